@@ -13,7 +13,10 @@ CCardprogApp& TheCardprogApp()
     return app;
 }
 
-std::string sLoadResString(unsigned id) { return CardprogText(id); }
+std::string sLoadResString(unsigned id)
+{
+    return CardprogText(id);
+}
 
 long CCardprogApp::GetAppLanguage(unsigned)
 {
@@ -23,7 +26,8 @@ long CCardprogApp::GetAppLanguage(unsigned)
     DvSP_SetLanguageExtension(m_sAppLaguageExt.substr(0, 1));
     m_sHelpFile = LanguageModuleName(m_sModuleName, m_sAppLaguageExt) + ".CHM";
     // The language library lies in the system folder beside the applet, found by its name only.
-    return DvSP_DllLoad((LanguageModuleName(m_sModuleName, m_sAppLaguageExt) + ".so").c_str(), &m_hiResourceDLL);
+    return DvSP_DllLoad((LanguageModuleName(m_sModuleName, m_sAppLaguageExt) + ".so").c_str(),
+                        &m_hiResourceDLL);
 }
 
 int CCardprogApp::ExitInstance()

@@ -53,7 +53,8 @@ DWORD ReadDword(const char* key, const char* name, bool* read = nullptr)
 {
     DWORD value = 0;
     unsigned long type = 0, size = 4;
-    const bool ok = DvSP_RegGetValueTyped(key, name, type, reinterpret_cast<BYTE*>(&value), size) == 0;
+    const bool ok =
+        DvSP_RegGetValueTyped(key, name, type, reinterpret_cast<BYTE*>(&value), size) == 0;
     if (read != nullptr)
         *read = ok;
     return ok ? value : 0;
@@ -90,34 +91,59 @@ const char* CardprogText(unsigned id)
 {
     switch (id)
     {
-    case 21: return "Memory Card Parameter Assignment";
-    case 32: return "Memory Card Parameter Assignmt.";
-    case 33: return "Assigning Parameters to the Memory Card in Verrick";
-    case 50: return "EPROM Driver for Dv 3&1, Dv 32, Dv 33";
-    case 51: return "EPROM Driver for Dv 3&4";
-    case 64: return "Windows Complete Restart";
-    case 65: return "You must restart your computer before the new setting will take effect.\n\nDo you want to restart "
-                    "your computer now?";
-    case 66: return "&OK";
-    case 67: return "Abbrechen";
-    case 68: return "Hilfe";
-    case 32774: return "USB-Prommer Erkennung";
-    case 32775: return "Ein TESSALY USB-Prommer wurde hinzugefügt.\n\nWollen sie diesen als externen Prommer verwenden?";
-    case 32776: return "Ein TESSALY USB-Prommer wurde entfernt.\n\nWollen sie auf die vorherige Schnittstelle "
-                       "zurückschalten ?";
-    case 32777: return "Sie haben das Jx-Flash Filesystem aktiviert. Der externe USB-Prommer unterstützt diese "
-                       "Filesystem nicht. Wenn sie den externen USB-Prommer nutzen wollen, deaktivieren sie vorher das "
-                       "Jx-Flash-Filesystem.";
-    case 32780: return "The firmware of the USB programmer does not fit this setting or is too old.";
-    case 32782: return "You may look at the memory card settings, but only an administrator can change them.";
-    case 32783: return "The memory card settings are open already.";
-    default: return "";
+    case 21:
+        return "Memory Card Parameter Assignment";
+    case 32:
+        return "Memory Card Parameter Assignmt.";
+    case 33:
+        return "Assigning Parameters to the Memory Card in Verrick";
+    case 50:
+        return "EPROM Driver for Dv 3&1, Dv 32, Dv 33";
+    case 51:
+        return "EPROM Driver for Dv 3&4";
+    case 64:
+        return "Windows Complete Restart";
+    case 65:
+        return "You must restart your computer before the new setting will take effect.\n\nDo you "
+               "want to restart "
+               "your computer now?";
+    case 66:
+        return "&OK";
+    case 67:
+        return "Abbrechen";
+    case 68:
+        return "Hilfe";
+    case 32774:
+        return "USB-Prommer Erkennung";
+    case 32775:
+        return "Ein TESSALY USB-Prommer wurde hinzugefügt.\n\nWollen sie diesen als externen "
+               "Prommer verwenden?";
+    case 32776:
+        return "Ein TESSALY USB-Prommer wurde entfernt.\n\nWollen sie auf die vorherige "
+               "Schnittstelle "
+               "zurückschalten ?";
+    case 32777:
+        return "Sie haben das Jx-Flash Filesystem aktiviert. Der externe USB-Prommer unterstützt "
+               "diese "
+               "Filesystem nicht. Wenn sie den externen USB-Prommer nutzen wollen, deaktivieren "
+               "sie vorher das "
+               "Jx-Flash-Filesystem.";
+    case 32780:
+        return "The firmware of the USB programmer does not fit this setting or is too old.";
+    case 32782:
+        return "You may look at the memory card settings, but only an administrator can change "
+               "them.";
+    case 32783:
+        return "The memory card settings are open already.";
+    default:
+        return "";
     }
 }
 
 bool IsProgrammerVersionAccepted(WORD versionWord, BYTE minorByte)
 {
-    const DWORD version = (static_cast<DWORD>(versionWord) << 16) + (static_cast<DWORD>(minorByte) << 8);
+    const DWORD version =
+        (static_cast<DWORD>(versionWord) << 16) + (static_cast<DWORD>(minorByte) << 8);
     return (version & 0x0FFFFFFFu) >= 0x101000u;
 }
 
@@ -129,8 +155,8 @@ CEpromDlg::CEpromDlg(CWnd* pParent, unsigned setupFlags, const SmBiosReader& fir
 
 bool CEpromDlg::AskYesNo(unsigned textId, unsigned captionId)
 {
-    return AfxMessageBox(CString(CardprogText(textId)), MB_YESNO | MB_ICONQUESTION, CString(CardprogText(captionId))) ==
-           IDYES;
+    return AfxMessageBox(CString(CardprogText(textId)), MB_YESNO | MB_ICONQUESTION,
+                         CString(CardprogText(captionId))) == IDYES;
 }
 
 void CEpromDlg::CreateControls(QDialog* pDialog)
@@ -140,18 +166,22 @@ void CEpromDlg::CreateControls(QDialog* pDialog)
     auto* group = new QGroupBox(QStringLiteral("EPROM Driver"), pDialog);
     ZelSetCtrlId(group, 1017);
     auto* grid = new QGridLayout(group);
-    const auto radio = [&](int id, const char* caption, void (CEpromDlg::*handler)()) {
+    const auto radio = [&](int id, const char* caption, void (CEpromDlg::*handler)())
+    {
         auto* button = new QRadioButton(QString::fromUtf8(caption), group);
         ZelSetCtrlId(button, id);
-        QObject::connect(button, &QRadioButton::clicked, pDialog, [this, handler] { ZelGuard([this, handler] { (this->*handler)(); }); });
+        QObject::connect(button, &QRadioButton::clicked, pDialog,
+                         [this, handler] { ZelGuard([this, handler] { (this->*handler)(); }); });
         return button;
     };
     grid->addWidget(radio(1002, "&No EPROM Driver", &CEpromDlg::OnNone), 0, 0, 1, 3);
     grid->addWidget(radio(1004, "EEPROM Driver for Dv 3&4", &CEpromDlg::OnDriver2), 1, 0, 1, 3);
-    grid->addWidget(radio(1003, "EPROM Driver for Dv 3&1, Dv 32, Dv 33", &CEpromDlg::OnDriver1), 2, 0, 1, 3);
+    grid->addWidget(radio(1003, "EPROM Driver for Dv 3&1, Dv 32, Dv 33", &CEpromDlg::OnDriver1), 2,
+                    0, 1, 3);
     auto* properties = new QPushButton(QStringLiteral("&Properties ..."), group);
     ZelSetCtrlId(properties, 1023);
-    QObject::connect(properties, &QPushButton::clicked, pDialog, [this] { ZelGuard([this] { OnButtonNtResources(); }); });
+    QObject::connect(properties, &QPushButton::clicked, pDialog,
+                     [this] { ZelGuard([this] { OnButtonNtResources(); }); });
     grid->addWidget(properties, 2, 3);
     grid->addWidget(radio(1005, "EPROM Driver for E&xternal Prommer", &CEpromDlg::OnDriver3), 3, 0);
     auto* at = new QLabel(QStringLiteral("At &Connection"), group);
@@ -160,14 +190,17 @@ void CEpromDlg::CreateControls(QDialog* pDialog)
     auto* ports = new QComboBox(group);
     ZelSetCtrlId(ports, 1013);
     at->setBuddy(ports);
-    QObject::connect(ports, &QComboBox::activated, pDialog, [this](int) { ZelGuard([this] { OnSelchangeLpt(); }); });
+    QObject::connect(ports, &QComboBox::activated, pDialog,
+                     [this](int) { ZelGuard([this] { OnSelchangeLpt(); }); });
     grid->addWidget(ports, 3, 2, 1, 2);
     auto* usb = new QCheckBox(QStringLiteral("USB-Prommer automatisch erkennen"), group);
     ZelSetCtrlId(usb, 1025);
-    QObject::connect(usb, &QCheckBox::clicked, pDialog, [this] { ZelGuard([this] { OnCbUsbNotify(); }); });
+    QObject::connect(usb, &QCheckBox::clicked, pDialog,
+                     [this] { ZelGuard([this] { OnCbUsbNotify(); }); });
     grid->addWidget(usb, 4, 0, 1, 4);
     layout->addWidget(group);
-    auto* flash = new QCheckBox(QStringLiteral("&Flash File Driver (Dv 31, Dv 32, Dv 33)"), pDialog);
+    auto* flash =
+        new QCheckBox(QStringLiteral("&Flash File Driver (Dv 31, Dv 32, Dv 33)"), pDialog);
     ZelSetCtrlId(flash, 1019);
     auto* drives = new QComboBox(pDialog);
     ZelSetCtrlId(drives, 1024);
@@ -182,7 +215,8 @@ void CEpromDlg::CreateControls(QDialog* pDialog)
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ZelSetCtrlId(ok, IDOK);
     ok->setDefault(true);
-    ZelSetCtrlId(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), IDCANCEL);
+    ZelSetCtrlId(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole),
+                 IDCANCEL);
     ZelSetCtrlId(buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole), 57670);
     layout->addWidget(buttons);
 }
@@ -217,7 +251,8 @@ int CEpromDlg::GetLPTList(std::vector<std::string>* list) const
     // The parallel ports the kernel knows, as the system names them.
     std::error_code error;
     std::vector<int> numbers;
-    for (const auto& entry : std::filesystem::directory_iterator(CardprogSysfsRoot() + "/class/parport", error))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(CardprogSysfsRoot() + "/class/parport", error))
     {
         const std::string name = entry.path().filename().string();
         if (name.rfind("parport", 0) == 0 && name.size() > 7)
@@ -237,7 +272,10 @@ int CEpromDlg::GetLPTList(std::vector<std::string>* list) const
     return 1;
 }
 
-std::string CEpromDlg::LptText() const { return "LPT" + std::to_string(m_model.iLpt % 10) + ":"; }
+std::string CEpromDlg::LptText() const
+{
+    return "LPT" + std::to_string(m_model.iLpt % 10) + ":";
+}
 
 BOOL CEpromDlg::OnInitDialog()
 {
@@ -269,8 +307,12 @@ BOOL CEpromDlg::OnInitDialog()
     int radio = 1002;
     switch (m_model.epSettings)
     {
-    case INT31FF: radio = 1003; break;
-    case INT34: radio = 1004; break;
+    case INT31FF:
+        radio = 1003;
+        break;
+    case INT34:
+        radio = 1004;
+        break;
     case EXTERNAL_CNT:
     case EXTERNAL_USB:
         if (any)
@@ -284,7 +326,9 @@ BOOL CEpromDlg::OnInitDialog()
             m_model.epSettings = NONE;
         }
         break;
-    default: EnableLpt(false); break;
+    default:
+        EnableLpt(false);
+        break;
     }
     Check(radio, true);
     auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(1013));
@@ -292,8 +336,9 @@ BOOL CEpromDlg::OnInitDialog()
     {
         for (const std::string& port : ports)
             combo->addItem(QString::fromLatin1(port.c_str()));
-        const std::string wanted =
-            m_model.epSettings == EXTERNAL_USB ? "USB" : m_model.iLpt != 0 ? LptText() : ports.front();
+        const std::string wanted = m_model.epSettings == EXTERNAL_USB ? "USB"
+                                   : m_model.iLpt != 0                ? LptText()
+                                                                      : ports.front();
         combo->setCurrentIndex(std::max(0, combo->findText(QString::fromLatin1(wanted.c_str()))));
         OnSelchangeLpt();
     }
@@ -312,7 +357,8 @@ BOOL CEpromDlg::OnInitDialog()
         for (int id : {1002, 1003, 1004, 1005, 1019, 1024, 1015, 1013})
             Enable(id, false);
         Hide(IDCANCEL);
-        AfxMessageBox(CString(CardprogText(32782)), MB_OK | MB_ICONWARNING, CString(CardprogText(32)));
+        AfxMessageBox(CString(CardprogText(32782)), MB_OK | MB_ICONWARNING,
+                      CString(CardprogText(32)));
     }
     // The USB detection steers the tray watchdog, which needs the USB programmer set up.
     if (UsbDriverExists() && UsbDefLogDevExists() && IsWatchdogRunning())
@@ -326,7 +372,8 @@ BOOL CEpromDlg::OnInitDialog()
             SetTimer(6, 50);
         }
     }
-    else if (UsbDriverExists() && UsbDefLogDevExists() && Readable(kRunKey, "Ifsetwin") && m_model.bSetup != 0)
+    else if (UsbDriverExists() && UsbDefLogDevExists() && Readable(kRunKey, "Ifsetwin") &&
+             m_model.bSetup != 0)
     {
         Check(1025, true);
         OnCbUsbNotify();
@@ -344,7 +391,8 @@ BOOL CEpromDlg::OnInitDialog()
         OnOK();
     }
     Enable(1025, !m_bReadOnly);
-    OnMessage(kWmCplControl, [this](WPARAM command, LPARAM apply) { return OnCPLControl(command, apply); });
+    OnMessage(kWmCplControl,
+              [this](WPARAM command, LPARAM apply) { return OnCPLControl(command, apply); });
     if ((m_model.bSetup & 2u) != 0 && m_model.epSettings != NONE)
         OnOK();
     return TRUE;
@@ -388,7 +436,8 @@ int CEpromDlg::NotifyAdd()
 {
     if (ReadDword(kApplet, "SetbefUSB") == 4)
         return IDYES;
-    return AfxMessageBox(CString(CardprogText(32775)), MB_YESNO | MB_ICONQUESTION, CString(CardprogText(32774)));
+    return AfxMessageBox(CString(CardprogText(32775)), MB_YESNO | MB_ICONQUESTION,
+                         CString(CardprogText(32774)));
 }
 
 int CEpromDlg::NotifyRemove()
@@ -396,7 +445,8 @@ int CEpromDlg::NotifyRemove()
     bool read = false;
     const DWORD before = ReadDword(kApplet, "SetbefUSB", &read);
     if (!read || before == 4)
-        return AfxMessageBox(CString(CardprogText(32776)), MB_YESNO | MB_ICONQUESTION, CString(CardprogText(32774)));
+        return AfxMessageBox(CString(CardprogText(32776)), MB_YESNO | MB_ICONQUESTION,
+                             CString(CardprogText(32774)));
     return 2;
 }
 
@@ -425,7 +475,8 @@ LRESULT CEpromDlg::OnCPLControl(WPARAM command, LPARAM apply)
     DvSP_RegDelValue(kApplet, "USBCTL");
     if (m_bReadOnly)
         return 0;
-    const auto applyNow = [this, apply] {
+    const auto applyNow = [this, apply]
+    {
         if (apply == 1)
             OnOK();
         else
@@ -446,7 +497,8 @@ LRESULT CEpromDlg::OnCPLControl(WPARAM command, LPARAM apply)
         if (NotifyAdd() == IDYES)
         {
             auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(1013));
-            DvSP_RegSetValue(kApplet, "LPTbefUSB", combo->count() > 0 ? combo->itemText(0).toStdString() : "");
+            DvSP_RegSetValue(kApplet, "LPTbefUSB",
+                             combo->count() > 0 ? combo->itemText(0).toStdString() : "");
             WriteDword(kApplet, "SetbefUSB", 4);
             SeletctUSB();
         }
@@ -543,7 +595,8 @@ void CEpromDlg::OnButtonNtResources()
 {
     if (m_model.epSettings != INT31FF && m_model.epSettings != INT34)
         return;
-    CDialogResources resources(CardprogText(m_model.epSettings == INT31FF ? 50 : 51), "mcard", this);
+    CDialogResources resources(CardprogText(m_model.epSettings == INT31FF ? 50 : 51), "mcard",
+                               this);
     resources.DoModal();
 }
 

@@ -12,11 +12,23 @@
 
 namespace
 {
-std::string LogDevice(const char* name) { return sKeyConcat(kLogDevicesKey, name); }
-std::string DefaultLogDevice(const char* name) { return sKeyConcat(kDefaultLogDevicesKey, name); }
-std::string ServiceParameters(const char* service) { return sKeyConcat(kCardServicesKey, service, "Parameters"); }
+std::string LogDevice(const char* name)
+{
+    return sKeyConcat(kLogDevicesKey, name);
+}
+std::string DefaultLogDevice(const char* name)
+{
+    return sKeyConcat(kDefaultLogDevicesKey, name);
+}
+std::string ServiceParameters(const char* service)
+{
+    return sKeyConcat(kCardServicesKey, service, "Parameters");
+}
 
-bool Exists(const std::string& key) { return DvMCP_RegKeyExists(key.c_str(), KEY_READ) != 0; }
+bool Exists(const std::string& key)
+{
+    return DvMCP_RegKeyExists(key.c_str(), KEY_READ) != 0;
+}
 
 // Writes a number, creating the key (a service's parameters) when it is missing.
 void SetDword(const std::string& key, const char* name, DWORD value)
@@ -25,7 +37,10 @@ void SetDword(const std::string& key, const char* name, DWORD value)
     DvSP_RegSetValueTyped(key.c_str(), name, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool SameNoCase(const std::string& a, const std::string& b)
+{
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
 
 const char* FlashDriver(int setting)
 {
@@ -45,10 +60,13 @@ int UsbDriverExists()
 
 int UsbDefLogDevExists()
 {
-    return Exists(DefaultLogDevice("*_/MCARDUSBMCK")) && Exists(DefaultLogDevice("*_/MCARDUSBMMC")) ? 1 : 0;
+    return Exists(DefaultLogDevice("*_/MCARDUSBMCK")) && Exists(DefaultLogDevice("*_/MCARDUSBMMC"))
+               ? 1
+               : 0;
 }
 
-int DvSP_DvBiosLookup(std::string* sDvVersion, std::string* sEPrommerVersion, std::string* sOnBoardVersion)
+int DvSP_DvBiosLookup(std::string* sDvVersion, std::string* sEPrommerVersion,
+                      std::string* sOnBoardVersion)
 {
     *sEPrommerVersion = "none";
     *sOnBoardVersion = "none";
@@ -57,7 +75,9 @@ int DvSP_DvBiosLookup(std::string* sDvVersion, std::string* sEPrommerVersion, st
     unsigned long size = 25;
     // The identification driver that stores the value lies outside this system; without the
     // value the device is unknown ("NT") and the SMBIOS lookup decides.
-    if (DvSP_RegGetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvSP", "DvSP_ROM", type, buffer, size) != 0 || size > 25)
+    if (DvSP_RegGetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvSP", "DvSP_ROM", type, buffer, size) !=
+            0 ||
+        size > 25)
     {
         *sDvVersion = "NT";
         return 0;
@@ -93,14 +113,16 @@ int DvSP_DvBiosLookup(std::string* sDvVersion, std::string* sEPrommerVersion, st
         if (DvSP_RegGetValue(key.c_str(), "EPR", &text) == 0)
         {
             const long epr = std::strtol(text.c_str(), nullptr, 0);
-            *sEPrommerVersion = epr == 1 ? "34 EPrommer" : (epr == 2 || epr == 3) ? "31,32,33 EPrommer" : "none";
+            *sEPrommerVersion = epr == 1                 ? "34 EPrommer"
+                                : (epr == 2 || epr == 3) ? "31,32,33 EPrommer"
+                                                         : "none";
         }
     }
     return 1;
 }
 
-int DvSP_DvSmBiosLookup(const SmBiosReader& reader, std::string* sDvVersion, std::string* sEPrommerVersion,
-                        std::string* sOnBoardVersion)
+int DvSP_DvSmBiosLookup(const SmBiosReader& reader, std::string* sDvVersion,
+                        std::string* sEPrommerVersion, std::string* sOnBoardVersion)
 {
     *sEPrommerVersion = "none";
     *sOnBoardVersion = "none";
@@ -131,7 +153,8 @@ int CEpromModel::GetHardware(const SmBiosReader& reader)
     std::string device, programmer, onBoard;
     if (DvSP_DvBiosLookup(&device, &programmer, &onBoard) == 0)
         DvSP_DvSmBiosLookup(reader, &device, &programmer, &onBoard);
-    QN_TRACE(TRC_FE, "MCP", "GetHardware: ", "%s / %s / %s", device.c_str(), programmer.c_str(), onBoard.c_str());
+    QN_TRACE(TRC_FE, "MCP", "GetHardware: ", "%s / %s / %s", device.c_str(), programmer.c_str(),
+             onBoard.c_str());
     if (device == "NT")
         return m_HwKind = HW_NT;
     if (programmer == "31,32,33 EPrommer")
@@ -170,8 +193,8 @@ int CEpromModel::GetEPROMSettings()
         {
             BYTE data[8] = {};
             unsigned long type = 0, size = sizeof(data);
-            iLpt = iLptOld = DvSP_RegGetValueTyped(ServiceParameters(service.c_str()).c_str(), "LptNumber", type, data,
-                                                   size) == 0
+            iLpt = iLptOld = DvSP_RegGetValueTyped(ServiceParameters(service.c_str()).c_str(),
+                                                   "LptNumber", type, data, size) == 0
                                  ? static_cast<signed char>(data[0])
                                  : 1;
             return epSettings = epOld = EXTERNAL_CNT;
@@ -207,7 +230,8 @@ int CEpromModel::GetEPROMSettings()
 
 long CEpromModel::CreateLptLogDev()
 {
-    long result = DvSP_RegCopyKey(DefaultLogDevice("MCDCENT").c_str(), LogDevice("MCDCENT").c_str());
+    long result =
+        DvSP_RegCopyKey(DefaultLogDevice("MCDCENT").c_str(), LogDevice("MCDCENT").c_str());
     const DWORD port = static_cast<DWORD>(iLpt);
     result = DvSP_RegSetValueTyped(LogDevice("MCDCENT").c_str(), "LptNumber", REG_DWORD,
                                    reinterpret_cast<const BYTE*>(&port), 4);
@@ -216,8 +240,10 @@ long CEpromModel::CreateLptLogDev()
 
 long CEpromModel::CreateLogDevWdmDriver()
 {
-    DvSP_RegCopyKey(DefaultLogDevice("*_/MCARDUSBMCK").c_str(), LogDevice("*_/MCARDUSBMCK").c_str());
-    return DvSP_RegCopyKey(DefaultLogDevice("*_/MCARDUSBMMC").c_str(), LogDevice("*_/MCARDUSBMMC").c_str());
+    DvSP_RegCopyKey(DefaultLogDevice("*_/MCARDUSBMCK").c_str(),
+                    LogDevice("*_/MCARDUSBMCK").c_str());
+    return DvSP_RegCopyKey(DefaultLogDevice("*_/MCARDUSBMMC").c_str(),
+                           LogDevice("*_/MCARDUSBMMC").c_str());
 }
 
 long CEpromModel::DeleteUsbLogDevs()
@@ -276,7 +302,8 @@ void CEpromModel::OnOK()
             if (epOld != EXTERNAL_CNT)
                 MCP_NT_InstallDriver("mcard", 1);
             break;
-        case INT34: break;
+        case INT34:
+            break;
         case EXTERNAL_CNT:
             if (epOld != INT31FF)
                 installed = MCP_NT_InstallDriver("mcard", 1);
@@ -288,7 +315,9 @@ void CEpromModel::OnOK()
             if (epOld == INT31FF || epOld == EXTERNAL_CNT)
                 MCP_NT_DeinstallDriver("mcard");
             break;
-        default: MCP_NT_DeinstallDriver("mcard"); break;
+        default:
+            MCP_NT_DeinstallDriver("mcard");
+            break;
         }
     }
     if (epSettings == EXTERNAL_CNT && iLpt != iLptOld)
@@ -299,7 +328,8 @@ void CEpromModel::OnOK()
     }
     if (!m_bFlashEnabled)
         m_FlashFile = 0;
-    if ((m_FlashFileOld != m_FlashFile && !m_bReadOnly) || (m_FlashFile != 0 && epOld != epSettings))
+    if ((m_FlashFileOld != m_FlashFile && !m_bReadOnly) ||
+        (m_FlashFile != 0 && epOld != epSettings))
     {
         const char* oldDriver = FlashDriver(epOld);
         const char* newDriver = FlashDriver(epSettings);
@@ -334,7 +364,8 @@ void CEpromModel::OnOK()
     if (bSetup != 0)
     {
         DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Setup");
-        DvSP_RegSetValue("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Setup", "Restart", m_bRestart ? "YES" : "NO");
+        DvSP_RegSetValue("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Setup", "Restart",
+                         m_bRestart ? "YES" : "NO");
     }
     else if (m_bRestart && m_prompt.AskYesNo(65, 64))
     {

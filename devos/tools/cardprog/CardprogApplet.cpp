@@ -31,7 +31,10 @@ void CopyText(char* field, size_t size, const char* text)
 }
 } // namespace
 
-ControlPanelApplet::ControlPanelApplet() { g_applet = this; }
+ControlPanelApplet::ControlPanelApplet()
+{
+    g_applet = this;
+}
 
 LONG MemoryCardApplet::OnInquire(CPLINFO* info)
 {
@@ -56,7 +59,10 @@ LONG MemoryCardApplet::OnNewInquire(UINT, NEWCPLINFO* info)
     return 0;
 }
 
-LONG MemoryCardApplet::OnDblclk(HWND, UINT, LONG) { return StartCpl(nullptr, 0); }
+LONG MemoryCardApplet::OnDblclk(HWND, UINT, LONG)
+{
+    return StartCpl(nullptr, 0);
+}
 
 extern "C" LONG CPlApplet(HWND window, UINT message, LPARAM first, LPARAM second)
 {
@@ -67,19 +73,33 @@ extern "C" LONG CPlApplet(HWND window, UINT message, LPARAM first, LPARAM second
         applet->OnInit();
         TheCardprogApp().GetAppLanguage(0);
         return 1;
-    case CPL_GETCOUNT: return applet->OnGetCount();
-    case CPL_INQUIRE: applet->OnInquire(reinterpret_cast<CPLINFO*>(second)); return 0;
-    case CPL_SELECT: applet->OnSelect(static_cast<UINT>(first), static_cast<LONG>(second)); return 0;
-    case CPL_DBLCLK: return applet->OnDblclk(window, static_cast<UINT>(first), static_cast<LONG>(second));
-    case CPL_STOP: applet->OnStop(static_cast<UINT>(first), static_cast<LONG>(second)); return 0;
+    case CPL_GETCOUNT:
+        return applet->OnGetCount();
+    case CPL_INQUIRE:
+        applet->OnInquire(reinterpret_cast<CPLINFO*>(second));
+        return 0;
+    case CPL_SELECT:
+        applet->OnSelect(static_cast<UINT>(first), static_cast<LONG>(second));
+        return 0;
+    case CPL_DBLCLK:
+        return applet->OnDblclk(window, static_cast<UINT>(first), static_cast<LONG>(second));
+    case CPL_STOP:
+        applet->OnStop(static_cast<UINT>(first), static_cast<LONG>(second));
+        return 0;
     case CPL_EXIT:
         applet->OnExit();
         TheCardprogApp().ExitInstance();
         return 0;
     case CPL_NEWINQUIRE:
-        return applet->OnNewInquire(static_cast<UINT>(first), reinterpret_cast<NEWCPLINFO*>(second)) == 0 ? 0 : 1;
-    case CPL_STARTWPARMS: return applet->OnStartWithParams(window, reinterpret_cast<const char*>(second));
-    default: QN_TRACE(TRC_FW, "MCP", "CPlApplet: ", "Error:Msg not handled!!"); return 0;
+        return applet->OnNewInquire(static_cast<UINT>(first),
+                                    reinterpret_cast<NEWCPLINFO*>(second)) == 0
+                   ? 0
+                   : 1;
+    case CPL_STARTWPARMS:
+        return applet->OnStartWithParams(window, reinterpret_cast<const char*>(second));
+    default:
+        QN_TRACE(TRC_FW, "MCP", "CPlApplet: ", "Error:Msg not handled!!");
+        return 0;
     }
 }
 
@@ -90,13 +110,15 @@ extern "C" LONG StartCpl(HWND hwndExe, DWORD bSetup)
     ZelSingleInstance session("Cardprog_MUTEX_TS");
     if (!session.Acquire())
     {
-        AfxMessageBox(CString(CardprogText(32783)), MB_OK | MB_ICONWARNING, CString(CardprogText(21)));
+        AfxMessageBox(CString(CardprogText(32783)), MB_OK | MB_ICONWARNING,
+                      CString(CardprogText(21)));
         return DvSP_ERR_ONE_INSTANCE_ACTIVE;
     }
     TheCardprogApp().GetAppLanguage(21);
     SearchInvalidInstalledDevices();
     const char* tables = std::getenv("ZEL_DMI_TABLES");
-    const SmBiosReader firmware(tables != nullptr && *tables == '/' ? tables : "/sys/firmware/dmi/tables");
+    const SmBiosReader firmware(tables != nullptr && *tables == '/' ? tables
+                                                                    : "/sys/firmware/dmi/tables");
     CEpromDlg dialog(AfxGetMainWnd(), bSetup, firmware);
     dialog.m_hHwnd_Exe = reinterpret_cast<std::uintptr_t>(hwndExe);
     const INT_PTR result = dialog.DoModal();

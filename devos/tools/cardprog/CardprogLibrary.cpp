@@ -64,7 +64,8 @@ long QueryText(HKEY key, const std::string& name, std::string* text)
     if (result != ERROR_SUCCESS)
         return result;
     std::vector<char> data(size + 1, 0);
-    result = RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+    result = RegQueryValueExA(key, name.c_str(), nullptr, &type,
+                              reinterpret_cast<BYTE*>(data.data()), &size);
     if (result == ERROR_SUCCESS)
         *text = data.data();
     return result;
@@ -78,7 +79,10 @@ std::string CardprogSystemFolder()
     return "/opt/zelkor/system";
 }
 
-void DvSP_SetLanguageExtension(const std::string& extension) { LanguageExtension() = extension; }
+void DvSP_SetLanguageExtension(const std::string& extension)
+{
+    LanguageExtension() = extension;
+}
 
 long DvSP_RegOpen(const char* key, HKEY* handle, REGSAM access)
 {
@@ -92,12 +96,14 @@ long DvSP_RegGetValue(const char* key, const char* name, std::string* text)
     Key k(key, KEY_READ);
     if (k.Result() != 0)
         return k.Result();
-    if (!LanguageExtension().empty() && QueryText(k.Get(), std::string(name) + LanguageExtension(), text) == ERROR_SUCCESS)
+    if (!LanguageExtension().empty() &&
+        QueryText(k.Get(), std::string(name) + LanguageExtension(), text) == ERROR_SUCCESS)
         return 0;
     return QueryText(k.Get(), name, text);
 }
 
-long DvSP_RegGetValueTyped(const char* key, const char* name, unsigned long& type, BYTE* data, unsigned long& size)
+long DvSP_RegGetValueTyped(const char* key, const char* name, unsigned long& type, BYTE* data,
+                           unsigned long& size)
 {
     std::lock_guard guard(RegistryLock());
     Key k(key, 0xF);
@@ -117,7 +123,8 @@ long DvSP_RegSetValue(const char* key, const char* name, const std::string& text
                                  static_cast<DWORD>(text.size() + 1));
 }
 
-long DvSP_RegSetValueTyped(const char* key, const char* name, DWORD type, const BYTE* data, DWORD size)
+long DvSP_RegSetValueTyped(const char* key, const char* name, DWORD type, const BYTE* data,
+                           DWORD size)
 {
     std::lock_guard guard(RegistryLock());
     Key k(key, 0xF);
@@ -135,7 +142,8 @@ long DvSP_RegGetEnumValue(const char* key, DWORD index, std::string* name, std::
     char nameBuffer[16384];
     DWORD nameLength = sizeof(nameBuffer);
     DWORD size = 0;
-    LONG result = RegEnumValueA(k.Get(), index, nameBuffer, &nameLength, nullptr, nullptr, nullptr, &size);
+    LONG result =
+        RegEnumValueA(k.Get(), index, nameBuffer, &nameLength, nullptr, nullptr, nullptr, &size);
     if (result != ERROR_SUCCESS)
         return result;
     std::vector<char> data(size + 1, 0);
@@ -150,7 +158,8 @@ long DvSP_RegGetEnumValue(const char* key, DWORD index, std::string* name, std::
     return result;
 }
 
-long DvSP_RegGetEnumValueTyped(const char* key, DWORD index, std::string* name, BYTE* data, DWORD* size, DWORD* type)
+long DvSP_RegGetEnumValueTyped(const char* key, DWORD index, std::string* name, BYTE* data,
+                               DWORD* size, DWORD* type)
 {
     std::lock_guard guard(RegistryLock());
     Key k(key, 0xF);
@@ -164,7 +173,10 @@ long DvSP_RegGetEnumValueTyped(const char* key, DWORD index, std::string* name, 
     return result;
 }
 
-int DvMCP_IsTerminalServicesEnabled() { return 0; }
+int DvMCP_IsTerminalServicesEnabled()
+{
+    return 0;
+}
 
 long DvSP_RegGetEnumKey(const char* key, DWORD index, std::string* name)
 {
@@ -174,7 +186,8 @@ long DvSP_RegGetEnumKey(const char* key, DWORD index, std::string* name)
         return k.Result();
     char buffer[256];
     DWORD length = sizeof(buffer);
-    const LONG result = RegEnumKeyExA(k.Get(), index, buffer, &length, nullptr, nullptr, nullptr, nullptr);
+    const LONG result =
+        RegEnumKeyExA(k.Get(), index, buffer, &length, nullptr, nullptr, nullptr, nullptr);
     if (result == ERROR_SUCCESS)
         *name = buffer;
     return result;
@@ -184,8 +197,9 @@ long DvSP_RegCreateKey(const char* key, HKEY* handle)
 {
     DWORD disposition = 0;
     *handle = nullptr;
-    const LONG result = RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, REG_OPTION_NON_VOLATILE, 0xF, nullptr,
-                                        handle, &disposition);
+    const LONG result =
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, REG_OPTION_NON_VOLATILE, 0xF, nullptr,
+                        handle, &disposition);
     if (result == ERROR_ACCESS_DENIED)
         return 5;
     if (result != ERROR_SUCCESS || disposition != REG_CREATED_NEW_KEY)
@@ -241,7 +255,8 @@ long DvSP_RegCopyKey(const char* source, const char* target)
     std::string sub;
     for (DWORD i = 0; DvSP_RegGetEnumKey(source, i, &sub) == 0; ++i)
     {
-        const long result = DvSP_RegCopyKey(sKeyConcat(source, sub).c_str(), sKeyConcat(target, sub).c_str());
+        const long result =
+            DvSP_RegCopyKey(sKeyConcat(source, sub).c_str(), sKeyConcat(target, sub).c_str());
         if (result != 0)
         {
             DvSP_RegDelKey(target);
@@ -261,7 +276,8 @@ long DvSP_RegCopyKeyTyped(const char* source, const char* target, int overrideEx
             return DvSP_ERR_CANT_OPEN_KEY;
         HKEY to = nullptr;
         const long created = DvSP_RegCreateKey(target, &to);
-        if (created != 0 && !(created == DvSP_ERR_LOG_DEVICE_EXISTS && overrideExisting != 0 && to != nullptr))
+        if (created != 0 &&
+            !(created == DvSP_ERR_LOG_DEVICE_EXISTS && overrideExisting != 0 && to != nullptr))
         {
             if (to != nullptr)
                 RegCloseKey(to);
@@ -275,13 +291,15 @@ long DvSP_RegCopyKeyTyped(const char* source, const char* target, int overrideEx
             DWORD nameLength = sizeof(name);
             DWORD type = 0;
             DWORD size = 0;
-            LONG r = RegEnumValueA(from.Get(), i, name, &nameLength, nullptr, &type, nullptr, &size);
+            LONG r =
+                RegEnumValueA(from.Get(), i, name, &nameLength, nullptr, &type, nullptr, &size);
             if (r == ERROR_NO_MORE_ITEMS)
                 break;
             std::vector<BYTE> data(size + 1);
             nameLength = sizeof(name);
             if (r == ERROR_SUCCESS)
-                r = RegEnumValueA(from.Get(), i, name, &nameLength, nullptr, &type, data.data(), &size);
+                r = RegEnumValueA(from.Get(), i, name, &nameLength, nullptr, &type, data.data(),
+                                  &size);
             if (r == ERROR_SUCCESS)
                 r = RegSetValueExA(to, name, 0, type, data.data(), size);
             if (r != ERROR_SUCCESS)
@@ -297,7 +315,8 @@ long DvSP_RegCopyKeyTyped(const char* source, const char* target, int overrideEx
     std::string sub;
     for (DWORD i = 0; DvSP_RegGetEnumKey(source, i, &sub) == 0; ++i)
     {
-        const long result = DvSP_RegCopyKeyTyped(sKeyConcat(source, sub).c_str(), sKeyConcat(target, sub).c_str(), 0);
+        const long result = DvSP_RegCopyKeyTyped(sKeyConcat(source, sub).c_str(),
+                                                 sKeyConcat(target, sub).c_str(), 0);
         if (result != 0)
         {
             if (createdHere)
@@ -329,7 +348,8 @@ std::string sKeyConcat(const std::string& a, const std::string& b, const std::st
     return sKeyConcat(sKeyConcat(a, b), c);
 }
 
-std::string sKeyConcat(const std::string& a, const std::string& b, const std::string& c, const std::string& d)
+std::string sKeyConcat(const std::string& a, const std::string& b, const std::string& c,
+                       const std::string& d)
 {
     return sKeyConcat(sKeyConcat(a, b, c), d);
 }
@@ -371,13 +391,15 @@ long MCP_NT_InstallDriver(const char* service, unsigned long serviceType)
     const std::string serviceKey = sKeyConcat(kServicesKey, service);
     if (DvMCP_RegKeyExists(serviceKey.c_str(), KEY_READ) != 0)
         return DvSP_ERR_SERVICE_EXISTS;
-    const std::string defaults = sKeyConcat("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\NT_Services", service);
+    const std::string defaults =
+        sKeyConcat("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\NT_Services", service);
     std::string group, displayName;
     DvSP_RegGetValue(defaults.c_str(), "Group", &group);
     DvSP_RegGetValue(defaults.c_str(), "DisplayName", &displayName);
     DWORD type = 1; // a kernel driver when the defaults say nothing
     unsigned long valueType = 0, size = sizeof(type);
-    if (DvSP_RegGetValueTyped(defaults.c_str(), "Type", valueType, reinterpret_cast<BYTE*>(&type), size) != 0 ||
+    if (DvSP_RegGetValueTyped(defaults.c_str(), "Type", valueType, reinterpret_cast<BYTE*>(&type),
+                              size) != 0 ||
         valueType != REG_DWORD)
         type = 1;
     const DWORD start = serviceType == 2 ? 2 : 3;
@@ -386,16 +408,20 @@ long MCP_NT_InstallDriver(const char* service, unsigned long serviceType)
     if (created != 0)
         return created;
     const std::string image = "\\SystemRoot\\System32\\Drivers\\" + std::string(service) + ".SYS";
-    DvSP_RegSetValueTyped(serviceKey.c_str(), "Type", REG_DWORD, reinterpret_cast<const BYTE*>(&type), 4);
-    DvSP_RegSetValueTyped(serviceKey.c_str(), "Start", REG_DWORD, reinterpret_cast<const BYTE*>(&start), 4);
-    DvSP_RegSetValueTyped(serviceKey.c_str(), "ErrorControl", REG_DWORD, reinterpret_cast<const BYTE*>(&errorControl),
-                          4);
+    DvSP_RegSetValueTyped(serviceKey.c_str(), "Type", REG_DWORD,
+                          reinterpret_cast<const BYTE*>(&type), 4);
+    DvSP_RegSetValueTyped(serviceKey.c_str(), "Start", REG_DWORD,
+                          reinterpret_cast<const BYTE*>(&start), 4);
+    DvSP_RegSetValueTyped(serviceKey.c_str(), "ErrorControl", REG_DWORD,
+                          reinterpret_cast<const BYTE*>(&errorControl), 4);
     DvSP_RegSetValue(serviceKey.c_str(), "ImagePath", image);
     DvSP_RegSetValue(serviceKey.c_str(), "Group", group);
-    DvSP_RegSetValue(serviceKey.c_str(), "DisplayName", displayName.empty() ? service : displayName);
+    DvSP_RegSetValue(serviceKey.c_str(), "DisplayName",
+                     displayName.empty() ? service : displayName);
     DvSP_RegCopyKeyTyped(defaults.c_str(), serviceKey.c_str(), 1);
     if (serviceType == 1 || serviceType == 2)
-        QN_TRACE(TRC_FM, "MCP", "MCP_NT_InstallDriver: ", "service %s starts with its driver", service);
+        QN_TRACE(TRC_FM, "MCP", "MCP_NT_InstallDriver: ", "service %s starts with its driver",
+                 service);
     return 0;
 }
 
@@ -425,8 +451,8 @@ std::string LocaleLanguage()
     for (const char* name : names)
     {
         const char* value = std::getenv(name);
-        if (value == nullptr || std::strlen(value) < 2 || std::strcmp(value, "C") == 0 || std::strncmp(value, "C.", 2) == 0 ||
-            std::strcmp(value, "POSIX") == 0)
+        if (value == nullptr || std::strlen(value) < 2 || std::strcmp(value, "C") == 0 ||
+            std::strncmp(value, "C.", 2) == 0 || std::strcmp(value, "POSIX") == 0)
             continue;
         return {static_cast<char>(std::toupper(static_cast<unsigned char>(value[0]))),
                 static_cast<char>(std::toupper(static_cast<unsigned char>(value[1])))};
@@ -477,8 +503,10 @@ void DvSP_GetLanguage(std::string& language, std::string& extension)
             return;
     }
     language = "ENGLISH";
-    if (ReadLanguageValue("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\LangExtensions", "ENGLISH", &extension) ||
-        ReadLanguageValue("SOFTWARE\\HALVREN\\TESSALY_NET\\General\\LangExtensions", "ENGLISH", &extension))
+    if (ReadLanguageValue("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\LangExtensions", "ENGLISH",
+                          &extension) ||
+        ReadLanguageValue("SOFTWARE\\HALVREN\\TESSALY_NET\\General\\LangExtensions", "ENGLISH",
+                          &extension))
         return;
     extension = "B";
 }
@@ -494,18 +522,25 @@ unsigned LanguageIdForLetter(char letter)
 {
     switch (std::toupper(static_cast<unsigned char>(letter)))
     {
-    case 'A': return 7;
-    case 'B': return 0x409;
-    case 'C': return 0x40C;
-    case 'D': return 0x40A;
-    case 'E': return 0x410;
-    default: return 0;
+    case 'A':
+        return 7;
+    case 'B':
+        return 0x409;
+    case 'C':
+        return 0x40C;
+    case 'D':
+        return 0x40A;
+    case 'E':
+        return 0x410;
+    default:
+        return 0;
     }
 }
 
 std::string LanguageModuleName(const std::string& moduleName, const std::string& extension)
 {
-    if (moduleName.empty() || extension.empty() || std::toupper(static_cast<unsigned char>(moduleName.back())) != 'X')
+    if (moduleName.empty() || extension.empty() ||
+        std::toupper(static_cast<unsigned char>(moduleName.back())) != 'X')
         return moduleName;
     return moduleName.substr(0, moduleName.size() - 1) + extension.substr(0, 1);
 }

@@ -16,7 +16,9 @@ bool ReadNumber(const std::string& key, const char* name, unsigned long* value)
 {
     DWORD number = 0;
     unsigned long type = 0, size = 4;
-    if (DvSP_RegGetValueTyped(key.c_str(), name, type, reinterpret_cast<BYTE*>(&number), size) != 0 || size != 4)
+    if (DvSP_RegGetValueTyped(key.c_str(), name, type, reinterpret_cast<BYTE*>(&number), size) !=
+            0 ||
+        size != 4)
         return false;
     *value = number;
     return true;
@@ -36,7 +38,10 @@ std::string Upper(std::string text)
     return text;
 }
 
-int Index(ResourceKind kind) { return static_cast<int>(kind); }
+int Index(ResourceKind kind)
+{
+    return static_cast<int>(kind);
+}
 } // namespace
 
 ResourceUse GetUsedResources(const std::string& service)
@@ -47,7 +52,8 @@ ResourceUse GetUsedResources(const std::string& service)
     {
         const bool own = strcasecmp(name.c_str(), service.c_str()) == 0;
         const std::string parameters = sKeyConcat(kServices, name, "Parameters");
-        const auto note = [&](ResourceKind kind, const std::string& text) {
+        const auto note = [&](ResourceKind kind, const std::string& text)
+        {
             if (own)
                 use.current[Index(kind)] = text;
             else
@@ -56,10 +62,11 @@ ResourceUse GetUsedResources(const std::string& service)
         unsigned long a = 0, b = 0;
         if (ReadNumber(parameters, "InterruptNumber", &a))
             note(ResourceKind::Interrupt, std::to_string(a));
-        if (ReadNumber(parameters, "MemoryBaseAddress", &a) && ReadNumber(parameters, "MemoryEndAddress", &b) && b >= a &&
-            a != 0)
+        if (ReadNumber(parameters, "MemoryBaseAddress", &a) &&
+            ReadNumber(parameters, "MemoryEndAddress", &b) && b >= a && a != 0)
             note(ResourceKind::Memory, RangeText(a, b, true));
-        if (ReadNumber(parameters, "IOBaseAddress", &a) && ReadNumber(parameters, "IOEndAddress", &b) && b >= a && a != 0)
+        if (ReadNumber(parameters, "IOBaseAddress", &a) &&
+            ReadNumber(parameters, "IOEndAddress", &b) && b >= a && a != 0)
             note(ResourceKind::InputOutput, RangeText(a, b, false));
         if (ReadNumber(parameters, "DMANumber", &a))
             note(ResourceKind::Dma, std::to_string(a));
@@ -80,18 +87,21 @@ ResourceUse GetUsedResources(const std::string& service)
             use.used[Index(ResourceKind::Memory)].push_back(RangeText(a, end, true));
         }
         if (ReadNumber(parameters, "IOBaseAddress", &a))
-            use.used[Index(ResourceKind::InputOutput)].push_back(RangeText(a, a + (h1 ? 7 : 3), false));
+            use.used[Index(ResourceKind::InputOutput)].push_back(
+                RangeText(a, a + (h1 ? 7 : 3), false));
     }
     return use;
 }
 
 bool RangesOverlap(unsigned long a1, unsigned long a2, unsigned long b1, unsigned long b2)
 {
-    const auto within = [](unsigned long x, unsigned long lo, unsigned long hi) { return x >= lo && x <= hi; };
+    const auto within = [](unsigned long x, unsigned long lo, unsigned long hi)
+    { return x >= lo && x <= hi; };
     return within(a1, b1, b2) || within(a2, b1, b2) || within(b1, a1, a2) || within(b2, a1, a2);
 }
 
-bool IsResourceFree(const std::vector<std::string>& used, const std::string& item, ResourceKind kind)
+bool IsResourceFree(const std::vector<std::string>& used, const std::string& item,
+                    ResourceKind kind)
 {
     if (kind == ResourceKind::Interrupt || kind == ResourceKind::Dma)
         return std::find(used.begin(), used.end(), item) == used.end();
@@ -109,13 +119,15 @@ bool IsResourceFree(const std::vector<std::string>& used, const std::string& ite
             continue;
         std::string usedEnd = entry;
         const std::string usedStart = sFirstFromSeperatedListOneOf(&usedEnd, "-");
-        if (RangesOverlap(start, end, std::strtoul(usedStart.c_str(), nullptr, 16), std::strtoul(usedEnd.c_str(), nullptr, 16)))
+        if (RangesOverlap(start, end, std::strtoul(usedStart.c_str(), nullptr, 16),
+                          std::strtoul(usedEnd.c_str(), nullptr, 16)))
             return false;
     }
     return true;
 }
 
-ResourceEntries FillResourceEntries(const std::string& offered, const std::vector<std::string>& used,
+ResourceEntries FillResourceEntries(const std::string& offered,
+                                    const std::vector<std::string>& used,
                                     const std::string& current, ResourceKind kind)
 {
     ResourceEntries result;
@@ -135,12 +147,15 @@ ResourceEntries FillResourceEntries(const std::string& offered, const std::vecto
     }
     std::sort(result.entries.begin(), result.entries.end());
     const auto at = std::find(result.entries.begin(), result.entries.end(), selected);
-    result.selection = result.entries.empty() ? -1 : at == result.entries.end() ? 0 : static_cast<int>(at - result.entries.begin());
+    result.selection = result.entries.empty()       ? -1
+                       : at == result.entries.end() ? 0
+                                                    : static_cast<int>(at - result.entries.begin());
     return result;
 }
 
 bool ReadOfferedResources(const std::string& service, ResourceKind kind, std::string* offered)
 {
     static const char* const kValues[] = {"IRQConfig", "MemConfig", "IOConfig", "DMAConfig"};
-    return DvSP_RegGetValue(sKeyConcat(kServices, service, "Ndi").c_str(), kValues[Index(kind)], offered) == 0;
+    return DvSP_RegGetValue(sKeyConcat(kServices, service, "Ndi").c_str(), kValues[Index(kind)],
+                            offered) == 0;
 }

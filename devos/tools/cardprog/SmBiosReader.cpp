@@ -15,7 +15,10 @@ std::vector<BYTE> ReadFile(const std::string& path)
     return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-WORD Word(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+WORD Word(const BYTE* p)
+{
+    return static_cast<WORD>(p[0] | (p[1] << 8));
+}
 
 // The end of a structure that starts at offset: past its formatted part and its string set
 // with the closing pair of zero bytes; 0 when it runs past the length.
@@ -74,7 +77,8 @@ void SmBiosReader::Build(const std::vector<BYTE>& entryPoint, const std::vector<
     if (tableLength == 0 || table.size() < tableLength)
         return;
     m_block.assign(header, header + kHeaderSize);
-    m_block.insert(m_block.end(), table.begin(), table.begin() + static_cast<std::ptrdiff_t>(tableLength));
+    m_block.insert(m_block.end(), table.begin(),
+                   table.begin() + static_cast<std::ptrdiff_t>(tableLength));
     for (WORD index = 0; index < count; ++index)
     {
         SmBiosStructure structure;
@@ -170,7 +174,8 @@ BYTE OemItemLookup::Lookup(BYTE identifier, BYTE subIdentifier, BYTE* output, si
             if (m_area[pos] == identifier && m_area[pos + 1] == subIdentifier)
             {
                 const BYTE number = m_area[pos + 2];
-                const char* text = number == 0 ? nullptr : SmBiosReader::GetString(m_structure, number - 1u);
+                const char* text =
+                    number == 0 ? nullptr : SmBiosReader::GetString(m_structure, number - 1u);
                 if (size > 0)
                 {
                     const size_t n = text == nullptr ? 0 : std::min(std::strlen(text), size - 1);

@@ -27,9 +27,11 @@ std::string ReadLine(const fs::path& path)
 // "VID_7A3C&PID_0002" into its two numbers in lower case, as sysfs shows them.
 bool ParseDevicePart(const std::string& part, std::string* vendor, std::string* product)
 {
-    if (part.size() < 17 || strncasecmp(part.c_str(), "VID_", 4) != 0 || strncasecmp(part.c_str() + 8, "&PID_", 5) != 0)
+    if (part.size() < 17 || strncasecmp(part.c_str(), "VID_", 4) != 0 ||
+        strncasecmp(part.c_str() + 8, "&PID_", 5) != 0)
         return false;
-    auto lower = [](std::string text) {
+    auto lower = [](std::string text)
+    {
         for (char& c : text)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return text;
@@ -67,7 +69,8 @@ int DvMCP_IsDeviceValidRegistered(const char* enumerator, const char* devicePart
     bool unusable = false;
     bool usable = false;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(CardprogSysfsRoot() + "/bus/usb/devices", error))
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(CardprogSysfsRoot() + "/bus/usb/devices", error))
     {
         const fs::path device = entry.path();
         if (ReadLine(device / "idVendor") != vendor || ReadLine(device / "idProduct") != product)
@@ -83,9 +86,11 @@ int DvMCP_IsDeviceValidRegistered(const char* enumerator, const char* devicePart
 bool UsbProgrammerAttached()
 {
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(CardprogSysfsRoot() + "/bus/usb/devices", error))
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(CardprogSysfsRoot() + "/bus/usb/devices", error))
     {
-        if (ReadLine(entry.path() / "idVendor") == "7a3c" && ReadLine(entry.path() / "idProduct") == "0002" &&
+        if (ReadLine(entry.path() / "idVendor") == "7a3c" &&
+            ReadLine(entry.path() / "idProduct") == "0002" &&
             ReadLine(entry.path() / "authorized") != "0" && HasBoundInterface(entry.path()))
             return true;
     }

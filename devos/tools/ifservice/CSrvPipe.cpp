@@ -23,17 +23,22 @@ constexpr LONG kRefused = 5;
 using InstallEntry = LONG (*)(const char*, const char*, const char*, int);
 using DeinstallEntry = LONG (*)(const char*, const char*, const char*, int, const char*);
 
-bool HasSeparator(const std::string& text) { return text.find_first_of("/\\") != std::string::npos; }
+bool HasSeparator(const std::string& text)
+{
+    return text.find_first_of("/\\") != std::string::npos;
+}
 
 bool ReadDeviceValue(const std::string& deviceId, const char* name, std::string* text)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, (kDeviceKey + deviceId).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, (kDeviceKey + deviceId).c_str(), 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
         return false;
     char data[1024] = {};
     DWORD size = sizeof(data) - 1;
     DWORD type = 0;
-    const LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    const LONG result =
+        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS || type != REG_SZ)
         return false;
@@ -41,16 +46,23 @@ bool ReadDeviceValue(const std::string& deviceId, const char* name, std::string*
     return true;
 }
 
-const char* Ptr(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
+const char* Ptr(const std::optional<std::string>& text)
+{
+    return text ? text->c_str() : nullptr;
+}
 } // namespace
 
-bool IsCallerAccepted(uid_t caller, uid_t service) { return caller == 0 || caller == service; }
+bool IsCallerAccepted(uid_t caller, uid_t service)
+{
+    return caller == 0 || caller == service;
+}
 
 std::optional<uid_t> SocketPeerUid(int fd)
 {
     struct ucred credentials;
     socklen_t length = sizeof(credentials);
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof(credentials))
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        length != sizeof(credentials))
         return std::nullopt;
     return credentials.uid;
 }
@@ -77,7 +89,8 @@ std::string IfserviceDefaultPipeName()
 }
 
 CSrvPipe::CSrvPipe(std::string pipeName, IfsettoolApi api)
-    : m_szPipeName(std::move(pipeName)), m_api(std::move(api)), m_peerUid(&SocketPeerUid), m_serviceUid(::geteuid())
+    : m_szPipeName(std::move(pipeName)), m_api(std::move(api)), m_peerUid(&SocketPeerUid),
+      m_serviceUid(::geteuid())
 {
 }
 
@@ -102,7 +115,8 @@ int CSrvPipe::CreateSRV()
     ::unlink(m_szPipeName.c_str());
     // Only the owner may connect; the credential check below still decides.
     const mode_t mask = ::umask(0077);
-    const bool bound = ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    const bool bound =
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
     ::umask(mask);
     if (!bound || ::listen(m_listen, 1) != 0)
     {
@@ -133,7 +147,10 @@ bool CSrvPipe::CallerAccepted(int fd) const
     return peer && IsCallerAccepted(*peer, m_serviceUid);
 }
 
-void CSrvPipe::ReciveData() { ServeDescriptor(m_hPipe); }
+void CSrvPipe::ReciveData()
+{
+    ServeDescriptor(m_hPipe);
+}
 
 void CSrvPipe::ServeDescriptor(int fd)
 {
@@ -186,12 +203,14 @@ std::optional<std::string> CSrvPipe::NextString()
     m_nPos += 4;
     if (length < 1 || length > 259 || static_cast<size_t>(length) > m_nRead - m_nPos)
         return std::nullopt;
-    std::string text(reinterpret_cast<const char*>(m_Request + m_nPos), static_cast<size_t>(length));
+    std::string text(reinterpret_cast<const char*>(m_Request + m_nPos),
+                     static_cast<size_t>(length));
     m_nPos += static_cast<size_t>(length);
     return std::string(text.c_str()); // ends at a zero byte sent inside the field
 }
 
-CSrvPipe::Reply CSrvPipe::HandleRequest(const BYTE* request, size_t length, bool accepted, std::vector<BYTE>* answer)
+CSrvPipe::Reply CSrvPipe::HandleRequest(const BYTE* request, size_t length, bool accepted,
+                                        std::vector<BYTE>* answer)
 {
     m_nRead = std::min(length, kBufferSize);
     if (request != m_Request)
@@ -211,8 +230,12 @@ CSrvPipe::Reply CSrvPipe::HandleRequest(const BYTE* request, size_t length, bool
     {
         switch (command)
         {
-        case 1: NextString(); break;
-        case 2: result = NextString() ? 0 : kRefused; break;
+        case 1:
+            NextString();
+            break;
+        case 2:
+            result = NextString() ? 0 : kRefused;
+            break;
         case 3:
         {
             bool all = true;
@@ -242,8 +265,11 @@ CSrvPipe::Reply CSrvPipe::HandleRequest(const BYTE* request, size_t length, bool
             result = InstallService(Ptr(service));
             break;
         }
-        case 8: result = UpdateServiceLinks(); break;
-        default: break;
+        case 8:
+            result = UpdateServiceLinks();
+            break;
+        default:
+            break;
         }
     }
     m_Answer[0] = 0x04;
@@ -259,7 +285,10 @@ LONG CSrvPipe::InstallService(const char* serviceName)
     return m_api.NT_ServiceInstall ? m_api.NT_ServiceInstall(serviceName) : kRefused;
 }
 
-LONG CSrvPipe::UpdateServiceLinks() { return m_api.NT_ServicesUpdateLinks ? m_api.NT_ServicesUpdateLinks() : kRefused; }
+LONG CSrvPipe::UpdateServiceLinks()
+{
+    return m_api.NT_ServicesUpdateLinks ? m_api.NT_ServicesUpdateLinks() : kRefused;
+}
 
 void* CSrvPipe::FindEntry(const char* deviceId, const char* valueName, std::string* hardwareId)
 {
@@ -298,12 +327,16 @@ LONG CSrvPipe::Install(const char* deviceId, const char* languageExtension)
 {
     std::string hardwareId;
     auto* function = reinterpret_cast<InstallEntry>(FindEntry(deviceId, "Installer", &hardwareId));
-    return function == nullptr ? kRefused : function(hardwareId.c_str(), deviceId, languageExtension, 0);
+    return function == nullptr ? kRefused
+                               : function(hardwareId.c_str(), deviceId, languageExtension, 0);
 }
 
 LONG CSrvPipe::Deinstall(const char* deviceId, const char* languageExtension, const char* board)
 {
     std::string hardwareId;
-    auto* function = reinterpret_cast<DeinstallEntry>(FindEntry(deviceId, "Deinstaller", &hardwareId));
-    return function == nullptr ? kRefused : function(hardwareId.c_str(), deviceId, languageExtension, 0, board);
+    auto* function =
+        reinterpret_cast<DeinstallEntry>(FindEntry(deviceId, "Deinstaller", &hardwareId));
+    return function == nullptr
+               ? kRefused
+               : function(hardwareId.c_str(), deviceId, languageExtension, 0, board);
 }

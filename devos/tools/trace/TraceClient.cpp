@@ -135,7 +135,8 @@ bool ReadSetting(HKEY key, const char* name, std::string* text)
     char data[100];
     DWORD type = 0;
     DWORD size = sizeof(data);
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
+        ERROR_SUCCESS)
         return false;
     if (type != REG_SZ || size == 0 || size > sizeof(data))
         return false;
@@ -155,7 +156,8 @@ std::vector<std::string> PatternList(const std::string& value)
     while (patterns.size() < kMaxPatterns)
     {
         const size_t blank = text.find(' ', start);
-        const std::string word = text.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+        const std::string word =
+            text.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
         if (word.empty())
             break;
         patterns.push_back(word);
@@ -166,7 +168,10 @@ std::vector<std::string> PatternList(const std::string& value)
     return patterns;
 }
 
-ULONG ParseLevel(const std::string& text) { return static_cast<ULONG>(std::strtoul(text.c_str(), nullptr, 0)); }
+ULONG ParseLevel(const std::string& text)
+{
+    return static_cast<ULONG>(std::strtoul(text.c_str(), nullptr, 0));
+}
 
 // The lock file of the machine-wide trace mutex.
 void CreateTraceMutex()
@@ -184,7 +189,8 @@ void CreateTraceMutex()
     if (s.lockFd < 0)
     {
         char text[96];
-        std::snprintf(text, sizeof(text), "ERROR: Can't create QnTRC_MUTEX, GetLastError()=%d \n", errno);
+        std::snprintf(text, sizeof(text), "ERROR: Can't create QnTRC_MUTEX, GetLastError()=%d \n",
+                      errno);
         OutputDebugStringA(text);
     }
 }
@@ -195,14 +201,17 @@ void CreateTraceMutex()
     if (s.counterFd >= 0)
         return;
     const std::string folder = trc_private_folder();
-    const int fd = folder.empty() ? -1 : ::open((folder + "/QnTRACE_SECTION").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = folder.empty() ? -1
+                                  : ::open((folder + "/QnTRACE_SECTION").c_str(),
+                                           O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     void* view = MAP_FAILED;
     if (fd >= 0 && ::ftruncate(fd, std::max<off_t>(4, ::lseek(fd, 0, SEEK_END))) == 0)
         view = ::mmap(nullptr, 4, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (view == MAP_FAILED)
     {
         char text[96];
-        std::snprintf(text, sizeof(text), "ERROR: Can't create QnTRC_SECTION, GetLastError()=%d \n", errno);
+        std::snprintf(text, sizeof(text), "ERROR: Can't create QnTRC_SECTION, GetLastError()=%d \n",
+                      errno);
         OutputDebugStringA(text);
         if (fd >= 0)
             ::close(fd);
@@ -260,7 +269,8 @@ void OpenSharedBuffer()
     if (view == MAP_FAILED)
         return;
     auto* bytes = static_cast<BYTE*>(view);
-    auto word = [bytes](size_t offset) { return reinterpret_cast<volatile DWORD*>(bytes + offset); };
+    auto word = [bytes](size_t offset)
+    { return reinterpret_cast<volatile DWORD*>(bytes + offset); };
     if (created)
     {
         std::memset(bytes, 0, kSharedHeader);
@@ -298,7 +308,8 @@ void WriteSharedBuffer(const char* data, size_t n)
     TrcState& s = State();
     if (s.smView == nullptr)
         return;
-    auto word = [&s](size_t offset) { return reinterpret_cast<volatile DWORD*>(s.smView + offset); };
+    auto word = [&s](size_t offset)
+    { return reinterpret_cast<volatile DWORD*>(s.smView + offset); };
     if (*word(12) == 0)
         return;
     const DWORD size = *word(4);
@@ -328,7 +339,10 @@ void WriteSharedBuffer(const char* data, size_t n)
     *word(0) = next;
 }
 
-std::string FileName(int number) { return trc_file_base_name() + std::to_string(number) + ".TRC"; }
+std::string FileName(int number)
+{
+    return trc_file_base_name() + std::to_string(number) + ".TRC";
+}
 
 void ChooseFileNumber()
 {
@@ -338,7 +352,8 @@ void ChooseFileNumber()
     const bool haveTwo = ::stat(FileName(2).c_str(), &two) == 0;
     if (haveOne && haveTwo)
     {
-        const auto time = [](const struct stat& st) { return st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec; };
+        const auto time = [](const struct stat& st)
+        { return st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec; };
         s.fileNumber = time(one) < time(two) ? 2 : 1;
     }
     else
@@ -359,7 +374,8 @@ void BindEngine()
     if (s.engineLibrary != nullptr)
         ::dlclose(s.engineLibrary);
     // By absolute path only, never by the library search order.
-    const std::string path = trc_program_files_folder() + "/Halvren/Automation/Traceforge/bin/Traceforge.so";
+    const std::string path =
+        trc_program_files_folder() + "/Halvren/Automation/Traceforge/bin/Traceforge.so";
     s.engineLibrary = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (s.engineLibrary == nullptr)
     {
@@ -384,12 +400,14 @@ std::string EngineFolder()
 {
     std::string folder;
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\HALVREN\\HSTSW\\Global", 0, KEY_READ, &key) == ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\HALVREN\\HSTSW\\Global", 0, KEY_READ, &key) ==
+        ERROR_SUCCESS)
     {
         char data[512] = {};
         DWORD size = sizeof(data) - 1;
         DWORD type = 0;
-        if (RegQueryValueExA(key, "SharedPath", nullptr, &type, reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS &&
+        if (RegQueryValueExA(key, "SharedPath", nullptr, &type, reinterpret_cast<BYTE*>(data),
+                             &size) == ERROR_SUCCESS &&
             type == REG_SZ)
             folder = data;
         RegCloseKey(key);
@@ -410,8 +428,8 @@ void EngineLine(const char* line)
     if (s.engineHandle == nullptr)
     {
         void* handle = nullptr;
-        if (s.engineOpen("Qnsdd_TraceMetaInfo.xml", "Qnsdd_TraceSettings.xml", s.engineFolder.c_str(), 0, "1.0.0.0",
-                         &handle) != 0)
+        if (s.engineOpen("Qnsdd_TraceMetaInfo.xml", "Qnsdd_TraceSettings.xml",
+                         s.engineFolder.c_str(), 0, "1.0.0.0", &handle) != 0)
         {
             if (s.engineReportPending)
             {
@@ -429,7 +447,8 @@ void EngineLine(const char* line)
     record[2] = static_cast<BYTE>(length & 0xFF);
     record[3] = static_cast<BYTE>(length >> 8);
     std::memcpy(record.data() + 4, line, length);
-    if (s.engineWrite(s.engineHandle, 0, 0, 1, record.data(), static_cast<int>(record.size())) != 0 &&
+    if (s.engineWrite(s.engineHandle, 0, 0, 1, record.data(), static_cast<int>(record.size())) !=
+            0 &&
         s.engineReportPending)
     {
         s.engineReportPending = false;
@@ -441,7 +460,8 @@ void EngineLine(const char* line)
 FILE* OpenTraceFile()
 {
     TrcState& s = State();
-    const auto open = [](int number, long* size) -> FILE* {
+    const auto open = [](int number, long* size) -> FILE*
+    {
         FILE* file = std::fopen(FileName(number).c_str(), "a");
         if (file == nullptr)
             return nullptr;
@@ -601,40 +621,59 @@ bool ListPasses(const std::vector<std::string>& patterns, const char* subject, b
     if (patterns.empty())
         return true;
     const std::string lower = Lower(std::string(subject == nullptr ? "" : subject).substr(0, 256));
-    return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& pattern) {
-        return MatchFrom(Lower(pattern).c_str(), lower.c_str(), whole);
-    });
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [&](const std::string& pattern)
+                       { return MatchFrom(Lower(pattern).c_str(), lower.c_str(), whole); });
 }
 
 const char* LevelTag(ULONG level)
 {
     switch (level)
     {
-    case 0: return "##";
-    case 0x01: return "PA";
-    case 0x02: return "PX";
-    case 0x04: return "PE";
-    case 0x08: return "FA";
-    case 0x10: return "FR";
-    case 0x20: return "FW";
-    case 0x40: return "FM";
-    case 0x80: return "FE";
-    case 0x01000000: return "L7";
-    case 0x10000000: return "AI";
-    case 0x20000000: return "L2";
-    case 0x40000000: return "L4";
-    case 0xFFFFFFFFu: return "--";
-    default: return "??";
+    case 0:
+        return "##";
+    case 0x01:
+        return "PA";
+    case 0x02:
+        return "PX";
+    case 0x04:
+        return "PE";
+    case 0x08:
+        return "FA";
+    case 0x10:
+        return "FR";
+    case 0x20:
+        return "FW";
+    case 0x40:
+        return "FM";
+    case 0x80:
+        return "FE";
+    case 0x01000000:
+        return "L7";
+    case 0x10000000:
+        return "AI";
+    case 0x20000000:
+        return "L2";
+    case 0x40000000:
+        return "L4";
+    case 0xFFFFFFFFu:
+        return "--";
+    default:
+        return "??";
     }
 }
 
-std::string ComposeLine(ULONG level, const char* module, LONG code, LONG subcode, const char* function,
-                        const char* sourceFile, int lineNumber, const char* message)
+std::string ComposeLine(ULONG level, const char* module, LONG code, LONG subcode,
+                        const char* function, const char* sourceFile, int lineNumber,
+                        const char* message)
 {
     TrcState& s = State();
     char letter[2] = {};
     char id[9], mod[4], tag[3], codeText[13], subText[13] = "      ";
-    std::snprintf(letter, sizeof(letter), "%.*s", 1, s.format == TRC_FORMAT_SHORT ? "S" : s.format == TRC_FORMAT_TIME ? "T" : "L");
+    std::snprintf(letter, sizeof(letter), "%.*s", 1,
+                  s.format == TRC_FORMAT_SHORT  ? "S"
+                  : s.format == TRC_FORMAT_TIME ? "T"
+                                                : "L");
     std::snprintf(id, sizeof(id), "%*.*s", 8, 8, s.traceId.c_str());
     std::snprintf(mod, sizeof(mod), "%*.*s", 3, 3, module == nullptr ? "" : module);
     std::snprintf(tag, sizeof(tag), "%*.*s", 2, 2, LevelTag(level));
@@ -643,7 +682,8 @@ std::string ComposeLine(ULONG level, const char* module, LONG code, LONG subcode
         if (code == 0 || code == 1 || code == -1)
         {
             std::snprintf(codeText, sizeof(codeText), "%2d", static_cast<int>(code));
-            std::snprintf(subText, sizeof(subText), "  %04x", static_cast<unsigned>(subcode) & 0xFFFFu);
+            std::snprintf(subText, sizeof(subText), "  %04x",
+                          static_cast<unsigned>(subcode) & 0xFFFFu);
         }
         else
         {
@@ -664,15 +704,18 @@ std::string ComposeLine(ULONG level, const char* module, LONG code, LONG subcode
     switch (s.format)
     {
     case TRC_FORMAT_SHORT:
-        std::snprintf(line, sizeof(line), "%s %s %s %s %s%s %s %s", letter, id, tag, mod, codeText, subText, fn, msg);
+        std::snprintf(line, sizeof(line), "%s %s %s %s %s%s %s %s", letter, id, tag, mod, codeText,
+                      subText, fn, msg);
         break;
     case TRC_FORMAT_TIME:
     {
         char seconds[40];
-        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        const double now =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
         std::snprintf(seconds, sizeof(seconds), "%027.6f", now);
-        std::snprintf(line, sizeof(line), "%s %s %s %s %s%s %s %s %s", letter, id, tag, mod, codeText, subText,
-                      seconds + 15, fn, msg);
+        std::snprintf(line, sizeof(line), "%s %s %s %s %s%s %s %s %s", letter, id, tag, mod,
+                      codeText, subText, seconds + 15, fn, msg);
         break;
     }
     case TRC_FORMAT_TEXT:
@@ -688,7 +731,8 @@ std::string ComposeLine(ULONG level, const char* module, LONG code, LONG subcode
         if (localtime_r(&t, &local) != nullptr)
         {
             const size_t used = std::strftime(time, 10, "%H:%M:%S", &local);
-            const int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+            const int ms = static_cast<int>(
+                duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
             std::snprintf(time + used, sizeof(time) - used, ",%03d", ms);
         }
         const char* base = sourceFile == nullptr ? "" : sourceFile;
@@ -700,8 +744,8 @@ std::string ComposeLine(ULONG level, const char* module, LONG code, LONG subcode
         char file[13], number[12];
         std::snprintf(file, sizeof(file), "%.*s", 12, base);
         std::snprintf(number, sizeof(number), "%05d", (lineNumber % 100000 + 100000) % 100000);
-        std::snprintf(line, sizeof(line), "%s %s %s %s %s%s %s %s,%s %s %s", letter, id, tag, mod, codeText, subText,
-                      time, file, number, fn, msg);
+        std::snprintf(line, sizeof(line), "%s %s %s %s %s%s %s %s,%s %s %s", letter, id, tag, mod,
+                      codeText, subText, time, file, number, fn, msg);
         break;
     }
     }
@@ -710,7 +754,10 @@ std::string ComposeLine(ULONG level, const char* module, LONG code, LONG subcode
 }
 } // namespace
 
-void trc_set_trace_id(const char* traceId) { State().traceId = std::string(traceId == nullptr ? "" : traceId).substr(0, 8); }
+void trc_set_trace_id(const char* traceId)
+{
+    State().traceId = std::string(traceId == nullptr ? "" : traceId).substr(0, 8);
+}
 
 std::string trc_private_folder()
 {
@@ -761,7 +808,7 @@ void trc_init(LPSECURITY_ATTRIBUTES)
         if (ReadSetting(key, "Format", &text))
         {
             const std::string upper = Upper(text);
-            s.format = upper == "SHORT" ? TRC_FORMAT_SHORT
+            s.format = upper == "SHORT"  ? TRC_FORMAT_SHORT
                        : upper == "TIME" ? TRC_FORMAT_TIME
                        : upper == "TEXT" ? TRC_FORMAT_TEXT
                                          : TRC_FORMAT_LONG;
@@ -781,8 +828,10 @@ void trc_init(LPSECURITY_ATTRIBUTES)
         if (ReadSetting(key, "Output", &text))
         {
             static const std::pair<const char*, int> kOutputs[] = {
-                {"VXD", TRC_OUT_VXD}, {"COM1", TRC_OUT_COM1}, {"COM2", TRC_OUT_COM2}, {"PIPE", TRC_OUT_PIPE},
-                {"SM", TRC_OUT_SM},   {"FILE", TRC_OUT_FILE}, {"DBG", TRC_OUT_DBG},   {"TRACEFORGE", TRC_OUT_TRACEFORGE}};
+                {"VXD", TRC_OUT_VXD},   {"COM1", TRC_OUT_COM1},
+                {"COM2", TRC_OUT_COM2}, {"PIPE", TRC_OUT_PIPE},
+                {"SM", TRC_OUT_SM},     {"FILE", TRC_OUT_FILE},
+                {"DBG", TRC_OUT_DBG},   {"TRACEFORGE", TRC_OUT_TRACEFORGE}};
             const std::string upper = Upper(text);
             for (const auto& [name, value] : kOutputs)
             {
@@ -790,7 +839,8 @@ void trc_init(LPSECURITY_ATTRIBUTES)
                     s.output = value;
             }
         }
-        if (s.output == TRC_OUT_SM && ReadSetting(key, "sm_size", &text) && std::atol(text.c_str()) > 0)
+        if (s.output == TRC_OUT_SM && ReadSetting(key, "sm_size", &text) &&
+            std::atol(text.c_str()) > 0)
             s.smSize = static_cast<DWORD>(std::atol(text.c_str()));
         if (s.output == TRC_OUT_FILE)
         {
@@ -872,8 +922,8 @@ bool trc_should_trace(ULONG level)
 #endif
 }
 
-void trc_write(const char* function, ULONG level, const char* module, LONG code, LONG subcode, const char* sourceFile,
-               int line, const char* message)
+void trc_write(const char* function, ULONG level, const char* module, LONG code, LONG subcode,
+               const char* sourceFile, int line, const char* message)
 {
     const int savedErrno = errno;
     TrcState& s = State();
@@ -894,11 +944,13 @@ void trc_write(const char* function, ULONG level, const char* module, LONG code,
     }
     if (pass)
     {
-        pass = ListPasses(s.filters[0], s.traceId.c_str(), true) && ListPasses(s.filters[1], module, true) &&
-               ListPasses(s.filters[2], function, true) && ListPasses(s.filters[3], message, false);
+        pass = ListPasses(s.filters[0], s.traceId.c_str(), true) &&
+               ListPasses(s.filters[1], module, true) && ListPasses(s.filters[2], function, true) &&
+               ListPasses(s.filters[3], message, false);
     }
     if (pass)
-        SendLine(ComposeLine(level, module, code, subcode, function, sourceFile, line, message).c_str());
+        SendLine(
+            ComposeLine(level, module, code, subcode, function, sourceFile, line, message).c_str());
     trc_unlock();
     errno = savedErrno;
 }
@@ -966,7 +1018,8 @@ void trc_close()
     s.initialised = false;
 }
 
-void trc_report_event(WORD, DWORD eventId, WORD textCount, const char* text1, const char* text2, const char* text3)
+void trc_report_event(WORD, DWORD eventId, WORD textCount, const char* text1, const char* text2,
+                      const char* text3)
 {
     // The event log of this platform is the debug output, with the source name in front.
     std::string entry;
@@ -984,11 +1037,26 @@ void trc_report_event(WORD, DWORD eventId, WORD textCount, const char* text1, co
     OutputDebugStringA((entry + "\n").c_str());
 }
 
-ULONG trc_level_mask() { return State().levelMask; }
-ULONG trc_module_level() { return State().moduleLevel; }
-int trc_current_format() { return State().format; }
-int trc_current_output() { return State().output; }
-int trc_current_file_number() { return State().fileNumber; }
+ULONG trc_level_mask()
+{
+    return State().levelMask;
+}
+ULONG trc_module_level()
+{
+    return State().moduleLevel;
+}
+int trc_current_format()
+{
+    return State().format;
+}
+int trc_current_output()
+{
+    return State().output;
+}
+int trc_current_file_number()
+{
+    return State().fileNumber;
+}
 
 std::string trc_file_base_name()
 {

@@ -114,7 +114,8 @@ bool ReadRaw(HKEY key, const char* name, std::string* text)
     char data[512] = {};
     DWORD size = sizeof(data) - 1;
     DWORD type = 0;
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
+        ERROR_SUCCESS)
         return false;
     data[std::min<DWORD>(size, sizeof(data) - 1)] = 0;
     *text = data;
@@ -136,8 +137,9 @@ PanelSettings DefaultPanelSettings()
         s.drivers[i].level = kTraceDrivers[i].defaultLevel;
     // The file output defaults to the user's private trace folder, not a shared temporary one.
     s.Path = trc_private_folder();
-    const std::string writerSettings =
-        CommonAppDataFolder() + "/Halvren/Automation/Traceforge/meta/TraceWriter/" + kTraceWriterSettingsName;
+    const std::string writerSettings = CommonAppDataFolder() +
+                                       "/Halvren/Automation/Traceforge/meta/TraceWriter/" +
+                                       kTraceWriterSettingsName;
     if (FILE* file = std::fopen(writerSettings.c_str(), "r"))
     {
         std::fclose(file);
@@ -201,7 +203,10 @@ void WriteTextValue(HKEY key, const char* name, const std::string& field)
                    static_cast<DWORD>(text.size() + 1));
 }
 
-void WriteFlagValue(HKEY key, const char* name, int field) { WriteTextValue(key, name, field != 0 ? "1" : "0"); }
+void WriteFlagValue(HKEY key, const char* name, int field)
+{
+    WriteTextValue(key, name, field != 0 ? "1" : "0");
+}
 
 void WriteDigitValue(HKEY key, const char* name, int field)
 {
@@ -248,15 +253,23 @@ void LoadSettings(PanelSettings* settings)
     {
         switch (e.form)
         {
-        case Form::Flag: *static_cast<int*>(e.field) = ReadFlagValue(key, e.name.c_str()); break;
-        case Form::Digit: *static_cast<int*>(e.field) = ReadDigitValue(key, e.name.c_str()); break;
-        case Form::Text: *static_cast<std::string*>(e.field) = ReadTextValue(key, e.name.c_str()); break;
+        case Form::Flag:
+            *static_cast<int*>(e.field) = ReadFlagValue(key, e.name.c_str());
+            break;
+        case Form::Digit:
+            *static_cast<int*>(e.field) = ReadDigitValue(key, e.name.c_str());
+            break;
+        case Form::Text:
+            *static_cast<std::string*>(e.field) = ReadTextValue(key, e.name.c_str());
+            break;
         case Form::LevelFlags:
-            DecodeLevelFlags(static_cast<unsigned>(std::strtoul(ReadTextValue(key, e.name.c_str()).c_str(), nullptr, 16)),
+            DecodeLevelFlags(static_cast<unsigned>(std::strtoul(
+                                 ReadTextValue(key, e.name.c_str()).c_str(), nullptr, 16)),
                              static_cast<TraceLevelFlags*>(e.field));
             break;
         case Form::OnlineFlags:
-            DecodeOnlineFlags(static_cast<unsigned>(std::strtoul(ReadTextValue(key, e.name.c_str()).c_str(), nullptr, 16)),
+            DecodeOnlineFlags(static_cast<unsigned>(std::strtoul(
+                                  ReadTextValue(key, e.name.c_str()).c_str(), nullptr, 16)),
                               static_cast<OnlineLevelFlags*>(e.field));
             break;
         }
@@ -267,8 +280,8 @@ void LoadSettings(PanelSettings* settings)
 void SaveSettings(const PanelSettings& settings)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kPanelStoreKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kPanelStoreKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return;
     PanelSettings copy = settings;
     for (const Entry& e : Entries(copy))
@@ -276,15 +289,23 @@ void SaveSettings(const PanelSettings& settings)
         char text[16];
         switch (e.form)
         {
-        case Form::Flag: WriteFlagValue(key, e.name.c_str(), *static_cast<int*>(e.field)); break;
-        case Form::Digit: WriteDigitValue(key, e.name.c_str(), *static_cast<int*>(e.field)); break;
-        case Form::Text: WriteTextValue(key, e.name.c_str(), *static_cast<std::string*>(e.field)); break;
+        case Form::Flag:
+            WriteFlagValue(key, e.name.c_str(), *static_cast<int*>(e.field));
+            break;
+        case Form::Digit:
+            WriteDigitValue(key, e.name.c_str(), *static_cast<int*>(e.field));
+            break;
+        case Form::Text:
+            WriteTextValue(key, e.name.c_str(), *static_cast<std::string*>(e.field));
+            break;
         case Form::LevelFlags:
-            std::snprintf(text, sizeof(text), "%08x", EncodeLevelFlags(*static_cast<TraceLevelFlags*>(e.field)));
+            std::snprintf(text, sizeof(text), "%08x",
+                          EncodeLevelFlags(*static_cast<TraceLevelFlags*>(e.field)));
             WriteTextValue(key, e.name.c_str(), text);
             break;
         case Form::OnlineFlags:
-            std::snprintf(text, sizeof(text), "%08x", EncodeOnlineFlags(*static_cast<OnlineLevelFlags*>(e.field)));
+            std::snprintf(text, sizeof(text), "%08x",
+                          EncodeOnlineFlags(*static_cast<OnlineLevelFlags*>(e.field)));
             WriteTextValue(key, e.name.c_str(), text);
             break;
         }

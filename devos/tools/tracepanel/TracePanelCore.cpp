@@ -25,7 +25,10 @@ std::string Format(const char* format, const std::string& a, const std::string& 
     return text;
 }
 
-unsigned HexValue(const std::string& text) { return static_cast<unsigned>(std::strtoul(text.c_str(), nullptr, 16)); }
+unsigned HexValue(const std::string& text)
+{
+    return static_cast<unsigned>(std::strtoul(text.c_str(), nullptr, 16));
+}
 
 std::string Hex8(unsigned value)
 {
@@ -115,8 +118,8 @@ ITraceService::State RegistryTraceService::Query()
     char data[8] = {};
     DWORD size = sizeof(data) - 1;
     DWORD type = 0;
-    const bool active = RegQueryValueExA(key, "Active", nullptr, &type, reinterpret_cast<BYTE*>(data), &size) ==
-                            ERROR_SUCCESS &&
+    const bool active = RegQueryValueExA(key, "Active", nullptr, &type,
+                                         reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS &&
                         data[0] == '1';
     RegCloseKey(key);
     return active ? State::Active : State::NotActive;
@@ -127,11 +130,15 @@ void RegistryTraceService::Restart() {}
 std::string MergeLevelText(const std::string& text, const TraceLevelFlags& flags)
 {
     char digits[8];
-    std::snprintf(digits, sizeof(digits), "%04x", flags.levelActive != 0 ? EncodeLevelFlags(flags) : 0u);
+    std::snprintf(digits, sizeof(digits), "%04x",
+                  flags.levelActive != 0 ? EncodeLevelFlags(flags) : 0u);
     return text.substr(0, 4) + digits;
 }
 
-std::string FormatOnlineLevel(const OnlineLevelFlags& flags) { return Hex8(EncodeOnlineFlags(flags)); }
+std::string FormatOnlineLevel(const OnlineLevelFlags& flags)
+{
+    return Hex8(EncodeOnlineFlags(flags));
+}
 
 void ToggleMarkerBox(PanelSettings* s, LevelMarkerBox box)
 {
@@ -144,12 +151,24 @@ void ToggleMarkerBox(PanelSettings* s, LevelMarkerBox box)
     case LevelMarkerBox::ApplicationInterface:
         flag = &s->LevelActivAi, counter = &s->AiSm, marker = 0x10000000, libraryToo = true;
         break;
-    case LevelMarkerBox::QnEpa: flag = &s->LevelActivEpa, counter = &s->AiSm, marker = 0x10000000; break;
-    case LevelMarkerBox::QnSoi: flag = &s->LevelActivSoi, counter = &s->AiSm, marker = 0x10000000; break;
-    case LevelMarkerBox::OnlineDll: flag = &s->LevelActivOnline, counter = &s->Layer4, marker = 0x40000000; break;
-    case LevelMarkerBox::QnRmx: flag = &s->LevelActivRmxlib, counter = &s->Layer4, marker = 0x40000000; break;
-    case LevelMarkerBox::Library: flag = &s->LevelActivLibrary, marker = 0x01000000, libraryToo = true; break;
-    case LevelMarkerBox::SharedMemory: flag = &s->LevelActivSm, marker = 0x02000000, libraryToo = true; break;
+    case LevelMarkerBox::QnEpa:
+        flag = &s->LevelActivEpa, counter = &s->AiSm, marker = 0x10000000;
+        break;
+    case LevelMarkerBox::QnSoi:
+        flag = &s->LevelActivSoi, counter = &s->AiSm, marker = 0x10000000;
+        break;
+    case LevelMarkerBox::OnlineDll:
+        flag = &s->LevelActivOnline, counter = &s->Layer4, marker = 0x40000000;
+        break;
+    case LevelMarkerBox::QnRmx:
+        flag = &s->LevelActivRmxlib, counter = &s->Layer4, marker = 0x40000000;
+        break;
+    case LevelMarkerBox::Library:
+        flag = &s->LevelActivLibrary, marker = 0x01000000, libraryToo = true;
+        break;
+    case LevelMarkerBox::SharedMemory:
+        flag = &s->LevelActivSm, marker = 0x02000000, libraryToo = true;
+        break;
     }
     *flag = *flag != 0 ? 0 : 1;
     const bool checked = *flag != 0;
@@ -169,7 +188,8 @@ void ToggleMarkerBox(PanelSettings* s, LevelMarkerBox box)
     }
     if (change == 0)
         return;
-    const auto apply = [&](std::string* text) { *text = Hex8(HexValue(*text) + static_cast<unsigned>(change) * marker); };
+    const auto apply = [&](std::string* text)
+    { *text = Hex8(HexValue(*text) + static_cast<unsigned>(change) * marker); };
     apply(&s->LevelAiSm);
     if (!libraryToo)
         return;
@@ -183,13 +203,26 @@ void ToggleModuleTag(PanelSettings* s, PanelModuleTag tag)
     int* state = nullptr;
     switch (tag)
     {
-    case TAG_SOI: state = &s->ModulSoi; break;
-    case TAG_MCP: state = &s->ModulEpa2; break;
-    case TAG_SSP: state = &s->ModulEpa1; break;
-    case TAG_RMX: state = &s->ModulRmxlib; break;
-    case TAG_ONL: state = &s->ModulOnline; break;
-    case TAG_TBL: state = &s->ModulLibrary; break;
-    default: return;
+    case TAG_SOI:
+        state = &s->ModulSoi;
+        break;
+    case TAG_MCP:
+        state = &s->ModulEpa2;
+        break;
+    case TAG_SSP:
+        state = &s->ModulEpa1;
+        break;
+    case TAG_RMX:
+        state = &s->ModulRmxlib;
+        break;
+    case TAG_ONL:
+        state = &s->ModulOnline;
+        break;
+    case TAG_TBL:
+        state = &s->ModulLibrary;
+        break;
+    default:
+        return;
     }
     *state = *state == 0 ? 1 : 0;
     s->tags[tag] = *state == 0 ? kModuleTagNames[tag] : "";
@@ -207,8 +240,9 @@ std::string ModuleList(const PanelSettings& s)
     if (!s.ModulAiSm.empty())
         list += s.ModulAiSm + " ";
     const std::pair<int, PanelModuleTag> parts[] = {
-        {s.LevelActivLibrary, TAG_TBL}, {s.LevelActivOnline, TAG_ONL}, {s.LevelActivEpa, TAG_SSP},
-        {s.LevelActivEpa, TAG_MCP},     {s.LevelActivSoi, TAG_SOI},    {s.LevelActivRmxlib, TAG_RMX},
+        {s.LevelActivLibrary, TAG_TBL}, {s.LevelActivOnline, TAG_ONL},
+        {s.LevelActivEpa, TAG_SSP},     {s.LevelActivEpa, TAG_MCP},
+        {s.LevelActivSoi, TAG_SOI},     {s.LevelActivRmxlib, TAG_RMX},
     };
     for (const auto& [active, tag] : parts)
     {
@@ -228,7 +262,8 @@ std::string DriverServiceName(int driver, bool newerWindows)
 
 std::string CheckDriverBox(int driver, bool newerWindows)
 {
-    const std::string path = std::string(kServicesKey) + "\\" + DriverServiceName(driver, newerWindows);
+    const std::string path =
+        std::string(kServicesKey) + "\\" + DriverServiceName(driver, newerWindows);
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS)
     {
@@ -252,8 +287,10 @@ void CreateFolderPath(const std::string& path)
     }
 }
 
-TracePanelCore::TracePanelCore(ITracePanelShell& shell, ITraceService& service, std::string startFolder)
-    : m_shell(shell), m_service(service), m_startFolder(std::move(startFolder)), m_settings(DefaultPanelSettings())
+TracePanelCore::TracePanelCore(ITracePanelShell& shell, ITraceService& service,
+                               std::string startFolder)
+    : m_shell(shell), m_service(service), m_startFolder(std::move(startFolder)),
+      m_settings(DefaultPanelSettings())
 {
 }
 
@@ -272,15 +309,17 @@ void TracePanelCore::Start()
         CreateFolderPath(m_settings.Path_Engine);
     }
     const std::pair<int, PanelModuleTag> buttons[] = {
-        {m_settings.ModulEpa1, TAG_SSP}, {m_settings.ModulEpa2, TAG_MCP},    {m_settings.ModulSoi, TAG_SOI},
-        {m_settings.ModulLibrary, TAG_TBL}, {m_settings.ModulOnline, TAG_ONL}, {m_settings.ModulRmxlib, TAG_RMX},
+        {m_settings.ModulEpa1, TAG_SSP},   {m_settings.ModulEpa2, TAG_MCP},
+        {m_settings.ModulSoi, TAG_SOI},    {m_settings.ModulLibrary, TAG_TBL},
+        {m_settings.ModulOnline, TAG_ONL}, {m_settings.ModulRmxlib, TAG_RMX},
     };
     for (const auto& [state, tag] : buttons)
     {
         if (state == 0)
             m_settings.tags[tag] = kModuleTagNames[tag];
     }
-    AddStatus(m_settings.TraceActiv != 0 ? OutputPrefix() + " " : OutputPrefix() + " - Trace not Active !!!");
+    AddStatus(m_settings.TraceActiv != 0 ? OutputPrefix() + " "
+                                         : OutputPrefix() + " - Trace not Active !!!");
     if (m_settings.DriverTraceOn != 0 && m_settings.Output != "Traceforge")
         StartDebugView();
     if (m_settings.PropertyPage < 0 || m_settings.PropertyPage > 2)
@@ -291,12 +330,14 @@ void TracePanelCore::WriteUserTraceParams()
 {
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY);
     HKEY key = nullptr;
-    const LONG result = RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                        KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    const LONG result =
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &key, nullptr);
     if (result != ERROR_SUCCESS)
     {
         char text[200];
-        std::snprintf(text, sizeof(text), "%s - ERROR to Key: HKLM\\SOFTWARE\\Halvren\\VARNE\\TrcParams - %d",
+        std::snprintf(text, sizeof(text),
+                      "%s - ERROR to Key: HKLM\\SOFTWARE\\Halvren\\VARNE\\TrcParams - %d",
                       OutputPrefix().c_str(), static_cast<int>(result));
         AddStatus(text);
         return;
@@ -349,12 +390,13 @@ void TracePanelCore::WriteDriverTraceParams()
             continue;
         }
         HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, serviceKey.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, serviceKey.c_str(), 0, KEY_ALL_ACCESS, &key) !=
+            ERROR_SUCCESS)
             continue;
         RegDeleteTreeA(key, "TrcParams");
         HKEY params = nullptr;
-        const LONG created = RegCreateKeyExA(key, "TrcParams", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                             nullptr, &params, nullptr);
+        const LONG created = RegCreateKeyExA(key, "TrcParams", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                             KEY_ALL_ACCESS, nullptr, &params, nullptr);
         RegCloseKey(key);
         if (created != ERROR_SUCCESS)
             continue;
@@ -362,8 +404,8 @@ void TracePanelCore::WriteDriverTraceParams()
         SetText(params, "Format", m_settings.FormatDriver);
         RegCloseKey(params);
         written = true;
-        AddStatus(OutputPrefix() + " - Write to Key: HKLM\\SYSTEM\\CurrentControlSet\\Services\\" + service +
-                  "\\TrcParams");
+        AddStatus(OutputPrefix() + " - Write to Key: HKLM\\SYSTEM\\CurrentControlSet\\Services\\" +
+                  service + "\\TrcParams");
     }
     m_settings.DriverTraceOn = written ? 1 : 0;
 }
@@ -372,8 +414,8 @@ void TracePanelCore::RemoveDriverTraceParams()
 {
     for (int i = 0; i < kTraceDriverCount; ++i)
     {
-        const std::string path =
-            std::string(kServicesKey) + "\\" + DriverServiceName(i, m_settings.newerWindows) + "\\TrcParams";
+        const std::string path = std::string(kServicesKey) + "\\" +
+                                 DriverServiceName(i, m_settings.newerWindows) + "\\TrcParams";
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, path.c_str());
     }
     m_settings.DriverTraceOn = 0;
@@ -382,12 +424,14 @@ void TracePanelCore::RemoveDriverTraceParams()
 std::string TracePanelCore::GetQnDosSharedFolder() const
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\HALVREN\\HSTSW\\Global", 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\HALVREN\\HSTSW\\Global", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
         return trc_program_files_folder() + "/Halvren/qndos";
     char data[512] = {};
     DWORD size = sizeof(data) - 1;
     DWORD type = 0;
-    if (RegQueryValueExA(key, "SharedPath", nullptr, &type, reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(key, "SharedPath", nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
+        ERROR_SUCCESS)
         data[0] = 0;
     RegCloseKey(key);
     return std::string(data) + "/qndos";
@@ -399,7 +443,9 @@ bool TracePanelCore::WriteTraceSettingsFile(const std::string& path)
         path, {
                   "<?xml version=\"1.0\" encoding=\"utf-8\" ?>",
                   "<!-- release version of the default trace setting file -->",
-                  "<TraceSettings xmlns=\"http://schemas.halvren.example/Automation/2004/03/CommonTrace/TraceSettings\">",
+                  "<TraceSettings "
+                  "xmlns=\"http://schemas.halvren.example/Automation/2004/03/CommonTrace/"
+                  "TraceSettings\">",
                   "\t<Modules>",
                   "\t\t<Module Hierarchy=\"Halvren.Automation\" TraceFilterLevel=\"warning\"/>",
                   "\t</Modules>",
@@ -419,11 +465,14 @@ bool TracePanelCore::WriteTraceMetaInfoFile(const std::string& path)
         path,
         {
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
-            "<!-- default structure of the trace message blob: one ANSI text message per record -->",
-            "<TraceMetaInfo xmlns=\"http://schemas.halvren.example/Automation/2004/03/CommonTrace/TraceMetaInfo\" "
+            "<!-- default structure of the trace message blob: one ANSI text message per record "
+            "-->",
+            "<TraceMetaInfo "
+            "xmlns=\"http://schemas.halvren.example/Automation/2004/03/CommonTrace/TraceMetaInfo\" "
             "Version=\"1.0.0.0\">",
             "\t<TraceMessage FormatStyle=\"clr\">",
-            "\t\t<Element Id=\"Message\" ColumnName=\"Message\" DisplayType=\"string\" RawType=\"string.ansi\" />",
+            "\t\t<Element Id=\"Message\" ColumnName=\"Message\" DisplayType=\"string\" "
+            "RawType=\"string.ansi\" />",
             "\t</TraceMessage>",
             "</TraceMetaInfo>",
         });
@@ -438,7 +487,8 @@ bool TracePanelCore::WriteTraceWriterFile(const std::string& path)
         path,
         {
             "<?xml version=\"1.0\"?>",
-            "<TraceWriters xmlns=\"http://schemas.halvren.example/Automation/2004/03/CommonTrace/TraceWriters\" "
+            "<TraceWriters "
+            "xmlns=\"http://schemas.halvren.example/Automation/2004/03/CommonTrace/TraceWriters\" "
             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" >",
             "\t<TraceWriter Path=\"QnTraceWriterFileX.dll\" ID=\"Qnsdd_TraceWriterFile\">",
             "\t\t<Setting Name=\"filename\" Value=\"Qnsdd_TraceFile\" />",
@@ -504,7 +554,8 @@ bool TracePanelCore::UpdateTraceWriterFile(const std::string& path)
     };
     std::string line;
     int number = 0;
-    const auto flush = [&]() {
+    const auto flush = [&]()
+    {
         ++number;
         const std::string& text = number >= 4 && number <= 7 ? replacements[number - 4] : line;
         std::fwrite(text.data(), 1, text.size(), out);
@@ -533,7 +584,8 @@ void TracePanelCore::WriteEngineSettingsFiles()
     {
         CreateFolderPath(shared + "/meta/trace");
         struct stat info;
-        if (::mkdir(settingsFolder.c_str(), 0755) != 0 && ::stat(settingsFolder.c_str(), &info) != 0)
+        if (::mkdir(settingsFolder.c_str(), 0755) != 0 &&
+            ::stat(settingsFolder.c_str(), &info) != 0)
             AddStatus(OutputPrefix() + " - ERROR no Directory: " + settingsFolder);
         else
             WriteTraceSettingsFile(settingsFolder + "/" + kTraceSettingsName);
@@ -544,7 +596,8 @@ void TracePanelCore::WriteEngineSettingsFiles()
             WriteTraceMetaInfoFile(decodeFolder + "/qnsdd_TraceMetaInfo.xml");
     }
 
-    const std::string writerFolder = CommonAppDataFolder() + "/Halvren/Automation/Traceforge/meta/TraceWriter";
+    const std::string writerFolder =
+        CommonAppDataFolder() + "/Halvren/Automation/Traceforge/meta/TraceWriter";
     const std::string writerFile = writerFolder + "/" + kTraceWriterSettingsName;
     if (!FileReadable(writerFile))
     {
@@ -555,9 +608,10 @@ void TracePanelCore::WriteEngineSettingsFiles()
         else
             WriteTraceWriterFile(writerFile);
     }
-    std::string status = UpdateTraceWriterFile(writerFile)
-                             ? OutputPrefix() + " - Write to Settings File: " + kTraceWriterSettingsName
-                             : OutputPrefix() + " - ERROR Write to File: " + kTraceWriterSettingsName;
+    std::string status =
+        UpdateTraceWriterFile(writerFile)
+            ? OutputPrefix() + " - Write to Settings File: " + kTraceWriterSettingsName
+            : OutputPrefix() + " - ERROR Write to File: " + kTraceWriterSettingsName;
     switch (m_service.Query())
     {
     case ITraceService::State::NotInstalled:
@@ -568,7 +622,8 @@ void TracePanelCore::WriteEngineSettingsFiles()
         m_shell.ErrorBox(Format("Error Service not active !   \n\n%s  ", kTraceService));
         status = OutputPrefix() + " - ERROR Service not active: " + kTraceService;
         break;
-    case ITraceService::State::Active: break;
+    case ITraceService::State::Active:
+        break;
     }
     AddStatus(status);
 }
@@ -580,17 +635,20 @@ bool TracePanelCore::ConvertBtfToText(const std::string& source, const std::stri
     FILE* in = std::fopen(source.c_str(), "r+b");
     if (in == nullptr)
     {
-        m_shell.ErrorBox(Format("Error BTF converter !  open File (%s):   \n\n%s  ", std::to_string(errno), source));
+        m_shell.ErrorBox(Format("Error BTF converter !  open File (%s):   \n\n%s  ",
+                                std::to_string(errno), source));
         return false;
     }
     FILE* out = std::fopen(target.c_str(), "wb");
     if (out == nullptr)
     {
-        m_shell.ErrorBox(Format("Error BTF converter !  create File (%s):   \n\n%s  ", std::to_string(errno), target));
+        m_shell.ErrorBox(Format("Error BTF converter !  create File (%s):   \n\n%s  ",
+                                std::to_string(errno), target));
         std::fclose(in);
         return false;
     }
-    const auto finish = [&](bool result) {
+    const auto finish = [&](bool result)
+    {
         std::fclose(in);
         std::fclose(out);
         return result;
@@ -686,7 +744,8 @@ void TracePanelCore::ApplyRefresh()
     if (m_settings.TraceActiv != 0 && m_shell.AskYesNo("Should QnTrace be initialised new ?   "))
         RefreshTraceClient();
     if (m_settings.DriverTraceOn != 0 && m_settings.Output != "Traceforge")
-        m_shell.ErrorBox("To refresh Driver Trace:    \nReboot your System !     \n\nTo start Driver Trace:     \nRestart "
+        m_shell.ErrorBox("To refresh Driver Trace:    \nReboot your System !     \n\nTo start "
+                         "Driver Trace:     \nRestart "
                          "Tracepanel !     ");
 }
 
@@ -758,7 +817,8 @@ void TracePanelCore::StartDebugView()
 void TracePanelCore::ViewFile(const std::string& path)
 {
     std::string file = path;
-    if (path.size() > 4 && (path.substr(path.size() - 4) == ".btf" || path.substr(path.size() - 4) == ".BTF"))
+    if (path.size() > 4 &&
+        (path.substr(path.size() - 4) == ".btf" || path.substr(path.size() - 4) == ".BTF"))
     {
         file = Folder(path) + "/" + UpToLastDot(path.substr(path.rfind('/') + 1)) + ".TRC";
         if (!ConvertBtfToText(path, file))

@@ -19,9 +19,13 @@
 
 namespace
 {
-QString Q(const std::string& text) { return QString::fromLatin1(text.c_str()); }
+QString Q(const std::string& text)
+{
+    return QString::fromLatin1(text.c_str());
+}
 
-QPushButton* AddButton(QWidget* parent, int id, const char* caption, QDialog* owner, std::function<void()> handler)
+QPushButton* AddButton(QWidget* parent, int id, const char* caption, QDialog* owner,
+                       std::function<void()> handler)
 {
     auto* button = new QPushButton(QString::fromLatin1(caption), parent);
     ZelSetCtrlId(button, id);
@@ -32,17 +36,18 @@ QPushButton* AddButton(QWidget* parent, int id, const char* caption, QDialog* ow
     return button;
 }
 
-QCheckBox* AddCheck(QWidget* parent, int id, const char* caption, QDialog* owner, std::function<void()> handler,
-                    bool pushLike = false)
+QCheckBox* AddCheck(QWidget* parent, int id, const char* caption, QDialog* owner,
+                    std::function<void()> handler, bool pushLike = false)
 {
     auto* check = new QCheckBox(QString::fromLatin1(caption), parent);
     ZelSetCtrlId(check, id);
     if (pushLike)
     {
         // A tag button: shown as a push button that stays pressed.
-        check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 0; height: 0; }"
-                                            "QCheckBox { border: 1px solid palette(mid); padding: 2px 6px; }"
-                                            "QCheckBox:checked { background: palette(midlight); }"));
+        check->setStyleSheet(
+            QStringLiteral("QCheckBox::indicator { width: 0; height: 0; }"
+                           "QCheckBox { border: 1px solid palette(mid); padding: 2px 6px; }"
+                           "QCheckBox:checked { background: palette(midlight); }"));
     }
     QObject::connect(check, &QCheckBox::clicked, owner, [handler] { ZelGuard(handler); });
     return check;
@@ -55,7 +60,8 @@ void SetChecked(CWnd& page, int id, bool checked)
 }
 } // namespace
 
-QLineEdit* CTracePanelPage::AddEdit(QWidget* parent, int id, int limit, std::string* field, bool enabled)
+QLineEdit* CTracePanelPage::AddEdit(QWidget* parent, int id, int limit, std::string* field,
+                                    bool enabled)
 {
     auto* edit = new QLineEdit(parent);
     ZelSetCtrlId(edit, id);
@@ -91,7 +97,8 @@ void CMainLevelPage::CreateControls(QDialog* pDialog)
     auto* level = new QGroupBox(QStringLiteral("Level"), pDialog);
     auto* grid = new QGridLayout(level);
     int row = 0;
-    const auto label = [&](const char* text, int r, int c) { grid->addWidget(new QLabel(QString::fromLatin1(text), level), r, c); };
+    const auto label = [&](const char* text, int r, int c)
+    { grid->addWidget(new QLabel(QString::fromLatin1(text), level), r, c); };
     label("Trace Id", row, 0);
     grid->addWidget(AddEdit(level, 1031, 16, &m_work.TraceId), row, 1);
     label("Consult", row, 2);
@@ -102,45 +109,56 @@ void CMainLevelPage::CreateControls(QDialog* pDialog)
     grid->addWidget(AddEdit(level, 1034, 512, &m_work.String), row++, 3);
     label("Format", row, 0);
     grid->addWidget(AddEdit(level, 1035, 16, &m_work.Format, false), row, 1);
-    grid->addWidget(AddButton(level, 1038, "...", pDialog, [this] {
-                        CFormatDlg chooser(m_work.Format, this);
-                        if (chooser.DoModal() == IDOK)
-                            m_work.Format = chooser.Result();
-                        Reload();
-                    }),
+    grid->addWidget(AddButton(level, 1038, "...", pDialog,
+                              [this]
+                              {
+                                  CFormatDlg chooser(m_work.Format, this);
+                                  if (chooser.DoModal() == IDOK)
+                                      m_work.Format = chooser.Result();
+                                  Reload();
+                              }),
                     row, 2);
     ++row;
     label("Modul", row, 0);
     grid->addWidget(AddEdit(level, 1036, 3, &m_work.ModulAiSm), row++, 1);
     label("Trigger with  0x", row, 0);
     grid->addWidget(AddEdit(level, 1039, 8, &m_work.LevelAiSm), row, 1);
-    grid->addWidget(AddButton(level, 1044, "...", pDialog, [this] {
-                        CTraceLevelDlg dialog(m_work.LevelButtonAiSm, this);
-                        if (dialog.DoModal() != IDOK)
-                            return;
-                        m_work.LevelButtonAiSm = dialog.Flags();
-                        m_work.LevelAiSm = MergeLevelText(m_work.LevelAiSm, m_work.LevelButtonAiSm);
-                        Reload();
-                    }),
+    grid->addWidget(AddButton(level, 1044, "...", pDialog,
+                              [this]
+                              {
+                                  CTraceLevelDlg dialog(m_work.LevelButtonAiSm, this);
+                                  if (dialog.DoModal() != IDOK)
+                                      return;
+                                  m_work.LevelButtonAiSm = dialog.Flags();
+                                  m_work.LevelAiSm =
+                                      MergeLevelText(m_work.LevelAiSm, m_work.LevelButtonAiSm);
+                                  Reload();
+                              }),
                     row++, 2);
     layout->addWidget(level);
 
     auto* special = new QGroupBox(QStringLiteral("Add Special Level  -  Modul"), pDialog);
     auto* g = new QGridLayout(special);
-    const auto marker = [this](LevelMarkerBox box) {
-        return [this, box] {
+    const auto marker = [this](LevelMarkerBox box)
+    {
+        return [this, box]
+        {
             ReadEdits();
             ToggleMarkerBox(&m_work, box);
             Reload();
         };
     };
-    const auto tag = [this](PanelModuleTag t) {
-        return [this, t] {
+    const auto tag = [this](PanelModuleTag t)
+    {
+        return [this, t]
+        {
             ToggleModuleTag(&m_work, t);
             Reload();
         };
     };
-    g->addWidget(AddCheck(special, 1041, "Shared Memory", pDialog, marker(LevelMarkerBox::SharedMemory)), 0, 0);
+    g->addWidget(
+        AddCheck(special, 1041, "Shared Memory", pDialog, marker(LevelMarkerBox::SharedMemory)), 0,
+        0);
     g->addWidget(AddCheck(special, 1042, "Application Interface", pDialog,
                           marker(LevelMarkerBox::ApplicationInterface)),
                  0, 1, 1, 3);
@@ -154,24 +172,29 @@ void CMainLevelPage::CreateControls(QDialog* pDialog)
     g->addWidget(AddEdit(special, 1067, 8, &m_work.soi), 2, 2);
     g->addWidget(AddCheck(special, 1077, "SOI", pDialog, tag(TAG_SOI), true), 2, 3);
     g->addWidget(new QLabel(QStringLiteral("Layer 7"), special), 3, 5);
-    g->addWidget(AddCheck(special, 1052, "T+ B Lib", pDialog, marker(LevelMarkerBox::Library)), 3, 0);
+    g->addWidget(AddCheck(special, 1052, "T+ B Lib", pDialog, marker(LevelMarkerBox::Library)), 3,
+                 0);
     g->addWidget(new QLabel(QStringLiteral("0x"), special), 3, 1);
     g->addWidget(AddEdit(special, 1053, 8, &m_work.Library, false), 3, 2);
     g->addWidget(AddCheck(special, 1079, "TBL", pDialog, tag(TAG_TBL), true), 3, 3);
-    g->addWidget(AddCheck(special, 1081, "...", pDialog,
-                          [this] {
-                              ToggleLibraryButton(&m_work);
-                              Reload();
-                          },
-                          true),
+    g->addWidget(AddCheck(
+                     special, 1081, "...", pDialog,
+                     [this]
+                     {
+                         ToggleLibraryButton(&m_work);
+                         Reload();
+                     },
+                     true),
                  3, 4);
     g->addWidget(new QLabel(QStringLiteral("Layer 4"), special), 4, 5);
-    g->addWidget(AddCheck(special, 1054, "Online DLL", pDialog, marker(LevelMarkerBox::OnlineDll)), 4, 0);
+    g->addWidget(AddCheck(special, 1054, "Online DLL", pDialog, marker(LevelMarkerBox::OnlineDll)),
+                 4, 0);
     g->addWidget(new QLabel(QStringLiteral("0x"), special), 4, 1);
     g->addWidget(AddEdit(special, 1055, 8, &m_work.Online, false), 4, 2);
     g->addWidget(AddCheck(special, 1080, "ONL", pDialog, tag(TAG_ONL), true), 4, 3);
     g->addWidget(AddButton(special, 1056, "...", pDialog,
-                           [this] {
+                           [this]
+                           {
                                COnlineLevelDlg dialog(m_work.LevelButtonOnline, this);
                                if (dialog.DoModal() != IDOK)
                                    return;
@@ -192,10 +215,19 @@ void CMainLevelPage::Reload()
 {
     if (GetWidget() == nullptr)
         return;
-    for (const auto& [id, text] : std::initializer_list<std::pair<int, const std::string*>>{
-             {1031, &m_work.TraceId}, {1032, &m_work.Consult}, {1033, &m_work.FctName}, {1034, &m_work.String},
-             {1035, &m_work.Format}, {1036, &m_work.ModulAiSm}, {1039, &m_work.LevelAiSm}, {1048, &m_work.epa},
-             {1067, &m_work.soi}, {1053, &m_work.Library}, {1055, &m_work.Online}, {1070, &m_work.rmxlib}})
+    for (const auto& [id, text] :
+         std::initializer_list<std::pair<int, const std::string*>>{{1031, &m_work.TraceId},
+                                                                   {1032, &m_work.Consult},
+                                                                   {1033, &m_work.FctName},
+                                                                   {1034, &m_work.String},
+                                                                   {1035, &m_work.Format},
+                                                                   {1036, &m_work.ModulAiSm},
+                                                                   {1039, &m_work.LevelAiSm},
+                                                                   {1048, &m_work.epa},
+                                                                   {1067, &m_work.soi},
+                                                                   {1053, &m_work.Library},
+                                                                   {1055, &m_work.Online},
+                                                                   {1070, &m_work.rmxlib}})
         qobject_cast<QLineEdit*>(GetDlgItemWidget(id))->setText(Q(*text));
     SetChecked(*this, 1041, m_work.LevelActivSm != 0);
     SetChecked(*this, 1042, m_work.LevelActivAi != 0);
@@ -228,11 +260,13 @@ void CMainLevelPage::Commit(PanelSettings* s)
     s->Format = w.Format, s->ModulAiSm = w.ModulAiSm, s->LevelAiSm = w.LevelAiSm;
     s->LevelButtonAiSm = w.LevelButtonAiSm;
     s->LevelActivSm = w.LevelActivSm, s->LevelActivAi = w.LevelActivAi;
-    s->LevelActivEpa = w.LevelActivEpa, s->epa = w.epa, s->ModulEpa1 = w.ModulEpa1, s->ModulEpa2 = w.ModulEpa2;
+    s->LevelActivEpa = w.LevelActivEpa, s->epa = w.epa, s->ModulEpa1 = w.ModulEpa1,
+    s->ModulEpa2 = w.ModulEpa2;
     s->LevelActivSoi = w.LevelActivSoi, s->soi = w.soi, s->ModulSoi = w.ModulSoi;
     s->LevelActivLibrary = w.LevelActivLibrary, s->Library = w.Library, s->LibraryOn = w.LibraryOn;
     s->ModulLibrary = w.ModulLibrary, s->RadioLibrary = w.RadioLibrary;
-    s->LevelActivOnline = w.LevelActivOnline, s->Online = w.Online, s->LevelButtonOnline = w.LevelButtonOnline;
+    s->LevelActivOnline = w.LevelActivOnline, s->Online = w.Online,
+    s->LevelButtonOnline = w.LevelButtonOnline;
     s->ModulOnline = w.ModulOnline;
     s->LevelActivRmxlib = w.LevelActivRmxlib, s->rmxlib = w.rmxlib, s->ModulRmxlib = w.ModulRmxlib;
     s->AiSm = w.AiSm, s->Layer2 = w.Layer2, s->Layer4 = w.Layer4;
@@ -247,17 +281,20 @@ void CDriverLevelPage::CreateControls(QDialog* pDialog)
     auto* format = new QHBoxLayout;
     format->addWidget(new QLabel(QStringLiteral("Format"), pDialog));
     format->addWidget(AddEdit(pDialog, 1080, 16, &m_work.FormatDriver, false));
-    format->addWidget(AddButton(pDialog, 1038, "...", pDialog, [this] {
-        CFormatDlg chooser(m_work.FormatDriver, this);
-        if (chooser.DoModal() == IDOK)
-            m_work.FormatDriver = chooser.Result();
-        Reload();
-    }));
+    format->addWidget(AddButton(pDialog, 1038, "...", pDialog,
+                                [this]
+                                {
+                                    CFormatDlg chooser(m_work.FormatDriver, this);
+                                    if (chooser.DoModal() == IDOK)
+                                        m_work.FormatDriver = chooser.Result();
+                                    Reload();
+                                }));
     format->addStretch();
     layout->addLayout(format);
     // The page's order: the first five drivers in "Layer 4", the other ten in "Layer 2".
-    const char* order[] = {"mtrans", "pttransx", "mcard",   "nodename", "pttrans", "pcmcard", "N3",  "ptlink",
-                           "pcicard", "serad",   "sbus",    "ptplain",  "slotkx",  "slotk",   "tsad"};
+    const char* order[] = {"mtrans",  "pttransx", "mcard",  "nodename", "pttrans",
+                           "pcmcard", "N3",       "ptlink", "pcicard",  "serad",
+                           "sbus",    "ptplain",  "slotkx", "slotk",    "tsad"};
     QGroupBox* groups[2] = {new QGroupBox(QStringLiteral("Layer 4"), pDialog),
                             new QGroupBox(QStringLiteral("Layer 2"), pDialog)};
     QGridLayout* grids[2] = {new QGridLayout(groups[0]), new QGridLayout(groups[1])};
@@ -268,12 +305,15 @@ void CDriverLevelPage::CreateControls(QDialog* pDialog)
         const int group = n < 5 ? 0 : 1;
         const int row = group == 0 ? n : n - 5;
         QWidget* box = groups[group];
-        grids[group]->addWidget(AddCheck(box, info.checkId, info.caption, pDialog, [this, driver] { OnDriverCheck(driver); }),
+        grids[group]->addWidget(AddCheck(box, info.checkId, info.caption, pDialog,
+                                         [this, driver] { OnDriverCheck(driver); }),
                                 row, 0);
         grids[group]->addWidget(new QLabel(QStringLiteral("0x"), box), row, 1);
-        grids[group]->addWidget(AddEdit(box, info.editId, 8, &m_work.drivers[driver].level), row, 2);
+        grids[group]->addWidget(AddEdit(box, info.editId, 8, &m_work.drivers[driver].level), row,
+                                2);
         grids[group]->addWidget(AddButton(box, info.buttonId, "...", pDialog,
-                                          [this, driver] {
+                                          [this, driver]
+                                          {
                                               ReadEdits();
                                               DriverTraceSettings& d = m_work.drivers[driver];
                                               CTraceLevelDlg dialog(d.flags, this);
@@ -316,7 +356,8 @@ void CDriverLevelPage::Reload()
     for (int i = 0; i < kTraceDriverCount; ++i)
     {
         SetChecked(*this, kTraceDrivers[i].checkId, m_work.drivers[i].enabled != 0);
-        qobject_cast<QLineEdit*>(GetDlgItemWidget(kTraceDrivers[i].editId))->setText(Q(m_work.drivers[i].level));
+        qobject_cast<QLineEdit*>(GetDlgItemWidget(kTraceDrivers[i].editId))
+            ->setText(Q(m_work.drivers[i].level));
     }
 }
 
@@ -359,32 +400,38 @@ void COutputPage::CreateControls(QDialog* pDialog)
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("Output to"), pDialog), 0, 0);
     top->addWidget(AddEdit(pDialog, 1008, 16, &m_work.Output, false), 0, 1);
-    top->addWidget(AddButton(pDialog, 1009, "...", pDialog, [this] {
-                       COutputKindDlg chooser(m_work.Output, this);
-                       if (chooser.DoModal() == IDOK)
-                           m_work.Output = chooser.Result();
-                       Reload();
-                   }),
+    top->addWidget(AddButton(pDialog, 1009, "...", pDialog,
+                             [this]
+                             {
+                                 COutputKindDlg chooser(m_work.Output, this);
+                                 if (chooser.DoModal() == IDOK)
+                                     m_work.Output = chooser.Result();
+                                 Reload();
+                             }),
                    0, 2);
     top->setColumnStretch(1, 1);
     layout->addLayout(top);
 
     const auto chooseFile = [this](const char* title, const char* filter, std::string* folderField,
-                                   std::string* nameField, bool folder, bool engine) {
-        return [=, this] {
+                                   std::string* nameField, bool folder, bool engine)
+    {
+        return [=, this]
+        {
             ReadEdits();
             ZelFileRequest request;
             request.bOpen = TRUE;
             request.title = title;
             request.filter = filter;
-            request.fileName = folder ? CString((*folderField + "/BinaryTraces").c_str()) : CString(nameField->c_str());
+            request.fileName = folder ? CString((*folderField + "/BinaryTraces").c_str())
+                                      : CString(nameField->c_str());
             if (ZelRunFileDialog(request, GetWidget()) != IDOK)
                 return;
             const std::string path = request.path.GetString();
             if (folder)
                 *folderField = path.substr(0, path.find_last_of("/\\"));
             else
-                *nameField = engine ? EngineFileNameFromChoice(path, *nameField) : TraceFileNameFromChoice(path, *nameField);
+                *nameField = engine ? EngineFileNameFromChoice(path, *nameField)
+                                    : TraceFileNameFromChoice(path, *nameField);
             Reload();
         };
     };
@@ -395,12 +442,14 @@ void COutputPage::CreateControls(QDialog* pDialog)
     f->addWidget(new QLabel(QStringLiteral("Path"), file), 0, 0);
     f->addWidget(AddEdit(file, 1023, 512, &m_work.Path), 0, 1);
     f->addWidget(AddButton(file, 1010, "...", pDialog,
-                           chooseFile("Path (Output: File)", trcFilter, &m_work.Path, &m_work.FileName, true, false)),
+                           chooseFile("Path (Output: File)", trcFilter, &m_work.Path,
+                                      &m_work.FileName, true, false)),
                  0, 2);
     f->addWidget(new QLabel(QStringLiteral("FileName"), file), 1, 0);
     f->addWidget(AddEdit(file, 1024, 512, &m_work.FileName), 1, 1);
     f->addWidget(AddButton(file, 1011, "...", pDialog,
-                           chooseFile("FileName (Output: File)", trcFilter, &m_work.Path, &m_work.FileName, false, false)),
+                           chooseFile("FileName (Output: File)", trcFilter, &m_work.Path,
+                                      &m_work.FileName, false, false)),
                  1, 2);
     f->addWidget(new QLabel(QStringLiteral("Byte/File (bytes)"), file), 2, 0);
     QLineEdit* bytes = AddEdit(file, 1027, 16, &m_work.Byte);
@@ -418,8 +467,8 @@ void COutputPage::CreateControls(QDialog* pDialog)
     e->addWidget(new QLabel(QStringLiteral("FileName"), engine), 1, 0);
     e->addWidget(AddEdit(engine, 1026, 512, &m_work.FileName_Engine), 1, 1);
     e->addWidget(AddButton(engine, 1013, "...", pDialog,
-                           chooseFile("FileName (Output: Traceforge)", btfFilter, &m_work.Path_Engine,
-                                      &m_work.FileName_Engine, false, true)),
+                           chooseFile("FileName (Output: Traceforge)", btfFilter,
+                                      &m_work.Path_Engine, &m_work.FileName_Engine, false, true)),
                  1, 2);
     e->addWidget(new QLabel(QStringLiteral("File Size (bytes)"), engine), 2, 0);
     QLineEdit* size = AddEdit(engine, 1028, 16, &m_work.Size_Engine);
@@ -430,27 +479,44 @@ void COutputPage::CreateControls(QDialog* pDialog)
     layout->addWidget(engine);
     layout->addStretch();
 
-    const auto sizeWarning = [](const QString& text) {
+    const auto sizeWarning = [](const QString& text)
+    {
         if (text.toULongLong() > 256000000ull)
-            ZelGuard([] { AfxMessageBox(CString("Maybe you will get problems using files \ngreater than 256000000 bytes"),
-                                        MB_OK | MB_ICONERROR); });
+            ZelGuard(
+                []
+                {
+                    AfxMessageBox(CString("Maybe you will get problems using files \ngreater than "
+                                          "256000000 bytes"),
+                                  MB_OK | MB_ICONERROR);
+                });
     };
     QObject::connect(bytes, &QLineEdit::textEdited, bytes, sizeWarning);
     QObject::connect(size, &QLineEdit::textEdited, size, sizeWarning);
-    QObject::connect(count, &QLineEdit::textEdited, count, [](const QString& text) {
-        if (text.toULongLong() > 99)
-            ZelGuard([] { AfxMessageBox(CString("File Count is limited to 99  \n"), MB_OK | MB_ICONERROR); });
-    });
+    QObject::connect(count, &QLineEdit::textEdited, count,
+                     [](const QString& text)
+                     {
+                         if (text.toULongLong() > 99)
+                             ZelGuard(
+                                 [] {
+                                     AfxMessageBox(CString("File Count is limited to 99  \n"),
+                                                   MB_OK | MB_ICONERROR);
+                                 });
+                     });
 }
 
 void COutputPage::Reload()
 {
     if (GetWidget() == nullptr)
         return;
-    for (const auto& [id, text] : std::initializer_list<std::pair<int, const std::string*>>{
-             {1008, &m_work.Output}, {1023, &m_work.Path}, {1024, &m_work.FileName}, {1027, &m_work.Byte},
-             {1025, &m_work.Path_Engine}, {1026, &m_work.FileName_Engine}, {1028, &m_work.Size_Engine},
-             {1029, &m_work.Count_Engine}})
+    for (const auto& [id, text] :
+         std::initializer_list<std::pair<int, const std::string*>>{{1008, &m_work.Output},
+                                                                   {1023, &m_work.Path},
+                                                                   {1024, &m_work.FileName},
+                                                                   {1027, &m_work.Byte},
+                                                                   {1025, &m_work.Path_Engine},
+                                                                   {1026, &m_work.FileName_Engine},
+                                                                   {1028, &m_work.Size_Engine},
+                                                                   {1029, &m_work.Count_Engine}})
         qobject_cast<QLineEdit*>(GetDlgItemWidget(id))->setText(Q(*text));
 }
 
@@ -463,7 +529,8 @@ void COutputPage::Show(const PanelSettings& settings)
 void COutputPage::Commit(PanelSettings* s)
 {
     ReadEdits();
-    s->Output = m_work.Output, s->Path = m_work.Path, s->FileName = m_work.FileName, s->Byte = m_work.Byte;
+    s->Output = m_work.Output, s->Path = m_work.Path, s->FileName = m_work.FileName,
+    s->Byte = m_work.Byte;
     s->Path_Engine = m_work.Path_Engine, s->FileName_Engine = m_work.FileName_Engine;
     s->Size_Engine = m_work.Size_Engine, s->Count_Engine = m_work.Count_Engine;
 }

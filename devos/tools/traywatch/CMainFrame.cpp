@@ -29,7 +29,8 @@ bool ReadText(const char* keyPath, const char* name, std::string* text)
     char data[512] = {};
     DWORD size = sizeof(data) - 1;
     DWORD type = 0;
-    const bool read = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS;
+    const bool read = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data),
+                                       &size) == ERROR_SUCCESS;
     RegCloseKey(key);
     if (read)
         *text = data;
@@ -41,11 +42,13 @@ long DvMCP_RegSetValue(const char* keyPath, const char* name, const std::string&
 {
     std::lock_guard guard(RegistryLock());
     HKEY key = nullptr;
-    const LONG opened = RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+    const LONG opened = RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_SET_VALUE,
+                                        nullptr, &key, nullptr);
     if (opened != ERROR_SUCCESS)
         return opened == ERROR_ACCESS_DENIED ? 5 : 8012;
-    const LONG result = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                                       static_cast<DWORD>(text.size() + 1));
+    const LONG result =
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                       static_cast<DWORD>(text.size() + 1));
     RegCloseKey(key);
     return result;
 }
@@ -70,8 +73,8 @@ bool TraywatchReadEpSetting(DWORD* setting)
         return false;
     DWORD size = 4;
     DWORD type = 0;
-    const bool read = RegQueryValueExA(key, "EpSetting", nullptr, &type, reinterpret_cast<BYTE*>(setting), &size) ==
-                          ERROR_SUCCESS &&
+    const bool read = RegQueryValueExA(key, "EpSetting", nullptr, &type,
+                                       reinterpret_cast<BYTE*>(setting), &size) == ERROR_SUCCESS &&
                       size == 4;
     RegCloseKey(key);
     return read;
@@ -172,7 +175,8 @@ void CMainFrame::OnTrayControl(WPARAM code)
         m_bWatchIcon = true;
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -212,7 +216,8 @@ void CMainFrame::NotifyAdd()
     }
     StopBlink();
     DWORD setting = 0;
-    m_host.ShowIcon(TraywatchReadEpSetting(&setting) && setting == 4 ? IDI_PROMMER_ACTIVE : IDI_PROMMER_NOT_SELECTED);
+    m_host.ShowIcon(TraywatchReadEpSetting(&setting) && setting == 4 ? IDI_PROMMER_ACTIVE
+                                                                     : IDI_PROMMER_NOT_SELECTED);
     m_bWatchIcon = true;
 }
 
@@ -238,7 +243,8 @@ void CMainFrame::NotifyRemove()
             return;
     }
     StopBlink();
-    m_host.ShowIcon(TraywatchReadEpSetting(&setting) && setting == 4 ? IDI_PROMMER_MISSING : IDI_WATCH);
+    m_host.ShowIcon(TraywatchReadEpSetting(&setting) && setting == 4 ? IDI_PROMMER_MISSING
+                                                                     : IDI_WATCH);
     m_bWatchIcon = true;
 }
 
@@ -305,7 +311,8 @@ std::string LocaleLanguage()
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
     {
         const char* value = std::getenv(name);
-        if (value == nullptr || std::strlen(value) < 2 || value[0] == 'C' || std::strcmp(value, "POSIX") == 0)
+        if (value == nullptr || std::strlen(value) < 2 || value[0] == 'C' ||
+            std::strcmp(value, "POSIX") == 0)
             continue;
         return {static_cast<char>(std::toupper(static_cast<unsigned char>(value[0]))),
                 static_cast<char>(std::toupper(static_cast<unsigned char>(value[1])))};
@@ -314,7 +321,8 @@ std::string LocaleLanguage()
 }
 } // namespace
 
-void DvMSP_GetLanguage(const TraywatchOptions& options, std::string* language, std::string* extension)
+void DvMSP_GetLanguage(const TraywatchOptions& options, std::string* language,
+                       std::string* extension)
 {
     struct Application
     {
@@ -332,7 +340,8 @@ void DvMSP_GetLanguage(const TraywatchOptions& options, std::string* language, s
     };
     for (const Application& app : kApplications)
     {
-        if (strcasecmp(options.app.c_str(), app.name) == 0 && ReadText(app.languages, "Current", language) &&
+        if (strcasecmp(options.app.c_str(), app.name) == 0 &&
+            ReadText(app.languages, "Current", language) &&
             ReadText(app.extensions, language->c_str(), extension))
             return;
     }
@@ -341,7 +350,8 @@ void DvMSP_GetLanguage(const TraywatchOptions& options, std::string* language, s
     {
         *extension = options.langExt;
         std::string supported;
-        if (!ReadText(kConvert, "SupportedLangExtensions", &supported) || supported.find(*extension) != std::string::npos)
+        if (!ReadText(kConvert, "SupportedLangExtensions", &supported) ||
+            supported.find(*extension) != std::string::npos)
             return;
     }
     if (!options.winLang.empty())

@@ -56,12 +56,23 @@ QIcon IconPicture(UINT id)
     QColor colour = Qt::gray;
     switch (id)
     {
-    case IDI_PROMMER_ACTIVE: colour = QColor(0, 150, 0); break;
-    case IDI_PROMMER_NOT_SELECTED: colour = QColor(0, 90, 200); break;
-    case IDI_PROMMER_MISSING: colour = QColor(200, 0, 0); break;
-    case IDI_ADD_BLINK: colour = QColor(255, 200, 0); break;
-    case IDI_REMOVE_BLINK: colour = QColor(255, 120, 0); break;
-    default: break;
+    case IDI_PROMMER_ACTIVE:
+        colour = QColor(0, 150, 0);
+        break;
+    case IDI_PROMMER_NOT_SELECTED:
+        colour = QColor(0, 90, 200);
+        break;
+    case IDI_PROMMER_MISSING:
+        colour = QColor(200, 0, 0);
+        break;
+    case IDI_ADD_BLINK:
+        colour = QColor(255, 200, 0);
+        break;
+    case IDI_REMOVE_BLINK:
+        colour = QColor(255, 120, 0);
+        break;
+    default:
+        break;
     }
     painter.setBrush(colour);
     painter.setPen(Qt::black);
@@ -104,10 +115,12 @@ public:
     {
         QObject::connect(m_open, &QAction::triggered, [open] { ZelGuard(open); });
         QObject::connect(m_end, &QAction::triggered, [end] { ZelGuard(end); });
-        QObject::connect(&m_icon, &QSystemTrayIcon::activated, [open](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::DoubleClick)
-                ZelGuard(open);
-        });
+        QObject::connect(&m_icon, &QSystemTrayIcon::activated,
+                         [open](QSystemTrayIcon::ActivationReason reason)
+                         {
+                             if (reason == QSystemTrayIcon::DoubleClick)
+                                 ZelGuard(open);
+                         });
     }
 
 private:
@@ -140,7 +153,8 @@ public:
         DWORD size = sizeof(data) - 1;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAppletKey, 0, KEY_READ, &key) == ERROR_SUCCESS)
         {
-            RegQueryValueExA(key, "USBHWND", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
+            RegQueryValueExA(key, "USBHWND", nullptr, nullptr, reinterpret_cast<BYTE*>(data),
+                             &size);
             RegCloseKey(key);
         }
         if (data[0] == 0)
@@ -166,11 +180,14 @@ public:
         DvMCP_RegSetValue(kAppletKey, "USBHWND", handle);
         m_pMainWnd = std::make_unique<CMainFrame>(*this);
         m_TrayIcon.SetNotificationData(IDI_WATCH, "TESSALY USB-Prommer erkennen");
-        m_TrayIcon.OnTrayNotification([this] { m_pMainWnd->OnCplOpen(); }, [this] {
-            if (!m_pMainWnd->m_bCplRunning)
-                m_pMainWnd->OnCplSuspend();
-        });
-        QObject::connect(&m_blink, &QTimer::timeout, [this] { ZelGuard([this] { m_pMainWnd->OnTimer(m_blinkId); }); });
+        m_TrayIcon.OnTrayNotification([this] { m_pMainWnd->OnCplOpen(); },
+                                      [this]
+                                      {
+                                          if (!m_pMainWnd->m_bCplRunning)
+                                              m_pMainWnd->OnCplSuspend();
+                                      });
+        QObject::connect(&m_blink, &QTimer::timeout,
+                         [this] { ZelGuard([this] { m_pMainWnd->OnTimer(m_blinkId); }); });
         return true;
     }
 
@@ -183,19 +200,23 @@ public:
         DvMCP_RegSetValue(kAppletKey, "USBNOTIFY", "YES");
         // The device notifications of this system: the USB device tree looked at every second.
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [this, &frame] {
-            ZelGuard([this, &frame] {
-                if (g_suspend.exchange(false))
-                    frame.OnTrayControl(TRI_SUSPEND);
-                if (!frame.m_bNotifying || !IsIconVisible())
-                    return;
-                const bool attached = ProgrammerAttached();
-                if (attached && !frame.m_bEprConn)
-                    frame.NotifyAdd();
-                else if (!attached && frame.m_bEprConn)
-                    frame.NotifyRemove();
-            });
-        });
+        QObject::connect(&poll, &QTimer::timeout,
+                         [this, &frame]
+                         {
+                             ZelGuard(
+                                 [this, &frame]
+                                 {
+                                     if (g_suspend.exchange(false))
+                                         frame.OnTrayControl(TRI_SUSPEND);
+                                     if (!frame.m_bNotifying || !IsIconVisible())
+                                         return;
+                                     const bool attached = ProgrammerAttached();
+                                     if (attached && !frame.m_bEprConn)
+                                         frame.NotifyAdd();
+                                     else if (!attached && frame.m_bEprConn)
+                                         frame.NotifyRemove();
+                                 });
+                         });
         poll.start(1000);
         QApplication::exec();
         return 0;
@@ -260,17 +281,20 @@ int main(int argc, char** argv)
 {
     CWinApp app(argc, argv);
     trc_set_trace_id("TRAYWATC");
-    const TraywatchOptions options = ParseTraywatchCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const TraywatchOptions options =
+        ParseTraywatchCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help)
     {
-        AfxMessageBox(CString(TraywatchUsage().c_str()), MB_OK | MB_ICONWARNING, CString("Ifsetprog"));
+        AfxMessageBox(CString(TraywatchUsage().c_str()), MB_OK | MB_ICONWARNING,
+                      CString("Ifsetprog"));
         return 0;
     }
     CTraywatchApp watchdog(options);
     // The language: the texts of this program are its own; the choice is traced.
     std::string language, extension;
     DvMSP_GetLanguage(options, &language, &extension);
-    QN_TRACE(TRC_FM, "SSP", "GetAppLanguage: ", "language %s extension %s", language.c_str(), extension.c_str());
+    QN_TRACE(TRC_FM, "SSP", "GetAppLanguage: ", "language %s extension %s", language.c_str(),
+             extension.c_str());
     int result = 0;
     if (options.close)
     {

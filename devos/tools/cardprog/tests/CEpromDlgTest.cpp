@@ -29,8 +29,10 @@ public:
     using Step = std::function<int(CDialog&)>;
     ModalScript()
     {
-        m_previous = ZelSetModalRunner({[this](QWidget* w) {
-                                            auto* dialog = dynamic_cast<CDialog*>(CWnd::FromWidget(w));
+        m_previous = ZelSetModalRunner({[this](QWidget* w)
+                                        {
+                                            auto* dialog =
+                                                dynamic_cast<CDialog*>(CWnd::FromWidget(w));
                                             if (m_steps.empty() || dialog == nullptr)
                                             {
                                                 ADD_FAILURE() << "unscripted dialog";
@@ -40,7 +42,8 @@ public:
                                             m_steps.erase(m_steps.begin());
                                             return step(*dialog);
                                         },
-                                        [this](const CString& text, const CString&, UINT) {
+                                        [this](const CString& text, const CString&, UINT)
+                                        {
                                             boxes.push_back(text.GetString());
                                             return IDOK;
                                         }});
@@ -138,26 +141,31 @@ protected:
 
 TEST_F(CEpromDlgTest, ChoosingTheSecondParallelPortInstallsTheExternalProgrammer)
 {
-    m_script.Then([&](CDialog& d) {
-        Screenshot(d.GetWidget(), "settings");
-        auto* ports = qobject_cast<QComboBox*>(d.GetDlgItemWidget(1013));
-        EXPECT_FALSE(ports->isEnabled());
-        EXPECT_EQ(ports->count(), 2);
-        EXPECT_FALSE(d.GetDlgItemWidget(1019)->isVisibleTo(d.GetWidget()));
-        QTest::mouseClick(d.GetDlgItemWidget(1005), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
-        EXPECT_TRUE(ports->isEnabled());
-        ports->setCurrentIndex(1);
-        emit ports->activated(1);
-        // A second opening while this one runs is refused.
-        EXPECT_EQ(StartCpl(nullptr, 0), DvSP_ERR_ONE_INSTANCE_ACTIVE);
-        Screenshot(d.GetWidget(), "settings-external");
-        QTest::mouseClick(d.GetDlgItemWidget(IDOK), Qt::LeftButton);
-        return IDOK;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            Screenshot(d.GetWidget(), "settings");
+            auto* ports = qobject_cast<QComboBox*>(d.GetDlgItemWidget(1013));
+            EXPECT_FALSE(ports->isEnabled());
+            EXPECT_EQ(ports->count(), 2);
+            EXPECT_FALSE(d.GetDlgItemWidget(1019)->isVisibleTo(d.GetWidget()));
+            QTest::mouseClick(d.GetDlgItemWidget(1005), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(6, 6));
+            EXPECT_TRUE(ports->isEnabled());
+            ports->setCurrentIndex(1);
+            emit ports->activated(1);
+            // A second opening while this one runs is refused.
+            EXPECT_EQ(StartCpl(nullptr, 0), DvSP_ERR_ONE_INSTANCE_ACTIVE);
+            Screenshot(d.GetWidget(), "settings-external");
+            QTest::mouseClick(d.GetDlgItemWidget(IDOK), Qt::LeftButton);
+            return IDOK;
+        });
     EXPECT_EQ(StartCpl(nullptr, 0), 0);
-    EXPECT_EQ(m_script.boxes, std::vector<std::string>{"The memory card settings are open already."});
+    EXPECT_EQ(m_script.boxes,
+              std::vector<std::string>{"The memory card settings are open already."});
     std::string text;
-    EXPECT_EQ(DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\MCDCENT", "L2DRIVER", &text), 0);
+    EXPECT_EQ(DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\MCDCENT", "L2DRIVER", &text),
+              0);
     DWORD port = 0;
     unsigned long type = 0, size = 4;
     DvSP_RegGetValueTyped("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\MCDCENT", "LptNumber", type,
@@ -184,14 +192,16 @@ TEST_F(CEpromDlgTest, TheResourcesDialogShowsOffersAndClosesWithoutThem)
     DvSP_RegSetValue(ndi.c_str(), "IRQConfig", "5,7,9");
     DvSP_RegSetValue(ndi.c_str(), "IOConfig", "0378-037F,0278-027F");
     CDialogResources resources(CardprogText(50), "mcard");
-    m_script.Then([&](CDialog& d) {
-        auto* interrupts = qobject_cast<QComboBox*>(d.GetDlgItemWidget(1040));
-        EXPECT_EQ(interrupts->count(), 3);
-        EXPECT_FALSE(interrupts->isEnabled());
-        EXPECT_FALSE(d.GetDlgItemWidget(1041)->isEnabled());
-        Screenshot(d.GetWidget(), "resources");
-        return IDOK;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            auto* interrupts = qobject_cast<QComboBox*>(d.GetDlgItemWidget(1040));
+            EXPECT_EQ(interrupts->count(), 3);
+            EXPECT_FALSE(interrupts->isEnabled());
+            EXPECT_FALSE(d.GetDlgItemWidget(1041)->isEnabled());
+            Screenshot(d.GetWidget(), "resources");
+            return IDOK;
+        });
     resources.DoModal();
 }
 
@@ -201,7 +211,9 @@ TEST_F(CEpromDlgTest, AnArrivalReportedByTheWatchdogSwitchesToUsb)
 {
     zeltest::WriteFileBytes(m_root / "system" / "Drivers" / "usbprogk.SYS", "driver");
     for (const char* device : {"*_/MCARDUSBMCK", "*_/MCARDUSBMMC"})
-        DvSP_RegCreateKey((std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\") + device).c_str());
+        DvSP_RegCreateKey(
+            (std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\") + device)
+                .c_str());
     DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VARNE\\DvMCP");
     DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "USBCTL", "1");
     const DWORD accepted = 4;
@@ -209,27 +221,32 @@ TEST_F(CEpromDlgTest, AnArrivalReportedByTheWatchdogSwitchesToUsb)
                           reinterpret_cast<const BYTE*>(&accepted), 4);
     ZelSingleInstance watchdog("_Qn_EPR_USB_EXE_MUTEX_");
     ASSERT_TRUE(watchdog.Acquire());
-    m_script.Then([&](CDialog& d) {
-        auto* usb = qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(1025));
-        EXPECT_TRUE(usb->isChecked());
-        auto* ports = qobject_cast<QComboBox*>(d.GetDlgItemWidget(1013));
-        EXPECT_EQ(ports->itemText(ports->count() - 1), QStringLiteral("USB"));
-        // The event timer and the posted control message run in the event loop.
-        for (int i = 0; i < 50 && d.GetWidget()->isVisible(); ++i)
-            QTest::qWait(20);
-        QTest::qWait(50);
-        return IDOK;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            auto* usb = qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(1025));
+            EXPECT_TRUE(usb->isChecked());
+            auto* ports = qobject_cast<QComboBox*>(d.GetDlgItemWidget(1013));
+            EXPECT_EQ(ports->itemText(ports->count() - 1), QStringLiteral("USB"));
+            // The event timer and the posted control message run in the event loop.
+            for (int i = 0; i < 50 && d.GetWidget()->isVisible(); ++i)
+                QTest::qWait(20);
+            QTest::qWait(50);
+            return IDOK;
+        });
     EXPECT_EQ(StartCpl(nullptr, 0), 0);
     EXPECT_TRUE(m_script.boxes.empty());
     std::string text = "<none>";
     EXPECT_NE(DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "USBCTL", &text), 0);
     DWORD setting = 0;
     unsigned long type = 0, size = 4;
-    DvSP_RegGetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "EpSetting", type, reinterpret_cast<BYTE*>(&setting), size);
+    DvSP_RegGetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "EpSetting", type,
+                          reinterpret_cast<BYTE*>(&setting), size);
     EXPECT_EQ(setting, 4u);
-    EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\*_/MCARDUSBMCK", KEY_READ), 1);
-    EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\*_/MCARDUSBMMC", KEY_READ), 1);
+    EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\*_/MCARDUSBMCK", KEY_READ),
+              1);
+    EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\*_/MCARDUSBMMC", KEY_READ),
+              1);
 }
 
 } // namespace

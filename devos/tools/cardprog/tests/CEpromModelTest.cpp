@@ -27,7 +27,10 @@ public:
         return false;
     }
     void RestartComputer() override { ++restarts; }
-    void PostTrayControl(unsigned long window, unsigned command) override { posted.push_back({window, command}); }
+    void PostTrayControl(unsigned long window, unsigned command) override
+    {
+        posted.push_back({window, command});
+    }
     std::vector<unsigned> questions;
     int restarts = 0;
     std::vector<std::pair<unsigned long, unsigned>> posted;
@@ -54,7 +57,10 @@ std::string GetText(const std::string& key, const char* name)
     return text;
 }
 
-bool Exists(const std::string& key) { return DvMCP_RegKeyExists(key.c_str(), KEY_READ) != 0; }
+bool Exists(const std::string& key)
+{
+    return DvMCP_RegKeyExists(key.c_str(), KEY_READ) != 0;
+}
 
 void Service(const std::string& name)
 {
@@ -62,7 +68,10 @@ void Service(const std::string& name)
     DvSP_RegSetValue((kServices + name).c_str(), "Marker", "installed before");
 }
 
-void LogDev(const std::string& name) { DvSP_RegCreateKey((kLog + name).c_str()); }
+void LogDev(const std::string& name)
+{
+    DvSP_RegCreateKey((kLog + name).c_str());
+}
 
 // Installed configurations, as the applet leaves them.
 void InstalledInt31ff()
@@ -101,7 +110,10 @@ protected:
             DvSP_RegSetValue(kAppletKey, name, "x");
         std::filesystem::create_directories(m_system.Path() / "Drivers");
     }
-    void UsbDriverFile() { zeltest::WriteFileBytes(m_system / "Drivers" / "usbprogk.SYS", "driver"); }
+    void UsbDriverFile()
+    {
+        zeltest::WriteFileBytes(m_system / "Drivers" / "usbprogk.SYS", "driver");
+    }
 
     zeltest::ScopedRegistry m_registry;
     zeltest::TempDir m_system;
@@ -123,37 +135,62 @@ TEST_F(CEpromModelTest, TheInstalledSettingIsFoundAndRepaired)
     const Case cases[] = {
         {"built-in programmer", InstalledInt31ff, INT31FF, 0, {kLog + "MCDDv"}, {}},
         {"parallel port 2",
-         []() {
+         []()
+         {
              InstalledExternalCnt();
              SetDword(kServices + "mcard\\Parameters", "LptNumber", 2);
          },
-         EXTERNAL_CNT, 2, {}, {}},
+         EXTERNAL_CNT,
+         2,
+         {},
+         {}},
         {"port unreadable",
-         []() {
+         []()
+         {
              Service("mcard");
              LogDev("MCDCENT");
          },
-         EXTERNAL_CNT, 1, {}, {}},
+         EXTERNAL_CNT,
+         1,
+         {},
+         {}},
         {"flash driver of the port, no logical device",
-         []() {
+         []()
+         {
              Service("mcard");
              Flash("flashxk", "E:");
          },
-         EXTERNAL_CNT, 0, {kLog + "MCDCENT"}, {}},
+         EXTERNAL_CNT,
+         0,
+         {kLog + "MCDCENT"},
+         {}},
         {"flash driver of the built-in programmer",
-         []() {
+         []()
+         {
              Service("mcard");
              Flash("flashk", "E:");
          },
-         INT31FF, 0, {kLog + "MCDDv"}, {}},
-        {"programmer alone is removed", []() { Service("mcard"); }, NONE, 0, {}, {kServices + "mcard"}},
+         INT31FF,
+         0,
+         {kLog + "MCDDv"},
+         {}},
+        {"programmer alone is removed",
+         []() { Service("mcard"); },
+         NONE,
+         0,
+         {},
+         {kServices + "mcard"}},
         {"stale USB devices",
-         []() {
+         []()
+         {
              Service("usbprogk");
              LogDev("*_/MCARDUSBMCK");
              LogDev("*_/MCARDUSBMMC");
          },
-         NONE, 0, {}, {kLog + "*_/MCARDUSBMCK", kLog + "*_/MCARDUSBMMC"}},
+         NONE,
+         0,
+         {},
+         {kLog + "*_/MCARDUSBMCK", kLog + "*_/MCARDUSBMMC"}},
         {"nothing installed", []() {}, NONE, 0, {}, {}},
     };
     for (const Case& c : cases)
@@ -212,55 +249,124 @@ TEST_F(CEpromModelTest, ApplyingAChoiceWritesItsConfiguration)
     };
     const Case cases[] = {
         {"built-in to parallel port keeps the programmer's service",
-         InstalledInt31ff, EXTERNAL_CNT, 2, 0, "",
+         InstalledInt31ff,
+         EXTERNAL_CNT,
+         2,
+         0,
+         "",
          {{kLog + "MCDCENT"},
           {kLog + "MCDDv"},
-          {{{kLog + "MCDCENT", "LptNumber"}, 2}, {{kServices + "mcard\\Parameters", "LptNumber"}, 2}},
+          {{{kLog + "MCDCENT", "LptNumber"}, 2},
+           {{kServices + "mcard\\Parameters", "LptNumber"}, 2}},
           {{{kServices + "mcard", "Marker"}, "installed before"},
            {{kLog + "MCDCENT", "L2DRIVER"}, "template of MCDCENT"}}}},
         {"parallel port to built-in keeps it too",
-         InstalledExternalCnt, INT31FF, 1, 0, "",
-         {{kLog + "MCDDv"}, {kLog + "MCDCENT"}, {}, {{{kServices + "mcard", "Marker"}, "installed before"}}}},
+         InstalledExternalCnt,
+         INT31FF,
+         1,
+         0,
+         "",
+         {{kLog + "MCDDv"},
+          {kLog + "MCDCENT"},
+          {},
+          {{{kServices + "mcard", "Marker"}, "installed before"}}}},
         {"parallel port to USB removes the programmer's service",
-         InstalledExternalCnt, EXTERNAL_USB, -1, 0, "",
-         {{kLog + "*_/MCARDUSBMCK", kLog + "*_/MCARDUSBMMC"}, {kLog + "MCDCENT", kServices + "mcard"}, {}, {}}},
-        {"none removes everything", InstalledInt31ff, NONE, 0, 0, "",
+         InstalledExternalCnt,
+         EXTERNAL_USB,
+         -1,
+         0,
+         "",
+         {{kLog + "*_/MCARDUSBMCK", kLog + "*_/MCARDUSBMMC"},
+          {kLog + "MCDCENT", kServices + "mcard"},
+          {},
+          {}}},
+        {"none removes everything",
+         InstalledInt31ff,
+         NONE,
+         0,
+         0,
+         "",
          {{}, {kLog + "MCDDv", kServices + "mcard"}, {}, {}}},
-        {"nothing to built-in installs the programmer", []() {}, INT31FF, 0, 0, "",
-         {{kLog + "MCDDv", kServices + "mcard"}, {}, {}, {{{kServices + "mcard", "Marker"}, "<none>"}}}},
-        {"no change", InstalledInt31ff, INT31FF, 0, 0, "",
-         {{kLog + "MCDDv"}, {}, {{{kAppletKey, "EpSetting"}, 1}}, {{{kAppletKey, "CallingApp"}, "<none>"}}}},
+        {"nothing to built-in installs the programmer",
+         []() {},
+         INT31FF,
+         0,
+         0,
+         "",
+         {{kLog + "MCDDv", kServices + "mcard"},
+          {},
+          {},
+          {{{kServices + "mcard", "Marker"}, "<none>"}}}},
+        {"no change",
+         InstalledInt31ff,
+         INT31FF,
+         0,
+         0,
+         "",
+         {{kLog + "MCDDv"},
+          {},
+          {{{kAppletKey, "EpSetting"}, 1}},
+          {{{kAppletKey, "CallingApp"}, "<none>"}}}},
         {"a new port with the flash-file driver",
-         []() {
+         []()
+         {
              InstalledExternalCnt();
              Flash("flashxk", "E:");
          },
-         EXTERNAL_CNT, 3, 1, "E:",
+         EXTERNAL_CNT,
+         3,
+         1,
+         "E:",
          {{},
           {},
-          {{{kServices + "mcard\\Parameters", "LptNumber"}, 3}, {{kServices + "flashxk\\Parameters", "LptNumber"}, 3}},
+          {{{kServices + "mcard\\Parameters", "LptNumber"}, 3},
+           {{kServices + "flashxk\\Parameters", "LptNumber"}, 3}},
           {},
           true}},
         {"a new drive letter",
-         []() {
+         []()
+         {
              InstalledInt31ff();
              Flash("flashk", "E:");
          },
-         INT31FF, 0, 1, "F:", {{}, {}, {}, {{{kServices + "flashk\\Parameters", "DriveLetter"}, "F:"}}, true}},
+         INT31FF,
+         0,
+         1,
+         "F:",
+         {{}, {}, {}, {{{kServices + "flashk\\Parameters", "DriveLetter"}, "F:"}}, true}},
         {"the same letter in another case",
-         []() {
+         []()
+         {
              InstalledInt31ff();
              Flash("flashk", "E:");
          },
-         INT31FF, 0, 1, "e:", {{}, {}, {}, {{{kServices + "flashk\\Parameters", "DriveLetter"}, "E:"}}, false}},
-        {"switching the flash-file driver on", InstalledInt31ff, INT31FF, 0, 1, "G:",
-         {{kServices + "flashk"}, {}, {}, {{{kServices + "flashk\\Parameters", "DriveLetter"}, "G:"}}, true}},
+         INT31FF,
+         0,
+         1,
+         "e:",
+         {{}, {}, {}, {{{kServices + "flashk\\Parameters", "DriveLetter"}, "E:"}}, false}},
+        {"switching the flash-file driver on",
+         InstalledInt31ff,
+         INT31FF,
+         0,
+         1,
+         "G:",
+         {{kServices + "flashk"},
+          {},
+          {},
+          {{{kServices + "flashk\\Parameters", "DriveLetter"}, "G:"}},
+          true}},
         {"switching it off",
-         []() {
+         []()
+         {
              InstalledInt31ff();
              Flash("flashk", "E:");
          },
-         INT31FF, 0, 0, "", {{}, {kServices + "flashk"}, {}, {}, true}},
+         INT31FF,
+         0,
+         0,
+         "",
+         {{}, {kServices + "flashk"}, {}, {}, true}},
     };
     for (const Case& c : cases)
     {
@@ -283,11 +389,14 @@ TEST_F(CEpromModelTest, ApplyingAChoiceWritesItsConfiguration)
         for (const std::string& key : c.expect.absent)
             EXPECT_FALSE(Exists(key)) << c.name << ": " << key;
         for (const auto& [where, value] : c.expect.numbers)
-            EXPECT_EQ(GetDword(where.first, where.second.c_str()), value) << c.name << ": " << where.second;
+            EXPECT_EQ(GetDword(where.first, where.second.c_str()), value)
+                << c.name << ": " << where.second;
         for (const auto& [where, value] : c.expect.texts)
-            EXPECT_EQ(GetText(where.first, where.second.c_str()), value) << c.name << ": " << where.second;
+            EXPECT_EQ(GetText(where.first, where.second.c_str()), value)
+                << c.name << ": " << where.second;
         EXPECT_EQ(model.m_bRestart, c.expect.restart) << c.name;
-        EXPECT_EQ(m_prompt.questions, c.expect.restart ? std::vector<unsigned>{65} : std::vector<unsigned>{})
+        EXPECT_EQ(m_prompt.questions,
+                  c.expect.restart ? std::vector<unsigned>{65} : std::vector<unsigned>{})
             << c.name;
         for (const char* name : {"CallingApp", "LangExt", "WinLang"})
             EXPECT_EQ(GetText(kAppletKey, name), "<none>") << c.name;
@@ -311,7 +420,8 @@ TEST_F(CEpromModelTest, ASetupRunLeavesTheRestartNeedInsteadOfAsking)
         model.bSetup = 1;
         model.OnOK();
         EXPECT_TRUE(m_prompt.questions.empty());
-        EXPECT_EQ(GetText("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Setup", "Restart"), newDrive ? "YES" : "NO");
+        EXPECT_EQ(GetText("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Setup", "Restart"),
+                  newDrive ? "YES" : "NO");
     }
     // The tray watchdog heard of the setting each time.
     ASSERT_EQ(m_prompt.posted.size(), 2u);
@@ -374,11 +484,13 @@ TEST_F(CEpromModelTest, TheHardwareComesFromTheBiosIdentificationOrTheFirmwareTa
         {
             DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VARNE\\DvSP");
             DvSP_RegSetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvSP", "DvSP_ROM", REG_BINARY,
-                                  reinterpret_cast<const BYTE*>(c.rom), static_cast<DWORD>(std::strlen(c.rom)));
+                                  reinterpret_cast<const BYTE*>(c.rom),
+                                  static_cast<DWORD>(std::strlen(c.rom)));
         }
         if (c.epr != 0)
         {
-            const std::string key = std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\Dvs\\") + c.rom;
+            const std::string key =
+                std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\Dvs\\") + c.rom;
             DvSP_RegCreateKey(key.c_str());
             DvSP_RegSetValue(key.c_str(), "EPR", std::to_string(c.epr));
         }

@@ -52,7 +52,8 @@ TEST_F(CardprogLibraryTest, RegistryFunctionsKeepTheirResultCodes)
     DvSP_RegSetValueTyped(key, "Type", REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
     DvSP_RegCreateKey("SOFTWARE\\src\\sub\\deeper");
     DvSP_RegSetValue("SOFTWARE\\src\\sub\\deeper", "v", "1");
-    DvSP_RegSetValueTyped("SOFTWARE\\src", "n", REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
+    DvSP_RegSetValueTyped("SOFTWARE\\src", "n", REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                          4);
     EXPECT_EQ(DvSP_RegCopyKey("SOFTWARE\\src", "SOFTWARE\\plain"), 0);
     EXPECT_EQ(DvSP_RegCopyKey("SOFTWARE\\src", "SOFTWARE\\plain"), DvSP_ERR_LOG_DEVICE_EXISTS);
     unsigned long type = 0, size = 8;
@@ -62,11 +63,13 @@ TEST_F(CardprogLibraryTest, RegistryFunctionsKeepTheirResultCodes)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(data)), "234");
     EXPECT_EQ(DvSP_RegGetValue("SOFTWARE\\plain\\sub\\deeper", "v", &text), 0);
     // Onto an existing target the values arrive; its existing sub-key then stops the copy.
-    EXPECT_EQ(DvSP_RegCopyKeyTyped("SOFTWARE\\src", "SOFTWARE\\plain", 1), DvSP_ERR_LOG_DEVICE_EXISTS);
+    EXPECT_EQ(DvSP_RegCopyKeyTyped("SOFTWARE\\src", "SOFTWARE\\plain", 1),
+              DvSP_ERR_LOG_DEVICE_EXISTS);
     size = 8;
     DvSP_RegGetValueTyped("SOFTWARE\\plain", "n", type, data, size);
     EXPECT_EQ(type, REG_DWORD);
-    EXPECT_EQ(DvSP_RegCopyKeyTyped("SOFTWARE\\src", "SOFTWARE\\plain", 0), DvSP_ERR_LOG_DEVICE_EXISTS);
+    EXPECT_EQ(DvSP_RegCopyKeyTyped("SOFTWARE\\src", "SOFTWARE\\plain", 0),
+              DvSP_ERR_LOG_DEVICE_EXISTS);
     EXPECT_EQ(DvSP_RegCopyKeyTyped("SOFTWARE\\src", "SOFTWARE\\typed", 0), 0);
     size = 8;
     DvSP_RegGetValueTyped("SOFTWARE\\typed", "n", type, data, size);
@@ -96,7 +99,8 @@ TEST_F(CardprogLibraryTest, DriverServicesAreInstalledOnceFromTheirDefaults)
     unsigned long type = 0, size = 4;
     DvSP_RegGetValueTyped(service, "Start", type, reinterpret_cast<BYTE*>(&start), size);
     EXPECT_EQ(start, 3u); // on demand
-    EXPECT_EQ(DvSP_RegGetValue((std::string(service) + "\\Parameters").c_str(), "IoBase", &text), 0);
+    EXPECT_EQ(DvSP_RegGetValue((std::string(service) + "\\Parameters").c_str(), "IoBase", &text),
+              0);
 
     DvSP_RegSetValue(service, "Marker", "kept");
     EXPECT_EQ(MCP_NT_InstallDriver("mcard", 2), DvSP_ERR_SERVICE_EXISTS);
@@ -111,7 +115,8 @@ TEST_F(CardprogLibraryTest, LibrariesLoadFromTheSystemFolderByNameOnly)
     zeltest::TempDir folder;
     zeltest::ScopedEnv system("ZEL_SYSTEM_DIR", folder.Path().string());
     void* handle = reinterpret_cast<void*>(1);
-    for (const char* name : {"Setupcore.so", "../lib/libc.so.6", "/lib/x86_64-linux-gnu/libc.so.6", "sub\\x.so", ""})
+    for (const char* name :
+         {"Setupcore.so", "../lib/libc.so.6", "/lib/x86_64-linux-gnu/libc.so.6", "sub\\x.so", ""})
     {
         EXPECT_EQ(DvSP_DllLoad(name, &handle), DvSP_ERR_CANT_FIND_DLL) << name;
         EXPECT_EQ(handle, nullptr);

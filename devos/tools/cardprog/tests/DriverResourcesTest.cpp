@@ -36,7 +36,8 @@ TEST(DriverResourcesTest, OffersAreMarkedAndTheCurrentIsSelected)
     ResourceEntries e = FillResourceEntries("5,7,9", {"7", "9"}, "9", ResourceKind::Interrupt);
     EXPECT_EQ(e.entries, (std::vector<std::string>{"*#9", "*7", "5"}));
     EXPECT_EQ(e.selection, 0);
-    e = FillResourceEntries("5, 7", {}, "", ResourceKind::Interrupt); // a blank after a comma ends the list
+    e = FillResourceEntries("5, 7", {}, "",
+                            ResourceKind::Interrupt); // a blank after a comma ends the list
     EXPECT_EQ(e.entries, std::vector<std::string>{"5"});
     e = FillResourceEntries("10,11,12", {"10"}, "", ResourceKind::Interrupt);
     EXPECT_EQ(e.entries[e.selection], "11");
@@ -60,7 +61,8 @@ TEST(DriverResourcesTest, ServicesNameTheirResourcesAndBusCardsTheirOwn)
     EXPECT_EQ(use.current[0], "5");
     EXPECT_EQ(use.current[2], "0378-037F");
     EXPECT_EQ(use.used[0], std::vector<std::string>{"4"});
-    EXPECT_EQ(use.used[1], (std::vector<std::string>{"000E8000-00107FFF", "00E10000-00E1FFFF", "000D0000-000D3FFF"}));
+    EXPECT_EQ(use.used[1], (std::vector<std::string>{"000E8000-00107FFF", "00E10000-00E1FFFF",
+                                                     "000D0000-000D3FFF"}));
     EXPECT_EQ(use.used[2], std::vector<std::string>{"0300-0303"});
 }
 

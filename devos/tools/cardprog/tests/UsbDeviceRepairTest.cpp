@@ -18,7 +18,8 @@ class UsbDeviceRepairTest : public ::testing::Test
 {
 protected:
     // A device of the bus; bound: a driver on its first interface.
-    void Device(const std::string& name, const char* vendor, const char* product, bool bound, bool authorised = true)
+    void Device(const std::string& name, const char* vendor, const char* product, bool bound,
+                bool authorised = true)
     {
         const fs::path device = m_sysfs.Path() / "bus/usb/devices" / name;
         fs::create_directories(device / (name + ":1.0"));
@@ -26,12 +27,15 @@ protected:
         zeltest::WriteFileBytes(device / "idProduct", std::string(product) + "\n");
         zeltest::WriteFileBytes(device / "authorized", authorised ? "1\n" : "0\n");
         if (bound)
-            fs::create_directory_symlink(m_sysfs.Path() / "bus/usb/drivers/usbprogk", device / (name + ":1.0") / "driver");
+            fs::create_directory_symlink(m_sysfs.Path() / "bus/usb/drivers/usbprogk",
+                                         device / (name + ":1.0") / "driver");
     }
     void DefaultLogicalDevices()
     {
-        DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\*_/MCARDUSBMCK");
-        DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\*_/MCARDUSBMMC");
+        DvSP_RegCreateKey(
+            "SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\*_/MCARDUSBMCK");
+        DvSP_RegCreateKey(
+            "SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\*_/MCARDUSBMMC");
     }
     int Reinstalls() const
     {

@@ -47,7 +47,8 @@ Bytes Answer(int32_t result)
 void SetDeviceValue(const std::string& device, const char* name, const std::string& text)
 {
     HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, ("SOFTWARE\\Halvren\\VARNE\\DefDevices\\DeviceID\\" + device).c_str(), 0,
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE,
+                    ("SOFTWARE\\Halvren\\VARNE\\DefDevices\\DeviceID\\" + device).c_str(), 0,
                     nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                    static_cast<DWORD>(text.size() + 1));
@@ -59,11 +60,13 @@ class CSrvPipeTest : public ::testing::Test
 protected:
     CSrvPipeTest()
     {
-        m_api.NT_ServiceInstall = [this](const char* name) {
+        m_api.NT_ServiceInstall = [this](const char* name)
+        {
             m_installed.push_back(name == nullptr ? "<null>" : name);
             return 0x11;
         };
-        m_api.NT_ServicesUpdateLinks = [this]() {
+        m_api.NT_ServicesUpdateLinks = [this]()
+        {
             ++m_updates;
             return 0x01020304;
         };
@@ -72,7 +75,8 @@ protected:
     std::optional<Bytes> Ask(CSrvPipe& server, const Bytes& request, bool accepted = true)
     {
         Bytes answer;
-        if (server.HandleRequest(request.data(), request.size(), accepted, &answer) != CSrvPipe::Reply::Answer)
+        if (server.HandleRequest(request.data(), request.size(), accepted, &answer) !=
+            CSrvPipe::Reply::Answer)
             return std::nullopt;
         return answer;
     }
@@ -134,8 +138,10 @@ TEST_F(CSrvPipeTest, AnotherUserIsRefusedEveryStep)
         uid_t caller, service;
         bool accepted;
     };
-    for (const Case& c : {Case{0, 1000, true}, Case{1000, 1000, true}, Case{1001, 1000, false}, Case{1000, 0, false}})
-        EXPECT_EQ(IsCallerAccepted(c.caller, c.service), c.accepted) << c.caller << " " << c.service;
+    for (const Case& c : {Case{0, 1000, true}, Case{1000, 1000, true}, Case{1001, 1000, false},
+                          Case{1000, 0, false}})
+        EXPECT_EQ(IsCallerAccepted(c.caller, c.service), c.accepted)
+            << c.caller << " " << c.service;
 }
 
 TEST_F(CSrvPipeTest, DeviceInstallersComeFromTheSystemFolderOnly)
@@ -148,7 +154,8 @@ TEST_F(CSrvPipeTest, DeviceInstallersComeFromTheSystemFolderOnly)
     SetDeviceValue("UP", "HardwareID", "PCI\\VEN_1");
     SetDeviceValue("UP", "Installer", "../test-system/qntestinst.so,QnInstall");
     SetDeviceValue("ABS", "HardwareID", "PCI\\VEN_1");
-    SetDeviceValue("ABS", "Installer", std::string(ZEL_TEST_SYSTEM_DIR) + "/qntestinst.so,QnInstall");
+    SetDeviceValue("ABS", "Installer",
+                   std::string(ZEL_TEST_SYSTEM_DIR) + "/qntestinst.so,QnInstall");
     SetDeviceValue("BACK", "HardwareID", "PCI\\VEN_1");
     SetDeviceValue("BACK", "Installer", "sub\\qntestinst.so,QnInstall");
     SetDeviceValue("NOENTRY", "HardwareID", "PCI\\VEN_1");
@@ -175,7 +182,8 @@ TEST_F(CSrvPipeTest, DeviceInstallersComeFromTheSystemFolderOnly)
         {Request(0x05, {Field("x\\..\\QNDEV1")}), 5},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Ask(server, c.request), Answer(c.result)) << std::string(c.request.begin() + 5, c.request.end());
+        EXPECT_EQ(Ask(server, c.request), Answer(c.result))
+            << std::string(c.request.begin() + 5, c.request.end());
 }
 
 // The whole road over the socket: start signal, two requests on one connection, the end.
@@ -192,12 +200,14 @@ TEST_F(CSrvPipeTest, OneConnectionIsServedOverTheSocketAndEnds)
         ASSERT_EQ(::pipe(ready), 0);
         server.SetReadyFd(ready[1]);
         int exitCode = -1;
-        std::thread serving([&]() {
-            exitCode = server.CreateSRV();
-            if (exitCode == 0)
-                server.ReciveData();
-            server.Close();
-        });
+        std::thread serving(
+            [&]()
+            {
+                exitCode = server.CreateSRV();
+                if (exitCode == 0)
+                    server.ReciveData();
+                server.Close();
+            });
         char signal = 0;
         ASSERT_EQ(::read(ready[0], &signal, 1), 1);
         ::close(ready[0]);

@@ -31,8 +31,10 @@ public:
     using Step = std::function<int(CDialog&)>;
     ModalScript()
     {
-        m_previous = ZelSetModalRunner({[this](QWidget* w) {
-                                            auto* dialog = dynamic_cast<CDialog*>(CWnd::FromWidget(w));
+        m_previous = ZelSetModalRunner({[this](QWidget* w)
+                                        {
+                                            auto* dialog =
+                                                dynamic_cast<CDialog*>(CWnd::FromWidget(w));
                                             if (m_steps.empty() || dialog == nullptr)
                                             {
                                                 ADD_FAILURE() << "unscripted dialog";
@@ -42,7 +44,8 @@ public:
                                             m_steps.erase(m_steps.begin());
                                             return step(*dialog);
                                         },
-                                        [this](const CString& text, const CString&, UINT) {
+                                        [this](const CString& text, const CString&, UINT)
+                                        {
                                             boxes.push_back(text.GetString());
                                             if (m_answers.empty())
                                                 return IDOK;
@@ -94,15 +97,16 @@ protected:
     void SetUp() override
     {
         HKEY key = nullptr;
-        RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\sbusk", 0, nullptr, 0,
-                        KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\sbusk", 0,
+                        nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
         RegCloseKey(key);
     }
     // Starts the softbus driver and answers the lines it wrote.
     static std::vector<std::string> StartSoftbusDriver()
     {
         std::vector<std::string> lines;
-        const auto previous = ZelSetDebugOutputHook([&lines](const char* text) { lines.push_back(text); });
+        const auto previous =
+            ZelSetDebugOutputHook([&lines](const char* text) { lines.push_back(text); });
         DRIVER_OBJECT* driver = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
         KhUnloadDriver(driver);
         ZelSetDebugOutputHook(previous);
@@ -111,7 +115,8 @@ protected:
     static bool Started(const std::vector<std::string>& lines)
     {
         return std::any_of(lines.begin(), lines.end(),
-                           [](const std::string& l) { return l.find("S T A R T") != std::string::npos; });
+                           [](const std::string& l)
+                           { return l.find("S T A R T") != std::string::npos; });
     }
 
     zeltest::ScopedRegistry m_registry;
@@ -125,59 +130,67 @@ protected:
 TEST_F(CTracePanelDlgTest, LevelsChosenInThePanelChangeWhatTheDriverWrites)
 {
     CTracePanelDlg panel(m_service, (m_folder / "start").string());
-    m_script.Then([&](CDialog& d) {
-        auto* tabs = qobject_cast<QTabWidget*>(d.GetDlgItemWidget(1000));
-        EXPECT_EQ(tabs->count(), 3);
-        EXPECT_EQ(tabs->tabText(1), QStringLiteral("Driver Level"));
-        Screenshot(d.GetWidget(), "main-level");
-        Click(d.GetDlgItemWidget(1003));
-        tabs->setCurrentIndex(1);
-        CDriverLevelPage& page = panel.DriverLevelPage();
-        Click(page.GetDlgItemWidget(1069)); // sbus(32): its service key exists
-        EXPECT_TRUE(qobject_cast<QCheckBox*>(page.GetDlgItemWidget(1069))->isChecked());
-        EXPECT_EQ(qobject_cast<QLineEdit*>(page.GetDlgItemWidget(1042))->text(), QStringLiteral("200000ff"));
-        Screenshot(d.GetWidget(), "driver-level");
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            auto* tabs = qobject_cast<QTabWidget*>(d.GetDlgItemWidget(1000));
+            EXPECT_EQ(tabs->count(), 3);
+            EXPECT_EQ(tabs->tabText(1), QStringLiteral("Driver Level"));
+            Screenshot(d.GetWidget(), "main-level");
+            Click(d.GetDlgItemWidget(1003));
+            tabs->setCurrentIndex(1);
+            CDriverLevelPage& page = panel.DriverLevelPage();
+            Click(page.GetDlgItemWidget(1069)); // sbus(32): its service key exists
+            EXPECT_TRUE(qobject_cast<QCheckBox*>(page.GetDlgItemWidget(1069))->isChecked());
+            EXPECT_EQ(qobject_cast<QLineEdit*>(page.GetDlgItemWidget(1042))->text(),
+                      QStringLiteral("200000ff"));
+            Screenshot(d.GetWidget(), "driver-level");
 
-        m_script.Answer(IDYES); // initialise the trace client anew
-        m_script.Answer(IDOK);  // the reboot notice
-        Click(d.GetDlgItemWidget(1006));
-        EXPECT_TRUE(Started(StartSoftbusDriver()));
+            m_script.Answer(IDYES); // initialise the trace client anew
+            m_script.Answer(IDOK);  // the reboot notice
+            Click(d.GetDlgItemWidget(1006));
+            EXPECT_TRUE(Started(StartSoftbusDriver()));
 
-        // The trace level dialog without FM: the driver's information lines stay away.
-        m_script.Then([&](CDialog& levels) {
-            Screenshot(levels.GetWidget(), "trace-level");
-            Click(levels.GetDlgItemWidget(1064));
-            return IDOK;
+            // The trace level dialog without FM: the driver's information lines stay away.
+            m_script.Then(
+                [&](CDialog& levels)
+                {
+                    Screenshot(levels.GetWidget(), "trace-level");
+                    Click(levels.GetDlgItemWidget(1064));
+                    return IDOK;
+                });
+            Click(page.GetDlgItemWidget(1047));
+            EXPECT_EQ(qobject_cast<QLineEdit*>(page.GetDlgItemWidget(1042))->text(),
+                      QStringLiteral("200000bf"));
+            m_script.Answer(IDNO);
+            m_script.Answer(IDOK);
+            Click(d.GetDlgItemWidget(1006));
+            EXPECT_FALSE(Started(StartSoftbusDriver()));
+
+            // A level typed into the edit counts as well.
+            QLineEdit* edit = qobject_cast<QLineEdit*>(page.GetDlgItemWidget(1042));
+            edit->selectAll();
+            QTest::keyClicks(edit, "2000004099"); // the edit keeps eight characters
+            EXPECT_EQ(edit->text(), QStringLiteral("20000040"));
+            m_script.Answer(IDNO);
+            m_script.Answer(IDOK);
+            Click(d.GetDlgItemWidget(1006));
+            EXPECT_TRUE(Started(StartSoftbusDriver()));
+
+            tabs->setCurrentIndex(2);
+            Screenshot(d.GetWidget(), "set-output");
+            // The dialog's menu holds the about box.
+            m_script.Then(
+                [](CDialog& about)
+                {
+                    Screenshot(about.GetWidget(), "about");
+                    return IDOK;
+                });
+            EXPECT_EQ(d.GetWidget()->actions().size(), 1);
+            if (!d.GetWidget()->actions().isEmpty())
+                d.GetWidget()->actions().front()->trigger();
+            return IDCANCEL;
         });
-        Click(page.GetDlgItemWidget(1047));
-        EXPECT_EQ(qobject_cast<QLineEdit*>(page.GetDlgItemWidget(1042))->text(), QStringLiteral("200000bf"));
-        m_script.Answer(IDNO);
-        m_script.Answer(IDOK);
-        Click(d.GetDlgItemWidget(1006));
-        EXPECT_FALSE(Started(StartSoftbusDriver()));
-
-        // A level typed into the edit counts as well.
-        QLineEdit* edit = qobject_cast<QLineEdit*>(page.GetDlgItemWidget(1042));
-        edit->selectAll();
-        QTest::keyClicks(edit, "2000004099"); // the edit keeps eight characters
-        EXPECT_EQ(edit->text(), QStringLiteral("20000040"));
-        m_script.Answer(IDNO);
-        m_script.Answer(IDOK);
-        Click(d.GetDlgItemWidget(1006));
-        EXPECT_TRUE(Started(StartSoftbusDriver()));
-
-        tabs->setCurrentIndex(2);
-        Screenshot(d.GetWidget(), "set-output");
-        // The dialog's menu holds the about box.
-        m_script.Then([](CDialog& about) {
-            Screenshot(about.GetWidget(), "about");
-            return IDOK;
-        });
-        EXPECT_EQ(d.GetWidget()->actions().size(), 1);
-        if (!d.GetWidget()->actions().isEmpty())
-            d.GetWidget()->actions().front()->trigger();
-        return IDCANCEL;
-    });
     panel.DoModal();
     EXPECT_EQ(m_script.boxes.front(), "Should QnTrace be initialised new ?   ");
 }
@@ -185,19 +198,22 @@ TEST_F(CTracePanelDlgTest, LevelsChosenInThePanelChangeWhatTheDriverWrites)
 TEST_F(CTracePanelDlgTest, ADriverWithoutItsServiceStaysUnchecked)
 {
     CTracePanelDlg panel(m_service, (m_folder / "start").string());
-    m_script.Then([&](CDialog& d) {
-        qobject_cast<QTabWidget*>(d.GetDlgItemWidget(1000))->setCurrentIndex(1);
-        CDriverLevelPage& page = panel.DriverLevelPage();
-        Click(page.GetDlgItemWidget(1067)); // pcmcard has no service on this system
-        Click(page.GetDlgItemWidget(1066)); // mtrans(32): mtransk is not installed
-        EXPECT_FALSE(qobject_cast<QCheckBox*>(page.GetDlgItemWidget(1067))->isChecked());
-        EXPECT_FALSE(qobject_cast<QCheckBox*>(page.GetDlgItemWidget(1066))->isChecked());
-        return IDCANCEL;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            qobject_cast<QTabWidget*>(d.GetDlgItemWidget(1000))->setCurrentIndex(1);
+            CDriverLevelPage& page = panel.DriverLevelPage();
+            Click(page.GetDlgItemWidget(1067)); // pcmcard has no service on this system
+            Click(page.GetDlgItemWidget(1066)); // mtrans(32): mtransk is not installed
+            EXPECT_FALSE(qobject_cast<QCheckBox*>(page.GetDlgItemWidget(1067))->isChecked());
+            EXPECT_FALSE(qobject_cast<QCheckBox*>(page.GetDlgItemWidget(1066))->isChecked());
+            return IDCANCEL;
+        });
     panel.DoModal();
     ASSERT_EQ(m_script.boxes.size(), 2u);
     EXPECT_EQ(m_script.boxes[0], "Vista \nDriver not supported!");
-    EXPECT_EQ(m_script.boxes[1], "Reg Key not found: \n\"HKLM\\SYSTEM\\CurrentControlSet\\Services\\mtransk\"   ");
+    EXPECT_EQ(m_script.boxes[1],
+              "Reg Key not found: \n\"HKLM\\SYSTEM\\CurrentControlSet\\Services\\mtransk\"   ");
 }
 
 TEST_F(CTracePanelDlgTest, ClearOutputOffersTheFilesUntilNoneIsLeft)
@@ -208,19 +224,24 @@ TEST_F(CTracePanelDlgTest, ClearOutputOffersTheFilesUntilNoneIsLeft)
         zeltest::WriteFileBytes(m_folder / "trace" / name, "line\n");
     zeltest::WriteFileBytes(m_folder / "trace" / "kept.log", "other\n");
     int offered = 0;
-    const auto previous = ZelSetFileDialogRunner([&](ZelFileRequest& request) {
-        EXPECT_EQ(std::string(request.title.GetString()), "Clear Output");
-        EXPECT_EQ(std::string(request.fileName.GetString()), folder + "/*.trc");
-        request.path = CString((folder + "/qnfile" + std::to_string(++offered) + ".trc").c_str());
-        return IDOK;
-    });
+    const auto previous = ZelSetFileDialogRunner(
+        [&](ZelFileRequest& request)
+        {
+            EXPECT_EQ(std::string(request.title.GetString()), "Clear Output");
+            EXPECT_EQ(std::string(request.fileName.GetString()), folder + "/*.trc");
+            request.path =
+                CString((folder + "/qnfile" + std::to_string(++offered) + ".trc").c_str());
+            return IDOK;
+        });
     CTracePanelDlg panel(m_service, (m_folder / "start").string());
-    m_script.Then([&](CDialog& d) {
-        m_script.Answer(IDYES);
-        m_script.Answer(IDYES);
-        Click(d.GetDlgItemWidget(1004));
-        return IDCANCEL;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            m_script.Answer(IDYES);
+            m_script.Answer(IDYES);
+            Click(d.GetDlgItemWidget(1004));
+            return IDCANCEL;
+        });
     panel.DoModal();
     ZelSetFileDialogRunner(previous);
     EXPECT_EQ(offered, 2);
@@ -234,15 +255,17 @@ TEST_F(CTracePanelDlgTest, CancelSavesTheSettingsWithoutTheVisiblePagesEdits)
     for (const bool changeTab : {false, true})
     {
         CTracePanelDlg panel(m_service, (m_folder / "start").string());
-        m_script.Then([&](CDialog& d) {
-            auto* id = qobject_cast<QLineEdit*>(panel.MainLevelPage().GetDlgItemWidget(1031));
-            id->selectAll();
-            QTest::keyClicks(id, "CARDPROG");
-            if (changeTab)
-                qobject_cast<QTabWidget*>(d.GetDlgItemWidget(1000))->setCurrentIndex(2);
-            Click(d.GetDlgItemWidget(IDCANCEL));
-            return IDCANCEL;
-        });
+        m_script.Then(
+            [&](CDialog& d)
+            {
+                auto* id = qobject_cast<QLineEdit*>(panel.MainLevelPage().GetDlgItemWidget(1031));
+                id->selectAll();
+                QTest::keyClicks(id, "CARDPROG");
+                if (changeTab)
+                    qobject_cast<QTabWidget*>(d.GetDlgItemWidget(1000))->setCurrentIndex(2);
+                Click(d.GetDlgItemWidget(IDCANCEL));
+                return IDCANCEL;
+            });
         panel.DoModal();
         PanelSettings stored;
         LoadSettings(&stored);
@@ -254,25 +277,29 @@ TEST_F(CTracePanelDlgTest, CancelSavesTheSettingsWithoutTheVisiblePagesEdits)
 TEST_F(CTracePanelDlgTest, LargeFilesAndManyFilesAreWarnedAboutButKept)
 {
     CTracePanelDlg panel(m_service, (m_folder / "start").string());
-    m_script.Then([&](CDialog& d) {
-        qobject_cast<QTabWidget*>(d.GetDlgItemWidget(1000))->setCurrentIndex(2);
-        COutputPage& page = panel.OutputPage();
-        auto* bytes = qobject_cast<QLineEdit*>(page.GetDlgItemWidget(1027));
-        bytes->selectAll();
-        QTest::keyClicks(bytes, "300000000");
-        EXPECT_EQ(m_script.boxes.size(), 1u);
-        QTest::keyClicks(bytes, "12345678"); // sixteen characters at most
-        EXPECT_EQ(bytes->text(), QStringLiteral("3000000001234567"));
-        auto* count = qobject_cast<QLineEdit*>(page.GetDlgItemWidget(1029));
-        count->selectAll();
-        QTest::keyClicks(count, "100");
-        Click(d.GetDlgItemWidget(1006));
-        return IDCANCEL;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            qobject_cast<QTabWidget*>(d.GetDlgItemWidget(1000))->setCurrentIndex(2);
+            COutputPage& page = panel.OutputPage();
+            auto* bytes = qobject_cast<QLineEdit*>(page.GetDlgItemWidget(1027));
+            bytes->selectAll();
+            QTest::keyClicks(bytes, "300000000");
+            EXPECT_EQ(m_script.boxes.size(), 1u);
+            QTest::keyClicks(bytes, "12345678"); // sixteen characters at most
+            EXPECT_EQ(bytes->text(), QStringLiteral("3000000001234567"));
+            auto* count = qobject_cast<QLineEdit*>(page.GetDlgItemWidget(1029));
+            count->selectAll();
+            QTest::keyClicks(count, "100");
+            Click(d.GetDlgItemWidget(1006));
+            return IDCANCEL;
+        });
     panel.DoModal();
-    EXPECT_EQ(m_script.boxes[0], "Maybe you will get problems using files \ngreater than 256000000 bytes");
-    EXPECT_NE(std::find(m_script.boxes.begin(), m_script.boxes.end(), "File Count is limited to 99  \n"),
-              m_script.boxes.end());
+    EXPECT_EQ(m_script.boxes[0],
+              "Maybe you will get problems using files \ngreater than 256000000 bytes");
+    EXPECT_NE(
+        std::find(m_script.boxes.begin(), m_script.boxes.end(), "File Count is limited to 99  \n"),
+        m_script.boxes.end());
     EXPECT_EQ(panel.Core().Settings().Count_Engine, "100");
 }
 
@@ -282,7 +309,8 @@ TEST(TracePanelPagesTest, FileChoicesNameTheirPairOrSet)
     EXPECT_EQ(TraceFileNameFromChoice("/traces/qnfile2.trc", "x.trc"), "qnfile.trc");
     EXPECT_EQ(TraceFileNameFromChoice("/traces/other.trc", "x.trc"), "x.trc");
     EXPECT_EQ(TraceFileNameFromChoice("/traces/nodot1", "x.trc"), "x.trc");
-    EXPECT_EQ(EngineFileNameFromChoice("/b/Qnsdd_TraceFile_03.btf", "x.btf"), "Qnsdd_TraceFile.btf");
+    EXPECT_EQ(EngineFileNameFromChoice("/b/Qnsdd_TraceFile_03.btf", "x.btf"),
+              "Qnsdd_TraceFile.btf");
     EXPECT_EQ(EngineFileNameFromChoice("/b/Qnsdd_TraceFile.btf", "x.btf"), "x.btf");
 }
 

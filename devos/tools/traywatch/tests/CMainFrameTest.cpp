@@ -65,8 +65,8 @@ public:
 void SetEpSetting(DWORD setting)
 {
     HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\DvMCP", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                    &key, nullptr);
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\DvMCP", 0, nullptr, 0,
+                    KEY_ALL_ACCESS, nullptr, &key, nullptr);
     RegSetValueExA(key, "EpSetting", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&setting), 4);
     RegCloseKey(key);
 }
@@ -74,11 +74,13 @@ void SetEpSetting(DWORD setting)
 std::string Value(const char* name)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\DvMCP", 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\DvMCP", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
         return "<none>";
     char data[64] = {};
     DWORD size = sizeof(data) - 1;
-    const LONG r = RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
+    const LONG r =
+        RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
     RegCloseKey(key);
     return r == ERROR_SUCCESS ? data : "<none>";
 }
@@ -109,7 +111,8 @@ TEST(TraywatchOptionsTest, OptionsAreReadWhateverTheirFirstCharacter)
         EXPECT_EQ(o.help, c.help);
         EXPECT_EQ(o.app, c.app);
     }
-    EXPECT_EQ(TraywatchUsage().rfind("Usage: traywatch [-ti1][-close][-App=<..>][-LangExt=<..>]", 0), 0u);
+    EXPECT_EQ(
+        TraywatchUsage().rfind("Usage: traywatch [-ti1][-close][-App=<..>][-LangExt=<..>]", 0), 0u);
 }
 
 TEST(TraywatchLanguageTest, TheOptionsChooseTheLanguage)
@@ -124,10 +127,11 @@ TEST(TraywatchLanguageTest, TheOptionsChooseTheLanguage)
     EXPECT_EQ(extension, "ENGLISH");
 
     HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\DvSP\\WinLangConvert", 0, nullptr, 0,
-                    KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\DvSP\\WinLangConvert", 0,
+                    nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     RegSetValueExA(key, "DE", 0, REG_SZ, reinterpret_cast<const BYTE*>("A"), 2);
-    RegSetValueExA(key, "SupportedLangExtensions", 0, REG_SZ, reinterpret_cast<const BYTE*>("AB"), 3);
+    RegSetValueExA(key, "SupportedLangExtensions", 0, REG_SZ, reinterpret_cast<const BYTE*>("AB"),
+                   3);
     RegCloseKey(key);
     TraywatchOptions options;
     options.winLang = "DEUTSCH";
@@ -176,9 +180,10 @@ TEST_F(CMainFrameTest, TheSteadyIconTellsAttachmentAndChoice)
 TEST_F(CMainFrameTest, AnArrivalWithTheSettingsOpenIsPostedThereAndBlinks)
 {
     HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                    nullptr);
-    RegSetValueExA(key, "DvMCP_DlgOnlyInstance", 0, REG_SZ, reinterpret_cast<const BYTE*>("4242"), 5);
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE", 0, nullptr, 0, KEY_ALL_ACCESS,
+                    nullptr, &key, nullptr);
+    RegSetValueExA(key, "DvMCP_DlgOnlyInstance", 0, REG_SZ, reinterpret_cast<const BYTE*>("4242"),
+                   5);
     RegCloseKey(key);
     m_host.liveWindow = 4242;
     m_frame.NotifyAdd();
@@ -244,7 +249,8 @@ TEST_F(CMainFrameTest, ControlCodesSteerTheIconAndTheEnd)
         FakeHost open;
         CMainFrame running(open);
         running.InitIcon();
-        open.duringApplet = [&running, &open] {
+        open.duringApplet = [&running, &open]
+        {
             running.OnIconRemove();
             EXPECT_TRUE(open.frame);
         };

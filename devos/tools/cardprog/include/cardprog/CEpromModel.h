@@ -39,17 +39,19 @@ public:
 };
 
 inline constexpr const char* kLogDevicesKey = "SOFTWARE\\HALVREN\\VARNE\\LogDevices";
-inline constexpr const char* kDefaultLogDevicesKey = "SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices";
+inline constexpr const char* kDefaultLogDevicesKey =
+    "SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices";
 inline constexpr const char* kAppletKey = "SOFTWARE\\HALVREN\\VARNE\\DvMCP";
 inline constexpr const char* kCardServicesKey = "System\\CurrentControlSet\\Services";
 
 int UsbDriverExists();
 int UsbDefLogDevExists();
 // The BIOS identification that the identification driver stored (DvSP_ROM).
-int DvSP_DvBiosLookup(std::string* sDvVersion, std::string* sEPrommerVersion, std::string* sOnBoardVersion);
+int DvSP_DvBiosLookup(std::string* sDvVersion, std::string* sEPrommerVersion,
+                      std::string* sOnBoardVersion);
 // The same from the SMBIOS tables: base board of the maker and its OEM item (5, 1).
-int DvSP_DvSmBiosLookup(const SmBiosReader& reader, std::string* sDvVersion, std::string* sEPrommerVersion,
-                        std::string* sOnBoardVersion);
+int DvSP_DvSmBiosLookup(const SmBiosReader& reader, std::string* sDvVersion,
+                        std::string* sEPrommerVersion, std::string* sOnBoardVersion);
 
 class CEpromModel final
 {

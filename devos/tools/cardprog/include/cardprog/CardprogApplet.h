@@ -46,7 +46,10 @@ public:
     virtual LONG OnNewInquire(UINT item, NEWCPLINFO* info) = 0;
     virtual LONG OnInquire(CPLINFO* info) = 0;
     virtual LONG OnSelect(UINT item, LONG data) { return 0; }
-    virtual LONG OnStartWithParams(HWND window, const char* parameters) { return OnDblclk(window, 0, 0); }
+    virtual LONG OnStartWithParams(HWND window, const char* parameters)
+    {
+        return OnDblclk(window, 0, 0);
+    }
     virtual LONG OnDblclk(HWND window, UINT item, LONG data) = 0;
     virtual LONG OnStop(UINT item, LONG data) { return 0; }
     virtual LONG OnExit() = 0;

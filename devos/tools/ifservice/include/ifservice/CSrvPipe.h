@@ -50,7 +50,10 @@ public:
     CSrvPipe& operator=(const CSrvPipe&) = delete;
 
     // Test hooks: where the caller's user comes from, and which user the service runs as.
-    void SetPeerUidSource(std::function<std::optional<uid_t>(int fd)> source) { m_peerUid = std::move(source); }
+    void SetPeerUidSource(std::function<std::optional<uid_t>(int fd)> source)
+    {
+        m_peerUid = std::move(source);
+    }
     void SetServiceUid(uid_t uid) { m_serviceUid = uid; }
     // A descriptor written to (one byte) once the pipe exists: the start signal.
     void SetReadyFd(int fd) { m_readyFd = fd; }
@@ -64,7 +67,8 @@ public:
     void Close();
 
     // One request: the answer (5 bytes) when there is one.
-    Reply HandleRequest(const BYTE* request, size_t length, bool accepted, std::vector<BYTE>* answer);
+    Reply HandleRequest(const BYTE* request, size_t length, bool accepted,
+                        std::vector<BYTE>* answer);
 
     LONG Install(const char* deviceId, const char* languageExtension);
     LONG InstallService(const char* serviceName);

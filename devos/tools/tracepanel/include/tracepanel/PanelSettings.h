@@ -25,12 +25,12 @@ inline constexpr std::array<unsigned, 6> kOnlineFlagBits = {0x1, 0x2, 0x4, 0x10,
 // One driver of the Driver Level page and of the driver trace parameters.
 struct TraceDriverInfo
 {
-    const char* word;          // value name of the level text
-    const char* capitalised;   // the word in Activ<Word>, LevelButton<Word>, LevelActiv<Word>
-    const char* service;       // service name on older systems
-    const char* newerService;  // service name on newer systems; null when there is none
-    const char* defaultLevel;  // level text default
-    const char* caption;       // check box caption
+    const char* word;         // value name of the level text
+    const char* capitalised;  // the word in Activ<Word>, LevelButton<Word>, LevelActiv<Word>
+    const char* service;      // service name on older systems
+    const char* newerService; // service name on newer systems; null when there is none
+    const char* defaultLevel; // level text default
+    const char* caption;      // check box caption
     int checkId, editId, buttonId;
 };
 
@@ -56,7 +56,8 @@ enum PanelModuleTag
     TAG_TBL,
     TAG_COUNT
 };
-inline constexpr std::array<const char*, TAG_COUNT> kModuleTagNames = {"SOI", "MCP", "SSP", "RMX", "ONL", "TBL"};
+inline constexpr std::array<const char*, TAG_COUNT> kModuleTagNames = {"SOI", "MCP", "SSP",
+                                                                       "RMX", "ONL", "TBL"};
 
 struct PanelSettings
 {

@@ -100,7 +100,8 @@ private:
 
 // The watchdog's language and extension: the calling application's, the given extension when
 // the system supports it, the given Windows language's, the user's locale's, else English.
-void DvMSP_GetLanguage(const TraywatchOptions& options, std::string* language, std::string* extension);
+void DvMSP_GetLanguage(const TraywatchOptions& options, std::string* language,
+                       std::string* extension);
 
 // The shared values in the applet's key.
 bool TraywatchReadEpSetting(DWORD* setting);
