@@ -414,6 +414,8 @@ TEST_F(PdEditorViewTest, StartingProgramStatusAnswersEveryRefusalAndNeverTakesAF
         {"call again", {PE_SC_CALL_AGAIN, 0}, TRUE, TRUE, 0, 1, true, false, {{0, 0}, {1, 1}}},
         {"password given", {PE_SC_PASSWORD, 0}, TRUE, TRUE, 0, 1, true, false, {{0, 0}, {1, 1}}},
         {"password cancelled", {PE_SC_PASSWORD}, TRUE, FALSE, 0, 0, false, false, {{0, 0}}},
+        {"password asked for once only", {PE_SC_PASSWORD, PE_SC_PASSWORD}, TRUE, TRUE, 0, 0, false, false,
+         {{0, 0}, {1, 1}}},
         {"refused", {static_cast<LONG>(0xA0000444)}, TRUE, TRUE, 0, 0, false, false, {{0, 0}}},
     };
     for (const StatusCase& c : cases) {
@@ -426,7 +428,9 @@ TEST_F(PdEditorViewTest, StartingProgramStatusAnswersEveryRefusalAndNeverTakesAF
         m_shell.m_bConfirmTimeStamp = c.confirmTimeStamp;
         m_shell.m_bPasswordOk = c.passwordOk;
         m_shell.m_mainFrameMessages.clear();
+        m_shell.m_nPasswordAsked = 0;
         m_view->ToggleProgramStatus();
+        EXPECT_LE(m_shell.m_nPasswordAsked, 1);
         EXPECT_EQ(m_model->m_bStatusOn, c.started);
         EXPECT_EQ(m_model->m_statusOnArgs, c.calls);
         bool run = false;
