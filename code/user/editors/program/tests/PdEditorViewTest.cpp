@@ -6,17 +6,20 @@
 
 #include <ProgramEditor/PEDropTarget.h>
 #include <ProgramEditor/PEGutterCtrl.h>
+#include <ProgramEditor/PENetNumberCtrl.h>
 #include <ProgramEditor/PETextBaseCtrl.h>
 
 #include "PEFakeModel.h"
 #include "PEFakeShell.h"
 
+#include <Controls/PdFont.h>
 #include <PrintView/PdPrintOptions.h>
 #include <ui/CDC.h>
 #include <ui/ZelPrint.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
@@ -386,6 +389,39 @@ TEST_F(PdEditorViewTest, HelpAnswersTheContextOfTheCurrentEditor)
         EXPECT_EQ(m_view->SendMessage(0x037C), context) << editor;
     }
     m_shell.m_nEditor = 0;
+}
+
+// The number label is wide enough for the words of an invalid network, and the title starts
+// after it; the rows of the part pool that no network needs stay out of sight.
+TEST_F(PdEditorViewTest, TheNumberLabelHoldsAnInvalidNetworksWordsAndUnusedRowsStayHidden)
+{
+    Open(3);
+    m_model->m_invalid = {1};
+    m_view->OnDocumentHint(17);
+    CFont* font = PdFont::GetFont(7);
+    const QFontMetrics metrics(font ? font->GetQFont() : QApplication::font());
+    for (const int network : {0, 1}) {
+        SCOPED_TRACE(network);
+        auto* number = dynamic_cast<PENetNumberCtrl*>(m_view->GetPart(network, PE_PART_NET_NUMBER));
+        PEBaseCtrl* title = m_view->GetPart(network, PE_PART_TITLE);
+        ASSERT_NE(number, nullptr);
+        ASSERT_NE(title, nullptr);
+        const QWidget* label = PEGetPartWnd(number)->GetWidget();
+        const CString text = number->GetLabelText();
+        EXPECT_EQ(text.Find(m_shell.LoadText(IDS_PE_NETWORK_INVALID).GetString()) == 0, network == 1)
+            << text.GetString();
+        // The text is drawn 5 pixels in.
+        EXPECT_LE(5 + metrics.horizontalAdvance(ZelQString(text)), label->width()) << text.GetString();
+        EXPECT_GE(PEGetPartWnd(title)->GetWidget()->x(), label->x() + label->width());
+    }
+    // The rows no network needs show nothing: none of their parts covers the view.
+    for (int row = 3; row < PE_PART_ROWS; ++row)
+        for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind)
+            if (PEBaseCtrl* part = m_view->GetPartAt(row, kind)) {
+                const QWidget* w = PEGetPartWnd(part)->GetWidget();
+                EXPECT_TRUE(!w->isVisible() || w->geometry().intersected(m_view->GetWidget()->rect()).isEmpty())
+                    << "row " << row << " kind " << kind;
+            }
 }
 
 // Program status ---------------------------------------------------------------------------
