@@ -167,7 +167,15 @@ void PdWizardEncoders::EncodeEMQ6DataBlock(EX_EMQ6WizardConfiguration& config)
     const auto profiles = static_cast<DWORD>(config.GetNumProfiles());
     put(OPSIZE_BYTE, 10, LITERAL_UNSIGNED, profiles, 14185);
     put(OPSIZE_WORD, 11, LITERAL_UNSIGNED, 0, 12963);
-    put(OPSIZE_BYTE, 13, LITERAL_HEX, config.GenerateInOutConfigByte(), 14186);
+    // The configuration bytes carry the text that describes them as their comment.
+    const auto putConfigByte = [&](DWORD offset, void (EX_EMQ6WizardConfiguration::*generate)(unsigned char&, CString&) const)
+    {
+        unsigned char value = 0;
+        CString text;
+        (config.*generate)(value, text);
+        PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, s + offset), PosLit(LITERAL_HEX, OPSIZE_BYTE, value), &text);
+    };
+    putConfigByte(13, &EX_EMQ6WizardConfiguration::GenerateInOutConfig);
     const int responses[] = {config.m_nStpResponse, config.m_nLmtMinusResponse, config.m_nLmtPlusResponse};
     for (int i = 0; i < 3; ++i)
     {
@@ -186,7 +194,7 @@ void PdWizardEncoders::EncodeEMQ6DataBlock(EX_EMQ6WizardConfiguration& config)
         unitText += ' ';
     comment = WizLoadText(bEngr ? 14198 : 12963);
     PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, s + 28), unitText, &comment);
-    put(OPSIZE_BYTE, 32, LITERAL_HEX, config.GenerateRPConfigByte(), 14199);
+    putConfigByte(32, &EX_EMQ6WizardConfiguration::GenerateRPConfig);
     put(OPSIZE_BYTE, 33, LITERAL_UNSIGNED, 0, 12963);
     put(OPSIZE_DWORD, 34, LITERAL_UNSIGNED, static_cast<DWORD>(config.m_nRpzCount), 14204);
     units(38, config.m_fRpFastSpeedEngr, config.m_lRpFastSpeedPulses, 14205);

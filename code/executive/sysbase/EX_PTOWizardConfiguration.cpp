@@ -144,26 +144,6 @@ CString EX_PTOWizardConfiguration::GetTimeBaseString() const
     return EXString(m_eTimeBase == eTIME_BASE_0 ? 12652 : 12653);
 }
 
-namespace
-{
-CString PtoOutputName(int output)
-{
-    CString text;
-    text.Format(COperandTextSettings::GetMnemonicSet() == 1 ? "Q0.%d" : "A0.%d", output);
-    return text;
-}
-} // namespace
-
-CString EX_PTOWizardConfiguration::GetPulseGeneratorString() const
-{
-    return PtoOutputName(static_cast<int>(m_ePulseGenerator));
-}
-
-CString EX_PTOWizardConfiguration::GetNewGeneratorString() const
-{
-    return PtoOutputName(static_cast<int>(m_eNewGenerator));
-}
-
 int EX_PTOWizardConfiguration::NeedRunSubroutine() const
 {
     return m_ePulseConfigType == ePULSE_CONFIG_PTO && GetNumProfiles() > 0 ? 1 : 0;

@@ -67,6 +67,8 @@ public:
     bool ValdateAndSaveAddress(const ADDRESS_STRUCT& address);
     // The address as operand text (such as "VW100"), in the operand display settings.
     CString RenderAddress() const;
+    // The value's description in a report, its lines separated by "\n".
+    CString Print() const;
     bool ValidateAndSaveEditNotifySymbol(const CString& symbol);
 
     // Project stream record; Retrieve throws SC_RECORD_VERSION_UNKNOWN for an unknown format

@@ -298,6 +298,10 @@ public:
 
     // Display texts.
     CString GetModelString() const;
+    // The text display's part of its report, which follows the common header of the wizard
+    // configuration base: model and switches, language sets, keys and the custom keypad.
+    // The panel password is never printed; a set password prints masked.
+    void Print(EXPrintData& data) const;
     void GetKeypadFileTypeAndDescription(CString& type, CString& description) const;
     CString GetSingleLineAlarmDescription() const;
     CString GetTwoLineAlarmDescription() const;

@@ -88,7 +88,9 @@ public:
     void GetProjectComponentsStrings(CStringArray& texts) const override;
     CString GetCompletionUsageText() const override;
     void AddTreeNodesForConfig() override;
-    void Dump(CFile& file) const override;
+    // The loop's report: parameters, input, output and alarms.
+    void Print(EXPrintData& data) const override;
+    void Dump(CDumpContext& dc) const override;
 
     // PdWizardKind.
     bool GetKey(LONG& key) const override

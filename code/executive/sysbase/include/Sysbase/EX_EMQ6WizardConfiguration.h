@@ -177,6 +177,15 @@ public:
     // Text 12609 for sequence 0, 12668 for 1, 12612 for 2, 12610 for 3, 12611 otherwise.
     CString GetRpSearchSequenceString() const;
 
+    // The position module's report: the module header, the drive, the input responses, the
+    // advanced settings, the reference-point search and the profiles.
+    void Print(EXPrintData& data) const override;
+    void PrintModuleInputResponses(EXPrintData& data) const;
+    void PrintAdvancedSettings(EXPrintData& data) const;
+    void PrintRPSSettings(EXPrintData& data) const;
+    // The module dump and the drive's settings and profiles.
+    void Dump(CDumpContext& dc) const override;
+
     int m_bLmtPlusActiveLevel = 0;
     int m_bLmtMinusActiveLevel = 0;
     int m_bStpActiveLevel = 0;

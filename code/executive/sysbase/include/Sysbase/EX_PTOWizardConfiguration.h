@@ -104,6 +104,14 @@ public:
     // output, and of the output the configuration is being moved to.
     CString GetPulseGeneratorString() const;
     CString GetNewGeneratorString() const;
+
+    // The pulse output's report: the output and its kind, and for a pulse train the counter,
+    // the speeds, the ramps and the profiles.
+    void Print(EXPrintData& data) const override;
+    // One single-speed profile of a pulse output (the speed and the stop of its first step).
+    void PrintSingleSpeedProfile(EXPrintData& data, int index, const CString& units) const;
+    // The common dump, the output, speeds, ramps, counter and each profile with its segments.
+    void Dump(CDumpContext& dc) const override;
     int NeedRunSubroutine() const;
     int NeedSymbolTable() const { return NeedRunSubroutine(); }
     int NeedSTOPSubroutine() const;
