@@ -2,6 +2,7 @@
 #include "Sysbase/EX_PTOWizardConfiguration.h"
 
 #include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/COperandTextSettings.h>
 #include <Ifaceset/EXString.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>

@@ -2,6 +2,7 @@
 // and its controller addresses.
 #include "Sysbase/EX_PTOWizardConfiguration.h"
 
+#include <Ifaceset/COperandTextSettings.h>
 #include <Ifaceset/EXString.h>
 #include <Regcommon/CRDCLg_oRegCmnCUser.h>
 #include <Regcommon/Regcommon.h>
@@ -28,10 +29,9 @@ constexpr int PtoProfilesHelpId = 16708;
 
 CString PtoOperandText(ePULSE_GENERATOR generator)
 {
-    CRDCLg_oRegCmnCUser* pUser = GetCmnCUser();
-    const int international = pUser != nullptr ? pUser->m_Common.m_Settings.m_CurrentMnemonic.GetValue() : 1;
+    // 1 is the international mnemonic set; every other value the other set.
     CString text;
-    text.Format(international != 0 ? "Q0.%d" : "A0.%d", static_cast<int>(generator));
+    text.Format(COperandTextSettings::GetMnemonicSet() == 1 ? "Q0.%d" : "A0.%d", static_cast<int>(generator));
     return text;
 }
 
