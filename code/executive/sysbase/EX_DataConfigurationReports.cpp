@@ -119,6 +119,36 @@ void EXNETWizardConfiguration::Print(EXPrintData& data) const
 
 // ---- recipe ----
 
+void EX_MemCartridgeField::Print(EXPrintData& data, int withValue) const
+{
+    EXPrintLine line;
+    line.AddColumn(m_strName, 20, 0, PRINT_FONT_NORMAL);
+    line.AddColumn(GetDataTypeAsString(), 20, 0, PRINT_FONT_NORMAL);
+    if (withValue != 0)
+        line.AddColumn(RenderDefaultValue(), 20, 0, PRINT_FONT_NORMAL);
+    line.AddColumn(m_strDescription, 40, 0, PRINT_FONT_NORMAL);
+    data.AddLine(line);
+}
+
+void EX_RecipeDataSetArray::Print(EXPrintData& data) const
+{
+    using R = EXConfigReport;
+    data.AddLine(EXPrintColumn(R::Format(18761, {GetSize()})));
+    data.AddEmptyLine();
+    const int nFields = m_pRecord != nullptr ? m_pRecord->GetNumberFields() : 0;
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        const EX_RecipeDataSet& set = (*this)[i];
+        data.AddLine(EXPrintColumn(R::FormatText("%s (%s %d)", {set.m_strName, R::Text(18762), i})));
+        for (int j = 0; j < nFields; ++j)
+        {
+            const CString value = j < set.GetSize() ? set.m_Values[static_cast<size_t>(j)].Render() : CString();
+            R::AddPair(data, (*m_pRecord)[j].GetName(), value);
+        }
+        data.AddEmptyLine();
+    }
+}
+
 void EX_RecipeWizardConfiguration::Print(EXPrintData& data) const
 {
     using R = EXConfigReport;
