@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -466,6 +467,85 @@ TEST_F(PrintJobTest, EveryConfigurationKindPrintsToPdf)
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
     const std::vector<QImage> pages = RenderPdf(pdf.path, QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/configurations"));
     EXPECT_EQ(pages.size(), result.nTotalPages);
+}
+
+// A host whose one configuration prints picture cells only: keypad panels of a text display
+// it can or cannot read, or message symbols.
+class PictureHost final : public FakePrintHost
+{
+public:
+    LONG GetPrintData(const Pd_ID&, EXPrintData& data) override
+    {
+        for (int i = 0; i < lines; ++i) {
+            EXPrintColumn picture;
+            picture.SetIcon(icon, 7);
+            data.AddLine(picture);
+        }
+        return 0;
+    }
+    LONG ReadTextDisplay(int nUniqueId, EX_TDQ3WizardConfiguration&) override
+    {
+        asked.push_back(nUniqueId);
+        return readable ? 0 : static_cast<LONG>(0xA0000727);
+    }
+    PRINT_ICON_TYPE icon = PRINT_ICON_TD_PANEL;
+    bool readable = true;
+    int lines = 2;
+    std::vector<int> asked;
+};
+
+// A keypad panel cell is 186 units high when its display reads, and takes no room when it
+// does not; a message symbol is as high as its bitmap, 16 without one.
+TEST_F(PrintJobTest, PictureCellsTakeTheHeightOfWhatTheyDraw)
+{
+    PictureHost pictures;
+    PdSetPrintHost(&pictures);
+    struct Case
+    {
+        PRINT_ICON_TYPE icon;
+        bool readable;
+        int lines;
+        bool severalPages;
+    };
+    const Case cases[] = {
+        {PRINT_ICON_TD_PANEL, true, 12, true},
+        {PRINT_ICON_TD_PANEL, true, 1, false},
+        {PRINT_ICON_TD_PANEL, false, 12, false},  // nothing drawn, no height
+        {static_cast<PRINT_ICON_TYPE>(PRINT_ICON_TD_SYMBOL_LAST), true, 200, true},
+        {static_cast<PRINT_ICON_TYPE>(PRINT_ICON_TD_SYMBOL_LAST), true, 10, false},
+    };
+    for (const Case& c : cases) {
+        pictures.icon = c.icon;
+        pictures.readable = c.readable;
+        pictures.lines = c.lines;
+        pictures.asked.clear();
+        PrintView view;
+        PdPrintOptions options;
+        options.m_Ids[4].push_back(Pd_ID(7014, 0, 1, GUID_NULL));
+        CMemDC dc(816, 1056);
+        const WORD pages = view.CountPages(96, 96, 720, 960, &dc, options, nullptr);
+        EXPECT_EQ(pages > 1, c.severalPages) << c.icon << " " << c.readable << " " << c.lines << ": " << pages;
+        if (c.icon == PRINT_ICON_TD_PANEL) {
+            // Each measure reads the display by the identifier its cell holds.
+            EXPECT_GE(pictures.asked.size(), static_cast<size_t>(c.lines));
+            EXPECT_EQ(std::count(pictures.asked.begin(), pictures.asked.end(), 7),
+                      static_cast<std::ptrdiff_t>(pictures.asked.size()));
+        }
+    }
+    // The same panels fill the same pages whether they are measured or printed.
+    pictures.icon = PRINT_ICON_TD_PANEL;
+    pictures.readable = true;
+    pictures.lines = 12;
+    PrintView view;
+    PdPrintOptions options;
+    options.m_Ids[4].push_back(Pd_ID(7014, 0, 1, GUID_NULL));
+    CMemDC dc(816, 1056);
+    const WORD pages = view.CountPages(96, 96, 720, 960, &dc, options, nullptr);
+    ASSERT_GT(pages, 1);
+    const int perPage = view.GetLastLineOfPage(0) - view.GetFirstLineOfPage(0) + 1;
+    EXPECT_GE(perPage, 1);
+    EXPECT_EQ(pages, (12 + perPage - 1) / perPage);
+    PdSetPrintHost(&host);
 }
 
 }  // namespace
