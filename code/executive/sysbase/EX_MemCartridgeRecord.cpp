@@ -2,8 +2,6 @@
 
 #include <Ifaceset/CBuildOperand.h>
 #include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/EXPrintData.h>
-#include <Ifaceset/EXString.h>
 #include <Ifaceset/StatusCode.h>
 #include <afx/CArchive.h>
 #include <afx/CDumpContext.h>
@@ -17,8 +15,6 @@ constexpr long kMcrInvalidPointer = static_cast<long>(0x80004003L);
 constexpr ULONGLONG kMcrMinStoredValue = 7;
 constexpr ULONGLONG kMcrMinStoredField = 1 + 2 + 2 + 2 + kMcrMinStoredValue + 4;
 constexpr DWORD kMcrMinFieldDescription = 25;
-constexpr int kMcrSetCountTextId = 18761;
-constexpr int kMcrSetTitleTextId = 18762;
 
 // The stamp's date as "%b %d %y" (English month names, as the controller's logs are read
 // everywhere alike); empty when the bytes name no date. A year, month or day of 0 counts as 1.
@@ -199,17 +195,6 @@ EX_MemCartridgeField::EX_MemCartridgeField()
 void EX_MemCartridgeField::Initialize()
 {
     SetDataType(DATATYPE_BYTE);
-}
-
-void EX_MemCartridgeField::Print(EXPrintData& data, int bWithValue) const
-{
-    EXPrintLine line;
-    line.AddColumn(m_strName, 20, 0, PRINT_FONT_NORMAL);
-    line.AddColumn(GetDataTypeAsString(), 20, 0, PRINT_FONT_NORMAL);
-    if (bWithValue != 0)
-        line.AddColumn(RenderDefaultValue(), 20, 0, PRINT_FONT_NORMAL);
-    line.AddColumn(m_strDescription, 40, 0, PRINT_FONT_NORMAL);
-    data.AddLine(line);
 }
 
 void EX_MemCartridgeField::SetName(const CString& name)
@@ -837,28 +822,6 @@ long EX_RecipeDataSetArray::StreamAsCSV(CArchive& ar, int bDate, int bTime) cons
     for (const auto& set : m_Sets)
         set.StreamAsCSV(ar, bDate, bTime);
     return 0;
-}
-
-void EX_RecipeDataSetArray::Print(EXPrintData& data) const
-{
-    CString text;
-    text.Format(static_cast<LPCSTR>(EXString(kMcrSetCountTextId)), GetSize());
-    data.AddLine(EXPrintLine(text));
-    data.AddEmptyLine();
-    const CString setWord = CString(EXString(kMcrSetTitleTextId));
-    const int nFields = m_pRecord->GetNumberFields();
-    for (int k = 0; k < GetSize(); ++k)
-    {
-        const EX_RecipeDataSet& set = m_Sets[static_cast<size_t>(k)];
-        text.Format("%s (%s %d)", static_cast<LPCSTR>(set.m_strName), static_cast<LPCSTR>(setWord), k);
-        data.AddLine(EXPrintLine(text));
-        for (int i = 0; i < nFields; ++i)
-        {
-            const CString value = static_cast<size_t>(i) < set.m_Values.size() ? set.m_Values[static_cast<size_t>(i)].Render() : CString();
-            data.AddTwoColumnLine((*m_pRecord)[i].GetName(), 30, value, 70);
-        }
-        data.AddEmptyLine();
-    }
 }
 
 void EX_RecipeDataSetArray::Dump(CDumpContext& dc) const
