@@ -374,7 +374,9 @@ LONG PdWizardDataMgr::EncodeOriginalTDQ3(EX_TDQ3WizardConfiguration& config, PdV
         });
 }
 
-LONG PdWizardDataMgr::RemoveExistingOriginalTDQ3Configuration(EX_TDQ3WizardConfiguration& config,
+// The rows are those the place names (the reader found them); the configuration itself is not
+// needed to remove them.
+LONG PdWizardDataMgr::RemoveExistingOriginalTDQ3Configuration(EX_TDQ3WizardConfiguration& /*config*/,
                                                               PdV2xBlockPlace& place)
 {
     // Rows that were never found are never removed.
@@ -422,7 +424,6 @@ LONG PdWizardDataMgr::RemoveExistingOriginalTDQ3Configuration(EX_TDQ3WizardConfi
             --place.m_nStartRow;
         return g_DBDataMgr.DeleteLine(m_CurrentPage, row, 1);
     }
-    (void)config;
     return 0;
 }
 
@@ -430,7 +431,8 @@ LONG PdWizardDataMgr::RemoveExistingOriginalTDQ3Configuration(EX_TDQ3WizardConfi
 
 LONG PdWizardDataMgr::FindV2xBlocks(EXTDQ3ConfigReferenceArray& references)
 {
-    PdDbObjMgr pages(TRUE);
+    // Read only: the manager's own data-block object manager serves.
+    PdDbObjMgr& pages = m_Db;
     WORD count = 0;
     LONG status = pages.GetCount(DataPageType, count);
     if (status != 0)
