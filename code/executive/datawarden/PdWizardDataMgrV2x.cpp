@@ -348,7 +348,8 @@ LONG PdWizardDataMgr::EncodeOriginalTDQ3(EX_TDQ3WizardConfiguration& config, PdV
             {
                 Pd_ID page;
                 WIZ_V2X_CHECK(g_DBDataMgr.Insert(DataPageType, page));
-                WIZ_V2X_CHECK(g_DBDataMgr.SetName(page, place.m_strPageName));
+                if (place.m_strPageName.GetLength() != 0)
+                    WIZ_V2X_CHECK(g_DBDataMgr.SetName(page, place.m_strPageName));
                 SetCurrentDataPage(page);
                 place.m_Page = page;
             }
@@ -425,6 +426,12 @@ LONG PdWizardDataMgr::RemoveExistingOriginalTDQ3Configuration(EX_TDQ3WizardConfi
         return g_DBDataMgr.DeleteLine(m_CurrentPage, row, 1);
     }
     return 0;
+}
+
+LONG PdWizardDataMgr::EncodeOriginalTDQ3(EX_TDQ3WizardConfiguration& config)
+{
+    PdV2xBlockPlace place;
+    return EncodeOriginalTDQ3(config, place);
 }
 
 // ---- the search and the reader ----
@@ -864,4 +871,11 @@ LONG PdWizardDataMgr::ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference&
     }
     config.GetCurrentLanguageSetRef().MapALTKeysForOriginalCharSet(1);
     return result;
+}
+
+LONG PdWizardDataMgr::ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
+                                                    EX_TDQ3WizardConfiguration& config)
+{
+    PdV2xBlockPlace place;
+    return ReadOriginalTDQ3Configuration(reference, config, place);
 }

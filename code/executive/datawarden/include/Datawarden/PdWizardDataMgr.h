@@ -263,11 +263,23 @@ public:
 
     // ---- First-generation text display block ----
 
+    // Writes the configuration as a first-generation block: over the block the place names
+    // when it was read from the data block, else into a new data page named after the place
+    // (a place without a page name leaves the page's default name). The place then names the
+    // block's rows. A failing write is put back.
     LONG EncodeOriginalTDQ3(EX_TDQ3WizardConfiguration& config, PdV2xBlockPlace& place);
+    // The same into a new data page.
+    LONG EncodeOriginalTDQ3(EX_TDQ3WizardConfiguration& config);
     LONG RemoveExistingOriginalTDQ3Configuration(EX_TDQ3WizardConfiguration& config,
                                                  PdV2xBlockPlace& place);
+    // Reads the block the reference names (its start, page and "TD" row) into the
+    // configuration; the place receives the block's rows (-1 when it cannot be read).
+    // SC_WIZ_BAD_BLOCK for an incomplete block, an unknown code page or a message that is not
+    // complete.
     LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
                                        EX_TDQ3WizardConfiguration& config, PdV2xBlockPlace& place);
+    LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
+                                       EX_TDQ3WizardConfiguration& config);
 
     // The project's programming editor, read at the start of every generation run.
     PROGRAMMING_EDITOR editor = 0;
