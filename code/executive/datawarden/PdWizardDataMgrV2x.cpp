@@ -879,3 +879,5 @@ LONG PdWizardDataMgr::ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference&
     PdV2xBlockPlace place;
     return ReadOriginalTDQ3Configuration(reference, config, place);
 }
+
+#undef WIZ_V2X_CHECK
