@@ -594,33 +594,12 @@ void PdProject::StoreWizardConfig(const PdWizardConfiguration& config)
     PdWizardConfigList* pList = GetWizardListPointer();
     if (pList == nullptr)
         return;
-    if (config.GetUpdateType() == 1)
-    {
-        for (int i = 0; i < pList->GetSize(); ++i)
-        {
-            const PdWizardConfiguration* pHeld = pList->GetAt(i);
-            if (pHeld != nullptr && pHeld->GetConfigType() == config.GetConfigType() &&
-                pHeld->GetUniqueIdentifier() == config.GetUniqueIdentifier())
-            {
-                pList->RemoveAt(i);
-                return;
-            }
-        }
-        return;
-    }
-    pList->StoreConfig(config, 1);
-    if (config.GetUpdateType() != 2)
-        return;
-    for (int i = 0; i < pList->GetSize(); ++i)
-    {
-        PdWizardConfiguration* pHeld = pList->GetAt(i);
-        if (pHeld != nullptr && pHeld->GetConfigType() == config.GetConfigType() &&
-            pHeld->GetUniqueIdentifier() == config.GetUniqueIdentifier())
-        {
-            pHeld->SetUpdateType(0);
-            pHeld->SetTimeModified(nullptr);
-        }
-    }
+    // A delete drops the stored configuration and a move takes it to its new position: the
+    // list acts on the update type. A store replaces the one of the same type and key.
+    if (config.GetUpdateType() == 1 || config.GetUpdateType() == 2)
+        pList->StoreConfig(&config, 1);
+    else
+        pList->StoreConfig(config, 1);
 }
 
 void PdProject::GetTypeAndUIForConfigAtAbsoluteIndex(int nIndex, WIZARD_CONFIG_TYPE& type, LONG& uniqueId) const
