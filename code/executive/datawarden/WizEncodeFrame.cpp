@@ -88,7 +88,7 @@ LONG IPdWizardProgramBlocks::EncodeRecipeProgramBlock(EX_RecipeWizardConfigurati
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
-LONG IPdWizardProgramBlocks::EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration&)
+LONG IPdWizardProgramBlocks::EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }

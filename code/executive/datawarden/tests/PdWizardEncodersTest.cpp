@@ -59,10 +59,10 @@ public:
         ++m_nCalls;
         return Units({config.m_strNames[0]});
     }
-    LONG EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration& config) override
+    LONG EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration& config) override
     {
         ++m_nCalls;
-        return Units({config.GetReadSubroutineName()});
+        return Units({config.GetWriteSubroutineName()});
     }
     LONG EncodePTOProgramBlock(EX_PTOWizardConfiguration& config) override
     {
@@ -620,16 +620,14 @@ TEST_F(PdInternetEncoderTest, LoginLongerThanItsFieldIsRefused)
 }
 
 // A recipe or data log whose fields have the given types and names.
-EX_RecipeWizardConfiguration Record(WIZARD_CONFIG_TYPE type, DWORD start, std::vector<DATA_TYPE> types,
-                                    std::vector<const char*> names)
+template <class Config>
+Config Record(DWORD start, std::vector<DATA_TYPE> types, std::vector<const char*> names)
 {
-    EX_RecipeWizardConfiguration config;
-    config.SetConfigType(type);
+    Config config;
     config.SetConfigurationName("R0");
     config.SetStartingAddress(static_cast<int>(start));
     config.SetDataPageName("RCP0_PAGE");
     config.SetSymTableName("RCP0_SYM");
-    config.SetReadSubroutineName("RCP0_READ");
     config.SetWriteSubroutineName("RCP0_WRITE");
     EX_MemCartridgeRecord& record = config;
     while (record.GetNumberFields() > 0)
@@ -647,8 +645,9 @@ EX_RecipeWizardConfiguration Record(WIZARD_CONFIG_TYPE type, DWORD start, std::v
 // default value rows, its two subroutines; the data log the same with its one subroutine.
 TEST_F(PdWizardEncodersTest, RecipeAndDataLogFieldsGetSymbolsAndDefaultRows)
 {
-    EX_RecipeWizardConfiguration config =
-        Record(130, 100, {DATATYPE_BOOL, DATATYPE_WORD, DATATYPE_REAL}, {"Run", "Speed", "Ratio"});
+    EX_RecipeWizardConfiguration config = Record<EX_RecipeWizardConfiguration>(
+        100, {DATATYPE_BOOL, DATATYPE_WORD, DATATYPE_REAL}, {"Run", "Speed", "Ratio"});
+    config.SetReadSubroutineName("RCP0_READ");
     ASSERT_EQ(config.CalculateConfigSize(), 7);
     ASSERT_EQ(g_PrjDataMgr.StoreRecipeWizardConfig(config), 0);
     EXPECT_EQ(Symbol(V(OPSIZE_BIT, 800)), "Run");
@@ -668,8 +667,8 @@ TEST_F(PdWizardEncodersTest, RecipeAndDataLogFieldsGetSymbolsAndDefaultRows)
     EXPECT_FALSE(HasPage("RCP0_PAGE"));
     EXPECT_FALSE(FindUnit("RCP0_READ", unit));
 
-    EX_RecipeWizardConfiguration log =
-        Record(131, 240, {DATATYPE_DWORD, DATATYPE_INT, DATATYPE_BOOL}, {"Count", "Level", "Alarm"});
+    EX_DataLogWizardConfiguration log = Record<EX_DataLogWizardConfiguration>(
+        240, {DATATYPE_DWORD, DATATYPE_INT, DATATYPE_BOOL}, {"Count", "Level", "Alarm"});
     ASSERT_EQ(g_PrjDataMgr.StoreDataLogWizardConfig(log), 0);
     EXPECT_EQ(Symbol(V(OPSIZE_DWORD, 240)), "Count");
     EXPECT_EQ(Symbol(V(OPSIZE_WORD, 244)), "Level");
@@ -677,8 +676,8 @@ TEST_F(PdWizardEncodersTest, RecipeAndDataLogFieldsGetSymbolsAndDefaultRows)
     image = Image("RCP0_PAGE", &rows);
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(image.rbegin()->first, 246u);
-    EXPECT_TRUE(FindUnit("RCP0_READ", unit));
-    EXPECT_FALSE(FindUnit("RCP0_WRITE", unit));
+    EXPECT_FALSE(FindUnit("RCP0_READ", unit));
+    EXPECT_TRUE(FindUnit("RCP0_WRITE", unit));
 }
 
 class PdPidEncoderTest : public PdWizardEncodersTest

@@ -17,6 +17,7 @@
 #include <Ifaceset/EXSBData.h>
 #include <Sysbase/EX_CRCByteArray.h>
 #include <Sysbase/EX_ASiWizardConfiguration.h>
+#include <Sysbase/EX_DataLogWizardConfiguration.h>
 #include <Sysbase/EX_EMQ2WizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/EX_EMQ6WizardConfiguration.h>
@@ -47,7 +48,7 @@ inline constexpr STATUSCODE SC_WIZ_POSITION_NOT_FOUND = ZelResult(0xA0000719);
 // No run of free step bits for a network read/write chain starts at S0.0 to S24.7.
 inline constexpr STATUSCODE SC_WIZ_NO_STEP_BITS = ZelResult(0xA000070E);
 // The segment table of a motion profile cannot be computed.
-inline constexpr STATUSCODE SC_WIZ_PROFILE_NOT_COMPUTED = ZelResult(0xA0000732);
+inline constexpr STATUSCODE SC_WIZ_PROFILE_NOT_COMPUTED = ZelResult(0xA0000733);
 // The rows of a module's block do not form a valid block.
 inline constexpr STATUSCODE SC_WIZ_BAD_MODULE_BLOCK = ZelResult(0xA000071C);
 // A PID loop's table is incomplete.
@@ -75,8 +76,7 @@ public:
     virtual LONG EncodeInternetProgramBlock(EX_InternetWizardConfiguration& config,
                                             const EX_InternetModuleAddresses& addresses);
     virtual LONG EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config);
-    // The data log shares the recipe's configuration class (type 131).
-    virtual LONG EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration& config);
+    virtual LONG EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration& config);
     virtual LONG EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration& config,
                                         const EX_EMQ2ModuleAddresses& addresses);
     virtual LONG EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration& config,
@@ -283,10 +283,13 @@ protected:
     void GeneratePIDInterruptRoutine(EXPIDWizardConfiguration& config);
     void GeneratePIDCommonINTSection(std::vector<WizNetwork>& networks, const EXPIDWizardConfiguration& config);
 
-    // ---- Recipe ----
-    void RemoveExistingRecipeConfiguration(EX_RecipeWizardConfiguration& config);
-    void EncodeRecipeSymbols(EX_RecipeWizardConfiguration& config);
-    void EncodeRecipeDataBlock(EX_RecipeWizardConfiguration& config);
+    // ---- Recipe and data log ----
+    void RemoveExistingRecordConfiguration(const PdWizardConfiguration& config, std::initializer_list<CString> units,
+                                           const CString& password);
+    void EncodeRecordSymbols(const PdWizardConfiguration& config, const EX_MemCartridgeRecord& record,
+                             const std::vector<CString>& dataSets);
+    void EncodeRecordDataBlock(const PdWizardConfiguration& config, const EX_MemCartridgeRecord& record,
+                               const CString& password, const CString& title, const CString& subtitle);
 
     IPdWizardProgramBlocks& ProgramBlocks();
 
