@@ -13,6 +13,8 @@
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Sysbase/PdGlobal.h>
 #include <Sysbase/PdProjectList.h>
+#include <Regbroker/CRDCLg_oRegLMach.h>
+#include <Regbroker/Regbroker.h>
 
 #include "DocumentFixture.h"
 #include "ObjkeepFixture.h"
@@ -1164,6 +1166,84 @@ TEST_F(PdWizardEncodersTest, ASiSlaveChannelsGetTheirSymbolsAndFiltersGoOff)
     ASSERT_EQ(g_WizDataMgr.FindASiConfiguratedSymbols(config), 0);
     EXPECT_EQ(config.GetSlaves()[6].Symbol(5).m_strName, "S6_OUT2");
     EXPECT_EQ(config.GetSlaves()[3].Symbol(1).m_strName, "S3_A1");
+}
+
+// The debug symbols follow the registry setting: none by default; with it on, the module's
+// special memory and scratchpad are named for the module position (71 more symbols).
+TEST_F(PdWizardEncodersTest, EthernetDebugSymbolsFollowTheSetting)
+{
+    auto& setting = GetLocalMachineRegistryObject()->m_Product.m_Version.m_Debug.m_GenerateWizardsDebugSymbols;
+    EX_EMQ4WizardConfiguration config = Ethernet(2);
+    config.m_Connections.push_back(Client({"R=4,VB100,DB1.DBB10"}));
+    setting.SetValue(0);
+    ASSERT_EQ(g_PrjDataMgr.StoreEthernetWizardConfig(config), 0);
+    Pd_ID table;
+    WORD row = 0;
+    ASSERT_EQ(g_SymDataMgr.FindSymbol(CString("C1"), table, row), 0);
+    WORD plain = 0;
+    ASSERT_EQ(g_SymDataMgr.GetNumberRows(table, plain), 0);
+    EXPECT_NE(g_SymDataMgr.FindSymbol(CString("ETH2_Status"), table, row), 0);
+
+    setting.SetValue(1);
+    config.SetExistingConfig(1);
+    const LONG status = g_PrjDataMgr.StoreEthernetWizardConfig(config);
+    setting.SetValue(0);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(g_SymDataMgr.FindSymbol(CString("C1"), table, row), 0);
+    WORD debug = 0;
+    ASSERT_EQ(g_SymDataMgr.GetNumberRows(table, debug), 0);
+    EXPECT_EQ(debug, plain + 71);
+    ADDRESS_STRUCT status320;
+    status320.m_eMode = ADDR_DIRECT;
+    status320.m_eArea = AREA_SM;
+    status320.m_eSize = OPSIZE_WORD;
+    status320.m_ulOffset = 320;
+    EXPECT_EQ(Symbol(status320), "ETH2_Status");
+    ADDRESS_STRUCT ready = status320;
+    ready.m_eSize = OPSIZE_BIT;
+    ready.m_ulOffset = 332 * 8 + 5;
+    EXPECT_EQ(Symbol(ready), "ETH2_Ch7_Ready");
+}
+
+// Configured e-mails 3 and 7 and FTP operation 0 get index rows holding 3, 7 and 0 after the
+// transfer table, named by their symbols; decoding gives each its symbol back.
+TEST_F(PdInternetEncoderTest, MailAndFtpIndexRowsCarryTheirSymbols)
+{
+    EX_InternetWizardConfiguration config = Internet();
+    for (int k : {3, 7})
+    {
+        EX_CPQ09_EMail mail = config.m_EmailFile.GetEmailAt(k);
+        ASSERT_EQ(mail.ValidateAndSaveMailTo("ops@example.com"), 1);
+        CString symbol;
+        symbol.Format("Mail%d", k);
+        ASSERT_EQ(mail.ValidateAndSaveSymbol(symbol), 1);
+        config.m_EmailFile.SetEmailAt(k, mail);
+    }
+    EX_CPQ09_FtpOperation* pOperation = config.m_FtpFile.GetFtpOpPointer(0);
+    ASSERT_NE(pOperation, nullptr);
+    ASSERT_EQ(pOperation->ValidateAndSaveAddressOffset(10), 1);
+    ASSERT_EQ(pOperation->ValidateAndSaveSymbolicName("Upload"), 1);
+    ASSERT_EQ(g_PrjDataMgr.StoreInternetWizardConfig(config), 0);
+
+    const VImage image = Image("ETH0_PAGE");
+    const DWORD t = 232 + 67;
+    EXPECT_EQ(image.at(t), 3);
+    EXPECT_EQ(image.at(t + 1), 7);
+    EXPECT_EQ(image.at(t + 2), 0);
+    EXPECT_EQ(image.rbegin()->first, t + 2);
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, t)), "Mail3");
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, t + 2)), "Upload");
+
+    EX_InternetWizardConfiguration read = config;
+    for (int k : {3, 7})
+    {
+        EX_CPQ09_EMail mail = read.m_EmailFile.GetEmailAt(k);
+        mail.ValidateAndSaveSymbol("Other");
+        read.m_EmailFile.SetEmailAt(k, mail);
+    }
+    ASSERT_EQ(g_WizDataMgr.FindInternetConfiguration(read), 0);
+    EXPECT_EQ(read.m_EmailFile.GetEmailAt(7).GetMailSymbol(), "Mail7");
+    EXPECT_EQ(read.m_FtpFile.GetFtpOpAt(0).GetSymbolicName(), "Upload");
 }
 
 } // namespace
