@@ -49,19 +49,11 @@ LONG PdWizardEncoders::EncodeRecipeConfiguration(PdWizardConfiguration& base)
                      [&]()
                      {
                          if (config.IsExistingConfig())
-                             RemoveExistingRecordConfiguration(
-                                 config, {config.GetReadSubroutineName(), config.GetWriteSubroutineName()},
-                                 RecipePassword());
+                             RemoveExistingRecipeConfiguration(config);
                          if (config.GetUpdateType() == 1)
                              return;
-                         std::vector<CString> sets;
-                         for (int k = 0; k < config.GetNumberDataSets(); ++k)
-                             sets.push_back(config.GetDataSetNameAt(k));
-                         EncodeRecordSymbols(config, config, sets);
-                         CString name;
-                         config.GetConfigurationName(name);
-                         EncodeRecordDataBlock(config, config, RecipePassword(), RcpFormat(18190, name),
-                                               CString(static_cast<LPCSTR>(EXString(18191))));
+                         EncodeRecipeSymbols(config);
+                         EncodeRecipeDataBlock(config);
                          WIZ_ENCODE_STEP(ProgramBlocks().EncodeRecipeProgramBlock(config));
                      });
 }
@@ -70,6 +62,32 @@ LONG PdWizardEncoders::EncodeRecipeConfiguration(PdWizardConfiguration& base)
 LONG PdWizardEncoders::FindRecipeConfiguration(PdWizardConfiguration&)
 {
     return 0;
+}
+LONG PdWizardEncoders::DecodeRecipeConfiguration(PdWizardConfiguration&)
+{
+    return 0;
+}
+
+void PdWizardEncoders::RemoveExistingRecipeConfiguration(EX_RecipeWizardConfiguration& config)
+{
+    RemoveExistingRecordConfiguration(config, {config.GetReadSubroutineName(), config.GetWriteSubroutineName()},
+                                      RecipePassword());
+}
+
+void PdWizardEncoders::EncodeRecipeSymbols(EX_RecipeWizardConfiguration& config)
+{
+    std::vector<CString> sets;
+    for (int k = 0; k < config.GetNumberDataSets(); ++k)
+        sets.push_back(config.GetDataSetNameAt(k));
+    EncodeRecordSymbols(config, config, sets);
+}
+
+void PdWizardEncoders::EncodeRecipeDataBlock(EX_RecipeWizardConfiguration& config)
+{
+    CString name;
+    config.GetConfigurationName(name);
+    EncodeRecordDataBlock(config, config, RecipePassword(), RcpFormat(18190, name),
+                          CString(static_cast<LPCSTR>(EXString(18191))));
 }
 
 LONG PdWizardEncoders::EncodeDataLogConfiguration(PdWizardConfiguration& base)
@@ -82,16 +100,11 @@ LONG PdWizardEncoders::EncodeDataLogConfiguration(PdWizardConfiguration& base)
                      [&]()
                      {
                          if (config.IsExistingConfig())
-                             RemoveExistingRecordConfiguration(config, {config.GetWriteSubroutineName()},
-                                                               DataLogPassword());
+                             RemoveExistingDataLogConfiguration(config);
                          if (config.GetUpdateType() == 1)
                              return;
-                         // A data log's entries have no numbers of their own.
-                         EncodeRecordSymbols(config, config, {});
-                         CString name;
-                         config.GetConfigurationName(name);
-                         EncodeRecordDataBlock(config, config, DataLogPassword(), RcpFormat(18340, name),
-                                               CString(static_cast<LPCSTR>(EXString(18341))));
+                         EncodeDataLogSymbols(config);
+                         EncodeDataLogDataBlock(config);
                          WIZ_ENCODE_STEP(ProgramBlocks().EncodeDataLogProgramBlock(config));
                      });
 }
@@ -99,6 +112,29 @@ LONG PdWizardEncoders::EncodeDataLogConfiguration(PdWizardConfiguration& base)
 LONG PdWizardEncoders::FindDataLogConfiguration(PdWizardConfiguration&)
 {
     return 0;
+}
+LONG PdWizardEncoders::DecodeDataLogConfiguration(PdWizardConfiguration&)
+{
+    return 0;
+}
+
+void PdWizardEncoders::RemoveExistingDataLogConfiguration(EX_DataLogWizardConfiguration& config)
+{
+    RemoveExistingRecordConfiguration(config, {config.GetWriteSubroutineName()}, DataLogPassword());
+}
+
+// A data log's entries have no numbers of their own: field symbols only.
+void PdWizardEncoders::EncodeDataLogSymbols(EX_DataLogWizardConfiguration& config)
+{
+    EncodeRecordSymbols(config, config, {});
+}
+
+void PdWizardEncoders::EncodeDataLogDataBlock(EX_DataLogWizardConfiguration& config)
+{
+    CString name;
+    config.GetConfigurationName(name);
+    EncodeRecordDataBlock(config, config, DataLogPassword(), RcpFormat(18340, name),
+                          CString(static_cast<LPCSTR>(EXString(18341))));
 }
 
 void PdWizardEncoders::RemoveExistingRecordConfiguration(const PdWizardConfiguration& config,
