@@ -60,7 +60,7 @@ LONG PdWizardEncoders::EncodeASi(PdWizardConfiguration& base)
                                       WIZ_ENCODE_STEP(ProgramBlocks().EncodeASiProgramBlock(config, addresses));
                                   });
     if (status < 0 && pBefore != nullptr)
-        config = *static_cast<EX_ASiWizardConfiguration*>(pBefore.get());
+        static_cast<PdObject&>(config) = pBefore.get();
     return status;
 }
 

@@ -91,7 +91,7 @@ LONG PdWizardEncoders::EncodeEMQ6(PdWizardConfiguration& base)
                                                        config.GetStartingAddress());
                                   });
     if (status < 0 && pBefore != nullptr)
-        config = *static_cast<EX_EMQ6WizardConfiguration*>(pBefore.get());
+        static_cast<PdObject&>(config) = pBefore.get();
     return status;
 }
 
