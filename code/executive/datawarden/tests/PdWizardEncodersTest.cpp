@@ -12,7 +12,9 @@
 #include <Ifaceset/EXSBData.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdCrossRefElementList.h>
 #include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdReference.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
 
@@ -1244,6 +1246,45 @@ TEST_F(PdInternetEncoderTest, MailAndFtpIndexRowsCarryTheirSymbols)
     ASSERT_EQ(g_WizDataMgr.FindInternetConfiguration(read), 0);
     EXPECT_EQ(read.m_EmailFile.GetEmailAt(7).GetMailSymbol(), "Mail7");
     EXPECT_EQ(read.m_FtpFile.GetFtpOpAt(0).GetSymbolicName(), "Upload");
+}
+
+// The program's uses decide the sample timer and the step bits: the first free candidate of
+// SMB34, SMB35, T96 and T32 (the first one, with a status, when all are used); the first run
+// of 2n + 1 free S bits, or a status when none starts at S0.0 to S24.7.
+TEST_F(PdWizardEncodersTest, SampleTimerAndStepBitsAvoidTheProgramsUses)
+{
+    PdCrossRefElementList* pUses = g_pProject->GetElementList();
+    ASSERT_NE(pUses, nullptr);
+    const auto use = [&](MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
+    {
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eArea = area;
+        address.m_eSize = size;
+        address.m_ulOffset = offset;
+        pUses->AddReference(address, PdReference());
+    };
+    EXPIDWizardConfiguration loop;
+    use(AREA_SM, OPSIZE_BYTE, 34);
+    use(AREA_SM, OPSIZE_BYTE, 35);
+    use(AREA_T, OPSIZE_WORD, 96);
+    ASSERT_EQ(g_WizDataMgr.AssignPIDSampleTimer(loop), 0);
+    EXPECT_EQ(loop.GetSampleTimerAddress().m_eArea, AREA_T);
+    EXPECT_EQ(loop.GetSampleTimerAddress().m_ulOffset, 32u);
+    use(AREA_T, OPSIZE_WORD, 32);
+    EXPECT_EQ(g_WizDataMgr.AssignPIDSampleTimer(loop), SC_WIZ_NO_SAMPLE_TIMER);
+    EXPECT_EQ(loop.GetSampleTimerAddress().m_eArea, AREA_SM);
+    EXPECT_EQ(loop.GetSampleTimerAddress().m_ulOffset, 34u);
+
+    EXNETWizardConfiguration net = NetReadWrite();
+    use(AREA_S, OPSIZE_BIT, 2);
+    ASSERT_EQ(g_WizDataMgr.AssignNET_SCRs(net), 0);
+    EXPECT_EQ(net.GetBaseStepBit().m_ulOffset, 3u) << "S0.3 is the first of five free bits";
+    EXPECT_EQ(net.GetTransfers()[1].m_StepBit2.m_ulOffset, 7u);
+    for (DWORD bit = 0; bit < 210; bit += 4)
+        use(AREA_S, OPSIZE_BIT, bit);
+    net = NetReadWrite();
+    EXPECT_EQ(g_WizDataMgr.AssignNET_SCRs(net), SC_WIZ_NO_STEP_BITS);
 }
 
 } // namespace
