@@ -17,8 +17,6 @@ constexpr long kMcrInvalidPointer = static_cast<long>(0x80004003L);
 constexpr ULONGLONG kMcrMinStoredValue = 7;
 constexpr ULONGLONG kMcrMinStoredField = 1 + 2 + 2 + 2 + kMcrMinStoredValue + 4;
 constexpr DWORD kMcrMinFieldDescription = 25;
-constexpr int kMcrSetCountTextId = 18761;
-constexpr int kMcrSetTitleTextId = 18762;
 
 // The stamp's date as "%b %d %y" (English month names, as the controller's logs are read
 // everywhere alike); empty when the bytes name no date. A year, month or day of 0 counts as 1.

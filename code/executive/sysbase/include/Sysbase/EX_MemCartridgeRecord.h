@@ -95,8 +95,6 @@ public:
     OPERAND_SIZE GetDataSize() const;
     // The type's name, as the operand texts write it.
     CString GetDataTypeAsString() const;
-    // One table line of a report: name, data type, (the default value,) description.
-    virtual void Print(EXPrintData& data, int withValue) const;
     int GetMemoryRequired() const;
     int IsEmpty() const;
 
