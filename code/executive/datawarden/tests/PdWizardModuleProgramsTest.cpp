@@ -938,6 +938,42 @@ TEST_F(ProgramProject, TheEmailRoutineCommentListsTheConfiguredMails)
     EXPECT_NE(comment.m_Text.Find(PdWizardText(15581)), -1);
 }
 
+// Which routines a configuration calls for: no configuration routine with the checksum flag,
+// no transfer routine without a client connection; a pulse train without profiles has no
+// profile routine, one with a triggered profile gets its advance routine first.
+TEST_F(ProgramProject, OnlyTheRoutinesTheConfigurationCallsFor)
+{
+    EX_InternetWizardConfiguration internet = Internet();
+    internet.SetFTPEnabled(0);
+    ASSERT_EQ(m_Programs.EncodeInternetProgramBlock(internet, EX_InternetModuleAddresses(internet)), 0);
+    EXPECT_TRUE(Exists("IT0_CTRL"));
+    EXPECT_TRUE(Exists("IT0_EMAIL"));
+    for (const char* name : {"IT0_CFG", "IT0_XFR", "IT0_FTPC"})
+        EXPECT_FALSE(Exists(name)) << name;
+
+    EX_PTOWizardConfiguration plain = Pulse(false, false);
+    plain.RemoveAllProfiles();
+    ASSERT_EQ(m_Programs.EncodePTOProgramBlock(plain), 0);
+    EXPECT_TRUE(Exists("PTO0_CTRL"));
+    EXPECT_TRUE(Exists("PTO0_MAN"));
+    for (const char* name : {"PTO0_RUN", "PTO0_ADV", "PTO0_LDPOS"})
+        EXPECT_FALSE(Exists(name)) << name;
+
+    EX_PTOWizardConfiguration triggered = Pulse(false, false);
+    triggered.m_strControlName = "PTO9_CTRL";
+    triggered.m_strRunName = "PTO9_RUN";
+    triggered.m_strAdvanceName = "PTO9_ADV";
+    triggered.m_strManualName = "PTO9_MAN";
+    ASSERT_EQ(m_Programs.EncodePTOProgramBlock(triggered), 0);
+    EXPECT_LT(Unit("PTO9_ADV").offset, Unit("PTO9_CTRL").offset);
+    EXPECT_LT(Unit("PTO9_CTRL").offset, Unit("PTO9_RUN").offset);
+
+    EX_PTOWizardConfiguration pwm = Pulse(true, false);
+    ASSERT_EQ(m_Programs.EncodePTOProgramBlock(pwm), 0);
+    EXPECT_TRUE(Exists("PWM0_RUN"));
+    EXPECT_FALSE(Exists("PWM0_LDPOS"));
+}
+
 TEST_F(ProgramProject, TextDisplayOfTheFirstFormatGetsNoRoutine)
 {
     const WORD units = UnitCount();
