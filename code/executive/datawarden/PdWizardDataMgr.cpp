@@ -14,7 +14,6 @@ IPdWizardGenerators*& Generators()
     return pGenerators;
 }
 
-constexpr WIZARD_CONFIG_TYPE TextDisplayType = 1;
 constexpr Pd_IDType WizardIdType = 5000;
 
 } // namespace
@@ -240,21 +239,7 @@ LONG PdWizardDataMgr::EncodeOriginalTDQ3(PdWizardConfiguration& config)
     WIZ_FORWARD(EncodeOriginalTDQ3(config));
 }
 
-LONG PdWizardDataMgr::UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key,
-                                             WIZARD_CONFIG_ACTIONS actions)
-{
-    WIZ_FORWARD(UpdateWizardComponents(type, key, actions));
-}
-
-LONG PdWizardDataMgr::DeleteWizardComponentsAndConfig(WIZARD_CONFIG_TYPE type, int key)
-{
-    WIZ_FORWARD(DeleteWizardComponentsAndConfig(type, key));
-}
-
-LONG PdWizardDataMgr::DeleteTDQ3WizardComponentsAndConfig(const EXTDQ3ConfigReference& reference)
-{
-    WIZ_FORWARD(DeleteTDQ3WizardComponentsAndConfig(reference));
-}
+// UpdateWizardComponents and the deletions are the manager's own (PdWizardDataMgrRegen.cpp).
 
 LONG PdWizardDataMgr::AssignNET_SCRs(PdWizardConfiguration& config)
 {
@@ -265,28 +250,7 @@ LONG PdWizardDataMgr::AssignPIDSampleTimer(PdWizardConfiguration& config)
     WIZ_FORWARD(AssignPIDSampleTimer(config));
 }
 
-LONG PdWizardDataMgr::FindTDConfigurations(EXTDQ3ConfigReferenceArray& references)
-{
-    if (IPdWizardGenerators* pGenerators = Generators())
-        return pGenerators->FindTDConfigurations(references);
-    // The project's own text display configurations are known from its list; the older
-    // ones held by data pages need the generators' reader.
-    references.RemoveAll();
-    const PdWizardConfigList* pList =
-        g_pProject != nullptr ? g_pProject->GetWizardListPointer() : nullptr;
-    for (int i = 0; pList != nullptr && i < pList->GetSize(); ++i)
-    {
-        const PdWizardConfiguration* pConfig = pList->GetAt(i);
-        if (pConfig == nullptr || pConfig->GetConfigType() != TextDisplayType)
-            continue;
-        CString name;
-        pConfig->GetConfigurationName(name);
-        // The hardware version the configuration reports (its text display code).
-        const LONG code = pConfig->GetTextDisplayCode();
-        references.Add(EXTDQ3ConfigReference(code > 0 ? code : 2, pConfig->GetUniqueIdentifier(), name));
-    }
-    return SC_DW_WIZARD_NOT_AVAILABLE;
-}
+// FindTDConfigurations is the manager's own (PdWizardDataMgrV2x.cpp).
 
 LONG PdWizardDataMgr::ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
                                                     PdWizardConfiguration& config)

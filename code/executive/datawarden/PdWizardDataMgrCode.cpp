@@ -12,6 +12,7 @@
 #include <Sysbase/PdString.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace
@@ -100,6 +101,58 @@ void PdWizardDataMgr::FindOrGeneratePOU(Pd_IDType type, const char* name, Pd_ID&
     }
     GeneratePOU(type, name, id);
     bCreated = true;
+}
+
+namespace
+{
+
+// The built-in passwords of the wizard kinds, by kind.
+struct WizardPasswordDefault
+{
+    WIZARD_CONFIG_TYPE m_nType;
+    const char* m_pDefault;
+};
+const WizardPasswordDefault WizardPasswordDefaults[] = {
+    {64, "K2V8"},  {131, "P7N3"}, {32, "D3Y7"}, {128, "Q9B6"}, {16, "T8P2"}, {129, "C8L4"},
+    {132, "Z6D1"}, {130, "H5T2"}, {1, "X1F5"},  {8, "R3X9"},   {2, "M4Q7"},
+};
+
+std::map<WIZARD_CONFIG_TYPE, CString>& WizardPasswords()
+{
+    static std::map<WIZARD_CONFIG_TYPE, CString> passwords = []
+    {
+        std::map<WIZARD_CONFIG_TYPE, CString> defaults;
+        for (const WizardPasswordDefault& entry : WizardPasswordDefaults)
+            defaults[entry.m_nType] = CString(entry.m_pDefault);
+        return defaults;
+    }();
+    return passwords;
+}
+
+} // namespace
+
+CString PdWizardDataMgr::GetProtectionPassword(WIZARD_CONFIG_TYPE type)
+{
+    const auto it = WizardPasswords().find(type);
+    return it != WizardPasswords().end() ? it->second : CString();
+}
+
+bool PdWizardDataMgr::SetProtectionPassword(WIZARD_CONFIG_TYPE type, const CString& password)
+{
+    const auto it = WizardPasswords().find(type);
+    if (it == WizardPasswords().end() || password.GetLength() != 4)
+        return false;
+    it->second = password;
+    return true;
+}
+
+CString PdWizardDataMgr::GetProtectionPasswordSetting(WIZARD_CONFIG_TYPE type)
+{
+    if (WizardPasswords().count(type) == 0)
+        return CString();
+    CString name;
+    name.Format("WizardPassword%d", static_cast<int>(type));
+    return name;
 }
 
 void PdWizardDataMgr::ProtectPOU(const Pd_ID& pou, const CString& password)

@@ -7,6 +7,9 @@
 namespace
 {
 
+constexpr WIZARD_CONFIG_TYPE RcpRecipeType = 130;
+constexpr WIZARD_CONFIG_TYPE RcpDataLogType = 131;
+
 CString RcpFormat(int id, const CString& argument)
 {
     CString text;
@@ -38,7 +41,7 @@ ADDRESS_STRUCT RcpFieldAddress(const PdWizardConfiguration& config, const EX_Mem
 LONG PdWizardEncoders::EncodeRecipeConfiguration(PdWizardConfiguration& base)
 {
     auto* pConfig = dynamic_cast<EX_RecipeWizardConfiguration*>(&base);
-    if (pConfig == nullptr)
+    if (pConfig == nullptr || pConfig->GetConfigType() != RcpRecipeType)
         return SC_WIZ_CONFIG_NOT_FOUND;
     EX_RecipeWizardConfiguration& config = *pConfig;
     return RunEncode(false,
@@ -60,14 +63,44 @@ LONG PdWizardEncoders::FindRecipeConfiguration(PdWizardConfiguration&)
     return 0;
 }
 
+// The data log shares the recipe's configuration class: its one subroutine is the first.
+LONG PdWizardEncoders::EncodeDataLogConfiguration(PdWizardConfiguration& base)
+{
+    auto* pConfig = dynamic_cast<EX_RecipeWizardConfiguration*>(&base);
+    if (pConfig == nullptr || pConfig->GetConfigType() != RcpDataLogType)
+        return SC_WIZ_CONFIG_NOT_FOUND;
+    EX_RecipeWizardConfiguration& config = *pConfig;
+    return RunEncode(false,
+                     [&]()
+                     {
+                         if (config.IsExistingConfig())
+                             RemoveExistingRecipeConfiguration(config);
+                         if (config.GetUpdateType() == 1)
+                             return;
+                         EncodeRecipeSymbols(config);
+                         EncodeRecipeDataBlock(config);
+                         WIZ_ENCODE_STEP(ProgramBlocks().EncodeDataLogProgramBlock(config));
+                     });
+}
+
+LONG PdWizardEncoders::FindDataLogConfiguration(PdWizardConfiguration&)
+{
+    return 0;
+}
+
 void PdWizardEncoders::RemoveExistingRecipeConfiguration(EX_RecipeWizardConfiguration& config)
 {
-    RemoveDataPage(config.GetDataPageName(), RecipePassword());
+    const bool bLog = config.GetConfigType() == RcpDataLogType;
+    const CString password = bLog ? DataLogPassword() : RecipePassword();
+    RemoveDataPage(config.GetDataPageName(), password);
     const bool bAgain = config.GetUpdateType() != 1;
     CString name = config.GetReadSubroutineName();
-    ReplaceUnit(name, name, RecipePassword(), false, bAgain);
-    name = config.GetWriteSubroutineName();
-    ReplaceUnit(name, name, RecipePassword(), false, bAgain);
+    ReplaceUnit(name, name, password, false, bAgain);
+    if (!bLog)
+    {
+        name = config.GetWriteSubroutineName();
+        ReplaceUnit(name, name, password, false, bAgain);
+    }
     RemoveSymbolTable(config.GetSymTableName());
 }
 
@@ -82,7 +115,8 @@ void PdWizardEncoders::EncodeRecipeSymbols(EX_RecipeWizardConfiguration& config)
                      static_cast<DWORD>(field.GetDataType()), field.GetDescription());
         offset += static_cast<DWORD>(field.GetMemoryRequired());
     }
-    for (int k = 0; k < config.GetNumberDataSets(); ++k)
+    // A data log's entries have no numbers of their own.
+    for (int k = 0; config.GetConfigType() == RcpRecipeType && k < config.GetNumberDataSets(); ++k)
     {
         LITERAL_STRUCT number;
         number.m_eType = LITERAL_UNSIGNED;
@@ -96,8 +130,10 @@ void PdWizardEncoders::EncodeRecipeDataBlock(EX_RecipeWizardConfiguration& confi
 {
     CString name;
     config.GetConfigurationName(name);
-    WORD row = BeginDataPage(config.GetDataPageName(), RecipePassword(),
-                             {RcpFormat(18190, name), CString(static_cast<LPCSTR>(EXString(18191)))});
+    const bool bLog = config.GetConfigType() == RcpDataLogType;
+    WORD row = BeginDataPage(config.GetDataPageName(), bLog ? DataLogPassword() : RecipePassword(),
+                             {RcpFormat(bLog ? 18340 : 18190, name),
+                              CString(static_cast<LPCSTR>(EXString(bLog ? 18341 : 18191)))});
     DWORD offset = config.GetStartingAddressOffset();
     for (int i = 0; i < config.GetNumberFields(); ++i)
     {

@@ -63,7 +63,10 @@ std::map<CString, CString>& WizPasswords()
 {
     static std::map<CString, CString> passwords = {
         {"SymbolTable", "GARNOK"}, {"EthernetPage", "Q9B6"}, {"InternetUnit", "C8L4"},
-        {"PID", "M4Q7"},           {"Recipe", "H5T2"},         {"Modem", "D3Y7"}};
+        {"PID", "M4Q7"},           {"Recipe", "H5T2"},         {"Modem", "D3Y7"},
+        {"Position", "T8P2"},      {"DataLog", "P7N3"},
+        {"NET", "R3X9"},           {"PTO", "Z6D1"},
+        {"ASi", "K2V8"}};
     return passwords;
 }
 
@@ -85,7 +88,23 @@ LONG IPdWizardProgramBlocks::EncodeRecipeProgramBlock(EX_RecipeWizardConfigurati
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
+LONG IPdWizardProgramBlocks::EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardProgramBlocks::EncodePTOProgramBlock(EX_PTOWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardProgramBlocks::EncodeASiProgramBlock(EX_ASiWizardConfiguration&, const EX_ASIAddresses&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
 LONG IPdWizardProgramBlocks::EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration&, const EX_EMQ2ModuleAddresses&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardProgramBlocks::EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration&, const EX_IMModuleAddresses&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
@@ -144,6 +163,26 @@ CString PdWizardEncoders::PIDPassword()
 CString PdWizardEncoders::ModemPassword()
 {
     return WizPasswords()["Modem"];
+}
+CString PdWizardEncoders::PositionPassword()
+{
+    return WizPasswords()["Position"];
+}
+CString PdWizardEncoders::DataLogPassword()
+{
+    return WizPasswords()["DataLog"];
+}
+CString PdWizardEncoders::NETPassword()
+{
+    return WizPasswords()["NET"];
+}
+CString PdWizardEncoders::PTOPassword()
+{
+    return WizPasswords()["PTO"];
+}
+CString PdWizardEncoders::ASiPassword()
+{
+    return WizPasswords()["ASi"];
 }
 CString PdWizardEncoders::RecipePassword()
 {

@@ -54,6 +54,26 @@ public:
         ++m_nCalls;
         return Units({config.m_strInitSbrName});
     }
+    LONG EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration& config, const EX_IMModuleAddresses&) override
+    {
+        ++m_nCalls;
+        return Units({config.m_strNames[0]});
+    }
+    LONG EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration& config) override
+    {
+        ++m_nCalls;
+        return Units({config.GetReadSubroutineName()});
+    }
+    LONG EncodePTOProgramBlock(EX_PTOWizardConfiguration& config) override
+    {
+        ++m_nCalls;
+        return Units({config.m_strControlName});
+    }
+    LONG EncodeASiProgramBlock(EX_ASiWizardConfiguration& config, const EX_ASIAddresses&) override
+    {
+        ++m_nCalls;
+        return Units({config.m_strControlName});
+    }
     LONG EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config) override
     {
         ++m_nCalls;
@@ -599,43 +619,66 @@ TEST_F(PdInternetEncoderTest, LoginLongerThanItsFieldIsRefused)
     EXPECT_FALSE(HasPage("ETH0_PAGE"));
 }
 
-// The recipe: field symbols at their V addresses (a BOOL field as bit 0 of its byte), data
-// set numbers as constants, and the default value rows.
-TEST_F(PdWizardEncodersTest, RecipeFieldsGetSymbolsAndDefaultRows)
+// A recipe or data log whose fields have the given types and names.
+EX_RecipeWizardConfiguration Record(WIZARD_CONFIG_TYPE type, DWORD start, std::vector<DATA_TYPE> types,
+                                    std::vector<const char*> names)
 {
     EX_RecipeWizardConfiguration config;
+    config.SetConfigType(type);
     config.SetConfigurationName("R0");
-    config.SetStartingAddress(100);
+    config.SetStartingAddress(static_cast<int>(start));
     config.SetDataPageName("RCP0_PAGE");
     config.SetSymTableName("RCP0_SYM");
     config.SetReadSubroutineName("RCP0_READ");
     config.SetWriteSubroutineName("RCP0_WRITE");
-    const DATA_TYPE types[] = {DATATYPE_BOOL, DATATYPE_WORD, DATATYPE_REAL};
-    const char* names[] = {"Run", "Speed", "Ratio"};
     EX_MemCartridgeRecord& record = config;
     while (record.GetNumberFields() > 0)
         record.RemoveFieldAt(0);
-    for (int i = 0; i < 3; ++i)
+    for (size_t i = 0; i < types.size(); ++i)
     {
-        ASSERT_EQ(record.InsertFieldAt(i), 1);
-        record[i].SetName(names[i]);
-        record[i].SetDataType(types[i]);
+        EXPECT_EQ(record.InsertFieldAt(static_cast<int>(i)), 1);
+        record[static_cast<int>(i)].SetName(names[i]);
+        record[static_cast<int>(i)].SetDataType(types[i]);
     }
+    return config;
+}
+
+// The recipe: field symbols at their V addresses (a BOOL field as bit 0 of its byte) and the
+// default value rows, its two subroutines; the data log the same with its one subroutine.
+TEST_F(PdWizardEncodersTest, RecipeAndDataLogFieldsGetSymbolsAndDefaultRows)
+{
+    EX_RecipeWizardConfiguration config =
+        Record(130, 100, {DATATYPE_BOOL, DATATYPE_WORD, DATATYPE_REAL}, {"Run", "Speed", "Ratio"});
     ASSERT_EQ(config.CalculateConfigSize(), 7);
     ASSERT_EQ(g_PrjDataMgr.StoreRecipeWizardConfig(config), 0);
-
-    ADDRESS_STRUCT bit = V(OPSIZE_BIT, 800);
-    EXPECT_EQ(Symbol(bit), "Run");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 800)), "Run");
     EXPECT_EQ(Symbol(V(OPSIZE_WORD, 101)), "Speed");
     EXPECT_EQ(Symbol(V(OPSIZE_DWORD, 103)), "Ratio");
     int rows = 0;
-    const VImage image = Image("RCP0_PAGE", &rows);
+    VImage image = Image("RCP0_PAGE", &rows);
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(image.begin()->first, 100u);
     EXPECT_EQ(image.rbegin()->first, 106u);
     Pd_ID unit;
     EXPECT_TRUE(FindUnit("RCP0_READ", unit));
     EXPECT_TRUE(FindUnit("RCP0_WRITE", unit));
+    config.SetExistingConfig(1);
+    config.SetUpdateType(1);
+    ASSERT_EQ(g_PrjDataMgr.StoreRecipeWizardConfig(config), 0);
+    EXPECT_FALSE(HasPage("RCP0_PAGE"));
+    EXPECT_FALSE(FindUnit("RCP0_READ", unit));
+
+    EX_RecipeWizardConfiguration log =
+        Record(131, 240, {DATATYPE_DWORD, DATATYPE_INT, DATATYPE_BOOL}, {"Count", "Level", "Alarm"});
+    ASSERT_EQ(g_PrjDataMgr.StoreDataLogWizardConfig(log), 0);
+    EXPECT_EQ(Symbol(V(OPSIZE_DWORD, 240)), "Count");
+    EXPECT_EQ(Symbol(V(OPSIZE_WORD, 244)), "Level");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 1968)), "Alarm");
+    image = Image("RCP0_PAGE", &rows);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(image.rbegin()->first, 246u);
+    EXPECT_TRUE(FindUnit("RCP0_READ", unit));
+    EXPECT_FALSE(FindUnit("RCP0_WRITE", unit));
 }
 
 class PdPidEncoderTest : public PdWizardEncodersTest
@@ -883,6 +926,245 @@ TEST_F(PdModemEncoderTest, RowsThatWouldLeaveTheReservedBytesAreRefused)
     config.m_strPassword = "toolongpw";
     EXPECT_EQ(g_PrjDataMgr.StoreModemModuleConfig(config), SC_WIZ_FIELD_TOO_LONG);
     EXPECT_EQ(Saved(), before);
+}
+
+class PdPositionEncoderTest : public PdWizardEncodersTest
+{
+protected:
+    // Three profiles at VB100; profile 1 has two steps.
+    static EX_EMQ6WizardConfiguration Position()
+    {
+        EX_EMQ6WizardConfiguration config;
+        config.SetModulePosition(0);
+        config.SetConfigurationName("Axis");
+        config.SetStartingAddress(100);
+        config.SetDataPageName("POS0_PAGE");
+        config.SetSymTableName("POS0_SYM");
+        for (int i = 0; i < EX_EMQ6WizardConfiguration::NameCount; ++i)
+            config.m_strNames[i].Format("POS0_R%d", i);
+        config.RemoveAllProfiles();
+        for (int k = 0; k < 3; ++k)
+        {
+            MotionProfile profile;
+            CString name;
+            name.Format("Prof%d", k);
+            profile.SetSymbolicName(name);
+            profile.RemoveAllSteps();
+            for (int j = 0; j < (k == 1 ? 2 : 1); ++j)
+            {
+                MotionStep step;
+                step.m_lTargetPosPulses = 1000 * (k + 1) + j;
+                step.m_dwEndingSpeedPulses = 500 + static_cast<DWORD>(j);
+                profile.AddStep(step);
+            }
+            config.AddProfile(profile);
+        }
+        return config;
+    }
+};
+
+// The profiles follow the fixed 92 bytes, 34 bytes each with four steps (the unused ones
+// zero); their index bytes follow them and carry the profiles' symbols; decoding gives the
+// profiles back with their own number of steps.
+TEST_F(PdPositionEncoderTest, ProfilesAndIndexBytesFollowTheFixedBlockAndDecode)
+{
+    EX_EMQ6WizardConfiguration config = Position();
+    ASSERT_EQ(config.CalculateConfigSize(), 93 + 105);
+    ASSERT_EQ(g_PrjDataMgr.StoreMotionModuleConfig(config), 0);
+    const VImage image = Image("POS0_PAGE");
+    EXPECT_EQ(Text(image, 100, 5), "MQ06A");
+    EXPECT_EQ(image.at(105), 78);
+    EXPECT_EQ(image.at(110), 3);
+    EXPECT_EQ(image.at(118), 0) << "pulses, not engineering units";
+    EXPECT_EQ(Text(image, 128, 4), "    ");
+    EXPECT_EQ(image.at(192), 1) << "profile 0: one step";
+    EXPECT_EQ(image.at(226), 2) << "profile 1: two steps";
+    EXPECT_EQ(image.at(294), 0);
+    EXPECT_EQ(image.at(295), 1);
+    EXPECT_EQ(image.at(296), 2);
+    EXPECT_EQ(image.rbegin()->first, 296u);
+    EXPECT_EQ(image.size(), 197u) << "every byte from VB100 to VB296";
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, 295)), "Prof1");
+    EXPECT_EQ(ModuleAddress(0), 100u);
+
+    EX_EMQ6WizardConfiguration read = Position();
+    read.RemoveAllProfiles();
+    ASSERT_EQ(g_WizDataMgr.FindEMQ6Configuration(read), 0);
+    ASSERT_EQ(read.GetNumProfiles(), 3);
+    EXPECT_EQ(read.GetProfile(1).GetNumSteps(), 2);
+    EXPECT_EQ(read.GetProfile(1).GetStep(1).m_lTargetPosPulses, 2001);
+    EXPECT_EQ(read.GetProfile(2).GetSymbolicName(), "Prof2");
+}
+
+// An STP response the module does not know stops the encode and changes nothing.
+TEST_F(PdPositionEncoderTest, UnknownResponseIsRefused)
+{
+    EX_EMQ6WizardConfiguration config = Position();
+    config.m_nStpResponse = 3;
+    const std::vector<BYTE> before = Saved();
+    EXPECT_EQ(g_PrjDataMgr.StoreMotionModuleConfig(config), SC_INTERNAL_BAD_LITERAL_WIDTH);
+    EXPECT_EQ(Saved(), before);
+}
+
+// Network read/write: a read of 2 bytes and a write of 16 at VB100, port 0.
+EXNETWizardConfiguration NetReadWrite()
+{
+    EXNETWizardConfiguration config;
+    config.SetConfigurationName("Net");
+    config.SetStartingAddress(100);
+    config.SetSymTableName("NET_SYM");
+    config.SetSubroutineName("NET_EXE");
+    config.SetPort(0);
+    config.GetTransfers().clear();
+    for (int i = 0; i < 2; ++i)
+    {
+        EXNetTransfer transfer;
+        transfer.m_nOpType = i;
+        transfer.m_nRemoteAddress = 3;
+        transfer.m_nDataLength = i == 0 ? 2 : 16;
+        transfer.m_LocalTableStart.m_eMode = ADDR_DIRECT;
+        transfer.m_LocalTableStart.m_eSize = OPSIZE_BYTE;
+        transfer.m_LocalTableStart.m_eArea = AREA_V;
+        transfer.m_LocalTableStart.m_ulOffset = 200 + 20 * static_cast<DWORD>(i);
+        transfer.m_RemoteTableStart = transfer.m_LocalTableStart;
+        config.GetTransfers().push_back(transfer);
+    }
+    return config;
+}
+
+// The step bits of a new chain are the first 2n + 1 free S bits; the tables follow the
+// flag byte and the timeout word, each 7 bytes and its data; the subroutine runs each
+// operation on its table and is generated once however often the configuration is stored.
+TEST_F(PdWizardEncodersTest, NetworkReadWriteChainTablesAndSubroutine)
+{
+    // The project is edited in ladder: the subroutine is compiled and converted for real.
+    PdSetNetCompiler(&PdNetcompileCompilers());
+    EXNETWizardConfiguration config = NetReadWrite();
+    ASSERT_EQ(g_WizDataMgr.AssignNET_SCRs(config), 0);
+    EXPECT_EQ(config.GetBaseStepBit().m_eArea, AREA_S);
+    EXPECT_EQ(config.GetBaseStepBit().m_ulOffset, 0u);
+    EXPECT_EQ(config.GetTransfers()[1].m_StepBit1.m_ulOffset, 3u);
+    EXPECT_EQ(config.GetTransfers()[1].m_StepBit2.m_ulOffset, 4u);
+    ASSERT_EQ(g_PrjDataMgr.StoreNETWizardConfig(config), 0);
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, 103)), "NETR1_Table");
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, 112)), "NETW2_Table");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 803)), "NET_Timeout");
+    Pd_ID unit;
+    ASSERT_TRUE(FindUnit("NET_EXE", unit));
+    const std::string stl = wiztest::CompiledStl(unit);
+    EXPECT_NE(stl.find(wiztest::Mnemonic(562) + " VB103, 0"), std::string::npos) << stl;
+    EXPECT_NE(stl.find(wiztest::Mnemonic(563) + " VB112, 0"), std::string::npos) << stl;
+    Pd_PROTECTION level = 0;
+    ASSERT_EQ(g_PouDataMgr.GetProtection(unit, level), 0);
+    EXPECT_EQ(level, 0x400);
+
+    config.SetExistingConfig(1);
+    ASSERT_EQ(g_PrjDataMgr.StoreNETWizardConfig(config), 0);
+    Pd_ID again;
+    ASSERT_TRUE(FindUnit("NET_EXE", again));
+    EXPECT_EQ(again.offset, unit.offset);
+    EXPECT_EQ(Tables("NET_SYM"), 1);
+    config.SetUpdateType(1);
+    ASSERT_EQ(g_PrjDataMgr.StoreNETWizardConfig(config), 0);
+    EXPECT_FALSE(FindUnit("NET_EXE", again));
+    EXPECT_EQ(Tables("NET_SYM"), 0);
+}
+
+// A pulse-train output without profiles writes its header and the three scratch bytes, 26
+// bytes in all, and the result codes as constants of a table protected at the unit level; a
+// pulse-width modulation gets its routines only.
+TEST_F(PdWizardEncodersTest, PulseOutputHeaderAndPulseWidthModulation)
+{
+    EX_PTOWizardConfiguration config;
+    config.SetConfigurationName("Pto");
+    config.SetStartingAddress(100);
+    config.SetDataPageName("PTO0_PAGE");
+    config.SetSymTableName("PTO0_SYM");
+    config.m_strControlName = "PTO0_CTRL";
+    config.m_strManualName = "PTO0_MAN";
+    config.RemoveAllProfiles();
+    ASSERT_EQ(config.CalculateConfigSize(), 26);
+    ASSERT_EQ(g_PrjDataMgr.StorePTOConfig(config), 0);
+    int rows = 0;
+    const VImage image = Image("PTO0_PAGE", &rows);
+    EXPECT_EQ(Text(image, 100, 4), "PTOA");
+    EXPECT_EQ(image.at(122), 0);
+    EXPECT_EQ(image.size(), 26u);
+    EXPECT_EQ(image.rbegin()->first, 125u);
+    EXPECT_EQ(rows, 7 + 3);
+    Pd_ID table;
+    WORD row = 0;
+    ASSERT_EQ(g_SymDataMgr.FindSymbol(CString("PTO_BUSY"), table, row), 0);
+    Pd_PROTECTION level = 0;
+    ASSERT_EQ(g_SymDataMgr.GetProtection(table, level), 0);
+    EXPECT_EQ(level, 0x400);
+    Pd_ID unit;
+    EXPECT_TRUE(FindUnit("PTO0_CTRL", unit));
+
+    config.SetExistingConfig(1);
+    config.SetPulseConfigType(ePULSE_CONFIG_PWM);
+    ASSERT_EQ(g_PrjDataMgr.StorePTOConfig(config), 0);
+    EXPECT_FALSE(HasPage("PTO0_PAGE"));
+    EXPECT_EQ(Tables("PTO0_SYM"), 0);
+    EXPECT_TRUE(FindUnit("PTO0_CTRL", unit));
+}
+
+// AS-Interface: digital channels at their bits (standard slaves, starting offset 0), analog
+// input channels at consecutive words behind the digital area with each slave's first offset
+// recorded, the analog input filters of the module's words switched off; the names read back.
+TEST_F(PdWizardEncodersTest, ASiSlaveChannelsGetTheirSymbolsAndFiltersGoOff)
+{
+    EX_ASiWizardConfiguration config;
+    config.SetModulePosition(0);
+    config.SetConfigurationName("Asi");
+    config.SetStartingAddress(0);
+    config.SetSymTableName("ASI_SYM");
+    config.m_strControlName = "ASI_CTRL";
+    config.SetConfigureStandardSlaves(1);
+    config.m_AnalogInputsStart.m_eMode = ADDR_DIRECT;
+    config.m_AnalogInputsStart.m_eArea = AREA_AI;
+    config.m_AnalogInputsStart.m_eSize = OPSIZE_WORD;
+    config.m_AnalogInputsStart.m_ulOffset = 8;
+    const auto slave = [&](BYTE key, ASIWIZ_SLAVE_PROFILE profile, std::vector<std::pair<int, const char*>> names)
+    {
+        ASIWIZ_ASI_SLAVE record;
+        record.SetAddress(key);
+        record.SetProfile(profile);
+        for (const auto& [n, name] : names)
+            record.Symbol(n).m_strName = name;
+        config.GetSlaves()[key] = record;
+    };
+    slave(5, 7, {{1, "S5_IN1"}});
+    slave(6, 7, {{1, "S6_IN1"}, {5, "S6_OUT2"}});
+    slave(3, '2', {{0, "S3_A0"}, {1, "S3_A1"}});
+    slave(7, '1', {{0, "S7_A0"}});
+    EXSBData data;
+    ASSERT_EQ(PdPrjObjMgr().GetSystemBlockData(data), 0);
+    for (int i = 0; i < 32; ++i)
+        data.GetAnalogInputFilters().SetFilter(i, 1);
+    ASSERT_EQ(PdPrjObjMgr().SetSystemBlockData(data), 0);
+
+    ASSERT_EQ(g_PrjDataMgr.StoreASiWizardConfig(config), 0);
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 2 * 8 + 1)), "S5_IN1");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 3 * 8 + 5)), "S6_IN1");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 19 * 8 + 5)), "S6_OUT2");
+    const auto digital = static_cast<DWORD>(config.GetDigitalSize());
+    EXPECT_EQ(Symbol(V(OPSIZE_WORD, digital)), "S3_A0");
+    EXPECT_EQ(Symbol(V(OPSIZE_WORD, digital + 2)), "S3_A1");
+    EXPECT_EQ(Symbol(V(OPSIZE_WORD, digital + 4)), "S7_A0");
+    EXPECT_EQ(config.GetSlaves()[7].GetChannelOffset(), 4);
+    ASSERT_EQ(PdPrjObjMgr().GetSystemBlockData(data), 0);
+    EXPECT_EQ(data.GetAnalogInputFilters().GetFilter(3), 1);
+    EXPECT_EQ(data.GetAnalogInputFilters().GetFilter(4), 0);
+    EXPECT_EQ(data.GetAnalogInputFilters().GetFilter(11), 0);
+    EXPECT_EQ(data.GetAnalogInputFilters().GetFilter(12), 1);
+
+    for (auto& [key, record] : config.GetSlaves())
+        for (int n = 0; n < 8; ++n)
+            record.Symbol(n).m_strName.Empty();
+    ASSERT_EQ(g_WizDataMgr.FindASiConfiguratedSymbols(config), 0);
+    EXPECT_EQ(config.GetSlaves()[6].Symbol(5).m_strName, "S6_OUT2");
+    EXPECT_EQ(config.GetSlaves()[3].Symbol(1).m_strName, "S3_A1");
 }
 
 } // namespace

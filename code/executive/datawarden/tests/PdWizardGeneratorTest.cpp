@@ -8,9 +8,16 @@
 #include <Datawarden/PdDbDataMgr.h>
 #include <Datawarden/PdSymDataMgr.h>
 #include <Sysbase/PdBaseOperand.h>
+#include <Ifaceset/EXTDLanguageSet.h>
+#include <Ifaceset/EX_TDQ3EmbeddedData.h>
+#include <Ifaceset/EX_TDQ3Message.h>
+#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
+#include <Objkeep/PdDbObjMgr.h>
 #include <Sysbase/PdComment.h>
 #include <Sysbase/PdDBLine.h>
 #include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdLocal.h>
+#include <Datawarden/PdVarDataMgr.h>
 
 #include "DocumentFixture.h"
 #include "ObjkeepFixture.h"
@@ -780,6 +787,414 @@ TEST_F(WizardRowTest, SymbolsInRowsResolveThroughTheSymbolTable)
     ASSERT_NE(lookup, 0);
     EXPECT_EQ(ZelCatchStatus([&] { g_WizDataMgr.GetStartingAddressForRow(line); }), lookup);
     EXPECT_EQ(ZelCatchStatus([&] { g_WizDataMgr.GetRowLiteralAtIndex(line, 1); }), lookup);
+}
+
+} // namespace
+
+namespace
+{
+
+// ---- the first-generation text display block ----
+
+// The rows of a page as text: a data row as its address and values, a row without operands as
+// "--" (their texts come from the text files), except the block's fixed closing row.
+std::vector<std::string> PageRows(const Pd_ID& page)
+{
+    std::vector<std::string> rows;
+    int count = 0;
+    EXPECT_EQ(g_DBDataMgr.GetLineCnt(page, count), 0);
+    for (int r = 0; r < count; ++r)
+    {
+        PdDBLine line;
+        PdDbObjMgr db(FALSE);
+        if (db.GetRow(page, static_cast<WORD>(r), line) != 0 || line.GetOperandCnt() == 0)
+        {
+            PdComment comment;
+            g_DBDataMgr.GetLine(page, static_cast<WORD>(r), comment);
+            const std::string text = comment.m_Text.Str();
+            rows.push_back(text.rfind("END TDQ3_BLOCK", 0) == 0 ? text : "--");
+            continue;
+        }
+        std::string text;
+        for (int i = 0; i < line.GetOperandCnt(); ++i)
+            text += (i == 0 ? "" : i == 1 ? " " : ", ") +
+                    wiztest::OperandText(static_cast<COperand>(*line.GetOperand(static_cast<WORD>(i))));
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+std::string Hex(BYTE value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "16#%X", value);
+    return text;
+}
+
+class WizardV2xTest : public WizardRowTest
+{
+protected:
+    // Two messages of 20 bytes at VB120, enable bits at VB112, block at VB100; message 0 has
+    // a word value at byte 5.
+    static void Fill(EX_TDQ3WizardConfiguration& config)
+    {
+        config.GetCurrentLanguageSetRef().SetCodePage(0);
+        config.SetEnablePassword(FALSE);
+        config.ValidateAnSetStartingAddressOffset(100);
+        config.SetNumberRowsPerAlarm(1);
+        ASSERT_TRUE(config.ValidateAndSetNumMessagePerSet(2));
+        config.SetMessagesAddressOffsetWithoutValidation(120);
+        ASSERT_TRUE(config.ValidateAnSetEnablesAddressOffset(112));
+        config.SetEnablePassword(FALSE);
+        config.SetPointerAtVW0(TRUE);
+        Text(config.GetMessageRefAt(0), 0, "Hello");
+        Text(config.GetMessageRefAt(0), 9, "world here.");
+        EX_TDQ3EmbeddedData item(5);
+        item.SetLength(4);
+        item.SetDataSizeClass(1);
+        item.SetDisplayFormat(1);
+        item.SetEditAllowed(TRUE);
+        item.SetDigitsToRight(2);
+        ASSERT_GE(config.GetMessageRefAt(0).AddData(item), 0);
+        Text(config.GetMessageRefAt(1), 0, "Second message");
+    }
+    static void Text(EX_TDQ3Message& message, int cell, const std::string& text)
+    {
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            const char one[2] = {text[i], 0};
+            message.SetTextAtCharOffset(cell + static_cast<int>(i), one);
+        }
+    }
+    static std::string Cells(const EX_TDQ3Message& message, int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+        {
+            const std::string cell = message.GetTextAsString(i).Str();
+            text += cell.empty() ? " " : cell;
+        }
+        return text;
+    }
+    // The block's rows as the layout gives them, for the configuration's own bytes.
+    static std::vector<std::string> BlockRows(const EX_TDQ3WizardConfiguration& config)
+    {
+        const EX_TDQ3EmbeddedData& item = const_cast<EX_TDQ3WizardConfiguration&>(config).GetMessageRefAt(0).GetDataRefAt(0);
+        return {"VW0 100",
+                "VB100 'TD'",
+                "VB102 " + Hex(config.EncodeHighConfigByte()),
+                "VB103 " + Hex(config.EncodeLowConfigByte()),
+                "VB104 2",
+                "VB105 " + Hex(config.GetEncodedFKeyByte()),
+                "VW106 120",
+                "VW108 112",
+                "--",
+                "--",
+                "VB120 'Hello'",
+                "VB125 " + Hex(item.EncodeFormatMSB_V2(FALSE)),
+                "VB126 " + Hex(item.EncodeFormatLSB_V2()),
+                "VW127 16#0",
+                "VB129 'world here.'",
+                "--",
+                "--",
+                "VB140 'Second message      '"};
+    }
+    LONG Write(EX_TDQ3WizardConfiguration& config, PdV2xBlockPlace& place)
+    {
+        place.m_strPageName = ("TD_OLD" + std::to_string(m_nPages++)).c_str();
+        const LONG status = g_WizDataMgr.EncodeOriginalTDQ3(config, place);
+        m_Block = place.m_Page;
+        return status;
+    }
+    Pd_ID m_Block;
+    int m_nPages = 0;
+};
+
+// The parameter block without password and alternate code page has the pointer row and
+// seven rows; a message's value item splits its text at the item.
+TEST_F(WizardV2xTest, WriterLaysOutTheBlock)
+{
+    EX_TDQ3WizardConfiguration config;
+    Fill(config);
+    PdV2xBlockPlace place;
+    ASSERT_EQ(Write(config, place), 0);
+    std::vector<std::string> expected = BlockRows(config);
+    expected.push_back("END TDQ3_BLOCK ------------------------------");
+    const std::vector<std::string> rows = PageRows(m_Block);
+    ASSERT_GE(rows.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + static_cast<long>(expected.size())), expected);
+    EXPECT_EQ(place.m_nStartRow, 1);
+    EXPECT_EQ(place.m_nEndRow, 17);
+    CString name;
+    ASSERT_EQ(g_DBDataMgr.GetName(m_Block, name), 0);
+    EXPECT_EQ(name, CString("TD_OLD0"));
+}
+
+// The password row follows when the password is on; the code page row only with an alternate
+// code page (which also asks for the password row, 16#FFFF without a password).
+TEST_F(WizardV2xTest, PasswordAndCodePageRows)
+{
+    struct Row
+    {
+        BOOL password;
+        int codePage;
+        std::vector<std::string> tail;
+    } rows[] = {
+        {TRUE, 0, {"VW110 4711"}},
+        {FALSE, 128, {}},
+        {FALSE, 5, {"VW110 65535", "VW112 5"}},
+    };
+    for (const Row& row : rows)
+    {
+        EX_TDQ3WizardConfiguration config;
+        Fill(config);
+        config.SetPointerAtVW0(FALSE);
+        config.SetEnablePassword(row.password);
+        config.ValidateAndSetPassword(4711);
+        config.GetCurrentLanguageSetRef().SetCodePage(row.codePage);
+        // The enables must not lie in the longer block.
+        ASSERT_TRUE(config.ValidateAnSetEnablesAddressOffset(116));
+        PdV2xBlockPlace place;
+        ASSERT_EQ(Write(config, place), 0);
+        const std::vector<std::string> written = PageRows(m_Block);
+        std::vector<std::string> expected = {"VW108 116"};
+        expected.insert(expected.end(), row.tail.begin(), row.tail.end());
+        expected.push_back("--");
+        ASSERT_GE(written.size(), 8 + row.tail.size());
+        EXPECT_EQ(std::vector<std::string>(written.begin() + 6, written.begin() + 8 + static_cast<long>(row.tail.size())),
+                  expected)
+            << row.codePage;
+        EXPECT_EQ((config.EncodeHighConfigByte() & 0x80) != 0, row.codePage == 128);
+
+        // Read back: the password and the code page come from their rows.
+        EXTDQ3ConfigReferenceArray references;
+        ASSERT_EQ(g_WizDataMgr.FindTDConfigurations(references), 0);
+        const EXTDQ3ConfigReference* pFound = nullptr;
+        for (int i = 0; i < references.GetSize(); ++i)
+            if (references[i].m_DataPage.offset == m_Block.offset)
+                pFound = &references[i];
+        ASSERT_NE(pFound, nullptr);
+        EX_TDQ3WizardConfiguration back;
+        PdV2xBlockPlace read;
+        ASSERT_EQ(g_WizDataMgr.ReadOriginalTDQ3Configuration(*pFound, back, read), 0) << row.codePage;
+        EXPECT_EQ(back.GetPasswordInt(), row.password ? 4711 : -1);
+        EXPECT_EQ(back.GetCurrentLanguageSetRef().GetCodePage(), row.codePage);
+        EXPECT_EQ(Cells(back.GetMessageRefAt(1), 14), "Second message");
+    }
+}
+
+// The search finds the block by its "TD" row, not in a page the wizards' encoders wrote, nor
+// a "TD" row with a second value; the reader gives the configuration back.
+TEST_F(WizardV2xTest, SearchAndReaderGiveTheBlockBack)
+{
+    EX_TDQ3WizardConfiguration config;
+    Fill(config);
+    PdV2xBlockPlace place;
+    ASSERT_EQ(Write(config, place), 0);
+    // A protected page and a row with a second value hold "TD" too.
+    g_WizDataMgr.SetCurrentDataPage(m_Page);
+    ASSERT_EQ(ZelCatchStatus([&] { g_WizDataMgr.InsertDBLine(m_nFirst, VB(300), CString("TD"), nullptr); }), 0);
+    ASSERT_EQ(g_DBDataMgr.SetProtection(m_Page, PdWizardDataMgr::GeneratedPageProtection, "X1F5"), 0);
+    Pd_ID other;
+    ASSERT_EQ(g_DBDataMgr.Insert(PdWizardDataMgr::DataPageType, other), 0);
+    COperand text;
+    text.m_nKind = OPERAND_LITERAL;
+    text.m_Literal.m_eType = LITERAL_ASCII;
+    text.m_Literal.m_eSize = OPSIZE_STRING;
+    text.m_Literal.m_Data.m_strText = "TD";
+    g_WizDataMgr.SetCurrentDataPage(other);
+    m_Page = other;
+    InsertRow(0, objkeeptest::Address(AREA_V, OPSIZE_BYTE, 400), {text, text});
+
+    EXTDQ3ConfigReferenceArray references;
+    ASSERT_EQ(g_WizDataMgr.FindTDConfigurations(references), 0);
+    ASSERT_EQ(references.GetSize(), 1);
+    const EXTDQ3ConfigReference& found = references[0];
+    EXPECT_EQ(found.m_nHardwareVersion, 0);
+    EXPECT_EQ(found.GetUI(), 100);
+    EXPECT_EQ(found.m_DataPage.offset, m_Block.offset);
+    EXPECT_EQ(found.m_nStartRow, 1);
+
+    EX_TDQ3WizardConfiguration back;
+    PdV2xBlockPlace read;
+    ASSERT_EQ(g_WizDataMgr.ReadOriginalTDQ3Configuration(found, back, read), 0);
+    EXPECT_EQ(back.GetStartingAddressOffset(), 100);
+    EXPECT_EQ(back.GetMessagesAddressOffset(), 120);
+    EXPECT_EQ(back.GetEnablesAddressOffset(), 112);
+    EXPECT_EQ(back.GetOriginalTDMessageLength(), 20);
+    EXPECT_EQ(back.GetLanguageSets().GetNumberAlarmsPerSet(), 2);
+    EXPECT_EQ(back.EncodeLowConfigByte(), config.EncodeLowConfigByte());
+    EXPECT_EQ(read.m_nStartRow, 1);
+    EXPECT_EQ(read.m_nEndRow, 17);
+    EXPECT_TRUE(read.m_bExistingBlock);
+    EXPECT_EQ(Cells(back.GetMessageRefAt(0), 5), "Hello");
+    EXPECT_EQ(Cells(back.GetMessageRefAt(1), 20), "Second message      ");
+    ASSERT_EQ(back.GetMessageRefAt(0).GetDataCount(), 1);
+    const EX_TDQ3EmbeddedData& item = back.GetMessageRefAt(0).GetDataRefAt(0);
+    EXPECT_EQ(item.GetMessageOffset(), 5);
+    EXPECT_EQ(item.GetLength(), 4);
+    EXPECT_TRUE(item.IsEditAllowed());
+    EXPECT_EQ(item.GetDigitsToRight(), 2);
+}
+
+// Deleting the block removes its rows and the VW0 pointer row; the closing row and everything
+// else stay. A reference whose block cannot be read removes nothing.
+TEST_F(WizardV2xTest, DeletionRemovesTheBlockAndItsPointer)
+{
+    EX_TDQ3WizardConfiguration config;
+    Fill(config);
+    PdV2xBlockPlace place;
+    ASSERT_EQ(Write(config, place), 0);
+    const std::vector<std::string> written = PageRows(m_Block);
+
+    EXTDQ3ConfigReference wrong(0, 104);
+    wrong.m_DataPage = m_Block;
+    wrong.m_nStartRow = 0;
+    const std::vector<BYTE> before = Stored();
+    EXPECT_EQ(g_WizDataMgr.DeleteTDQ3WizardComponentsAndConfig(wrong), SC_WIZ_BAD_BLOCK);
+    EXPECT_EQ(Stored(), before);
+
+    EXTDQ3ConfigReferenceArray references;
+    ASSERT_EQ(g_WizDataMgr.FindTDConfigurations(references), 0);
+    ASSERT_EQ(references.GetSize(), 1);
+    EXPECT_EQ(g_WizDataMgr.DeleteTDQ3WizardComponentsAndConfig(references[0]), 0);
+    const std::vector<std::string> after = PageRows(m_Block);
+    const std::vector<std::string> expected(written.begin() + 18, written.end());
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(after.front(), "END TDQ3_BLOCK ------------------------------");
+}
+
+// Writing a block read from the data block replaces it where it stood; its closing row stays
+// the one of the first writing.
+TEST_F(WizardV2xTest, RewritingAnExistingBlockKeepsItsPlace)
+{
+    EX_TDQ3WizardConfiguration config;
+    Fill(config);
+    PdV2xBlockPlace place;
+    ASSERT_EQ(Write(config, place), 0);
+    const std::vector<std::string> first = PageRows(m_Block);
+
+    EXTDQ3ConfigReferenceArray references;
+    ASSERT_EQ(g_WizDataMgr.FindTDConfigurations(references), 0);
+    ASSERT_EQ(references.GetSize(), 1);
+    EX_TDQ3WizardConfiguration back;
+    PdV2xBlockPlace read;
+    ASSERT_EQ(g_WizDataMgr.ReadOriginalTDQ3Configuration(references[0], back, read), 0);
+    Text(back.GetMessageRefAt(1), 0, "Changed");
+    ASSERT_EQ(g_WizDataMgr.EncodeOriginalTDQ3(back, read), 0);
+    std::vector<std::string> expected = first;
+    expected[17] = "VB140 'Changedmessage      '";
+    EXPECT_EQ(PageRows(m_Block), expected);
+}
+
+} // namespace
+
+namespace
+{
+
+// The kinds' passwords are settings with the built-in defaults; the high-speed counter has
+// none; a setting must be four characters.
+TEST(PdWizardPasswordTest, PasswordsAreSettingsWithTheirDefaults)
+{
+    const std::pair<WIZARD_CONFIG_TYPE, const char*> defaults[] = {
+        {64, "K2V8"}, {131, "P7N3"}, {32, "D3Y7"},  {128, "Q9B6"}, {16, "T8P2"}, {129, "C8L4"},
+        {132, "Z6D1"}, {130, "H5T2"}, {1, "X1F5"}, {8, "R3X9"},    {2, "M4Q7"},  {4, ""}};
+    for (const auto& [type, password] : defaults)
+        EXPECT_EQ(PdWizardDataMgr::GetProtectionPassword(type), CString(password)) << type;
+    EXPECT_EQ(PdWizardDataMgr::GetProtectionPasswordSetting(130), CString("WizardPassword130"));
+    EXPECT_EQ(PdWizardDataMgr::GetProtectionPasswordSetting(4), CString(""));
+
+    EXPECT_FALSE(PdWizardDataMgr::SetProtectionPassword(130, "TOO LONG"));
+    EXPECT_FALSE(PdWizardDataMgr::SetProtectionPassword(4, "ABCD"));
+    ASSERT_TRUE(PdWizardDataMgr::SetProtectionPassword(130, "ABCD"));
+    EXPECT_EQ(PdWizardDataMgr::GetProtectionPassword(130), CString("ABCD"));
+    ASSERT_TRUE(PdWizardDataMgr::SetProtectionPassword(130, "H5T2"));
+}
+
+} // namespace
+
+namespace
+{
+
+// In the two-byte code page every cell holds two bytes: an item's byte position is twice its
+// cell, and the text rows are cut at the items in bytes. The reader puts it all back.
+TEST_F(WizardV2xTest, TwoByteMessagesRoundTrip)
+{
+    EX_TDQ3WizardConfiguration config;
+    Fill(config);
+    config.GetCurrentLanguageSetRef().SetCodePage(256);
+    ASSERT_TRUE(config.ValidateAnSetEnablesAddressOffset(116));
+    for (int i = 0; i < 2; ++i)
+    {
+        EX_TDQ3Message& message = config.GetMessageRefAt(i);
+        message.InitializeMBCS();
+        message.SetTextAtCharOffset(0, "AB");
+        message.SetTextAtCharOffset(1, "CD");
+    }
+    EX_TDQ3EmbeddedData item(3);
+    item.SetLength(2);
+    ASSERT_GE(config.GetMessageRefAt(0).AddData(item), 0);
+    PdV2xBlockPlace place;
+    ASSERT_EQ(Write(config, place), 0);
+    const std::vector<std::string> rows = PageRows(m_Block);
+    const std::vector<std::string> message0 = {"VB120 'ABCD  '", "VB126 16#0", "VB127 16#0",
+                                               "VB128 '            '"};
+    ASSERT_GE(rows.size(), 16u);
+    EXPECT_EQ(std::vector<std::string>(rows.begin() + 12, rows.begin() + 16), message0);
+
+    EXTDQ3ConfigReferenceArray references;
+    ASSERT_EQ(g_WizDataMgr.FindTDConfigurations(references), 0);
+    ASSERT_EQ(references.GetSize(), 1);
+    EX_TDQ3WizardConfiguration back;
+    PdV2xBlockPlace read;
+    ASSERT_EQ(g_WizDataMgr.ReadOriginalTDQ3Configuration(references[0], back, read), 0);
+    EXPECT_EQ(back.GetCurrentLanguageSetRef().GetCodePage(), 256);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(back.GetMessageRefAt(i).GetTextAsString(0), CString("AB")) << i;
+        EXPECT_EQ(back.GetMessageRefAt(i).GetTextAsString(1), CString("CD")) << i;
+    }
+    ASSERT_EQ(back.GetMessageRefAt(0).GetDataCount(), 1);
+    EXPECT_EQ(back.GetMessageRefAt(0).GetDataRefAt(0).GetMessageOffset(), 3);
+    EXPECT_EQ(back.GetMessageRefAt(0).GetDataRefAt(0).GetLength(), 2);
+    EXPECT_EQ(read.m_nEndRow, place.m_nEndRow);
+}
+
+} // namespace
+
+namespace
+{
+
+// A parameter row is written with its name, type and comment; a row the table refuses is
+// reported, never passed over.
+TEST_F(WizardGeneratorTest, ParameterRowsAreWrittenOrRefused)
+{
+    Pd_ID unit;
+    ASSERT_EQ(ZelCatchStatus([&] { g_WizDataMgr.GeneratePOU(PD_IDTYPE_SBR, "PARAMS", unit); }), 0);
+    ASSERT_EQ(ZelCatchStatus([&] { g_WizDataMgr.GeneratePOUParameter(unit, 0, 4, "Mode", "the mode"); }), 0);
+    PdLocal local;
+    ASSERT_EQ(g_VarDataMgr.GetRow(unit, 0, local), 0);
+    EXPECT_EQ(local.GetName().m_Text, CString("Mode"));
+    EXPECT_EQ(local.GetDataType() & 0xFFFF, 4u);
+    EXPECT_EQ(local.GetComment().m_Text, CString("the mode"));
+    EXPECT_NE(ZelCatchStatus([&] { g_WizDataMgr.GeneratePOUParameter(unit, 900, 4, "Far", ""); }), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// A unit under a fixed id starts as empty as any other; an id in use is refused.
+TEST_F(WizardGeneratorTest, UnitUnderAFixedId)
+{
+    const Pd_ID at(PD_IDTYPE_SBR, 20, 1, GUID_NULL);
+    ASSERT_EQ(ZelCatchStatus([&] { g_WizDataMgr.GeneratePOUat(at, "FIXED"); }), 0);
+    const Pd_ID found = Unit("FIXED");
+    EXPECT_EQ(found.offset, 20);
+    EXPECT_EQ(Networks(found), 0);
+    EXPECT_NE(ZelCatchStatus([&] { g_WizDataMgr.GeneratePOUat(at, "AGAIN"); }), 0);
+    EXPECT_FALSE(Exists("AGAIN"));
 }
 
 } // namespace

@@ -139,17 +139,23 @@ public:
     LONG EncodeHSC(PdWizardConfiguration& config);
     LONG EncodeOriginalTDQ3(PdWizardConfiguration& config);
 
+    // Stores a copy of the configuration of the kind and unique identifier with the action
+    // (0 regenerate, 1 delete, 2 move) as its update type; the kind's store acts on it.
+    // SC_WIZ_NO_CONFIGURATION when there is no such configuration, the kind keeps none (the
+    // high-speed counter) or no project is open. A failing store is put back.
     LONG UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key, WIZARD_CONFIG_ACTIONS actions);
     LONG DeleteWizardComponentsAndConfig(WIZARD_CONFIG_TYPE type, int key);
+    // A stored text display configuration is deleted like any other; a first-generation block
+    // is read, then its rows and pointer row are removed. A block that cannot be read is not
+    // touched: the read's status is returned.
     LONG DeleteTDQ3WizardComponentsAndConfig(const EXTDQ3ConfigReference& reference);
 
     LONG AssignNET_SCRs(PdWizardConfiguration& config);
     LONG AssignPIDSampleTimer(PdWizardConfiguration& config);
 
-    // Without generators the array receives the project's own text display configurations
-    // (references into the wizard configurations) and the status is
-    // SC_DW_WIZARD_NOT_AVAILABLE: the configurations of the older format held by data pages
-    // cannot be found without them.
+    // Every text display configuration of the project: the first-generation blocks of the
+    // data pages the wizards did not write (kind 0, their start, page and row), then the
+    // configurations the project keeps (their hardware version, identifier and name).
     LONG FindTDConfigurations(EXTDQ3ConfigReferenceArray& references);
     LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
                                        PdWizardConfiguration& config);
@@ -181,6 +187,17 @@ public:
     static void ValidateGeneratedName(const CString& name);
     // Protects a generated unit at the generated level with the wizard kind's password.
     void ProtectPOU(const Pd_ID& pou, const CString& password);
+    // The password with which a wizard kind protects what it generates: an edit lock that
+    // keeps the generated code from being changed by hand, nothing it guards besides. Each
+    // kind's is a setting whose default is the built-in value that stored projects rely on;
+    // the program may set another at start-up. Empty for a kind without one (the high-speed
+    // counter protects nothing). The value is never written to a trace or the event log.
+    static CString GetProtectionPassword(WIZARD_CONFIG_TYPE type);
+    // Sets a kind's password setting; a text that is not four characters is refused (false).
+    static bool SetProtectionPassword(WIZARD_CONFIG_TYPE type, const CString& password);
+    // The setting's name for a kind ("WizardPassword" and the kind number), for the program's
+    // settings; empty for a kind without one.
+    static CString GetProtectionPasswordSetting(WIZARD_CONFIG_TYPE type);
     void GenerateNetwork(const Pd_ID& pou, WORD network, const CString& title);
     void GenerateNetwork(const Pd_ID& pou, WORD network);
     // Sets a network's comment (the high-speed counter's networks carry one).

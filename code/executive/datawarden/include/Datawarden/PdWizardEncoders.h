@@ -16,10 +16,14 @@
 #include <Ifaceset/COperand.h>
 #include <Ifaceset/EXSBData.h>
 #include <Sysbase/EX_CRCByteArray.h>
+#include <Sysbase/EX_ASiWizardConfiguration.h>
 #include <Sysbase/EX_EMQ2WizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/EX_EMQ6WizardConfiguration.h>
 #include <Sysbase/EX_InternetWizardConfiguration.h>
+#include <Sysbase/EX_PTOWizardConfiguration.h>
 #include <Sysbase/EX_RecipeWizardConfiguration.h>
+#include <Sysbase/EXNETWizardConfiguration.h>
 #include <Sysbase/EXPIDWizardConfiguration.h>
 
 #include <functional>
@@ -36,6 +40,14 @@ inline constexpr STATUSCODE SC_WIZ_CONFIG_NOT_FOUND = ZelResult(0xA0000715);
 inline constexpr STATUSCODE SC_WIZ_NOT_MODULE_TYPE = ZelResult(0xA000071B);
 // The row at a module's starting address holds another module's type string.
 inline constexpr STATUSCODE SC_WIZ_OTHER_MODULE = ZelResult(0xA0000716);
+// A position module's block: the row at its starting address is not one, or a fixed value
+// differs; the block is missing or ends early.
+inline constexpr STATUSCODE SC_WIZ_NOT_POSITION_BLOCK = ZelResult(0xA0000717);
+inline constexpr STATUSCODE SC_WIZ_POSITION_NOT_FOUND = ZelResult(0xA0000719);
+// No run of free step bits for a network read/write chain starts at S0.0 to S24.7.
+inline constexpr STATUSCODE SC_WIZ_NO_STEP_BITS = ZelResult(0xA000070E);
+// The segment table of a motion profile cannot be computed.
+inline constexpr STATUSCODE SC_WIZ_PROFILE_NOT_COMPUTED = ZelResult(0xA0000732);
 // The rows of a module's block do not form a valid block.
 inline constexpr STATUSCODE SC_WIZ_BAD_MODULE_BLOCK = ZelResult(0xA000071C);
 // A PID loop's table is incomplete.
@@ -63,8 +75,14 @@ public:
     virtual LONG EncodeInternetProgramBlock(EX_InternetWizardConfiguration& config,
                                             const EX_InternetModuleAddresses& addresses);
     virtual LONG EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config);
+    // The data log shares the recipe's configuration class (type 131).
+    virtual LONG EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration& config);
     virtual LONG EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration& config,
                                         const EX_EMQ2ModuleAddresses& addresses);
+    virtual LONG EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration& config,
+                                        const EX_IMModuleAddresses& addresses);
+    virtual LONG EncodePTOProgramBlock(EX_PTOWizardConfiguration& config);
+    virtual LONG EncodeASiProgramBlock(EX_ASiWizardConfiguration& config, const EX_ASIAddresses& addresses);
 };
 
 // Throws a failing step's status with the trace line of its source line.
@@ -101,6 +119,11 @@ public:
     static CString PIDPassword();
     static CString RecipePassword();
     static CString ModemPassword();
+    static CString ASiPassword();
+    static CString PTOPassword();
+    static CString NETPassword();
+    static CString DataLogPassword();
+    static CString PositionPassword();
 
     LONG EncodeEthernetConfiguration(PdWizardConfiguration& config) override;
     LONG EncodeInternetConfiguration(PdWizardConfiguration& config) override;
@@ -108,10 +131,23 @@ public:
     LONG FindInternetConfiguration(PdWizardConfiguration& config) override;
     LONG EncodeRecipeConfiguration(PdWizardConfiguration& config) override;
     LONG FindRecipeConfiguration(PdWizardConfiguration& config) override;
+    LONG EncodeDataLogConfiguration(PdWizardConfiguration& config) override;
+    LONG FindDataLogConfiguration(PdWizardConfiguration& config) override;
     LONG EncodeEMQ2(PdWizardConfiguration& config) override;
     LONG FindEMQ2Configuration(PdWizardConfiguration& config) override;
     // Rebuilds the configuration from the rows after its first data-page row.
     LONG DecodeEMQ2Configuration(EX_EMQ2WizardConfiguration& config);
+    LONG EncodeEMQ6(PdWizardConfiguration& config) override;
+    LONG FindEMQ6Configuration(PdWizardConfiguration& config) override;
+    // Reads the block from the row after its first data-page row.
+    LONG DecodeEMQ6Configuration(EX_EMQ6WizardConfiguration& config);
+    LONG EncodeNET(PdWizardConfiguration& config) override;
+    LONG AssignNET_SCRs(PdWizardConfiguration& config) override;
+    LONG FindNETConfiguration(PdWizardConfiguration& config);
+    LONG EncodePTO(PdWizardConfiguration& config) override;
+    LONG EncodeASi(PdWizardConfiguration& config) override;
+    // The names of the slave channels from the symbols the project gives their addresses.
+    LONG FindASiConfiguratedSymbols(PdWizardConfiguration& config) override;
     LONG EncodePID(PdWizardConfiguration& config) override;
     LONG FindPIDConfiguration(PdWizardConfiguration& config) override;
     LONG AssignPIDSampleTimer(PdWizardConfiguration& config) override;
@@ -209,6 +245,28 @@ protected:
     void EncodeEMQ2DataBlock(EX_EMQ2WizardConfiguration& config);
     LONG EncodeEMQ2Symbols(EX_EMQ2WizardConfiguration& config, const EX_EMQ2ModuleAddresses& addresses);
     LONG DecodeEMQ2Symbols(EX_EMQ2WizardConfiguration& config, WORD& row, int rows);
+
+    // ---- Position module ----
+    void RemoveExistingEMQ6Configuration(EX_EMQ6WizardConfiguration& config);
+    void EncodeEMQ6DataBlock(EX_EMQ6WizardConfiguration& config);
+    LONG EncodeEMQ6Symbols(EX_EMQ6WizardConfiguration& config, const EX_IMModuleAddresses& addresses);
+
+    // ---- Network read/write ----
+    void RemoveExistingNETConfiguration(EXNETWizardConfiguration& config);
+    void EncodeNETSymbols(EXNETWizardConfiguration& config);
+    void GenerateNETSubroutine(EXNETWizardConfiguration& config);
+
+    // ---- Pulse-train output ----
+    void RemoveExistingPTOConfiguration(EX_PTOWizardConfiguration& config);
+    void EncodePTODataBlock(EX_PTOWizardConfiguration& config);
+    void EncodePTOSymbols(EX_PTOWizardConfiguration& config);
+
+    // ---- AS-Interface master ----
+    void RemoveExistingASiConfiguration(EX_ASiWizardConfiguration& config);
+    LONG EncodeASiSymbols(EX_ASiWizardConfiguration& config, const EX_ASIAddresses& addresses);
+    // Direction 5 the analog input slaves, 6 the output slaves; bEncode 1 inserts their
+    // symbols, 0 reads their names back.
+    LONG ProcessASiAnalogSlaves(EX_ASiWizardConfiguration& config, int direction, int bEncode);
 
     // ---- PID loop ----
     void RemoveExistingPIDConfiguration(EXPIDWizardConfiguration& config);
