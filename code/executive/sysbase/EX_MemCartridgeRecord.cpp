@@ -201,17 +201,6 @@ void EX_MemCartridgeField::Initialize()
     SetDataType(DATATYPE_BYTE);
 }
 
-void EX_MemCartridgeField::Print(EXPrintData& data, int bWithValue) const
-{
-    EXPrintLine line;
-    line.AddColumn(m_strName, 20, 0, PRINT_FONT_NORMAL);
-    line.AddColumn(GetDataTypeAsString(), 20, 0, PRINT_FONT_NORMAL);
-    if (bWithValue != 0)
-        line.AddColumn(RenderDefaultValue(), 20, 0, PRINT_FONT_NORMAL);
-    line.AddColumn(m_strDescription, 40, 0, PRINT_FONT_NORMAL);
-    data.AddLine(line);
-}
-
 void EX_MemCartridgeField::SetName(const CString& name)
 {
     if (name == m_strName)
@@ -837,28 +826,6 @@ long EX_RecipeDataSetArray::StreamAsCSV(CArchive& ar, int bDate, int bTime) cons
     for (const auto& set : m_Sets)
         set.StreamAsCSV(ar, bDate, bTime);
     return 0;
-}
-
-void EX_RecipeDataSetArray::Print(EXPrintData& data) const
-{
-    CString text;
-    text.Format(static_cast<LPCSTR>(EXString(kMcrSetCountTextId)), GetSize());
-    data.AddLine(EXPrintLine(text));
-    data.AddEmptyLine();
-    const CString setWord = CString(EXString(kMcrSetTitleTextId));
-    const int nFields = m_pRecord->GetNumberFields();
-    for (int k = 0; k < GetSize(); ++k)
-    {
-        const EX_RecipeDataSet& set = m_Sets[static_cast<size_t>(k)];
-        text.Format("%s (%s %d)", static_cast<LPCSTR>(set.m_strName), static_cast<LPCSTR>(setWord), k);
-        data.AddLine(EXPrintLine(text));
-        for (int i = 0; i < nFields; ++i)
-        {
-            const CString value = static_cast<size_t>(i) < set.m_Values.size() ? set.m_Values[static_cast<size_t>(i)].Render() : CString();
-            data.AddTwoColumnLine((*m_pRecord)[i].GetName(), 30, value, 70);
-        }
-        data.AddEmptyLine();
-    }
 }
 
 void EX_RecipeDataSetArray::Dump(CDumpContext& dc) const

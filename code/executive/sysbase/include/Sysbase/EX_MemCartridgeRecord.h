@@ -83,10 +83,6 @@ public:
     EX_MemCartridgeField& operator=(const EX_MemCartridgeField&) = default;
     virtual ~EX_MemCartridgeField() = default;
 
-    // One table line: name (20, normal font), data type (20), with bWithValue the rendered
-    // default value (20), description (40).
-    virtual void Print(EXPrintData& data, int bWithValue) const;
-
     CString GetName() const { return m_strName; }
     void SetName(const CString& name);
     CString GetDescription() const { return m_strDescription; }
@@ -213,8 +209,6 @@ public:
     virtual ~EX_RecipeDataSetArray() = default;
 
     int RebuildArray();
-    // The data sets in a report: their count, then each set's values by field.
-    virtual void Print(EXPrintData& data) const;
     int ResetToDefaultsAt(int k);
     int IsDataSetNameDuplicate(const CString& name, int skip) const;
     int IsFieldNameDuplicate(const CString& name) const;

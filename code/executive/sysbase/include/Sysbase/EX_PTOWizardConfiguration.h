@@ -100,10 +100,6 @@ public:
     // Texts 12650 (PTO) or 12651, and 12652 (time base 0) or 12653.
     CString GetPulseConfigTypeString() const;
     CString GetTimeBaseString() const;
-    // The output's name, "Q0.n" or, with the other mnemonic set, "A0.n": of the configured
-    // output, and of the output the configuration is being moved to.
-    CString GetPulseGeneratorString() const;
-    CString GetNewGeneratorString() const;
 
     // The pulse output's report: the output and its kind, and for a pulse train the counter,
     // the speeds, the ramps and the profiles.
