@@ -928,6 +928,17 @@ PdDataLogProgramInput PdWizardModulePrograms::DataLogInput(const EX_RecipeWizard
     return input;
 }
 
+PdDataLogProgramInput PdWizardModulePrograms::DataLogInput(const EX_DataLogWizardConfiguration& config)
+{
+    PdDataLogProgramInput input;
+    input.m_strRoutine = config.GetWriteSubroutineName();
+    config.GetConfigurationName(input.m_strName);
+    input.m_nIdentifier = config.GetUniqueIdentifier();
+    input.m_Start = config.GetStartingAddress();
+    input.m_nSize = config.CalculateConfigSize();
+    return input;
+}
+
 PdTextDisplayProgramInput PdWizardModulePrograms::TextDisplayInput(const EX_TDQ3WizardConfiguration& config,
                                                                    const CString& controlRoutine,
                                                                    const CString& name)
@@ -1026,6 +1037,11 @@ LONG PdWizardModulePrograms::EncodeDataLogProgramBlock(const PdDataLogProgramInp
 }
 
 LONG PdWizardModulePrograms::EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration& config)
+{
+    return EncodeDataLogProgramBlock(DataLogInput(config));
+}
+
+LONG PdWizardModulePrograms::EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration& config)
 {
     return EncodeDataLogProgramBlock(DataLogInput(config));
 }

@@ -974,6 +974,28 @@ TEST_F(ProgramProject, OnlyTheRoutinesTheConfigurationCallsFor)
     EXPECT_FALSE(Exists("PWM0_LDPOS"));
 }
 
+// The data log's own configuration class gives its write routine, its number and its block.
+TEST_F(ProgramProject, DataLogConfigurationGivesItsRoutine)
+{
+    EX_DataLogWizardConfiguration config;
+    config.SetConfigurationName("Oven");
+    config.SetUniqueIdentifier(2);
+    config.SetStartingAddress(VByte(1400));
+    config.SetWriteSubroutineName("DAT2_WRITE");
+    EX_MemCartridgeRecord& record = config;
+    while (record.GetNumberFields() > 0)
+        record.RemoveFieldAt(0);
+    ASSERT_EQ(record.InsertFieldAt(0), 1);
+    record[0].SetName("Level");
+    record[0].SetDataType(DATATYPE_DWORD);
+    ASSERT_GT(config.CalculateConfigSize(), 0);
+    ASSERT_EQ(m_Programs.EncodeDataLogProgramBlock(config), 0);
+    const std::string text = Text("DAT2_WRITE");
+    EXPECT_NE(text.find("2, VB1400"), std::string::npos) << text;
+    const std::string reference = "VB1400, VB1400, " + std::to_string(config.CalculateConfigSize());
+    EXPECT_NE(text.find(reference), std::string::npos) << text;
+}
+
 TEST_F(ProgramProject, TextDisplayOfTheFirstFormatGetsNoRoutine)
 {
     const WORD units = UnitCount();
