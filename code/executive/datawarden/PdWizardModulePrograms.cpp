@@ -917,17 +917,6 @@ const char* const kMpTextDisplayEnable = "510 SM0.0; 532 L0.0";
 
 } // namespace
 
-PdDataLogProgramInput PdWizardModulePrograms::DataLogInput(const EX_RecipeWizardConfiguration& config)
-{
-    PdDataLogProgramInput input;
-    input.m_strRoutine = config.GetReadSubroutineName();
-    config.GetConfigurationName(input.m_strName);
-    input.m_nIdentifier = config.GetUniqueIdentifier();
-    input.m_Start = config.GetStartingAddress();
-    input.m_nSize = config.CalculateConfigSize();
-    return input;
-}
-
 PdDataLogProgramInput PdWizardModulePrograms::DataLogInput(const EX_DataLogWizardConfiguration& config)
 {
     PdDataLogProgramInput input;
@@ -1034,11 +1023,6 @@ void PdWizardModulePrograms::EncodeTD_EN(const PdTextDisplayProgramInput& config
 LONG PdWizardModulePrograms::EncodeDataLogProgramBlock(const PdDataLogProgramInput& config)
 {
     return RunBlock([&] { EncodeDAT_WRITE(config); });
-}
-
-LONG PdWizardModulePrograms::EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration& config)
-{
-    return EncodeDataLogProgramBlock(DataLogInput(config));
 }
 
 LONG PdWizardModulePrograms::EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration& config)

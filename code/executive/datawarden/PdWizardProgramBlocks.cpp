@@ -28,14 +28,7 @@ public:
     {
         return PdGetWizardModulePrograms().EncodeEMQ2ProgramBlock(config, addresses);
     }
-    // The encoders hand the data log over in its own class or, as the project list kept it
-    // before that class, in the recipe's; whichever form the interface declares is the one
-    // overridden, the other serves direct callers.
-    LONG EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration& config)
-    {
-        return PdGetWizardModulePrograms().EncodeDataLogProgramBlock(config);
-    }
-    LONG EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration& config)
+    LONG EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration& config) override
     {
         return PdGetWizardModulePrograms().EncodeDataLogProgramBlock(config);
     }

@@ -1057,13 +1057,13 @@ TEST_F(ProgramProject, StoredTwiceThenDeletedThroughTheEncodersLeavesNothing)
          }},
         {{"DAT1_WRITE"},
          [](int updateType, int existing) {
-             EX_RecipeWizardConfiguration config = Recipe();
-             config.SetConfigType(131);
+             EX_DataLogWizardConfiguration config;
+             config.SetConfigurationName("Oven");
              config.SetUniqueIdentifier(1);
+             config.SetStartingAddress(VByte(1400));
              config.SetDataPageName("DAT1_PAGE");
              config.SetSymTableName("DAT1_SYM");
-             config.SetReadSubroutineName("DAT1_WRITE");
-             config.SetWriteSubroutineName("");
+             config.SetWriteSubroutineName("DAT1_WRITE");
              EX_MemCartridgeRecord& record = config;
              while (record.GetNumberFields() > 0)
                  record.RemoveFieldAt(0);

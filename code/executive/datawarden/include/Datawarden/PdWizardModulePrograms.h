@@ -146,7 +146,6 @@ public:
 
     // ---- Data log, recipe, text display (these catch and return their status) ----
     LONG EncodeDataLogProgramBlock(const PdDataLogProgramInput& config);
-    LONG EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration& config);
     LONG EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration& config);
     void EncodeDAT_WRITE(const PdDataLogProgramInput& config);
     LONG EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config);
@@ -158,9 +157,6 @@ public:
     PdWizardRoutine RoutineDataLog(const PdDataLogProgramInput& config) const;
     PdWizardRoutine RoutineRecipe(const EX_RecipeWizardConfiguration& config, bool bRead) const;
     PdWizardRoutine RoutineTextDisplay(const PdTextDisplayProgramInput& config, bool bControl) const;
-    // A recipe-class configuration of type 131 names its data log routine as its first
-    // routine.
-    static PdDataLogProgramInput DataLogInput(const EX_RecipeWizardConfiguration& config);
     static PdDataLogProgramInput DataLogInput(const EX_DataLogWizardConfiguration& config);
     // The text display configuration keeps its enable routine's name; the control routine's
     // name and the configuration's name are the wizard list's.
