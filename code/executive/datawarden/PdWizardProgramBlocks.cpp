@@ -28,8 +28,11 @@ public:
     {
         return PdGetWizardModulePrograms().EncodeEMQ2ProgramBlock(config, addresses);
     }
-    LONG EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration& config,
-                                const EX_IMModuleAddresses& addresses) override
+    LONG EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration& config) override
+    {
+        return PdGetWizardModulePrograms().EncodeDataLogProgramBlock(config);
+    }
+    LONG EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration& config, const EX_IMModuleAddresses& addresses) override
     {
         return PdGetWizardModulePrograms().EncodeEMQ6ProgramBlock(config, addresses);
     }
@@ -40,16 +43,6 @@ public:
     LONG EncodeASiProgramBlock(EX_ASiWizardConfiguration& config, const EX_ASIAddresses& addresses) override
     {
         return PdGetWizardModulePrograms().EncodeASiProgramBlock(config, addresses);
-    }
-    LONG EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration& config) override
-    {
-        PdDataLogProgramInput input;
-        input.m_strRoutine = config.GetWriteSubroutineName();
-        config.GetConfigurationName(input.m_strName);
-        input.m_nIdentifier = config.GetUniqueIdentifier();
-        input.m_Start = config.GetStartingAddress();
-        input.m_nSize = config.CalculateConfigSize();
-        return PdGetWizardModulePrograms().EncodeDataLogProgramBlock(input);
     }
 };
 
