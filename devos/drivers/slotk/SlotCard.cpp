@@ -164,15 +164,17 @@ void DpcThreadIsr(PVOID context)
         KeWaitForSingleObject(&ext->isrSemaphore, Executive, KernelMode, FALSE, nullptr);
         if (ext->threadsRunning == 0)
             return;
+        // The re-enable stays inside the gate too: a power-down or stop that disconnects the
+        // interrupt holds the gate, so the interrupt object cannot go while it is used here.
+        blocking(ext, 0);
         if (ext->intsPending != 0 && ext->intEnabled != 0)
         {
-            blocking(ext, 0);
             set_ints_pending(ext, 0);
             plc_interrupt(ext);
-            unblocking(ext, 0);
         }
         if (ext->intEnabled != 0 && ext->interrupt != nullptr)
             KeSynchronizeExecution(ext->interrupt, &int_reenable, ext);
+        unblocking(ext, 0);
         --ext->isrSignals;
     }
 }

@@ -253,7 +253,7 @@ TEST_F(SlotCard, TheCardJoinsTheSoftbusTrafficFlowsAndTheWatchdogRestartsALostCa
     KhManualClock clock;
     EXPECT_EQ(m_card->StationNumber(), kCardStation);
     EXPECT_EQ(m_card->Starts(), 1);
-    EXPECT_TRUE(m_card->InterruptEnabled());
+    EXPECT_TRUE(Soon([this] { return m_card->InterruptEnabled(); })); // re-enabled after the interrupt work
 
     SoftUser user;
     ASSERT_TRUE(user.Open(u"A"));
