@@ -36,10 +36,12 @@ CSlotCardSim::CSlotCardSim(ULONGLONG physical, ULONG vector, USHORT subsystem)
     KhAddPhysicalRange(m_physical + kMemorySize, m_registers, kRegisterSize);
     // The card's header fields go through the handlers; the station block is plain memory
     // that the softbus reads and writes under the host lock.
-    m_windows[0] = KhAddRegisterWindow({m_memory, kStationBlock, [this](ULONG o, int w) { return ReadMemory(o, w); },
+    m_windows[0] = KhAddRegisterWindow({m_memory, kStationBlock,
+                                        [this](ULONG o, int w) { return ReadMemory(o, w); },
                                         [this](ULONG o, int w, ULONG v) { WriteMemory(o, w, v); }});
-    m_windows[1] = KhAddRegisterWindow({m_registers, kRegisterSize, [this](ULONG o, int w) { return ReadRegister(o, w); },
-                                        [this](ULONG o, int w, ULONG v) { WriteRegister(o, w, v); }});
+    m_windows[1] = KhAddRegisterWindow(
+        {m_registers, kRegisterSize, [this](ULONG o, int w) { return ReadRegister(o, w); },
+         [this](ULONG o, int w, ULONG v) { WriteRegister(o, w, v); }});
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -84,7 +86,10 @@ void CSlotCardSim::Plug(ULONG pciBus, ULONG pciDevice)
     KhPlugCardResources(resources);
 }
 
-WORD CSlotCardSim::Get16(ULONG offset) const { return static_cast<WORD>(m_memory[offset] | m_memory[offset + 1] << 8); }
+WORD CSlotCardSim::Get16(ULONG offset) const
+{
+    return static_cast<WORD>(m_memory[offset] | m_memory[offset + 1] << 8);
+}
 
 void CSlotCardSim::Put16(ULONG offset, WORD value)
 {
@@ -257,8 +262,8 @@ void CSlotCardSim::Recover()
     m_startRequest = true;
 }
 
-void CSlotCardSim::Send(BYTE station, BYTE sap, BYTE ownSap, BYTE service, const std::vector<BYTE>& data,
-                        bool interrupt)
+void CSlotCardSim::Send(BYTE station, BYTE sap, BYTE ownSap, BYTE service,
+                        const std::vector<BYTE>& data, bool interrupt)
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -296,8 +301,8 @@ std::vector<std::vector<BYTE>> CSlotCardSim::Received() const
     std::lock_guard<std::mutex> hold(m_lock);
     std::vector<std::vector<BYTE>> messages;
     const BYTE* block = m_memory + kStationBlock;
-    for (WORD at = Get16(kStationBlock + kReceiveQueue); at != kReceiveQueue && messages.size() < 16;
-         at = Get16(kStationBlock + at))
+    for (WORD at = Get16(kStationBlock + kReceiveQueue);
+         at != kReceiveQueue && messages.size() < 16; at = Get16(kStationBlock + at))
     {
         ULONG dataAt = 0;
         std::memcpy(&dataAt, block + at + 14, 4);
