@@ -618,6 +618,27 @@ TEST_F(PtTrans, UnservedControlsAndRequestsWithoutAnOpenAreRefused)
     EXPECT_EQ(Rd32(buffer, 0), SCP_ERR_NOMESS);
 }
 
+TEST_F(PtTrans, RemovalClosesTheHandleAUserStillHolds)
+{
+    Transport user = NewUser();
+    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+    Connected(user, 2);
+    // The device goes while the user's file is open: its handle and connection are closed
+    // in the library and the layer-2 driver is released.
+    ASSERT_EQ(KhRemoveDevice(m_pdo), STATUS_SUCCESS);
+    m_pdo = nullptr;
+    EXPECT_EQ(open_handles(), 0);
+    EXPECT_EQ(fakel2::Fake().closes, 1);
+    // The file outlived its device here (the system would not let that happen): it goes
+    // without a close request.
+    FILE_OBJECT* file = user.File();
+    std::erase(m_files, file);
+    auto* info = static_cast<UserInfo*>(file->FsContext);
+    info->~UserInfo();
+    ExFreePool(info);
+    delete file;
+}
+
 TEST(PtTransTimers, FourTimersRunInExpiryOrderAndSurviveTheCounterWrap)
 {
     ASSERT_EQ(sulvic_init(), 0);
