@@ -622,7 +622,12 @@ TEST_F(PtTrans, RemovalClosesTheHandleAUserStillHolds)
 {
     Transport user = NewUser();
     ASSERT_EQ(user.Open(u"CABLE"), 0u);
-    Connected(user, 2);
+    const WORD conId = Connected(user, 2);
+    // A receive is polling: its end at the close is waited for as well.
+    ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 7, conId, {}, 100)), kOk);
+    ASSERT_TRUE(fakel2::Eventually([] { return fakel2::HeldCount() == 1; }));
+    fakel2::Confirm(0x80);
+    ASSERT_TRUE(fakel2::Eventually([] { return !t_apb_active(); }));
     // The device goes while the user's file is open: its handle and connection are closed
     // in the library and the layer-2 driver is released.
     ASSERT_EQ(KhRemoveDevice(m_pdo), STATUS_SUCCESS);
