@@ -412,7 +412,10 @@ TEST_F(NodeName, ADiagnosisIsReadAndBadRequestsAreRefusedBeforeAnythingIsSent)
     EXPECT_EQ(Bytes(diagnosis->begin() + 80, diagnosis->begin() + 86),
               (Bytes{0x00, 0x0C, 0x00, 0xFF, 0x80, 0x3E}));
     const size_t sent = Bus().requests.size();
+    Bytes outside = NamingBlock(0x28, 0x30, 5, 10);
+    l2::Put16(outside.data(), NB_OFFSET, 500); // the answer area would lie past the block
     const Bytes refused[] = {
+        outside,
         SetAddress(5, kOwnAddress),                                // the own address
         SetAddress(5, 127),                                        // no station address
         SetAddress(127, 9),         NamingBlock(0x28, 0x30, 5, 5), // room below 6
