@@ -149,7 +149,7 @@ BYTE dev_state();
 int setup_devices();
 // Forgets the device record, the timers and the blocks of the link-layer side.
 void ResetLinkSide();
-// The request pointer of a handle's block in the library (for the link-layer side).
+// The layer-2 handle of an open transport handle (0 when there is none).
 LONG handle_l2(SHORT fd);
 
 // Byte helpers over the little-endian blocks.
