@@ -566,6 +566,52 @@ TEST(SlotBuilds, SubsystemIdsNamedDevicesAndTheSecondGenerationsControlWord)
     KhUnloadDriver(driver);
 }
 
+// The second card generation in the slotkx build: its named device, its control word behind
+// the SS and PSA requests, and its user area.
+TEST(SlotBuilds, TheSecondGenerationsCardIsServedThroughItsControlWord)
+{
+    zeltest::ScopedRegistry registry;
+    AdapterKey("sbush1", 3, 6, 3, 9, 0x4008);
+    CSlotCardSim card(0xC0000000ull, 13, 0x4008);
+    card.Plug(3, 6);
+    DRIVER_OBJECT* driver = KhLoadDriver(u"slotkx", &SlotkxDriverEntry);
+    DEVICE_OBJECT* pdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(driver, &pdo), STATUS_SUCCESS);
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceName(u"\\DosDevices\\sbush1", UserMode, &file), STATUS_SUCCESS);
+    {
+        KhAdministratorScope administrator;
+        ULONG returned = 0;
+        Bytes ss = Request(2, 0, 1, {2});
+        Bytes psa = Request(3, 0, 1, {1});
+        EXPECT_EQ(
+            KhDeviceIoControl(file, IOCTL_CRTL_WRITE_REG, ss.data(), 13, nullptr, 0, &returned),
+            STATUS_SUCCESS);
+        EXPECT_EQ(
+            KhDeviceIoControl(file, IOCTL_CRTL_WRITE_REG, psa.data(), 13, nullptr, 0, &returned),
+            STATUS_SUCCESS);
+        EXPECT_EQ(card.ControlWord(), (0x002E5C96u & ~0x24u & ~0x100u) | 0x20u | 0x100u);
+        Bytes address(4, 0);
+        ASSERT_EQ(KhDeviceIoControl(file, IOCTL_CRTL_MAP_MEMORY, nullptr, 0, address.data(), 4,
+                                    &returned),
+                  STATUS_SUCCESS);
+        ULONG mapped = 0;
+        std::memcpy(&mapped, address.data(), 4);
+        EXPECT_EQ(LowMemoryArena::Pointer(mapped, 0x4000), card.Memory() + 0x3C000);
+        Bytes status(4, 0);
+        Bytes read = Request(1, 0, 4);
+        ASSERT_EQ(KhDeviceIoControl(file, IOCTL_CRTL_READ_REG, read.data(), 12, status.data(), 4,
+                                    &returned),
+                  STATUS_SUCCESS);
+        ULONG word = 0;
+        std::memcpy(&word, status.data(), 4);
+        EXPECT_EQ(word & 0x30000000u, 0x30000000u); // the status word as the card shows it
+    }
+    KhCloseFile(file);
+    KhRemoveDevice(pdo);
+    KhUnloadDriver(driver);
+}
+
 TEST(SlotBuilds, TheNamedBuildMakesItsDeviceAndLinkOrNothing)
 {
     zeltest::ScopedRegistry registry;
