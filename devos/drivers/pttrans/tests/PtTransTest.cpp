@@ -618,6 +618,44 @@ TEST_F(PtTrans, UnservedControlsAndRequestsWithoutAnOpenAreRefused)
     EXPECT_EQ(Rd32(buffer, 0), SCP_ERR_NOMESS);
 }
 
+// A request of a major function to the top of a device's stack.
+NTSTATUS Request(DEVICE_OBJECT* pdo, UCHAR major, UCHAR minor)
+{
+    DEVICE_OBJECT* top = IoGetAttachedDevice(pdo);
+    KEVENT done;
+    KeInitializeEvent(&done, NotificationEvent, FALSE);
+    IO_STATUS_BLOCK status;
+    IRP* irp = IoBuildDeviceIoControlRequest(0, top, nullptr, 0, nullptr, 0, FALSE, &done, &status);
+    IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
+    next->MajorFunction = major;
+    next->MinorFunction = minor;
+    if (IoCallDriver(top, irp) == STATUS_PENDING)
+        KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+    return status.Status;
+}
+
+TEST_F(PtTrans, PlugAndPlayAndPowerFollowTheDevicesState)
+{
+    const LDI* ldi = GlobalLdi();
+    ASSERT_NE(ldi, nullptr);
+    EXPECT_EQ(ldi->pnp_state, 1u);
+    EXPECT_EQ(Request(m_pdo, IRP_MJ_PNP, IRP_MN_START_DEVICE), STATUS_SUCCESS); // already started
+    EXPECT_EQ(Request(m_pdo, IRP_MJ_PNP, 0x05), STATUS_SUCCESS);                // query stop
+    EXPECT_EQ(ldi->pnp_state, 2u);
+    EXPECT_EQ(Request(m_pdo, IRP_MJ_PNP, 0x06), STATUS_SUCCESS); // cancel stop
+    EXPECT_EQ(ldi->pnp_state, 1u);
+    EXPECT_EQ(Request(m_pdo, IRP_MJ_PNP, IRP_MN_STOP_DEVICE), STATUS_SUCCESS);
+    EXPECT_EQ(ldi->pnp_state, 0u);
+    // A system set-power before the device is started again is refused and leaves the
+    // plug-and-play semaphore free for the next start.
+    EXPECT_EQ(Request(m_pdo, IRP_MJ_POWER, 0x02), STATUS_DELETE_PENDING);
+    EXPECT_EQ(Request(m_pdo, IRP_MJ_PNP, IRP_MN_START_DEVICE), STATUS_SUCCESS);
+    EXPECT_EQ(ldi->pnp_state, 1u);
+    EXPECT_EQ(Request(m_pdo, IRP_MJ_POWER, 0x02), STATUS_SUCCESS);
+    EXPECT_EQ(ldi->sys_power, 1u);
+    EXPECT_EQ(ldi->io_count, 2); // the base reference and the started one
+}
+
 TEST_F(PtTrans, RemovalClosesTheHandleAUserStillHolds)
 {
     Transport user = NewUser();
