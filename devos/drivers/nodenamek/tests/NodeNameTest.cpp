@@ -34,6 +34,7 @@ struct NamingBus
     std::condition_variable wake;
     std::map<BYTE, bool> stations; // address -> answers at its new address after a move
     BYTE slowStation = 0xFF;       // acknowledges diagnosis requests and polls, never has data
+    BYTE openStatus = 0;           // the link layer's answer to the engine's own open
     std::deque<std::pair<IRP*, BYTE*>> held;
     std::vector<std::pair<BYTE, BYTE>> requests; // (remote SAP, station)
     int lifeLists = 0;
@@ -66,7 +67,7 @@ void Answer(IRP* irp, BYTE* apb)
         bus.requests.emplace_back(sap, station);
         auto found = bus.stations.find(station);
         if (sap == 255)
-            status = 0; // the engine's own open
+            status = bus.openStatus; // the engine's own open
         else if (found != bus.stations.end() && sap == 55)
         {
             const bool answersThere = found->second;
@@ -248,6 +249,7 @@ protected:
         bus.requests.clear();
         bus.lifeLists = 0;
         bus.slowStation = 0xFF;
+        bus.openStatus = 0;
         bus.worker = std::thread(&Worker);
         KhRegSetString(std::string(kLogDevicesPath) + "\\PROFIBUS", "Unit", u"PCICARD.1");
         m_bus = KhLoadDriver(u"pcicardk", &BusEntry);
@@ -416,11 +418,12 @@ TEST_F(NodeName, ADiagnosisIsReadAndBadRequestsAreRefusedBeforeAnythingIsSent)
     l2::Put16(outside.data(), NB_OFFSET, 500); // the answer area would lie past the block
     const Bytes refused[] = {
         outside,
-        SetAddress(5, kOwnAddress),                                // the own address
-        SetAddress(5, 127),                                        // no station address
-        SetAddress(127, 9),         NamingBlock(0x28, 0x30, 5, 5), // room below 6
-        NamingBlock(0x28, 0x32, 5),                                // no such service
-        NamingBlock(0x29, 0x30, 5),                                // no such class
+        SetAddress(5, kOwnAddress), // the own address
+        SetAddress(5, 127),         // no station address
+        SetAddress(127, 9),
+        NamingBlock(0x28, 0x30, 5, 5), // room below 6
+        NamingBlock(0x28, 0x32, 5),    // no such service
+        NamingBlock(0x29, 0x30, 5),    // no such class
     };
     for (const Bytes& block : refused)
     {
@@ -484,6 +487,20 @@ TEST_F(NodeName, OneChannelOneJobAndTheBlockLimits)
     EXPECT_EQ(Send(busParameters), 0xFFFFFFFFu); // one job at a time
     auto first = Fetch(600);
     EXPECT_FALSE(first); // the refused second send left the channel failed
+}
+
+TEST_F(NodeName, AnEngineOpenTheLinkLayerRefusesFailsTheChannelOpen)
+{
+    {
+        std::lock_guard<std::mutex> hold(Bus().lock);
+        Bus().openStatus = 14;
+    }
+    EXPECT_EQ(Open(m_file), NN_RESULT | NN_FAILED);
+    {
+        std::lock_guard<std::mutex> hold(Bus().lock);
+        Bus().openStatus = 0;
+    }
+    EXPECT_EQ(Open(m_file), 0u); // nothing of the failed open stays behind
 }
 
 TEST_F(NodeName, FourTimerSlotsServeAtOnce)
