@@ -27,8 +27,10 @@ public:
                                int* pnBytes) override
     {
         ICommZelL7* pL7 = Protocol();
+        // A connection server in the host process keeps its protocol server to itself: it
+        // then reads under its own port.
         if (pL7 == nullptr)
-            return E_NOINTERFACE;
+            return m_pComm->SingleTransmitRead(dest, pItems, nItems, pnRead, pnBytes);
         return WithPort(pL7, [&] { return pL7->SingleTransmitRead(dest, pItems, nItems, pnRead, pnBytes); });
     }
     HRESULT DataRead(sCOMMZel_NETWORK_INFO dest, sCOMMZel_MEM_STRUCT* pItems, int nItems) override
@@ -61,9 +63,9 @@ public:
     HRESULT ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO dest, const STATUS_EXE_DEF* pDefs, int nDefs) override
     {
         ICommZelL7NonPublic* pL7 = NonPublic();
-        if (pL7 == nullptr)
-            return E_NOINTERFACE;
         std::vector<sCOMMZel_ES_DEF> defs(pDefs, pDefs + nDefs);
+        if (pL7 == nullptr)
+            return m_pComm->ThreadDefineExeStatus(dest, defs.data(), nDefs);
         return WithPort(Protocol(), [&] { return pL7->DefineExecutionStatus(dest, defs.data(), nDefs); });
     }
     HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO dest, BYTE** ppData, int* pnBytes) override
@@ -81,7 +83,7 @@ public:
     {
         ICommZelL7NonPublic* pL7 = NonPublic();
         if (pL7 == nullptr)
-            return E_NOINTERFACE;
+            return m_pComm->ThreadGatherExeStatus(dest, ppData, pnBytes);
         return WithPort(Protocol(), [&] { return pL7->GatherExecutionStatus(dest, ppData, pnBytes); });
     }
     HRESULT ClearBlock(sCOMMZel_NETWORK_INFO dest, LONG type, LONG number) override

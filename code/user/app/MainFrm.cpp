@@ -22,6 +22,7 @@
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
+#include <Sysbase/ZelWindowPoster.h>
 #include <Regbroker/Regbroker.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelIcons.h>
@@ -90,6 +91,7 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    ZelSetMainWindow(nullptr);
     m_pPreview.reset();
     PdSetPrintHost(nullptr);
     PdFindData::SetChangeHook(nullptr);
@@ -116,6 +118,7 @@ int CMainFrame::OnCreate()
     QObject::connect(help, &QAction::triggered, main, [this] { RouteCommand(ID_PD_HELP); });
     CreateBars();
     SYS_SetMainWindowHandle(GetSafeHwnd());
+    ZelSetMainWindow(GetSafeHwnd());
     BuildMenus(FALSE);
     ShowEditorPanes();
     UpdateTitle();
@@ -839,6 +842,11 @@ void CMainFrame::BindMessages()
             CheckConnectionStatus();
         return 1;
     });
+    for (UINT message : {WM_PD_STATUS_OFF, WM_PD_STATUS_OFF_2})
+        OnMessage(message, [this](WPARAM wParam, LPARAM) -> LRESULT {
+            OnStatusLoopStopped(static_cast<LONG>(static_cast<DWORD>(wParam)));
+            return 1;
+        });
     OnMessage(WM_PD_STATUS_TEXT_MADE, [](WPARAM, LPARAM) -> LRESULT { return 1; });
     OnMessage(WM_PD_START_COMPONENT, [this](WPARAM, LPARAM lParam) -> LRESULT {
         const auto* name = reinterpret_cast<const CString*>(lParam);

@@ -14,8 +14,10 @@
 #include <Plindora/PdUserTools.h>
 
 #include <EditorFramework/PdDocument.h>
+#include <Execgate/ExecCht.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecGrid.h>
+#include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Regbroker/Regbroker.h>
 #include <ui/CWinApp.h>
@@ -74,6 +76,24 @@ void CMainFrame::OnToggleProgramStatus()
         ShowStatusPanes();
     else
         ShowEditorPanes();
+}
+
+void CMainFrame::OnStatusLoopStopped(LONG status)
+{
+    if (PdIsChartStatusOn())
+        if (const LONG rc = CHT_StatusOff(nullptr); rc != 0)
+            PdReportError(IDS_PD_CHART_STATUS, rc);
+    if (PdIsAnyStatusOn())
+        if (const LONG rc = POU_StatusOff(); rc != 0)
+            PdReportError(IDS_PD_PROGRAM_STATUS, rc);
+    m_bStateFresh = FALSE;
+    if (PdIsAnyStatusOn() || PdInRunModeEdit())
+        ShowStatusPanes();
+    else
+        ShowEditorPanes();
+    RefreshAll(15);
+    if (status != 0)
+        PdReportError(IDS_PD_GENERAL, status);
 }
 
 void CMainFrame::OnToggleChartStatus()

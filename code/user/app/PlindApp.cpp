@@ -23,6 +23,7 @@
 #include <Ifaceset/EX_TDQ3WizardConfiguration.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
+#include <Sysbase/ZelWindowPoster.h>
 #include <ui/CDialog.h>
 #include <ui/ZelClipboard.h>
 #include <ui/ZelFileDialog.h>
@@ -60,6 +61,23 @@
 namespace {
 
 constexpr const char* kVersion = "4.0.6.35";
+
+// The model's workers (status loop, transfers, edit in RUN) post to the program's windows
+// through the window table, which drops a message whose window has gone.
+class PdAppWindowPoster final : public IZelWindowPoster
+{
+public:
+    BOOL Post(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam) override
+    {
+        return ZelWindowTable::Post(hWnd, nMessage, wParam, lParam);
+    }
+    BOOL PostSingle(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam) override
+    {
+        return ZelWindowTable::PostSingle(hWnd, nMessage, wParam, lParam);
+    }
+};
+
+PdAppWindowPoster g_AppWindowPoster;
 
 // Editor kinds: template resource id, title text id (0: the program editor's name).
 struct EditorKind
@@ -294,6 +312,7 @@ BOOL PdPlindoraApp::InitInstance()
             EX_TDQ3WizardConfiguration::SetDefaultPanelPassword(password);
     }
     InstallDefaultAccessPoint(accessPoint);
+    ZelSetWindowPoster(&g_AppWindowPoster);
     SYS_CreateCOMServers(accessPoint);
     m_bServersCreated = TRUE;
 
@@ -434,6 +453,8 @@ int PdPlindoraApp::ExitInstance()
         SYS_ReleaseCOMServers();
         m_bServersCreated = FALSE;
     }
+    // The workers have ended with the servers: nothing posts any more.
+    ZelSetWindowPoster(nullptr);
     CommZelUiUninstallInProcess();
     if (m_nResetOpenAtExit == 1)
         PdWriteHostKey("Open", "0");

@@ -185,13 +185,14 @@ TEST_F(WizStoreVerbTest, MotionStoresDumpTheConfiguration)
     PdWizardConfiguration motion = Config(16, 3, "Axis");
     EXPECT_EQ(store.SRV_WIZ_StoreMotionModuleConfig(motion), 0);
     const std::string dump = Contents(motionFile);
-    EXPECT_EQ(dump.find("Wizard configuration type 16 \"Axis\", unique identifier 3"), 0u) << dump;
+    EXPECT_EQ(dump.find("\r\n----------------"), 0u) << dump;
+    EXPECT_NE(dump.find("Name of Configuration...............== 'Axis'\r\n"), std::string::npos) << dump;
     EXPECT_EQ(dump.find("older"), std::string::npos);
     EXPECT_EQ(Count(16), 1);
 
     PdWizardConfiguration pulses = Config(132, 1, "Pulses");
     EXPECT_EQ(store.SRV_WIZ_StoreMotionPTOConfig(pulses), 0);
-    EXPECT_NE(Contents(pulseFile).find("type 132 \"Pulses\""), std::string::npos);
+    EXPECT_NE(Contents(pulseFile).find("Name of Configuration...............== 'Pulses'\r\n"), std::string::npos);
     EXPECT_EQ(Count(132), 1);
 
     // The other stores write no dump.

@@ -2,11 +2,14 @@
 // PC/Tarvic cable: a one-network program is loaded and run, the user opens it in the ladder
 // editor and switches program status on and off through the frame's commands; the contact
 // whose input is on is drawn in the power-flow colour while status runs, and not otherwise.
+// The status loop hands the view one round of data at a time, and a protected program unit
+// takes its rounds without showing them.
 #include "ShellFixture.h"
 
 #include "ExecPlcRoadRecord.h"
 
 #include <Plindora/PdCommandIds.h>
+#include <Plindora/PdEditorTabs.h>
 #include <Plindora/PdShellCommandIds.h>
 #include <ProgramEditor/PECodeGraphicsMatrix.h>
 #include <ProgramEditor/PdEditorView.h>
@@ -16,6 +19,7 @@
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <registry/Registry.h>
 #include <ui/UiTypes.h>
@@ -110,72 +114,150 @@ protected:
         return condition();
     }
 
+    // The main program written as the user does: one network in statement list, shown in
+    // ladder as a contact and a coil; compiled, loaded into the controller and run.
+    void LoadAndRunOneNetwork()
+    {
+        InstallCable("Plindora");
+        Start();
+        ASSERT_TRUE(Frame().IsProjectLayout());
+        ASSERT_STREQ(PdGetAccessPoint().GetString(), "Plindora");
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+        ChooseMenu(ID_PD_VIEW_STL);
+        ASSERT_NE(dynamic_cast<PdPEView*>(Frame().GetActiveView()), nullptr);
+        int endLine = 0;
+        int endColumn = 0;
+        ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, endLine, endColumn, CString("LD I0.0\r\n= Q0.0\r\n")), 0);
+        ChooseMenu(ID_PD_VIEW_LADDER);
+        m_pView = dynamic_cast<PdPEView*>(Frame().GetActiveView());
+        ASSERT_NE(m_pView, nullptr);
+        m_pView->GetWidget()->resize(900, 500);
+        int valid = 0;
+        ASSERT_EQ(POU_IsValidNet(m_main, 0, valid), 0);
+        ASSERT_TRUE(valid) << "the network is a valid ladder network";
+        unsigned short errors = 0;
+        unsigned short size = 0;
+        ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
+        ASSERT_EQ(errors, 0);
+        ASSERT_EQ(Download(), 0);
+        ASSERT_EQ(COM_SetOpMode(1), 0);
+        // Input I0.0 is on: the contact passes power and the coil sets Q0.0.
+        m_station.Configure([](CSimController& plc) {
+            plc.Area(kSimAreaI)[0] |= 1;
+            plc.Area(kSimAreaQ)[0] |= 1;
+        });
+        // Plain program status: the power flow of the last scan, not the execution status.
+        if (MenuAction(ID_PD_DEBUG_EXECUTION_STATUS)->isChecked())
+            ChooseMenu(ID_PD_DEBUG_EXECUTION_STATUS);
+        WatchStatusData();
+    }
+
+    // Every round of status data the active view is handed passes here first; while m_bHold
+    // is set the view does not take it, so the status loop is still waiting for it.
+    void WatchStatusData()
+    {
+        m_pView = dynamic_cast<PdEditorView*>(Frame().GetActiveView());
+        ASSERT_NE(m_pView, nullptr);
+        m_pView->OnMessage(WM_PE_STATUS_DATA, [this](WPARAM, LPARAM) -> LRESULT {
+            ++m_nDeliveries;
+            if (!m_bHold)
+                m_pView->OnStatusData();
+            return 0;
+        });
+    }
+
+    void TearDown() override
+    {
+        if (m_pView)
+            m_pView->OnMessage(WM_PE_STATUS_DATA, [view = m_pView](WPARAM, LPARAM) -> LRESULT {
+                view->OnStatusData();
+                return 0;
+            });
+        COM_SetOpMode(0);
+        ShellFrame::TearDown();
+    }
+
+    // The status reads the controller has answered since the journal was last cleared.
+    int StatusReads()
+    {
+        int reads = 0;
+        m_station.Configure([&](CSimController& plc) {
+            for (const std::string& job : plc.Journal())
+                reads += job == "04" ? 1 : 0;
+        });
+        return reads;
+    }
+
+    // Lets the program run for a while without a condition to wait for.
+    static void RunFor(int milliseconds)
+    {
+        for (int i = 0; i < milliseconds / 10; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(10);
+        }
+    }
+
     CBrightPeer m_station;
+    const Pd_ID m_main{1000, 0, 1, GUID_NULL};
+    PdEditorView* m_pView = nullptr;
+    int m_nDeliveries = 0;
+    bool m_bHold = false;
 };
 
-// The controller and the freshly written project differ in time stamp: status starts only after
-// the user confirms the time-stamp question of the program editor.
-TEST_F(ProgramStatusSim, DISABLED_TheContactThatIsOnShowsPowerFlowWhileStatusRuns)
+TEST_F(ProgramStatusSim, TheContactThatIsOnShowsPowerFlowWhileStatusRuns)
 {
-    // The program's own access point, set up with the cable.
-    InstallCable("Plindora");
-    Start();
-    ASSERT_TRUE(Frame().IsProjectLayout());
-    ASSERT_STREQ(PdGetAccessPoint().GetString(), "Plindora");
-    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
-    // The user looks at the main program in ladder.
-    ChooseMenu(ID_PD_VIEW_LADDER);
-    ASSERT_NE(dynamic_cast<PdPEView*>(Frame().GetActiveView()), nullptr);
-    Frame().GetActiveView()->GetWidget()->resize(900, 500);
-    const Pd_ID main(1000, 0, 1, GUID_NULL);
-    int endLine = 0;
-    int endColumn = 0;
-    ASSERT_EQ(TXT_InsBlock(main, 0, 0, 0, endLine, endColumn, CString("LD I0.0\r\n= Q0.0\r\n")), 0);
-    unsigned short errors = 0;
-    unsigned short size = 0;
-    ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
-    ASSERT_EQ(errors, 0);
-    ASSERT_EQ(Download(), 0);
-    ASSERT_EQ(COM_SetOpMode(1), 0);
-
+    LoadAndRunOneNetwork();
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(FlowPixels("program_status_before"), 0);
 
-    // Plain program status: the power flow of the last scan, not the execution status.
-    if (MenuAction(ID_PD_DEBUG_EXECUTION_STATUS)->isChecked())
-        ChooseMenu(ID_PD_DEBUG_EXECUTION_STATUS);
-    QString question;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        question = dialog->windowTitle();
-        return IDOK;
-    });
+    // The first round stays with the view untaken for a while: the loop goes on reading the
+    // controller but hands the view nothing more until it has taken that round.
+    m_bHold = true;
+    m_station.Configure([](CSimController& plc) { plc.ClearJournal(); });
     ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
-    EXPECT_TRUE(m_dialogs.empty()) << "the time-stamp question was not asked";
-    EXPECT_EQ(question.toStdString(), "Timestamp Mismatch");
-    const auto range = [&] {
-        std::pair<int, int> r;
-        m_station.Configure([&](CSimController& plc) { r = plc.StatusRange(); });
-        return r;
-    };
-    ASSERT_TRUE(Eventually([&] { return range().second > 0; })) << "no status request reached the controller";
-    // Input I0.0 is on: the contact passes power and the coil sets Q0.0.
-    const int base = range().first;
-    m_station.Configure([&](CSimController& plc) {
-        plc.Area(kSimAreaI)[0] |= 1;
-        plc.Area(kSimAreaQ)[0] |= 1;
-        std::vector<CSimController::InstructionStatus> program(static_cast<size_t>(base + 2));
-        for (const BYTE area : {kSimAreaI, kSimAreaQ}) {
-            auto& instruction = program[static_cast<size_t>(base + (area == kSimAreaQ ? 1 : 0))];
-            instruction.bits[0] = 0xC1;
-            instruction.operands = {{area, 0, 0}};
-        }
-        plc.SetProgramStatus(std::move(program));
-    });
+    ASSERT_TRUE(PdIsProgramStatusOn());
+    ASSERT_TRUE(Eventually([&] { return m_nDeliveries >= 1; })) << "no status data came";
+    const int readsBefore = StatusReads();
+    EXPECT_GT(readsBefore, 0) << "no status request reached the controller";
+    RunFor(600);
+    EXPECT_EQ(m_nDeliveries, 1) << "a second round came before the view had taken the first";
+    EXPECT_EQ(FlowPixels("program_status_held"), 0) << "a round the view has not taken is not shown";
+
+    // Taken: the rounds come again and the contact is drawn with power flowing.
+    m_bHold = false;
+    m_pView->OnStatusData();
+    EXPECT_TRUE(Eventually([&] { return m_nDeliveries >= 3; })) << m_nDeliveries;
+    EXPECT_GT(StatusReads(), readsBefore);
     EXPECT_TRUE(Eventually([&] { return FlowPixels("program_status_on") > 20; }));
 
     ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_FALSE(PdIsProgramStatusOn());
     EXPECT_TRUE(Eventually([&] { return FlowPixels("program_status_off") == 0; }));
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
-    COM_SetOpMode(0);
+}
+
+// A program unit protected against reading takes every round of status data, so the loop
+// goes on, but shows none of it.
+TEST_F(ProgramStatusSim, AProtectedUnitTakesTheStatusDataButShowsNothing)
+{
+    LoadAndRunOneNetwork();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(TAB_SetDisplayProtection(m_main, "abcd", DISPLAY_READ_WRITE_PROTECTED), 0);
+    // The editor's tabs are made again for the unit as it now stands.
+    PdRefreshEditorTabs(1004, 0);
+    Frame().RefreshAll(7);
+    WatchStatusData();
+    Pd_PROTECTION protection = 0;
+    ASSERT_EQ(TAB_GetProtectionCategory(m_main, protection), 0);
+    ASSERT_NE(protection & 0xF00, 0) << "the unit is read-protected";
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn());
+    EXPECT_TRUE(Eventually([&] { return m_nDeliveries >= 3; })) << m_nDeliveries;
+    EXPECT_EQ(FlowPixels("program_status_protected"), 0);
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
 }
 
 }  // namespace

@@ -145,6 +145,10 @@ TEST_F(ShellCommands, ExecutionStatusTogglesTheStoredValue)
     QApplication::processEvents();
     Frame().UpdateCommandUI();
     EXPECT_EQ(MenuAction(ID_PD_DEBUG_EXECUTION_STATUS)->isChecked(), before == 0);
+    // The settings object outlives the test's settings folder: the value goes back, so that
+    // the next test starts status as a first start does.
+    ChooseMenu(ID_PD_DEBUG_EXECUTION_STATUS);
+    EXPECT_EQ(user->m_Product.ReadIntValue("ExecutionStatus", 1), before);
 }
 
 TEST_F(ShellCommands, StopAndRunAskFirstAndReportAMissingController)

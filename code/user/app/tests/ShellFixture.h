@@ -70,7 +70,7 @@ protected:
         SetEnv("ZEL_REGISTRY_DIR", (m_dir / "registry").string());
         m_old = ZelSetModalRunner({[this](QWidget* dialog) {
                                        if (m_dialogs.empty()) {
-                                           ADD_FAILURE() << "unexpected dialog";
+                                           ADD_FAILURE() << "unexpected dialog: " << dialog->windowTitle().toStdString();
                                            return IDCANCEL;
                                        }
                                        auto script = m_dialogs.front();

@@ -137,7 +137,11 @@ public:
         std::array<char, 11> record{};
         std::copy_n(password.GetString(), std::min<size_t>(10, static_cast<size_t>(password.GetLength())),
                     record.begin());
-        return COM_Authorize(record.data());
+        const LONG status = COM_Authorize(record.data());
+        volatile char* bytes = record.data();
+        for (size_t i = 0; i < record.size(); ++i)
+            bytes[i] = '\0';
+        return status;
     }
 
     LONG GetBookmark(const Pd_ID& pou, WORD network, WORD line, int& set) override

@@ -257,6 +257,13 @@ BOOL PdEditorView::CreatePart(int nRow, int nKind, BOOL bCreate)
     part->Initialize(m_pouId, nRow, std::min(nRow, std::max(GetLastNetwork(), 0)));
     PEBaseCtrl* gutter = m_parts[0][PE_PART_GUTTER].get();
     part->SetGutter(part.get() == gutter ? nullptr : gutter);
+    if (nKind != PE_PART_GUTTER) {
+        // Out of sight until a layout places it: a row no network needs stays hidden.
+        RECT hidden{-1, -1, -1, -1};
+        RECT visible{};
+        const CRect clip = ViewClientRect();
+        part->SetPosition(&hidden, &visible, &clip);
+    }
     slot = std::move(part);
     return TRUE;
 }
@@ -624,12 +631,17 @@ BOOL PdEditorView::OnDocumentHint(LPARAM lHint)
         changed = TRUE;
     }
     if (lHint == 17) {
-        // The number label is as wide as the widest number the editor shows.
+        // The number label is as wide as the widest label the editor shows: the widest number,
+        // also in the words of an invalid network, so that neither is cut.
         CFont* font = PdFont::GetFont(7);
         const QFontMetrics metrics(font ? font->GetQFont() : QApplication::font());
-        CString label;
-        label.Format("%s %d", static_cast<LPCSTR>(PEGetShell().LoadText(IDS_PE_NETWORK)), 9999);
-        PESetNumberLabelWidth(metrics.horizontalAdvance(ZelQString(label)) + 5);
+        int width = 0;
+        for (const UINT text : {IDS_PE_NETWORK, IDS_PE_NETWORK_INVALID}) {
+            CString label;
+            label.Format("%s %d", static_cast<LPCSTR>(PEGetShell().LoadText(text)), 9999);
+            width = std::max(width, metrics.horizontalAdvance(ZelQString(label)));
+        }
+        PESetNumberLabelWidth(width + 5);
     }
     const int editor = PEGetShell().GetEditor();
     if (editor != m_nEditor) {

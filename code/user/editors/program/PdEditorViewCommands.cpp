@@ -17,6 +17,18 @@ constexpr LONG kClipNetworks = 2;
 constexpr LONG kClipPou = 3;
 constexpr int kMaxStatusRounds = 4;
 
+// A password the user typed leaves no copy behind.
+void WipeStatusPassword(CString& password)
+{
+    const int length = password.GetLength();
+    if (length == 0)
+        return;
+    volatile char* text = password.GetBuffer(length);
+    for (int i = 0; i < length; ++i)
+        text[i] = '\0';
+    password.ReleaseBuffer(0);
+}
+
 // The location type of a part kind and back.
 LONG PELocationTypeOfKind(int nKind)
 {
@@ -425,6 +437,7 @@ int PdEditorView::ToggleProgramStatus()
         void* window = GetSafeHwnd();
         int retry = 0;
         int confirmed = 0;
+        bool passwordGiven = false;
         rc = model.StatusOn(window, m_pouId, region, retry, confirmed);
         // Each answer that asks for another call gets a bounded number of rounds.
         for (int round = 0; rc != 0 && round < kMaxStatusRounds; ++round) {
@@ -436,14 +449,19 @@ int PdEditorView::ToggleProgramStatus()
             } else if (rc == PE_SC_CALL_AGAIN) {
                 ReportError(rc);
                 retry = confirmed = 1;
-            } else if (rc == PE_SC_PASSWORD) {
+            } else if (rc == PE_SC_PASSWORD && !passwordGiven) {
+                // One password per start: a controller that asks again refuses it.
                 CString password;
-                if (!shell.EnterPassword(password))
+                const BOOL entered = shell.EnterPassword(password);
+                const LONG auth = entered ? model.Authorize(password) : 0;
+                WipeStatusPassword(password);
+                if (!entered)
                     return 0;
-                if (const LONG auth = model.Authorize(password); auth != 0) {
+                if (auth != 0) {
                     ReportError(auth);
                     return 0;
                 }
+                passwordGiven = true;
                 retry = confirmed = 1;
             } else {
                 break;

@@ -177,6 +177,9 @@ public:
 
     // Online and debug commands.
     void OnToggleProgramStatus();
+    // The status loop ended monitoring (messages 0xA00A and 0xA00B): status goes off, the
+    // editors are refreshed and a failure the loop sent is shown.
+    void OnStatusLoopStopped(LONG status);
     void OnToggleChartStatus();
     // Runs an executive call again once after the controller asked for a password that the
     // user gave; the status of the last call made.

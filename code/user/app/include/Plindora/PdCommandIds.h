@@ -81,7 +81,9 @@ inline constexpr UINT WM_PD_GOTO_LOCATION = 0x8045;
 inline constexpr UINT WM_PD_STATUS_TEXT_MADE = 0x8038;
 // An editor view became the find target: a visible Find sheet reads it again.
 inline constexpr UINT WM_PD_FIND_TARGET_CHANGED = 0x8032;
+// The status loop of the online services ended status monitoring; wParam its status code or 0.
 inline constexpr UINT WM_PD_STATUS_OFF = 0xA00A;
+inline constexpr UINT WM_PD_STATUS_OFF_2 = 0xA00B;
 inline constexpr UINT WM_PD_CHECK_CONNECTION = 0xA00C;
 // Starts a component application; LPARAM points to its name (a CString).
 inline constexpr UINT WM_PD_START_COMPONENT = 0x804A;

@@ -6,17 +6,20 @@
 
 #include <ProgramEditor/PEDropTarget.h>
 #include <ProgramEditor/PEGutterCtrl.h>
+#include <ProgramEditor/PENetNumberCtrl.h>
 #include <ProgramEditor/PETextBaseCtrl.h>
 
 #include "PEFakeModel.h"
 #include "PEFakeShell.h"
 
+#include <Controls/PdFont.h>
 #include <PrintView/PdPrintOptions.h>
 #include <ui/CDC.h>
 #include <ui/ZelPrint.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
@@ -388,6 +391,39 @@ TEST_F(PdEditorViewTest, HelpAnswersTheContextOfTheCurrentEditor)
     m_shell.m_nEditor = 0;
 }
 
+// The number label is wide enough for the words of an invalid network, and the title starts
+// after it; the rows of the part pool that no network needs stay out of sight.
+TEST_F(PdEditorViewTest, TheNumberLabelHoldsAnInvalidNetworksWordsAndUnusedRowsStayHidden)
+{
+    Open(3);
+    m_model->m_invalid = {1};
+    m_view->OnDocumentHint(17);
+    CFont* font = PdFont::GetFont(7);
+    const QFontMetrics metrics(font ? font->GetQFont() : QApplication::font());
+    for (const int network : {0, 1}) {
+        SCOPED_TRACE(network);
+        auto* number = dynamic_cast<PENetNumberCtrl*>(m_view->GetPart(network, PE_PART_NET_NUMBER));
+        PEBaseCtrl* title = m_view->GetPart(network, PE_PART_TITLE);
+        ASSERT_NE(number, nullptr);
+        ASSERT_NE(title, nullptr);
+        const QWidget* label = PEGetPartWnd(number)->GetWidget();
+        const CString text = number->GetLabelText();
+        EXPECT_EQ(text.Find(m_shell.LoadText(IDS_PE_NETWORK_INVALID).GetString()) == 0, network == 1)
+            << text.GetString();
+        // The text is drawn 5 pixels in.
+        EXPECT_LE(5 + metrics.horizontalAdvance(ZelQString(text)), label->width()) << text.GetString();
+        EXPECT_GE(PEGetPartWnd(title)->GetWidget()->x(), label->x() + label->width());
+    }
+    // The rows no network needs show nothing: none of their parts covers the view.
+    for (int row = 3; row < PE_PART_ROWS; ++row)
+        for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind)
+            if (PEBaseCtrl* part = m_view->GetPartAt(row, kind)) {
+                const QWidget* w = PEGetPartWnd(part)->GetWidget();
+                EXPECT_TRUE(!w->isVisible() || w->geometry().intersected(m_view->GetWidget()->rect()).isEmpty())
+                    << "row " << row << " kind " << kind;
+            }
+}
+
 // Program status ---------------------------------------------------------------------------
 
 struct StatusCase
@@ -414,6 +450,8 @@ TEST_F(PdEditorViewTest, StartingProgramStatusAnswersEveryRefusalAndNeverTakesAF
         {"call again", {PE_SC_CALL_AGAIN, 0}, TRUE, TRUE, 0, 1, true, false, {{0, 0}, {1, 1}}},
         {"password given", {PE_SC_PASSWORD, 0}, TRUE, TRUE, 0, 1, true, false, {{0, 0}, {1, 1}}},
         {"password cancelled", {PE_SC_PASSWORD}, TRUE, FALSE, 0, 0, false, false, {{0, 0}}},
+        {"password asked for once only", {PE_SC_PASSWORD, PE_SC_PASSWORD}, TRUE, TRUE, 0, 0, false, false,
+         {{0, 0}, {1, 1}}},
         {"refused", {static_cast<LONG>(0xA0000444)}, TRUE, TRUE, 0, 0, false, false, {{0, 0}}},
     };
     for (const StatusCase& c : cases) {
@@ -426,7 +464,9 @@ TEST_F(PdEditorViewTest, StartingProgramStatusAnswersEveryRefusalAndNeverTakesAF
         m_shell.m_bConfirmTimeStamp = c.confirmTimeStamp;
         m_shell.m_bPasswordOk = c.passwordOk;
         m_shell.m_mainFrameMessages.clear();
+        m_shell.m_nPasswordAsked = 0;
         m_view->ToggleProgramStatus();
+        EXPECT_LE(m_shell.m_nPasswordAsked, 1);
         EXPECT_EQ(m_model->m_bStatusOn, c.started);
         EXPECT_EQ(m_model->m_statusOnArgs, c.calls);
         bool run = false;
