@@ -260,6 +260,11 @@ public:
     }
     bool FrameExists() const override { return m_frameOpen; }
     bool ProgrammerAttached() override { return UsbProgrammerAttached(); }
+    bool NdisLockHeld() const override
+    {
+        ZelSingleInstance probe("_Qn_NDIS_LPW_MUTEX_");
+        return !probe.Acquire();
+    }
 
     std::string m_strCplName = "libCardprog.so";
     std::string m_strCplEntry = "StartCpl";
