@@ -249,6 +249,8 @@ public:
     CRect GetPrintableRect(CDC* pDC) const;
     void ReadPrinterPaperSize();
     class PdPreviewView* GetPreviewView() const { return m_pPreview.get(); }
+    // The navigation bar in the print preview's window while the preview shows.
+    PdGroupBar* GetPreviewGroupBar() const { return m_pPreviewGroupBar.get(); }
 
     // --- Editor windows, the Window menu, the frame's links and the import and export of
     // project objects (MainFrmWindows.cpp, MainFrmTransfer.cpp).
@@ -302,6 +304,7 @@ public:
 private:
     void BindPrintCommands();
     std::unique_ptr<class PdPreviewView> m_pPreview;
+    std::unique_ptr<PdGroupBar> m_pPreviewGroupBar;
     std::unique_ptr<class PdPrintHost> m_pPrintHost;
     void BindShellCommands();
     void BindWindowCommands();
