@@ -425,6 +425,36 @@ TEST_F(Tree, OnlyOwnDragsOfNewFavouritesDropOnTheFavouritesFolder)
     EXPECT_EQ(ItemOfType(92)->childCount(), before);
 }
 
+// A subroutine dragged out of the program block folder carries its call for the program
+// editors, but lands nowhere in the tree: not on another folder, not on a program unit, and
+// not on the favourites folder, which keeps instructions only (the model's answer).
+TEST_F(Tree, ASubroutineDraggedFromItsFolderLandsNowhereInTheTree)
+{
+    Start();
+    QTreeWidgetItem* favourites = ItemOfType(92);
+    ASSERT_NE(favourites, nullptr);
+    favourites->setExpanded(true);
+    const int before = favourites->childCount();
+    QTreeWidgetItem* subroutine = ItemOf(1001, 0, 7);
+    ASSERT_NE(subroutine, nullptr);
+    const unsigned long node = Ctrl().GetItemNode(subroutine);
+    std::unique_ptr<QMimeData> own(Ctrl().MakeDragData(node));
+    ASSERT_NE(own, nullptr);
+    int possible = -1;
+    ASSERT_EQ(TREE_CanAddFav(node, possible), 0);
+    EXPECT_EQ(possible, 0);
+    for (QTreeWidgetItem* target :
+         {ItemOf(1000, 0, 4), ItemOf(1000, 0, 5), ItemOf(4000, 0, 29), subroutine, favourites}) {
+        ASSERT_NE(target, nullptr);
+        EXPECT_FALSE(DragOver(View(), target, own.get())) << target->text(0).toStdString();
+        EXPECT_FALSE(Drop(View(), target, own.get())) << target->text(0).toStdString();
+    }
+    Ctrl().EndDrag();
+    EXPECT_EQ(ItemOfType(92)->childCount(), before);
+    EXPECT_NE(ItemOf(1001, 0, 7), nullptr) << "the subroutine stays in its folder";
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+}
+
 }  // namespace
 
 namespace {
