@@ -260,11 +260,13 @@ void CMainFrame::OnPageSetup()
     RefreshAll(19);
 }
 
-void CMainFrame::OnFilePrintPreview()
+void CMainFrame::OnFilePrintPreview(int nStartComponent)
 {
     PdPlindoraApp* app = App();
     int start = 0;
-    if (CFrameWnd* frame = GetActiveFrame(); frame && frame != this)
+    if (nStartComponent >= 0)
+        start = nStartComponent;
+    else if (CFrameWnd* frame = GetActiveFrame(); frame && frame != this)
         if (auto* doc = dynamic_cast<PdDocument*>(frame->GetActiveDocument()))
             start = doc->m_nPreviewComponent;
     // A preview that still shows goes with its bar.

@@ -214,6 +214,8 @@ public:
     // The Options sheet on the topic of the focused window; OK applies the options and either
     // ends the program (a new language or programming mode) or refreshes the windows.
     void OnOptions();
+    // The Options sheet opened at a page (1-9) with its flag; what OK does is as for Options.
+    void ShowOptionsSheet(int nTopic, int nFlag);
     // The customise sheet: toolbar button groups and switches, and the user tools.
     void OnCustomize();
     int IsToolBarTips() const { return m_bToolBarTips; }
@@ -244,7 +246,8 @@ public:
     LONG PrintComponentsTo(class QPrinter& printer, class PdPrintOptions& options, UINT nFromPage = 1,
                            UINT nToPage = 0xFFFF);
     void OnPageSetup();
-    void OnFilePrintPreview();
+    // Print preview from the given component on; -1: from the active editor's.
+    void OnFilePrintPreview(int nStartComponent = -1);
     // The printable rectangle of the page setup on the device, in device units.
     CRect GetPrintableRect(CDC* pDC) const;
     void ReadPrinterPaperSize();
