@@ -219,7 +219,7 @@ TEST_F(Library, MadeInOneProjectAddedToAnotherAndChecked)
     UserLibRegArray list;
     PdReadUserLibraries(list);
     EXPECT_TRUE(list.empty());
-    EXPECT_STREQ(m_app->GetLibraryDirectory().GetString(), CString(m_dir.c_str()).GetString())
+    EXPECT_STREQ(m_app->GetLibraryFolder().GetString(), CString(m_dir.c_str()).GetString())
         << "the folder of the chosen file stays";
 
     m_files.push_back(path);
