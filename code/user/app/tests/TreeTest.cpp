@@ -129,7 +129,7 @@ TEST_F(Tree, ChangesOfTheModelKeepTheOtherItems)
 {
     Start();
     QTreeWidgetItem* main = ItemOf(1000, 0, 5);
-    QTreeWidgetItem* chart = ItemOfType(28);
+    QTreeWidgetItem* chart = ItemOf(4000, 0, 29);
     ASSERT_NE(main, nullptr);
     ChooseMenu(ID_PD_INSERT_SUBROUTINE);
     QTreeWidgetItem* added = ItemOf(1001, 1);
