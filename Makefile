@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ pkg-config python3 zlib1g-dev qt6-base-dev flex byacc \
             libgtest-dev libgmock-dev libbenchmark-dev ccache \
-            libsodium-dev libhidapi-dev tshark libcurl4-openssl-dev python3-pyftpdlib mold xvfb poppler-utils
+            libsodium-dev libhidapi-dev tshark libcurl4-openssl-dev python3-pyftpdlib mold xvfb poppler-utils dmidecode
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
@@ -95,7 +95,7 @@ fuzz: fuzz-deps
 # ThreadSanitizer tree: builds only the test programs of threaded code (TSAN_TARGETS, with the
 # server libraries the road test loads) and runs the tests labelled "threads". Not part of
 # `make test`.
-TSAN_TARGETS ?= DatawardenOnlineTests PlindoraOnlineThreadTests MtranskTests SbuskTests SeradkTests PtplainTests DosPathTests PcicardkTests ExecgatePlcRoadTests \
+TSAN_TARGETS ?= DatawardenOnlineTests PlindoraOnlineThreadTests MtranskTests SbuskTests IfserviceTests SeradkTests PtplainTests DosPathTests PcicardkTests PttransTests NodenamekTests SlotkTests ExecgatePlcRoadTests \
                 Signserver ZelData Linkeight Linkseven Apilink Cordlink Blockwright Featserver
 tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -2,8 +2,9 @@
 // program units, 8 symbol tables and 16 status charts built and shown (goal: under 50 ms), and
 // the command-enabling table evaluated for every command (goal: under 1 ms), once from a read
 // state and once with the frame reading the state from the model.
+#include "PlindoraBenchSupport.h"
+
 #include <Plindora/MainFrm.h>
-#include <Plindora/PdAbout.h>
 #include <Plindora/PdCommandRules.h>
 #include <Plindora/PdPlindoraApp.h>
 #include <Plindora/PdTree.h>
@@ -20,25 +21,14 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
 
-int g_argc = 1;
-char g_name[] = "Plindora";
-char* g_argv[] = {g_name, nullptr};
-
-const fs::path& WorkFolder()
-{
-    static const fs::path folder = fs::temp_directory_path() / ("zel-shell-bench-" + std::to_string(getpid()));
-    return folder;
-}
+using namespace plindorabench;
 
 std::unique_ptr<PdPlindoraApp> app;
 
@@ -47,11 +37,9 @@ PdPlindoraApp* App()
 {
     if (app)
         return app.get();
-    app = std::make_unique<PdPlindoraApp>(g_argc, g_argv, std::vector<CString>{});
-    if (!app->InitInstance())
+    app = StartApp({});
+    if (!app)
         return nullptr;
-    if (PdSplashWnd* splash = PdSplashWnd::Current())
-        splash->HideSplashScreen();
     unsigned short units = 0;
     for (TAB_GetCount(1003, units); units < 64; TAB_GetCount(1003, units)) {
         Pd_ID id;
@@ -143,24 +131,8 @@ BENCHMARK(BM_CommandTableThroughTheFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    fs::create_directories(WorkFolder() / "run");
-    fs::permissions(WorkFolder() / "run", fs::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (WorkFolder() / "run").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (WorkFolder() / "config").c_str(), 1);
-    setenv("ZEL_REGISTRY_DIR", (WorkFolder() / "registry").c_str(), 0);
-    QApplication application(argc, argv);
-    ZelSetModalRunner({[](QWidget*) { return IDCANCEL; }, [](const CString&, const CString&, UINT) { return IDNO; }});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (app) {
-        unsigned short project = 0;
-        while (PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0) {
-        }
-        app->ExitInstance();
-        app.reset();
-    }
-    fs::remove_all(WorkFolder());
-    return 0;
+    return plindorabench::RunBenchmarks(argc, argv, "shell", [] {
+        if (app)
+            plindorabench::StopApp(app);
+    });
 }

@@ -4,6 +4,7 @@
 
 #include <kernel/ExPool.h>
 #include <kernel/KeBugCheck.h>
+#include <kernel/KeHardware.h>
 
 #include <algorithm>
 #include <cstring>
@@ -38,6 +39,11 @@ struct Interface
 std::mutex g_interfaceLock;
 std::map<std::u16string, Interface> g_interfaces;
 int g_nextInterface = 1;
+
+// Named devices and the symbolic links to them (guarded by g_interfaceLock).
+std::map<std::u16string, DEVICE_OBJECT*> g_namedDevices;
+std::map<std::u16string, std::u16string> g_symbolicLinks;
+int g_failLinks = 0;
 
 // The harness's root bus: the driver of every physical device it creates. It succeeds
 // plug-and-play and power requests and refuses everything else.
@@ -82,9 +88,15 @@ NTSTATUS SendSimple(DEVICE_OBJECT* device, UCHAR major, UCHAR minor, FILE_OBJECT
 
 // Objects and stacks.
 
-NTSTATUS IoCreateDevice(DRIVER_OBJECT* driver, ULONG extensionSize, const std::u16string*, ULONG deviceType,
+NTSTATUS IoCreateDevice(DRIVER_OBJECT* driver, ULONG extensionSize, const std::u16string* name, ULONG deviceType,
                         ULONG characteristics, BOOLEAN, DEVICE_OBJECT** device)
 {
+    if (name != nullptr && !name->empty())
+    {
+        std::lock_guard<std::mutex> hold(g_interfaceLock);
+        if (g_namedDevices.count(*name) != 0)
+            return STATUS_OBJECT_NAME_COLLISION;
+    }
     auto* created = new DEVICE_OBJECT;
     created->DriverObject = driver;
     created->DeviceType = deviceType;
@@ -94,6 +106,11 @@ NTSTATUS IoCreateDevice(DRIVER_OBJECT* driver, ULONG extensionSize, const std::u
     created->DeviceExtension = extensionSize != 0 ? created->extensionStorage.data() : nullptr;
     created->NextDevice = driver->DeviceObject;
     driver->DeviceObject = created;
+    if (name != nullptr && !name->empty())
+    {
+        std::lock_guard<std::mutex> hold(g_interfaceLock);
+        g_namedDevices[*name] = created;
+    }
     *device = created;
     return STATUS_SUCCESS;
 }
@@ -112,8 +129,46 @@ void IoDeleteDevice(DEVICE_OBJECT* device)
     {
         std::lock_guard<std::mutex> hold(g_interfaceLock);
         std::erase_if(g_interfaces, [device](const auto& entry) { return entry.second.device == device; });
+        std::erase_if(g_namedDevices, [device](const auto& entry) { return entry.second == device; });
     }
     delete device;
+}
+
+NTSTATUS IoCreateSymbolicLink(const std::u16string& linkName, const std::u16string& deviceName)
+{
+    std::lock_guard<std::mutex> hold(g_interfaceLock);
+    if (g_failLinks > 0)
+    {
+        --g_failLinks;
+        return STATUS_INSUFFICIENT_RESOURCES;
+    }
+    if (g_symbolicLinks.count(linkName) != 0)
+        return STATUS_OBJECT_NAME_COLLISION;
+    g_symbolicLinks[linkName] = deviceName;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS IoDeleteSymbolicLink(const std::u16string& linkName)
+{
+    std::lock_guard<std::mutex> hold(g_interfaceLock);
+    return g_symbolicLinks.erase(linkName) != 0 ? STATUS_SUCCESS : STATUS_OBJECT_NAME_NOT_FOUND;
+}
+
+void KhFailNextSymbolicLinks(int count)
+{
+    std::lock_guard<std::mutex> hold(g_interfaceLock);
+    g_failLinks = count;
+}
+
+DEVICE_OBJECT* KhFindNamedDevice(const std::u16string& name)
+{
+    std::lock_guard<std::mutex> hold(g_interfaceLock);
+    std::u16string target = name;
+    auto link = g_symbolicLinks.find(name);
+    if (link != g_symbolicLinks.end())
+        target = link->second;
+    auto found = g_namedDevices.find(target);
+    return found != g_namedDevices.end() ? found->second : nullptr;
 }
 
 DEVICE_OBJECT* IoGetAttachedDevice(DEVICE_OBJECT* device)
@@ -445,6 +500,8 @@ NTSTATUS KhRemoveDevice(DEVICE_OBJECT* physicalDevice)
     NTSTATUS status = STATUS_SUCCESS;
     if (physicalDevice->AttachedDevice != nullptr)
         status = SendSimple(IoGetAttachedDevice(physicalDevice), IRP_MJ_PNP, IRP_MN_REMOVE_DEVICE, nullptr, KernelMode);
+    // A later device made at the same address must not find this one's card.
+    KhForgetDeviceResources(physicalDevice);
     IoDeleteDevice(physicalDevice);
     return status;
 }
@@ -462,6 +519,24 @@ NTSTATUS KhOpenDeviceInterface(const std::u16string& symbolicLinkName, KPROCESSO
         pdo = found->second.device;
     }
     DEVICE_OBJECT* top = IoGetAttachedDevice(pdo);
+    auto* opened = new FILE_OBJECT;
+    opened->DeviceObject = top;
+    const NTSTATUS status = SendSimple(top, IRP_MJ_CREATE, 0, opened, mode);
+    if (!NT_SUCCESS(status))
+    {
+        delete opened;
+        return status;
+    }
+    *file = opened;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS KhOpenDeviceName(const std::u16string& name, KPROCESSOR_MODE mode, FILE_OBJECT** file)
+{
+    DEVICE_OBJECT* device = KhFindNamedDevice(name);
+    if (device == nullptr)
+        return STATUS_OBJECT_NAME_NOT_FOUND;
+    DEVICE_OBJECT* top = IoGetAttachedDevice(device);
     auto* opened = new FILE_OBJECT;
     opened->DeviceObject = top;
     const NTSTATUS status = SendSimple(top, IRP_MJ_CREATE, 0, opened, mode);

@@ -60,6 +60,7 @@ EX_TDQ3WizardConfiguration& EX_TDQ3WizardConfiguration::operator=(const EX_TDQ3W
     m_nFKeyByteOffset = other.m_nFKeyByteOffset;
     m_nFirstRow = other.m_nFirstRow;
     m_nLastRow = other.m_nLastRow;
+    m_DataPageID = other.m_DataPageID;
     m_eHardwareVersion = other.m_eHardwareVersion;
     m_nRowsPerAlarm = other.m_nRowsPerAlarm;
     m_eTDQ1Font = other.m_eTDQ1Font;
@@ -89,6 +90,14 @@ EX_TDQ3WizardConfiguration& EX_TDQ3WizardConfiguration::operator=(const EX_TDQ3W
     m_strNewControlSubroutine = other.m_strNewControlSubroutine;
     m_nSavedAddress = other.m_nSavedAddress;
     return *this;
+}
+
+int EX_TDQ3WizardConfiguration::UpdateLanguageSets(const EXTDLanguageSetArray& sets)
+{
+    if (&sets != m_pLanguageSets.get())
+        *m_pLanguageSets = sets;
+    m_pLanguageSets->SetContainer(this);
+    return 1;
 }
 
 PdObject& EX_TDQ3WizardConfiguration::operator=(const PdObject* pSource)
@@ -133,6 +142,7 @@ void EX_TDQ3WizardConfiguration::Copy(const EX_TDQ3WizardConfiguration& other)
 
 void EX_TDQ3WizardConfiguration::Empty()
 {
+    m_DataPageID = Pd_ID();
     m_eHardwareVersion = 2;
     m_nRowsPerAlarm = 2;
     m_eTDQ1Font = 16;

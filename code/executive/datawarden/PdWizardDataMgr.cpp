@@ -1,6 +1,7 @@
 // PdWizardDataMgr: the wizard manager and the generators it hands its work to.
 #include <Datawarden/PdWizardDataMgr.h>
 
+#include <Sysbase/EXHSCWizardConfiguration.h>
 #include <Sysbase/PdProjectList.h>
 #include <Sysbase/PdWizardConfigList.h>
 
@@ -13,7 +14,6 @@ IPdWizardGenerators*& Generators()
     return pGenerators;
 }
 
-constexpr WIZARD_CONFIG_TYPE TextDisplayType = 1;
 constexpr Pd_IDType WizardIdType = 5000;
 
 } // namespace
@@ -137,12 +137,12 @@ LONG IPdWizardGenerators::FindPIDConfiguration(PdWizardConfiguration&)
 // ---- the manager ----
 
 PdWizardDataMgr::PdWizardDataMgr()
-    : m_Id(WizardIdType, 0, 0, GUID_NULL), m_Txt(TRUE), m_Pou(TRUE), m_Db(TRUE)
+    : m_CurrentPage(WizardIdType, 0, 1, GUID_NULL), m_Txt(TRUE), m_Pou(TRUE), m_Db(TRUE)
 {
 }
 
 PdWizardDataMgr::PdWizardDataMgr(const PdWizardDataMgr& other)
-    : m_nValue(other.m_nValue), m_Id(other.m_Id), m_Txt(other.m_Txt), m_Pou(other.m_Pou),
+    : editor(other.editor), m_CurrentPage(other.m_CurrentPage), m_Txt(other.m_Txt), m_Pou(other.m_Pou),
       m_Db(other.m_Db)
 {
     for (int i = 0; i < OperandSlots; ++i)
@@ -153,8 +153,8 @@ PdWizardDataMgr& PdWizardDataMgr::operator=(const PdWizardDataMgr& other)
 {
     if (this == &other)
         return *this;
-    m_nValue = other.m_nValue;
-    m_Id = other.m_Id;
+    editor = other.editor;
+    m_CurrentPage = other.m_CurrentPage;
     for (int i = 0; i < OperandSlots; ++i)
         m_Operands[i] = other.m_Operands[i];
     m_Txt = other.m_Txt;
@@ -227,8 +227,11 @@ LONG PdWizardDataMgr::EncodeNET(PdWizardConfiguration& config)
 {
     WIZ_FORWARD(EncodeNET(config));
 }
+// The counter's own class is generated here; any other configuration goes to the generators.
 LONG PdWizardDataMgr::EncodeHSC(PdWizardConfiguration& config)
 {
+    if (auto* pCounter = dynamic_cast<EXHSCWizardConfiguration*>(&config))
+        return EncodeHSC(*pCounter);
     WIZ_FORWARD(EncodeHSC(config));
 }
 LONG PdWizardDataMgr::EncodeOriginalTDQ3(PdWizardConfiguration& config)
@@ -236,21 +239,7 @@ LONG PdWizardDataMgr::EncodeOriginalTDQ3(PdWizardConfiguration& config)
     WIZ_FORWARD(EncodeOriginalTDQ3(config));
 }
 
-LONG PdWizardDataMgr::UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key,
-                                             WIZARD_CONFIG_ACTIONS actions)
-{
-    WIZ_FORWARD(UpdateWizardComponents(type, key, actions));
-}
-
-LONG PdWizardDataMgr::DeleteWizardComponentsAndConfig(WIZARD_CONFIG_TYPE type, int key)
-{
-    WIZ_FORWARD(DeleteWizardComponentsAndConfig(type, key));
-}
-
-LONG PdWizardDataMgr::DeleteTDQ3WizardComponentsAndConfig(const EXTDQ3ConfigReference& reference)
-{
-    WIZ_FORWARD(DeleteTDQ3WizardComponentsAndConfig(reference));
-}
+// UpdateWizardComponents and the deletions are the manager's own (PdWizardDataMgrRegen.cpp).
 
 LONG PdWizardDataMgr::AssignNET_SCRs(PdWizardConfiguration& config)
 {
@@ -261,28 +250,7 @@ LONG PdWizardDataMgr::AssignPIDSampleTimer(PdWizardConfiguration& config)
     WIZ_FORWARD(AssignPIDSampleTimer(config));
 }
 
-LONG PdWizardDataMgr::FindTDConfigurations(EXTDQ3ConfigReferenceArray& references)
-{
-    if (IPdWizardGenerators* pGenerators = Generators())
-        return pGenerators->FindTDConfigurations(references);
-    // The project's own text display configurations are known from its list; the older
-    // ones held by data pages need the generators' reader.
-    references.RemoveAll();
-    const PdWizardConfigList* pList =
-        g_pProject != nullptr ? g_pProject->GetWizardListPointer() : nullptr;
-    for (int i = 0; pList != nullptr && i < pList->GetSize(); ++i)
-    {
-        const PdWizardConfiguration* pConfig = pList->GetAt(i);
-        if (pConfig == nullptr || pConfig->GetConfigType() != TextDisplayType)
-            continue;
-        CString name;
-        pConfig->GetConfigurationName(name);
-        // The hardware version the configuration reports (its text display code).
-        const LONG code = pConfig->GetTextDisplayCode();
-        references.Add(EXTDQ3ConfigReference(code > 0 ? code : 2, pConfig->GetUniqueIdentifier(), name));
-    }
-    return SC_DW_WIZARD_NOT_AVAILABLE;
-}
+// FindTDConfigurations is the manager's own (PdWizardDataMgrV2x.cpp).
 
 LONG PdWizardDataMgr::ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
                                                     PdWizardConfiguration& config)

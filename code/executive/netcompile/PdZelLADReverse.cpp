@@ -248,13 +248,13 @@ LONG PdZelLADCompiler::BuildBoxPowerCell(int row, int col, NETWORK_LAYER& layer,
                                          int& eno, int& inputs, int& outputs)
 {
     const WORD id = instruction.GetID();
-    int sigId = id;
-    signature->GetInstId(&sigId);
     auto pCell = std::make_unique<MATRIX_ELEMENT>();
     GRID_MATRIX_ELEMENT& e = pCell->m_Element;
     e.instId = id;
     e.graphic = BOX_POWER;
-    e.subId = static_cast<WORD>(sigId);
+    // The cell keeps the instruction's sub-id (a call's unit number, else 0), as the editor
+    // places it; the stored cell has one byte for it.
+    e.subId = static_cast<WORD>(instruction.GetSubID());
     GRID_REGION& middle = e.regions[1];
     const CString powerName = ParameterName(signature, power);
     if (first)
@@ -1035,15 +1035,13 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
                 return status;
         }
     }
-    int sigId = id;
-    signature->GetInstId(&sigId);
     NETWORK_LAYER& picture = *m_aLayers.front();
     const int firstRow = picture.m_nCurRow;
     auto powerCell = [&](int row, bool first) -> LONG {
         auto pCell = std::make_unique<MATRIX_ELEMENT>();
         GRID_MATRIX_ELEMENT& e = pCell->m_Element;
         e.instId = id;
-        e.subId = static_cast<WORD>(sigId);
+        e.subId = static_cast<WORD>(subId);
         e.graphic = BOX_POWER;
         const CString name = ParameterName(signature, power);
         SetText(e.regions[1].text1, name);

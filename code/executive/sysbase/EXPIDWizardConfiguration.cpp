@@ -6,6 +6,7 @@
 
 #include <Ifaceset/CCompMemFile.h>
 #include <Ifaceset/EXString.h>
+#include <afx/CDumpContext.h>
 #include <afx/CFile.h>
 
 #include <bit>
@@ -233,7 +234,7 @@ PdObject* EXPIDWizardConfiguration::Factory()
     return PdMakeObject<EXPIDWizardConfiguration>();
 }
 
-void EXPIDWizardConfiguration::InitializeFromRegistry()
+int EXPIDWizardConfiguration::InitializeFromRegistry()
 {
     PdWizardConfiguration::Empty();
     SetExistingConfiguration(0);
@@ -274,6 +275,7 @@ void EXPIDWizardConfiguration::InitializeFromRegistry()
     m_bManualControl = 0;
     m_nPIDTableLength = AutoTuneTableLength;
     m_bKeepInterrupt = 0;
+    return 1;
 }
 
 void EXPIDWizardConfiguration::ResetUnstored()
@@ -646,9 +648,9 @@ void EXPIDWizardConfiguration::AddTreeNodesForConfig()
         AddPageNode(CString(EXString(PidPageTextIds[i])), PidPageIds[i], 0);
 }
 
-void EXPIDWizardConfiguration::Dump(CFile& file) const
+void EXPIDWizardConfiguration::Dump(CDumpContext& dc) const
 {
-    PdWizardConfiguration::Dump(file);
+    PdWizardConfiguration::Dump(dc);
     CString text;
     text.Format("Loop %d: table length %d, sample time %g s, gain %g, integral %g min, derivative %g min\r\n"
                 "Setpoint %g to %g, input %d to %d, output %g to %g, output type %ld, alarms %d/%d\r\n"
@@ -660,7 +662,7 @@ void EXPIDWizardConfiguration::Dump(CFile& file) const
                 static_cast<long>(m_nOutputType), m_bLowAlarm, m_bHighAlarm,
                 static_cast<LPCSTR>(m_strSubroutineName), static_cast<LPCSTR>(m_strInterruptName),
                 static_cast<unsigned long>(m_SampleTimer.m_eArea), static_cast<unsigned long>(m_SampleTimer.m_ulOffset));
-    file.Write(static_cast<LPCSTR>(text), static_cast<UINT>(text.GetLength()));
+    dc << text;
 }
 
 bool EXPIDWizardConfiguration::SetPOUName(WIZ_NAME_SET set, int slot, const CString& name)

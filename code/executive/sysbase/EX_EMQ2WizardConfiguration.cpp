@@ -6,6 +6,7 @@
 
 #include <Ifaceset/CCompMemFile.h>
 #include <Ifaceset/EXString.h>
+#include <afx/CDumpContext.h>
 #include <afx/CFile.h>
 
 #include <algorithm>
@@ -481,9 +482,9 @@ void EX_EMQ2WizardConfiguration::AddTreeNodesForConfig()
     }
 }
 
-void EX_EMQ2WizardConfiguration::Dump(CFile& file) const
+void EX_EMQ2WizardConfiguration::Dump(CDumpContext& dc) const
 {
-    EX_IMWizardConfiguration::Dump(file);
+    EX_IMWizardConfiguration::Dump(dc);
     CString text;
     text.Format("Module position %d, command byte %d, messaging %d, peer %d, callback %d (any number %d), "
                 "password %s, Modbus %d (address %d), version 1.1 %d, rings %d, %d paging numbers, %d messages, "
@@ -492,7 +493,7 @@ void EX_EMQ2WizardConfiguration::Dump(CFile& file) const
                 m_bPassword != 0 ? "set" : "off", m_bModbus, m_nModbusAddress, m_bV11Features, m_nAnswerRing,
                 GetCountAlphaPagingPhoneNumbers(), GetCountAlphaPagingMessages(), GetCountPeerToPeerPhoneNumbers(),
                 GetCountPeerToPeerTransfers());
-    file.Write(static_cast<LPCSTR>(text), static_cast<UINT>(text.GetLength()));
+    dc << text;
 }
 
 bool EX_EMQ2WizardConfiguration::SetPOUName(WIZ_NAME_SET set, int slot, const CString& name)

@@ -6,6 +6,7 @@
 
 #include <Ifaceset/CCompMemFile.h>
 #include <Ifaceset/EXString.h>
+#include <afx/CDumpContext.h>
 #include <afx/CFile.h>
 
 // {7A546435-A36C-4709-9B88-545F02240DB4}
@@ -441,9 +442,9 @@ void EX_EMQ4WizardConfiguration::AddTreeNodesForConfig()
     AddPageNode(text, bEthernet ? 619 : 640, 0);
 }
 
-void EX_EMQ4WizardConfiguration::Dump(CFile& file) const
+void EX_EMQ4WizardConfiguration::Dump(CDumpContext& dc) const
 {
-    EX_IMWizardConfiguration::Dump(file);
+    EX_IMWizardConfiguration::Dump(dc);
     CString text;
     text.Format("Module position %d, command byte %d, keep-alive %d s, BOOTP %d, CRC %d, connection type %d\r\n"
                 "IP %s, subnet mask %s, gateway %s\r\n",
@@ -463,7 +464,7 @@ void EX_EMQ4WizardConfiguration::Dump(CFile& file) const
                     static_cast<LPCSTR>(c.m_ServerAddress.GenerateString()), c.GetNumberPeerMessages());
         text += line;
     }
-    file.Write(static_cast<LPCSTR>(text), static_cast<UINT>(text.GetLength()));
+    dc << text;
 }
 
 void EX_EMQ4WizardConfiguration::GenerateCommonFlagByte(unsigned short& flags, CString& text) const

@@ -3,10 +3,14 @@
 
 #include <Ifaceset/CCompMemFile.h>
 #include <Ifaceset/EXString.h>
+#include <Regbroker/CRDCLg_oRegLMach.h>
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/CRegDeclKey.h>
 #include <Sysbase/EX_DescriptionCursor.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 // {E720EF20-C0E3-4173-9732-D15456976C12}
 const GUID g_exEMQ6WizardConfigurationID = {0xE720EF20, 0xC0E3, 0x4173, {0x97, 0x32, 0xD1, 0x54, 0x56, 0x97, 0x6C, 0x12}};
@@ -15,6 +19,8 @@ PD_REGISTER_FACTORY(EX_EMQ6WizardConfiguration, g_exEMQ6WizardConfigurationID)
 
 namespace {
 constexpr BYTE Emq6Format = 1;
+// The key of the product version that holds the module's defaults.
+constexpr LPCSTR Emq6DefaultsKey = "PositionModuleWizard";
 } // namespace
 
 EX_EMQ6WizardConfiguration::EX_EMQ6WizardConfiguration(PdObject* pContainer)
@@ -76,6 +82,9 @@ EX_EMQ6WizardConfiguration& EX_EMQ6WizardConfiguration::operator=(const EX_EMQ6W
         m_strNames[i] = other.m_strNames[i];
         m_strNewNames[i] = other.m_strNewNames[i];
     }
+    m_ConfigBuffer = other.m_ConfigBuffer;
+    m_SpeedBuffer = other.m_SpeedBuffer;
+    m_InteractiveBuffer = other.m_InteractiveBuffer;
     m_nProfileIndexOffset = profileIndexOffset;
     return *this;
 }
@@ -102,39 +111,58 @@ PdObject* EX_EMQ6WizardConfiguration::Factory()
     return PdMakeObject<EX_EMQ6WizardConfiguration>();
 }
 
-void EX_EMQ6WizardConfiguration::InitializeFromRegistry()
+int EX_EMQ6WizardConfiguration::InitializeFromRegistry()
 {
     Empty();
     EX_PositionControlBase::Initialize(4, 25);
-    ValidateAndSetAccelTime(1000);
-    ValidateAndSetDecelTime(1000);
-    ValidateAndSetJerkTime(0);
-    SetUseEngineeringUnits(1);
-    m_nFilterTime1 = m_nFilterTime2 = 6;
-    m_bLmtPlusActiveLevel = m_bLmtMinusActiveLevel = m_bStpActiveLevel = m_bRpsActiveLevel = 0;
-    ValidateAndSetMaxSpeedPulses(200000);
-    ValidateAndSetStartSpeedPulses(10000);
+    ReleaseTransferBuffers();
+    CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
+    CRegDeclKey* pKey = pMachine != nullptr ? pMachine->m_Product.m_Version.GetChildKey(Emq6DefaultsKey) : nullptr;
+    // Without the machine's settings the fallbacks still make a usable configuration.
+    const auto readInt = [pKey](LPCSTR name, int fallback) { return pKey != nullptr ? pKey->ReadIntValue(name, fallback) : fallback; };
+    const auto readReal = [pKey](LPCSTR name, double fallback) {
+        if (pKey == nullptr)
+            return fallback;
+        CString text;
+        pKey->ReadStringValue(name, text, "");
+        char* pEnd = nullptr;
+        const double value = std::strtod(static_cast<LPCSTR>(text), &pEnd);
+        return text.IsEmpty() || pEnd == static_cast<LPCSTR>(text) || !std::isfinite(value) ? fallback : value;
+    };
+    ValidateAndSetAccelTime(readInt("AccelTime", 1000));
+    ValidateAndSetDecelTime(readInt("DecelTime", 1000));
+    ValidateAndSetJerkTime(readInt("JerkTime", 0));
+    SetUseEngineeringUnits(readInt("UseEngineeringUnits", 1) == 1 ? 1 : 0);
+    m_nFilterTime1 = m_nFilterTime2 = readInt("DefaultFilterTime", 6);
+    m_bLmtPlusActiveLevel = m_bLmtMinusActiveLevel = m_bStpActiveLevel = m_bRpsActiveLevel =
+        readInt("DefaultActiveLevel", 0);
+    ValidateAndSetMaxSpeedPulses(static_cast<unsigned long>(readInt("MaxSpeed", 200000)));
+    ValidateAndSetStartSpeedPulses(static_cast<unsigned long>(readInt("StartSpeed", 10000)));
     ValidateAndSetJogSpeedPulses(GetStartSpeedPulses());
     ValidateAndSetJogSpeedEngr(GetStartSpeedEngr());
-    m_dJogIncrement = 1.0;
+    m_dJogIncrement = readInt("JogIncrement", 1);
     m_lRpFastSpeedPulses = static_cast<LONG>(static_cast<uint32_t>(2U * static_cast<uint32_t>(GetMaxSpeedPulses())) / 3U);
     m_lRpSlowSpeedPulses = static_cast<LONG>(GetStartSpeedPulses());
-    m_fBacklashEngr = 0.0F;
-    m_nRpSearchSequence = 1;
-    ValidateAndSetPulsesPerRevolution(10000);
-    ValidateAndSetUnitsPerRevolution(1.0F);
-    m_bRpSearchDirection = 1;
-    m_bRpApproachDirection = 0;
-    ValidateAndSetEngineeringUnitsString("cm");
-    m_nLmtPlusResponse = m_nLmtMinusResponse = 1;
-    m_nStpResponse = 1;
-    m_fRpOffsetEngr = 0.0F;
-    m_nRpzCount = 1;
-    m_bDirectionalConfig = 0;
-    m_bOutputPolarity = 0;
+    m_fBacklashEngr = static_cast<float>(readReal("Backlash", 0.0));
+    m_nRpSearchSequence = readInt("RPSearchSequence", 1);
+    ValidateAndSetPulsesPerRevolution(readInt("PulsesPerRevolution", 10000));
+    ValidateAndSetUnitsPerRevolution(static_cast<float>(readReal("UnitsPerRevolution", 1.0)));
+    m_bRpSearchDirection = readInt("RPSearchDirection", 1);
+    m_bRpApproachDirection = readInt("RPApproachDirection", 0);
+    CString units = "cm";
+    if (pKey != nullptr)
+        pKey->ReadStringValue("EngineeringUnit", units, "cm");
+    ValidateAndSetEngineeringUnitsString(units);
+    m_nLmtPlusResponse = m_nLmtMinusResponse = readInt("LimPosResponse", 1);
+    m_nStpResponse = readInt("StopResponse", 1);
+    m_fRpOffsetEngr = static_cast<float>(readReal("RPOffset", 0.0));
+    m_nRpzCount = readInt("RPZCount", 1);
+    m_bDirectionalConfig = readInt("DirectionalConfig", 0);
+    m_bOutputPolarity = readInt("Polarity", 0);
     m_fRpFastSpeedEngr = m_fRpSlowSpeedEngr = 0.0F;
     m_nBacklashPulses = 0;
     m_nRpOffsetPulses = 0;
+    return pKey != nullptr ? 1 : 0;
 }
 
 float EX_EMQ6WizardConfiguration::GetMaxLegalSpeed() const

@@ -7,6 +7,7 @@
 
 #include <Ifaceset/CCompMemFile.h>
 #include <Ifaceset/EXString.h>
+#include <afx/CDumpContext.h>
 #include <afx/CFile.h>
 
 #include <cstring>
@@ -367,16 +368,16 @@ void EX_InternetWizardConfiguration::AddTreeNodesForConfig()
     counted(UsersPageTextId, GetNumberConfiguredUsers(), 632);
 }
 
-void EX_InternetWizardConfiguration::Dump(CFile& file) const
+void EX_InternetWizardConfiguration::Dump(CDumpContext& dc) const
 {
-    EX_EMQ4WizardConfiguration::Dump(file);
+    EX_EMQ4WizardConfiguration::Dump(dc);
     CString text;
     text.Format("E-mail %d \"%s\", FTP client %d \"%s\", HTTP %d, web access %d, created from upload %d\r\n"
                 "Administrator \"%s\" (password not shown), %d e-mails, %d FTP operations, %d users\r\n",
                 m_bEmail, static_cast<LPCSTR>(m_strEmailSbrName), m_bFTP, static_cast<LPCSTR>(m_strFtpSbrName),
                 m_bHTTP, IsWebAccessEnabled(), m_bCreatedFromUpload, static_cast<LPCSTR>(GetAdminLogin()),
                 GetNumberConfiguredEmails(), GetNumberConfiguredDataTransfers(), GetNumberConfiguredUsers());
-    file.Write(static_cast<LPCSTR>(text), static_cast<UINT>(text.GetLength()));
+    dc << text;
 }
 
 CString* EX_InternetWizardConfiguration::POUNameOf(WIZ_NAME_SET set, int slot)

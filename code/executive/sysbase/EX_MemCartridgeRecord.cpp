@@ -2,7 +2,11 @@
 
 #include <Ifaceset/CBuildOperand.h>
 #include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/EXPrintData.h>
+#include <Ifaceset/EXString.h>
 #include <Ifaceset/StatusCode.h>
+#include <afx/CArchive.h>
+#include <afx/CDumpContext.h>
 
 #include <algorithm>
 
@@ -13,6 +17,32 @@ constexpr long kMcrInvalidPointer = static_cast<long>(0x80004003L);
 constexpr ULONGLONG kMcrMinStoredValue = 7;
 constexpr ULONGLONG kMcrMinStoredField = 1 + 2 + 2 + 2 + kMcrMinStoredValue + 4;
 constexpr DWORD kMcrMinFieldDescription = 25;
+
+// The stamp's date as "%b %d %y" (English month names, as the controller's logs are read
+// everywhere alike); empty when the bytes name no date. A year, month or day of 0 counts as 1.
+CString McrStampDate(const BYTE* pStamp)
+{
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int year = pStamp[0] == 0 ? 1 : pStamp[0];
+    const int month = pStamp[1] == 0 ? 1 : pStamp[1];
+    const int day = pStamp[2] == 0 ? 1 : pStamp[2];
+    CString text;
+    if (month > 12 || day > 31)
+        return text;
+    text.Format("%s %02d %02d", months[month - 1], day, year % 100);
+    return text;
+}
+
+// The stamp's time as "%H:%M:%S"; empty when the bytes name no time of day.
+CString McrStampTime(const BYTE* pStamp)
+{
+    CString text;
+    if (pStamp[3] > 23 || pStamp[4] > 59 || pStamp[5] > 59)
+        return text;
+    text.Format("%02d:%02d:%02d", pStamp[3], pStamp[4], pStamp[5]);
+    return text;
+}
 
 BYTE McrReduce(unsigned int v)
 {
@@ -149,6 +179,11 @@ void EX_MemCartridgeFieldValue::Retrieve(CCompMemFile& file)
             literal.m_Data.m_strText = text;
     }
     *this = literal;
+}
+
+void EX_MemCartridgeFieldValue::Dump(CDumpContext& dc) const
+{
+    dc << Render();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -691,6 +726,39 @@ int EX_MemCartridgeRecord::InitFromInstanceDataParam(unsigned char*& pCursor, in
 }
 
 // ---------------------------------------------------------------------------------------------
+// EX_RecipeDataSet
+
+long EX_RecipeDataSet::StreamAsCSV(CArchive& ar, int bDate, int bTime) const
+{
+    CString line;
+    if (bDate != 0)
+        line += McrStampDate(m_Stamp) + ",";
+    if (bTime != 0)
+        line += McrStampTime(m_Stamp) + ",";
+    for (size_t i = 0; i < m_Values.size(); ++i)
+    {
+        if (i > 0)
+            line += ",";
+        line += m_Values[i].Render();
+    }
+    line += "\r\n";
+    ar.WriteString(line);
+    return 0;
+}
+
+void EX_RecipeDataSet::Dump(CDumpContext& dc) const
+{
+    CString title;
+    title.Format("\r\n---------------- %s ---------------\r\n", static_cast<LPCSTR>(m_strName));
+    dc << title;
+    for (const auto& value : m_Values)
+    {
+        value.Dump(dc);
+        dc << "\n";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // EX_RecipeDataSetArray
 
 EX_RecipeDataSetArray::EX_RecipeDataSetArray(const EX_MemCartridgeRecord& record, int rebuild) : m_pRecord(&record)
@@ -749,6 +817,19 @@ int EX_RecipeDataSetArray::IsFieldNameDuplicate(const CString& name) const
         if (set.m_strName == name)
             return 1;
     return 0;
+}
+
+long EX_RecipeDataSetArray::StreamAsCSV(CArchive& ar, int bDate, int bTime) const
+{
+    for (const auto& set : m_Sets)
+        set.StreamAsCSV(ar, bDate, bTime);
+    return 0;
+}
+
+void EX_RecipeDataSetArray::Dump(CDumpContext& dc) const
+{
+    for (const auto& set : m_Sets)
+        set.Dump(dc);
 }
 
 void EX_RecipeDataSetArray::GetDescriptionParamSize(int* pSize) const

@@ -2,7 +2,11 @@
 #include "Sysbase/EX_PTOWizardConfiguration.h"
 
 #include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/COperandTextSettings.h>
 #include <Ifaceset/EXString.h>
+#include <Regbroker/CRDCLg_oRegLMach.h>
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/CRegDeclKey.h>
 #include <Sysbase/EX_DescriptionCursor.h>
 
 // {80F3758B-E1BD-48C1-8D1C-383AAA3F9F98}
@@ -12,6 +16,8 @@ PD_REGISTER_FACTORY(EX_PTOWizardConfiguration, g_exPTOWizardConfigurationID)
 
 namespace {
 constexpr BYTE PtoFormat = 0;
+// The key of the product version that holds the pulse output's defaults.
+constexpr LPCSTR PtoDefaultsKey = "PTOWizard";
 
 CString* PtoNames(EX_PTOWizardConfiguration& config, int index)
 {
@@ -101,13 +107,17 @@ int EX_PTOWizardConfiguration::InitializeFromRegistry()
 {
     Initialize(MaxStepsPerProfile, MaxProfiles);
     Empty();
-    ValidateAndSetAccelTime(1000);
-    ValidateAndSetDecelTime(1000);
-    ValidateAndSetJerkTime(0);
-    ValidateAndSetMaxSpeedPulses(100000);
-    ValidateAndSetStartSpeedPulses(5000);
+    CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
+    CRegDeclKey* pKey = pMachine != nullptr ? pMachine->m_Product.m_Version.GetChildKey(PtoDefaultsKey) : nullptr;
+    // Without the machine's settings the fallbacks still make a usable configuration.
+    const auto readInt = [pKey](LPCSTR name, int fallback) { return pKey != nullptr ? pKey->ReadIntValue(name, fallback) : fallback; };
+    ValidateAndSetAccelTime(readInt("ACCEL_DECEL_Default", 1000));
+    ValidateAndSetDecelTime(readInt("ACCEL_DECEL_Default", 1000));
+    ValidateAndSetJerkTime(readInt("JerkTime", 0));
+    ValidateAndSetMaxSpeedPulses(static_cast<unsigned long>(readInt("MAX_SPEED_Default", 100000)));
+    ValidateAndSetStartSpeedPulses(static_cast<unsigned long>(readInt("SS_SPEED_Default", 5000)));
     ValidateAndSetJogSpeedPulses(GetStartSpeedPulses());
-    ValidateAndSetJogIncrementEngr(1.0);
+    ValidateAndSetJogIncrementEngr(readInt("JogIncrement", 1));
     m_ePulseConfigType = ePULSE_CONFIG_PTO;
     SetPulseGenerator(ePULSE_GENERATOR_0);
     m_eNewGenerator = ePULSE_GENERATOR_0;
@@ -115,7 +125,7 @@ int EX_PTOWizardConfiguration::InitializeFromRegistry()
     m_bUseHSC = 0;
     ResetRampFields();
     SetUseEngineeringUnits(0);
-    return 1;
+    return pKey != nullptr ? 1 : 0;
 }
 
 int EX_PTOWizardConfiguration::GetHSCNumber() const

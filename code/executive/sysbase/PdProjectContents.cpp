@@ -586,9 +586,19 @@ int PdProject::GetNumWizardConfigsOfType(WIZARD_CONFIG_TYPE type) const
     return pList != nullptr ? pList->GetNumWizardConfigsOfType(type) : 0;
 }
 
+// The update type says what the store does: 1 deletes the held configuration of the type and
+// identifier; 2 (a move) keeps the moved copy as an ordinary one, stamped now; any other
+// replaces it or adds the copy.
 void PdProject::StoreWizardConfig(const PdWizardConfiguration& config)
 {
-    if (PdWizardConfigList* pList = GetWizardListPointer())
+    PdWizardConfigList* pList = GetWizardListPointer();
+    if (pList == nullptr)
+        return;
+    // A delete drops the stored configuration and a move takes it to its new position: the
+    // list acts on the update type. A store replaces the one of the same type and key.
+    if (config.GetUpdateType() == 1 || config.GetUpdateType() == 2)
+        pList->StoreConfig(&config, 1);
+    else
         pList->StoreConfig(config, 1);
 }
 
@@ -599,6 +609,20 @@ void PdProject::GetTypeAndUIForConfigAtAbsoluteIndex(int nIndex, WIZARD_CONFIG_T
         type = pConfig->GetConfigType();
         uniqueId = pConfig->GetUniqueIdentifier();
     }
+}
+
+LONG PdProject::GetUniqueIdentifierOfConfigTypeAtIndex(WIZARD_CONFIG_TYPE type, int nIndex) const
+{
+    int index = 0;
+    for (int i = 0; i < GetNumWizardConfigs(); ++i)
+    {
+        const PdWizardConfiguration* pConfig = GetWizardConfigAt(i);
+        if (pConfig == nullptr || pConfig->GetConfigType() != type)
+            continue;
+        if (index++ == nIndex)
+            return pConfig->GetUniqueIdentifier();
+    }
+    return -1;
 }
 
 int PdProject::GetIndexOfConfigTypeAtUniqueIdentifier(WIZARD_CONFIG_TYPE type, LONG uniqueId) const

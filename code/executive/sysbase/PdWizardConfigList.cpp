@@ -9,6 +9,7 @@
 #include "Sysbase/EX_EMQ4WizardConfiguration.h"
 #include "Sysbase/EX_InternetWizardConfiguration.h"
 #include "Sysbase/EX_RecipeWizardConfiguration.h"
+#include "Sysbase/EX_DataLogWizardConfiguration.h"
 #include "Sysbase/EX_ASiWizardConfiguration.h"
 #include "Sysbase/EX_UnknownWizardConfiguration.h"
 
@@ -160,6 +161,8 @@ std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::New(WIZARD_CONFIG_TYP
         return std::make_unique<EX_PTOWizardConfiguration>(pContainer);
     if (type == RecipeType)
         return std::make_unique<EX_RecipeWizardConfiguration>(pContainer);
+    if (type == DataLogType)
+        return std::make_unique<EX_DataLogWizardConfiguration>(pContainer);
     if (type == EX_ASiWizardConfiguration::ASiType)
         return std::make_unique<EX_ASiWizardConfiguration>(pContainer);
     if (IsKeptType(type))

@@ -207,29 +207,6 @@ void PdWizardConfiguration::RetrieveRecord(WIZARD_CONFIG_TYPE type, const CByteA
     m_RawRecord.Copy(record);
 }
 
-void PdWizardConfiguration::Dump(CFile& file) const
-{
-    CString text;
-    text.Format("Wizard configuration type %d \"%s\", unique identifier %d, version %u.%u\r\n",
-                static_cast<int>(m_nType), static_cast<LPCSTR>(m_strName),
-                static_cast<int>(m_nUniqueIdentifier), static_cast<unsigned>(m_Version.m_byMajor),
-                static_cast<unsigned>(m_Version.m_byMinor));
-    CString line;
-    line.Format("Starting address: area 0x%lX, size %ld, offset %lu\r\n",
-                static_cast<unsigned long>(m_StartingAddress.m_eArea),
-                static_cast<long>(m_StartingAddress.m_eSize),
-                static_cast<unsigned long>(m_StartingAddress.m_ulOffset));
-    text += line;
-    line.Format("Data page \"%s\" (new \"%s\"), symbol table \"%s\" (new \"%s\")\r\n",
-                static_cast<LPCSTR>(m_strDataPageName), static_cast<LPCSTR>(m_strNewDataPageName),
-                static_cast<LPCSTR>(m_strSymTableName), static_cast<LPCSTR>(m_strNewSymTableName));
-    text += line;
-    line.Format("Update type %d, existing %d, kind data %d bytes\r\n",
-                static_cast<int>(m_nUpdateType), m_bExisting, m_KindData.GetSize());
-    text += line;
-    file.Write(static_cast<LPCSTR>(text), static_cast<UINT>(text.GetLength()));
-}
-
 bool PdWizardConfiguration::operator==(const PdWizardConfiguration& other) const
 {
     return m_nType == other.m_nType && GetUniqueIdentifier() == other.GetUniqueIdentifier();
@@ -398,6 +375,18 @@ void PdWizardConfiguration::SetTimeModified(const SYSTEMTIME* pTime)
 
 CString PdWizardConfiguration::GetWizardTitle(int nTextId, int bWithName) const
 {
+    // The kinds that this class holds as they are read (the text display, a counter, an
+    // unknown kind) title themselves by their type when no text is asked for.
+    if (nTextId == 0)
+    {
+        switch (m_nType)
+        {
+        case 1: nTextId = 4813; break;
+        case 4: nTextId = 10027; break;
+        case 255: nTextId = 15591; break;
+        default: break;
+        }
+    }
     CString title = EXString(nTextId);
     if (m_bExisting != 0 && bWithName != 0)
     {

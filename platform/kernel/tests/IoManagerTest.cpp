@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace
@@ -285,6 +286,37 @@ TEST_F(IoManagerTest, RemovalDisablesTheInterface)
     EXPECT_TRUE(IoGetDeviceInterfaces(kTestClass).empty());
     FILE_OBJECT* file = nullptr;
     EXPECT_EQ(KhOpenDeviceInterface(m_link, UserMode, &file), STATUS_OBJECT_NAME_NOT_FOUND);
+}
+
+// Named devices of drivers without plug and play: a name is held once, a symbolic link
+// leads to it, an open by either name sends the create, and both go with the device.
+TEST(IoManagerNamesTest, NamedDevicesAndSymbolicLinks)
+{
+    DRIVER_OBJECT driver;
+    driver.MajorFunction[IRP_MJ_CREATE] = &TestDispatch;
+    driver.MajorFunction[IRP_MJ_CLEANUP] = &TestDispatch;
+    driver.MajorFunction[IRP_MJ_CLOSE] = &TestDispatch;
+    const std::u16string name = u"\\Device\\khtest0";
+    DEVICE_OBJECT* device = nullptr;
+    ASSERT_EQ(IoCreateDevice(&driver, sizeof(TestExtension), &name, 0x8801, 0, FALSE, &device), STATUS_SUCCESS);
+    new (device->DeviceExtension) TestExtension{};
+    DEVICE_OBJECT* twin = nullptr;
+    EXPECT_EQ(IoCreateDevice(&driver, 0, &name, 0x8801, 0, FALSE, &twin), STATUS_OBJECT_NAME_COLLISION);
+    EXPECT_EQ(IoCreateSymbolicLink(u"\\DosDevices\\khtest", name), STATUS_SUCCESS);
+    EXPECT_EQ(IoCreateSymbolicLink(u"\\DosDevices\\khtest", name), STATUS_OBJECT_NAME_COLLISION);
+    EXPECT_EQ(KhFindNamedDevice(u"\\DosDevices\\khtest"), device);
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceName(u"\\DosDevices\\khtest", UserMode, &file), STATUS_SUCCESS);
+    EXPECT_EQ(Ext(device)->creates, 1);
+    KhCloseFile(file);
+    EXPECT_EQ(KhOpenDeviceName(u"\\Device\\other", UserMode, &file), STATUS_OBJECT_NAME_NOT_FOUND);
+    KhFailNextSymbolicLinks(1);
+    EXPECT_NE(IoCreateSymbolicLink(u"\\DosDevices\\khtest2", name), STATUS_SUCCESS);
+    EXPECT_EQ(IoDeleteSymbolicLink(u"\\DosDevices\\khtest"), STATUS_SUCCESS);
+    EXPECT_EQ(KhFindNamedDevice(u"\\DosDevices\\khtest"), nullptr);
+    Ext(device)->~TestExtension();
+    IoDeleteDevice(device);
+    EXPECT_EQ(KhFindNamedDevice(name), nullptr);
 }
 
 TEST(KeRegistryTest, LogicalDeviceValuesReadBackThroughTheKernelPath)

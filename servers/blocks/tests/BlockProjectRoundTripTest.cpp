@@ -4,6 +4,7 @@
 // whose stored streams are equal.
 #include "BlockTestSupport.h"
 
+#include <algorithm>
 #include <Ifaceset/CCompMemFile.h>
 #include <Sysbase/PdAddressOperand.h>
 #include <Sysbase/PdComServers.h>
@@ -152,18 +153,31 @@ protected:
     }
 
     // New objects of an upload get random identities (version-4 GUIDs); where the two
-    // streams hold two such different GUIDs at the same place, both are blanked.
+    // streams hold two such different GUIDs at the same place, both are blanked. Two random
+    // GUIDs may share their first bytes, so the GUID that explains a difference may start up
+    // to 15 bytes before it: the nearest start at which both streams hold a GUID is taken.
     static void BlankNewIdentities(std::vector<BYTE>& a, std::vector<BYTE>& b)
     {
         const auto isGuid = [](const std::vector<BYTE>& v, std::size_t at) {
             return (v[at + 7] >> 4) == 4 && (v[at + 8] & 0xC0) == 0x80;
         };
-        for (std::size_t at = 0; a.size() == b.size() && at + 16 <= a.size(); ++at)
+        if (a.size() != b.size())
+            return;
+        std::size_t clean = 0;  // bytes before this one are equal or blanked
+        for (std::size_t at = 0; at < a.size(); ++at)
         {
-            if (a[at] == b[at] || !isGuid(a, at) || !isGuid(b, at))
+            if (a[at] == b[at])
                 continue;
-            std::fill(a.begin() + static_cast<long>(at), a.begin() + static_cast<long>(at) + 16, 0);
-            std::fill(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 16, 0);
+            for (std::size_t start = at + 1; start-- > std::max(clean, at >= 15 ? at - 15 : 0);)
+            {
+                if (start + 16 > a.size() || !isGuid(a, start) || !isGuid(b, start))
+                    continue;
+                std::fill(a.begin() + static_cast<long>(start), a.begin() + static_cast<long>(start) + 16, 0);
+                std::fill(b.begin() + static_cast<long>(start), b.begin() + static_cast<long>(start) + 16, 0);
+                at = start + 15;
+                break;
+            }
+            clean = at + 1;
         }
     }
 

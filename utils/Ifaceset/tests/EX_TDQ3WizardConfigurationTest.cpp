@@ -2,6 +2,8 @@
 // in V memory with its offsets, bytes and sizes.
 #include <Ifaceset/EX_TDQ3WizardConfiguration.h>
 
+#include <Ifaceset/EX_TDMessageIcon.h>
+#include <Ifaceset/EX_TDQ3EmbeddedData.h>
 #include <Ifaceset/ITDTreeNodeSink.h>
 #include <Ifaceset/StatusCode.h>
 
@@ -341,6 +343,115 @@ TEST_F(EX_TDQ3WizardConfigurationTest, TreeNodesShowTheLanguageSetsOnlyWhenThere
 } // namespace
 
 namespace {
+
+TEST_F(EX_TDQ3WizardConfigurationTest, ModelQueriesFollowTheHardwareVersion)
+{
+    struct Case
+    {
+        int version;
+        bool symbolTable, customKeyboard, forceMenu, severalSets, editAny, fourLine;
+    };
+    const Case cases[] = {
+        {0, false, false, true, false, false, false}, {1, true, false, true, true, false, false},
+        {2, true, true, true, true, true, false},     {3, true, true, false, false, false, false},
+        {4, true, true, true, true, true, true},       {5, true, true, true, true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        m_Config.SetHardwareVersion(c.version);
+        const int tests = int(m_Config.IsOriginalTDQ3Config()) + m_Config.IsTDQ3V3Config() + m_Config.IsTDQ3cConfig() +
+                          m_Config.IsTDQ1Config() + m_Config.IsTDQ5cV1Config() + m_Config.IsTDQ5cV2Config();
+        EXPECT_EQ(tests, 1) << c.version;
+        EXPECT_EQ(m_Config.GetNeedSymbolTable(), c.symbolTable) << c.version;
+        EXPECT_EQ(m_Config.GetNeedCtrlPOU(), c.symbolTable) << c.version;
+        EXPECT_EQ(m_Config.GetNeedEnablePOU(), c.symbolTable) << c.version;
+        EXPECT_EQ(m_Config.SupportsCustomKeyboard(), c.customKeyboard) << c.version;
+        EXPECT_EQ(m_Config.SupportsForceMenu(), c.forceMenu) << c.version;
+        EXPECT_EQ(m_Config.SupportsMultipleLanguageSets(), c.severalSets) << c.version;
+        EXPECT_EQ(m_Config.SupportsEditAnyMenu(), c.editAny) << c.version;
+        EXPECT_EQ(m_Config.SupportsProgramMCMenu(), c.editAny) << c.version;
+        EXPECT_EQ(m_Config.SupportsChangePLCModeMenu(), c.editAny) << c.version;
+        EXPECT_EQ(m_Config.SupportsIcons(), c.editAny) << c.version;
+        EXPECT_EQ(m_Config.SupportsFourLineAlarms(), c.fourLine) << c.version;
+        EXPECT_EQ(m_Config.IsTDQ5cConfig(), c.fourLine) << c.version;
+        EXPECT_TRUE(m_Config.SupportsOneLineAlarms() && m_Config.SupportsTwoLineAlarms());
+    }
+}
+
+TEST_F(EX_TDQ3WizardConfigurationTest, OptionSettersLayoutAndLanguageSets)
+{
+    // A new configuration: offsets from the start, menus on but edit-any, password on.
+    EXPECT_EQ(m_Config.GetStartingEnablesOffset(), m_Config.GetEnablesAddressOffset());
+    EXPECT_TRUE(m_Config.IsOffsetAtVB0());
+    EXPECT_TRUE(m_Config.IsTODMenuEnabled() && m_Config.IsForceMenuEnabled() && m_Config.IsProgramMCMenuEnabled() &&
+                m_Config.IsChangePLCModeMenuEnabled());
+    EXPECT_FALSE(m_Config.IsEditAnyMenuEnabled());
+    EXPECT_TRUE(m_Config.IsPasswordEnabled());
+    EXPECT_TRUE(m_Config.IsShowButtonPressEnabled());
+    EXPECT_FALSE(m_Config.GetAlarmsDominant());
+    EXPECT_EQ(m_Config.GetFKeyOpType(), TDQ3_FKEY_SET_BITS);
+
+    // The setters return what they stored.
+    EXPECT_EQ(m_Config.SetAlarmsDominant(TRUE), 1);
+    EXPECT_EQ(m_Config.SetOffsetAtVB0(FALSE), 0);
+    EXPECT_EQ(m_Config.SetEnableTODMenu(FALSE), 0);
+    EXPECT_EQ(m_Config.SetEnableForceMenu(FALSE), 0);
+    EXPECT_EQ(m_Config.SetEnableProgramMCMenu(FALSE), 0);
+    EXPECT_EQ(m_Config.SetEnableEditAnyMenu(TRUE), 1);
+    EXPECT_TRUE(m_Config.GetAlarmsDominant());
+    EXPECT_FALSE(m_Config.IsTODMenuEnabled());
+    EXPECT_TRUE(m_Config.IsEditAnyMenuEnabled());
+    m_Config.SetEnablePassword(FALSE);
+    EXPECT_EQ(m_Config.GetPasswordInt(), -1);
+
+    // The data page identifier and rows travel with a copy; a new start forgets the page.
+    Pd_ID page;
+    page.type = 5000;
+    page.offset = 7;
+    m_Config.SetDataPageID(page);
+    m_Config.SetDataBlockStartIndex(3);
+    m_Config.SetDataBlockEndIndex(9);
+    EX_TDQ3WizardConfiguration copy(m_Config);
+    EXPECT_EQ(copy.GetDataPageID().offset, 7);
+    EXPECT_EQ(copy.GetDataBlockEndIndex(), 9);
+    copy.Empty();
+    EXPECT_EQ(copy.GetDataPageID().offset, 0);
+
+    // A whole language-set array is taken over and belongs to the configuration.
+    EX_TDQ3WizardConfiguration other;
+    other.AddLanguageSetAsCopyOf(0);
+    ASSERT_EQ(other.GetNumberLanguageSets(), 2);
+    other.SetCurrentLanguageSet(1);
+    EXPECT_EQ(m_Config.UpdateLanguageSets(other.GetLanguageSetsRef()), 1);
+    EXPECT_EQ(m_Config.GetNumberLanguageSets(), 2);
+    EXPECT_EQ(m_Config.GetCurrentLanguageSetName(), other.GetCurrentLanguageSetName());
+    EXPECT_EQ(m_Config.GetLanguageSetsRef().GetContainer(), &m_Config);
+    EXPECT_EQ(&m_Config.GetOperatorMenuRef(), &m_Config.GetCurrentLanguageSetRef().GetMenuRef());
+}
+
+TEST(EX_TDQ3EmbeddedDataTest, NewItemAndItsOtherNames)
+{
+    EX_TDQ3EmbeddedData item(5);
+    EXPECT_EQ(item.GetOffset(), 5);
+    EXPECT_EQ(item.GetFieldWidth(), 2);
+    EXPECT_EQ(item.GetDigitsToRight(), 0);
+    EXPECT_EQ(item.GetDisplayFormat(), 1);
+    EXPECT_EQ(item.GetDataFormat(), 0);
+    EXPECT_EQ(item.GetAddress().m_eArea, AREA_V);
+    EXPECT_EQ(item.GetAddress().m_eSize, OPSIZE_WORD);
+    EXPECT_EQ(item.GetAddress().m_ulOffset, 0u);
+    item.SetFieldWidth(6);
+    item.SetAllowEdit(TRUE);
+    item.SetDataFormat(2);
+    EXPECT_EQ(item.GetLength(), 6);
+    EXPECT_TRUE(item.IsEditAllowed());
+    EXPECT_EQ(item.GetDataSizeClass(), 2);
+    EX_TDMessageIcon icon;
+    icon.SetOffset(4);
+    icon.SetFieldWidth(3);
+    EXPECT_EQ(icon.GetMessageOffset(), 4);
+    EXPECT_EQ(icon.GetWidth(), 3);
+}
 
 TEST(EX_TDQ3WizardConfigurationCompareTest, SavedAddressFindsTheConfigurationACopyCameFrom)
 {

@@ -31,19 +31,6 @@ public:
     {
         return Called("EncodeOriginalTDQ3");
     }
-    LONG UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key,
-                                WIZARD_CONFIG_ACTIONS actions) override
-    {
-        m_nArgs = type * 10000 + key * 100 + actions;
-        return Called("UpdateWizardComponents");
-    }
-    LONG FindTDConfigurations(EXTDQ3ConfigReferenceArray& references) override
-    {
-        references.Add(EXTDQ3ConfigReference(0, 77, "old"));
-        return Called("FindTDConfigurations");
-    }
-
-    int m_nArgs = 0;
 };
 
 // A text display configuration of a hardware version that counts the clearings of its copy
@@ -188,7 +175,6 @@ TEST_F(PdWizardStoreTest, WizardManagerWithoutGeneratorsAnswersNotAvailable)
         {"EncodeNET", [&] { return g_WizDataMgr.EncodeNET(config); }},
         {"EncodeHSC", [&] { return g_WizDataMgr.EncodeHSC(config); }},
         {"EncodeOriginalTDQ3", [&] { return g_WizDataMgr.EncodeOriginalTDQ3(config); }},
-        {"UpdateWizardComponents", [&] { return g_WizDataMgr.UpdateWizardComponents(16, 0, 1); }},
         {"DeleteWizardComponentsAndConfig",
          [&] { return g_WizDataMgr.DeleteWizardComponentsAndConfig(1, 5); }},
         {"DeleteTDQ3WizardComponentsAndConfig",
@@ -211,6 +197,8 @@ TEST_F(PdWizardStoreTest, WizardManagerWithoutGeneratorsAnswersNotAvailable)
     };
     for (const auto& [name, call] : calls)
         EXPECT_EQ(call(), SC_DW_WIZARD_NOT_AVAILABLE) << name;
+    // The regeneration is the manager's own: it finds no configuration of the kind and key.
+    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(16, 0, 1), SC_WIZ_NO_CONFIGURATION);
     for (const StoreRow& row : g_StoreRows)
     {
         PdWizardConfiguration kind(row.m_nType);
@@ -221,7 +209,8 @@ TEST_F(PdWizardStoreTest, WizardManagerWithoutGeneratorsAnswersNotAvailable)
     EXPECT_EQ(Stored(), before);
 }
 
-// Without generators the text display search still lists the project's own configurations.
+// The text display search is the manager's own: with or without generators it lists the
+// project's own configurations (and the first-generation blocks, of which there are none).
 TEST_F(PdWizardStoreTest, TextDisplaySearchListsTheProjectsOwnConfigurations)
 {
     TextDisplay first(2, 5);
@@ -234,7 +223,7 @@ TEST_F(PdWizardStoreTest, TextDisplaySearchListsTheProjectsOwnConfigurations)
     references.Add(EXTDQ3ConfigReference(0, 1, "stale"));
     {
         ScopedGenerators none(nullptr);
-        EXPECT_EQ(g_WizDataMgr.FindTDConfigurations(references), SC_DW_WIZARD_NOT_AVAILABLE);
+        EXPECT_EQ(g_WizDataMgr.FindTDConfigurations(references), 0);
         ASSERT_EQ(references.GetSize(), 2);
         EXPECT_TRUE(references[0].ConfigInSysData());
         EXPECT_EQ(references[0].GetUI(), 5);
@@ -245,8 +234,8 @@ TEST_F(PdWizardStoreTest, TextDisplaySearchListsTheProjectsOwnConfigurations)
     ScopedGenerators installed(&fake);
     EXTDQ3ConfigReferenceArray found;
     EXPECT_EQ(g_WizDataMgr.FindTDConfigurations(found), 0);
-    ASSERT_EQ(found.GetSize(), 1);
-    EXPECT_FALSE(found[0].ConfigInSysData());
+    EXPECT_EQ(found.GetSize(), 2);
+    EXPECT_TRUE(fake.m_Calls.empty());
 }
 
 TEST_F(PdWizardStoreTest, WizardManagerHandsItsWorkToTheInstalledGenerators)
@@ -254,12 +243,12 @@ TEST_F(PdWizardStoreTest, WizardManagerHandsItsWorkToTheInstalledGenerators)
     FakeGenerators fake;
     ScopedGenerators installed(&fake);
     fake.m_nStatus = 3;
-    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(16, 2, 1), 3);
-    EXPECT_EQ(fake.m_nArgs, 160201);
+    PdWizardConfiguration module(16);
+    EXPECT_EQ(g_WizDataMgr.EncodeEMQ6(module), 3);
     // What the fake does not implement stays not available.
     PdWizardConfiguration config(4);
     EXPECT_EQ(g_WizDataMgr.EncodeHSC(config), SC_DW_WIZARD_NOT_AVAILABLE);
-    EXPECT_EQ(fake.m_Calls, std::vector<std::string>{"UpdateWizardComponents"});
+    EXPECT_EQ(fake.m_Calls, std::vector<std::string>{"EncodeEMQ6"});
 }
 
 // Each store encodes with its kind's encoder: a failing encoder leaves the project as it was
@@ -381,3 +370,123 @@ TEST(PdWizardDataMgrTest, OverlapChecksWithoutAProjectReportTheOverlap)
     EXPECT_EQ(g_PrjDataMgr.CheckForIMWizardPositionOverlap(0), SC_DW_IM_POSITION_OVERLAP);
     EXPECT_EQ(g_PrjDataMgr.CheckForIMWizardCommandByteOverlap(0), SC_DW_IM_COMMAND_BYTE_OVERLAP);
 }
+
+namespace
+{
+
+// Records the kind, identifier and update type of every configuration an encoder receives; a
+// scripted identifier fails after the encoder has added a unit to the project.
+class UpdateRecorder final : public RecordingWizardGenerators
+{
+public:
+    LONG Encode(PdWizardConfiguration& config)
+    {
+        m_Seen.push_back({config.GetConfigType(), config.GetUniqueIdentifier(), config.GetUpdateType()});
+        if (config.GetUniqueIdentifier() != m_nFailing)
+            return 0;
+        Pd_ID unit;
+        EXPECT_EQ(ZelCatchStatus([&] { g_WizDataMgr.GeneratePOU(PD_IDTYPE_SBR, "HALF_DONE", unit); }), 0);
+        return ZelResult(0xA0000714);
+    }
+    LONG EncodeEMQ6(PdWizardConfiguration& config) override { return Encode(config); }
+    LONG EncodePID(PdWizardConfiguration& config) override { return Encode(config); }
+    LONG EncodeTD(PdWizardConfiguration& config) override { return Encode(config); }
+    LONG EncodeRecipeConfiguration(PdWizardConfiguration& config) override { return Encode(config); }
+
+    struct Seen
+    {
+        WIZARD_CONFIG_TYPE m_nType;
+        LONG m_nId;
+        WIZARD_CONFIG_ACTIONS m_nAction;
+        bool operator==(const Seen& other) const
+        {
+            return m_nType == other.m_nType && m_nId == other.m_nId && m_nAction == other.m_nAction;
+        }
+    };
+    std::vector<Seen> m_Seen;
+    LONG m_nFailing = -1;
+};
+
+// Regenerating or moving one configuration stores a copy with the action as its update type;
+// deleting all of a kind goes from the last to the first and removes them.
+TEST_F(PdWizardStoreTest, RegenerationStoresACopyWithTheAction)
+{
+    UpdateRecorder encoder;
+    ScopedGenerators installed(&encoder);
+    for (LONG id : {4, 7, 9})
+        ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(2, id, ("Loop" + std::to_string(id)).c_str())), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(16, 1, "Axis")), 0);
+
+    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(2, 7, 0), 0);
+    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(16, 1, 2), 0);
+    EXPECT_EQ(Count(2), 3);
+    using S = UpdateRecorder::Seen;
+    EXPECT_EQ(encoder.m_Seen, (std::vector<S>{{2, 7, 0}, {16, 1, 2}}));
+
+    encoder.m_Seen.clear();
+    EXPECT_EQ(g_WizDataMgr.DeleteAllWizardComponentsAndConfigsOfType(2), 0);
+    EXPECT_EQ(encoder.m_Seen, (std::vector<S>{{2, 9, 1}, {2, 7, 1}, {2, 4, 1}}));
+    EXPECT_EQ(Count(2), 0);
+    EXPECT_EQ(Count(16), 1);
+
+    // A kind without configurations: nothing to do.
+    encoder.m_Seen.clear();
+    const std::vector<BYTE> before = Stored();
+    EXPECT_EQ(g_WizDataMgr.DeleteAllWizardComponentsAndConfigsOfType(130), 0);
+    EXPECT_TRUE(encoder.m_Seen.empty());
+    EXPECT_EQ(Stored(), before);
+}
+
+// An unknown identifier, the high-speed counter kind (even with such a configuration in the
+// list) and an unknown kind are refused before anything is stored.
+TEST_F(PdWizardStoreTest, RegenerationRefusesWhatItCannotFind)
+{
+    UpdateRecorder encoder;
+    ScopedGenerators installed(&encoder);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(2, 4, "Loop")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(4, 1, "Counter")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(77, 1, "Odd")), 0);
+    const std::vector<BYTE> before = Stored();
+    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(2, 5, 0), SC_WIZ_NO_CONFIGURATION);
+    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(4, 1, 0), SC_WIZ_NO_CONFIGURATION);
+    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(77, 1, 1), SC_WIZ_NO_CONFIGURATION);
+    EXPECT_EQ(g_WizDataMgr.DeleteAllWizardComponentsAndConfigsOfType(4), SC_WIZ_NO_CONFIGURATION);
+    EXPECT_TRUE(encoder.m_Seen.empty());
+    EXPECT_EQ(Stored(), before);
+}
+
+// A store that fails half way is put back whole: the unit its encoder had added goes, the
+// configuration stays. Deleting all of a kind stops there; those after it in the walk stay.
+TEST_F(PdWizardStoreTest, FailingRegenerationLeavesTheProjectUnchanged)
+{
+    UpdateRecorder encoder;
+    ScopedGenerators installed(&encoder);
+    for (LONG id : {1, 2, 3})
+        ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(130, id, ("Recipe" + std::to_string(id)).c_str())), 0);
+    encoder.m_nFailing = 2;
+    const std::vector<BYTE> before = Stored();
+    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(130, 2, 0), ZelResult(0xA0000714));
+    EXPECT_EQ(Stored(), before);
+    Pd_ID unit;
+    EXPECT_NE(g_PouDataMgr.FindPouByName("HALF_DONE", unit), 0);
+
+    EXPECT_EQ(g_WizDataMgr.DeleteAllWizardComponentsAndConfigsOfType(130), ZelResult(0xA0000714));
+    EXPECT_EQ(Count(130), 2);
+    EXPECT_EQ(g_pProject->GetIndexOfConfigTypeAtUniqueIdentifier(130, 3), -1);
+    EXPECT_GE(g_pProject->GetIndexOfConfigTypeAtUniqueIdentifier(130, 2), 0);
+    EXPECT_GE(g_pProject->GetIndexOfConfigTypeAtUniqueIdentifier(130, 1), 0);
+}
+
+// A reference to a kept text display configuration deletes it as a configuration of kind 1.
+TEST_F(PdWizardStoreTest, TextDisplayReferenceToAKeptConfiguration)
+{
+    UpdateRecorder encoder;
+    ScopedGenerators installed(&encoder);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(TextDisplay(2, 5)), 0);
+    EXPECT_EQ(g_WizDataMgr.DeleteTDQ3WizardComponentsAndConfig(EXTDQ3ConfigReference(2, 5)), 0);
+    using S = UpdateRecorder::Seen;
+    EXPECT_EQ(encoder.m_Seen, (std::vector<S>{{1, 5, 1}}));
+    EXPECT_EQ(Count(1), 0);
+}
+
+} // namespace

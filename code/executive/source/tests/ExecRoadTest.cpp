@@ -43,9 +43,12 @@ protected:
         // wired here.
         ASSERT_TRUE(m_Sig.Loaded());
         LOG_ClearEvents();
+        // A death test's child ends without TearDown: its folder carries the parent's number
+        // and goes with the parent's.
+        const bool child = ::testing::internal::InDeathTestChild();
         m_Dir = std::filesystem::temp_directory_path() /
-                ("zel-road-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("zel-road-" + std::to_string(child ? getppid() : getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + (child ? "-child" : ""));
         std::filesystem::create_directories(m_Dir);
     }
     void TearDown() override
@@ -53,6 +56,7 @@ protected:
         CloseAll();
         std::error_code ignored;
         std::filesystem::remove_all(m_Dir, ignored);
+        std::filesystem::remove_all(m_Dir.string() + "-child", ignored);
         LOG_ClearEvents();
     }
     static void CloseAll()

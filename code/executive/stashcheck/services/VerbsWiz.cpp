@@ -21,7 +21,7 @@ namespace
 constexpr long SC_WIZ_NOT_CONSTANT = ZelResult(0xA0000968);
 constexpr long SC_WIZ_NO_DATA_TYPE = ZelResult(0xA0000A2B);
 constexpr long SC_WIZ_NOT_NAME = ZelResult(0xA0000967);
-constexpr long SC_WIZ_NAME_TAKEN = ZelResult(0xA000096B);
+constexpr long SC_WIZ_SYMBOL_NAME_TAKEN = ZelResult(0xA000096B);
 constexpr long SC_WIZ_BAD_OPERAND = ZelResult(0xA000070C);
 constexpr long SC_WIZ_OPERAND_MISFIT = ZelResult(0xA0000710);
 constexpr long SC_WIZ_OPERAND_ILLEGAL = ZelResult(0xA000070D);
@@ -180,10 +180,10 @@ long PdRetrieve::SRV_WIZ_ValidateAndConvertSymbol(CString& text, CString table)
             int bName = 0;
             int bValue = 0;
             g_SymDataMgr.IsDuplicate(id, row, bName, bValue);
-            return bName ? SC_WIZ_NAME_TAKEN : 0;
+            return bName ? SC_WIZ_SYMBOL_NAME_TAKEN : 0;
         }
     }
-    return SC_WIZ_NAME_TAKEN;
+    return SC_WIZ_SYMBOL_NAME_TAKEN;
 }
 
 long PdRetrieve::SRV_WIZ_IsValidOperand(CString& text, unsigned short instruction, BYTE index, OPERAND_TYPE& type)
@@ -286,7 +286,7 @@ long PdRetrieve::SRV_WIZ_GenerateUniqueSymbolicName(CString& name)
         found);
     if (status < 0)
         return status;
-    return found ? 0 : SC_WIZ_NAME_TAKEN;
+    return found ? 0 : SC_WIZ_SYMBOL_NAME_TAKEN;
 }
 
 long PdRetrieve::SRV_WIZ_IsVW0Referenced()

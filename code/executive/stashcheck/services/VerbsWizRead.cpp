@@ -7,7 +7,9 @@
 #include <Stashcheck/PdStore.h>
 
 #include <Datawarden/PdWizardDataMgr.h>
+#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
 #include <Sysbase/PdComServers.h>
+#include <Sysbase/PdTextDisplayKind.h>
 #include <Sysbase/PdWizardConfigList.h>
 #include <Sysbase/PdWizardKind.h>
 #include <texts/Resbroker.h>
@@ -868,8 +870,13 @@ long PdRetrieve::SRV_WIZ_GetPrintData(const Pd_ID& id, EXPrintData& data)
         // Its index among the text displays.
         const int index = g_pProject->GetIndexOfConfigTypeAtUniqueIdentifier(type, uniqueId);
         std::unique_ptr<PdWizardConfiguration> pRead;
-        if (g_PrjDataMgr.GetTDQ3WizardConfigAt(index, pRead) >= 0 && pRead != nullptr)
-            pRead->Print(data);
+        if (g_PrjDataMgr.GetTDQ3WizardConfigAt(index, pRead) < 0 || pRead == nullptr)
+            return 0;
+        // The common header, then the display's own report when its part reads.
+        pRead->Print(data);
+        EX_TDQ3WizardConfiguration display;
+        if (PdReadTextDisplayKind(*pRead, display))
+            display.Print(data);
         return 0;
     }
     case 2: status = SRV_WIZ_GetPIDWizardConfigAt(key, *pConfig); break;
@@ -882,7 +889,10 @@ long PdRetrieve::SRV_WIZ_GetPrintData(const Pd_ID& id, EXPrintData& data)
     case 130: status = SRV_WIZ_GetRecipeWizardConfigAt(key, *pConfig); break;
     case 131: status = SRV_WIZ_GetDataLogWizardConfigAt(key, *pConfig); break;
     case 132: status = SRV_WIZ_GetPTOWizardConfigAt(static_cast<ePULSE_GENERATOR>(key), *pConfig); break;
-    default: return 0; // high-speed counters and unknown kinds print nothing
+    default:
+        // High-speed counters and unknown kinds print the common header only.
+        pConfig->Print(data);
+        return 0;
     }
     if (status != 0)
     {

@@ -8,6 +8,7 @@
 #include <Stashcheck/verbs/Wiz.h>
 #include "VerbBodiesEnd.h"
 #include <Regbroker/Regbroker.h>
+#include <afx/CDumpContext.h>
 #include <afx/CException.h>
 #include <afx/CFile.h>
 
@@ -44,7 +45,9 @@ void DumpConfiguration(LPCSTR valueName, const PdWizardConfiguration& config)
         return;
     try
     {
-        config.Dump(file);
+        CDumpContext dc(&file);
+        config.Dump(dc);
+        dc.Flush();
         file.Close();
     }
     catch (CException* pError)

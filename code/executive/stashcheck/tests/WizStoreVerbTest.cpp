@@ -26,21 +26,6 @@ class FakeGenerators final : public RecordingWizardGenerators
 {
 public:
     LONG EncodeHSC(PdWizardConfiguration&) override { return Called("EncodeHSC"); }
-    LONG UpdateWizardComponents(WIZARD_CONFIG_TYPE, int, WIZARD_CONFIG_ACTIONS) override
-    {
-        return Called("UpdateWizardComponents");
-    }
-    LONG DeleteWizardComponentsAndConfig(WIZARD_CONFIG_TYPE, int) override
-    {
-        return Called("DeleteWizardComponentsAndConfig");
-    }
-    LONG DeleteTDQ3WizardComponentsAndConfig(const EXTDQ3ConfigReference& reference) override
-    {
-        m_nReference = reference.GetUI();
-        return Called("DeleteTDQ3WizardComponentsAndConfig");
-    }
-
-    LONG m_nReference = 0;
 };
 
 class WizStoreVerbTest : public DocumentTest
@@ -138,22 +123,30 @@ TEST_F(WizStoreVerbTest, StoreVerbsEncodeAndKeepTheConfiguration)
     }
 }
 
-TEST_F(WizStoreVerbTest, GeneratorRequestsArePassedOn)
+// Regeneration and removal are the data manager's own: they run the stored configuration
+// through its kind's store, so the back end sees the kind's encoder; a failing encoder's status
+// comes back and the configuration stays; without a stored configuration nothing runs.
+TEST_F(WizStoreVerbTest, RegenerationRunsTheStoredConfigurationThroughItsEncoder)
 {
     PdStore store;
-    m_Fake.m_nStatus = 5;
-    PdWizardConfiguration counter(4);
-    EXPECT_EQ(store.SRV_WIZ_StoreHSCWizardConfig(counter), 5);
-    EXPECT_EQ(store.SRV_WIZ_UpdateWizardComponents(16, 0, 1), 5);
-    EXPECT_EQ(store.SRV_WIZ_DeleteWizardComponentsAndConfig(16, 0), 5);
-    EXPECT_EQ(store.SRV_WIZ_DeleteTDQ3WizardComponentsAndConfig(EXTDQ3ConfigReference(1, 42)), 5);
-    EXPECT_EQ(m_Fake.m_nReference, 42);
-    EXPECT_EQ(m_Fake.m_Calls, (std::vector<std::string>{"EncodeHSC", "UpdateWizardComponents",
-                                                        "DeleteWizardComponentsAndConfig",
-                                                        "DeleteTDQ3WizardComponentsAndConfig"}));
+    EXPECT_EQ(store.SRV_WIZ_UpdateWizardComponents(2, 1, 0), SC_WIZ_NO_CONFIGURATION);
+    EXPECT_EQ(store.SRV_WIZ_DeleteWizardComponentsAndConfig(16, 0), SC_WIZ_NO_CONFIGURATION);
+    EXPECT_TRUE(m_Fake.m_Calls.empty());
+
+    PdWizardConfiguration loop = Config(2, 1, "Loop");
+    ASSERT_EQ(store.SRV_WIZ_StorePIDWizardConfig(loop), 0);
+    m_Fake.m_nStatus = ZelResult(0xA0000714);
+    EXPECT_EQ(store.SRV_WIZ_UpdateWizardComponents(2, 1, 0), m_Fake.m_nStatus);
+    EXPECT_EQ(Count(2), 1);
+    EXPECT_EQ(m_Fake.m_Calls, (std::vector<std::string>{"EncodePID", "EncodePID"}));
+    m_Fake.m_nStatus = 0;
+    EXPECT_EQ(store.SRV_WIZ_DeleteWizardComponentsAndConfig(2, 1), 0);
+    EXPECT_EQ(Count(2), 0);
+
     // Without generators the requests answer that they are not available.
+    ASSERT_EQ(store.SRV_WIZ_StorePIDWizardConfig(loop), 0);
     PdWizardDataMgr::InstallGenerators(nullptr);
-    EXPECT_EQ(store.SRV_WIZ_UpdateWizardComponents(16, 0, 1), SC_DW_WIZARD_NOT_AVAILABLE);
+    EXPECT_EQ(store.SRV_WIZ_UpdateWizardComponents(2, 1, 0), SC_DW_WIZARD_NOT_AVAILABLE);
     PdWizardConfiguration motion(16);
     EXPECT_EQ(store.SRV_WIZ_StoreMotionModuleConfig(motion), SC_DW_WIZARD_NOT_AVAILABLE);
     EXPECT_EQ(Count(16), 0);
@@ -185,13 +178,14 @@ TEST_F(WizStoreVerbTest, MotionStoresDumpTheConfiguration)
     PdWizardConfiguration motion = Config(16, 3, "Axis");
     EXPECT_EQ(store.SRV_WIZ_StoreMotionModuleConfig(motion), 0);
     const std::string dump = Contents(motionFile);
-    EXPECT_EQ(dump.find("Wizard configuration type 16 \"Axis\", unique identifier 3"), 0u) << dump;
+    EXPECT_EQ(dump.find("\r\n----------------"), 0u) << dump;
+    EXPECT_NE(dump.find("Name of Configuration...............== 'Axis'\r\n"), std::string::npos) << dump;
     EXPECT_EQ(dump.find("older"), std::string::npos);
     EXPECT_EQ(Count(16), 1);
 
     PdWizardConfiguration pulses = Config(132, 1, "Pulses");
     EXPECT_EQ(store.SRV_WIZ_StoreMotionPTOConfig(pulses), 0);
-    EXPECT_NE(Contents(pulseFile).find("type 132 \"Pulses\""), std::string::npos);
+    EXPECT_NE(Contents(pulseFile).find("Name of Configuration...............== 'Pulses'\r\n"), std::string::npos);
     EXPECT_EQ(Count(132), 1);
 
     // The other stores write no dump.

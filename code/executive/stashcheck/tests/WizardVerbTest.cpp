@@ -74,7 +74,11 @@ public:
             key = m_nNewKey;
         return m_nNewKey >= 0;
     }
-    void InitializeFromRegistry() override { m_calls.push_back("InitializeFromRegistry"); }
+    int InitializeFromRegistry() override
+    {
+        m_calls.push_back("InitializeFromRegistry");
+        return 1;
+    }
     void SetDefaultCommandByte(DWORD cpu) override { m_calls.push_back("SetDefaultCommandByte " + std::to_string(cpu)); }
     void Initialize() override { m_calls.push_back("Initialize"); }
     void InitializeIndexToNextAvailable() override
@@ -658,7 +662,7 @@ TEST_F(WizardVerbTest, CountNameAndPrintOfTheProjectsConfigurations)
 
     EXPrintData counter;
     ASSERT_EQ(g_Retrieve.SRV_WIZ_GetPrintData(Pd_ID(7000, 0, 0, GUID_NULL), counter), 0);
-    EXPECT_EQ(counter.GetSize(), 0);
+    EXPECT_EQ(counter.GetSize(), 1); // a counter has nothing to read back: its print-out alone
 
     EXPrintData recipe;
     ASSERT_EQ(g_Retrieve.SRV_WIZ_GetPrintData(Pd_ID(7000, 2, 0, GUID_NULL), recipe), 0);

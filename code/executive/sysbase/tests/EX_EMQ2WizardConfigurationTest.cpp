@@ -1,6 +1,7 @@
 // Tests of the modem module configuration: the text forms of phone numbers and peer
 // transfers, the configuration's defaults, counts, sizes and feature byte, both stored forms
 // with their older layouts, and the module's addresses.
+#include <afx/CDumpContext.h>
 #include <Sysbase/EX_DescriptionCursor.h>
 #include <Sysbase/EX_EMQ2WizardConfiguration.h>
 #include <Sysbase/PdWizardConfigList.h>
@@ -380,7 +381,10 @@ TEST(ModemConfigTest, ListNamesTreeAndDump)
     EXPECT_EQ(pModem->GetIDType(), 7002);
 
     CMemFile dump;
-    pModem->Dump(dump);
+    {
+        CDumpContext dc(&dump);
+        pModem->Dump(dc);
+    }
     std::vector<char> bytes(dump.GetLength());
     dump.SeekToBegin();
     dump.Read(bytes.data(), static_cast<UINT>(bytes.size()));

@@ -2,6 +2,7 @@
 // validation, the files' text both ways, the project stream, the description parameter and
 // the upload mark, assignment, equality in the list, sizes and addresses, and passwords kept
 // out of dumps.
+#include <afx/CDumpContext.h>
 #include <Sysbase/EX_DescriptionCursor.h>
 #include <Sysbase/EX_InternetWizardConfiguration.h>
 #include <Sysbase/PdWizardConfigList.h>
@@ -577,7 +578,10 @@ TEST(InternetConfigTest, ListTreeAndDumpWithoutPasswords)
     EXPECT_EQ(pFirst->GetNode(pFirst->GetNodeAt(0))->GetIDOffset(), 641);
 
     CMemFile dump;
-    pFirst->Dump(dump);
+    {
+        CDumpContext dc(&dump);
+        pFirst->Dump(dc);
+    }
     const CString text = MemoryText(dump);
     EXPECT_NE(text.Find("admin"), -1);
     EXPECT_EQ(text.Find("adminpass1"), -1);

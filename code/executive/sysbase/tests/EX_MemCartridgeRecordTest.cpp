@@ -4,7 +4,14 @@
 #include <Sysbase/EX_MemCartridgeRecord.h>
 
 #include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/EXPrintData.h>
+#include <Ifaceset/EXString.h>
 #include <Ifaceset/StatusCode.h>
+#include <afx/CArchive.h>
+#include <afx/CDumpContext.h>
+#include <afx/CFile.h>
+
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -361,3 +368,81 @@ TEST(EX_MemCartridgeRecord, EncodedSizeMatchesEncoderWithEmptyAndInsertedFields)
         EXPECT_EQ(record.InitFromInstanceDataParam(p, static_cast<int>(again.size())), 1) << c.what;
     }
 }
+
+namespace {
+
+// The texts of a print line's columns with their widths, "text/width|...".
+std::string Columns(const EXPrintData& data, int line)
+{
+    std::string text;
+    const EXPrintLine& l = data.ElementAt(line);
+    for (int i = 0; i < l.GetSize(); ++i)
+        text += std::string(l.ElementAt(i).m_strText) + "/" + std::to_string(l.ElementAt(i).m_nWidth) + "|";
+    return text;
+}
+
+std::string CsvLine(const EX_RecipeDataSet& set, int date, int time)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store, 8);
+        set.StreamAsCSV(ar, date, time);
+    }
+    std::string text(file.GetLength(), '\0');
+    file.SeekToBegin();
+    if (!text.empty())
+        file.Read(text.data(), static_cast<UINT>(text.size()));
+    return text;
+}
+
+} // namespace
+
+TEST(EX_MemCartridgeRecord, PrintoutDumpAndCommaSeparatedLines)
+{
+    EX_MemCartridgeRecord record;
+    AddField(record, "Sugar", eMCF_BYTE);
+    record[0].SetDescription("kg");
+    AddField(record, "Heat", eMCF_INT);
+    AddSet(record, "Cake", {12, 180});
+    AddSet(record, "Bread", {3, 220});
+
+    // A field's table line, with and without its default value.
+    EXPrintData fields;
+    record[0].Print(fields, 1);
+    record[0].Print(fields, 0);
+    ASSERT_EQ(fields.GetSize(), 2);
+    EXPECT_EQ(Columns(fields, 0), "Sugar/20|" + std::string(record[0].GetDataTypeAsString()) + "/20|" +
+                                      std::string(record[0].RenderDefaultValue()) + "/20|kg/40|");
+    EXPECT_EQ(fields.ElementAt(1).GetSize(), 3);
+
+    // The data sets: count, empty line, per set its title, one line per field, empty line.
+    EXPrintData sets;
+    EX_RecipeDataSetArray(record, 1).Print(sets);
+    ASSERT_EQ(sets.GetSize(), 2 + 2 * 4);
+    EXPECT_NE(Columns(sets, 0).find('2'), std::string::npos);
+    CString title;
+    title.Format("Bread (%s 1)", static_cast<LPCSTR>(CString(EXString(18762))));
+    EXPECT_EQ(Columns(sets, 6), std::string(title) + "/100|");
+    EXPECT_EQ(Columns(sets, 8).substr(0, 8), "Heat/30|");
+    EXPECT_NE(Columns(sets, 8).find("220"), std::string::npos);
+
+    std::ostringstream out;
+    CDumpContext dc(out);
+    EX_RecipeDataSetArray(record, 1).Dump(dc);
+    EXPECT_NE(out.str().find("---------------- Cake ---------------"), std::string::npos);
+
+    // CSV lines: the stamp's date and time when asked for; a 0 year, month or day counts as
+    // 1; bytes that name no date or time leave the column empty.
+    EX_RecipeDataSet set;
+    record.GetDataSetAt(0, set);
+    EXPECT_EQ(CsvLine(set, 0, 0), "12,+180\r\n");
+    const BYTE stamps[][6] = {{24, 2, 29, 13, 5, 0}, {0, 0, 0, 0, 0, 0}, {24, 13, 1, 24, 0, 0}};
+    const char* expected[] = {"Feb 29 24,13:05:00,12,+180\r\n", "Jan 01 01,00:00:00,12,+180\r\n", ",,12,+180\r\n"};
+    for (int i = 0; i < 3; ++i)
+    {
+        std::copy(std::begin(stamps[i]), std::end(stamps[i]), set.m_Stamp);
+        EXPECT_EQ(CsvLine(set, 1, 1), expected[i]) << i;
+    }
+    EXPECT_EQ(CsvLine(set, 0, 1), ",12,+180\r\n");
+}
+

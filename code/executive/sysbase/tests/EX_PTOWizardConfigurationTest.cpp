@@ -7,6 +7,11 @@
 
 #include <Ifaceset/CCompMemFile.h>
 #include <Ifaceset/StatusCode.h>
+#include <Regbroker/CRDCLg_oRegLMach.h>
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/CRDCLg_oRegCmnCUser.h>
+#include <Regcommon/CRegDeclKey.h>
+#include <Regcommon/Regcommon.h>
 #include <afx/CFile.h>
 
 #include <gtest/gtest.h>
@@ -205,6 +210,134 @@ TEST(PTOWizardConfigurationTest, BoundedReaders)
         }
         EXPECT_TRUE(failed) << cut;
     }
+}
+
+TEST(PTOWizardConfigurationTest, AddressTablesOfBothOutputs)
+{
+    struct Case
+    {
+        int entry;
+        MEMORY_AREA_MASK area;
+        OPERAND_SIZE size;
+        DWORD first;  // on the first output
+        DWORD second; // on the second
+    };
+    const Case cases[] = {
+        {0, AREA_SM, OPSIZE_BYTE, 170, 180},         {2, AREA_SM, OPSIZE_BIT, 170 * 8 + 1, 180 * 8 + 1},
+        {5, AREA_SM, OPSIZE_BIT, 171 * 8 + 7, 181 * 8 + 7}, {6, AREA_SM, OPSIZE_DWORD, 172, 182},
+        {7, AREA_HC, OPSIZE_DWORD, 0, 3},            {8, AREA_SM, OPSIZE_BIT, 66 * 8 + 6, 76 * 8 + 6},
+        {11, AREA_SM, OPSIZE_WORD, 70, 80},          {13, AREA_SM, OPSIZE_WORD, 168, 178},
+        {15, AREA_SM, OPSIZE_DWORD, 38, 138},        {16, AREA_SM, OPSIZE_BIT, 37 * 8 + 7, 137 * 8 + 7},
+    };
+    EX_PTOWizardConfiguration config;
+    config.SetStartingAddress(200); // 26 bytes: VB200 to VB225, scratch from VB223
+    ASSERT_EQ(config.CalculateScratchpadOffset(), 223);
+    for (const bool second : {false, true})
+    {
+        config.SetPulseGenerator(second ? ePULSE_GENERATOR_1 : ePULSE_GENERATOR_0);
+        const EX_PTOAddresses table(config);
+        for (const Case& c : cases)
+        {
+            const ADDRESS_STRUCT& a = table.m_Addresses[c.entry];
+            EXPECT_EQ(a.m_eMode, ADDR_DIRECT) << c.entry;
+            EXPECT_EQ(a.m_eArea, c.area) << c.entry;
+            EXPECT_EQ(a.m_eSize, c.size) << c.entry;
+            EXPECT_EQ(a.m_ulOffset, second ? c.second : c.first) << c.entry << " second " << second;
+        }
+        EXPECT_EQ(table.m_Addresses[17].m_ulOffset, 223u * 8 + 2);
+        EXPECT_EQ(table.m_Addresses[21].m_ulOffset, 223u * 8 + 6);
+        EXPECT_EQ(table.m_Addresses[23].m_eArea, AREA_V);
+        EXPECT_EQ(table.m_Addresses[23].m_ulOffset, 225u);
+    }
+    // A pending move uses the new output; a copy keeps every entry.
+    config.SetNewGenerator(ePULSE_GENERATOR_0);
+    config.SetUpdateType(2);
+    const EX_PTOAddresses moved(config);
+    EXPECT_EQ(moved.m_Addresses[0].m_ulOffset, 170u);
+    EXPECT_EQ(config.GetHSCNumber(), 0);
+    EX_PTOAddresses copy = moved;
+    copy = copy;
+    EXPECT_EQ(copy.m_Addresses[12].m_ulOffset, 166u);
+}
+
+TEST(PTOWizardConfigurationTest, OperandTextsNamesAndComponents)
+{
+    CRDCLg_oRegCmnCUser* pUser = GetCmnCUser();
+    ASSERT_NE(pUser, nullptr);
+    PdWizardConfigList list; // default names are checked against a list
+    EX_PTOWizardConfiguration config(&list);
+    config.SetPulseGenerator(ePULSE_GENERATOR_1);
+    config.SetNewGenerator(ePULSE_GENERATOR_0);
+    pUser->m_Common.m_Settings.m_CurrentMnemonic.SetValue(0);
+    const CString local = config.GetPulseGeneratorString();
+    pUser->m_Common.m_Settings.m_CurrentMnemonic.SetValue(1);
+    EXPECT_EQ(local, CString("A0.1"));
+    EXPECT_EQ(config.GetPulseGeneratorString(), CString("Q0.1"));
+    EXPECT_EQ(config.GetNewGeneratorString(), CString("Q0.0"));
+    EXPECT_NE(std::string(config.GetWizardUIExtensionString()).find("Q0.1"), std::string::npos);
+    config.AssignDefaultName(CString());
+    CString name;
+    config.GetConfigurationName(name);
+    EXPECT_NE(std::string(name).find("Q0.1"), std::string::npos);
+
+    // The components of a pulse train: data page, control, manual, run (with profiles),
+    // load position (with the counter), advance (with a triggered stop).
+    config.m_strControlName = "PTO1_CTRL";
+    config.m_strManualName = "PTO1_MAN";
+    config.m_strRunName = "PTO1_RUN";
+    config.m_strLoadPositionName = "PTO1_LDPOS";
+    config.m_strAdvanceName = "PTO1_ADV";
+    config.m_strNewControlName = "PTO0_CTRL";
+    CStringArray texts;
+    config.GetProjectComponentsStrings(texts);
+    EXPECT_EQ(texts.GetSize(), 3);
+    MotionProfile triggered(MOTION_PROFILE_PTO_SINGLE_SPEED_TRIGGERED);
+    triggered.GetStep(0).m_dwEndingSpeedPulses = 20000;
+    config.AddProfile(triggered);
+    config.SetUseHSC(1);
+    texts.RemoveAll();
+    config.GetProjectComponentsStrings(texts);
+    ASSERT_EQ(texts.GetSize(), 6);
+    EXPECT_NE(std::string(texts[5]).find("PTO1_ADV"), std::string::npos);
+    EXPECT_NE(std::string(config.GetCompletionUsageText()).find("PTO1_CTRL"), std::string::npos);
+    config.SetUpdateType(2);
+    EXPECT_NE(std::string(config.GetCompletionUsageText()).find("PTO0_CTRL"), std::string::npos);
+    config.SetUpdateType(0);
+
+    // Pulse width: the manual routine twice in the usage, and the load position routine.
+    config.SetPulseConfigType(ePULSE_CONFIG_PWM);
+    texts.RemoveAll();
+    config.GetProjectComponentsStrings(texts);
+    ASSERT_EQ(texts.GetSize(), 3);
+    EXPECT_NE(std::string(texts[2]).find("PTO1_LDPOS"), std::string::npos);
+    const std::string usage(config.GetCompletionUsageText());
+    EXPECT_NE(usage.find("PTO1_MAN"), usage.rfind("PTO1_MAN"));
+
+    // Tree: a pulse width output has only its output page; a pulse train the memory page,
+    // the output, speed and profile pages.
+    config.AddTreeNodesForConfig();
+    EXPECT_EQ(config.GetNodeCnt(), 1);
+    EX_PTOWizardConfiguration train;
+    train.AddProfile(triggered);
+    train.AddTreeNodesForConfig();
+    EXPECT_EQ(train.GetNodeCnt(), 4);
+}
+
+TEST(PTOWizardConfigurationTest, RegistryDefaultsAreRead)
+{
+    CRegDeclKey* pKey = GetLocalMachineRegistryObject()->m_Product.m_Version.GetChildKey("PTOWizard");
+    pKey->WriteIntValue("MAX_SPEED_Default", 40000);
+    pKey->WriteIntValue("ACCEL_DECEL_Default", 250);
+    EX_PTOWizardConfiguration config;
+    const int result = config.InitializeFromRegistry();
+    pKey->WriteIntValue("MAX_SPEED_Default", 100000);
+    pKey->WriteIntValue("ACCEL_DECEL_Default", 1000);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(config.GetMaxSpeedPulses(), 40000UL);
+    EXPECT_EQ(config.GetAccelTime(), 250);
+    EXPECT_EQ(config.GetDecelTime(), 250);
+    EXPECT_EQ(config.GetStartSpeedPulses(), 5000UL);
+    EXPECT_EQ(config.GetJogSpeedPulses(), 5000UL);
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 // Tests of the wizard configuration model: the base part's two stored forms and their
 // bounded readers, names and memory checks, the unknown configuration kept to the byte, and
 // the configuration list's store, delete, move and queries through its stream.
+#include <Sysbase/EX_ASiWizardConfiguration.h>
+#include <Sysbase/EX_DataLogWizardConfiguration.h>
 #include <Sysbase/EX_DescriptionCursor.h>
+#include <Sysbase/EX_EMQ6WizardConfiguration.h>
+#include <Sysbase/EX_PTOWizardConfiguration.h>
+#include <Sysbase/EX_RecipeWizardConfiguration.h>
 #include <Sysbase/EXPIDWizardConfiguration.h>
 #include <Sysbase/EX_EMQ2WizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
@@ -331,7 +336,7 @@ TEST(WizardConfigListModelTest, FactoriesByTypeAndClassId)
     };
     const Case cases[] = {{1, true, false},   {2, true, true},    {8, true, true},     {16, true, true},
                           {32, true, true},   {64, true, true},   {128, true, true},   {129, true, true},
-                          {130, true, true},  {131, true, false}, {132, true, true},   {255, true, true},
+                          {130, true, true},  {131, true, true},  {132, true, true},   {255, true, true},
                           {4, false, false},  {0, false, false},  {200, false, false}};
     for (const Case& c : cases)
     {
@@ -782,6 +787,49 @@ TEST(WizardConfigRoundTripTest, EveryKindThroughSaveAndReopen)
     modem->SetAnswerRingNumber(3);
     modem->m_strInitSbrName = "MOD4_CTRL";
     kinds.push_back(std::move(modem));
+    auto recipe = std::make_unique<EX_RecipeWizardConfiguration>();
+    recipe->SetConfigurationName("Recipes");
+    recipe->SetIdentifier(1);
+    recipe->SetReadSubroutineName("RCP1_READ");
+    recipe->SetWriteSubroutineName("RCP1_WRITE");
+    (*recipe)[0].SetName("Sugar");
+    (*recipe)[0].SetDataType(eMCF_WORD);
+    recipe->RemoveEmptyFields();
+    recipe->AddDefaultDataSet(1, -1);
+    kinds.push_back(std::move(recipe));
+    auto dataLog = std::make_unique<EX_DataLogWizardConfiguration>();
+    dataLog->SetConfigurationName("Oven log");
+    dataLog->SetDataLogNumber(3);
+    dataLog->SetWriteSubroutineName("DL3_WRITE");
+    dataLog->SetUseDateStamp(0);
+    dataLog->SetClearOnUpload(1);
+    (*dataLog)[1].SetName("Temp");
+    (*dataLog)[1].SetDataType(eMCF_REAL);
+    kinds.push_back(std::move(dataLog));
+    auto asi = std::make_unique<EX_ASiWizardConfiguration>();
+    asi->SetConfigurationName("Conveyor");
+    asi->SetModulePosition(2);
+    asi->m_strControlName = "ASI_CTRL";
+    asi->SetConfigureExtendedA_Slaves(1);
+    asi->GetSlaves()[6].SetAddress(6);
+    asi->GetSlaves()[6].SetProfileAndType(17);
+    kinds.push_back(std::move(asi));
+    auto pto = std::make_unique<EX_PTOWizardConfiguration>();
+    pto->SetConfigurationName("Axis");
+    pto->SetPulseGenerator(ePULSE_GENERATOR_1);
+    MotionProfile relative(MOTION_PROFILE_RELATIVE);
+    relative.GetStep(0).m_lTargetPosPulses = 4000;
+    relative.GetStep(0).m_dwEndingSpeedPulses = 20000;
+    pto->AddProfile(relative);
+    kinds.push_back(std::move(pto));
+    auto position = std::make_unique<EX_EMQ6WizardConfiguration>();
+    position->InitializeFromRegistry();
+    position->SetConfigurationName("Table");
+    position->SetModulePosition(5);
+    position->m_strNames[0] = "POS5_CTRL";
+    position->m_nRpSearchSequence = 2;
+    position->AddProfile(MotionProfile(MOTION_PROFILE_ABSOLUTE));
+    kinds.push_back(std::move(position));
 
     for (const auto& pKind : kinds)
     {
@@ -805,6 +853,20 @@ TEST(WizardConfigRoundTripTest, EveryKindThroughSaveAndReopen)
         reopened.GetAt(0)->GetDescriptionParam(b);
         ASSERT_EQ(a.GetSize(), b.GetSize());
         EXPECT_TRUE(std::equal(a.GetData(), a.GetData() + a.GetSize(), b.GetData())) << pKind->GetConfigType();
+
+        // The description parameter read into a new configuration of the kind gives the same
+        // parameter again (the unknown kind's parameter is its raw data, tested on its own).
+        if (pKind->GetConfigType() == 255)
+            continue;
+        auto pFromBlock = PdWizardConfigList::New(pKind->GetConfigType());
+        ASSERT_NE(pFromBlock, nullptr);
+        EX_DescriptionReader reader(a.GetData(), a.GetData() + a.GetSize());
+        ASSERT_EQ(pFromBlock->InitFromDescriptionParam(reader), 1) << pKind->GetConfigType();
+        EXPECT_EQ(reader.GetRemaining(), 0u) << pKind->GetConfigType();
+        CByteArray c;
+        pFromBlock->GetDescriptionParam(c);
+        ASSERT_EQ(c.GetSize(), a.GetSize()) << pKind->GetConfigType();
+        EXPECT_TRUE(std::equal(a.GetData(), a.GetData() + a.GetSize(), c.GetData())) << pKind->GetConfigType();
     }
 }
 

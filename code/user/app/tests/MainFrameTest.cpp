@@ -56,9 +56,12 @@ class MainFrame : public ::testing::Test, protected PlindoraAppDriver
 protected:
     void SetUp() override
     {
+        // A death test's child ends without TearDown: its folder carries the parent's number
+        // and goes with the parent's.
+        const bool child = ::testing::internal::InDeathTestChild();
         m_dir = fs::temp_directory_path() /
-                ("zel-frame-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("zel-frame-" + std::to_string(child ? getppid() : getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + (child ? "-child" : ""));
         fs::create_directories(m_dir);
         setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
         setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
@@ -88,6 +91,7 @@ protected:
         ZelSetModalRunner(m_old);
         ZelSetFileDialogRunner(m_oldFiles);
         fs::remove_all(m_dir);
+        fs::remove_all(m_dir.string() + "-child");
         unsetenv("XDG_RUNTIME_DIR");
         unsetenv("XDG_DATA_HOME");
     }

@@ -8,6 +8,11 @@
 #include <Execgate/ExecTxt.h>
 #include <Execgate/ExecXref.h>
 #include <Execgate/ExecTab.h>
+#include <Execgate/ExecWiz.h>
+#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
+#include <Sysbase/EXTDQ3ConfigReference.h>
+#include <Sysbase/PdTextDisplayKind.h>
+#include <Sysbase/PdWizardConfiguration.h>
 #include <Regcommon/Regcommon.h>
 
 #include <cstring>
@@ -57,6 +62,16 @@ LONG PdPrintHost::GetDeviceName(CString& name)
 }
 
 LONG PdPrintHost::GetPrintData(const Pd_ID& id, EXPrintData& data) { return TAB_GetPrintData(id, data); }
+
+LONG PdPrintHost::ReadTextDisplay(int nUniqueId, EX_TDQ3WizardConfiguration& display)
+{
+    // Selector 2: the configuration with this unique identifier among the project's.
+    PdWizardConfiguration config(1);
+    const LONG status = WIZ_ReadTDQ3Configuration(EXTDQ3ConfigReference(2, nUniqueId), config);
+    if (status < 0)
+        return status;
+    return PdReadTextDisplayKind(config, display) ? 0 : static_cast<LONG>(0xA0000727);
+}
 
 void PdPrintHost::ReportError(UINT, LONG) {}
 

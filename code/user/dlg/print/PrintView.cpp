@@ -2,10 +2,17 @@
 #include <PrintView/PrintView.h>
 
 #include <Controls/PdFont.h>
+#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
+#include <Ifaceset/ITDPanelCanvas.h>
+#include <Ifaceset/TDPanelCanvasMaker.h>
 #include <PrintView/PdPrintHost.h>
+#include <ui/CGdiObject.h>
 #include <ui/CDC.h>
 
+#include <QPixmap>
+
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -112,14 +119,42 @@ int PrintView::DrawLine(CDC* pDC, const EXPrintLine& line, int y)
         case 3:
             pDC->Ellipse(CRect(x, y + 5, x + 4, y + 9));
             break;
+        case PRINT_ICON_TD_PANEL:
+            cellHeight = DrawPanel(pDC, static_cast<int>(column.m_nJustification), x, y);
+            break;
         default:
-            // The keypad panel and the message symbols belong to the text display reports.
+            if (column.m_eIcon >= PRINT_ICON_TD_SYMBOL_FIRST && column.m_eIcon <= PRINT_ICON_TD_SYMBOL_LAST)
+                cellHeight = DrawSymbol(pDC, static_cast<UINT>(column.m_eIcon), x, y);
             break;
         }
         height = std::max(height, cellHeight);
         x += width;
     }
     return height;
+}
+
+int PrintView::DrawPanel(CDC* pDC, int nUniqueId, int x, int y)
+{
+    // The text display is read back for the picture only and dropped with it.
+    EX_TDQ3WizardConfiguration display;
+    if (PdGetPrintHost().ReadTextDisplay(nUniqueId, display) < 0)
+        return 0;
+    RECT rect{x, y, x + 390, y + 186};
+    ITDPanelCanvasMaker* pMaker = TDGetPanelCanvasMaker();
+    RECT area = rect;
+    std::unique_ptr<ITDPanelCanvas> pCanvas = pMaker != nullptr ? pMaker->MakeCanvas(pDC, area) : nullptr;
+    if (pCanvas != nullptr)
+        display.DrawKeyboardBackground(*pCanvas, rect);
+    return rect.bottom - rect.top;
+}
+
+int PrintView::DrawSymbol(CDC* pDC, UINT nBitmapId, int x, int y)
+{
+    const QPixmap pixmap = ZelLoadBitmap(nBitmapId);
+    if (pixmap.isNull() || pixmap.height() <= 0)
+        return 16;
+    pDC->DrawPixmap(x, y, pixmap);
+    return pixmap.height();
 }
 
 void PrintView::OnPrint(CDC* pDC, CPrintInfo* pInfo)

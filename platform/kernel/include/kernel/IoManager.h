@@ -191,6 +191,15 @@ DEVICE_OBJECT* IoGetAttachedDevice(DEVICE_OBJECT* device);
 // Opening a device: through an enabled device interface; the create goes to the top of the
 // stack. Kernel-mode callers and the checked user-mode path both use these.
 NTSTATUS KhOpenDeviceInterface(const std::u16string& symbolicLinkName, KPROCESSOR_MODE mode, FILE_OBJECT** file);
+// Opening a device by its name ("\\Device\\...") or by a symbolic link to it.
+NTSTATUS KhOpenDeviceName(const std::u16string& name, KPROCESSOR_MODE mode, FILE_OBJECT** file);
+// Named devices (IoCreateDevice with a name) and symbolic links ("\\DosDevices\\...") to them.
+NTSTATUS IoCreateSymbolicLink(const std::u16string& linkName, const std::u16string& deviceName);
+NTSTATUS IoDeleteSymbolicLink(const std::u16string& linkName);
+// The device a name or a symbolic link names, or null.
+DEVICE_OBJECT* KhFindNamedDevice(const std::u16string& name);
+// Fails the next IoCreateSymbolicLink calls (count), for tests of the failure.
+void KhFailNextSymbolicLinks(int count);
 // Sends cleanup and close and frees the file object.
 NTSTATUS KhCloseFile(FILE_OBJECT* file);
 

@@ -7,6 +7,7 @@
 #include <kernel/KeSync.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 struct KINTERRUPT;
@@ -74,6 +75,9 @@ struct KhCardResources
     // Where the card sits on the PCI bus.
     ULONG pciBus = 0;
     ULONG pciDevice = 0;
+    // The device's hardware ids (a multi-string: ids separated by zeros), as the device
+    // property of the same name reports them.
+    std::u16string hardwareId;
 };
 // The resources that the next physical device to start without resources of its own gets.
 void KhPlugCardResources(const KhCardResources& resources);

@@ -16,6 +16,15 @@ enum PRINT_ICON_TYPE : LONG
 {
     PRINT_ICON_NONE = 0,
     PRINT_ICON_BULLET = 1,
+    PRINT_ICON_HOLLOW_SQUARE = 2,
+    PRINT_ICON_CIRCLE = 3,
+    // The keypad picture of a text display; the column's justification holds the unique
+    // identifier of the configuration whose keypad it is.
+    PRINT_ICON_TD_PANEL = 4,
+    // The bitmaps of the text display message symbols, by bitmap resource id.
+    PRINT_ICON_TD_SYMBOL_FIRST = 749,
+    PRINT_ICON_TD_SYMBOL_UNKNOWN = 753,
+    PRINT_ICON_TD_SYMBOL_LAST = 759,
 };
 
 class EXPrintColumn

@@ -79,6 +79,10 @@ public:
     bool CodePageIsMBSC() const override { return CodePageIsMBCS(); }
     bool IsLeadByte(BYTE byte) const override;
 
+    // The report's lines of the set: its language and code page, and its messages and menu.
+    void PrintOptions(EXPrintData& data) const;
+    void PrintMessages(EXPrintData& data) const;
+
     bool Store(IRecordStream& stream) const;
     bool Retrieve(IRecordStream& stream);
     std::size_t GetDescriptionParamSize() const;

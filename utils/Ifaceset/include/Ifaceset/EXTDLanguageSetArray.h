@@ -39,6 +39,8 @@ public:
     const EXTDLanguageSet& GetCurrentLanguageSetRef() const { return GetAt(m_nCurrent); }
     EX_TDQ3Message& GetMessageRefAt(int i) { return GetCurrentLanguageSetRef().GetMessageRefAt(i); }
     EXTDOperatorMenu& GetMenuRef() { return GetCurrentLanguageSetRef().GetMenuRef(); }
+    // The report's lines of all language sets.
+    void Print(EXPrintData& data) const;
     int GetNumberAlarmsPerSet() const { return GetCurrentLanguageSetRef().GetNumberAlarms(); }
     int SetCurrentLanguageSetIndex(int i);
     int GetCurrentLanguageSetIndex() const { return m_nCurrent; }

@@ -33,6 +33,8 @@ public:
     void Initialize();
     bool IsEmpty() const { return m_Screens.empty() && m_strChoice.IsEmpty(); }
     const CString& GetChoiceString() const { return m_strChoice; }
+    // One report line holding the choice text.
+    void Print(EXPrintData& data) const;
     int ValidateAndSaveChoiceString(const CString& text);
     int GetNumberTopicScreens() const { return static_cast<int>(m_Screens.size()); }
     EX_TDQ3Message& GetTopicScreenRefAt(int i) { return m_Screens.at(static_cast<std::size_t>(i)); }

@@ -35,7 +35,14 @@ public:
     int GetMessageOffset() const { return m_nMessageOffset; }
     void SetMessageOffset(int nOffset) { m_nMessageOffset = nOffset; }
     int GetWidth() const { return m_nWidth; }
+    // The bitmap a report shows for the symbol (749 to 759; 753 for a symbol it does not know).
+    int GetPrintID() const;
     void SetWidth(int nWidth) { m_nWidth = nWidth; }
+    // The same members under the names the configuration's users know them by.
+    int GetOffset() const { return m_nMessageOffset; }
+    void SetOffset(int nOffset) { m_nMessageOffset = nOffset; }
+    int GetFieldWidth() const { return m_nWidth; }
+    void SetFieldWidth(int nWidth) { m_nWidth = nWidth; }
 
     bool Store(IRecordStream& stream) const;
     bool Retrieve(IRecordStream& stream);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CPanelData;
+class EXPrintData;
 class IRecordStream;
 
 class EX_TDPanelButtonArray final
@@ -43,6 +44,8 @@ public:
     bool InitializeToCustomPanel(const CPanelData& panel);
 
     int GetNumSetBitButtons() const;
+    // The report's table of the set-bit keys: name, symbol and action of each.
+    void Print(EXPrintData& data) const;
     // The n-th set-bit key, else the first key; an empty keypad has none (null).
     EX_TDPanelButton* GetSetBitButtonRefAt(int n);
     CString GetSetBitButtonSymbolCommentAt(int n);

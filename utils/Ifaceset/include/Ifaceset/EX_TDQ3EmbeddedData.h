@@ -10,6 +10,11 @@
 
 class IRecordStream;
 
+// How the value is shown (the display's own codes; 1 by default).
+using eTDQ3_EmbeddedDataDisplayFormat = int;
+// The size class of the value that the display reads (the display's own codes; 0 by default).
+using eTDQ3_EmbeddedDataFormat = int;
+
 class EX_TDQ3EmbeddedData final
 {
 public:
@@ -48,12 +53,22 @@ public:
     void SetDisplayFormat(int nFormat) { m_nDisplayFormat = nFormat; }
     int GetDataSizeClass() const { return m_nDataSizeClass; }
     void SetDataSizeClass(int nClass) { m_nDataSizeClass = nClass; }
+    // The same members under the names the configuration's users know them by.
+    int GetOffset() const { return m_nMessageOffset; }
+    void SetOffset(int nOffset) { m_nMessageOffset = nOffset; }
+    int GetFieldWidth() const { return m_nLength; }
+    void SetFieldWidth(int nWidth) { m_nLength = nWidth; }
+    void SetAllowEdit(BOOL bAllowed) { SetEditAllowed(bAllowed); }
+    eTDQ3_EmbeddedDataFormat GetDataFormat() const { return m_nDataSizeClass; }
+    void SetDataFormat(eTDQ3_EmbeddedDataFormat eFormat) { m_nDataSizeClass = eFormat; }
     const CString& GetEditNotifySymbol() const { return m_strEditNotifySymbol; }
     const ADDRESS_STRUCT& GetAddress() const { return m_Address; }
 
     bool ValdateAndSaveAddress(const ADDRESS_STRUCT& address);
     // The address as operand text (such as "VW100"), in the operand display settings.
     CString RenderAddress() const;
+    // The value's description in a report, its lines separated by "\n".
+    CString Print() const;
     bool ValidateAndSaveEditNotifySymbol(const CString& symbol);
 
     // Project stream record; Retrieve throws SC_RECORD_VERSION_UNKNOWN for an unknown format

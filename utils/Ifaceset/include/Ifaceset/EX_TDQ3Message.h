@@ -5,12 +5,14 @@
 #include "Ifaceset/EX_TDQ3EmbeddedData.h"
 #include "Ifaceset/PdObject.h"
 
+#include <afx/CArray.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
 #include <cstddef>
 #include <vector>
 
+class EXPrintData;
 class IRecordStream;
 class ITDMessageContext;
 
@@ -61,6 +63,12 @@ public:
     void GetRowDimensionsForEditCellAt(int nCell, int& nRow, int& nFirst, int& nLast) const;
     int GetActualRowsInAlarmMessage() const;
     int GetActualRowsInScreenMessage() const;
+    // The message's text for a report, one string per display row (appended), with "<#n>"
+    // where embedded value n and "<@n>" where symbol n sits.
+    void FormatAlarmTextForPrint(CStringArray& rows) const;
+    void FormatScreenTextForPrint(CStringArray& rows) const;
+    // The report's option lines: symbol names, embedded values and symbols.
+    void PrintOptions(EXPrintData& data) const;
     int GetActualEditCellsInAlarmMessage() const;
     int GetActualEditCellsInScreenMessage() const;
     int GetActualBytesInAlarmMessage() const;

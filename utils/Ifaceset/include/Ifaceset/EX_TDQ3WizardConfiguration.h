@@ -7,6 +7,7 @@
 #include "Ifaceset/EX_TDPanelButtonArray.h"
 #include "Ifaceset/ITDConfigurationContext.h"
 #include "Ifaceset/PdObject.h"
+#include "Ifaceset/Pd_ID.h"
 
 #include <afx/CString.h>
 
@@ -20,6 +21,16 @@ class ITDTreeNodeSink;
 extern const GUID g_tdWizardConfigurationID;
 
 using eTDQ3_HardwareVersion = int;
+
+// How the function keys act: 0 set bits, 1 the older byte at an offset.
+enum eTDQ3_FKeyOperationType : int
+{
+    TDQ3_FKEY_SET_BITS = 0,
+    TDQ3_FKEY_BYTE_OFFSET = 1,
+};
+
+// The display's update rate setting as the parameter block carries it.
+using eTDQ3_UpdateRate = int;
 
 // The stored message length of the TDQ3 models: 20 characters with one row per alarm, else 40.
 enum eTDQ3Original_MessageLength : int
@@ -116,12 +127,86 @@ public:
     // Configurations of this kind do not move in V memory.
     void MoveConfig() {}
 
+    // The model tests and what each model offers.
+    bool IsOriginalTDQ3Config() const { return m_eHardwareVersion == 0; }
+    bool IsTDQ3V3Config() const { return m_eHardwareVersion == 1; }
+    bool IsTDQ3cConfig() const { return m_eHardwareVersion == 2; }
+    bool IsTDQ1Config() const { return m_eHardwareVersion == 3; }
+    bool IsTDQ5cV1Config() const { return m_eHardwareVersion == 4; }
+    bool IsTDQ5cV2Config() const { return m_eHardwareVersion == 5; }
+    bool IsTDQ5cConfig() const { return IsTDQ5(); }
+    bool GetNeedSymbolTable() const { return m_eHardwareVersion != 0; }
+    bool GetNeedCtrlPOU() const { return m_eHardwareVersion != 0; }
+    bool GetNeedEnablePOU() const { return m_eHardwareVersion != 0; }
+    bool SupportsCustomKeyboard() const { return m_eHardwareVersion >= 2 && m_eHardwareVersion <= 5; }
+    bool SupportsForceMenu() const { return m_eHardwareVersion != 3; }
+    bool SupportsMultipleLanguageSets() const
+    {
+        return m_eHardwareVersion == 1 || m_eHardwareVersion == 2 || IsTDQ5();
+    }
+    bool SupportsProgramMCMenu() const { return m_eHardwareVersion == 2 || IsTDQ5(); }
+    bool SupportsEditAnyMenu() const { return SupportsProgramMCMenu(); }
+    bool SupportsChangePLCModeMenu() const { return SupportsProgramMCMenu(); }
+    bool SupportsIcons() const { return SupportsProgramMCMenu(); }
+    bool SupportsFourLineAlarms() const { return IsTDQ5(); }
+    bool SupportsOneLineAlarms() const { return true; }
+    bool SupportsTwoLineAlarms() const { return true; }
+    // The first language set has messages, or its menu has used choices.
+    bool HasUserDefinedMessages() const { return GetUseAlarms() || GetUseOperatorMenu(); }
+
+    // Language sets.
+    EXTDLanguageSetArray& GetLanguageSetsRef() { return *m_pLanguageSets; }
+    // Takes the whole array (its sets belong to this configuration afterwards); 1.
+    int UpdateLanguageSets(const EXTDLanguageSetArray& sets);
+    int GetNumberAlarmsPerSet() const { return m_pLanguageSets->GetNumberAlarmsPerSet(); }
+    int GetCurrentLanguageSetIndex() const { return m_pLanguageSets->GetCurrentLanguageSetIndex(); }
+    int GetNumberLanguageSets() const { return m_pLanguageSets->GetSize(); }
+    CString GetCurrentLanguageSetName() const { return m_pLanguageSets->GetCurrentLanguageSetRef().GetSymbolicName(); }
+    EXTDOperatorMenu& GetOperatorMenuRef() { return m_pLanguageSets->GetCurrentLanguageSetRef().GetMenuRef(); }
+
+    // The parameter block's layout in V memory and its place in the data block.
+    int GetStartingEnablesOffset() const { return m_nEnablesAddressOffset; }
+    int GetStartingMessageOffset() const { return m_nMessagesAddressOffset; }
+    eTDQ3_FKeyOperationType GetFKeyOpType() const { return static_cast<eTDQ3_FKeyOperationType>(m_bFKeyFlag); }
+    void SetFKeyOpType(eTDQ3_FKeyOperationType eType) { m_bFKeyFlag = eType; }
+    int GetFKeyByteOffest() const { return m_nFKeyByteOffset; }
+    const Pd_ID& GetDataPageID() const { return m_DataPageID; }
+    void SetDataPageID(const Pd_ID& id) { m_DataPageID = id; }
+    int GetDataBlockStartIndex() const { return m_nFirstRow; }
+    void SetDataBlockStartIndex(int nIndex) { m_nFirstRow = nIndex; }
+    int GetDataBlockEndIndex() const { return m_nLastRow; }
+    void SetDataBlockEndIndex(int nIndex) { m_nLastRow = nIndex; }
+
+    // Menus, options and password, one by one; each setter stores the value and returns it.
+    bool GetAlarmsDominant() const { return m_bAlarmsDominant != 0; }
+    eTDQ3_UpdateRate GetUpdateRate() const { return m_nUpdateRate; }
+    bool IsOffsetAtVB0() const { return m_bPointerAtVW0 != 0; }
+    int SetOffsetAtVB0(BOOL bAtVB0)
+    {
+        m_bPointerAtVW0 = bAtVB0 ? 1 : 0;
+        return m_bPointerAtVW0;
+    }
+    bool IsTODMenuEnabled() const { return m_bTimeOfDayMenu != 0; }
+    int SetEnableTODMenu(BOOL bEnable) { return m_bTimeOfDayMenu = bEnable ? 1 : 0; }
+    bool IsForceMenuEnabled() const { return m_bForceMenu != 0; }
+    int SetEnableForceMenu(BOOL bEnable) { return m_bForceMenu = bEnable ? 1 : 0; }
+    bool IsProgramMCMenuEnabled() const { return m_bCartridgeMenu != 0; }
+    int SetEnableProgramMCMenu(BOOL bEnable) { return m_bCartridgeMenu = bEnable ? 1 : 0; }
+    bool IsChangePLCModeMenuEnabled() const { return m_bModeMenu != 0; }
+    int SetEnableChangePLCModeMenu(BOOL bEnable) { return m_bModeMenu = bEnable ? 1 : 0; }
+    bool IsEditAnyMenuEnabled() const { return m_bEditVMenu != 0; }
+    int SetEnableEditAnyMenu(BOOL bEnable) { return m_bEditVMenu = bEnable ? 1 : 0; }
+    bool IsPasswordEnabled() const { return m_bPasswordEnabled != 0; }
+    bool IsShowButtonPressEnabled() const { return m_bButtonPressIcon != 0; }
+    void SetShowButtonPressIcon(BOOL bShow) { m_bButtonPressIcon = bShow ? 1 : 0; }
+    const CString& GetCustomPanelFileName() const { return m_strKeypadPath; }
+
     // Menus, options and password.
     void SetMenus(BOOL bTimeOfDay, BOOL bForce, BOOL bCartridge, BOOL bMode, BOOL bEditV);
     void SetUpdateRate(int nRate) { m_nUpdateRate = nRate; }
     void SetPointerAtVW0(BOOL bPointer) { m_bPointerAtVW0 = bPointer ? 1 : 0; }
     bool GetPointerAtVW0() const { return m_bPointerAtVW0 != 0; }
-    void SetAlarmsDominant(BOOL bDominant) { m_bAlarmsDominant = bDominant ? 1 : 0; }
+    int SetAlarmsDominant(BOOL bDominant) { return m_bAlarmsDominant = bDominant ? 1 : 0; }
     void SetButtonPressIcon(BOOL bIcon) { m_bButtonPressIcon = bIcon ? 1 : 0; }
     int SetEnablePassword(BOOL bEnable);
     bool ValidateAndSetPassword(int nPassword);
@@ -213,6 +298,10 @@ public:
 
     // Display texts.
     CString GetModelString() const;
+    // The text display's part of its report, which follows the common header of the wizard
+    // configuration base: model and switches, language sets, keys and the custom keypad.
+    // The panel password is never printed; a set password prints masked.
+    void Print(EXPrintData& data) const;
     void GetKeypadFileTypeAndDescription(CString& type, CString& description) const;
     CString GetSingleLineAlarmDescription() const;
     CString GetTwoLineAlarmDescription() const;
@@ -269,6 +358,7 @@ private:
     int m_nFKeyByteOffset = 0;
     int m_nFirstRow = -1;
     int m_nLastRow = -1;
+    Pd_ID m_DataPageID;
     eTDQ3_HardwareVersion m_eHardwareVersion = 2;
     int m_nRowsPerAlarm = 2;
     int m_eTDQ1Font = 16;

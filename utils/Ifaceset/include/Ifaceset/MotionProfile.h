@@ -8,6 +8,8 @@
 #include <win/WinTypes.h>
 
 class CCompMemFile;
+class CDumpContext;
+class EXPrintData;
 
 // Operating mode of a profile; held as a 32-bit value, stored as one byte.
 enum MOTION_PROFILE_MODE : int
@@ -46,6 +48,12 @@ public:
     void Retrieve(CCompMemFile& file);
 
     static constexpr UINT StoredSize = 17;
+
+    // The step's line of a stepped profile's table: its index, ending speed and target
+    // position, in engineering units or in pulses, with the units name given.
+    virtual void Print(EXPrintData& data, int index, int useEngr, const CString& units) const;
+    // The step's diagnostic text.
+    virtual void Dump(CDumpContext& dc, int index, int useEngr) const;
 
     float m_fTargetPosEngr = 0.0F;
     LONG m_lTargetPosPulses = 0;
@@ -92,6 +100,21 @@ public:
 
     static constexpr int MaxNameLength = 255;
 
+    // The profile's report: its heading and mode, then the lines of its kind (stepped,
+    // single-speed or two-speed), with the units name used for distances.
+    void Print(EXPrintData& data, int index, int useEngr, const CString& units) const;
+    // The profile's diagnostic text, with its steps for the stepped modes.
+    void Dump(CDumpContext& dc, int index, int useEngr) const;
+    // The name of a mode in the diagnostic texts; empty for a mode that has none.
+    static CString GetModeName(int mode);
+
+protected:
+    void PrintSteppedProfile(EXPrintData& data, int index, int useEngr, const CString& units) const;
+    void PrintSingleSpeedProfile(EXPrintData& data, int useEngr, const CString& units) const;
+    void PrintTwoSpeedProfile(EXPrintData& data, int useEngr, const CString& units) const;
+    // Step i, or a zero step where the profile has fewer steps than its kind reads.
+    MotionStep StepOrZero(int index) const;
+
 private:
     MOTION_PROFILE_MODE m_eMode = MOTION_PROFILE_ABSOLUTE;
     CString m_strSymbolicName;
@@ -125,6 +148,14 @@ public:
     virtual int ValidateProfile(MotionProfile& profile, CString& message, int strict);
     virtual CString GetAccelDebugString();
     virtual CString GetDecelDebugString();
+
+    // The drive sections of the position module and pulse output reports.
+    virtual void PrintEngrUnits(EXPrintData& data) const;
+    virtual void PrintMotorSpeedRange(EXPrintData& data) const;
+    virtual void PrintJogAndJerk(EXPrintData& data) const;
+    virtual void PrintAccelDecelTimes(EXPrintData& data) const;
+    // The units name of distances: the engineering units string, or the pulse unit's text.
+    CString GetReportUnits() const;
 
     int UseEngineeringUnits() const { return m_bUseEngineeringUnits; }
     void SetUseEngineeringUnits(int use) { m_bUseEngineeringUnits = use; }

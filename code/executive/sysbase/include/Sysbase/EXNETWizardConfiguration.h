@@ -32,6 +32,8 @@ public:
     CString GetOpTypeString() const { return m_nOpType != 0 ? "NETW" : "NETR"; }
     int GetRemotePLCAddress() const { return m_nRemoteAddress; }
     int GetDataLength() const { return m_nDataLength; }
+    // The transfer's lines in the report, labelled with its index.
+    void Print(EXPrintData& data, int index) const;
 
     // Project stream: 54 bytes (version 1, type, station, length, four address records).
     void Store(CCompMemFile& file) const;
@@ -85,6 +87,8 @@ public:
     }
     // The common nodes, then the transfers' page and the port's page.
     void AddTreeNodesForConfig() override;
+    // The report: the port and every transfer.
+    void Print(EXPrintData& data) const override;
 
     int GetPort() const { return m_nPort; }
     void SetPort(int nPort) { m_nPort = nPort; }

@@ -88,7 +88,9 @@ public:
     void GetProjectComponentsStrings(CStringArray& texts) const override;
     CString GetCompletionUsageText() const override;
     void AddTreeNodesForConfig() override;
-    void Dump(CFile& file) const override;
+    // The loop's report: parameters, input, output and alarms.
+    void Print(EXPrintData& data) const override;
+    void Dump(CDumpContext& dc) const override;
 
     // PdWizardKind.
     bool GetKey(LONG& key) const override
@@ -106,7 +108,7 @@ public:
         key = m_nMoveToLoopNumber;
         return true;
     }
-    void InitializeFromRegistry() override;
+    int InitializeFromRegistry() override;
     bool SetPOUName(WIZ_NAME_SET set, int slot, const CString& name) override;
     CString GetPOUName(WIZ_NAME_SET set, int slot) const override;
     BOOL IsLoopAutoTunable() const override { return m_nPIDTableLength == AutoTuneTableLength ? TRUE : FALSE; }

@@ -6,6 +6,8 @@
 #include <win/WinTypes.h>
 
 class CRegDeclKey;
+class EXPrintData;
+class EXPrintLine;
 
 // One phone-book entry: a paging or text-message contact, a peer controller (protocol 6) or
 // a number that may receive security callbacks.
@@ -40,6 +42,9 @@ public:
     int InitFromString(const CString& text);
     CString GenerateUniqueIDString() const;
     CString GenerateUniqueIDWithSymbol() const;
+    // The number's lines in a report: heading, number (with pager id) and name; the
+    // number's password is not printed.
+    virtual void Print(EXPrintData& data, int index) const;
     // The symbol of a description: up to the first punctuation, at most 19 characters,
     // trimmed, blanks as "_".
     static CString SymbolNameOf(const CString& description);
@@ -72,6 +77,8 @@ public:
     void GetRemoteAddressStrings(CString& first, CString& last) const;
     // "count,local,remote" (R, =, V and W are dropped); 0 clears both flags.
     int InitFromString(CString text);
+    // The transfer's table line in a report, with the label given.
+    virtual EXPrintLine Print(const CString& label) const;
 
     LONG m_bFlag1 = 1;
     LONG m_bFlag2 = 1;
@@ -97,6 +104,8 @@ public:
 
     // "R=n,VWa,VWb " and/or "W=n,VWa,VWb ".
     CString GenerateMessageString() const;
+    // The transfer's lines in a report: heading and the read and write table lines.
+    virtual void Print(EXPrintData& data, int index) const;
     int InitFromString(const CString& text);
 
     LONG m_nKind = 2;

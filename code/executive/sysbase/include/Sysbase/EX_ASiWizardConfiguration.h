@@ -50,6 +50,8 @@ public:
     BYTE GetInOutPattern() const;
     CString GetProfileStringA() const;
     CString GetAddressString() const;
+    // The slave's block in the report: its address and profile, and its symbols.
+    void Print(EXPrintData& data) const;
 
     void Store(CCompMemFile& file) const;
     int Retrieve(CCompMemFile& file);
@@ -143,6 +145,8 @@ public:
     CString GetCompletionUsageText() const override;
     void GetProjectComponentsStrings(CStringArray& texts) const override;
     void AddTreeNodesForConfig() override;
+    // The report: module, I/O addresses, slave kinds and one block per configured slave.
+    void Print(EXPrintData& data) const override;
 
     // Sets this configuration against the one the master reports online; unsupported holds
     // the slaves present online without a profile. One message a line; differs is set when

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CCompMemFile;
+class EXPrintData;
 class CFile;
 
 // Reads the lines of a file's text: up to CR or LF, a CR's LF dropped; past the end, empty.
@@ -186,6 +187,9 @@ public:
     virtual void Store(CCompMemFile& file) const = 0;
     virtual void Retrieve(CCompMemFile& file) = 0;
     virtual void Initialize() = 0;
+    // The file's lines in a report: its type and format here, the entries in the kinds.
+    // Passwords (and their scrambled forms) are never printed.
+    virtual void Print(EXPrintData& data) const;
 
     // "." and the file type in lower case.
     CString GetFileExtension() const;
@@ -218,6 +222,7 @@ public:
     void Store(CCompMemFile& file) const override;
     void Retrieve(CCompMemFile& file) override;
     void Initialize() override;
+    void Print(EXPrintData& data) const override;
 
     CString GetEmailFromName() const { return m_strFromName; }
     int ValidateAndSaveFromName(const CString& name);
@@ -267,6 +272,7 @@ public:
     void Store(CCompMemFile& file) const override;
     void Retrieve(CCompMemFile& file) override;
     void Initialize() override;
+    void Print(EXPrintData& data) const override;
 
     EX_CPQ09_FtpOperation GetFtpOpAt(int nIndex) const;
     void SetFtpOpAt(int nIndex, const EX_CPQ09_FtpOperation& operation);
@@ -291,6 +297,7 @@ public:
     void Retrieve(CCompMemFile& file) override;
     // The web access flag and the users; the administrator's login and password stay.
     void Initialize() override;
+    void Print(EXPrintData& data) const override;
 
     CString GetAdminLogin() const { return m_strAdminLogin; }
     CString GetAdminPassword() const { return m_strAdminPassword; }

@@ -46,10 +46,13 @@ public:
     CString GetCompletionUsageText() const override;
     void GetProjectComponentsStrings(CStringArray& texts) const override;
     void AddTreeNodesForConfig() override;
+    // The report: settings, callback, paging and peer-to-peer transfers; the module's
+    // password is not printed, only whether it is asked for.
+    void Print(EXPrintData& data) const override;
     int GetCommandBytePageID() const override { return 517; }
     BOOL UsesVersion11Features() const override { return m_bV11Features != 0 ? TRUE : FALSE; }
     // No password appears in it.
-    void Dump(CFile& file) const override;
+    void Dump(CDumpContext& dc) const override;
 
     // PdWizardKind: the three subroutines, the numbers, messages and transfers by name.
     bool SetPOUName(WIZ_NAME_SET set, int slot, const CString& name) override;

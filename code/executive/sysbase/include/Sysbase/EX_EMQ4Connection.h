@@ -12,6 +12,7 @@
 #include <vector>
 
 class CCompMemFile;
+class EXPrintData;
 
 // Two bytes; as a 16-bit value the first byte is the high half. Text form "%2.2X.%2.2X".
 class Qn_TSAP
@@ -91,6 +92,8 @@ public:
     CString GenerateMessageString() const;
     int InitFromString(CString text);
     bool operator==(const EX_EMQ4PeerMessage& other) const;
+    // The message's heading and table line in the report.
+    void Print(EXPrintData& data, int index) const;
 
     LONG m_nDirection = 0;
     LONG m_nLength = 1;
@@ -123,6 +126,8 @@ public:
     int GetNumberPeerMessages() const { return static_cast<int>(m_PeerMessages.size()); }
     int AcceptAllConnectionRequests() const { return static_cast<unsigned long>(m_PartnerAddress) == 0 ? 1 : 0; }
     bool operator==(const EX_EMQ4Connection& other) const;
+    // The connection's lines in the report, with the module's access point for it.
+    void Print(EXPrintData& data, int index, const CString& localTSAP) const;
 
     LONG m_bClient = 1;
     Qn_TSAP m_RemoteTSAP;

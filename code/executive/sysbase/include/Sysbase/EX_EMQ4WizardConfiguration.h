@@ -53,10 +53,12 @@ public:
     CString GetCompletionUsageText() const override;
     void GetProjectComponentsStrings(CStringArray& texts) const override;
     void AddTreeNodesForConfig() override;
+    // The report: the module header, the IP settings and every connection.
+    void Print(EXPrintData& data) const override;
     int GetCommandBytePageID() const override { return GetConfigType() == 128 ? 614 : 639; }
     // First byte of the 27-byte scratchpad at the end of the region.
     virtual int GetScratchpadOffset() const;
-    void Dump(CFile& file) const override;
+    void Dump(CDumpContext& dc) const override;
 
     int GetKeepAliveInterval() const { return m_nKeepAliveInterval; }
     void SetKeepAliveInterval(int nSeconds) { m_nKeepAliveInterval = nSeconds; }

@@ -38,6 +38,10 @@ public:
     void GetProjectComponentsStrings(CStringArray& texts) const override;
     // The common nodes, then (but for the AS-Interface module) the command byte's page.
     void AddTreeNodesForConfig() override;
+    // The common header and the module lines: position and command byte.
+    void Print(EXPrintData& data) const override;
+    // The common dump and the module's position (or its new position) and command byte.
+    void Dump(CDumpContext& dc) const override;
 
     int GetModulePosition() const { return m_nModulePosition; }
     void SetModulePosition(int nPosition)

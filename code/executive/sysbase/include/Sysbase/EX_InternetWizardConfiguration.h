@@ -52,8 +52,11 @@ public:
     CString GetCompletionUsageText() const override;
     void GetProjectComponentsStrings(CStringArray& texts) const override;
     void AddTreeNodesForConfig() override;
+    // The Ethernet report, the Internet functions and the three configuration files; no
+    // password of any of them is printed.
+    void Print(EXPrintData& data) const override;
     // No password appears in it.
-    void Dump(CFile& file) const override;
+    void Dump(CDumpContext& dc) const override;
 
     int IsEmailEnabled() const { return m_bEmail; }
     void SetEmailEnabled(int bEnabled) { m_bEmail = bEnabled; }

@@ -12,7 +12,10 @@
 
 #include <vector>
 
+class CArchive;
 class CCompMemFile;
+class CDumpContext;
+class EXPrintData;
 
 // Data type codes of a field (the same codes as the operand data-type mask).
 enum DATA_TYPE : LONG
@@ -63,6 +66,8 @@ public:
     // Project stream form (format 1; format 0 is still read).
     void Store(CCompMemFile& file) const;
     void Retrieve(CCompMemFile& file);
+    // Writes Render.
+    void Dump(CDumpContext& dc) const;
 
 private:
     LITERAL_STRUCT m_Literal;
@@ -74,6 +79,13 @@ class EX_MemCartridgeField
 {
 public:
     EX_MemCartridgeField();
+    EX_MemCartridgeField(const EX_MemCartridgeField&) = default;
+    EX_MemCartridgeField& operator=(const EX_MemCartridgeField&) = default;
+    virtual ~EX_MemCartridgeField() = default;
+
+    // One table line: name (20, normal font), data type (20), with bWithValue the rendered
+    // default value (20), description (40).
+    virtual void Print(EXPrintData& data, int bWithValue) const;
 
     CString GetName() const { return m_strName; }
     void SetName(const CString& name);
@@ -132,6 +144,11 @@ public:
     BYTE m_Stamp[6] = {0, 0, 0, 0, 0, 0};
 
     int GetSize() const { return static_cast<int>(m_Values.size()); }
+    // One line of comma-separated text: with bDate the stamp's date ("%b %d %y") and ",",
+    // with bTime its time ("%H:%M:%S") and ",", the rendered values separated by ",", then
+    // "\r\n". A stamp that names no calendar date or time leaves its column empty.
+    long StreamAsCSV(CArchive& ar, int bDate, int bTime) const;
+    void Dump(CDumpContext& dc) const;
 };
 
 class EX_RecipeDataSetArray;
@@ -203,6 +220,13 @@ public:
     const EX_RecipeDataSet& operator[](int k) const { return m_Sets.at(static_cast<size_t>(k)); }
     void Add(const EX_RecipeDataSet& set) { m_Sets.push_back(set); }
     void RemoveAll() { m_Sets.clear(); }
+
+    // Every set's line (EX_RecipeDataSet::StreamAsCSV); 0.
+    long StreamAsCSV(CArchive& ar, int bDate, int bTime) const;
+    // The number of sets (text 18761), then per set its title "%s (%s %d)" with the name,
+    // text 18762 and the index, one line per field (name 30, value 70) and an empty line.
+    virtual void Print(EXPrintData& data) const;
+    void Dump(CDumpContext& dc) const;
 
     void GetDescriptionParamSize(int* pSize) const;
     void CreateDescriptionParam(unsigned char*& pCursor) const;

@@ -54,8 +54,10 @@ public:
     void Copy(const EX_PTOWizardConfiguration& other) { *this = other; }
 
     // The position-control part re-initialised (29 steps, 25 profiles) and the wizard's
-    // defaults: ramps 1000 ms, jerk 0, maximum speed 100000, start and jog speed 5000, jog
-    // increment 1, PTO on the first generator, time base 1, no counter.
+    // defaults read from the machine's settings (key PTOWizard of the product version), each
+    // with its fallback: ramps 1000 ms, jerk 0, maximum speed 100000, start and jog speed
+    // 5000, jog increment 1; then PTO on the first generator, time base 1, no counter.
+    // Without the machine's settings the fallbacks are taken and the result is 0, else 1.
     int InitializeFromRegistry();
 
     void Store(CCompMemFile& file) const override;
@@ -84,9 +86,28 @@ public:
     int GetHSCNumber() const;
     // The last three bytes of the configuration's V memory are the routines' scratch area.
     int CalculateScratchpadOffset() const { return GetEndingAddressOffset() - 2; }
+    // The output's operand text, "Q0.%d" in the international operand letters (the current
+    // user's mnemonic setting), else "A0.%d"; of the generator and of the new generator.
+    CString GetPulseGeneratorString() const;
+    CString GetNewGeneratorString() const;
+    CString GetWizardUIExtensionString() const override;
+    void AssignDefaultName(const CString& baseName) override;
+    // With update type 2 the new names (and data page) are used.
+    CString GetCompletionUsageText() const override;
+    void GetProjectComponentsStrings(CStringArray& texts) const override;
+    // A PWM output has no V memory: its folder without the data page node.
+    void AddTreeNodesForConfig() override;
     // Texts 12650 (PTO) or 12651, and 12652 (time base 0) or 12653.
     CString GetPulseConfigTypeString() const;
     CString GetTimeBaseString() const;
+
+    // The pulse output's report: the output and its kind, and for a pulse train the counter,
+    // the speeds, the ramps and the profiles.
+    void Print(EXPrintData& data) const override;
+    // One single-speed profile of a pulse output (the speed and the stop of its first step).
+    void PrintSingleSpeedProfile(EXPrintData& data, int index, const CString& units) const;
+    // The common dump, the output, speeds, ramps, counter and each profile with its segments.
+    void Dump(CDumpContext& dc) const override;
     int NeedRunSubroutine() const;
     int NeedSymbolTable() const { return NeedRunSubroutine(); }
     int NeedSTOPSubroutine() const;
@@ -103,9 +124,32 @@ public:
     CString m_strNewAdvanceName;
 
 private:
+    // The names to use: the new ones while a move is pending.
+    const CString& ControlName() const { return GetUpdateType() == 2 ? m_strNewControlName : m_strControlName; }
+    const CString& ManualName() const { return GetUpdateType() == 2 ? m_strNewManualName : m_strManualName; }
+    const CString& RunName() const { return GetUpdateType() == 2 ? m_strNewRunName : m_strRunName; }
+    const CString& LoadPositionName() const { return GetUpdateType() == 2 ? m_strNewLoadPositionName : m_strLoadPositionName; }
+    const CString& AdvanceName() const { return GetUpdateType() == 2 ? m_strNewAdvanceName : m_strAdvanceName; }
+
     ePULSE_CONFIG_TYPE m_ePulseConfigType = ePULSE_CONFIG_PTO;
     ePULSE_GENERATOR m_ePulseGenerator = ePULSE_GENERATOR_0;
     eTIME_BASE m_eTimeBase = eTIME_BASE_1;
     int m_bUseHSC = 0;
     ePULSE_GENERATOR m_eNewGenerator = ePULSE_GENERATOR_0;
+};
+
+// The controller addresses of one pulse output's configuration (G the new generator while
+// the update type is not 0, else the generator; b = 180 for G 1, else 170; s the scratch
+// offset): 0 SMB b, 1 to 3 SM b.0 to b.2, 4 SMB b+1, 5 SM(b+1).7, 6 SMD b+2, 7 HC0 or HC3,
+// 8 SM66.6 or SM76.6, 9 SMB67 or 77, 10 SMW68 or 78, 11 SMW70 or 80, 12 SMB166 or 176,
+// 13 SMW168 or 178, 14 SMB37 or 137, 15 SMD38 or 138, 16 SM37.7 or SM137.7, 17 to 21 V s.2
+// to V s.6, 22 VB s+1, 23 VB s+2.
+class EX_PTOAddresses
+{
+public:
+    static constexpr int AddressCount = 24;
+
+    explicit EX_PTOAddresses(const EX_PTOWizardConfiguration& config);
+
+    ADDRESS_STRUCT m_Addresses[AddressCount];
 };

@@ -56,6 +56,8 @@ public:
     CString GetCompletionUsageText() const override;
     void GetProjectComponentsStrings(CStringArray& texts) const override;
     void AddTreeNodesForConfig() override;
+    // The report: the fields as a table, then every data set with its values.
+    void Print(EXPrintData& data) const override;
 
 private:
     int m_nIdentifier = 0;

@@ -448,12 +448,17 @@ public:
     PdWizardConfiguration* GetWizardConfigAt(int nIndex) const;
     int RemoveWizardConfigAt(int nIndex);
     int GetNumWizardConfigsOfType(WIZARD_CONFIG_TYPE type) const;
-    // Replaces the configuration of the same type and unique identifier, else adds a copy.
+    // Replaces the configuration of the same type and unique identifier, else adds a copy; a
+    // configuration whose update type is 1 (delete) removes the held one instead, and one of
+    // update type 2 (move) is kept with update type 0 and a new modification time.
     void StoreWizardConfig(const PdWizardConfiguration& config);
     void GetTypeAndUIForConfigAtAbsoluteIndex(int nIndex, WIZARD_CONFIG_TYPE& type, LONG& uniqueId) const;
     // The position, among the configurations of the type in list order, of the first one
     // with the unique identifier; -1 when there is none.
     int GetIndexOfConfigTypeAtUniqueIdentifier(WIZARD_CONFIG_TYPE type, LONG uniqueId) const;
+    // The unique identifier of the index-th configuration of the type (counted in list order);
+    // -1 when there is none.
+    LONG GetUniqueIdentifierOfConfigTypeAtIndex(WIZARD_CONFIG_TYPE type, int nIndex) const;
     // -1 for flag 0; else the program block version the wizards in use need (6 to 9).
     LONG SelectBlockVersion(int flag) const;
     // A copy of the index-th configuration of the type (counted in list order; the caller

@@ -10,6 +10,7 @@
 #include <win/WinTypes.h>
 
 class CCompMemFile;
+class CDumpContext;
 class CFile;
 class EXPrintData;
 class EX_DescriptionReader;
@@ -111,7 +112,9 @@ public:
     virtual void MoveConfig() {}
     // Records the current size as the memory the stored components occupy.
     void SaveCurrentMemoryRequirements() { m_nSavedMemory = CalculateConfigSize(); }
-    virtual void Print(EXPrintData& /*data*/) const {}
+    // The configuration's printed report, appended to the caller's document: here the
+    // common header (title, name, time stamps, project components, completion text).
+    virtual void Print(EXPrintData& data) const;
 
     // The wizard's title: the text of the id, with " (name)" for a stored configuration when
     // bWithName is not 0. The kinds pass their own title id whatever they are given.
@@ -149,7 +152,7 @@ public:
     virtual int GetCommandByte() const { return -1; }
     virtual void ClearCopyBuffer() {}
     // The diagnostic text of the configuration: the common part here, the kinds add their own.
-    virtual void Dump(CFile& file) const;
+    virtual void Dump(CDumpContext& dc) const;
 
     // Equal when the wizard type and the unique identifier are.
     virtual bool operator==(const PdWizardConfiguration& other) const;

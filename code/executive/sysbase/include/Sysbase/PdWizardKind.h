@@ -72,7 +72,7 @@ public:
     virtual bool GetNewKey(LONG& /*key*/) const { return false; }
 
     // Defaults of a new configuration.
-    virtual void InitializeFromRegistry() {}
+    virtual int InitializeFromRegistry() { return 1; }
     virtual void SetDefaultCommandByte(DWORD /*cpuType*/) {}
     // The memory-cartridge record (recipes, data logs) and its next free number.
     virtual void Initialize() {}

@@ -3,17 +3,23 @@
 // pictures; the system block and configuration print views.
 #include "PrintTestHost.h"
 
+#include "ConfigurationSamples.h"
+
 #include <PrintView/PdPrintGeometry.h>
 #include <PrintView/PdPrintJob.h>
 #include <PrintView/PdSBView.h>
 #include <PrintView/PrintView.h>
 #include <ui/CDC.h>
+#include <ui/CGdiObject.h>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -396,6 +402,70 @@ TEST_F(PrintJobTest, AWholeJobToPdfMatchesItsGoldenPages)
     EXPECT_EQ(xref.view.headers.front(), "Conveyor  /  Cross Reference");
     for (size_t i = 0; i < pages.size(); ++i)
         EXPECT_TRUE(MatchesGoldenPage(pages[i], "whole-project-" + std::to_string(i + 1))) << "page " << i + 1;
+}
+
+// A host whose configurations are real ones of every kind, printed as the print service
+// prints them.
+class SampleReportHost final : public FakePrintHost
+{
+public:
+    SampleReportHost()
+    {
+        for (const reportsamples::ReportKind& kind : reportsamples::ReportKinds()) {
+            configs.push_back(kind.m_Make());
+            objects[7014].push_back(kind.m_pszName);
+        }
+    }
+    LONG GetPrintData(const Pd_ID& id, EXPrintData& data) override
+    {
+        if (id.offset >= configs.size())
+            return static_cast<LONG>(0xE0000AF0);
+        const EXPrintData report = reportsamples::Report(*configs[id.offset]);
+        for (int i = 0; i < report.GetSize(); ++i)
+            data.AddLine(report.ElementAt(i));
+        return 0;
+    }
+    std::vector<std::unique_ptr<PdWizardConfiguration>> configs;
+};
+
+// Every kind of configuration printed by the configuration print view into one PDF in the
+// build tree (configurations.pdf; its pages as configurations-N.png beside it).
+TEST_F(PrintJobTest, EveryConfigurationKindPrintsToPdf)
+{
+    SampleReportHost samples;
+    PdSetPrintHost(&samples);
+    samples.projectName = "Conveyor";
+    samples.props.header = "%[PROJECT]  /  %[OBJECT]";
+    samples.props.footer = "%[PAGE]";
+    // The message symbols in the size of the program's bitmaps.
+    for (UINT id = PRINT_ICON_TD_SYMBOL_FIRST; id <= PRINT_ICON_TD_SYMBOL_LAST; ++id) {
+        QPixmap symbol(16, 16);
+        symbol.fill(Qt::white);
+        QPainter painter(&symbol);
+        painter.drawRect(1, 1, 13, 13);
+        painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::number(id - PRINT_ICON_TD_SYMBOL_FIRST));
+        painter.end();
+        ZelRegisterBitmap(id, symbol);
+    }
+    PrintView configurations;
+    PdPrintOptions options;
+    for (WORD i = 0; i < samples.configs.size(); ++i)
+        options.m_Ids[4].push_back(Pd_ID(7014, i, 1, GUID_NULL));
+    PdfPrinter pdf("configurations.pdf");
+    PdPrintJob job(&pdf.printer, pdf.setup);
+    job.SetComponent(PRT_WIZARD_CONFIGURATIONS, &configurations);
+    const PdPrintJobResult result = job.Run(options);
+    PdSetPrintHost(&host);
+    ASSERT_TRUE(result.bStarted);
+    EXPECT_TRUE(samples.reported.empty());
+    ASSERT_EQ(configurations.m_PageCounts.size(), samples.configs.size());
+    for (size_t i = 0; i < samples.configs.size(); ++i)
+        EXPECT_GE(configurations.m_PageCounts[i], 1u) << reportsamples::ReportKinds()[i].m_pszName;
+    EXPECT_GT(QFileInfo(pdf.path).size(), 0);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    const std::vector<QImage> pages = RenderPdf(pdf.path, QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/configurations"));
+    EXPECT_EQ(pages.size(), result.nTotalPages);
 }
 
 }  // namespace

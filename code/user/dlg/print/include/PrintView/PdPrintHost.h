@@ -12,6 +12,7 @@
 #include <win/WinTypes.h>
 
 class EXPrintData;
+class EX_TDQ3WizardConfiguration;
 
 class PdPrintHost
 {
@@ -28,6 +29,9 @@ public:
     virtual LONG GetDeviceName(CString& name);
     // Appends the lines of one wizard configuration's report to the print document.
     virtual LONG GetPrintData(const Pd_ID& id, EXPrintData& data);
+    // The text display configuration with the unique identifier (its keypad panel is drawn
+    // in its report); 0, or a status when there is none.
+    virtual LONG ReadTextDisplay(int nUniqueId, EX_TDQ3WizardConfiguration& display);
     // A task-modal warning with the text and the status (the program's PdReportError).
     virtual void ReportError(UINT nTextId, LONG status);
     // The common regional settings: "Date" (0 m/d/y, 1 d.m.y, 2 y.m.d), "Time" (1: 24 hours),

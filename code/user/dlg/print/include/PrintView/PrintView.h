@@ -33,6 +33,12 @@ public:
 private:
     // Draws (or, on the counting context, measures) a line at y; answers its height.
     int DrawLine(CDC* pDC, const EXPrintLine& line, int y);
+    // The keypad panel of the text display with the unique identifier, at (x, y); its height,
+    // 0 when the display cannot be read.
+    int DrawPanel(CDC* pDC, int nUniqueId, int x, int y);
+    // A message symbol's bitmap with its top left corner at (x, y); its height (16 when the
+    // bitmap's size cannot be read).
+    int DrawSymbol(CDC* pDC, UINT nBitmapId, int x, int y);
 
     std::vector<int> m_FirstLine;
     std::vector<int> m_LastLine;

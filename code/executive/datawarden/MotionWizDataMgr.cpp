@@ -1,0 +1,532 @@
+// PdWizardEncoders: the position module: its configuration block (settings, interactive
+// block, motion profiles and their index bytes) as a protected data page, its symbols, its
+// system block entry, and the decoder that reads the block back.
+#include <Datawarden/PdWizardEncoders.h>
+
+#include <Datawarden/PdDbDataMgr.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+constexpr DWORD PosInteractive = 78;
+constexpr DWORD PosInteractiveLength = 14;
+constexpr DWORD PosProfileBytes = 34;
+constexpr DWORD PosStepBytes = 8;
+constexpr DWORD PosMaxSteps = 4;
+constexpr DWORD PosProfiles = 92;
+
+ADDRESS_STRUCT PosAt(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
+{
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eSize = size;
+    address.m_eArea = area;
+    address.m_ulOffset = offset;
+    return address;
+}
+
+LITERAL_STRUCT PosLit(LITERAL_TYPE type, OPERAND_SIZE size, DWORD value)
+{
+    LITERAL_STRUCT literal;
+    literal.m_eType = type;
+    literal.m_eSize = size;
+    literal.m_Data.m_ulValue = value;
+    return literal;
+}
+
+DWORD PosRealBits(float value)
+{
+    DWORD bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+float PosReal(DWORD bits)
+{
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+int PosResponseText(int response)
+{
+    switch (response)
+    {
+    case 0:
+        return 12601;
+    case 1:
+        return 12602;
+    case 2:
+        return 12600;
+    default:
+        THROW_STATUS(SC_INTERNAL_BAD_LITERAL_WIDTH);
+    }
+}
+
+} // namespace
+
+LONG PdWizardEncoders::EncodeEMQ6(PdWizardConfiguration& base)
+{
+    auto* pConfig = dynamic_cast<EX_EMQ6WizardConfiguration*>(&base);
+    if (pConfig == nullptr)
+        return SC_WIZ_CONFIG_NOT_FOUND;
+    EX_EMQ6WizardConfiguration& config = *pConfig;
+    std::unique_ptr<PdObject> pBefore(config.Clone());
+    const LONG status = RunEncode(false,
+                                  [&]()
+                                  {
+                                      if (config.IsExistingConfig())
+                                          RemoveExistingEMQ6Configuration(config);
+                                      if (config.GetUpdateType() == 1)
+                                          return;
+                                      EncodeEMQ6DataBlock(config);
+                                      const EX_IMModuleAddresses addresses(config);
+                                      WIZ_ENCODE_STEP(EncodeEMQ6Symbols(config, addresses));
+                                      WIZ_ENCODE_STEP(ProgramBlocks().EncodeEMQ6ProgramBlock(config, addresses));
+                                      SetModuleAddress(config.GetUpdateType() == 2 ? config.GetMoveToPosition()
+                                                                                   : config.GetModulePosition(),
+                                                       config.GetStartingAddress());
+                                  });
+    if (status < 0 && pBefore != nullptr)
+        config = *static_cast<EX_EMQ6WizardConfiguration*>(pBefore.get());
+    return status;
+}
+
+void PdWizardEncoders::RemoveExistingEMQ6Configuration(EX_EMQ6WizardConfiguration& config)
+{
+    const CString password = PositionPassword();
+    if (RemoveDataPage(config.GetDataPageName(), password) == 0 && config.GetFirstDataBlockRow() >= 0)
+    {
+        Pd_ID first(5000, 0, 1, GUID_NULL);
+        if (g_DBDataMgr.GetId(5000, 0, first) == 0)
+        {
+            Pd_PROTECTION level = 0;
+            WIZ_ENCODE_STEP(g_DBDataMgr.GetProtection(first, level));
+            const int count = config.GetLastDataBlockRow() - config.GetFirstDataBlockRow() + 1;
+            if ((level & 0x444) != 0 && count > 0)
+                WIZ_ENCODE_STEP(g_DBDataMgr.DeleteLine(first, static_cast<WORD>(config.GetFirstDataBlockRow()), count));
+        }
+    }
+    RemoveSymbolTable(config.GetSymTableName());
+    const bool bMove = config.GetUpdateType() == 2;
+    for (int i = 0; i < EX_EMQ6WizardConfiguration::NameCount; ++i)
+        ReplaceUnit(config.m_strNames[i], config.m_strNewNames[i], password, bMove, config.GetUpdateType() != 1);
+    if (bMove)
+    {
+        if (!config.GetNewSymTableName().IsEmpty())
+            config.SetSymTableName(config.GetNewSymTableName());
+        if (!config.GetNewDataPageName().IsEmpty())
+            config.SetDataPageName(config.GetNewDataPageName());
+        for (int i = 0; i < EX_EMQ6WizardConfiguration::NameCount; ++i)
+            config.m_strNames[i] = config.m_strNewNames[i];
+    }
+    ResetModuleAddress(config.GetModulePosition());
+    config.SetDataBlockRows(config.GetFirstDataBlockRow(), config.GetFirstDataBlockRow());
+}
+
+void PdWizardEncoders::EncodeEMQ6DataBlock(EX_EMQ6WizardConfiguration& config)
+{
+    const DWORD s = config.GetStartingAddressOffset();
+    Pd_ID existing(5000, 0, 1, GUID_NULL);
+    if (g_DBDataMgr.FindDataPageByName(config.GetDataPageName(), existing) == 0)
+        THROW_STATUS(SC_WIZ_ITEM_NOT_OWN);
+    InsertDataPage(config.GetDataPageName());
+    WIZ_ENCODE_STEP(g_DBDataMgr.DeleteAllLines(m_Page));
+    WORD row = 0;
+    const CString dashes('-', DashLine);
+    PutComment(row, dashes);
+    PutComment(row, WizLoadText(14140));
+    PutComment(row, dashes);
+    WIZ_ENCODE_STEP(g_DBDataMgr.SetProtection(m_Page, PageProtection, PositionPassword()));
+
+    const bool bEngr = config.UseEngineeringUnits() != 0;
+    const auto put = [&](OPERAND_SIZE size, DWORD offset, LITERAL_TYPE type, DWORD value, int commentId)
+    {
+        const CString comment = commentId != 0 ? WizLoadText(commentId) : CString();
+        PutRow(row, PosAt(AREA_V, size, s + offset), PosLit(type, size, value), commentId != 0 ? &comment : nullptr);
+    };
+    // A value in engineering units (a real) or in pulses (a signed integer).
+    const auto units = [&](DWORD offset, float engr, LONG pulses, int commentId)
+    {
+        put(OPSIZE_DWORD, offset, bEngr ? LITERAL_REAL : LITERAL_SIGNED,
+            bEngr ? PosRealBits(engr) : static_cast<DWORD>(pulses), commentId);
+    };
+    const auto encoded = [&](DWORD offset, unsigned long value, int commentId)
+    { put(OPSIZE_DWORD, offset, bEngr ? LITERAL_REAL : LITERAL_SIGNED, value, commentId); };
+
+    CString comment = WizFormat(14219, {config.GetEffectivePosition()});
+    PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, s), CString("MQ06A"), &comment);
+    put(OPSIZE_BYTE, 5, LITERAL_UNSIGNED, PosInteractive, 12957);
+    put(OPSIZE_BYTE, 6, LITERAL_UNSIGNED, PosInteractiveLength, 12963);
+    put(OPSIZE_BYTE, 7, LITERAL_UNSIGNED, PosProfileBytes, 12963);
+    put(OPSIZE_BYTE, 8, LITERAL_UNSIGNED, PosStepBytes, 12963);
+    put(OPSIZE_BYTE, 9, LITERAL_UNSIGNED, config.GetMaxStepsPerProfile(), 12963);
+    const auto profiles = static_cast<DWORD>(config.GetNumProfiles());
+    put(OPSIZE_BYTE, 10, LITERAL_UNSIGNED, profiles, 14185);
+    put(OPSIZE_WORD, 11, LITERAL_UNSIGNED, 0, 12963);
+    // The configuration bytes carry the text that describes them as their comment.
+    const auto putConfigByte = [&](DWORD offset, void (EX_EMQ6WizardConfiguration::*generate)(unsigned char&, CString&) const)
+    {
+        unsigned char value = 0;
+        CString text;
+        (config.*generate)(value, text);
+        PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, s + offset), PosLit(LITERAL_HEX, OPSIZE_BYTE, value), &text);
+    };
+    putConfigByte(13, &EX_EMQ6WizardConfiguration::GenerateInOutConfig);
+    const int responses[] = {config.m_nStpResponse, config.m_nLmtMinusResponse, config.m_nLmtPlusResponse};
+    for (int i = 0; i < 3; ++i)
+    {
+        comment = WizFormat(14190 + i, {WizLoadText(PosResponseText(responses[i]))});
+        PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, s + 14 + static_cast<DWORD>(i)),
+               PosLit(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(responses[i])), &comment);
+    }
+    put(OPSIZE_BYTE, 17, LITERAL_HEX, config.GenerateFilterTimeConfigByte(), 14193);
+    put(OPSIZE_BYTE, 18, LITERAL_UNSIGNED, bEngr ? 1 : 0, bEngr ? 14194 : 14195);
+    put(OPSIZE_BYTE, 19, LITERAL_UNSIGNED, 0, 12963);
+    put(OPSIZE_DWORD, 20, LITERAL_UNSIGNED, bEngr ? static_cast<DWORD>(config.GetPulsesPerRevolution()) : 0,
+        bEngr ? 14196 : 12963);
+    put(OPSIZE_DWORD, 24, LITERAL_REAL, bEngr ? PosRealBits(config.GetUnitsPerRevolution()) : 0, bEngr ? 14197 : 12963);
+    CString unitText = bEngr ? config.GetEngineeringUnitsString().Left(4) : CString();
+    while (unitText.GetLength() < 4)
+        unitText += ' ';
+    comment = WizLoadText(bEngr ? 14198 : 12963);
+    PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, s + 28), unitText, &comment);
+    putConfigByte(32, &EX_EMQ6WizardConfiguration::GenerateRPConfig);
+    put(OPSIZE_BYTE, 33, LITERAL_UNSIGNED, 0, 12963);
+    put(OPSIZE_DWORD, 34, LITERAL_UNSIGNED, static_cast<DWORD>(config.m_nRpzCount), 14204);
+    units(38, config.m_fRpFastSpeedEngr, config.m_lRpFastSpeedPulses, 14205);
+    units(42, config.m_fRpSlowSpeedEngr, config.m_lRpSlowSpeedPulses, 14206);
+    encoded(46, config.GetStartSpeedEncoded(), 14207);
+    encoded(50, config.GetMaxSpeedEncoded(), 14208);
+    encoded(54, config.GetJogSpeedEncoded(), 14209);
+    encoded(58, config.GetJogIncrementEncoded(), 14210);
+    put(OPSIZE_DWORD, 62, LITERAL_SIGNED, static_cast<DWORD>(config.GetAccelTime()), 14211);
+    put(OPSIZE_DWORD, 66, LITERAL_SIGNED, static_cast<DWORD>(config.GetDecelTime()), 14212);
+    units(70, config.m_fBacklashEngr, config.m_nBacklashPulses, 14213);
+    put(OPSIZE_DWORD, 74, LITERAL_SIGNED, static_cast<DWORD>(config.GetJerkTime()), 14214);
+
+    PutComment(row, CString('-', 73));
+    PutComment(row, WizLoadText(14141));
+    PutComment(row, WizLoadText(14142));
+    PutComment(row, CString('-', 73));
+    put(OPSIZE_BYTE, 78, LITERAL_UNSIGNED, 0, 0);
+    put(OPSIZE_BYTE, 79, LITERAL_UNSIGNED, 0, 0);
+    units(80, 0.0F, 0, 0);
+    units(84, 0.0F, 0, 0);
+    units(88, config.m_fRpOffsetEngr, config.m_nRpOffsetPulses, 14320);
+
+    DWORD offset = PosProfiles;
+    if (profiles > 0)
+    {
+        PutComment(row, CString('-', 74));
+        PutComment(row, WizLoadText(14143));
+        PutComment(row, CString('-', 73));
+        for (DWORD k = 0; k < profiles; ++k)
+        {
+            if (k != 0)
+                PutComment(row, CString('-', 8));
+            const MotionProfile& profile = config.GetProfile(static_cast<int>(k));
+            if (static_cast<DWORD>(profile.GetNumSteps()) > PosMaxSteps)
+                THROW_STATUS(SC_PROFILE_TOO_MANY_STEPS);
+            CString text = WizFormat(14215, {static_cast<int>(k)});
+            PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, s + offset),
+                   PosLit(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(profile.GetNumSteps())), &text);
+            text = WizFormat(14216, {static_cast<int>(k)});
+            PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, s + offset + 1),
+                   PosLit(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(profile.GetMode())), &text);
+            for (DWORD j = 0; j < PosMaxSteps; ++j)
+            {
+                MotionStep step;
+                if (j < static_cast<DWORD>(profile.GetNumSteps()))
+                    step = profile.GetStep(static_cast<int>(j));
+                const DWORD at = offset + 2 + PosStepBytes * j;
+                units(at, step.m_fTargetPosEngr, step.m_lTargetPosPulses, 14217);
+                units(at + 4, step.m_fEndingSpeedEngr, static_cast<LONG>(step.m_dwEndingSpeedPulses), 14218);
+            }
+            offset += PosProfileBytes;
+        }
+    }
+    config.m_nProfileIndexOffset = static_cast<int>(s + offset);
+    for (DWORD k = 0; k < profiles; ++k)
+        put(OPSIZE_BYTE, offset + k, LITERAL_UNSIGNED, k, 0);
+    // The block and the program's byte behind it take what the configuration reserves.
+    if (static_cast<int>(PosProfiles + 35 * profiles + 1) != config.CalculateConfigSize())
+        THROW_STATUS(SC_WIZ_SIZE_MISMATCH);
+}
+
+LONG PdWizardEncoders::EncodeEMQ6Symbols(EX_EMQ6WizardConfiguration& config, const EX_IMModuleAddresses& addresses)
+{
+    BeginSymbolTable(config.GetSymTableName(), PageProtection);
+    for (int k = 0; k < config.GetNumProfiles(); ++k)
+    {
+        const CString& name = config.GetProfile(k).GetSymbolicName();
+        if (name.IsEmpty())
+            continue;
+        if (const LONG status = InsertSymbol(name, PosAt(AREA_V, OPSIZE_BYTE, static_cast<DWORD>(config.m_nProfileIndexOffset + k)), 4);
+            status < 0)
+            return status;
+    }
+    const int p = addresses.m_nModulePosition;
+    const auto s = static_cast<DWORD>(50 * p);
+    const struct
+    {
+        const char* m_pName;
+        ADDRESS_STRUCT m_Address;
+        DWORD m_nType;
+    } symbols[] = {
+        {"POS%d_CMD_BYTE", addresses.m_CommandByte, 4},
+        {"POS%d_Q_ByteAddr", PosAt(AREA_SM, OPSIZE_BYTE, 245 + s), 4},
+        {"POS%d_NOT_PRESENT", addresses.m_NotPresentBit, 2},
+        {"POS%d_CONF_ERR", addresses.m_ConfigErrorBit, 2},
+        {"POS%d_CFG_TABLE", PosAt(AREA_SM, OPSIZE_DWORD, 246 + s), 16},
+        {"POS%d_STATUS", addresses.m_StatusWord, 64},
+        {"POS%d_CUR_DIR", PosAt(AREA_SM, OPSIZE_BIT, (223 + s) * 8 + 1), 2},
+        {"POS%d_OUT_RANG", PosAt(AREA_SM, OPSIZE_BIT, (223 + s) * 8 + 2), 2},
+        {"POS%d_CUR_PF", PosAt(AREA_SM, OPSIZE_BYTE, 224 + s), 4},
+        {"POS%d_CUR_STP", PosAt(AREA_SM, OPSIZE_BYTE, 225 + s), 4},
+        {"POS%d_CUR_POS", PosAt(AREA_SM, OPSIZE_DWORD, 226 + s), 16},
+        {"POS%d_CUR_SPD", PosAt(AREA_SM, OPSIZE_DWORD, 230 + s), 16},
+        {"POS%d_CMD_STATUS", PosAt(AREA_SM, OPSIZE_BYTE, 234 + s), 4},
+    };
+    for (const auto& symbol : symbols)
+    {
+        CString name;
+        name.Format(symbol.m_pName, p);
+        if (const LONG status = InsertSymbol(name, symbol.m_Address, symbol.m_nType); status < 0)
+            return status;
+    }
+    return 0;
+}
+
+// ---- the decoder ----
+
+LONG PdWizardEncoders::FindEMQ6Configuration(PdWizardConfiguration& base)
+{
+    auto* pConfig = dynamic_cast<EX_EMQ6WizardConfiguration*>(&base);
+    if (pConfig == nullptr)
+        return SC_WIZ_POSITION_NOT_FOUND;
+    EX_EMQ6WizardConfiguration& config = *pConfig;
+    LONG result = 0;
+    const LONG status = ZelCatchStatus(
+        [&]()
+        {
+            Pd_ID page(5000, 0, 1, GUID_NULL);
+            if (g_DBDataMgr.FindDataPageByName(config.GetDataPageName(), page) != 0)
+                WIZ_ENCODE_STEP(g_DBDataMgr.GetId(5000, 0, page));
+            m_Page = page;
+            const WORD rows = RowCount();
+            const ADDRESS_STRUCT start = config.GetStartingAddress();
+            for (WORD row = 0; row < rows; ++row)
+            {
+                if (RowOperands(row) != 2 || RowAddress(row) != start)
+                    continue;
+                const LITERAL_STRUCT value = RowValue(row);
+                if (value.m_eType != LITERAL_ASCII || value.m_Data.m_strText != "MQ06A")
+                {
+                    result = SC_WIZ_NOT_POSITION_BLOCK;
+                    return;
+                }
+                config.SetDataBlockRows(row, config.GetLastDataBlockRow());
+                result = DecodeEMQ6Configuration(config);
+                return;
+            }
+            result = SC_WIZ_POSITION_NOT_FOUND;
+        });
+    return status < 0 ? status : result;
+}
+
+LONG PdWizardEncoders::DecodeEMQ6Configuration(EX_EMQ6WizardConfiguration& config)
+{
+    const WORD rows = RowCount();
+    const DWORD s = config.GetStartingAddressOffset();
+    LONG result = 0;
+    DWORD profiles = 0;
+    DWORD profileStart = PosProfiles;
+    bool bEngr = config.UseEngineeringUnits() != 0;
+    // The fixed lines in block order: offset and size.
+    const struct
+    {
+        DWORD m_nOffset;
+        OPERAND_SIZE m_eSize;
+    } lines[] = {{5, OPSIZE_BYTE},   {6, OPSIZE_BYTE},   {7, OPSIZE_BYTE},   {8, OPSIZE_BYTE},   {9, OPSIZE_BYTE},
+                 {10, OPSIZE_BYTE},  {13, OPSIZE_BYTE},  {14, OPSIZE_BYTE},  {15, OPSIZE_BYTE},  {16, OPSIZE_BYTE},
+                 {17, OPSIZE_BYTE},  {18, OPSIZE_BYTE},  {20, OPSIZE_DWORD}, {24, OPSIZE_DWORD}, {28, OPSIZE_BYTE},
+                 {32, OPSIZE_BYTE},  {34, OPSIZE_DWORD}, {38, OPSIZE_DWORD}, {42, OPSIZE_DWORD}, {46, OPSIZE_DWORD},
+                 {50, OPSIZE_DWORD}, {54, OPSIZE_DWORD}, {58, OPSIZE_DWORD}, {62, OPSIZE_DWORD}, {66, OPSIZE_DWORD},
+                 {70, OPSIZE_DWORD}, {74, OPSIZE_DWORD}, {88, OPSIZE_DWORD}};
+    WORD row = static_cast<WORD>(config.GetFirstDataBlockRow() + 1);
+    size_t line = 0;
+    for (; row < rows && line < std::size(lines); ++row)
+    {
+        if (RowOperands(row) != 2)
+            continue;
+        const ADDRESS_STRUCT address = RowAddress(row);
+        if (address.m_eSize != lines[line].m_eSize || address.m_ulOffset != s + lines[line].m_nOffset)
+            continue;
+        const LITERAL_STRUCT literal = RowValue(row);
+        const DWORD value = literal.m_Data.m_ulValue;
+        // A value in engineering units (a real) or in pulses.
+        const auto engr = [&]() { return PosReal(value); };
+        const auto pulses = [&]() { return static_cast<LONG>(value); };
+        switch (lines[line].m_nOffset)
+        {
+        case 5:
+            result = value != PosInteractive ? SC_WIZ_NOT_POSITION_BLOCK : result;
+            break;
+        case 6:
+            result = value != PosInteractiveLength ? SC_WIZ_NOT_POSITION_BLOCK : result;
+            break;
+        case 7:
+            result = value != PosProfileBytes ? SC_WIZ_NOT_POSITION_BLOCK : result;
+            break;
+        case 8:
+            result = value != PosStepBytes ? SC_WIZ_NOT_POSITION_BLOCK : result;
+            break;
+        case 9:
+            result = value != config.GetMaxStepsPerProfile() ? SC_WIZ_NOT_POSITION_BLOCK : result;
+            break;
+        case 10:
+            profiles = value;
+            result = value > config.GetMaxNumProfiles() ? SC_WIZ_NOT_POSITION_BLOCK : result;
+            break;
+        case 13:
+            config.DecodeInOutConfig(static_cast<BYTE>(value));
+            break;
+        case 14:
+            config.m_nStpResponse = static_cast<int>(value);
+            break;
+        case 15:
+            config.m_nLmtMinusResponse = static_cast<int>(value);
+            break;
+        case 16:
+            config.m_nLmtPlusResponse = static_cast<int>(value);
+            break;
+        case 17:
+            config.DecodeFilterTimeConfig(static_cast<BYTE>(value));
+            break;
+        case 18:
+            bEngr = value != 0;
+            config.SetUseEngineeringUnits(bEngr ? TRUE : FALSE);
+            break;
+        case 20:
+            if (bEngr)
+                config.ValidateAndSetPulsesPerRevolution(static_cast<LONG>(value));
+            break;
+        case 24:
+            if (bEngr)
+                config.ValidateAndSetUnitsPerRevolution(engr());
+            break;
+        case 28:
+            if (literal.m_eType != LITERAL_ASCII)
+                return SC_WIZ_POSITION_NOT_FOUND;
+            if (bEngr)
+            {
+                CString unitText = literal.m_Data.m_strText;
+                unitText.TrimRight();
+                config.ValidateAndSetEngineeringUnitsString(unitText);
+            }
+            break;
+        case 32:
+            config.DecodeRPConfig(static_cast<BYTE>(value));
+            break;
+        case 34:
+            config.m_nRpzCount = static_cast<int>(value);
+            break;
+        case 38:
+            bEngr ? void(config.m_fRpFastSpeedEngr = engr()) : void(config.m_lRpFastSpeedPulses = pulses());
+            break;
+        case 42:
+            bEngr ? void(config.m_fRpSlowSpeedEngr = engr()) : void(config.m_lRpSlowSpeedPulses = pulses());
+            break;
+        case 46:
+            bEngr ? config.ValidateAndSetStartSpeedEngr(engr()) : void(config.EX_PositionControlBase::ValidateAndSetStartSpeedPulses(value));
+            break;
+        case 50:
+            bEngr ? config.ValidateAndSetMaxSpeedEngr(engr()) : void(config.EX_PositionControlBase::ValidateAndSetMaxSpeedPulses(value));
+            break;
+        case 54:
+            bEngr ? config.ValidateAndSetJogSpeedEngr(engr()) : void(config.EX_PositionControlBase::ValidateAndSetJogSpeedPulses(value));
+            break;
+        case 58:
+            bEngr ? config.ValidateAndSetJogIncrementEngr(engr())
+                  : void(config.EX_PositionControlBase::ValidateAndSetJogIncrementPulses(value));
+            break;
+        case 62:
+            config.ValidateAndSetAccelTime(pulses());
+            break;
+        case 66:
+            config.ValidateAndSetDecelTime(pulses());
+            break;
+        case 70:
+            bEngr ? void(config.m_fBacklashEngr = engr()) : void(config.m_nBacklashPulses = pulses());
+            break;
+        case 74:
+            config.ValidateAndSetJerkTime(pulses());
+            break;
+        default:
+            bEngr ? void(config.m_fRpOffsetEngr = engr()) : void(config.m_nRpOffsetPulses = pulses());
+            break;
+        }
+        ++line;
+    }
+    if (line < std::size(lines))
+        return SC_WIZ_POSITION_NOT_FOUND;
+    config.RemoveAllProfiles();
+    DWORD offset = profileStart;
+    for (DWORD k = 0; k < profiles; ++k)
+    {
+        MotionProfile profile;
+        DWORD values[2 + 2 * PosMaxSteps] = {};
+        for (DWORD v = 0; v < std::size(values); ++row)
+        {
+            if (row >= rows)
+                return SC_WIZ_POSITION_NOT_FOUND;
+            if (RowOperands(row) != 2)
+                continue;
+            const ADDRESS_STRUCT address = RowAddress(row);
+            const DWORD expected = v < 2 ? offset + v : offset + 2 + 4 * (v - 2);
+            if (address.m_ulOffset != s + expected)
+                continue;
+            values[v++] = RowValue(row).m_Data.m_ulValue;
+        }
+        profile.SetMode(static_cast<MOTION_PROFILE_MODE>(values[1]));
+        profile.RemoveAllSteps();
+        for (DWORD j = 0; j < values[0] && j < PosMaxSteps; ++j)
+        {
+            MotionStep step;
+            const DWORD position = values[2 + 2 * j];
+            const DWORD speed = values[3 + 2 * j];
+            if (bEngr)
+            {
+                step.m_fTargetPosEngr = PosReal(position);
+                step.m_fEndingSpeedEngr = PosReal(speed);
+            }
+            else
+            {
+                step.m_lTargetPosPulses = static_cast<LONG>(position);
+                step.m_dwEndingSpeedPulses = speed;
+            }
+            profile.AddStep(step);
+        }
+        config.AddProfile(profile);
+        offset += PosProfileBytes;
+    }
+    config.m_nProfileIndexOffset = static_cast<int>(s + offset);
+    for (DWORD found = 0; found < profiles; ++row)
+    {
+        if (row >= rows)
+            return SC_WIZ_CONFIG_NOT_FOUND;
+        if (RowOperands(row) != 2)
+            continue;
+        const DWORD i = RowValue(row).m_Data.m_ulValue;
+        if (i >= profiles)
+            break;
+        config.GetProfile(static_cast<int>(i)).SetSymbolicName(FindWizardSymbol(RowAddress(row)));
+        found = i + 1;
+    }
+    config.SetDataBlockRows(config.GetFirstDataBlockRow(), row - 1);
+    return result;
+}

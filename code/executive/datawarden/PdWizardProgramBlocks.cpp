@@ -1,0 +1,40 @@
+// PdWizardProgramBlocks: the module generators as the wizard encoders' program blocks,
+// installed into the program's encoders when the library loads.
+#include <Datawarden/PdWizardEncoders.h>
+#include <Datawarden/PdWizardModulePrograms.h>
+
+namespace
+{
+
+class PdWizardModuleProgramBlocks final : public IPdWizardProgramBlocks
+{
+public:
+    LONG EncodeCPQ09ProgramBlock(EX_EMQ4WizardConfiguration& config,
+                                 const EX_EMQ4ModuleAddresses& addresses) override
+    {
+        return PdGetWizardModulePrograms().EncodeCPQ9ProgramBlock(config, addresses);
+    }
+    LONG EncodeInternetProgramBlock(EX_InternetWizardConfiguration& config,
+                                    const EX_InternetModuleAddresses& addresses) override
+    {
+        return PdGetWizardModulePrograms().EncodeInternetProgramBlock(config, addresses);
+    }
+    LONG EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config) override
+    {
+        return PdGetWizardModulePrograms().EncodeRecipeProgramBlock(config);
+    }
+    LONG EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration& config,
+                                const EX_EMQ2ModuleAddresses& addresses) override
+    {
+        return PdGetWizardModulePrograms().EncodeEMQ2ProgramBlock(config, addresses);
+    }
+};
+
+const bool g_bWizardModuleProgramsInstalled = []()
+{
+    static PdWizardModuleProgramBlocks blocks;
+    PdWizardEncoders::Installed().SetProgramBlocks(&blocks);
+    return true;
+}();
+
+} // namespace

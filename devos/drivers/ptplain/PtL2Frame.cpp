@@ -1,0 +1,527 @@
+// The cable driver's link-layer device: device interface, link-layer device controls and the
+// mapping of frame jobs onto the token protocol, with a callback thread that hands the
+// confirmations back by completing the held requests.
+#include <ptplain/PtL2Frame.h>
+
+#include <ptplain/PtProtocol.h>
+
+#include <kernel/ExPool.h>
+#include <kernel/KeRegistry.h>
+#include <kernel/LowMemoryArena.h>
+#include <l2shell/L2Apb.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <set>
+#include <thread>
+
+namespace ptplain
+{
+namespace
+{
+constexpr ULONG IOCTL_L2_OPEN = 0x88012080;
+constexpr ULONG IOCTL_L2_CLOSE = 0x88012084;
+constexpr ULONG IOCTL_L2_ALLOC_APB = 0x88012090;
+constexpr ULONG IOCTL_L2_FREE_APB = 0x88012094;
+constexpr ULONG IOCTL_L2_REQUEST = 0x88012098;
+constexpr BYTE kNoAnswer = 0x9F;
+// A job the protocol cannot take yet (the token is busy) is tried again for this long.
+constexpr auto kStartPatience = std::chrono::seconds(2);
+
+ULONG ReadWord(const BYTE* p, ULONG at) { return l2::Get32(p, at); }
+
+struct HeldJob
+{
+    IRP* irp = nullptr;
+    BYTE* apb = nullptr;
+    std::chrono::steady_clock::time_point since;
+    bool started = false;
+};
+
+class CableDevice final : public IPtConfirm
+{
+public:
+    CableDevice() : m_protocol(m_line, *this) { m_line.SetSink(&m_protocol); }
+    ~CableDevice() override { Shutdown(); }
+
+    ULONG Open(const std::u16string& logicalDevice);
+    ULONG Close();
+    ULONG AllocApb(ULONG place);
+    ULONG FreeApb(ULONG address);
+    // Serves a request block: true when it was answered at once.
+    bool Request(BYTE* apb, IRP* irp);
+    void Shutdown();
+
+    void SendConfirmed(BYTE result, const std::vector<BYTE>& data) override;
+    void StatusConfirmed(BYTE station, BYTE result) override;
+
+    DEVICE_OBJECT* self = nullptr;
+    DEVICE_OBJECT* lower = nullptr;
+    std::u16string link;
+
+private:
+    void CallbackThread();
+    bool StartJob(BYTE* apb);
+    ULONG StartLine(const std::u16string& logicalDevice);
+    void Confirm(BYTE result, const std::vector<BYTE>& data);
+
+    PtSerialLine m_line;
+    PtProtocol m_protocol;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    int m_channels = 0;
+    bool m_opening = false;
+    std::set<BYTE*> m_blocks;
+    std::unique_ptr<HeldJob> m_job;           // the one frame job with the protocol
+    std::deque<std::pair<IRP*, BYTE*>> m_done; // confirmed, to be completed
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+std::atomic<int> g_frameJobs{0};
+
+ULONG ReadNumber(const std::string& key, const char* name, ULONG fallback)
+{
+    std::u16string text;
+    if (!NT_SUCCESS(KhRegQueryString(key, name, &text)) || text.empty())
+        return fallback;
+    ULONG value = 0;
+    for (char16_t c : text)
+    {
+        if (c < u'0' || c > u'9')
+            return fallback;
+        value = value * 10 + static_cast<ULONG>(c - u'0');
+    }
+    return value;
+}
+
+BYTE BaudIndex(ULONG code)
+{
+    switch (code)
+    {
+    case 1:
+        return 1;
+    case 100:
+        return 2;
+    case 101:
+        return 3;
+    case 102:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+ULONG CableDevice::Open(const std::u16string& logicalDevice)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_channels > 0 || m_opening)
+            return PT_L2_NO_CHANNEL; // one channel: one transport driver at a time
+        m_opening = true;
+    }
+    // The line and the protocol start without this device's lock: the protocol's
+    // confirmations take that lock while they hold the protocol's own.
+    const ULONG result = StartLine(logicalDevice);
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_opening = false;
+    if (result != 0)
+        return result;
+    m_stop = false;
+    m_thread = std::thread([this] { CallbackThread(); });
+    ++m_channels;
+    return 0;
+}
+
+ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
+{
+    std::string key = std::string(kLogDevicesPath) + "\\";
+    for (char16_t c : logicalDevice)
+        key.push_back(static_cast<char>(c));
+    if (!KhRegKeyExists(key))
+        return 0x800000CB;
+    PtSettings settings;
+    settings.baudrate = BaudIndex(ReadNumber(key, "baudrate", 0));
+    settings.tslot = ReadNumber(key, "tslot", 100);
+    settings.ts_adr = static_cast<BYTE>(ReadNumber(key, "ts_adr", 0));
+    settings.highest_adr = static_cast<BYTE>(ReadNumber(key, "highest_adr", 15));
+    settings.retries = ReadNumber(key, "retries", 2);
+    const auto port = static_cast<BYTE>(ReadNumber(key, "ComPort", 1));
+    const auto parity = static_cast<BYTE>(ReadNumber(key, "Parity", 1));
+    if (m_line.CommInit(port, ReadNumber(key, "RtsPatch", 1) != 0) != 0 ||
+        m_line.CommOpen(parity, settings.baudrate, 8, 1) != 0 || !m_protocol.ProtocolStartup(settings))
+    {
+        m_line.CommExit();
+        return PT_L2_LINE_FAILED;
+    }
+    return 0;
+}
+
+ULONG CableDevice::Close()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_channels == 0)
+            return PT_L2_NO_CHANNEL;
+        --m_channels;
+    }
+    Shutdown();
+    return 0;
+}
+
+void CableDevice::Shutdown()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_protocol.ProtocolHalt();
+    m_line.CommExit();
+    // Blocks still held go back to their user without confirmation.
+    std::unique_ptr<HeldJob> job;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        job = std::move(m_job);
+        for (auto& [irp, apb] : m_done)
+        {
+            l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
+            irp->IoStatus.Status = STATUS_SUCCESS;
+            irp->IoStatus.Information = 16;
+            IoCompleteRequest(irp, IO_NO_INCREMENT);
+        }
+        m_done.clear();
+    }
+    if (job != nullptr)
+    {
+        l2::Put32(static_cast<BYTE*>(job->irp->AssociatedIrp.SystemBuffer), 12, PT_L2_RETURNED);
+        job->irp->IoStatus.Status = STATUS_SUCCESS;
+        job->irp->IoStatus.Information = 16;
+        IoCompleteRequest(job->irp, IO_NO_INCREMENT);
+    }
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (BYTE* block : m_blocks)
+        LowMemoryArena::Free(block);
+    m_blocks.clear();
+}
+
+ULONG CableDevice::AllocApb(ULONG place)
+{
+    auto* target = static_cast<BYTE*>(LowMemoryArena::Pointer(place, 4));
+    if (target == nullptr)
+        return PT_L2_BAD_BLOCK;
+    auto* block = static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE));
+    if (block == nullptr)
+    {
+        l2::Put32(target, 0, 0);
+        return PT_L2_NO_BLOCK;
+    }
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_blocks.insert(block);
+    l2::Put32(target, 0, LowMemoryArena::Address32(block));
+    return 0;
+}
+
+ULONG CableDevice::FreeApb(ULONG address)
+{
+    auto* block = static_cast<BYTE*>(LowMemoryArena::Pointer(address, l2::APB_SIZE));
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (block == nullptr || m_blocks.erase(block) == 0)
+        return PT_L2_BAD_BLOCK;
+    LowMemoryArena::Free(block);
+    return 0;
+}
+
+// The bus parameter block of the running configuration.
+void ReadBusParameters(BYTE* apb)
+{
+    auto* area = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), 31));
+    if (area != nullptr)
+    {
+        std::memset(area, 0, 31);
+        area[0] = 126;
+    }
+    apb[l2::APB_OPCODE] = l2::L2_FDL_CONFIRM;
+    apb[l2::APB_FDL_ST] = 0;
+}
+
+bool CableDevice::StartJob(BYTE* apb)
+{
+    const BYTE station = apb[l2::APB_REM_ADR] & 0x7F;
+    if (apb[l2::APB_REQ_FC] == l2::L2_FDL_STATUS)
+        return m_protocol.ProbeStation(station);
+    const BYTE length = apb[l2::APB_REQ_LEN];
+    if (length == 0)
+        return m_protocol.PollRequest(station);
+    const auto* data = static_cast<const BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), length));
+    if (data == nullptr)
+        return false;
+    return m_protocol.SendRequest(station, std::vector<BYTE>(data, data + length));
+}
+
+bool CableDevice::Request(BYTE* apb, IRP* irp)
+{
+    const BYTE opcode = apb[l2::APB_OPCODE] & l2::L2_OPCODE_MASK;
+    if (opcode == l2::L2_FDL_REQUEST)
+    {
+        if (apb[l2::APB_FDL_SVC] == l2::L2_FDL_READ_BUSPAR)
+            ReadBusParameters(apb);
+        else
+        {
+            apb[l2::APB_OPCODE] = l2::L2_FDL_CONFIRM;
+            apb[l2::APB_FDL_ST] = 2; // this driver keeps no station list or report
+        }
+        return true;
+    }
+    if (opcode != l2::L2_MAC_REQUEST_LOW && opcode != l2::L2_MAC_REQUEST_HIGH)
+    {
+        apb[l2::APB_RSP_ST] = 3;
+        return true;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_job != nullptr || m_channels == 0)
+        {
+            apb[l2::APB_OPCODE] = static_cast<BYTE>(apb[l2::APB_OPCODE] + 2);
+            apb[l2::APB_RSP_ST] = kNoAnswer;
+            return true;
+        }
+        IoMarkIrpPending(irp);
+        m_job = std::make_unique<HeldJob>(HeldJob{irp, apb, std::chrono::steady_clock::now(), false});
+    }
+    // The protocol is called without this device's lock: its confirmations take that lock.
+    const bool started = StartJob(apb);
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_job != nullptr && m_job->apb == apb)
+            m_job->started = started;
+    }
+    if (started)
+        ++g_frameJobs;
+    m_wake.notify_all();
+    return false;
+}
+
+void CableDevice::Confirm(BYTE result, const std::vector<BYTE>& data)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_job == nullptr)
+        return;
+    BYTE* apb = m_job->apb;
+    apb[l2::APB_OPCODE] = static_cast<BYTE>(apb[l2::APB_OPCODE] + 2);
+    apb[l2::APB_RSP_ST] = result;
+    const BYTE room = apb[l2::APB_RESP_LEN];
+    const size_t copied = std::min<size_t>(data.size(), room);
+    auto* target = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), copied == 0 ? 1 : copied));
+    if (target != nullptr && copied != 0)
+        std::memcpy(target, data.data(), copied);
+    apb[l2::APB_RESP_LEN] = static_cast<BYTE>(target != nullptr ? copied : 0);
+    m_done.emplace_back(m_job->irp, apb);
+    m_job.reset();
+    m_wake.notify_all();
+}
+
+void CableDevice::SendConfirmed(BYTE result, const std::vector<BYTE>& data) { Confirm(result, data); }
+
+void CableDevice::StatusConfirmed(BYTE, BYTE result)
+{
+    Confirm(result == PT_NO_ANSWER ? kNoAnswer : static_cast<BYTE>(result & 0x0F), {});
+}
+
+void CableDevice::CallbackThread()
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    while (!m_stop)
+    {
+        m_wake.wait_for(guard, std::chrono::milliseconds(2));
+        while (!m_done.empty())
+        {
+            auto [irp, apb] = m_done.front();
+            m_done.pop_front();
+            guard.unlock();
+            // The confirmation goes back as a deferred routine would hand it back.
+            l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
+            irp->IoStatus.Status = STATUS_SUCCESS;
+            irp->IoStatus.Information = 16;
+            KIRQL old;
+            KeRaiseIrql(DISPATCH_LEVEL, &old);
+            IoCompleteRequest(irp, IO_NO_INCREMENT);
+            KeLowerIrql(old);
+            guard.lock();
+        }
+        if (m_job != nullptr && !m_job->started)
+        {
+            BYTE* apb = m_job->apb;
+            const bool late = std::chrono::steady_clock::now() - m_job->since > kStartPatience;
+            guard.unlock();
+            const bool started = !late && StartJob(apb);
+            if (started)
+                ++g_frameJobs;
+            guard.lock();
+            if (m_job != nullptr && m_job->apb == apb)
+            {
+                m_job->started = started;
+                if (late)
+                {
+                    guard.unlock();
+                    Confirm(kNoAnswer, {});
+                    guard.lock();
+                }
+            }
+        }
+    }
+}
+
+CableDevice* DeviceOf(DEVICE_OBJECT* device) { return static_cast<CableDevice*>(device->DeviceExtension); }
+
+NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information)
+{
+    irp->IoStatus.Status = status;
+    irp->IoStatus.Information = information;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+    return status;
+}
+
+NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
+{
+    CableDevice* cable = DeviceOf(device);
+    IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    if (stack->MajorFunction != IRP_MJ_DEVICE_CONTROL)
+        return Complete(irp, STATUS_SUCCESS, 0);
+    auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
+    const ULONG input = stack->Parameters.DeviceIoControl.InputBufferLength;
+    switch (stack->Parameters.DeviceIoControl.IoControlCode)
+    {
+    case IOCTL_L2_OPEN: {
+        if (input != 8)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        const auto* name = static_cast<const char16_t*>(LowMemoryArena::Pointer(ReadWord(buffer, 0), 2));
+        std::u16string text;
+        for (ULONG i = 0; name != nullptr && LowMemoryArena::Pointer(ReadWord(buffer, 0) + 2 * i, 2) != nullptr &&
+                          name[i] != 0 && i < 260;
+             ++i)
+            text.push_back(name[i]);
+        l2::Put32(buffer, 4, name != nullptr ? cable->Open(text) : PT_L2_BAD_BLOCK);
+        return Complete(irp, STATUS_SUCCESS, 8);
+    }
+    case IOCTL_L2_CLOSE:
+        if (input != 8)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        l2::Put32(buffer, 4, cable->Close());
+        return Complete(irp, STATUS_SUCCESS, 8);
+    case IOCTL_L2_ALLOC_APB:
+        if (input != 12)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        l2::Put32(buffer, 8, cable->AllocApb(ReadWord(buffer, 4)));
+        return Complete(irp, STATUS_SUCCESS, 12);
+    case IOCTL_L2_FREE_APB:
+        if (input != 12)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        l2::Put32(buffer, 8, cable->FreeApb(ReadWord(buffer, 4)));
+        return Complete(irp, STATUS_SUCCESS, 12);
+    case IOCTL_L2_REQUEST: {
+        if (input != 16)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(ReadWord(buffer, 4), l2::APB_SIZE));
+        if (apb == nullptr)
+        {
+            l2::Put32(buffer, 12, PT_L2_BAD_BLOCK);
+            return Complete(irp, STATUS_SUCCESS, 16);
+        }
+        if (!cable->Request(apb, irp))
+            return STATUS_PENDING;
+        l2::Put32(buffer, 12, 1);
+        return Complete(irp, STATUS_SUCCESS, 16);
+    }
+    default:
+        return Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
+    }
+}
+
+NTSTATUS DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
+{
+    CableDevice* cable = DeviceOf(device);
+    const UCHAR minor = IoGetCurrentIrpStackLocation(irp)->MinorFunction;
+    DEVICE_OBJECT* lower = cable->lower;
+    if (minor == IRP_MN_START_DEVICE)
+        IoSetDeviceInterfaceState(cable->link, TRUE);
+    if (minor == IRP_MN_REMOVE_DEVICE)
+    {
+        IoSetDeviceInterfaceState(cable->link, FALSE);
+        IoDetachDevice(lower);
+        cable->~CableDevice();
+        IoDeleteDevice(device);
+    }
+    IoSkipCurrentIrpStackLocation(irp);
+    return IoCallDriver(lower, irp);
+}
+
+NTSTATUS AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
+{
+    DEVICE_OBJECT* device = nullptr;
+    NTSTATUS status = IoCreateDevice(driver, sizeof(CableDevice), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN, FALSE, &device);
+    if (!NT_SUCCESS(status))
+        return status;
+    auto* cable = new (device->DeviceExtension) CableDevice;
+    cable->self = device;
+    status = IoRegisterDeviceInterface(physicalDevice, kTarvicL2Class, &cable->link);
+    if (NT_SUCCESS(status))
+        status = KhSetDeviceInterfaceValue(cable->link, "Unit", kPtplainUnit);
+    if (!NT_SUCCESS(status))
+    {
+        cable->~CableDevice();
+        IoDeleteDevice(device);
+        return status;
+    }
+    cable->lower = IoAttachDeviceToDeviceStack(device, physicalDevice);
+    device->Flags = (device->Flags & ~DO_DEVICE_INITIALIZING) | DO_BUFFERED_IO | DO_POWER_PAGABLE;
+    return STATUS_SUCCESS;
+}
+void PtplainUnload(DRIVER_OBJECT* driver)
+{
+    DEVICE_OBJECT* device = driver->DeviceObject;
+    if (device == nullptr)
+        return;
+    DeviceOf(device)->~CableDevice();
+    IoDeleteDevice(device);
+}
+} // namespace
+
+NTSTATUS PtplainDriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
+{
+    driver->MajorFunction[IRP_MJ_CREATE] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_CLOSE] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_CLEANUP] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_DEVICE_CONTROL] = &Dispatch;
+    driver->DriverUnload = &PtplainUnload;
+    DEVICE_OBJECT* device = nullptr;
+    const std::u16string name = kPtplainDevice;
+    const NTSTATUS status = IoCreateDevice(driver, sizeof(CableDevice), &name, 0x8801, 0, FALSE, &device);
+    if (!NT_SUCCESS(status))
+        return status;
+    auto* cable = new (device->DeviceExtension) CableDevice;
+    cable->self = device;
+    device->Flags = (device->Flags & ~DO_DEVICE_INITIALIZING) | DO_BUFFERED_IO;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS Ptplain32DriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
+{
+    driver->MajorFunction[IRP_MJ_CREATE] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_CLOSE] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_CLEANUP] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_DEVICE_CONTROL] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_PNP] = &DispatchPnp;
+    driver->DriverExtension->AddDevice = &AddDevice;
+    return STATUS_SUCCESS;
+}
+
+int Ptplain32FrameJobs() { return g_frameJobs; }
+} // namespace ptplain

@@ -1,0 +1,30 @@
+// The cable driver's link-layer device (ptplain32): its device interface, the link-layer
+// device controls that a transport driver sends (open, close, request blocks, requests), and
+// the mapping of the transport's frame jobs onto the token protocol: an FDL status request
+// probes a station, a send-and-request-data frame with data sends, one without data polls.
+// Confirmations go back from the driver's callback thread.
+#pragma once
+
+#include <kernel/IoManager.h>
+
+#include <string>
+
+namespace ptplain
+{
+inline constexpr char kTarvicL2Class[] = "{4713ADAE-1BC6-4602-8B65-29EEF33A15AD}";
+inline constexpr char16_t kPtplainUnit[] = u"ptplain32";
+inline constexpr ULONG PT_L2_NO_CHANNEL = 0x800000CF;
+inline constexpr ULONG PT_L2_NO_BLOCK = 0x800000CA;
+inline constexpr ULONG PT_L2_BAD_BLOCK = 0x800000CE;
+inline constexpr ULONG PT_L2_RETURNED = 0x800000D7;
+inline constexpr ULONG PT_L2_LINE_FAILED = 0x80000301;
+
+inline constexpr char16_t kPtplainDevice[] = u"\\Device\\ptplain0";
+
+// The plug-and-play build (device interface with "Unit" = "ptplain32") and the named build
+// (the device "\Device\ptplain0", made at load).
+NTSTATUS Ptplain32DriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
+NTSTATUS PtplainDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
+// Frame jobs the protocol took since the driver was loaded (for tests).
+int Ptplain32FrameJobs();
+} // namespace ptplain

@@ -1,0 +1,220 @@
+// The point-to-point road as a whole: the transport driver over the cable driver's link-layer
+// device on a pseudo-terminal, with passive stations at the far end that acknowledge a
+// request and hand their answer over on a later poll.
+#include <pttrans/PtTranFrame.h>
+#include <pttrans/PtTranLib.h>
+
+#include <ptplain/PtL2Frame.h>
+
+#include <TokenStation/CTokenStation.h>
+#include <kernel/KeRegistry.h>
+#include <kernel/LowMemoryArena.h>
+#include <serial/SerialPort.h>
+#include <testing/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace pathtest
+{
+using Block = std::vector<BYTE>;
+using namespace pttrans;
+
+constexpr int kPort = 7;
+
+Block Request(BYTE opcode, WORD conId, const Block& data = {}, WORD room = 0)
+{
+    const WORD segment = std::max<WORD>(room, static_cast<WORD>(data.size()));
+    Block block(kScpHeader + segment, 0);
+    block[SCP_H_LEN] = kScpHeader;
+    block[SCP_SUBSYSTEM] = SUBSYS_TRANSPORT;
+    block[SCP_OPCODE] = opcode;
+    Wr16(block.data(), SCP_FILL_1, static_cast<WORD>(data.size()));
+    Wr16(block.data(), SCP_SEG_1, segment);
+    Wr16(block.data(), SCP_OFFSET_1, kScpHeader);
+    Wr16(block.data(), SCP_CON_ID, conId);
+    std::copy(data.begin(), data.end(), block.begin() + kScpHeader);
+    return block;
+}
+
+Block Connect(WORD conId, BYTE station)
+{
+    return Request(1, conId, {0, 2, 1, 0, 12, 0, 0, 0, 0, station, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0});
+}
+
+class User
+{
+public:
+    explicit User(FILE_OBJECT* file) : m_file(file) {}
+    ULONG Open(const std::u16string& name)
+    {
+        Block input;
+        for (char16_t c : name)
+            input.insert(input.end(), {static_cast<BYTE>(c), static_cast<BYTE>(c >> 8)});
+        BYTE output[4] = {};
+        ULONG returned = 0;
+        KhDeviceIoControl(m_file, SCP_OPEN, input.data(), static_cast<ULONG>(input.size()), output, 4, &returned);
+        return Rd32(output, 0);
+    }
+    ULONG Send(Block block)
+    {
+        BYTE output[4] = {};
+        ULONG returned = 0;
+        KhDeviceIoControl(m_file, SCP_SEND, block.data(), static_cast<ULONG>(block.size()), output, 4, &returned);
+        return Rd32(output, 0);
+    }
+    // Waits on the await request, then fetches the finished block.
+    std::optional<Block> Next()
+    {
+        KhOverlapped await;
+        ULONG returned = 0;
+        if (KhDeviceIoControl(m_file, SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned, &await) == STATUS_PENDING)
+        {
+            LARGE_INTEGER limit;
+            limit.QuadPart = RelativeMilliseconds(10000);
+            if (KhWaitOverlapped(&await, &limit, &returned) != STATUS_SUCCESS)
+            {
+                KhCancelOverlapped(&await);
+                return std::nullopt;
+            }
+        }
+        Block buffer(400, 0);
+        KhDeviceIoControl(m_file, SCP_RECEIVE, buffer.data(), 4, buffer.data(), 400, &returned);
+        if (returned <= 4)
+            return std::nullopt;
+        buffer.resize(returned);
+        return buffer;
+    }
+    // Sends a request and returns its finished block.
+    std::optional<Block> Exchange(const Block& block)
+    {
+        if (Send(block) != 0)
+            return std::nullopt;
+        return Next();
+    }
+
+private:
+    FILE_OBJECT* m_file;
+};
+
+TEST(PtTransPath, TwoConnectionsReachTheirStationsOverTheCable)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    CTokenStation stations({2, 3});
+    stations.SetAnswerAfterPolls(1);
+    stations.SetResponder([](BYTE address, const Block& request) {
+        Block answer = {static_cast<BYTE>(0xA0 + address)};
+        answer.insert(answer.end(), request.begin(), request.end());
+        return answer;
+    });
+    serial::SetPortPath(kPort, stations.DevicePath());
+    const std::string key = std::string(kLogDevicesPath) + "\\CABLE";
+    KhRegSetString(key, "Unit", u"PTPLAIN32.1");
+    KhRegSetString(key, "ComPort", u"7");
+    KhRegSetString(key, "tslot", u"300"); // generous: the pseudo-terminal runs under sanitizers
+
+    DRIVER_OBJECT* cable = KhLoadDriver(u"ptplain32", &ptplain::Ptplain32DriverEntry);
+    DEVICE_OBJECT* cablePdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(cable, &cablePdo), STATUS_SUCCESS);
+    DRIVER_OBJECT* transport = KhLoadDriver(u"pttrans32", &Pttrans32DriverEntry);
+    DEVICE_OBJECT* transportPdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(transport, &transportPdo), STATUS_SUCCESS);
+    std::u16string link;
+    for (const std::u16string& candidate : IoGetDeviceInterfaces(kTransportClass))
+        link = candidate;
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(link, UserMode, &file), STATUS_SUCCESS);
+    User user(file);
+
+    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+    WORD conIds[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        auto opened = user.Exchange(Request(0, 0));
+        ASSERT_TRUE(opened);
+        conIds[i] = Rd16(opened->data(), SCP_CON_ID);
+        auto connected = user.Exchange(Connect(conIds[i], static_cast<BYTE>(2 + i)));
+        ASSERT_TRUE(connected);
+        ASSERT_EQ(Rd16(connected->data(), SCP_RESPONSE), 1) << "station " << 2 + i;
+    }
+    EXPECT_EQ(conIds[0], 1);
+    EXPECT_EQ(conIds[1], 2);
+    // Both connections at once: each send is acknowledged, each receive polls its station.
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            const Block data = {0x10, static_cast<BYTE>(round), static_cast<BYTE>(i)};
+            auto sent = user.Exchange(Request(6, conIds[i], data));
+            ASSERT_TRUE(sent);
+            EXPECT_EQ(Rd16(sent->data(), SCP_RESPONSE), 1);
+            auto received = user.Exchange(Request(7, conIds[i], {}, 240));
+            ASSERT_TRUE(received);
+            EXPECT_EQ(Rd16(received->data(), SCP_RESPONSE), 3);
+            Block expected = {static_cast<BYTE>(0xA2 + i)};
+            expected.insert(expected.end(), data.begin(), data.end());
+            EXPECT_EQ(Block(received->begin() + kScpHeader, received->end()), expected);
+        }
+    }
+    // Each station saw both sends (a frame repeated on a slow line may count twice).
+    EXPECT_GE(stations.Requests(2), 2);
+    EXPECT_GE(stations.Requests(3), 2);
+    // Release: the first connection by its close request, the second with the file.
+    auto closed = user.Exchange(Request(12, conIds[0]));
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(Rd16(closed->data(), SCP_RESPONSE), 7);
+    EXPECT_EQ(t_connection_state(0), 0);
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    EXPECT_EQ(t_connection_state(1), 0);
+    EXPECT_EQ(TranDev(0)->l2_file, nullptr);
+
+    KhRemoveDevice(transportPdo);
+    KhUnloadDriver(transport);
+    KhRemoveDevice(cablePdo);
+    KhUnloadDriver(cable);
+    serial::SetPortPath(kPort, "");
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+// The named builds: pttrans opens "\\Device\\ptplain0" of the cable driver's named build.
+TEST(PtTransPath, TheNamedBuildsReachAStationToo)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    CTokenStation stations({4});
+    stations.SetAnswerAfterPolls(1);
+    serial::SetPortPath(kPort, stations.DevicePath());
+    const std::string key = std::string(kLogDevicesPath) + "\\CABLE";
+    KhRegSetString(key, "Unit", u"PTPLAIN.1");
+    KhRegSetString(key, "ComPort", u"7");
+    KhRegSetString(key, "tslot", u"300");
+    DRIVER_OBJECT* cable = KhLoadDriver(u"ptplain", &ptplain::PtplainDriverEntry);
+    ASSERT_NE(KhFindNamedDevice(ptplain::kPtplainDevice), nullptr);
+    DRIVER_OBJECT* transport = KhLoadDriver(u"pttrans", &PttransDriverEntry);
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceName(kLinkName, UserMode, &file), STATUS_SUCCESS);
+    User user(file);
+    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+    auto opened = user.Exchange(Request(0, 0));
+    ASSERT_TRUE(opened);
+    const WORD conId = Rd16(opened->data(), SCP_CON_ID);
+    auto connected = user.Exchange(Connect(conId, 4));
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(Rd16(connected->data(), SCP_RESPONSE), 1);
+    auto sent = user.Exchange(Request(6, conId, {1, 2, 3}));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(Rd16(sent->data(), SCP_RESPONSE), 1);
+    auto received = user.Exchange(Request(7, conId, {}, 240));
+    ASSERT_TRUE(received);
+    EXPECT_EQ(Rd16(received->data(), SCP_RESPONSE), 3);
+    EXPECT_EQ(Block(received->begin() + kScpHeader, received->end()), (Block{1, 2, 3})); // echoed
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    KhUnloadDriver(transport);
+    KhUnloadDriver(cable);
+    serial::SetPortPath(kPort, "");
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+} // namespace pathtest

@@ -1,0 +1,40 @@
+// The applet's application object.
+#include <cardprog/CCardprogApp.h>
+
+#include <cardprog/CEpromDlg.h>
+#include <cardprog/CardprogLibrary.h>
+
+#include <clocale>
+#include <dlfcn.h>
+
+CCardprogApp& TheCardprogApp()
+{
+    static CCardprogApp app;
+    return app;
+}
+
+std::string sLoadResString(unsigned id)
+{
+    return CardprogText(id);
+}
+
+long CCardprogApp::GetAppLanguage(unsigned)
+{
+    if (m_hiResourceDLL != nullptr)
+        return 0;
+    DvSP_GetLanguage(m_sAppLaguage, m_sAppLaguageExt);
+    DvSP_SetLanguageExtension(m_sAppLaguageExt.substr(0, 1));
+    m_sHelpFile = LanguageModuleName(m_sModuleName, m_sAppLaguageExt) + ".CHM";
+    // The language library lies in the system folder beside the applet, found by its name only.
+    return DvSP_DllLoad((LanguageModuleName(m_sModuleName, m_sAppLaguageExt) + ".so").c_str(),
+                        &m_hiResourceDLL);
+}
+
+int CCardprogApp::ExitInstance()
+{
+    if (m_hiResourceDLL != nullptr && ::dlclose(m_hiResourceDLL) == 0)
+        m_hiResourceDLL = nullptr;
+    for (const char* name : {"CallingApp", "LangExt", "WinLang"})
+        DvSP_RegDelValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", name);
+    return 0;
+}

@@ -1,0 +1,141 @@
+// The applet's entries over the window layer.
+#include <cardprog/CardprogApplet.h>
+
+#include <cardprog/CCardprogApp.h>
+#include <cardprog/CEpromDlg.h>
+#include <cardprog/CardprogLibrary.h>
+#include <cardprog/UsbDeviceRepair.h>
+#include <trace/TraceClient.h>
+
+#include <ui/CWinApp.h>
+#include <ui/ZelSingleInstance.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/utsname.h>
+
+namespace
+{
+ControlPanelApplet* g_applet = nullptr;
+
+MemoryCardApplet& TheApplet()
+{
+    static MemoryCardApplet applet;
+    return applet;
+}
+
+void CopyText(char* field, size_t size, const char* text)
+{
+    std::strncpy(field, text, size - 1);
+    field[size - 1] = 0;
+}
+} // namespace
+
+ControlPanelApplet::ControlPanelApplet()
+{
+    g_applet = this;
+}
+
+LONG MemoryCardApplet::OnInquire(CPLINFO* info)
+{
+    info->idIcon = 128;
+    info->idName = 32;
+    info->idInfo = 33;
+    info->lData = 0;
+    return 0;
+}
+
+LONG MemoryCardApplet::OnNewInquire(UINT, NEWCPLINFO* info)
+{
+    if (info->dwSize != sizeof(NEWCPLINFO))
+        return 1;
+    info->dwFlags = 0;
+    info->dwHelpContext = 0;
+    info->lData = 0;
+    info->hIcon = 128;
+    CopyText(info->szName, sizeof(info->szName), CardprogText(32));
+    CopyText(info->szInfo, sizeof(info->szInfo), CardprogText(33));
+    CopyText(info->szHelpFile, sizeof(info->szHelpFile), m_sHelpFile);
+    return 0;
+}
+
+LONG MemoryCardApplet::OnDblclk(HWND, UINT, LONG)
+{
+    return StartCpl(nullptr, 0);
+}
+
+extern "C" LONG CPlApplet(HWND window, UINT message, LPARAM first, LPARAM second)
+{
+    ControlPanelApplet* applet = g_applet != nullptr ? g_applet : &TheApplet();
+    switch (message)
+    {
+    case CPL_INIT:
+        applet->OnInit();
+        TheCardprogApp().GetAppLanguage(0);
+        return 1;
+    case CPL_GETCOUNT:
+        return applet->OnGetCount();
+    case CPL_INQUIRE:
+        applet->OnInquire(reinterpret_cast<CPLINFO*>(second));
+        return 0;
+    case CPL_SELECT:
+        applet->OnSelect(static_cast<UINT>(first), static_cast<LONG>(second));
+        return 0;
+    case CPL_DBLCLK:
+        return applet->OnDblclk(window, static_cast<UINT>(first), static_cast<LONG>(second));
+    case CPL_STOP:
+        applet->OnStop(static_cast<UINT>(first), static_cast<LONG>(second));
+        return 0;
+    case CPL_EXIT:
+        applet->OnExit();
+        TheCardprogApp().ExitInstance();
+        return 0;
+    case CPL_NEWINQUIRE:
+        return applet->OnNewInquire(static_cast<UINT>(first),
+                                    reinterpret_cast<NEWCPLINFO*>(second)) == 0
+                   ? 0
+                   : 1;
+    case CPL_STARTWPARMS:
+        return applet->OnStartWithParams(window, reinterpret_cast<const char*>(second));
+    default:
+        QN_TRACE(TRC_FW, "MCP", "CPlApplet: ", "Error:Msg not handled!!");
+        return 0;
+    }
+}
+
+extern "C" LONG StartCpl(HWND hwndExe, DWORD bSetup)
+{
+    // One settings dialog per user session: the lock is the system's, so a dialog that ended
+    // by a fault leaves none behind.
+    ZelSingleInstance session("Cardprog_MUTEX_TS");
+    if (!session.Acquire())
+    {
+        AfxMessageBox(CString(CardprogText(32783)), MB_OK | MB_ICONWARNING,
+                      CString(CardprogText(21)));
+        return DvSP_ERR_ONE_INSTANCE_ACTIVE;
+    }
+    TheCardprogApp().GetAppLanguage(21);
+    SearchInvalidInstalledDevices();
+    const char* tables = std::getenv("ZEL_DMI_TABLES");
+    const SmBiosReader firmware(tables != nullptr && *tables == '/' ? tables
+                                                                    : "/sys/firmware/dmi/tables");
+    CEpromDlg dialog(AfxGetMainWnd(), bSetup, firmware);
+    dialog.m_hHwnd_Exe = reinterpret_cast<std::uintptr_t>(hwndExe);
+    const INT_PTR result = dialog.DoModal();
+    DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VARNE\\DvMCP");
+    const DWORD response = static_cast<DWORD>(result);
+    DvSP_RegSetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "EpDlgResp", REG_DWORD,
+                          reinterpret_cast<const BYTE*>(&response), 4);
+    DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", "");
+    return dialog.Model().m_bRestart ? 1 : 0;
+}
+
+extern "C" LONG DvSP_GetPlatform(DWORD* platformId, DWORD* buildNumber)
+{
+    struct utsname name;
+    if (::uname(&name) != 0)
+        return -1;
+    *platformId = 2; // the NT line: services, security and the newer registry access
+    *buildNumber = 0;
+    return 0;
+}

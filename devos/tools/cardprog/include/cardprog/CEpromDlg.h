@@ -1,0 +1,69 @@
+// The memory card programmer settings dialog: the EPROM driver choice, the port of an
+// external programmer, and OK, which applies the choice through the configuration model.
+#pragma once
+
+#include <cardprog/CEpromModel.h>
+
+#include <ui/CDialog.h>
+
+#include <string>
+#include <vector>
+
+// The applet's own texts by id (its string table).
+const char* CardprogText(unsigned id);
+
+// The programmer's firmware version from its version record: accepted from 1.10 on.
+bool IsProgrammerVersionAccepted(WORD versionWord, BYTE minorByte);
+
+class CEpromDlg final : public CDialog, private ICardprogPrompt
+{
+public:
+    CEpromDlg(CWnd* pParent, unsigned setupFlags, const SmBiosReader& firmware);
+
+    BOOL OnInitDialog() override;
+    void CreateControls(QDialog* pDialog) override;
+    void OnOK() override;
+
+    void OnNone();
+    void OnDriver1();
+    void OnDriver2();
+    void OnDriver3();
+    void OnSelchangeLpt();
+    void OnButtonNtResources();
+    // The port entries: "LPTn:" for each parallel port, and "USB" when the USB programmer
+    // is set up. Answers 1.
+    int GetLPTList(std::vector<std::string>* list) const;
+    // Whether the dialog may switch to the USB programmer.
+    int IsSwitchtoUSBPosible();
+
+    // The USB programmer and its watchdog.
+    void OnCbUsbNotify();
+    LRESULT OnCPLControl(WPARAM command, LPARAM apply);
+    int NotifyAdd();
+    int NotifyRemove();
+    void SeletctUSB();
+    void DeseletctUSB();
+    void OnTimer(UINT_PTR nIDEvent) override;
+    // Whether the tray watchdog runs (its single-instance lock is held).
+    static bool IsWatchdogRunning();
+
+    CEpromModel& Model() { return m_model; }
+    bool m_bRestartRequested = false;
+    unsigned long m_hHwnd_Exe = 0;
+
+private:
+    bool AskYesNo(unsigned textId, unsigned captionId) override;
+    void RestartComputer() override { m_bRestartRequested = true; }
+    void PostTrayControl(unsigned long, unsigned) override {}
+    void EnableLpt(bool enable);
+    void SelectPort(const std::string& text, bool prefix);
+    void StartWatchdog();
+    bool m_bReadOnly = false;
+    void Check(int id, bool checked);
+    void Enable(int id, bool enable);
+    void Hide(int id);
+    std::string LptText() const;
+
+    CEpromModel m_model;
+    const SmBiosReader& m_firmware;
+};

@@ -1,0 +1,252 @@
+// The applet's entries and its settings dialog, driven as a user drives them.
+#include <cardprog/CEpromDlg.h>
+
+#include <cardprog/CCardprogApp.h>
+#include <cardprog/CDialogResources.h>
+#include <cardprog/CardprogApplet.h>
+#include <cardprog/CardprogLibrary.h>
+#include <testing/TempDir.h>
+
+#include <ui/CWinApp.h>
+#include <ui/ZelSingleInstance.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+
+class ModalScript
+{
+public:
+    using Step = std::function<int(CDialog&)>;
+    ModalScript()
+    {
+        m_previous = ZelSetModalRunner({[this](QWidget* w)
+                                        {
+                                            auto* dialog =
+                                                dynamic_cast<CDialog*>(CWnd::FromWidget(w));
+                                            if (m_steps.empty() || dialog == nullptr)
+                                            {
+                                                ADD_FAILURE() << "unscripted dialog";
+                                                return IDCANCEL;
+                                            }
+                                            Step step = std::move(m_steps.front());
+                                            m_steps.erase(m_steps.begin());
+                                            return step(*dialog);
+                                        },
+                                        [this](const CString& text, const CString&, UINT)
+                                        {
+                                            boxes.push_back(text.GetString());
+                                            return IDOK;
+                                        }});
+    }
+    ~ModalScript() { ZelSetModalRunner(m_previous); }
+    void Then(Step step) { m_steps.push_back(std::move(step)); }
+    std::vector<std::string> boxes;
+
+private:
+    std::vector<Step> m_steps;
+    ZelModalRunner m_previous;
+};
+
+void Screenshot(QWidget* w, const char* name)
+{
+    if (!w->isVisible())
+        w->show();
+    w->adjustSize();
+    const QString folder = QStringLiteral(ZEL_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    w->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+TEST(CardprogAppletTest, TheControlPanelFindsOneItem)
+{
+    EXPECT_EQ(CPlApplet(nullptr, CPL_INIT, 0, 0), 1);
+    EXPECT_EQ(CPlApplet(nullptr, CPL_GETCOUNT, 0, 0), 1);
+    CPLINFO info{-1, -1, -1, -1};
+    EXPECT_EQ(CPlApplet(nullptr, CPL_INQUIRE, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_EQ(info.idIcon, 128);
+    EXPECT_EQ(info.idName, 32);
+    EXPECT_EQ(info.idInfo, 33);
+    EXPECT_EQ(info.lData, 0);
+    NEWCPLINFO wrong{};
+    wrong.dwSize = 200;
+    wrong.dwFlags = 77;
+    EXPECT_EQ(CPlApplet(nullptr, CPL_NEWINQUIRE, 0, reinterpret_cast<LPARAM>(&wrong)), 1);
+    EXPECT_EQ(wrong.dwFlags, 77u);
+    NEWCPLINFO right{};
+    right.dwSize = 244;
+    EXPECT_EQ(CPlApplet(nullptr, CPL_NEWINQUIRE, 0, reinterpret_cast<LPARAM>(&right)), 0);
+    EXPECT_STREQ(right.szName, "Memory Card Parameter Assignmt.");
+    EXPECT_STREQ(right.szInfo, "Assigning Parameters to the Memory Card in Verrick");
+    EXPECT_EQ(CPlApplet(nullptr, 10, 0, 0), 0);
+    EXPECT_EQ(CPlApplet(nullptr, CPL_EXIT, 0, 0), 0);
+}
+
+TEST(CardprogAppletTest, TheLanguageNamesTheHelpFileAndTheExitClearsThePassingValues)
+{
+    zeltest::ScopedRegistry registry;
+    const char* dvmcp = "SOFTWARE\\HALVREN\\VARNE\\DvMCP";
+    DvSP_RegCreateKey(dvmcp);
+    DvSP_RegSetValue(dvmcp, "LangExt", "A");
+    DvSP_RegSetValue(dvmcp, "WinLang", "DEU");
+    CCardprogApp app;
+    EXPECT_EQ(app.GetAppLanguage(21), DvSP_ERR_CANT_FIND_DLL); // no language library: own texts
+    EXPECT_EQ(app.m_sAppLaguageExt, "A");
+    EXPECT_EQ(app.m_sHelpFile, "CardprogA.CHM");
+    app.ExitInstance();
+    std::string text;
+    EXPECT_NE(DvSP_RegGetValue(dvmcp, "LangExt", &text), 0);
+    EXPECT_NE(DvSP_RegGetValue(dvmcp, "WinLang", &text), 0);
+    EXPECT_EQ(sLoadResString(32), "Memory Card Parameter Assignmt.");
+    DvSP_SetLanguageExtension("");
+}
+
+TEST(CardprogAppletTest, TheProgrammersFirmwareMustBeRecentEnough)
+{
+    EXPECT_FALSE(IsProgrammerVersionAccepted(0x0010, 0x0F));
+    EXPECT_TRUE(IsProgrammerVersionAccepted(0x0010, 0x10));
+    EXPECT_TRUE(IsProgrammerVersionAccepted(0x5010, 0x10)); // the top bits are the version's letter
+    EXPECT_FALSE(IsProgrammerVersionAccepted(0x5000, 0xFF));
+}
+
+class CEpromDlgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_root.Path() / "sys/class/parport/parport0");
+        std::filesystem::create_directories(m_root.Path() / "sys/class/parport/parport1");
+        std::filesystem::create_directories(m_root.Path() / "system/Drivers");
+        const char* key = "SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\MCDCENT";
+        DvSP_RegCreateKey(key);
+        DvSP_RegSetValue(key, "L2DRIVER", "mcard");
+    }
+    zeltest::ScopedRegistry m_registry;
+    zeltest::TempDir m_root;
+    zeltest::ScopedEnv m_sysfs{"ZEL_SYSFS_ROOT", (m_root / "sys").string()};
+    zeltest::ScopedEnv m_system{"ZEL_SYSTEM_DIR", (m_root / "system").string()};
+    zeltest::ScopedEnv m_tables{"ZEL_DMI_TABLES", (m_root / "no-tables").string()};
+    zeltest::ScopedEnv m_runtime{"XDG_RUNTIME_DIR", m_root.Path().string()};
+    ModalScript m_script;
+};
+
+TEST_F(CEpromDlgTest, ChoosingTheSecondParallelPortInstallsTheExternalProgrammer)
+{
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            Screenshot(d.GetWidget(), "settings");
+            auto* ports = qobject_cast<QComboBox*>(d.GetDlgItemWidget(1013));
+            EXPECT_FALSE(ports->isEnabled());
+            EXPECT_EQ(ports->count(), 2);
+            EXPECT_FALSE(d.GetDlgItemWidget(1019)->isVisibleTo(d.GetWidget()));
+            QTest::mouseClick(d.GetDlgItemWidget(1005), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(6, 6));
+            EXPECT_TRUE(ports->isEnabled());
+            ports->setCurrentIndex(1);
+            emit ports->activated(1);
+            // A second opening while this one runs is refused.
+            EXPECT_EQ(StartCpl(nullptr, 0), DvSP_ERR_ONE_INSTANCE_ACTIVE);
+            Screenshot(d.GetWidget(), "settings-external");
+            QTest::mouseClick(d.GetDlgItemWidget(IDOK), Qt::LeftButton);
+            return IDOK;
+        });
+    EXPECT_EQ(StartCpl(nullptr, 0), 0);
+    EXPECT_EQ(m_script.boxes,
+              std::vector<std::string>{"The memory card settings are open already."});
+    std::string text;
+    EXPECT_EQ(DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\MCDCENT", "L2DRIVER", &text),
+              0);
+    DWORD port = 0;
+    unsigned long type = 0, size = 4;
+    DvSP_RegGetValueTyped("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\MCDCENT", "LptNumber", type,
+                          reinterpret_cast<BYTE*>(&port), size);
+    EXPECT_EQ(port, 2u);
+    EXPECT_EQ(DvMCP_RegKeyExists("System\\CurrentControlSet\\Services\\mcard", KEY_READ), 1);
+    DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", &text);
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(CEpromDlgTest, TheResourcesDialogShowsOffersAndClosesWithoutThem)
+{
+    const std::string ndi = "System\\CurrentControlSet\\Services\\mcard\\Ndi";
+    // No offer at all: the mark is written and the dialog ends at once with 0.
+    {
+        CDialogResources resources(CardprogText(50), "mcard");
+        m_script.Then([](CDialog&) { return 0; });
+        resources.DoModal();
+        std::string mark;
+        EXPECT_EQ(DvSP_RegGetValue(ndi.c_str(), "NoResources", &mark), 0);
+        EXPECT_EQ(mark, "YES");
+        EXPECT_EQ(resources.Caption(), "Properties - EPROM Driver for Dv 31, Dv 32, Dv 33");
+    }
+    DvSP_RegSetValue(ndi.c_str(), "IRQConfig", "5,7,9");
+    DvSP_RegSetValue(ndi.c_str(), "IOConfig", "0378-037F,0278-027F");
+    CDialogResources resources(CardprogText(50), "mcard");
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            auto* interrupts = qobject_cast<QComboBox*>(d.GetDlgItemWidget(1040));
+            EXPECT_EQ(interrupts->count(), 3);
+            EXPECT_FALSE(interrupts->isEnabled());
+            EXPECT_FALSE(d.GetDlgItemWidget(1041)->isEnabled());
+            Screenshot(d.GetWidget(), "resources");
+            return IDOK;
+        });
+    resources.DoModal();
+}
+
+// The watchdog saw the programmer arrive and opened the applet: the dialog takes the event
+// unseen and switches to USB without asking, since the user accepted it before.
+TEST_F(CEpromDlgTest, AnArrivalReportedByTheWatchdogSwitchesToUsb)
+{
+    zeltest::WriteFileBytes(m_root / "system" / "Drivers" / "usbprogk.SYS", "driver");
+    for (const char* device : {"*_/MCARDUSBMCK", "*_/MCARDUSBMMC"})
+        DvSP_RegCreateKey(
+            (std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\") + device)
+                .c_str());
+    DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VARNE\\DvMCP");
+    DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "USBCTL", "1");
+    const DWORD accepted = 4;
+    DvSP_RegSetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "SetbefUSB", REG_DWORD,
+                          reinterpret_cast<const BYTE*>(&accepted), 4);
+    ZelSingleInstance watchdog("_Qn_EPR_USB_EXE_MUTEX_");
+    ASSERT_TRUE(watchdog.Acquire());
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            auto* usb = qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(1025));
+            EXPECT_TRUE(usb->isChecked());
+            auto* ports = qobject_cast<QComboBox*>(d.GetDlgItemWidget(1013));
+            EXPECT_EQ(ports->itemText(ports->count() - 1), QStringLiteral("USB"));
+            // The event timer and the posted control message run in the event loop.
+            for (int i = 0; i < 50 && d.GetWidget()->isVisible(); ++i)
+                QTest::qWait(20);
+            QTest::qWait(50);
+            return IDOK;
+        });
+    EXPECT_EQ(StartCpl(nullptr, 0), 0);
+    EXPECT_TRUE(m_script.boxes.empty());
+    std::string text = "<none>";
+    EXPECT_NE(DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "USBCTL", &text), 0);
+    DWORD setting = 0;
+    unsigned long type = 0, size = 4;
+    DvSP_RegGetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "EpSetting", type,
+                          reinterpret_cast<BYTE*>(&setting), size);
+    EXPECT_EQ(setting, 4u);
+    EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\*_/MCARDUSBMCK", KEY_READ),
+              1);
+    EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\*_/MCARDUSBMMC", KEY_READ),
+              1);
+}
+
+} // namespace

@@ -1,0 +1,502 @@
+// The memory card programmer's configuration: what is found installed, what the hardware is,
+// and what applying a choice writes and removes.
+#include <cardprog/CEpromModel.h>
+
+#include <cardprog/CardprogLibrary.h>
+#include <testing/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace
+{
+
+const std::string kServices = "System\\CurrentControlSet\\Services\\";
+const std::string kLog = std::string(kLogDevicesKey) + "\\";
+
+class FakePrompt final : public ICardprogPrompt
+{
+public:
+    bool AskYesNo(unsigned textId, unsigned) override
+    {
+        questions.push_back(textId);
+        return false;
+    }
+    void RestartComputer() override { ++restarts; }
+    void PostTrayControl(unsigned long window, unsigned command) override
+    {
+        posted.push_back({window, command});
+    }
+    std::vector<unsigned> questions;
+    int restarts = 0;
+    std::vector<std::pair<unsigned long, unsigned>> posted;
+};
+
+void SetDword(const std::string& key, const char* name, DWORD value)
+{
+    DvSP_RegCreateKey(key.c_str());
+    DvSP_RegSetValueTyped(key.c_str(), name, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+}
+
+DWORD GetDword(const std::string& key, const char* name)
+{
+    DWORD value = 0xDEAD;
+    unsigned long type = 0, size = 4;
+    DvSP_RegGetValueTyped(key.c_str(), name, type, reinterpret_cast<BYTE*>(&value), size);
+    return value;
+}
+
+std::string GetText(const std::string& key, const char* name)
+{
+    std::string text = "<none>";
+    DvSP_RegGetValue(key.c_str(), name, &text);
+    return text;
+}
+
+bool Exists(const std::string& key)
+{
+    return DvMCP_RegKeyExists(key.c_str(), KEY_READ) != 0;
+}
+
+void Service(const std::string& name)
+{
+    DvSP_RegCreateKey((kServices + name).c_str());
+    DvSP_RegSetValue((kServices + name).c_str(), "Marker", "installed before");
+}
+
+void LogDev(const std::string& name)
+{
+    DvSP_RegCreateKey((kLog + name).c_str());
+}
+
+// Installed configurations, as the applet leaves them.
+void InstalledInt31ff()
+{
+    Service("mcard");
+    LogDev("MCDDv");
+}
+
+void InstalledExternalCnt()
+{
+    Service("mcard");
+    LogDev("MCDCENT");
+    SetDword(kServices + "mcard\\Parameters", "LptNumber", 1);
+}
+
+void Flash(const char* driver, const char* drive)
+{
+    Service(driver);
+    DvSP_RegCreateKey((kServices + driver + "\\Parameters").c_str());
+    DvSP_RegSetValue((kServices + driver + "\\Parameters").c_str(), "DriveLetter", drive);
+}
+
+class CEpromModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* device : {"MCDDv", "MCDCENT", "*_/MCARDUSBMCK", "*_/MCARDUSBMMC"})
+        {
+            const std::string key = std::string(kDefaultLogDevicesKey) + "\\" + device;
+            DvSP_RegCreateKey(key.c_str());
+            DvSP_RegSetValue(key.c_str(), "L2DRIVER", std::string("template of ") + device);
+        }
+        DvSP_RegCreateKey(kAppletKey);
+        for (const char* name : {"CallingApp", "LangExt", "WinLang"})
+            DvSP_RegSetValue(kAppletKey, name, "x");
+        std::filesystem::create_directories(m_system.Path() / "Drivers");
+    }
+    void UsbDriverFile()
+    {
+        zeltest::WriteFileBytes(m_system / "Drivers" / "usbprogk.SYS", "driver");
+    }
+
+    zeltest::ScopedRegistry m_registry;
+    zeltest::TempDir m_system;
+    zeltest::ScopedEnv m_systemEnv{"ZEL_SYSTEM_DIR", m_system.Path().string()};
+    FakePrompt m_prompt;
+};
+
+TEST_F(CEpromModelTest, TheInstalledSettingIsFoundAndRepaired)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> install;
+        int setting;
+        int port;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {"built-in programmer", InstalledInt31ff, INT31FF, 0, {kLog + "MCDDv"}, {}},
+        {"parallel port 2",
+         []()
+         {
+             InstalledExternalCnt();
+             SetDword(kServices + "mcard\\Parameters", "LptNumber", 2);
+         },
+         EXTERNAL_CNT,
+         2,
+         {},
+         {}},
+        {"port unreadable",
+         []()
+         {
+             Service("mcard");
+             LogDev("MCDCENT");
+         },
+         EXTERNAL_CNT,
+         1,
+         {},
+         {}},
+        {"flash driver of the port, no logical device",
+         []()
+         {
+             Service("mcard");
+             Flash("flashxk", "E:");
+         },
+         EXTERNAL_CNT,
+         0,
+         {kLog + "MCDCENT"},
+         {}},
+        {"flash driver of the built-in programmer",
+         []()
+         {
+             Service("mcard");
+             Flash("flashk", "E:");
+         },
+         INT31FF,
+         0,
+         {kLog + "MCDDv"},
+         {}},
+        {"programmer alone is removed",
+         []() { Service("mcard"); },
+         NONE,
+         0,
+         {},
+         {kServices + "mcard"}},
+        {"stale USB devices",
+         []()
+         {
+             Service("usbprogk");
+             LogDev("*_/MCARDUSBMCK");
+             LogDev("*_/MCARDUSBMMC");
+         },
+         NONE,
+         0,
+         {},
+         {kLog + "*_/MCARDUSBMCK", kLog + "*_/MCARDUSBMMC"}},
+        {"nothing installed", []() {}, NONE, 0, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        zeltest::ScopedRegistry registry;
+        SetUp();
+        c.install();
+        CEpromModel model(m_prompt);
+        model.GetFlashSettings();
+        EXPECT_EQ(model.GetEPROMSettings(), c.setting) << c.name;
+        EXPECT_EQ(model.epOld, c.setting) << c.name;
+        if (c.setting == EXTERNAL_CNT)
+        {
+            EXPECT_EQ(model.iLpt, c.port) << c.name;
+        }
+        for (const std::string& key : c.present)
+            EXPECT_TRUE(Exists(key)) << c.name << ": " << key;
+        for (const std::string& key : c.absent)
+            EXPECT_FALSE(Exists(key)) << c.name << ": " << key;
+        if (std::string(c.name) == "flash driver of the port, no logical device")
+        {
+            EXPECT_EQ(GetDword(kLog + "MCDCENT", "LptNumber"), 0u);
+        }
+    }
+
+    // With the driver file and the default devices, the USB programmer is the setting.
+    zeltest::ScopedRegistry registry;
+    SetUp();
+    UsbDriverFile();
+    Service("usbprogk");
+    LogDev("*_/MCARDUSBMCK");
+    CEpromModel model(m_prompt);
+    EXPECT_EQ(model.GetEPROMSettings(), EXTERNAL_USB);
+    EXPECT_EQ(model.iLptOld, -1);
+}
+
+TEST_F(CEpromModelTest, ApplyingAChoiceWritesItsConfiguration)
+{
+    struct Expect
+    {
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+        std::map<std::pair<std::string, std::string>, DWORD> numbers;
+        std::map<std::pair<std::string, std::string>, std::string> texts;
+        bool restart = false;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> install;
+        int choice;
+        int port;
+        int flash;
+        const char* drive;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"built-in to parallel port keeps the programmer's service",
+         InstalledInt31ff,
+         EXTERNAL_CNT,
+         2,
+         0,
+         "",
+         {{kLog + "MCDCENT"},
+          {kLog + "MCDDv"},
+          {{{kLog + "MCDCENT", "LptNumber"}, 2},
+           {{kServices + "mcard\\Parameters", "LptNumber"}, 2}},
+          {{{kServices + "mcard", "Marker"}, "installed before"},
+           {{kLog + "MCDCENT", "L2DRIVER"}, "template of MCDCENT"}}}},
+        {"parallel port to built-in keeps it too",
+         InstalledExternalCnt,
+         INT31FF,
+         1,
+         0,
+         "",
+         {{kLog + "MCDDv"},
+          {kLog + "MCDCENT"},
+          {},
+          {{{kServices + "mcard", "Marker"}, "installed before"}}}},
+        {"parallel port to USB removes the programmer's service",
+         InstalledExternalCnt,
+         EXTERNAL_USB,
+         -1,
+         0,
+         "",
+         {{kLog + "*_/MCARDUSBMCK", kLog + "*_/MCARDUSBMMC"},
+          {kLog + "MCDCENT", kServices + "mcard"},
+          {},
+          {}}},
+        {"none removes everything",
+         InstalledInt31ff,
+         NONE,
+         0,
+         0,
+         "",
+         {{}, {kLog + "MCDDv", kServices + "mcard"}, {}, {}}},
+        {"nothing to built-in installs the programmer",
+         []() {},
+         INT31FF,
+         0,
+         0,
+         "",
+         {{kLog + "MCDDv", kServices + "mcard"},
+          {},
+          {},
+          {{{kServices + "mcard", "Marker"}, "<none>"}}}},
+        {"no change",
+         InstalledInt31ff,
+         INT31FF,
+         0,
+         0,
+         "",
+         {{kLog + "MCDDv"},
+          {},
+          {{{kAppletKey, "EpSetting"}, 1}},
+          {{{kAppletKey, "CallingApp"}, "<none>"}}}},
+        {"a new port with the flash-file driver",
+         []()
+         {
+             InstalledExternalCnt();
+             Flash("flashxk", "E:");
+         },
+         EXTERNAL_CNT,
+         3,
+         1,
+         "E:",
+         {{},
+          {},
+          {{{kServices + "mcard\\Parameters", "LptNumber"}, 3},
+           {{kServices + "flashxk\\Parameters", "LptNumber"}, 3}},
+          {},
+          true}},
+        {"a new drive letter",
+         []()
+         {
+             InstalledInt31ff();
+             Flash("flashk", "E:");
+         },
+         INT31FF,
+         0,
+         1,
+         "F:",
+         {{}, {}, {}, {{{kServices + "flashk\\Parameters", "DriveLetter"}, "F:"}}, true}},
+        {"the same letter in another case",
+         []()
+         {
+             InstalledInt31ff();
+             Flash("flashk", "E:");
+         },
+         INT31FF,
+         0,
+         1,
+         "e:",
+         {{}, {}, {}, {{{kServices + "flashk\\Parameters", "DriveLetter"}, "E:"}}, false}},
+        {"switching the flash-file driver on",
+         InstalledInt31ff,
+         INT31FF,
+         0,
+         1,
+         "G:",
+         {{kServices + "flashk"},
+          {},
+          {},
+          {{{kServices + "flashk\\Parameters", "DriveLetter"}, "G:"}},
+          true}},
+        {"switching it off",
+         []()
+         {
+             InstalledInt31ff();
+             Flash("flashk", "E:");
+         },
+         INT31FF,
+         0,
+         0,
+         "",
+         {{}, {kServices + "flashk"}, {}, {}, true}},
+    };
+    for (const Case& c : cases)
+    {
+        zeltest::ScopedRegistry registry;
+        SetUp();
+        UsbDriverFile();
+        c.install();
+        m_prompt.questions.clear();
+        CEpromModel model(m_prompt);
+        model.GetFlashSettings();
+        model.GetEPROMSettings();
+        model.epSettings = c.choice;
+        model.iLpt = c.port;
+        model.m_FlashFile = c.flash;
+        model.m_sDriveSelected = c.drive;
+        model.OnOK();
+        EXPECT_EQ(GetDword(kAppletKey, "EpSetting"), static_cast<DWORD>(c.choice)) << c.name;
+        for (const std::string& key : c.expect.present)
+            EXPECT_TRUE(Exists(key)) << c.name << ": " << key;
+        for (const std::string& key : c.expect.absent)
+            EXPECT_FALSE(Exists(key)) << c.name << ": " << key;
+        for (const auto& [where, value] : c.expect.numbers)
+            EXPECT_EQ(GetDword(where.first, where.second.c_str()), value)
+                << c.name << ": " << where.second;
+        for (const auto& [where, value] : c.expect.texts)
+            EXPECT_EQ(GetText(where.first, where.second.c_str()), value)
+                << c.name << ": " << where.second;
+        EXPECT_EQ(model.m_bRestart, c.expect.restart) << c.name;
+        EXPECT_EQ(m_prompt.questions,
+                  c.expect.restart ? std::vector<unsigned>{65} : std::vector<unsigned>{})
+            << c.name;
+        for (const char* name : {"CallingApp", "LangExt", "WinLang"})
+            EXPECT_EQ(GetText(kAppletKey, name), "<none>") << c.name;
+    }
+}
+
+TEST_F(CEpromModelTest, ASetupRunLeavesTheRestartNeedInsteadOfAsking)
+{
+    for (const bool newDrive : {true, false})
+    {
+        zeltest::ScopedRegistry registry;
+        SetUp();
+        InstalledInt31ff();
+        Flash("flashk", "E:");
+        DvSP_RegSetValue(kAppletKey, "USBHWND", "0x4a2");
+        m_prompt.questions.clear();
+        CEpromModel model(m_prompt);
+        model.GetFlashSettings();
+        model.GetEPROMSettings();
+        model.m_sDriveSelected = newDrive ? "H:" : "E:";
+        model.bSetup = 1;
+        model.OnOK();
+        EXPECT_TRUE(m_prompt.questions.empty());
+        EXPECT_EQ(GetText("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Setup", "Restart"),
+                  newDrive ? "YES" : "NO");
+    }
+    // The tray watchdog heard of the setting each time.
+    ASSERT_EQ(m_prompt.posted.size(), 2u);
+    EXPECT_EQ(m_prompt.posted[0], (std::pair<unsigned long, unsigned>{0x4a2, 4}));
+}
+
+TEST_F(CEpromModelTest, ASetupRunInstallsTheBuiltInProgrammerOnce)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        CEpromModel model(m_prompt);
+        model.bSetup = 1;
+        model.m_HwKind = HW_INTPROMMER;
+        model.GetFlashSettings();
+        model.GetEPROMSettings();
+        if (run == 1)
+        {
+            // The first run's installation was undone by hand: nothing is installed again.
+            MCP_NT_DeinstallDriver("mcard");
+            DvSP_RegDelKey((kLog + "MCDDv").c_str());
+            model.GetEPROMSettings();
+        }
+        model.FirstAutomaticInstallation();
+        EXPECT_EQ(model.epSettings, run == 0 ? INT31FF : NONE) << run;
+        EXPECT_EQ(model.m_bRestart, run == 0) << run;
+        EXPECT_EQ(Exists(kServices + "mcard"), run == 0) << run;
+    }
+    EXPECT_EQ(GetText(std::string(kDefaultLogDevicesKey) + "\\MCDDv", "OnceAutoInstalled"), "YES");
+    EXPECT_EQ(GetText("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Setup", "Restart"), "YES");
+}
+
+TEST_F(CEpromModelTest, TheHardwareComesFromTheBiosIdentificationOrTheFirmwareTables)
+{
+    const std::string dump = zeltest::ReadFileBytes(std::string(std::getenv("ZEL_TEST_DATA")) +
+                                                    "/programming-device.smbios");
+    const std::vector<BYTE> entry(dump.begin(), dump.begin() + 31);
+    const std::vector<BYTE> table(dump.begin() + 32, dump.end());
+    const SmBiosReader firmware(entry, table);
+    const SmBiosReader none({}, {});
+    struct Case
+    {
+        const char* name;
+        const char* rom; // null: no identification stored
+        int epr;         // the Dvs key's programmer kind; 0: no key
+        const SmBiosReader& reader;
+        int kind;
+    };
+    const Case cases[] = {
+        {"programming device with built-in programmer", "HALVREN Dv32 V01", 2, none, HW_INTPROMMER},
+        {"programming device with the EEPROM programmer", "HALVREN Dv34 V01", 1, none, HW_PC},
+        {"programming device without its key", "HALVREN Dv32 V01", 0, none, HW_PC},
+        {"another PC of the maker", "HALVREN PC V01", 0, none, HW_PC},
+        {"no identification, no tables", nullptr, 0, none, HW_NT},
+        {"no identification, the tables name it", nullptr, 0, firmware, HW_INTPROMMER},
+    };
+    for (const Case& c : cases)
+    {
+        zeltest::ScopedRegistry registry;
+        if (c.rom != nullptr)
+        {
+            DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VARNE\\DvSP");
+            DvSP_RegSetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvSP", "DvSP_ROM", REG_BINARY,
+                                  reinterpret_cast<const BYTE*>(c.rom),
+                                  static_cast<DWORD>(std::strlen(c.rom)));
+        }
+        if (c.epr != 0)
+        {
+            const std::string key =
+                std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\Dvs\\") + c.rom;
+            DvSP_RegCreateKey(key.c_str());
+            DvSP_RegSetValue(key.c_str(), "EPR", std::to_string(c.epr));
+        }
+        CEpromModel model(m_prompt);
+        EXPECT_EQ(model.GetHardware(c.reader), c.kind) << c.name;
+    }
+}
+
+} // namespace

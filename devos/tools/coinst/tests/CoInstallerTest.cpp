@@ -1,0 +1,158 @@
+// The co-installers: which codes check the card, and what the legacy repair does.
+#include <coinst/CoInstaller.h>
+
+#include <registry/Registry.h>
+#include <testing/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+
+bool KeyExists(const char* path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+void Service(const char* imagePath)
+{
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\pcmcard", 0, nullptr,
+                    0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (imagePath != nullptr)
+        RegSetValueExA(key, "ImagePath", 0, REG_SZ, reinterpret_cast<const BYTE*>(imagePath),
+                       static_cast<DWORD>(std::strlen(imagePath) + 1));
+    RegCloseKey(key);
+}
+
+class CoInstallerTest : public ::testing::Test
+{
+protected:
+    CoStartProgram Starter()
+    {
+        return [this](const std::string& program, const std::string& line)
+        {
+            started.push_back(program + line);
+            return true;
+        };
+    }
+    zeltest::ScopedRegistry m_registry;
+    zeltest::TempDir m_runtime;
+    zeltest::ScopedEnv m_runtimeEnv{"XDG_RUNTIME_DIR", m_runtime.Path().string()};
+    zeltest::ScopedEnv m_system{"ZEL_SYSTEM_DIR", "/opt/test-system"};
+    std::vector<std::string> started;
+};
+
+TEST_F(CoInstallerTest, OnlyTheCardCodesCheckTheCard)
+{
+    for (DWORD code = 0; code < 40; ++code)
+    {
+        zeltest::ScopedRegistry registry;
+        started.clear();
+        EXPECT_EQ(CoinstmDeviceInstall(code, Starter()), 0u);
+        const bool check = code == 2 || code == 6 || code == 7 || code == 18 || code == 30;
+        EXPECT_EQ(KeyExists("SOFTWARE\\HALVREN\\VARNE\\AutoInstall\\*QNMA020"), check) << code;
+        EXPECT_EQ(started.size(), check ? 1u : 0u) << code;
+    }
+}
+
+TEST_F(CoInstallerTest, TheLegacyServiceIsRepairedOnlyWhenBroken)
+{
+    struct Case
+    {
+        const char* name;
+        bool service;
+        const char* imagePath;
+        bool repaired;
+    };
+    const Case cases[] = {
+        {"no service key", false, nullptr, true},
+        {"no image path", true, nullptr, true},
+        {"image path too short", true, "x", true},
+        {"intact service", true, "\\SystemRoot\\System32\\Drivers\\pcmcard.sys", false},
+    };
+    for (const Case& c : cases)
+    {
+        zeltest::ScopedRegistry registry;
+        started.clear();
+        if (c.service)
+            Service(c.imagePath);
+        CoinstmDeviceInstall(DIF_INSTALLDEVICE, Starter());
+        EXPECT_EQ(KeyExists("SOFTWARE\\HALVREN\\VARNE\\AutoInstall\\*QNMA020"), c.repaired)
+            << c.name;
+        EXPECT_EQ(started, c.repaired ? std::vector<std::string>{"/opt/test-system/Ifsetprog -s"}
+                                      : std::vector<std::string>{})
+            << c.name;
+        // A broken service key is removed; an intact one stays.
+        EXPECT_EQ(KeyExists("System\\CurrentControlSet\\Services\\pcmcard"), !c.repaired) << c.name;
+    }
+}
+
+TEST_F(CoInstallerTest, ARunningDriverSetupKeepsThePanelFromStarting)
+{
+    const int fd = ::open(CoinstSetupLockPath().c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    // The lock is another process's: a forked holder keeps it while the check runs.
+    const pid_t holder = ::fork();
+    if (holder == 0)
+    {
+        ::sleep(5);
+        ::_exit(0);
+    }
+    ::close(fd); // the child's descriptor keeps the lock
+    EXPECT_TRUE(IsDriverSetupRunning());
+    CoinstmDeviceInstall(DIF_FOUNDDEVICE, Starter());
+    EXPECT_TRUE(KeyExists("SOFTWARE\\HALVREN\\VARNE\\AutoInstall\\*QNMA020"));
+    EXPECT_TRUE(started.empty());
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_FALSE(IsDriverSetupRunning());
+}
+
+TEST_F(CoInstallerTest, TheProgrammingDeviceIsRecognisedByItsCardDriver)
+{
+    EXPECT_FALSE(IsDvWithInternalPrommer());
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\pcicardk", 0, nullptr,
+                    0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegSetValueExA(key, "IsDv", 0, REG_SZ, reinterpret_cast<const BYTE*>("YES"), 4);
+    RegCloseKey(key);
+    EXPECT_TRUE(IsDvWithInternalPrommer());
+    EXPECT_EQ(CoinstpDeviceInstall(5), 0u); // DIF_REMOVE: no check
+}
+
+TEST_F(CoInstallerTest, TheLibrariesAnswerEveryCodeWithNoError)
+{
+    struct Library
+    {
+        const char* path;
+        const char* entry;
+    };
+    for (const Library& library : {Library{ZEL_COINSTP, "CPN2CoInstallEntryPoint"},
+                                   Library{ZEL_COINSTM, "CPN1CoInstallEntryPoint"}})
+    {
+        void* handle = ::dlopen(library.path, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << ::dlerror();
+        using Entry = DWORD (*)(DWORD, void*, void*, void*);
+        auto* entry = reinterpret_cast<Entry>(::dlsym(handle, library.entry));
+        ASSERT_NE(entry, nullptr) << library.entry;
+        EXPECT_EQ(entry(5, nullptr, nullptr, nullptr), 0u);  // DIF_REMOVE
+        EXPECT_EQ(entry(99, nullptr, nullptr, nullptr), 0u); // unknown
+        ::dlclose(handle);
+    }
+}
+
+} // namespace

@@ -1,0 +1,314 @@
+// traywatch: watches the USB memory card programmer from the notification area.
+#include <traywatch/CMainFrame.h>
+
+#include <cardprog/UsbDeviceRepair.h>
+#include <registry/Registry.h>
+#include <trace/TraceClient.h>
+
+#include <ui/CWinApp.h>
+#include <ui/ZelSingleInstance.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <atomic>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <dlfcn.h>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+constexpr const char* kAppletKey = "SOFTWARE\\HALVREN\\VARNE\\DvMCP";
+std::atomic<bool> g_suspend{false};
+
+std::string ProgramFolder()
+{
+    char path[PATH_MAX] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    const std::string exe(path, n > 0 ? static_cast<size_t>(n) : 0);
+    return exe.substr(0, exe.rfind('/'));
+}
+
+// The "window" a watchdog publishes is its process id; it counts only while that process is
+// a watchdog.
+bool IsTraywatch(unsigned long pid)
+{
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return pid != 0 && name == "traywatch";
+}
+
+QIcon IconPicture(UINT id)
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor colour = Qt::gray;
+    switch (id)
+    {
+    case IDI_PROMMER_ACTIVE:
+        colour = QColor(0, 150, 0);
+        break;
+    case IDI_PROMMER_NOT_SELECTED:
+        colour = QColor(0, 90, 200);
+        break;
+    case IDI_PROMMER_MISSING:
+        colour = QColor(200, 0, 0);
+        break;
+    case IDI_ADD_BLINK:
+        colour = QColor(255, 200, 0);
+        break;
+    case IDI_REMOVE_BLINK:
+        colour = QColor(255, 120, 0);
+        break;
+    default:
+        break;
+    }
+    painter.setBrush(colour);
+    painter.setPen(Qt::black);
+    painter.drawRoundedRect(4, 8, 24, 16, 3, 3);
+    return QIcon(picture);
+}
+} // namespace
+
+// The icon in the notification area, with its tip and its popup menu.
+class CQnTrayIcon final
+{
+public:
+    void SetNotificationData(UINT icon, const char* tip)
+    {
+        m_nIconId = icon;
+        m_icon.setToolTip(QString::fromUtf8(tip));
+        m_icon.setIcon(IconPicture(icon));
+        m_open = m_menu.addAction(QStringLiteral("&oeffnen"));
+        m_end = m_menu.addAction(QStringLiteral("&beenden"));
+        m_menu.setDefaultAction(m_open);
+        m_icon.setContextMenu(&m_menu);
+    }
+    void SetIcon() { m_icon.show(); }
+    bool ChangeIcon(UINT icon)
+    {
+        if (icon == 0)
+            return false;
+        m_nIconId = icon;
+        m_icon.setIcon(IconPicture(icon));
+        return true;
+    }
+    void RemoveIcon()
+    {
+        m_icon.hide();
+        m_nIconId = 0;
+    }
+    bool IsVisible() const { return m_icon.isVisible(); }
+    // The popup's items and a double click on the icon.
+    void OnTrayNotification(std::function<void()> open, std::function<void()> end)
+    {
+        QObject::connect(m_open, &QAction::triggered, [open] { ZelGuard(open); });
+        QObject::connect(m_end, &QAction::triggered, [end] { ZelGuard(end); });
+        QObject::connect(&m_icon, &QSystemTrayIcon::activated,
+                         [open](QSystemTrayIcon::ActivationReason reason)
+                         {
+                             if (reason == QSystemTrayIcon::DoubleClick)
+                                 ZelGuard(open);
+                         });
+    }
+
+private:
+    QSystemTrayIcon m_icon;
+    QMenu m_menu;
+    QAction* m_open = nullptr;
+    QAction* m_end = nullptr;
+    UINT m_nIconId = 0;
+};
+
+// The application: the options, the single instance, the applet library, and what the
+// watchdog's logic asks of its surroundings.
+class CTraywatchApp final : public ITrayHost
+{
+public:
+    CTraywatchApp(const TraywatchOptions& options)
+        : m_strApp(options.app), m_strLangExt(options.langExt), m_strWinLang(options.winLang)
+    {
+    }
+
+    // Takes the single-instance lock; when another watchdog holds it, its published process
+    // is returned (0 when the value is stale, which is then deleted).
+    bool IsFirstInstance(unsigned long* other)
+    {
+        *other = 0;
+        if (m_hMutex.Acquire())
+            return true;
+        HKEY key = nullptr;
+        char data[32] = {};
+        DWORD size = sizeof(data) - 1;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAppletKey, 0, KEY_READ, &key) == ERROR_SUCCESS)
+        {
+            RegQueryValueExA(key, "USBHWND", nullptr, nullptr, reinterpret_cast<BYTE*>(data),
+                             &size);
+            RegCloseKey(key);
+        }
+        if (data[0] == 0)
+            return false;
+        const unsigned long pid = std::strtoul(data, nullptr, 0);
+        if (IsTraywatch(pid))
+        {
+            *other = pid;
+            return false;
+        }
+        DvMSP_RegDelValue(kAppletKey, "USBHWND");
+        return false;
+    }
+
+    // The hidden frame: its "window" (this process) is published for the applet.
+    bool GetOwnHwnd()
+    {
+        unsigned long other = 0;
+        if (!IsFirstInstance(&other))
+            return false;
+        char handle[32];
+        std::snprintf(handle, sizeof(handle), "0x%x", static_cast<unsigned>(::getpid()));
+        DvMCP_RegSetValue(kAppletKey, "USBHWND", handle);
+        m_pMainWnd = std::make_unique<CMainFrame>(*this);
+        m_TrayIcon.SetNotificationData(IDI_WATCH, "TESSALY USB-Prommer erkennen");
+        m_TrayIcon.OnTrayNotification([this] { m_pMainWnd->OnCplOpen(); },
+                                      [this]
+                                      {
+                                          if (!m_pMainWnd->m_bCplRunning)
+                                              m_pMainWnd->OnCplSuspend();
+                                      });
+        QObject::connect(&m_blink, &QTimer::timeout,
+                         [this] { ZelGuard([this] { m_pMainWnd->OnTimer(m_blinkId); }); });
+        return true;
+    }
+
+    // Watches until the frame closes.
+    int Run()
+    {
+        CMainFrame& frame = *m_pMainWnd;
+        frame.OnTrayControl(1);
+        frame.InitIcon();
+        DvMCP_RegSetValue(kAppletKey, "USBNOTIFY", "YES");
+        // The device notifications of this system: the USB device tree looked at every second.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout,
+                         [this, &frame]
+                         {
+                             ZelGuard(
+                                 [this, &frame]
+                                 {
+                                     if (g_suspend.exchange(false))
+                                         frame.OnTrayControl(TRI_SUSPEND);
+                                     if (!frame.m_bNotifying || !IsIconVisible())
+                                         return;
+                                     const bool attached = ProgrammerAttached();
+                                     if (attached && !frame.m_bEprConn)
+                                         frame.NotifyAdd();
+                                     else if (!attached && frame.m_bEprConn)
+                                         frame.NotifyRemove();
+                                 });
+                         });
+        poll.start(1000);
+        QApplication::exec();
+        return 0;
+    }
+
+    void ShowIcon(UINT icon) override
+    {
+        m_TrayIcon.ChangeIcon(icon);
+        m_TrayIcon.SetIcon();
+    }
+    void RemoveIcon() override { m_TrayIcon.RemoveIcon(); }
+    bool IsIconVisible() const override { return m_TrayIcon.IsVisible(); }
+    void Beep() override { MessageBeep(0x30); }
+    void StartTimer(UINT id, UINT ms) override
+    {
+        m_blinkId = id;
+        m_blink.start(static_cast<int>(ms));
+    }
+    void StopTimer(UINT) override { m_blink.stop(); }
+    bool PostToWindow(unsigned long, UINT, WPARAM) override { return false; }
+    bool IsWindow(unsigned long) const override { return false; }
+    bool OpenApplet() override
+    {
+        // The applet from the program's own folder, by absolute path.
+        m_hCplDll = ::dlopen((ProgramFolder() + "/" + m_strCplName).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (m_hCplDll == nullptr)
+            return false;
+        using StartFn = LONG (*)(HWND, DWORD);
+        auto* start = reinterpret_cast<StartFn>(::dlsym(m_hCplDll, m_strCplEntry.c_str()));
+        if (start == nullptr)
+            return false;
+        start(nullptr, 0);
+        ::dlclose(m_hCplDll);
+        m_hCplDll = nullptr;
+        return true;
+    }
+    void CloseFrame() override
+    {
+        m_frameOpen = false;
+        QApplication::quit();
+    }
+    bool FrameExists() const override { return m_frameOpen; }
+    bool ProgrammerAttached() override { return UsbProgrammerAttached(); }
+
+    std::string m_strCplName = "libCardprog.so";
+    std::string m_strCplEntry = "StartCpl";
+    void* m_hCplDll = nullptr;
+    ZelSingleInstance m_hMutex{"_Qn_EPR_USB_EXE_MUTEX_"};
+    std::unique_ptr<CMainFrame> m_pMainWnd;
+    CQnTrayIcon m_TrayIcon;
+    std::string m_strApp;
+    std::string m_strLangExt;
+    std::string m_strWinLang;
+
+private:
+    QTimer m_blink;
+    UINT m_blinkId = 0;
+    bool m_frameOpen = true;
+};
+
+int main(int argc, char** argv)
+{
+    CWinApp app(argc, argv);
+    trc_set_trace_id("TRAYWATC");
+    const TraywatchOptions options =
+        ParseTraywatchCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.help)
+    {
+        AfxMessageBox(CString(TraywatchUsage().c_str()), MB_OK | MB_ICONWARNING,
+                      CString("Ifsetprog"));
+        return 0;
+    }
+    CTraywatchApp watchdog(options);
+    // The language: the texts of this program are its own; the choice is traced.
+    std::string language, extension;
+    DvMSP_GetLanguage(options, &language, &extension);
+    QN_TRACE(TRC_FM, "SSP", "GetAppLanguage: ", "language %s extension %s", language.c_str(),
+             extension.c_str());
+    int result = 0;
+    if (options.close)
+    {
+        // "-close": the running watchdog ends as on code 3.
+        unsigned long other = 0;
+        if (!watchdog.IsFirstInstance(&other) && other != 0)
+            ::kill(static_cast<pid_t>(other), SIGTERM);
+    }
+    else if (options.trayIcon && watchdog.GetOwnHwnd())
+    {
+        std::signal(SIGTERM, [](int) { g_suspend = true; });
+        result = watchdog.Run();
+    }
+    DvMSP_RegDelValue(kAppletKey, "USBHWND");
+    trc_close();
+    return result;
+}
