@@ -71,7 +71,7 @@ bool SplitReportFormat(const std::string& format, std::vector<std::string>& lite
             return false;
         const char conversion = format[j];
         EXConfigReport::Arg::Kind eKind;
-        if (std::string("diuxXc").find(conversion) != std::string::npos)
+        if (std::string("diuxX").find(conversion) != std::string::npos)
             eKind = EXConfigReport::Arg::Int;
         else if (std::string("feEgG").find(conversion) != std::string::npos)
             eKind = EXConfigReport::Arg::Real;
@@ -152,8 +152,8 @@ CString EXConfigReport::FormatText(const CString& format, const std::vector<Arg>
     bool bMatches = SplitReportFormat(text, literals, conversions) && conversions.size() == args.size();
     for (std::size_t i = 0; bMatches && i < args.size(); ++i)
     {
-        // An integer may fill a real conversion and a real an integer one only by value; a
-        // text never fills a number and a number never a text.
+        // Each conversion takes its own kind only: an integer never fills a real conversion (or
+        // the other way round), a text never a number.
         const Arg::Kind eWanted = conversions[i].m_eKind;
         bMatches = eWanted == args[i].m_eKind;
     }

@@ -1,8 +1,9 @@
-// The printed reports of the PID loop, network read/write, recipe and AS-Interface master
-// configurations.
+// The printed reports of the PID loop, network read/write, recipe, data log and AS-Interface
+// master configurations.
 #include "Sysbase/EXNETWizardConfiguration.h"
 #include "Sysbase/EXPIDWizardConfiguration.h"
 #include "Sysbase/EX_ASiWizardConfiguration.h"
+#include "Sysbase/EX_DataLogWizardConfiguration.h"
 #include "Sysbase/EX_MemCartridgeRecord.h"
 #include "Sysbase/EX_RecipeWizardConfiguration.h"
 
@@ -166,6 +167,30 @@ void EX_RecipeWizardConfiguration::Print(EXPrintData& data) const
     data.AddHeading1Line(R::Text(18760));
     const EX_RecipeDataSetArray sets(record, 1);
     sets.Print(data);
+}
+
+// ---- data log ----
+
+void EX_DataLogWizardConfiguration::Print(EXPrintData& data) const
+{
+    using R = EXConfigReport;
+    PdWizardConfiguration::Print(data);
+    data.AddHeading1Line(R::Text(18746));
+    data.AddLine(EXPrintColumn(R::Format(18747, {m_nMaxRecords})));
+    R::AddPair(data, R::Text(18748), R::YesNo(m_bUseDateStamp));
+    R::AddPair(data, R::Text(18749), R::YesNo(m_bUseTimeStamp));
+    R::AddPair(data, R::Text(18750), R::YesNo(m_bClearOnUpload));
+    data.AddEmptyLine();
+    data.AddHeading1Line(R::Text(18751));
+    EXPrintLine header;
+    header.AddColumn(R::Text(18752), 20, 16, PRINT_FONT_HEADING1);
+    header.AddColumn(R::Text(10964), 20, 16, PRINT_FONT_HEADING1);
+    header.AddColumn(R::Text(10965), 60, 16, PRINT_FONT_HEADING1);
+    data.AddLine(header);
+    const EX_MemCartridgeRecord& record = *this;
+    for (int i = 0; i < record.GetNumberFields(); ++i)
+        record[i].Print(data, 0);
+    data.AddEmptyLine();
 }
 
 // ---- AS-Interface master ----

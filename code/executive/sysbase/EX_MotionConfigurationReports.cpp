@@ -3,7 +3,6 @@
 #include "Sysbase/EX_EMQ6WizardConfiguration.h"
 #include "Sysbase/EX_PTOWizardConfiguration.h"
 
-#include <Ifaceset/COperandTextSettings.h>
 #include <Ifaceset/EXConfigReport.h>
 #include <Ifaceset/EXPrintData.h>
 #include <Ifaceset/StatusCode.h>

@@ -9,7 +9,9 @@
 #include <Datawarden/PdWizardDataMgr.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
+#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
 #include <Sysbase/PdComServers.h>
+#include <Sysbase/PdTextDisplayKind.h>
 #include <Sysbase/PdWizardConfigList.h>
 #include <Sysbase/PdWizardKind.h>
 #include <com/ClassRegistry.h>
@@ -673,6 +675,42 @@ TEST_F(WizardVerbTest, CountNameAndPrintOfTheProjectsConfigurations)
     EXPrintData master;
     ASSERT_EQ(g_Retrieve.SRV_WIZ_GetPrintData(Pd_ID(7000, 1, 0, GUID_NULL), master), 0);
     EXPECT_EQ(master.GetSize(), 3);
+}
+
+// A text display's print-out is the common header followed by the display's own report,
+// read from the part the project keeps with the configuration.
+TEST_F(WizardVerbTest, TextDisplayPrintsItsOwnPartBehindTheHeader)
+{
+    EX_TDQ3WizardConfiguration display;
+    display.SetUpdateRate(3);
+    PdWizardConfiguration config(1);
+    config.SetUniqueIdentifier(40);
+    config.SetStartingAddress(40);
+    config.SetConfigurationName("Panel");
+    PdWriteTextDisplayKind(display, config);
+    Store(config);
+
+    EXPrintData data;
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GetPrintData(Pd_ID(7000, 0, 0, GUID_NULL), data), 0);
+    ASSERT_GT(data.GetSize(), 14);
+    EXPECT_EQ(data.ElementAt(1).ElementAt(0).m_strText, CString(EXString(4813)));
+    EXPECT_EQ(data.ElementAt(14).ElementAt(0).m_strText, CString(EXString(18753)));
+    bool bRate = false;
+    for (int i = 0; i < data.GetSize(); ++i)
+        bRate = bRate || (data.ElementAt(i).GetSize() == 2 && data.ElementAt(i).ElementAt(0).m_strText == CString(EXString(18806)));
+    EXPECT_TRUE(bRate);
+
+    // A part that does not read leaves the header alone.
+    PdWizardConfiguration broken(1);
+    broken.SetUniqueIdentifier(60);
+    broken.SetStartingAddress(60);
+    CByteArray junk;
+    junk.Add(7);
+    broken.SetKindData(junk);
+    Store(broken);
+    EXPrintData header;
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GetPrintData(Pd_ID(7000, 1, 0, GUID_NULL), header), 0);
+    EXPECT_EQ(header.GetSize(), 14); // no project components: 14 header lines
 }
 
 TEST_F(WizardVerbTest, TextDisplayReadFindsByIdentifierOrProposesANewOne)

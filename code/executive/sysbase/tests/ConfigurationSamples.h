@@ -8,6 +8,7 @@
 #include <Sysbase/EXPIDWizardConfiguration.h>
 #include <Sysbase/EXPagingPhoneNumber.h>
 #include <Sysbase/EX_ASiWizardConfiguration.h>
+#include <Sysbase/EX_DataLogWizardConfiguration.h>
 #include <Sysbase/EX_EMQ2WizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/EX_EMQ6WizardConfiguration.h>
@@ -194,6 +195,28 @@ inline std::unique_ptr<PdWizardConfiguration> MakeEmptyRecipe()
 {
     auto config = std::make_unique<EX_RecipeWizardConfiguration>();
     Stamp(*config, "NoSets");
+    return config;
+}
+
+inline std::unique_ptr<PdWizardConfiguration> MakeDataLog()
+{
+    auto config = std::make_unique<EX_DataLogWizardConfiguration>();
+    Stamp(*config, "Log");
+    config->SetMaxRecords(500);
+    config->SetClearOnUpload(1);
+    config->SetUseTimeStamp(0);
+    (*config)[0].SetName("Temperature");
+    (*config)[0].SetDescription("Oven, degrees");
+    config->RemoveEmptyFields();
+    return config;
+}
+
+// A log without fields: its header table line and then the empty line.
+inline std::unique_ptr<PdWizardConfiguration> MakeEmptyDataLog()
+{
+    auto config = std::make_unique<EX_DataLogWizardConfiguration>();
+    Stamp(*config, "Nothing");
+    config->RemoveEmptyFields();
     return config;
 }
 
@@ -428,6 +451,7 @@ inline const std::vector<ReportKind>& ReportKinds()
         {"pulse_width", MakePulseWidth},         {"pid_analog", MakePid},
         {"pid_digital", MakeDigitalPid},         {"network", MakeNetwork},
         {"recipe", MakeRecipe},                  {"recipe_empty", MakeEmptyRecipe},
+        {"data_log", MakeDataLog},              {"data_log_empty", MakeEmptyDataLog},
         {"asi", MakeASi},                        {"ethernet", MakeEthernet},
         {"ethernet_bootp", MakeBootpEthernet},   {"internet", MakeInternet},
         {"modem", MakeModem},                    {"modem_single_callback", MakeSingleCallbackModem},

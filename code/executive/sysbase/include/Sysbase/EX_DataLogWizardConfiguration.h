@@ -94,6 +94,8 @@ public:
     CString GetCompletionUsageText() const override;
     void GetProjectComponentsStrings(CStringArray& texts) const override;
     void AddTreeNodesForConfig() override;
+    // The report: the log's options and its fields as a table.
+    void Print(EXPrintData& data) const override;
 
 private:
     CString m_strWriteName;
