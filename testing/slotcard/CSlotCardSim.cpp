@@ -23,23 +23,67 @@ constexpr WORD kReceiveQueue = 0x14;
 constexpr WORD kMessages = 0x400; // message records of 32 bytes
 constexpr WORD kData = 0x1000;    // their data areas, 256 bytes each
 constexpr BYTE kCardSap = 0x20;
+// The second generation: status at 0, strobes at other places, the interrupt in the bridge.
+constexpr ULONG XREG_VMDID = 0x14;
+constexpr ULONG XBRIDGE_INT = 0x4C;
+constexpr ULONG XBRIDGE_CONTROL = 0x50;
+constexpr ULONG kBridgeSize = 128;
+constexpr ULONG kMemorySizeX = 0x40000;
+constexpr ULONG kRegisterSizeX = 32;
 } // namespace
 
 CSlotCardSim::CSlotCardSim(ULONGLONG physical, ULONG vector, USHORT subsystem)
     : m_physical(physical), m_vector(vector), m_subsystem(subsystem)
 {
-    m_memory = static_cast<BYTE*>(LowMemoryArena::Allocate(kMemorySize));
+    m_second = subsystem == 0x4006 || subsystem == 0x4008;
+    m_memorySize = m_second ? kMemorySizeX : kMemorySize;
+    m_registerSize = m_second ? kRegisterSizeX : kRegisterSize;
+    m_memory = static_cast<BYTE*>(LowMemoryArena::Allocate(m_memorySize));
     m_registers = static_cast<BYTE*>(LowMemoryArena::Allocate(kRegisterSize));
     Put16(MEM_STATION_CMD, 0xC3);
     Put16(MEM_DATA_CMD, 0xC3);
-    KhAddPhysicalRange(m_physical, m_memory, kMemorySize);
-    KhAddPhysicalRange(m_physical + kMemorySize, m_registers, kRegisterSize);
+    KhAddPhysicalRange(m_physical, m_memory, m_memorySize);
+    KhAddPhysicalRange(m_physical + kMemorySize, m_registers, m_registerSize);
+    if (m_second)
+    {
+        m_bridge = static_cast<BYTE*>(LowMemoryArena::Allocate(kBridgeSize));
+        KhAddPhysicalRange(m_physical + kMemorySize + 0x1000, m_bridge, kBridgeSize);
+        m_windows[2] = KhAddRegisterWindow({m_bridge, kBridgeSize,
+                                            [this](ULONG o, int)
+                                            {
+                                                std::lock_guard<std::mutex> hold(m_lock);
+                                                return o == XBRIDGE_CONTROL
+                                                           ? m_control
+                                                           : static_cast<ULONG>(m_bridge[o]);
+                                            },
+                                            [this](ULONG o, int, ULONG v)
+                                            {
+                                                std::lock_guard<std::mutex> hold(m_lock);
+                                                if (o == XBRIDGE_CONTROL)
+                                                {
+                                                    m_control = v;
+                                                    m_hostLock = (v & 0x800u) == 0;
+                                                    return;
+                                                }
+                                                m_bridge[o] = static_cast<BYTE>(v);
+                                                if (o != XBRIDGE_INT)
+                                                    return;
+                                                m_intEnabled = v == 0x41;
+                                                if (m_intEnabled && m_irqPending)
+                                                {
+                                                    m_raise = true;
+                                                    m_wake.notify_all();
+                                                }
+                                            }});
+    }
     // The card's header fields go through the handlers; the station block is plain memory
     // that the softbus reads and writes under the host lock.
-    m_windows[0] = KhAddRegisterWindow({m_memory, kStationBlock, [this](ULONG o, int w) { return ReadMemory(o, w); },
+    m_windows[0] = KhAddRegisterWindow({m_memory, kStationBlock,
+                                        [this](ULONG o, int w) { return ReadMemory(o, w); },
                                         [this](ULONG o, int w, ULONG v) { WriteMemory(o, w, v); }});
-    m_windows[1] = KhAddRegisterWindow({m_registers, kRegisterSize, [this](ULONG o, int w) { return ReadRegister(o, w); },
-                                        [this](ULONG o, int w, ULONG v) { WriteRegister(o, w, v); }});
+    m_windows[1] = KhAddRegisterWindow(
+        {m_registers, kRegisterSize, [this](ULONG o, int w) { return ReadRegister(o, w); },
+         [this](ULONG o, int w, ULONG v) { WriteRegister(o, w, v); }});
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -54,17 +98,25 @@ CSlotCardSim::~CSlotCardSim()
     if (m_plugged)
         KhRemovePciFunction(m_pciBus, m_pciDevice);
     for (int cookie : m_windows)
-        KhRemoveRegisterWindow(cookie);
+    {
+        if (cookie >= 0)
+            KhRemoveRegisterWindow(cookie);
+    }
     KhRemovePhysicalRange(m_physical);
     KhRemovePhysicalRange(m_physical + kMemorySize);
+    if (m_second)
+        KhRemovePhysicalRange(m_physical + kMemorySize + 0x1000);
     LowMemoryArena::Free(m_memory);
     LowMemoryArena::Free(m_registers);
+    LowMemoryArena::Free(m_bridge);
 }
 
 void CSlotCardSim::Plug(ULONG pciBus, ULONG pciDevice)
 {
     KhCardResources resources;
-    resources.memory = {{m_physical, kMemorySize}, {m_physical + kMemorySize, kRegisterSize}};
+    resources.memory = {{m_physical, m_memorySize}, {m_physical + kMemorySize, m_registerSize}};
+    if (m_second)
+        resources.memory.push_back({m_physical + kMemorySize + 0x1000, kBridgeSize});
     resources.hasInterrupt = true;
     resources.interruptLevel = m_vector;
     resources.interruptVector = m_vector;
@@ -84,7 +136,10 @@ void CSlotCardSim::Plug(ULONG pciBus, ULONG pciDevice)
     KhPlugCardResources(resources);
 }
 
-WORD CSlotCardSim::Get16(ULONG offset) const { return static_cast<WORD>(m_memory[offset] | m_memory[offset + 1] << 8); }
+WORD CSlotCardSim::Get16(ULONG offset) const
+{
+    return static_cast<WORD>(m_memory[offset] | m_memory[offset + 1] << 8);
+}
 
 void CSlotCardSim::Put16(ULONG offset, WORD value)
 {
@@ -105,7 +160,7 @@ void CSlotCardSim::Append(WORD head, WORD member)
 ULONG CSlotCardSim::ReadRegister(ULONG offset, int)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (offset != REG_STATUS)
+    if (offset != (m_second ? 0u : REG_STATUS))
         return m_registers[offset];
     ULONG status = 0;
     if (m_startRequest)
@@ -121,6 +176,19 @@ void CSlotCardSim::WriteRegister(ULONG offset, int, ULONG value)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     m_registers[offset] = static_cast<BYTE>(value);
+    if (m_second)
+    {
+        if (offset == REG_ACK)
+            m_irqPending = false;
+        else if (offset == REG_SIGNAL)
+            ++m_signals;
+        else if (offset == XREG_VMDID)
+        {
+            m_startSeen = true;
+            m_wake.notify_all();
+        }
+        return;
+    }
     switch (offset)
     {
     case REG_ACK:
@@ -257,8 +325,8 @@ void CSlotCardSim::Recover()
     m_startRequest = true;
 }
 
-void CSlotCardSim::Send(BYTE station, BYTE sap, BYTE ownSap, BYTE service, const std::vector<BYTE>& data,
-                        bool interrupt)
+void CSlotCardSim::Send(BYTE station, BYTE sap, BYTE ownSap, BYTE service,
+                        const std::vector<BYTE>& data, bool interrupt)
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -296,8 +364,8 @@ std::vector<std::vector<BYTE>> CSlotCardSim::Received() const
     std::lock_guard<std::mutex> hold(m_lock);
     std::vector<std::vector<BYTE>> messages;
     const BYTE* block = m_memory + kStationBlock;
-    for (WORD at = Get16(kStationBlock + kReceiveQueue); at != kReceiveQueue && messages.size() < 16;
-         at = Get16(kStationBlock + at))
+    for (WORD at = Get16(kStationBlock + kReceiveQueue);
+         at != kReceiveQueue && messages.size() < 16; at = Get16(kStationBlock + at))
     {
         ULONG dataAt = 0;
         std::memcpy(&dataAt, block + at + 14, 4);
@@ -328,6 +396,12 @@ bool CSlotCardSim::HostLocked() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_hostLock;
+}
+
+ULONG CSlotCardSim::ControlWord() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_control;
 }
 
 bool CSlotCardSim::InterruptEnabled() const

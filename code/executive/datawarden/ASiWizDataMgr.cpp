@@ -54,12 +54,13 @@ LONG PdWizardEncoders::EncodeASi(PdWizardConfiguration& base)
                                           RemoveExistingASiConfiguration(config);
                                       if (config.GetUpdateType() == 1)
                                           return;
+                                      WIZ_ENCODE_STEP(DecodeASiConfiguration(config));
                                       const EX_ASIAddresses addresses(config);
                                       WIZ_ENCODE_STEP(EncodeASiSymbols(config, addresses));
                                       WIZ_ENCODE_STEP(ProgramBlocks().EncodeASiProgramBlock(config, addresses));
                                   });
     if (status < 0 && pBefore != nullptr)
-        config = *static_cast<EX_ASiWizardConfiguration*>(pBefore.get());
+        static_cast<PdObject&>(config) = pBefore.get();
     return status;
 }
 
@@ -107,7 +108,8 @@ LONG PdWizardEncoders::EncodeASiSymbols(EX_ASiWizardConfiguration& config, const
             if (name.IsEmpty())
                 continue;
             const CString comment = (n < 4 ? WizFormat(15197, {n + 1}) : WizFormat(15198, {n - 3})) + slaveText;
-            if (const LONG status = InsertSymbol(name, AsiDigitalBit(config, key, n), 2, comment); status < 0)
+            if (const LONG status = InsertASiSymbol(config, name, AsiDigitalBit(config, key, n), 2, comment);
+                status < 0)
                 return status;
         }
     }
@@ -145,7 +147,8 @@ LONG PdWizardEncoders::ProcessASiAnalogSlaves(EX_ASiWizardConfiguration& config,
             if (bEncode != 0)
             {
                 const CString comment = WizFormat(15180, {i + 1}) + slaveText;
-                if (const LONG status = InsertSymbol(slave.Symbol(i).m_strName, address, 8, comment); status < 0)
+                if (const LONG status = InsertASiSymbol(config, slave.Symbol(i).m_strName, address, 8, comment);
+                    status < 0)
                     return status;
             }
             else
@@ -160,6 +163,27 @@ LONG PdWizardEncoders::ProcessASiAnalogSlaves(EX_ASiWizardConfiguration& config,
             slave.SetNeedSymbol(1);
         it->second = slave;
     }
+    return 0;
+}
+
+LONG PdWizardEncoders::InsertASiSymbol(EX_ASiWizardConfiguration& config, const CString& name,
+                                       const ADDRESS_STRUCT& address, DWORD dataType, const CString& comment)
+{
+    m_Table = config.m_SymbolTableId;
+    return InsertSymbol(name, address, dataType, comment);
+}
+
+// The module's configuration comes from the list and its names from the symbols.
+LONG PdWizardEncoders::DecodeASiConfiguration(EX_ASiWizardConfiguration&)
+{
+    return 0;
+}
+LONG PdWizardEncoders::DecodeASiSymbols(EX_ASiWizardConfiguration&)
+{
+    return 0;
+}
+LONG PdWizardEncoders::FindASiConfiguration(PdWizardConfiguration&)
+{
     return 0;
 }
 

@@ -8,6 +8,8 @@
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
 
+#include <memory>
+
 namespace
 {
 
@@ -78,8 +80,9 @@ LONG PdWizardEncoders::EncodeModule(EX_EMQ4WizardConfiguration& config)
     auto* pInternet = bInternet ? dynamic_cast<EX_InternetWizardConfiguration*>(&config) : nullptr;
     if (bInternet && pInternet == nullptr)
         return SC_WIZ_CONFIG_NOT_FOUND;
-    // The configuration changes as the removal renames it; a failed encode gives it back.
-    EX_EMQ4WizardConfiguration* pBefore = static_cast<EX_EMQ4WizardConfiguration*>(config.Clone());
+    // The configuration changes as the removal renames it; a failed encode gives it back
+    // whole (the Internet module's part too).
+    std::unique_ptr<PdObject> pBefore(config.Clone());
     const LONG status = RunEncode(
         true,
         [&]()
@@ -110,8 +113,7 @@ LONG PdWizardEncoders::EncodeModule(EX_EMQ4WizardConfiguration& config)
             SetModuleAddress(position, config.GetStartingAddress());
         });
     if (status < 0 && pBefore != nullptr)
-        config = *pBefore;
-    delete pBefore;
+        static_cast<PdObject&>(config) = pBefore.get();
     return status;
 }
 

@@ -58,7 +58,7 @@ LONG PdWizardEncoders::EncodeEMQ2(PdWizardConfiguration& base)
                                                        config.GetStartingAddress());
                                   });
     if (status < 0 && pBefore != nullptr)
-        config = *static_cast<EX_EMQ2WizardConfiguration*>(pBefore.get());
+        static_cast<PdObject&>(config) = pBefore.get();
     return status;
 }
 

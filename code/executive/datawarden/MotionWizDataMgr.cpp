@@ -91,7 +91,7 @@ LONG PdWizardEncoders::EncodeEMQ6(PdWizardConfiguration& base)
                                                        config.GetStartingAddress());
                                   });
     if (status < 0 && pBefore != nullptr)
-        config = *static_cast<EX_EMQ6WizardConfiguration*>(pBefore.get());
+        static_cast<PdObject&>(config) = pBefore.get();
     return status;
 }
 
@@ -228,24 +228,9 @@ void PdWizardEncoders::EncodeEMQ6DataBlock(EX_EMQ6WizardConfiguration& config)
         {
             if (k != 0)
                 PutComment(row, CString('-', 8));
-            const MotionProfile& profile = config.GetProfile(static_cast<int>(k));
-            if (static_cast<DWORD>(profile.GetNumSteps()) > PosMaxSteps)
-                THROW_STATUS(SC_PROFILE_TOO_MANY_STEPS);
-            CString text = WizFormat(14215, {static_cast<int>(k)});
-            PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, s + offset),
-                   PosLit(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(profile.GetNumSteps())), &text);
-            text = WizFormat(14216, {static_cast<int>(k)});
-            PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, s + offset + 1),
-                   PosLit(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(profile.GetMode())), &text);
-            for (DWORD j = 0; j < PosMaxSteps; ++j)
-            {
-                MotionStep step;
-                if (j < static_cast<DWORD>(profile.GetNumSteps()))
-                    step = profile.GetStep(static_cast<int>(j));
-                const DWORD at = offset + 2 + PosStepBytes * j;
-                units(at, step.m_fTargetPosEngr, step.m_lTargetPosPulses, 14217);
-                units(at + 4, step.m_fEndingSpeedEngr, static_cast<LONG>(step.m_dwEndingSpeedPulses), 14218);
-            }
+            DWORD at = s + offset;
+            WIZ_ENCODE_STEP(EncodeEMQ6MotionProfile(config.GetProfile(static_cast<int>(k)), bEngr ? 1 : 0,
+                                                    static_cast<int>(k), row, at));
             offset += PosProfileBytes;
         }
     }
@@ -475,50 +460,127 @@ LONG PdWizardEncoders::DecodeEMQ6Configuration(EX_EMQ6WizardConfiguration& confi
     if (line < std::size(lines))
         return SC_WIZ_POSITION_NOT_FOUND;
     config.RemoveAllProfiles();
-    DWORD offset = profileStart;
+    DWORD offset = s + profileStart;
     for (DWORD k = 0; k < profiles; ++k)
     {
         MotionProfile profile;
-        DWORD values[2 + 2 * PosMaxSteps] = {};
-        for (DWORD v = 0; v < std::size(values); ++row)
-        {
-            if (row >= rows)
-                return SC_WIZ_POSITION_NOT_FOUND;
-            if (RowOperands(row) != 2)
-                continue;
-            const ADDRESS_STRUCT address = RowAddress(row);
-            const DWORD expected = v < 2 ? offset + v : offset + 2 + 4 * (v - 2);
-            if (address.m_ulOffset != s + expected)
-                continue;
-            values[v++] = RowValue(row).m_Data.m_ulValue;
-        }
-        profile.SetMode(static_cast<MOTION_PROFILE_MODE>(values[1]));
-        profile.RemoveAllSteps();
-        for (DWORD j = 0; j < values[0] && j < PosMaxSteps; ++j)
-        {
-            MotionStep step;
-            const DWORD position = values[2 + 2 * j];
-            const DWORD speed = values[3 + 2 * j];
-            if (bEngr)
-            {
-                step.m_fTargetPosEngr = PosReal(position);
-                step.m_fEndingSpeedEngr = PosReal(speed);
-            }
-            else
-            {
-                step.m_lTargetPosPulses = static_cast<LONG>(position);
-                step.m_dwEndingSpeedPulses = speed;
-            }
-            profile.AddStep(step);
-        }
+        WIZ_ENCODE_STEP(DecodeEMQ6MotionProfile(profile, bEngr ? 1 : 0, static_cast<int>(PosMaxSteps),
+                                                static_cast<int>(PosProfileBytes), static_cast<int>(PosStepBytes), row,
+                                                offset));
         config.AddProfile(profile);
-        offset += PosProfileBytes;
     }
-    config.m_nProfileIndexOffset = static_cast<int>(s + offset);
+    config.m_nProfileIndexOffset = static_cast<int>(offset);
+    if (profiles > 0)
+        WIZ_ENCODE_STEP(DecodeEMQ6Symbols(config, row));
+    config.SetDataBlockRows(config.GetFirstDataBlockRow(), row - 1);
+    return result;
+}
+
+// ---- profiles and steps ----
+
+LONG PdWizardEncoders::EncodeEMQ6MotionProfile(const MotionProfile& profile, int useEngr, int index, WORD& row,
+                                               DWORD& offset)
+{
+    if (static_cast<DWORD>(profile.GetNumSteps()) > PosMaxSteps)
+        return SC_PROFILE_TOO_MANY_STEPS;
+    CString text = WizFormat(14215, {index});
+    PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, offset),
+           PosLit(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(profile.GetNumSteps())), &text);
+    text = WizFormat(14216, {index});
+    PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, offset + 1),
+           PosLit(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(profile.GetMode())), &text);
+    DWORD at = offset + 2;
+    // The profile's steps, then zero steps up to the maximum.
+    for (DWORD j = 0; j < PosMaxSteps; ++j)
+    {
+        MotionStep step;
+        if (j < static_cast<DWORD>(profile.GetNumSteps()))
+            step = profile.GetStep(static_cast<int>(j));
+        if (const LONG status = EncodeEMQ6MotionStep(step, useEngr, row, at); status != 0)
+            return status;
+    }
+    offset += PosProfileBytes;
+    return 0;
+}
+
+LONG PdWizardEncoders::EncodeEMQ6MotionStep(const MotionStep& step, int useEngr, WORD& row, DWORD& offset)
+{
+    const auto value = [&](DWORD at, float engr, LONG pulses, int commentId)
+    {
+        const CString comment = WizLoadText(commentId);
+        PutRow(row, PosAt(AREA_V, OPSIZE_DWORD, at),
+               PosLit(useEngr != 0 ? LITERAL_REAL : LITERAL_SIGNED, OPSIZE_DWORD,
+                      useEngr != 0 ? PosRealBits(engr) : static_cast<DWORD>(pulses)),
+               &comment);
+    };
+    value(offset, step.m_fTargetPosEngr, step.m_lTargetPosPulses, 14217);
+    value(offset + 4, step.m_fEndingSpeedEngr, static_cast<LONG>(step.m_dwEndingSpeedPulses), 14218);
+    offset += PosStepBytes;
+    return 0;
+}
+
+LONG PdWizardEncoders::DecodeEMQ6MotionProfile(MotionProfile& profile, int useEngr, int maxSteps, int profileBytes,
+                                               int stepBytes, WORD& row, DWORD& offset)
+{
+    const WORD rows = RowCount();
+    // The step count at the offset, the mode behind it.
+    DWORD head[2] = {};
+    for (DWORD v = 0; v < 2; ++row)
+    {
+        if (row >= rows)
+            THROW_STATUS(SC_WIZ_POSITION_NOT_FOUND);
+        if (RowOperands(row) == 2 && RowAddress(row).m_ulOffset == offset + v)
+            head[v++] = RowValue(row).m_Data.m_ulValue;
+    }
+    profile.SetMode(static_cast<MOTION_PROFILE_MODE>(head[1]));
+    profile.RemoveAllSteps();
+    DWORD at = offset + 2;
+    for (int j = 0; j < maxSteps; ++j)
+    {
+        MotionStep step;
+        if (const LONG status = DecodeEMQ6MotionStep(step, useEngr, stepBytes, row, at); status != 0)
+            return status;
+        // The zero steps that fill the record are read and dropped.
+        if (static_cast<DWORD>(j) < head[0])
+            profile.AddStep(step);
+    }
+    offset += static_cast<DWORD>(profileBytes);
+    return 0;
+}
+
+LONG PdWizardEncoders::DecodeEMQ6MotionStep(MotionStep& step, int useEngr, int stepBytes, WORD& row, DWORD& offset)
+{
+    const WORD rows = RowCount();
+    DWORD values[2] = {};
+    for (DWORD v = 0; v < 2; ++row)
+    {
+        if (row >= rows)
+            THROW_STATUS(SC_WIZ_POSITION_NOT_FOUND);
+        if (RowOperands(row) == 2 && RowAddress(row).m_ulOffset == offset + 4 * v)
+            values[v++] = RowValue(row).m_Data.m_ulValue;
+    }
+    if (useEngr != 0)
+    {
+        step.m_fTargetPosEngr = PosReal(values[0]);
+        step.m_fEndingSpeedEngr = PosReal(values[1]);
+    }
+    else
+    {
+        step.m_lTargetPosPulses = static_cast<LONG>(values[0]);
+        step.m_dwEndingSpeedPulses = values[1];
+    }
+    offset += static_cast<DWORD>(stepBytes);
+    return 0;
+}
+
+LONG PdWizardEncoders::DecodeEMQ6Symbols(EX_EMQ6WizardConfiguration& config, WORD& row)
+{
+    const WORD rows = RowCount();
+    const auto profiles = static_cast<DWORD>(config.GetNumProfiles());
     for (DWORD found = 0; found < profiles; ++row)
     {
         if (row >= rows)
-            return SC_WIZ_CONFIG_NOT_FOUND;
+            THROW_STATUS(SC_WIZ_CONFIG_NOT_FOUND);
         if (RowOperands(row) != 2)
             continue;
         const DWORD i = RowValue(row).m_Data.m_ulValue;
@@ -527,6 +589,5 @@ LONG PdWizardEncoders::DecodeEMQ6Configuration(EX_EMQ6WizardConfiguration& confi
         config.GetProfile(static_cast<int>(i)).SetSymbolicName(FindWizardSymbol(RowAddress(row)));
         found = i + 1;
     }
-    config.SetDataBlockRows(config.GetFirstDataBlockRow(), row - 1);
-    return result;
+    return 0;
 }

@@ -152,7 +152,7 @@ LONG PdWizardEncoders::EncodeNET(PdWizardConfiguration& base)
                                       GenerateNETSubroutine(config);
                                   });
     if (status < 0 && pBefore != nullptr)
-        config = *static_cast<EXNETWizardConfiguration*>(pBefore.get());
+        static_cast<PdObject&>(config) = pBefore.get();
     return status;
 }
 

@@ -162,7 +162,7 @@ LONG PdWizardEncoders::EncodePID(PdWizardConfiguration& base)
                                       EncodePIDDataBlock(config);
                                   });
     if (status < 0 && pBefore != nullptr)
-        config = *static_cast<EXPIDWizardConfiguration*>(pBefore.get());
+        static_cast<PdObject&>(config) = pBefore.get();
     return status;
 }
 

@@ -55,7 +55,7 @@ LONG PdWizardEncoders::EncodePTO(PdWizardConfiguration& base)
                                       WIZ_ENCODE_STEP(ProgramBlocks().EncodePTOProgramBlock(config));
                                   });
     if (status < 0 && pBefore != nullptr)
-        config = *static_cast<EX_PTOWizardConfiguration*>(pBefore.get());
+        static_cast<PdObject&>(config) = pBefore.get();
     return status;
 }
 

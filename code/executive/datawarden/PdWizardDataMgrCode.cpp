@@ -24,7 +24,7 @@ namespace
     ThrowStatusCode(status, line, "wizdatamgr");
 }
 
-#define WIZ_CHECK(call)                                                                            \
+#define WIZ_CODE_CHECK(call)                                                                            \
     do                                                                                             \
     {                                                                                              \
         const LONG wizStatus = (call);                                                             \
@@ -63,24 +63,24 @@ void PdWizardDataMgr::ValidateGeneratedName(const CString& name)
 
 void PdWizardDataMgr::GeneratePOU(Pd_IDType type, const char* name, Pd_ID& id)
 {
-    WIZ_CHECK(g_PouDataMgr.Insert(type, id, LanguageStl));
-    WIZ_CHECK(g_PouDataMgr.SetName(id, PdString(name)));
+    WIZ_CODE_CHECK(g_PouDataMgr.Insert(type, id, LanguageStl));
+    WIZ_CODE_CHECK(g_PouDataMgr.SetName(id, PdString(name)));
     WORD count = 0;
-    WIZ_CHECK(m_Pou.GetNetCnt(id, count));
+    WIZ_CODE_CHECK(m_Pou.GetNetCnt(id, count));
     if (count != 0)
-        WIZ_CHECK(m_Pou.Delete(id, 0, count));
-    WIZ_CHECK(m_Pou.SetComment(id, PdString("")));
+        WIZ_CODE_CHECK(m_Pou.Delete(id, 0, count));
+    WIZ_CODE_CHECK(m_Pou.SetComment(id, PdString("")));
 }
 
 void PdWizardDataMgr::GeneratePOUat(Pd_ID id, const char* name)
 {
-    WIZ_CHECK(g_PouDataMgr.InsertAt(id));
-    WIZ_CHECK(g_PouDataMgr.SetName(id, PdString(name)));
+    WIZ_CODE_CHECK(g_PouDataMgr.InsertAt(id));
+    WIZ_CODE_CHECK(g_PouDataMgr.SetName(id, PdString(name)));
     WORD count = 0;
-    WIZ_CHECK(m_Pou.GetNetCnt(id, count));
+    WIZ_CODE_CHECK(m_Pou.GetNetCnt(id, count));
     if (count != 0)
-        WIZ_CHECK(m_Pou.Delete(id, 0, count));
-    WIZ_CHECK(m_Pou.SetComment(id, PdString("")));
+        WIZ_CODE_CHECK(m_Pou.Delete(id, 0, count));
+    WIZ_CODE_CHECK(m_Pou.SetComment(id, PdString("")));
 }
 
 void PdWizardDataMgr::FindOrGeneratePOU(Pd_IDType type, const char* name, Pd_ID& id,
@@ -93,7 +93,7 @@ void PdWizardDataMgr::FindOrGeneratePOU(Pd_IDType type, const char* name, Pd_ID&
     {
         // Only a unit of the type that carries the generated protection is the wizard's own.
         Pd_PROTECTION protection = 0;
-        WIZ_CHECK(g_PouDataMgr.GetProtection(found, protection));
+        WIZ_CODE_CHECK(g_PouDataMgr.GetProtection(found, protection));
         if (found.type != type || protection != GeneratedPouProtection)
             ThrowWizardStatus(SC_WIZ_NAME_TAKEN, __LINE__);
         id = found;
@@ -157,23 +157,23 @@ CString PdWizardDataMgr::GetProtectionPasswordSetting(WIZARD_CONFIG_TYPE type)
 
 void PdWizardDataMgr::ProtectPOU(const Pd_ID& pou, const CString& password)
 {
-    WIZ_CHECK(g_PouDataMgr.SetProtection(pou, GeneratedPouProtection, password));
+    WIZ_CODE_CHECK(g_PouDataMgr.SetProtection(pou, GeneratedPouProtection, password));
 }
 
 void PdWizardDataMgr::GenerateNetwork(const Pd_ID& pou, WORD network, const CString& title)
 {
     GenerateNetwork(pou, network);
-    WIZ_CHECK(m_Pou.SetTitle(pou, network, PdString(title)));
+    WIZ_CODE_CHECK(m_Pou.SetTitle(pou, network, PdString(title)));
 }
 
 void PdWizardDataMgr::GenerateNetwork(const Pd_ID& pou, WORD network)
 {
-    WIZ_CHECK(m_Pou.Insert(pou, network, 1, LanguageStl));
+    WIZ_CODE_CHECK(m_Pou.Insert(pou, network, 1, LanguageStl));
 }
 
 void PdWizardDataMgr::SetNetworkComment(const Pd_ID& pou, WORD network, const CString& comment)
 {
-    WIZ_CHECK(m_Pou.SetComment(pou, network, PdString(comment)));
+    WIZ_CODE_CHECK(m_Pou.SetComment(pou, network, PdString(comment)));
 }
 
 void PdWizardDataMgr::GenerateInstruction(const Pd_ID& pou, WORD line, WORD network,
@@ -188,7 +188,7 @@ void PdWizardDataMgr::GenerateInstruction(const Pd_ID& pou, WORD line, WORD netw
             ThrowWizardStatus(SC_WIZ_BAD_ROW, __LINE__);
         element.InsertOperand(i, pOperand.get());
     }
-    WIZ_CHECK(m_Txt.StoreLine(pou, network, line, element, 0));
+    WIZ_CODE_CHECK(m_Txt.StoreLine(pou, network, line, element, 0));
 }
 
 void PdWizardDataMgr::GenerateInstruction(const Pd_ID& pou, WORD line, WORD network,
@@ -198,7 +198,7 @@ void PdWizardDataMgr::GenerateInstruction(const Pd_ID& pou, WORD line, WORD netw
     GenerateInstruction(pou, line, network, instruction, pOperands, count);
     PdComment text{PdString(comment)};
     text.SetType(PD_COMMENT_CODE);
-    WIZ_CHECK(m_Txt.StoreLine(pou, network, line, text));
+    WIZ_CODE_CHECK(m_Txt.StoreLine(pou, network, line, text));
 }
 
 void PdWizardDataMgr::SetAddressOperandAt(int slot, ADDRESSING_MODE mode, MEMORY_AREA_MASK area,
@@ -241,24 +241,24 @@ void PdWizardDataMgr::SetPOUProperties(const Pd_ID& pou, const PdString& author,
                                        const PdString& comment)
 {
     PdString name;
-    WIZ_CHECK(g_PouDataMgr.GetName(pou, name));
+    WIZ_CODE_CHECK(g_PouDataMgr.GetName(pou, name));
     OBJECT_PROPERTIES properties{};
     CopyCutField(properties.m_szName, name.m_Text);
     CopyCutField(properties.m_szAuthor, author.m_Text);
     CopyCutField(properties.m_szComment, comment.m_Text);
-    WIZ_CHECK(g_PouDataMgr.SetProperties(pou, properties));
+    WIZ_CODE_CHECK(g_PouDataMgr.SetProperties(pou, properties));
     // The properties record does not carry the comment into the unit.
     PdString cut(CString(properties.m_szComment));
-    WIZ_CHECK(g_PouDataMgr.SetComment(pou, cut));
+    WIZ_CODE_CHECK(g_PouDataMgr.SetComment(pou, cut));
 }
 
 void PdWizardDataMgr::GeneratePOUParameter(const Pd_ID& pou, WORD row, DWORD dataType,
                                            const CString& name, const CString& comment)
 {
-    WIZ_CHECK(g_VarDataMgr.SetName(pou, row, name, 0, 1));
-    WIZ_CHECK(g_VarDataMgr.SetDataType(pou, row, dataType, 1));
+    WIZ_CODE_CHECK(g_VarDataMgr.SetName(pou, row, name, 0, 1));
+    WIZ_CODE_CHECK(g_VarDataMgr.SetDataType(pou, row, dataType, 1));
     if (comment.GetLength() != 0)
-        WIZ_CHECK(g_VarDataMgr.SetComment(pou, row, comment, 1));
+        WIZ_CODE_CHECK(g_VarDataMgr.SetComment(pou, row, comment, 1));
 }
 
 void PdWizardDataMgr::ReverseCompileIfNecessary(const Pd_ID& pou)
@@ -267,8 +267,8 @@ void PdWizardDataMgr::ReverseCompileIfNecessary(const Pd_ID& pou)
         return;
     WORD errors = 0;
     WORD size = 0;
-    WIZ_CHECK(g_PouDataMgr.CompilePou(pou, errors, size, 0));
-    WIZ_CHECK(g_PouDataMgr.ReverseCompilePou(pou, 0));
+    WIZ_CODE_CHECK(g_PouDataMgr.CompilePou(pou, errors, size, 0));
+    WIZ_CODE_CHECK(g_PouDataMgr.ReverseCompilePou(pou, 0));
 }
 
 CString PdWizardDataMgr::GenerateAddressStringForComment(const ADDRESS_STRUCT& address, int nAdded)
@@ -298,3 +298,5 @@ CString PdWizardDataMgr::GenerateAddressStringForComment(const ADDRESS_STRUCT& a
     text.Format(pFormat, static_cast<int>(address.m_ulOffset) + nAdded);
     return text;
 }
+
+#undef WIZ_CODE_CHECK

@@ -153,3 +153,5 @@ CString PdWizardDataMgr::ReadDBStringAnyLen(WORD& row)
         ThrowRowStatus(SC_WIZ_BAD_BLOCK, __LINE__);
     return value.m_Data.m_strText;
 }
+
+#undef WIZ_ROW_CHECK

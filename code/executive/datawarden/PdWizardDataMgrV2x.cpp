@@ -348,7 +348,8 @@ LONG PdWizardDataMgr::EncodeOriginalTDQ3(EX_TDQ3WizardConfiguration& config, PdV
             {
                 Pd_ID page;
                 WIZ_V2X_CHECK(g_DBDataMgr.Insert(DataPageType, page));
-                WIZ_V2X_CHECK(g_DBDataMgr.SetName(page, place.m_strPageName));
+                if (place.m_strPageName.GetLength() != 0)
+                    WIZ_V2X_CHECK(g_DBDataMgr.SetName(page, place.m_strPageName));
                 SetCurrentDataPage(page);
                 place.m_Page = page;
             }
@@ -374,7 +375,9 @@ LONG PdWizardDataMgr::EncodeOriginalTDQ3(EX_TDQ3WizardConfiguration& config, PdV
         });
 }
 
-LONG PdWizardDataMgr::RemoveExistingOriginalTDQ3Configuration(EX_TDQ3WizardConfiguration& config,
+// The rows are those the place names (the reader found them); the configuration itself is not
+// needed to remove them.
+LONG PdWizardDataMgr::RemoveExistingOriginalTDQ3Configuration(EX_TDQ3WizardConfiguration& /*config*/,
                                                               PdV2xBlockPlace& place)
 {
     // Rows that were never found are never removed.
@@ -422,15 +425,21 @@ LONG PdWizardDataMgr::RemoveExistingOriginalTDQ3Configuration(EX_TDQ3WizardConfi
             --place.m_nStartRow;
         return g_DBDataMgr.DeleteLine(m_CurrentPage, row, 1);
     }
-    (void)config;
     return 0;
+}
+
+LONG PdWizardDataMgr::EncodeOriginalTDQ3(EX_TDQ3WizardConfiguration& config)
+{
+    PdV2xBlockPlace place;
+    return EncodeOriginalTDQ3(config, place);
 }
 
 // ---- the search and the reader ----
 
 LONG PdWizardDataMgr::FindV2xBlocks(EXTDQ3ConfigReferenceArray& references)
 {
-    PdDbObjMgr pages(TRUE);
+    // Read only: the manager's own data-block object manager serves.
+    PdDbObjMgr& pages = m_Db;
     WORD count = 0;
     LONG status = pages.GetCount(DataPageType, count);
     if (status != 0)
@@ -863,3 +872,12 @@ LONG PdWizardDataMgr::ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference&
     config.GetCurrentLanguageSetRef().MapALTKeysForOriginalCharSet(1);
     return result;
 }
+
+LONG PdWizardDataMgr::ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
+                                                    EX_TDQ3WizardConfiguration& config)
+{
+    PdV2xBlockPlace place;
+    return ReadOriginalTDQ3Configuration(reference, config, place);
+}
+
+#undef WIZ_V2X_CHECK

@@ -917,10 +917,10 @@ const char* const kMpTextDisplayEnable = "510 SM0.0; 532 L0.0";
 
 } // namespace
 
-PdDataLogProgramInput PdWizardModulePrograms::DataLogInput(const EX_RecipeWizardConfiguration& config)
+PdDataLogProgramInput PdWizardModulePrograms::DataLogInput(const EX_DataLogWizardConfiguration& config)
 {
     PdDataLogProgramInput input;
-    input.m_strRoutine = config.GetReadSubroutineName();
+    input.m_strRoutine = config.GetWriteSubroutineName();
     config.GetConfigurationName(input.m_strName);
     input.m_nIdentifier = config.GetUniqueIdentifier();
     input.m_Start = config.GetStartingAddress();
@@ -1025,7 +1025,7 @@ LONG PdWizardModulePrograms::EncodeDataLogProgramBlock(const PdDataLogProgramInp
     return RunBlock([&] { EncodeDAT_WRITE(config); });
 }
 
-LONG PdWizardModulePrograms::EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration& config)
+LONG PdWizardModulePrograms::EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration& config)
 {
     return EncodeDataLogProgramBlock(DataLogInput(config));
 }

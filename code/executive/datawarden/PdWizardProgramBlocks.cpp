@@ -28,6 +28,22 @@ public:
     {
         return PdGetWizardModulePrograms().EncodeEMQ2ProgramBlock(config, addresses);
     }
+    LONG EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration& config) override
+    {
+        return PdGetWizardModulePrograms().EncodeDataLogProgramBlock(config);
+    }
+    LONG EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration& config, const EX_IMModuleAddresses& addresses) override
+    {
+        return PdGetWizardModulePrograms().EncodeEMQ6ProgramBlock(config, addresses);
+    }
+    LONG EncodePTOProgramBlock(EX_PTOWizardConfiguration& config) override
+    {
+        return PdGetWizardModulePrograms().EncodePTOProgramBlock(config);
+    }
+    LONG EncodeASiProgramBlock(EX_ASiWizardConfiguration& config, const EX_ASIAddresses& addresses) override
+    {
+        return PdGetWizardModulePrograms().EncodeASiProgramBlock(config, addresses);
+    }
 };
 
 const bool g_bWizardModuleProgramsInstalled = []()

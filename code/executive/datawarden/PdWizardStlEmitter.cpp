@@ -29,7 +29,12 @@ std::string PadConversion(const std::string& text, const std::string& flags, int
     if (bZeroAllowed && flags.find('0') != std::string::npos)
     {
         const bool bSign = !text.empty() && text[0] == '-';
-        return (bSign ? "-" : "") + std::string(fill, '0') + text.substr(bSign ? 1 : 0);
+        std::string padded;
+        if (bSign)
+            padded.push_back('-');
+        padded.append(fill, '0');
+        padded.append(text, bSign ? 1 : 0, std::string::npos);
+        return padded;
     }
     return std::string(fill, ' ') + text;
 }

@@ -1,5 +1,6 @@
-// PdWizardEncoders: the recipe: a symbol for every field's V-memory address and every data
-// set's number, a data page with the fields' default values, and its two subroutines.
+// PdWizardEncoders: the recipe and the data log: a symbol for every field's V-memory address
+// (and, for a recipe, every data set's number), a data page with the fields' default values,
+// and the subroutines that read and write them.
 #include <Datawarden/PdWizardEncoders.h>
 
 #include <Ifaceset/EXString.h>
@@ -17,8 +18,8 @@ CString RcpFormat(int id, const CString& argument)
     return text;
 }
 
-// Field i's address: the starting address with the field's offset and size; a BOOL field is
-// bit 0 of its byte.
+// A field's address: the starting address with the field's offset and size; a BOOL field is
+// bit 0 of its byte (its data row the whole byte).
 ADDRESS_STRUCT RcpFieldAddress(const PdWizardConfiguration& config, const EX_MemCartridgeField& field,
                                DWORD offset, bool bRow)
 {
@@ -62,23 +63,48 @@ LONG PdWizardEncoders::FindRecipeConfiguration(PdWizardConfiguration&)
 {
     return 0;
 }
+LONG PdWizardEncoders::DecodeRecipeConfiguration(PdWizardConfiguration&)
+{
+    return 0;
+}
 
-// The data log shares the recipe's configuration class: its one subroutine is the first.
+void PdWizardEncoders::RemoveExistingRecipeConfiguration(EX_RecipeWizardConfiguration& config)
+{
+    RemoveExistingRecordConfiguration(config, {config.GetReadSubroutineName(), config.GetWriteSubroutineName()},
+                                      RecipePassword());
+}
+
+void PdWizardEncoders::EncodeRecipeSymbols(EX_RecipeWizardConfiguration& config)
+{
+    std::vector<CString> sets;
+    for (int k = 0; k < config.GetNumberDataSets(); ++k)
+        sets.push_back(config.GetDataSetNameAt(k));
+    EncodeRecordSymbols(config, config, sets);
+}
+
+void PdWizardEncoders::EncodeRecipeDataBlock(EX_RecipeWizardConfiguration& config)
+{
+    CString name;
+    config.GetConfigurationName(name);
+    EncodeRecordDataBlock(config, config, RecipePassword(), RcpFormat(18190, name),
+                          CString(static_cast<LPCSTR>(EXString(18191))));
+}
+
 LONG PdWizardEncoders::EncodeDataLogConfiguration(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EX_RecipeWizardConfiguration*>(&base);
+    auto* pConfig = dynamic_cast<EX_DataLogWizardConfiguration*>(&base);
     if (pConfig == nullptr || pConfig->GetConfigType() != RcpDataLogType)
         return SC_WIZ_CONFIG_NOT_FOUND;
-    EX_RecipeWizardConfiguration& config = *pConfig;
+    EX_DataLogWizardConfiguration& config = *pConfig;
     return RunEncode(false,
                      [&]()
                      {
                          if (config.IsExistingConfig())
-                             RemoveExistingRecipeConfiguration(config);
+                             RemoveExistingDataLogConfiguration(config);
                          if (config.GetUpdateType() == 1)
                              return;
-                         EncodeRecipeSymbols(config);
-                         EncodeRecipeDataBlock(config);
+                         EncodeDataLogSymbols(config);
+                         EncodeDataLogDataBlock(config);
                          WIZ_ENCODE_STEP(ProgramBlocks().EncodeDataLogProgramBlock(config));
                      });
 }
@@ -87,57 +113,71 @@ LONG PdWizardEncoders::FindDataLogConfiguration(PdWizardConfiguration&)
 {
     return 0;
 }
-
-void PdWizardEncoders::RemoveExistingRecipeConfiguration(EX_RecipeWizardConfiguration& config)
+LONG PdWizardEncoders::DecodeDataLogConfiguration(PdWizardConfiguration&)
 {
-    const bool bLog = config.GetConfigType() == RcpDataLogType;
-    const CString password = bLog ? DataLogPassword() : RecipePassword();
+    return 0;
+}
+
+void PdWizardEncoders::RemoveExistingDataLogConfiguration(EX_DataLogWizardConfiguration& config)
+{
+    RemoveExistingRecordConfiguration(config, {config.GetWriteSubroutineName()}, DataLogPassword());
+}
+
+// A data log's entries have no numbers of their own: field symbols only.
+void PdWizardEncoders::EncodeDataLogSymbols(EX_DataLogWizardConfiguration& config)
+{
+    EncodeRecordSymbols(config, config, {});
+}
+
+void PdWizardEncoders::EncodeDataLogDataBlock(EX_DataLogWizardConfiguration& config)
+{
+    CString name;
+    config.GetConfigurationName(name);
+    EncodeRecordDataBlock(config, config, DataLogPassword(), RcpFormat(18340, name),
+                          CString(static_cast<LPCSTR>(EXString(18341))));
+}
+
+void PdWizardEncoders::RemoveExistingRecordConfiguration(const PdWizardConfiguration& config,
+                                                         std::initializer_list<CString> units,
+                                                         const CString& password)
+{
     RemoveDataPage(config.GetDataPageName(), password);
     const bool bAgain = config.GetUpdateType() != 1;
-    CString name = config.GetReadSubroutineName();
-    ReplaceUnit(name, name, password, false, bAgain);
-    if (!bLog)
-    {
-        name = config.GetWriteSubroutineName();
+    for (CString name : units)
         ReplaceUnit(name, name, password, false, bAgain);
-    }
     RemoveSymbolTable(config.GetSymTableName());
 }
 
-void PdWizardEncoders::EncodeRecipeSymbols(EX_RecipeWizardConfiguration& config)
+void PdWizardEncoders::EncodeRecordSymbols(const PdWizardConfiguration& config, const EX_MemCartridgeRecord& record,
+                                           const std::vector<CString>& dataSets)
 {
     BeginSymbolTable(config.GetSymTableName(), PageProtection);
     DWORD offset = config.GetStartingAddressOffset();
-    for (int i = 0; i < config.GetNumberFields(); ++i)
+    for (int i = 0; i < record.GetNumberFields(); ++i)
     {
-        const EX_MemCartridgeField field = static_cast<const EX_MemCartridgeRecord&>(config)[i];
+        const EX_MemCartridgeField field = record[i];
         InsertSymbol(field.GetName(), RcpFieldAddress(config, field, offset, false),
                      static_cast<DWORD>(field.GetDataType()), field.GetDescription());
         offset += static_cast<DWORD>(field.GetMemoryRequired());
     }
-    // A data log's entries have no numbers of their own.
-    for (int k = 0; config.GetConfigType() == RcpRecipeType && k < config.GetNumberDataSets(); ++k)
+    for (size_t k = 0; k < dataSets.size(); ++k)
     {
         LITERAL_STRUCT number;
         number.m_eType = LITERAL_UNSIGNED;
         number.m_eSize = OPSIZE_WORD;
         number.m_Data.m_ulValue = static_cast<DWORD>(k);
-        InsertConstantSymbol(config.GetDataSetNameAt(k), number);
+        InsertConstantSymbol(dataSets[k], number);
     }
 }
 
-void PdWizardEncoders::EncodeRecipeDataBlock(EX_RecipeWizardConfiguration& config)
+void PdWizardEncoders::EncodeRecordDataBlock(const PdWizardConfiguration& config, const EX_MemCartridgeRecord& record,
+                                             const CString& password, const CString& title, const CString& subtitle)
 {
-    CString name;
-    config.GetConfigurationName(name);
-    const bool bLog = config.GetConfigType() == RcpDataLogType;
-    WORD row = BeginDataPage(config.GetDataPageName(), bLog ? DataLogPassword() : RecipePassword(),
-                             {RcpFormat(bLog ? 18340 : 18190, name),
-                              CString(static_cast<LPCSTR>(EXString(bLog ? 18341 : 18191)))});
+    WORD row = BeginDataPage(config.GetDataPageName(), password, {title, subtitle});
     DWORD offset = config.GetStartingAddressOffset();
-    for (int i = 0; i < config.GetNumberFields(); ++i)
+    for (int i = 0; i < record.GetNumberFields(); ++i)
     {
-        const EX_MemCartridgeField field = static_cast<const EX_MemCartridgeRecord&>(config)[i];
+        const EX_MemCartridgeField field = record[i];
         LITERAL_STRUCT value = field.GetNormalizedDefaultValue();
         if (value.m_eSize == OPSIZE_BIT)
         {
@@ -148,7 +188,10 @@ void PdWizardEncoders::EncodeRecipeDataBlock(EX_RecipeWizardConfiguration& confi
         PutRow(row, RcpFieldAddress(config, field, offset, true), value, &comment);
         offset += static_cast<DWORD>(field.GetMemoryRequired());
     }
-    // The rows take what the configuration reserves.
-    if (static_cast<int>(offset - config.GetStartingAddressOffset()) != config.CalculateConfigSize())
+    // The rows take what the fields reserve.
+    int reserved = 0;
+    for (int i = 0; i < record.GetNumberFields(); ++i)
+        reserved += record[i].GetMemoryRequired();
+    if (static_cast<int>(offset - config.GetStartingAddressOffset()) != reserved)
         THROW_STATUS(SC_WIZ_SIZE_MISMATCH);
 }

@@ -34,7 +34,7 @@ int& WizRowsWritten()
     return nRows;
 }
 
-#define WIZ_CHECK(call) WIZ_ENCODE_STEP(call)
+#define WIZ_FRAME_CHECK(call) WIZ_ENCODE_STEP(call)
 
 void WizCountRow()
 {
@@ -88,7 +88,7 @@ LONG IPdWizardProgramBlocks::EncodeRecipeProgramBlock(EX_RecipeWizardConfigurati
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
-LONG IPdWizardProgramBlocks::EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration&)
+LONG IPdWizardProgramBlocks::EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
@@ -226,8 +226,8 @@ LONG PdWizardEncoders::RunEncode(bool bMapRowMismatch, const std::function<void(
 void PdWizardEncoders::InsertDataPage(const CString& name)
 {
     Pd_ID page(WizPageType, 0, 1, GUID_NULL);
-    WIZ_CHECK(g_DBDataMgr.Insert(WizPageType, page));
-    WIZ_CHECK(g_DBDataMgr.SetName(page, name));
+    WIZ_FRAME_CHECK(g_DBDataMgr.Insert(WizPageType, page));
+    WIZ_FRAME_CHECK(g_DBDataMgr.SetName(page, name));
     m_Page = page;
 }
 
@@ -238,27 +238,27 @@ WORD PdWizardEncoders::BeginDataPage(const CString& name, const CString& passwor
     if (g_DBDataMgr.FindDataPageByName(name, page) == 0)
     {
         Pd_PROTECTION level = 0;
-        WIZ_CHECK(g_DBDataMgr.GetProtection(page, level));
+        WIZ_FRAME_CHECK(g_DBDataMgr.GetProtection(page, level));
         if (!WizProtected(level) || g_DBDataMgr.CheckPassword(page, password) != 0)
             THROW_STATUS(SC_WIZ_ITEM_NOT_OWN);
         m_Page = page;
     }
     else
         InsertDataPage(name);
-    WIZ_CHECK(g_DBDataMgr.DeleteAllLines(m_Page));
+    WIZ_FRAME_CHECK(g_DBDataMgr.DeleteAllLines(m_Page));
     WORD row = 0;
     const CString dashes('-', DashLine);
     PutComment(row, dashes);
     for (const CString& title : titles)
         PutComment(row, title);
     PutComment(row, dashes);
-    WIZ_CHECK(g_DBDataMgr.SetProtection(m_Page, PageProtection, password));
+    WIZ_FRAME_CHECK(g_DBDataMgr.SetProtection(m_Page, PageProtection, password));
     return row;
 }
 
 void PdWizardEncoders::PutComment(WORD& row, const CString& text)
 {
-    WIZ_CHECK(g_DBDataMgr.InsertCommentLine(m_Page, row, text, FALSE));
+    WIZ_FRAME_CHECK(g_DBDataMgr.InsertCommentLine(m_Page, row, text, FALSE));
     ++row;
 }
 
@@ -266,7 +266,7 @@ void PdWizardEncoders::PutRow(WORD& row, const ADDRESS_STRUCT& address, const LI
                               const CString* pComment)
 {
     WizCountRow();
-    WIZ_CHECK(g_DBDataMgr.SetLine(m_Page, row, address, value, pComment));
+    WIZ_FRAME_CHECK(g_DBDataMgr.SetLine(m_Page, row, address, value, pComment));
     ++row;
 }
 
@@ -274,7 +274,7 @@ void PdWizardEncoders::PutRow(WORD& row, const ADDRESS_STRUCT& address, const CS
                               const CString* pComment)
 {
     WizCountRow();
-    WIZ_CHECK(g_DBDataMgr.SetLine(m_Page, row, address, text, pComment));
+    WIZ_FRAME_CHECK(g_DBDataMgr.SetLine(m_Page, row, address, text, pComment));
     ++row;
 }
 
@@ -282,7 +282,7 @@ void PdWizardEncoders::PutBytes(WORD& row, const ADDRESS_STRUCT& address, const 
                                 const CString* pComment)
 {
     WizCountRow();
-    WIZ_CHECK(g_DBDataMgr.SetLine(m_Page, row, address, bytes, LITERAL_ASCII, pComment));
+    WIZ_FRAME_CHECK(g_DBDataMgr.SetLine(m_Page, row, address, bytes, LITERAL_ASCII, pComment));
     ++row;
 }
 
@@ -291,10 +291,10 @@ void PdWizardEncoders::PutBytes(WORD& row, const ADDRESS_STRUCT& address, const 
 void PdWizardEncoders::BeginSymbolTable(const CString& name, Pd_PROTECTION level)
 {
     Pd_ID table(WizUserTableType, 0, 1, GUID_NULL);
-    WIZ_CHECK(g_SymDataMgr.Insert(WizUserTableType, table, FALSE));
+    WIZ_FRAME_CHECK(g_SymDataMgr.Insert(WizUserTableType, table, FALSE));
     m_Table = table;
-    WIZ_CHECK(g_SymDataMgr.SetName(table, name));
-    WIZ_CHECK(g_SymDataMgr.SetProtection(table, level, SymbolTablePassword()));
+    WIZ_FRAME_CHECK(g_SymDataMgr.SetName(table, name));
+    WIZ_FRAME_CHECK(g_SymDataMgr.SetProtection(table, level, SymbolTablePassword()));
 }
 
 LONG PdWizardEncoders::InsertSymbol(const CString& name, const ADDRESS_STRUCT& address,
@@ -332,10 +332,10 @@ int PdWizardEncoders::RemoveDataPage(const CString& name, const CString& passwor
     if (name.IsEmpty() || g_DBDataMgr.FindDataPageByName(name, page) != 0)
         return 0;
     Pd_PROTECTION level = 0;
-    WIZ_CHECK(g_DBDataMgr.GetProtection(page, level));
+    WIZ_FRAME_CHECK(g_DBDataMgr.GetProtection(page, level));
     if (!WizProtected(level) || g_DBDataMgr.CheckPassword(page, password) != 0)
         return 0;
-    WIZ_CHECK(g_DBDataMgr.Delete(page));
+    WIZ_FRAME_CHECK(g_DBDataMgr.Delete(page));
     return 1;
 }
 
@@ -344,20 +344,20 @@ int PdWizardEncoders::RemoveSymbolTable(const CString& name)
     if (name.IsEmpty())
         return 0;
     WORD count = 0;
-    WIZ_CHECK(g_SymDataMgr.GetCount(WizUserTableType, count));
+    WIZ_FRAME_CHECK(g_SymDataMgr.GetCount(WizUserTableType, count));
     for (WORD i = 0; i < count; ++i)
     {
         Pd_ID table(WizUserTableType, 0, 1, GUID_NULL);
-        WIZ_CHECK(g_SymDataMgr.GetId(WizUserTableType, i, table));
+        WIZ_FRAME_CHECK(g_SymDataMgr.GetId(WizUserTableType, i, table));
         CString tableName;
-        WIZ_CHECK(g_SymDataMgr.GetName(table, tableName));
+        WIZ_FRAME_CHECK(g_SymDataMgr.GetName(table, tableName));
         if (tableName != name)
             continue;
         Pd_PROTECTION level = 0;
-        WIZ_CHECK(g_SymDataMgr.GetProtection(table, level));
+        WIZ_FRAME_CHECK(g_SymDataMgr.GetProtection(table, level));
         if (!WizProtected(level))
             continue;
-        WIZ_CHECK(g_SymDataMgr.Delete(table));
+        WIZ_FRAME_CHECK(g_SymDataMgr.Delete(table));
         return 1;
     }
     return 0;
@@ -369,14 +369,14 @@ int PdWizardEncoders::RemoveUnit(const CString& name, const CString& password, P
     if (name.IsEmpty() || g_PouDataMgr.FindPouByName(name, unit) != 0)
         return 0;
     Pd_PROTECTION level = 0;
-    WIZ_CHECK(g_PouDataMgr.GetProtection(unit, level));
+    WIZ_FRAME_CHECK(g_PouDataMgr.GetProtection(unit, level));
     // The generators give each wizard's units their own password: the level tells a
     // generated unit from the user's.
     (void)password;
     if (!WizProtected(level))
         return 0;
     WizLocalTableSnapshot().Take(unit);
-    WIZ_CHECK(g_PouDataMgr.Delete(unit));
+    WIZ_FRAME_CHECK(g_PouDataMgr.Delete(unit));
     id = unit;
     return 1;
 }
@@ -406,18 +406,18 @@ void PdWizardEncoders::ResetModuleAddress(int position)
 {
     PdPrjObjMgr prj;
     EXSBData data;
-    WIZ_CHECK(prj.GetSystemBlockData(data));
+    WIZ_FRAME_CHECK(prj.GetSystemBlockData(data));
     data.GetEMConfiguration().DefaultItem(position);
-    WIZ_CHECK(prj.SetSystemBlockData(data));
+    WIZ_FRAME_CHECK(prj.SetSystemBlockData(data));
 }
 
 void PdWizardEncoders::SetModuleAddress(int position, const ADDRESS_STRUCT& address)
 {
     PdPrjObjMgr prj;
     EXSBData data;
-    WIZ_CHECK(prj.GetSystemBlockData(data));
+    WIZ_FRAME_CHECK(prj.GetSystemBlockData(data));
     data.GetEMConfiguration().SetModuleAddress(position, address);
-    WIZ_CHECK(prj.SetSystemBlockData(data));
+    WIZ_FRAME_CHECK(prj.SetSystemBlockData(data));
 }
 
 // ---- readers ----
@@ -433,28 +433,28 @@ CString PdWizardEncoders::FindWizardSymbol(const ADDRESS_STRUCT& address)
 WORD PdWizardEncoders::RowCount() const
 {
     int count = 0;
-    WIZ_CHECK(g_DBDataMgr.GetLineCnt(m_Page, count));
+    WIZ_FRAME_CHECK(g_DBDataMgr.GetLineCnt(m_Page, count));
     return static_cast<WORD>(count);
 }
 
 int PdWizardEncoders::RowOperands(WORD row) const
 {
     const PdDBLine* pLine = nullptr;
-    WIZ_CHECK(g_DBDataMgr.GetLine(m_Page, row, pLine));
+    WIZ_FRAME_CHECK(g_DBDataMgr.GetLine(m_Page, row, pLine));
     return pLine != nullptr ? pLine->GetOperandCnt() : 0;
 }
 
 ADDRESS_STRUCT PdWizardEncoders::RowAddress(WORD row) const
 {
     ADDRESS_STRUCT address;
-    WIZ_CHECK(g_DBDataMgr.GetAddress(m_Page, row, address));
+    WIZ_FRAME_CHECK(g_DBDataMgr.GetAddress(m_Page, row, address));
     return address;
 }
 
 LITERAL_STRUCT PdWizardEncoders::RowValue(WORD row, int n) const
 {
     LITERAL_STRUCT literal;
-    WIZ_CHECK(g_DBDataMgr.GetLiteral(m_Page, row, static_cast<WORD>(n), literal));
+    WIZ_FRAME_CHECK(g_DBDataMgr.GetLiteral(m_Page, row, static_cast<WORD>(n), literal));
     return literal;
 }
 
@@ -480,3 +480,5 @@ CString PdWizardEncoders::ReadRowString(WORD& row) const
     ++row;
     return text.m_Data.m_strText;
 }
+
+#undef WIZ_FRAME_CHECK

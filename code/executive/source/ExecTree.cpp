@@ -152,8 +152,13 @@ long TREE_GetGUID(unsigned long handle, GUID& guid)
 {
     guid = GUID{};
     const PdNode* pNode = Node(handle);
-    if (pNode && (pNode->GetNodeType() == kOwnGuidNodeA || pNode->GetNodeType() == kOwnGuidNodeB))
-        guid = pNode->GetGUID();
+    if (!pNode || (pNode->GetNodeType() != kOwnGuidNodeA && pNode->GetNodeType() != kOwnGuidNodeB))
+        return 0;
+    guid = pNode->GetGUID();
+    // A library's node is the library's project, which keeps the library's GUID itself.
+    if (guid == GUID_NULL)
+        if (const auto* pProject = dynamic_cast<const PdProject*>(pNode))
+            guid = pProject->GetGuid();
     return 0;
 }
 

@@ -522,5 +522,6 @@ EX_EMQ6ModuleAddresses::EX_EMQ6ModuleAddresses(const EX_EMQ6WizardConfiguration&
         at(OPSIZE_DWORD, s + 80), at(OPSIZE_DWORD, s + 84), lastBit(0), lastBit(1),
         at(OPSIZE_WORD, s + n), lastBit(2),     at(OPSIZE_WORD, s + n + 2), lastBit(3),
         lastBit(4)};
-    std::copy(std::begin(entries), std::end(entries), m_Addresses);
+    for (int i = 0; i < AddressCount; ++i)
+        m_Addresses[i] = entries[i];
 }

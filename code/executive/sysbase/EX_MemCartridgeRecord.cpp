@@ -2,8 +2,6 @@
 
 #include <Ifaceset/CBuildOperand.h>
 #include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/EXPrintData.h>
-#include <Ifaceset/EXString.h>
 #include <Ifaceset/StatusCode.h>
 #include <afx/CArchive.h>
 #include <afx/CDumpContext.h>

@@ -190,5 +190,6 @@ EX_PTOAddresses::EX_PTOAddresses(const EX_PTOWizardConfiguration& config)
         PtoAddress(OPSIZE_BYTE, AREA_V, s + 1),
         PtoAddress(OPSIZE_BYTE, AREA_V, s + 2),
     };
-    std::copy(std::begin(entries), std::end(entries), m_Addresses);
+    for (int i = 0; i < AddressCount; ++i)
+        m_Addresses[i] = entries[i];
 }

@@ -237,12 +237,12 @@ void CLibPropsNameVersion::CreateControls(QDialog* pDialog)
         request.fileName = current.Mid(current.ReverseFind('/') + 1);
         request.filter = PdLoadText(14016);
         request.title = PdLoadText(14070);
-        request.initialFolder = app ? app->GetLibraryDirectory() : CString();
+        request.initialFolder = app ? app->GetLibraryFolder() : CString();
         if (ZelRunFileDialog(request) != IDOK)
             return;
         m_pPath->setText(ZelQString(request.path));
         if (app && request.path.ReverseFind('/') > 0)
-            app->SetLibraryDirectory(request.path.Left(request.path.ReverseFind('/')));
+            app->SetLibraryFolder(request.path.Left(request.path.ReverseFind('/')));
     });
 }
 

@@ -92,6 +92,7 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame()
 {
     ZelSetMainWindow(nullptr);
+    m_pPreviewGroupBar.reset();
     m_pPreview.reset();
     PdSetPrintHost(nullptr);
     PdFindData::SetChangeHook(nullptr);

@@ -6,6 +6,7 @@
 #include <EditorFramework/PdDocument.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdFindData.h>
+#include <Plindora/PdGroupBar.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
 #include <Plindora/PdShellCommandIds.h>
@@ -259,13 +260,17 @@ void CMainFrame::OnPageSetup()
     RefreshAll(19);
 }
 
-void CMainFrame::OnFilePrintPreview()
+void CMainFrame::OnFilePrintPreview(int nStartComponent)
 {
     PdPlindoraApp* app = App();
     int start = 0;
-    if (CFrameWnd* frame = GetActiveFrame(); frame && frame != this)
+    if (nStartComponent >= 0)
+        start = nStartComponent;
+    else if (CFrameWnd* frame = GetActiveFrame(); frame && frame != this)
         if (auto* doc = dynamic_cast<PdDocument*>(frame->GetActiveDocument()))
             start = doc->m_nPreviewComponent;
+    // A preview that still shows goes with its bar.
+    m_pPreviewGroupBar.reset();
     auto documents = std::make_shared<std::array<std::unique_ptr<PdDocumentPrintComponent>, 5>>();
     m_pPreview = std::make_unique<PdPreviewView>(
         [app, documents](int nSlot) -> PdPreviewDocument* {
@@ -284,8 +289,15 @@ void CMainFrame::OnFilePrintPreview()
         AfxMessageBox(PdLoadText(61705), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    // The preview's bar shows the navigation bar with the components to print.
+    m_pPreviewGroupBar = std::make_unique<PdGroupBar>(this, m_pPreview.get());
+    if (PdPreviewBar* bar = m_pPreview->GetPreviewBar())
+        m_pPreviewGroupBar->CreateInPreview(bar->GetWidget());
     m_pPreview->m_onClose = [this] {
-        QTimer::singleShot(0, [this] { m_pPreview.reset(); });
+        QTimer::singleShot(0, [this] {
+            m_pPreviewGroupBar.reset();
+            m_pPreview.reset();
+        });
     };
     m_pPreview->m_onPrint = [this] { QTimer::singleShot(0, [this] { RouteCommand(ID_PD_FILE_PRINT); }); };
     if (QWidget* w = m_pPreview->GetWidget()) {

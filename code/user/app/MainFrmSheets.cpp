@@ -90,11 +90,13 @@ int OptionsTopicOf(CMainFrame& frame)
 
 }  // namespace
 
-void CMainFrame::OnOptions()
+void CMainFrame::OnOptions() { ShowOptionsSheet(OptionsTopicOf(*this), 0); }
+
+void CMainFrame::ShowOptionsSheet(int nTopic, int nFlag)
 {
     auto* app = dynamic_cast<PdPlindoraApp*>(AfxGetApp());
     PdGeneralPrefsPage::s_bIntegrated = app ? app->IsIntegrated() : 0;
-    PdOptionSheet sheet(OptionsTopicOf(*this), 0);
+    PdOptionSheet sheet(nTopic, nFlag);
     if (sheet.DoModal() != IDOK)
         return;
     PdOptionsData options;

@@ -149,7 +149,7 @@ void PdAddRemoveLibs::OnAdd()
     request.defaultExt = "pdl";
     request.filter = PdLoadText(14016);
     request.title = PdLoadText(14071);
-    request.initialFolder = app ? app->GetLibraryDirectory() : CString();
+    request.initialFolder = app ? app->GetLibraryFolder() : CString();
     if (ZelRunFileDialog(request) != IDOK)
         return;
     if (const LONG status = PdAddUserLibrary(request.path, m_list); status != 0) {
@@ -160,7 +160,7 @@ void PdAddRemoveLibs::OnAdd()
     m_bChanged = TRUE;
     const int slash = request.path.ReverseFind('/');
     if (app && slash >= 0)
-        app->SetLibraryDirectory(request.path.Left(slash));
+        app->SetLibraryFolder(request.path.Left(slash));
 }
 
 void PdAddRemoveLibs::OnRemove()

@@ -234,11 +234,11 @@ public:
     }
     BOOL ShowPrintPreview(int nComponent) override
     {
-        // The main frame's preview starts at the active editor's component.
+        // The main frame's preview, from the asking document's component on.
         CMainFrame* frame = Frame();
         if (!frame)
             return FALSE;
-        frame->OnFilePrintPreview();
+        frame->OnFilePrintPreview(nComponent);
         return frame->GetPreviewView() != nullptr;
     }
     int CanCopy(const Pd_ID& id) override { return PdCanCopy(id); }

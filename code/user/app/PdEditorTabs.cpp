@@ -30,3 +30,8 @@ int PdRefreshEditorTabs(Pd_IDType type, int nTabIndex)
         return 0;
     return manager->LoadTabs(nTabIndex);
 }
+
+int PdActivateObject(Pd_IDType type)
+{
+    return PdRefreshEditorTabs(type, 0);
+}

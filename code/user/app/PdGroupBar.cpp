@@ -9,6 +9,9 @@
 
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
+#include <PrintView/PdPreviewView.h>
+#include <PrintView/PdPrintHost.h>
+#include <PrintView/PdPrintOptions.h>
 #include <Regbroker/Regbroker.h>
 #include <ui/CGdiObject.h>
 #include <ui/CWinApp.h>
@@ -19,6 +22,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -61,6 +66,48 @@ constexpr PdGroupItem kToolsItems[] = {
     {4819, 33359, 0, 33359}, {4820, 40002, 0, 40002}, {4821, 40144, 0, 40144}, {4822, 40159, 0, 40159},
     {4824, 40184, 0, 40184}, {4825, 40185, 0, 40185}, {4826, 40188, 0, 40188},
 };
+
+// The print group: text, the command whose icon it shows and the component that print
+// preview shows for it.
+struct PdPrintGroupItem
+{
+    UINT nTextId;
+    UINT nIconCommand;
+    int nComponent;
+};
+
+constexpr PdPrintGroupItem kPrintItems[] = {
+    {4801, ID_PD_VIEW_PROGRAM_EDITOR, 0},
+    {4802, ID_PD_VIEW_SYMBOL_TABLE, 3},
+    {4805, ID_PD_VIEW_STATUS_CHART, 2},
+    {4806, ID_PD_VIEW_DATA_BLOCK, 1},
+    {4827, 33143, PD_PREVIEW_CONFIGURATIONS},
+    {4810, ID_PD_VIEW_SYSTEM_BLOCK, PD_PREVIEW_SYSTEM_BLOCK},
+    {4809, ID_PD_VIEW_CROSS_REFERENCE, 4},
+};
+
+// Whether the print selection includes a component of the print group.
+bool PrintSelectionIncludes(PdPrintOptions& options, int nComponent, bool bHasConfigurations)
+{
+    if (options.m_bPrintAll)
+        return nComponent != PD_PREVIEW_CONFIGURATIONS || bHasConfigurations;
+    switch (nComponent) {
+    case 0:
+        return !options.m_Ids[0].empty();
+    case 1:
+        return !options.m_Ids[3].empty();
+    case 2:
+        return !options.m_Ids[2].empty();
+    case 3:
+        return !options.m_Ids[1].empty();
+    case 4:
+        return options.CrossReference() || options.ByteUsage() || options.BitUsage() || options.EdgeUsage();
+    case PD_PREVIEW_SYSTEM_BLOCK:
+        return options.SystemBlock() != 0;
+    default:
+        return !options.m_Ids[4].empty();
+    }
+}
 
 // The list's click notification.
 constexpr int kClickCode = -2;
@@ -135,6 +182,8 @@ QMenu* PdShortcutListCtrl::BuildContextMenu()
     auto* menu = new QMenu(this);
     const BOOL large = IsLargeIcons();
     for (auto [id, text] : {std::pair{ID_LARGE_ICONS, 4814u}, std::pair{ID_SMALL_ICONS, 4815u}, std::pair{ID_HIDE, 4816u}}) {
+        if (id == ID_HIDE && !m_bCanHide)
+            continue;
         QAction* action = menu->addAction(ZelQString(PdLoadText(text)));
         action->setData(id);
         if (id != ID_HIDE) {
@@ -221,6 +270,8 @@ PdShortcutListCtrl* PdShortcutBar::GetGroupList(int nIndex) const
 
 PdGroupBar::PdGroupBar(CMainFrame* pFrame) : m_pFrame(pFrame) {}
 
+PdGroupBar::PdGroupBar(CMainFrame* pFrame, PdPreviewView* pPreview) : m_pFrame(pFrame), m_pPreview(pPreview) {}
+
 PdGroupBar::~PdGroupBar() = default;
 
 int PdGroupBar::OnCreate()
@@ -238,6 +289,27 @@ int PdGroupBar::OnCreate()
     m_pDock = m_pFrame->AddDockingBar(kBarId, "List Bar", m_pShortcutBar, Qt::LeftDockWidgetArea);
     m_pDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     m_pDock->hide();
+    return 0;
+}
+
+int PdGroupBar::CreateInPreview(QWidget* pHost)
+{
+    if (!m_pFrame || !m_pPreview || !pHost)
+        return -1;
+    // The bar takes the place of what the preview's window listed.
+    for (QWidget* child : pHost->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->hide();
+    m_pShortcutBar = new PdShortcutBar(pHost);
+    m_pShortcutBar->setContentsMargins(2, 2, 2, 3);
+    m_pShortcutBar->setAccessibleName(QStringLiteral("List Bar"));
+    ZelSetCtrlId(m_pShortcutBar, static_cast<int>(kPreviewBarId));
+    if (auto* layout = qobject_cast<QVBoxLayout*>(pHost->layout()))
+        layout->addWidget(m_pShortcutBar);
+    else
+        (new QVBoxLayout(pHost))->addWidget(m_pShortcutBar);
+    BuildPrintGroup();
+    ApplyAppearance();
+    m_pShortcutBar->show();
     return 0;
 }
 
@@ -302,6 +374,29 @@ void PdGroupBar::BuildToolsGroup()
     list->UpdateIconMode();
 }
 
+void PdGroupBar::BuildPrintGroup()
+{
+    PdShortcutListCtrl* list = nullptr;
+    {
+        // Adding a group makes it the open one; the print group is selected only with items.
+        const QSignalBlocker quiet(m_pShortcutBar);
+        list = m_pShortcutBar->AddGroup(PdLoadText(4799));
+    }
+    list->SetCanHide(FALSE);
+    PdPrintOptions* options = PdGetAppPrintOptions();
+    const bool configurations = PdGetPrintHost().GetObjectCount(7014) > 0;
+    for (const PdPrintGroupItem& entry : kPrintItems) {
+        if (!options || !PrintSelectionIncludes(*options, entry.nComponent, configurations))
+            continue;
+        AddGroupItem(list, PdLoadText(entry.nTextId), m_pFrame->GetCommandIcon(entry.nIconCommand), CString());
+        list->item(list->count() - 1)->setData(Qt::UserRole, entry.nComponent);
+    }
+    list->onItemClicked = [this, list](int item) { OnNotify(list->GetCtrlId(), kClickCode, item); };
+    list->UpdateIconMode();
+    if (list->count() > 0)
+        m_pShortcutBar->SelectGroup(0);
+}
+
 BOOL PdGroupBar::IsVisible() const { return m_pDock && !m_pDock->isHidden(); }
 
 void PdGroupBar::Show(BOOL bShow)
@@ -314,6 +409,12 @@ void PdGroupBar::OnItemClicked(int nGroup, int nItem)
 {
     if (!m_pFrame || nItem < 0)
         return;
+    if (m_pPreview) {
+        PdShortcutListCtrl* list = m_pShortcutBar ? m_pShortcutBar->GetGroupList(0) : nullptr;
+        if (nGroup == 0 && list && nItem < list->count())
+            m_pPreview->ShowComponent(list->item(nItem)->data(Qt::UserRole).toInt());
+        return;
+    }
     if (nGroup == 0)
         ClickViewItem(nItem);
     else if (nGroup == 1)

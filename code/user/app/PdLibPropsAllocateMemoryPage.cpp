@@ -4,6 +4,7 @@
 #include <Plindora/MainFrm.h>
 #include <Plindora/PdAddRemoveLibs.h>
 #include <Plindora/PdCommandIds.h>
+#include <Plindora/PdEditorTabs.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
 
@@ -274,6 +275,8 @@ void PdLibPropsAllocateMemoryPage::OnDeleteLibrarySymbols()
         return;
     }
     AfxMessageBox(PdLoadText(4603), MB_OK | MB_ICONINFORMATION, PdLoadText(IDS_PD_GENERAL));
+    PdActivateObject(1004);
+    PdActivateObject(3003);
     if (frame) {
         frame->RefreshAll(0);
         frame->RefreshTree();

@@ -2,6 +2,7 @@
 #include <Plindora/PdLibVersionCheckDlg.h>
 
 #include <Plindora/MainFrm.h>
+#include <Plindora/PdEditorTabs.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
 #include <Plindora/PdTree.h>
@@ -99,6 +100,8 @@ void PdLibVersionCheckDlg::OnReportAndUpdate()
             PdReportError(IDS_PD_GENERAL, status);
             return;
         }
+        PdActivateObject(1004);
+        PdActivateObject(3003);
         if (frame) {
             frame->RefreshTree();
             frame->RefreshAll(0);

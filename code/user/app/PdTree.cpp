@@ -92,6 +92,21 @@ BOOL PdTree::GetSelectedLibraryGuid(GUID& guid) const
 
 void PdTree::Dispatch(UINT nID)
 {
+    // Options, Import, Export and Print Preview of the tree's own menus act on the selected
+    // node; the same commands from the frame's menus keep the frame's rules.
+    switch (nID) {
+    case ID_PD_TOOLS_OPTIONS:
+        m_pCtrl->ShowOptions();
+        return;
+    case 33127:
+        m_pCtrl->ImportSelected();
+        return;
+    case 33128:
+        m_pCtrl->ExportSelected();
+        return;
+    default:
+        break;
+    }
     if (!OnCmdMsg(nID, nullptr))
         m_pFrame->RouteCommand(nID);
 }
@@ -186,6 +201,8 @@ void PdTree::BindCommands()
         });
     for (UINT id : {ID_PD_DELETE_SUBROUTINE, ID_PD_DELETE_SYMBOL_TABLE, ID_PD_DELETE_CHART, ID_PD_DELETE_DATA_BLOCK})
         OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
+    // File > Print Preview while the tree has the focus previews the selected node's kind.
+    OnCommand(ID_PD_PRINT_PREVIEW, [c] { c->PrintPreviewSelected(); });
     OnCommand(ID_PD_TREE_NEW_CONFIGURATION, [c] { c->NewConfiguration(); });
     OnUpdateCommandUI(ID_PD_TREE_NEW_CONFIGURATION, [monitoring](CCmdUI* ui) { ui->Enable(!monitoring()); });
 }

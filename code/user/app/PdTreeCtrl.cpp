@@ -2,6 +2,8 @@
 // place, delete, clipboard, drag and drop and favourites.
 #include <Plindora/PdTreeCtrl.h>
 
+#include <EditorFramework/PdDocument.h>
+
 #include <Plindora/MainFrm.h>
 #include <Plindora/PdFindData.h>
 #include <Plindora/PdHelpers.h>
@@ -890,6 +892,61 @@ BOOL PdTreeCtrl::CanPaste() const
         return FALSE;
     }
     return available && !PdIsAnyStatusOn();
+}
+
+int PdTreeCtrl::OptionsPageOf(int nNodeType, const Pd_ID& id, int& nFlag)
+{
+    nFlag = nNodeType == 1 ? 1 : 0;
+    if (nNodeType == 1)
+        return 1;
+    const Pd_IDType type = id.type;
+    if (type >= 1000 && type <= 1004)
+        return 2;
+    if (type >= 5000 && type <= 5002)
+        return 5;
+    if (type >= 4000 && type <= 4002)
+        return 4;
+    if (type >= 3000 && type <= 3003)
+        return 3;
+    if (type >= 8000 && type <= 8001)
+        return 6;
+    return 8;
+}
+
+void PdTreeCtrl::ShowOptions()
+{
+    if (!m_pFrame)
+        return;
+    int flag = 0;
+    const int page = OptionsPageOf(GetNodeType(GetSelectedNode()), GetSelectedId(), flag);
+    m_pFrame->ShowOptionsSheet(page, flag);
+}
+
+void PdTreeCtrl::ImportSelected()
+{
+    if (m_pFrame && PdCanImport(GetSelectedId()))
+        m_pFrame->ImportObject(GetSelectedId().type);
+}
+
+void PdTreeCtrl::ExportSelected()
+{
+    if (m_pFrame && PdCanExport(GetSelectedId()))
+        m_pFrame->ExportObject(GetSelectedId());
+}
+
+void PdTreeCtrl::PrintPreviewSelected()
+{
+    const Pd_IDType type = GetSelectedId().type;
+    int kind = 0;
+    if (type >= 5000 && type <= 5002)
+        kind = 1;
+    else if (type >= 4000 && type <= 4002)
+        kind = 2;
+    else if (type >= 3000 && type <= 3003)
+        kind = 3;
+    PdPlindoraApp* app = PdGetApp();
+    if (auto* doc = dynamic_cast<PdDocument*>(app ? app->GetEditorDocument(kind) : nullptr))
+        doc->OnPrintPreview();
 }
 
 void PdTreeCtrl::Cut()

@@ -44,7 +44,7 @@ struct SCP_CHANNEL
     KSEMAPHORE open_sem;
     WORD open_result = 0;
     bool opening = false;
-    bool busy = false;       // inside SCP_open or SCP_send: a fatal error closes afterwards
+    bool busy = false; // inside SCP_open or SCP_send: a fatal error closes afterwards
     bool fatal = false;
     WORD request_slot = 0;
     WORD verify_slot = 0;
@@ -239,7 +239,8 @@ bool FillStationRequest(DRX_REQUEST* request, SCP_JOB* job)
 void JobCompletion(DRX_REQUEST* request)
 {
     auto* job = static_cast<SCP_JOB*>(request->job);
-    if (g_channel == nullptr || job != g_channel->job || g_channel->outstanding == 0 || g_channel->in_progress == 0)
+    if (g_channel == nullptr || job != g_channel->job || g_channel->outstanding == 0 ||
+        g_channel->in_progress == 0)
     {
         if (job != nullptr)
             job->state = 99;
@@ -361,8 +362,8 @@ void ManagementRequest(SCP_JOB* job)
             apb[l2::APB_HANDLE] = 0x22;
             apb[l2::APB_FDL_SVC] = l2::L2_FDL_READ_BUSPAR;
             apb[l2::APB_FDL_LEN] = 31;
-            if (CallL2VxDReq(g_channel->handle, apb, nullptr) == 1 && apb[l2::APB_OPCODE] == l2::L2_FDL_CONFIRM &&
-                apb[l2::APB_FDL_ST] == 0)
+            if (CallL2VxDReq(g_channel->handle, apb, nullptr) == 1 &&
+                apb[l2::APB_OPCODE] == l2::L2_FDL_CONFIRM && apb[l2::APB_FDL_ST] == 0)
             {
                 block[NB_SERVICE] = 1;
                 block[NB_BUSPAR_READ] = 1;
@@ -401,7 +402,10 @@ void ManagementRequest(SCP_JOB* job)
     JobDone(job);
 }
 
-void BusParametersRead(BYTE*) { KeReleaseSemaphore(&g_busparSem, 0, 1, FALSE); }
+void BusParametersRead(BYTE*)
+{
+    KeReleaseSemaphore(&g_busparSem, 0, 1, FALSE);
+}
 
 // Undoes a failed open: the link layer is closed and the channel freed.
 int FailOpen(ULONG* error, WORD code, bool counted)
@@ -461,8 +465,14 @@ void VxdExit()
     g_busParameters = nullptr;
 }
 
-ULONG ChannelError() { return g_channel != nullptr ? g_channel->error : g_lastError; }
-bool GlobalFailure() { return g_globalFailure; }
+ULONG ChannelError()
+{
+    return g_channel != nullptr ? g_channel->error : g_lastError;
+}
+bool GlobalFailure()
+{
+    return g_globalFailure;
+}
 
 int SCP_open(const std::u16string& name, WORD devId, UserTransportInfo* user, ULONG* error)
 {
@@ -672,7 +682,8 @@ LONG SCP_send(LONG, ULONG length, const BYTE* block)
 LONG SCP_receive(LONG, ULONG* count, ULONG room, BYTE* buffer)
 {
     *count = 0;
-    if (g_globalFailure || g_channel == nullptr || g_channel->state == 99 || g_channel->outstanding == 0)
+    if (g_globalFailure || g_channel == nullptr || g_channel->state == 99 ||
+        g_channel->outstanding == 0)
     {
         Refuse(NN_FAILED);
         return -1;

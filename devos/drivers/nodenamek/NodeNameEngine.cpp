@@ -34,7 +34,10 @@ struct Engine
 
 Engine g_engine;
 
-bool ValidClass(BYTE bits) { return bits == 0x20 || bits == 0x40 || bits == 0x60; }
+bool ValidClass(BYTE bits)
+{
+    return bits == 0x20 || bits == 0x40 || bits == 0x60;
+}
 
 void Fatal(WORD kind, WORD code, WORD reason, WORD detail = 0)
 {
@@ -140,7 +143,8 @@ void RequestConfirmation(BYTE* apb)
             {
                 request->result = DRX_NEGATIVE;
                 g_engine.running = false;
-                Fatal(kFatalConfirm, 0x8029, DRX_NEGATIVE, static_cast<WORD>(apb[l2::APB_OPCODE] << 8 | request->station));
+                Fatal(kFatalConfirm, 0x8029, DRX_NEGATIVE,
+                      static_cast<WORD>(apb[l2::APB_OPCODE] << 8 | request->station));
             }
         }
         break;
@@ -225,7 +229,8 @@ WORD drx_request(DRX_REQUEST* request)
     block[l2::APB_HANDLE] = kTagStation;
     if (request->service == 0x31)
     {
-        if (request->new_address > 126 || request->station > 126 || request->new_address == param->own_address)
+        if (request->new_address > 126 || request->station > 126 ||
+            request->new_address == param->own_address)
             return DRX_BAD_PARAMETER;
         if (request->length > 240)
             return DRX_BAD_LENGTH;

@@ -33,7 +33,10 @@ constexpr BYTE kNoAnswer = 0x9F;
 // A job the protocol cannot take yet (the token is busy) is tried again for this long.
 constexpr auto kStartPatience = std::chrono::seconds(2);
 
-ULONG ReadWord(const BYTE* p, ULONG at) { return l2::Get32(p, at); }
+ULONG ReadWord(const BYTE* p, ULONG at)
+{
+    return l2::Get32(p, at);
+}
 
 struct HeldJob
 {
@@ -77,7 +80,7 @@ private:
     int m_channels = 0;
     bool m_opening = false;
     std::set<BYTE*> m_blocks;
-    std::unique_ptr<HeldJob> m_job;           // the one frame job with the protocol
+    std::unique_ptr<HeldJob> m_job;            // the one frame job with the protocol
     std::deque<std::pair<IRP*, BYTE*>> m_done; // confirmed, to be completed
     bool m_stop = false;
     std::thread m_thread;
@@ -154,7 +157,8 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
     const auto port = static_cast<BYTE>(ReadNumber(key, "ComPort", 1));
     const auto parity = static_cast<BYTE>(ReadNumber(key, "Parity", 1));
     if (m_line.CommInit(port, ReadNumber(key, "RtsPatch", 1) != 0) != 0 ||
-        m_line.CommOpen(parity, settings.baudrate, 8, 1) != 0 || !m_protocol.ProtocolStartup(settings))
+        m_line.CommOpen(parity, settings.baudrate, 8, 1) != 0 ||
+        !m_protocol.ProtocolStartup(settings))
     {
         m_line.CommExit();
         return PT_L2_LINE_FAILED;
@@ -260,7 +264,8 @@ bool CableDevice::StartJob(BYTE* apb)
     const BYTE length = apb[l2::APB_REQ_LEN];
     if (length == 0)
         return m_protocol.PollRequest(station);
-    const auto* data = static_cast<const BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), length));
+    const auto* data =
+        static_cast<const BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), length));
     if (data == nullptr)
         return false;
     return m_protocol.SendRequest(station, std::vector<BYTE>(data, data + length));
@@ -294,7 +299,8 @@ bool CableDevice::Request(BYTE* apb, IRP* irp)
             return true;
         }
         IoMarkIrpPending(irp);
-        m_job = std::make_unique<HeldJob>(HeldJob{irp, apb, std::chrono::steady_clock::now(), false});
+        m_job =
+            std::make_unique<HeldJob>(HeldJob{irp, apb, std::chrono::steady_clock::now(), false});
     }
     // The protocol is called without this device's lock: its confirmations take that lock.
     const bool started = StartJob(apb);
@@ -319,7 +325,8 @@ void CableDevice::Confirm(BYTE result, const std::vector<BYTE>& data)
     apb[l2::APB_RSP_ST] = result;
     const BYTE room = apb[l2::APB_RESP_LEN];
     const size_t copied = std::min<size_t>(data.size(), room);
-    auto* target = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), copied == 0 ? 1 : copied));
+    auto* target = static_cast<BYTE*>(
+        LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), copied == 0 ? 1 : copied));
     if (target != nullptr && copied != 0)
         std::memcpy(target, data.data(), copied);
     apb[l2::APB_RESP_LEN] = static_cast<BYTE>(target != nullptr ? copied : 0);
@@ -328,7 +335,10 @@ void CableDevice::Confirm(BYTE result, const std::vector<BYTE>& data)
     m_wake.notify_all();
 }
 
-void CableDevice::SendConfirmed(BYTE result, const std::vector<BYTE>& data) { Confirm(result, data); }
+void CableDevice::SendConfirmed(BYTE result, const std::vector<BYTE>& data)
+{
+    Confirm(result, data);
+}
 
 void CableDevice::StatusConfirmed(BYTE, BYTE result)
 {
@@ -379,7 +389,10 @@ void CableDevice::CallbackThread()
     }
 }
 
-CableDevice* DeviceOf(DEVICE_OBJECT* device) { return static_cast<CableDevice*>(device->DeviceExtension); }
+CableDevice* DeviceOf(DEVICE_OBJECT* device)
+{
+    return static_cast<CableDevice*>(device->DeviceExtension);
+}
 
 NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information)
 {
@@ -399,12 +412,15 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
     const ULONG input = stack->Parameters.DeviceIoControl.InputBufferLength;
     switch (stack->Parameters.DeviceIoControl.IoControlCode)
     {
-    case IOCTL_L2_OPEN: {
+    case IOCTL_L2_OPEN:
+    {
         if (input != 8)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        const auto* name = static_cast<const char16_t*>(LowMemoryArena::Pointer(ReadWord(buffer, 0), 2));
+        const auto* name =
+            static_cast<const char16_t*>(LowMemoryArena::Pointer(ReadWord(buffer, 0), 2));
         std::u16string text;
-        for (ULONG i = 0; name != nullptr && LowMemoryArena::Pointer(ReadWord(buffer, 0) + 2 * i, 2) != nullptr &&
+        for (ULONG i = 0; name != nullptr &&
+                          LowMemoryArena::Pointer(ReadWord(buffer, 0) + 2 * i, 2) != nullptr &&
                           name[i] != 0 && i < 260;
              ++i)
             text.push_back(name[i]);
@@ -426,7 +442,8 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
         l2::Put32(buffer, 8, cable->FreeApb(ReadWord(buffer, 4)));
         return Complete(irp, STATUS_SUCCESS, 12);
-    case IOCTL_L2_REQUEST: {
+    case IOCTL_L2_REQUEST:
+    {
         if (input != 16)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
         auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(ReadWord(buffer, 4), l2::APB_SIZE));
@@ -466,7 +483,8 @@ NTSTATUS DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
 NTSTATUS AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
 {
     DEVICE_OBJECT* device = nullptr;
-    NTSTATUS status = IoCreateDevice(driver, sizeof(CableDevice), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN, FALSE, &device);
+    NTSTATUS status = IoCreateDevice(driver, sizeof(CableDevice), nullptr, 0x8801,
+                                     FILE_DEVICE_SECURE_OPEN, FALSE, &device);
     if (!NT_SUCCESS(status))
         return status;
     auto* cable = new (device->DeviceExtension) CableDevice;
@@ -503,7 +521,8 @@ NTSTATUS PtplainDriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
     driver->DriverUnload = &PtplainUnload;
     DEVICE_OBJECT* device = nullptr;
     const std::u16string name = kPtplainDevice;
-    const NTSTATUS status = IoCreateDevice(driver, sizeof(CableDevice), &name, 0x8801, 0, FALSE, &device);
+    const NTSTATUS status =
+        IoCreateDevice(driver, sizeof(CableDevice), &name, 0x8801, 0, FALSE, &device);
     if (!NT_SUCCESS(status))
         return status;
     auto* cable = new (device->DeviceExtension) CableDevice;
@@ -523,5 +542,8 @@ NTSTATUS Ptplain32DriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
     return STATUS_SUCCESS;
 }
 
-int Ptplain32FrameJobs() { return g_frameJobs; }
+int Ptplain32FrameJobs()
+{
+    return g_frameJobs;
+}
 } // namespace ptplain

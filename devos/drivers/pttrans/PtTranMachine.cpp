@@ -22,11 +22,11 @@ namespace
 constexpr char kMachineTag[] = "TarvicN";
 constexpr char kLinkTag[] = "AMP2";
 
-#define PTSM_TRACE(tag, level, function, ...)                                                                          \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_NT_LAYER) != 0)                                         \
-            trc_driver_print(function, level, tag, "Spi_tran", __LINE__, __VA_ARGS__);                                 \
+#define PTSM_TRACE(tag, level, function, ...)                                                      \
+    do                                                                                             \
+    {                                                                                              \
+        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_NT_LAYER) != 0)                     \
+            trc_driver_print(function, level, tag, "Spi_tran", __LINE__, __VA_ARGS__);             \
     } while (0)
 
 constexpr WORD kSendRepeats = 4;
@@ -60,7 +60,7 @@ struct Timer
 
 Cn g_cn[2];
 std::atomic<WORD> apb_active{0};
-BYTE* g_cnApbs = nullptr;   // the two connections' own request blocks
+BYTE* g_cnApbs = nullptr; // the two connections' own request blocks
 BYTE g_devState = 0;
 BYTE* g_startApb = nullptr; // the start's request block and its 31-byte result
 bool g_startHeld = false;
@@ -71,9 +71,15 @@ std::vector<SHORT> g_freeTimers;
 std::vector<SHORT> g_activeTimers;
 std::atomic<WORD> st_ticks{0};
 
-bool NoAnswer(BYTE status) { return status == 0x9F || status == 0xAF || status == 0xBF || status == 0xFF; }
+bool NoAnswer(BYTE status)
+{
+    return status == 0x9F || status == 0xAF || status == 0xBF || status == 0xFF;
+}
 
-BYTE* Data(const BYTE* request) { return static_cast<BYTE*>(LowMemoryArena::Pointer(Rd32(request, IHI_DATA))); }
+BYTE* Data(const BYTE* request)
+{
+    return static_cast<BYTE*>(LowMemoryArena::Pointer(Rd32(request, IHI_DATA)));
+}
 
 // Finishes a request of the state machine.
 void Finish(BYTE* request, WORD response)
@@ -92,8 +98,14 @@ LONG amp_send(BYTE* apb)
     return CallL2VxDReq(0, apb, 0) == 0 ? 0 : -16;
 }
 
-BYTE* get_apb() { return CallL2VxDAlloc_Apb(0, 0); }
-void free_apb(BYTE* apb) { CallL2VxDFree_Apb(0, 0, apb); }
+BYTE* get_apb()
+{
+    return CallL2VxDAlloc_Apb(0, 0);
+}
+void free_apb(BYTE* apb)
+{
+    CallL2VxDFree_Apb(0, 0, apb);
+}
 
 WORD Hand(Cn& cn)
 {
@@ -163,7 +175,8 @@ WORD connect(BYTE* request, int number)
 {
     PTSM_TRACE(kMachineTag, TRC_ENTRY, "connect", "connect");
     Cn& cn = g_cn[number];
-    const auto* ta = static_cast<const BYTE*>(LowMemoryArena::Pointer(Rd32(request, IHI_TA_BUFF), kTaBuffSize));
+    const auto* ta =
+        static_cast<const BYTE*>(LowMemoryArena::Pointer(Rd32(request, IHI_TA_BUFF), kTaBuffSize));
     cn.rem_adr = ta != nullptr ? ta[9] : 255;
     cn.persistence = Rd16(request, IHI_PERSISTENCE);
     cn.send_budget = kSendRepeats;
@@ -224,7 +237,10 @@ WORD repeat_auftrag(int kind, int number)
     return Hand(cn) == 0 ? 0 : 28;
 }
 
-void StartPoll(Cn& cn, int number) { cn.timer_id = ST_START_TIMER(kPollTicks, static_cast<SHORT>(number)); }
+void StartPoll(Cn& cn, int number)
+{
+    cn.timer_id = ST_START_TIMER(kPollTicks, static_cast<SHORT>(number));
+}
 
 void FinishReceive(Cn& cn, WORD response)
 {
@@ -257,7 +273,8 @@ void poll_confirmation(int number, const BYTE* apb)
                 StartPoll(cn, number);
                 break;
             case 8:
-            case 12: {
+            case 12:
+            {
                 const WORD received = apb[l2::APB_RESP_LEN];
                 Wr16(cn.receive_job, IHI_LENGTH, received);
                 Wr16(cn.receive_job, IHI_RECEIVED, received);
@@ -350,7 +367,8 @@ void t_request(BYTE* ihi, SHORT fd)
     const auto numberAt = [ihi](ULONG offset) { return static_cast<int>(Rd16(ihi, offset)) - 1; };
     switch (opcode)
     {
-    case 0: {
+    case 0:
+    {
         PTSM_TRACE(kMachineTag, TRC_INFO, "t_request", "T_OPEN");
         for (int n = 0; n < 2; ++n)
         {
@@ -365,7 +383,8 @@ void t_request(BYTE* ihi, SHORT fd)
         }
         break;
     }
-    case 1: {
+    case 1:
+    {
         const int n = numberAt(IHI_CONNECT_CONN);
         PTSM_TRACE(kMachineTag, TRC_INFO, "t_request", "T_CONNECT %d", n);
         if (n != 0 && n != 1)
@@ -386,9 +405,11 @@ void t_request(BYTE* ihi, SHORT fd)
         break;
     }
     case 6:
-    case 7: {
+    case 7:
+    {
         const int n = numberAt(IHI_CONN);
-        PTSM_TRACE(kMachineTag, TRC_INFO, "t_request", opcode == 6 ? "T_SEND_EOM %d" : "T_RECEIVE %d", n);
+        PTSM_TRACE(kMachineTag, TRC_INFO, "t_request",
+                   opcode == 6 ? "T_SEND_EOM %d" : "T_RECEIVE %d", n);
         if (n != 0 && n != 1)
             break;
         Cn& cn = g_cn[n];
@@ -414,7 +435,8 @@ void t_request(BYTE* ihi, SHORT fd)
         }
         break;
     }
-    case 12: {
+    case 12:
+    {
         const int n = numberAt(IHI_CONN);
         PTSM_TRACE(kMachineTag, TRC_INFO, "t_request", "T_CLOSE %d", n);
         if (n != 0 && n != 1)
@@ -489,7 +511,8 @@ void t_confirmation(WORD, BYTE* apb)
             response = 30;
             break;
         default:
-            PTSM_TRACE(kMachineTag, TRC_ERROR, "t_confirmation", "T_TI_ERROR resp_status=0x%X", status);
+            PTSM_TRACE(kMachineTag, TRC_ERROR, "t_confirmation", "T_TI_ERROR resp_status=0x%X",
+                       status);
             response = 34;
             break;
         }
@@ -509,7 +532,8 @@ void t_confirmation(WORD, BYTE* apb)
 
 void t_timeout(SHORT timerId, SHORT number)
 {
-    PTSM_TRACE(kMachineTag, TRC_ENTRY, "t_timeout", "sys_timer_id=%d t_timer_id=%d", timerId, number);
+    PTSM_TRACE(kMachineTag, TRC_ENTRY, "t_timeout", "sys_timer_id=%d t_timer_id=%d", timerId,
+               number);
     if (number < 0 || number > 1)
         return;
     Cn& cn = g_cn[number];
@@ -529,10 +553,19 @@ void t_timeout(SHORT timerId, SHORT number)
     StartPoll(cn, number);
 }
 
-WORD st_ticks_now() { return st_ticks; }
+WORD st_ticks_now()
+{
+    return st_ticks;
+}
 
-LONG t_connection_state(int number) { return number >= 0 && number < 2 ? g_cn[number].state : -1; }
-bool t_apb_active() { return apb_active != 0; }
+LONG t_connection_state(int number)
+{
+    return number >= 0 && number < 2 ? g_cn[number].state : -1;
+}
+bool t_apb_active()
+{
+    return apb_active != 0;
+}
 
 // --- Link-layer side ----------------------------------------------------------------------
 
@@ -548,13 +581,19 @@ LONG amp_init()
 
 // The device record's stop operation: nothing calls it; the link layer is closed by the
 // transport's close.
-LONG amp_stop() { return 0; }
+LONG amp_stop()
+{
+    return 0;
+}
 
 // The device record's event operation: in this build neither side keeps a waiting request.
 void p_event(WORD, WORD) {}
 void t_event(WORD, WORD) {}
 
-void timer_expired(SHORT id, SHORT value) { t_timeout(id, value); }
+void timer_expired(SHORT id, SHORT value)
+{
+    t_timeout(id, value);
+}
 
 int setup_devices()
 {
@@ -594,7 +633,10 @@ void ResetLinkSide()
         cn.apb = nullptr;
 }
 
-BYTE dev_state() { return g_devState; }
+BYTE dev_state()
+{
+    return g_devState;
+}
 
 WORD start_device(SHORT)
 {
@@ -725,8 +767,14 @@ void p_get_params(BYTE* request, SHORT fd)
     FdlService(request, fd, FDL_READ_VALUE);
 }
 
-void get_lifelist_start(BYTE* request, SHORT fd) { FdlService(request, fd, 26); }
-void get_report_start(BYTE* request, SHORT fd) { FdlService(request, fd, 40); }
+void get_lifelist_start(BYTE* request, SHORT fd)
+{
+    FdlService(request, fd, 26);
+}
+void get_report_start(BYTE* request, SHORT fd)
+{
+    FdlService(request, fd, 40);
+}
 
 // One FDL service request: a slot, a request block, the call; finished now or by its
 // confirmation.
@@ -746,7 +794,8 @@ void FdlService(BYTE* request, SHORT fd, WORD service)
         FdlAnswer(request, 20);
         return;
     }
-    const auto giveBack = [&] {
+    const auto giveBack = [&]
+    {
         if (service == 40)
             CallL2VxDFree_Apb(l2Handle, 0, apb);
         else
@@ -792,7 +841,8 @@ void FdlService(BYTE* request, SHORT fd, WORD service)
     WORD response = apb[l2::APB_FDL_ST];
     if (service == 11)
     {
-        const bool good = answered == 1 && apb[l2::APB_OPCODE] == l2::L2_FDL_CONFIRM && response == 0;
+        const bool good =
+            answered == 1 && apb[l2::APB_OPCODE] == l2::L2_FDL_CONFIRM && response == 0;
         if (good)
             request[34] = 1;
         else if (response == 0)
@@ -806,7 +856,10 @@ void FdlService(BYTE* request, SHORT fd, WORD service)
     FdlAnswer(request, response);
 }
 
-void remove_dev_res(WORD) { PTSM_TRACE(kLinkTag, TRC_ENTRY, "remove_dev_res", "remove_dev_res"); }
+void remove_dev_res(WORD)
+{
+    PTSM_TRACE(kLinkTag, TRC_ENTRY, "remove_dev_res", "remove_dev_res");
+}
 
 // --- Timers --------------------------------------------------------------------------------
 
@@ -844,7 +897,9 @@ void st_timer_tick(WORD ticks)
         if (st_ticks > 0x7FFF)
         {
             for (SHORT id : g_activeTimers)
-                g_timers[id].expiry = g_timers[id].expiry <= 0x8000 ? 1 : static_cast<WORD>(g_timers[id].expiry - 0x8000);
+                g_timers[id].expiry = g_timers[id].expiry <= 0x8000
+                                          ? 1
+                                          : static_cast<WORD>(g_timers[id].expiry - 0x8000);
             st_ticks = 0;
         }
         st_ticks = static_cast<WORD>(st_ticks + 1);

@@ -47,21 +47,28 @@ constexpr ULONG kSsTableX[4] = {0x00, 0x04, 0x20, 0x24};
 
 constexpr char kPlcTag[] = "PLC";
 
-#define CRTL_TRACE(level, function, ...)                                                                               \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_LAYER2) != 0)                                           \
-            trc_driver_print(function, level, kPlcTag, "slotcard", __LINE__, __VA_ARGS__);                           \
+#define CRTL_TRACE(level, function, ...)                                                           \
+    do                                                                                             \
+    {                                                                                              \
+        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_LAYER2) != 0)                       \
+            trc_driver_print(function, level, kPlcTag, "slotcard", __LINE__, __VA_ARGS__);         \
     } while (0)
 
 CRTL_EXT* g_contexts[4] = {};
 
-bool Second() { return CurrentBuild() == SlotBuild::Slotkx; }
+bool Second()
+{
+    return CurrentBuild() == SlotBuild::Slotkx;
+}
 
-void WriteReg(CRTL_EXT* ext, ULONG offset, BYTE value) { WRITE_REGISTER_UCHAR(ext->registers + offset, value); }
+void WriteReg(CRTL_EXT* ext, ULONG offset, BYTE value)
+{
+    WRITE_REGISTER_UCHAR(ext->registers + offset, value);
+}
 ULONG Status(CRTL_EXT* ext)
 {
-    return READ_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(ext->registers + (Second() ? XREG_STATUS : REG_STATUS)));
+    return READ_REGISTER_ULONG(
+        reinterpret_cast<volatile ULONG*>(ext->registers + (Second() ? XREG_STATUS : REG_STATUS)));
 }
 WORD Mem16(CRTL_EXT* ext, ULONG offset)
 {
@@ -164,15 +171,17 @@ void DpcThreadIsr(PVOID context)
         KeWaitForSingleObject(&ext->isrSemaphore, Executive, KernelMode, FALSE, nullptr);
         if (ext->threadsRunning == 0)
             return;
+        // The re-enable stays inside the gate too: a power-down or stop that disconnects the
+        // interrupt holds the gate, so the interrupt object cannot go while it is used here.
+        blocking(ext, 0);
         if (ext->intsPending != 0 && ext->intEnabled != 0)
         {
-            blocking(ext, 0);
             set_ints_pending(ext, 0);
             plc_interrupt(ext);
-            unblocking(ext, 0);
         }
         if (ext->intEnabled != 0 && ext->interrupt != nullptr)
             KeSynchronizeExecution(ext->interrupt, &int_reenable, ext);
+        unblocking(ext, 0);
         --ext->isrSignals;
     }
 }
@@ -188,7 +197,8 @@ void CopyFromCard(BYTE* target, const BYTE* source, ULONG length)
     }
     for (; done + 4 <= length; done += 4)
     {
-        const ULONG word = READ_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(const_cast<BYTE*>(source + done)));
+        const ULONG word = READ_REGISTER_ULONG(
+            reinterpret_cast<volatile ULONG*>(const_cast<BYTE*>(source + done)));
         std::memcpy(target + done, &word, 4);
     }
     for (; done < length; ++done)
@@ -207,12 +217,22 @@ bool InsideWindow(const CRTL_EXT* ext, ULONG offset, ULONG length)
 // spin lock already keeps every other path of the driver away from the card.
 void enable_int() {}
 void disable_int() {}
-void inc_ints_pending(CRTL_EXT* ext) { ++ext->intsPending; }
-void set_ints_pending(CRTL_EXT* ext, LONG value) { ext->intsPending = value; }
+void inc_ints_pending(CRTL_EXT* ext)
+{
+    ++ext->intsPending;
+}
+void set_ints_pending(CRTL_EXT* ext, LONG value)
+{
+    ext->intsPending = value;
+}
 
-CRTL_EXT* CRTL_Context(int index) { return index >= 0 && index < 4 ? g_contexts[index] : nullptr; }
+CRTL_EXT* CRTL_Context(int index)
+{
+    return index >= 0 && index < 4 ? g_contexts[index] : nullptr;
+}
 
-ULONG plc_read_reg(CRTL_EXT* ext, const BYTE* request, BYTE* output, ULONG outputLength, ULONG_PTR* count)
+ULONG plc_read_reg(CRTL_EXT* ext, const BYTE* request, BYTE* output, ULONG outputLength,
+                   ULONG_PTR* count)
 {
     ULONG type = 0;
     ULONG offset = 0;
@@ -353,7 +373,8 @@ int plc_irq_pending(CRTL_EXT* ext)
 
 void plc_set_vmdid(CRTL_EXT* ext, BYTE station)
 {
-    CRTL_TRACE(TRC_INFO, "plc_set_vmdid", "SET_VMD_ID: DEV_EXT Id = %d, VmdId = %d ", ext->adapterIndex, station);
+    CRTL_TRACE(TRC_INFO, "plc_set_vmdid", "SET_VMD_ID: DEV_EXT Id = %d, VmdId = %d ",
+               ext->adapterIndex, station);
     SetMem16(ext, MEM_VMDID, station);
     SetMem16(ext, MEM_VMDID_SET, 1);
     SetMem16(ext, MEM_STATION_CMD, IDLE);
@@ -508,8 +529,8 @@ void plc_interrupt(CRTL_EXT* ext)
 
 void plc_watchdog(CRTL_EXT* ext)
 {
-    CRTL_TRACE(TRC_DETAIL, "plc_watchdog", "state_hw  = %d, state_sw = %d ", static_cast<int>(ext->hwOk.load()),
-               static_cast<int>(ext->swState.load()));
+    CRTL_TRACE(TRC_DETAIL, "plc_watchdog", "state_hw  = %d, state_sw = %d ",
+               static_cast<int>(ext->hwOk.load()), static_cast<int>(ext->swState.load()));
     plc_ok(ext);
     if (ext->hwOk == 0)
     {
@@ -571,12 +592,13 @@ NTSTATUS init_handler(CRTL_EXT* ext)
     ext->enableCount = 0;
     if (ext->interrupt != nullptr)
         return STATUS_SUCCESS;
-    const NTSTATUS status = IoConnectInterrupt(&ext->interrupt, &CRTL_Isr, ext->self, nullptr, ext->vector,
-                                               static_cast<KIRQL>(ext->level), static_cast<KIRQL>(ext->level), ext->mode,
-                                               TRUE, ext->affinity, FALSE);
+    const NTSTATUS status = IoConnectInterrupt(
+        &ext->interrupt, &CRTL_Isr, ext->self, nullptr, ext->vector, static_cast<KIRQL>(ext->level),
+        static_cast<KIRQL>(ext->level), ext->mode, TRUE, ext->affinity, FALSE);
     if (!NT_SUCCESS(status))
     {
-        CRTL_TRACE(TRC_ERROR, "init_handler", "************ CONNECT IRQ FAILED (0x%08x) ************",
+        CRTL_TRACE(TRC_ERROR, "init_handler",
+                   "************ CONNECT IRQ FAILED (0x%08x) ************",
                    static_cast<unsigned>(status));
         ext->interrupt = nullptr;
     }
@@ -657,7 +679,10 @@ void timer_init(CRTL_EXT* ext)
     ext->timer.ext = ext;
 }
 
-void set_timeout_proc(CRTL_EXT* ext, TimeoutProc procedure) { ext->timer.procedure = procedure; }
+void set_timeout_proc(CRTL_EXT* ext, TimeoutProc procedure)
+{
+    ext->timer.procedure = procedure;
+}
 
 void drv_start_timer(CRTL_EXT* ext, ULONG milliseconds)
 {

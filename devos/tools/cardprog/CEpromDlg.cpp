@@ -600,6 +600,49 @@ void CEpromDlg::OnButtonNtResources()
     resources.DoModal();
 }
 
+void CEpromDlg::FillDriveList()
+{
+    if (m_bDrivesListed)
+        return;
+    m_bDrivesListed = true;
+    // This system mounts no drives by letter: every letter is free.
+    auto* drives = qobject_cast<QComboBox*>(GetDlgItemWidget(1024));
+    const std::vector<std::string> letters = FreeDriveLetters(0);
+    for (const std::string& letter : letters)
+        drives->addItem(QString::fromLatin1(letter.c_str()));
+    drives->setCurrentIndex(PreselectedDrive(letters));
+}
+
+void CEpromDlg::OnFlash()
+{
+    auto* flash = qobject_cast<QAbstractButton*>(GetDlgItemWidget(1019));
+    auto* usb = qobject_cast<QAbstractButton*>(GetDlgItemWidget(1025));
+    if (usb->isChecked())
+    {
+        AfxMessageBox(CString(CardprogText(32781)), MB_OK | MB_ICONQUESTION, CString(CardprogText(32774)));
+        flash->setChecked(false);
+        return;
+    }
+    if (m_model.epSettings == EXTERNAL_USB)
+    {
+        AfxMessageBox(CString(CardprogText(32778)), MB_OK | MB_ICONQUESTION, CString(CardprogText(32774)));
+        flash->setChecked(false);
+        return;
+    }
+    m_model.m_FlashFile = flash->isChecked() ? 1 : 0;
+    Enable(1024, m_model.m_FlashFile != 0);
+    if (m_model.m_FlashFile != 0)
+    {
+        FillDriveList();
+        auto* drives = qobject_cast<QComboBox*>(GetDlgItemWidget(1024));
+        const QString old = QString::fromLatin1(m_model.m_sDriveOld.c_str());
+        if (!old.isEmpty() && drives->findText(old) < 0)
+            drives->addItem(old);
+        if (!old.isEmpty())
+            drives->setCurrentIndex(drives->findText(old));
+    }
+}
+
 void CEpromDlg::OnNone()
 {
     if (m_model.epSettings == NONE)

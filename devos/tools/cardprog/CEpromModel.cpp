@@ -52,6 +52,33 @@ const char* FlashDriver(int setting)
 }
 } // namespace
 
+std::vector<std::string> FreeDriveLetters(unsigned long existingDrives)
+{
+    std::vector<std::string> drives;
+    for (int n = 0; n < 26; ++n)
+    {
+        if ((existingDrives & (1ul << n)) == 0)
+            drives.push_back(std::string(1, static_cast<char>('A' + n)) + ":");
+    }
+    return drives;
+}
+
+int PreselectedDrive(const std::vector<std::string>& drives)
+{
+    if (drives.empty())
+        return -1;
+    int index = 0;
+    if (SameNoCase(drives[0], "A:"))
+    {
+        index = drives.size() > 1 ? 1 : 0;
+        if (drives.size() > 2 && SameNoCase(drives[1], "B:"))
+            index = 2;
+    }
+    else if (SameNoCase(drives[0], "B:") && drives.size() > 1)
+        index = 1;
+    return index;
+}
+
 int UsbDriverExists()
 {
     struct stat info;

@@ -130,6 +130,13 @@ extern "C" LONG StartCpl(HWND hwndExe, DWORD bSetup)
     return dialog.Model().m_bRestart ? 1 : 0;
 }
 
+int nMessageBox(CWnd*, const char* text, const char* title, UINT style, DWORD helpId, char letter)
+{
+    // The box's language comes from the texts themselves on this system; the id is traced.
+    QN_TRACE(TRC_FM, "SSP", "nMessageBox: ", "help 0x%x language 0x%x", helpId, LanguageIdForLetter(letter));
+    return AfxMessageBox(CString(text), style, CString(title));
+}
+
 extern "C" LONG DvSP_GetPlatform(DWORD* platformId, DWORD* buildNumber)
 {
     struct utsname name;

@@ -262,7 +262,7 @@ void CMainFrame::OnTimer(UINT id)
 
 void CMainFrame::OnCplOpen()
 {
-    if (m_bCplRunning)
+    if (m_bCplRunning || !OnUpdateCplOpen())
         return;
     m_bCplRunning = true;
     const bool opened = m_host.OpenApplet();

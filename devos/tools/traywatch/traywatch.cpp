@@ -6,6 +6,7 @@
 #include <trace/TraceClient.h>
 
 #include <ui/CWinApp.h>
+#include <ui/CWnd.h>
 #include <ui/ZelSingleInstance.h>
 
 #include <QAction>
@@ -236,8 +237,16 @@ public:
         m_blink.start(static_cast<int>(ms));
     }
     void StopTimer(UINT) override { m_blink.stop(); }
-    bool PostToWindow(unsigned long, UINT, WPARAM) override { return false; }
-    bool IsWindow(unsigned long) const override { return false; }
+    // Windows of this process only: the applet's dialog runs here when this watchdog opened it.
+    bool PostToWindow(unsigned long window, UINT message, WPARAM wParam) override
+    {
+        CWnd* target = CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)));
+        return target != nullptr && target->PostMessage(message, wParam, 0);
+    }
+    bool IsWindow(unsigned long window) const override
+    {
+        return CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window))) != nullptr;
+    }
     bool OpenApplet() override
     {
         // The applet from the program's own folder, by absolute path.
@@ -260,6 +269,11 @@ public:
     }
     bool FrameExists() const override { return m_frameOpen; }
     bool ProgrammerAttached() override { return UsbProgrammerAttached(); }
+    bool NdisLockHeld() const override
+    {
+        ZelSingleInstance probe("_Qn_NDIS_LPW_MUTEX_");
+        return !probe.Acquire();
+    }
 
     std::string m_strCplName = "libCardprog.so";
     std::string m_strCplEntry = "StartCpl";

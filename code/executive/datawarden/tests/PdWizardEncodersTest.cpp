@@ -12,7 +12,11 @@
 #include <Ifaceset/EXSBData.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdCrossRefElementList.h>
 #include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdReference.h>
+#include <Regbroker/CRDCLg_oRegLMach.h>
+#include <Regbroker/Regbroker.h>
 
 #include "DocumentFixture.h"
 #include "ObjkeepFixture.h"
@@ -59,10 +63,10 @@ public:
         ++m_nCalls;
         return Units({config.m_strNames[0]});
     }
-    LONG EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration& config) override
+    LONG EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration& config) override
     {
         ++m_nCalls;
-        return Units({config.GetReadSubroutineName()});
+        return Units({config.GetWriteSubroutineName()});
     }
     LONG EncodePTOProgramBlock(EX_PTOWizardConfiguration& config) override
     {
@@ -620,16 +624,14 @@ TEST_F(PdInternetEncoderTest, LoginLongerThanItsFieldIsRefused)
 }
 
 // A recipe or data log whose fields have the given types and names.
-EX_RecipeWizardConfiguration Record(WIZARD_CONFIG_TYPE type, DWORD start, std::vector<DATA_TYPE> types,
-                                    std::vector<const char*> names)
+template <class Config>
+Config Record(DWORD start, std::vector<DATA_TYPE> types, std::vector<const char*> names)
 {
-    EX_RecipeWizardConfiguration config;
-    config.SetConfigType(type);
+    Config config;
     config.SetConfigurationName("R0");
     config.SetStartingAddress(static_cast<int>(start));
     config.SetDataPageName("RCP0_PAGE");
     config.SetSymTableName("RCP0_SYM");
-    config.SetReadSubroutineName("RCP0_READ");
     config.SetWriteSubroutineName("RCP0_WRITE");
     EX_MemCartridgeRecord& record = config;
     while (record.GetNumberFields() > 0)
@@ -647,8 +649,9 @@ EX_RecipeWizardConfiguration Record(WIZARD_CONFIG_TYPE type, DWORD start, std::v
 // default value rows, its two subroutines; the data log the same with its one subroutine.
 TEST_F(PdWizardEncodersTest, RecipeAndDataLogFieldsGetSymbolsAndDefaultRows)
 {
-    EX_RecipeWizardConfiguration config =
-        Record(130, 100, {DATATYPE_BOOL, DATATYPE_WORD, DATATYPE_REAL}, {"Run", "Speed", "Ratio"});
+    EX_RecipeWizardConfiguration config = Record<EX_RecipeWizardConfiguration>(
+        100, {DATATYPE_BOOL, DATATYPE_WORD, DATATYPE_REAL}, {"Run", "Speed", "Ratio"});
+    config.SetReadSubroutineName("RCP0_READ");
     ASSERT_EQ(config.CalculateConfigSize(), 7);
     ASSERT_EQ(g_PrjDataMgr.StoreRecipeWizardConfig(config), 0);
     EXPECT_EQ(Symbol(V(OPSIZE_BIT, 800)), "Run");
@@ -668,8 +671,8 @@ TEST_F(PdWizardEncodersTest, RecipeAndDataLogFieldsGetSymbolsAndDefaultRows)
     EXPECT_FALSE(HasPage("RCP0_PAGE"));
     EXPECT_FALSE(FindUnit("RCP0_READ", unit));
 
-    EX_RecipeWizardConfiguration log =
-        Record(131, 240, {DATATYPE_DWORD, DATATYPE_INT, DATATYPE_BOOL}, {"Count", "Level", "Alarm"});
+    EX_DataLogWizardConfiguration log = Record<EX_DataLogWizardConfiguration>(
+        240, {DATATYPE_DWORD, DATATYPE_INT, DATATYPE_BOOL}, {"Count", "Level", "Alarm"});
     ASSERT_EQ(g_PrjDataMgr.StoreDataLogWizardConfig(log), 0);
     EXPECT_EQ(Symbol(V(OPSIZE_DWORD, 240)), "Count");
     EXPECT_EQ(Symbol(V(OPSIZE_WORD, 244)), "Level");
@@ -677,8 +680,8 @@ TEST_F(PdWizardEncodersTest, RecipeAndDataLogFieldsGetSymbolsAndDefaultRows)
     image = Image("RCP0_PAGE", &rows);
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(image.rbegin()->first, 246u);
-    EXPECT_TRUE(FindUnit("RCP0_READ", unit));
-    EXPECT_FALSE(FindUnit("RCP0_WRITE", unit));
+    EXPECT_FALSE(FindUnit("RCP0_READ", unit));
+    EXPECT_TRUE(FindUnit("RCP0_WRITE", unit));
 }
 
 class PdPidEncoderTest : public PdWizardEncodersTest
@@ -1165,6 +1168,123 @@ TEST_F(PdWizardEncodersTest, ASiSlaveChannelsGetTheirSymbolsAndFiltersGoOff)
     ASSERT_EQ(g_WizDataMgr.FindASiConfiguratedSymbols(config), 0);
     EXPECT_EQ(config.GetSlaves()[6].Symbol(5).m_strName, "S6_OUT2");
     EXPECT_EQ(config.GetSlaves()[3].Symbol(1).m_strName, "S3_A1");
+}
+
+// The debug symbols follow the registry setting: none by default; with it on, the module's
+// special memory and scratchpad are named for the module position (71 more symbols).
+TEST_F(PdWizardEncodersTest, EthernetDebugSymbolsFollowTheSetting)
+{
+    auto& setting = GetLocalMachineRegistryObject()->m_Product.m_Version.m_Debug.m_GenerateWizardsDebugSymbols;
+    EX_EMQ4WizardConfiguration config = Ethernet(2);
+    config.m_Connections.push_back(Client({"R=4,VB100,DB1.DBB10"}));
+    setting.SetValue(0);
+    ASSERT_EQ(g_PrjDataMgr.StoreEthernetWizardConfig(config), 0);
+    Pd_ID table;
+    WORD row = 0;
+    ASSERT_EQ(g_SymDataMgr.FindSymbol(CString("C1"), table, row), 0);
+    WORD plain = 0;
+    ASSERT_EQ(g_SymDataMgr.GetNumberRows(table, plain), 0);
+    EXPECT_NE(g_SymDataMgr.FindSymbol(CString("ETH2_Status"), table, row), 0);
+
+    setting.SetValue(1);
+    config.SetExistingConfig(1);
+    const LONG status = g_PrjDataMgr.StoreEthernetWizardConfig(config);
+    setting.SetValue(0);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(g_SymDataMgr.FindSymbol(CString("C1"), table, row), 0);
+    WORD debug = 0;
+    ASSERT_EQ(g_SymDataMgr.GetNumberRows(table, debug), 0);
+    EXPECT_EQ(debug, plain + 71);
+    ADDRESS_STRUCT status320;
+    status320.m_eMode = ADDR_DIRECT;
+    status320.m_eArea = AREA_SM;
+    status320.m_eSize = OPSIZE_WORD;
+    status320.m_ulOffset = 320;
+    EXPECT_EQ(Symbol(status320), "ETH2_Status");
+    ADDRESS_STRUCT ready = status320;
+    ready.m_eSize = OPSIZE_BIT;
+    ready.m_ulOffset = 332 * 8 + 5;
+    EXPECT_EQ(Symbol(ready), "ETH2_Ch7_Ready");
+}
+
+// Configured e-mails 3 and 7 and FTP operation 0 get index rows holding 3, 7 and 0 after the
+// transfer table, named by their symbols; decoding gives each its symbol back.
+TEST_F(PdInternetEncoderTest, MailAndFtpIndexRowsCarryTheirSymbols)
+{
+    EX_InternetWizardConfiguration config = Internet();
+    for (int k : {3, 7})
+    {
+        EX_CPQ09_EMail mail = config.m_EmailFile.GetEmailAt(k);
+        ASSERT_EQ(mail.ValidateAndSaveMailTo("ops@example.com"), 1);
+        CString symbol;
+        symbol.Format("Mail%d", k);
+        ASSERT_EQ(mail.ValidateAndSaveSymbol(symbol), 1);
+        config.m_EmailFile.SetEmailAt(k, mail);
+    }
+    EX_CPQ09_FtpOperation* pOperation = config.m_FtpFile.GetFtpOpPointer(0);
+    ASSERT_NE(pOperation, nullptr);
+    ASSERT_EQ(pOperation->ValidateAndSaveAddressOffset(10), 1);
+    ASSERT_EQ(pOperation->ValidateAndSaveSymbolicName("Upload"), 1);
+    ASSERT_EQ(g_PrjDataMgr.StoreInternetWizardConfig(config), 0);
+
+    const VImage image = Image("ETH0_PAGE");
+    const DWORD t = 232 + 67;
+    EXPECT_EQ(image.at(t), 3);
+    EXPECT_EQ(image.at(t + 1), 7);
+    EXPECT_EQ(image.at(t + 2), 0);
+    EXPECT_EQ(image.rbegin()->first, t + 2);
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, t)), "Mail3");
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, t + 2)), "Upload");
+
+    EX_InternetWizardConfiguration read = config;
+    for (int k : {3, 7})
+    {
+        EX_CPQ09_EMail mail = read.m_EmailFile.GetEmailAt(k);
+        mail.ValidateAndSaveSymbol("Other");
+        read.m_EmailFile.SetEmailAt(k, mail);
+    }
+    ASSERT_EQ(g_WizDataMgr.FindInternetConfiguration(read), 0);
+    EXPECT_EQ(read.m_EmailFile.GetEmailAt(7).GetMailSymbol(), "Mail7");
+    EXPECT_EQ(read.m_FtpFile.GetFtpOpAt(0).GetSymbolicName(), "Upload");
+}
+
+// The program's uses decide the sample timer and the step bits: the first free candidate of
+// SMB34, SMB35, T96 and T32 (the first one, with a status, when all are used); the first run
+// of 2n + 1 free S bits, or a status when none starts at S0.0 to S24.7.
+TEST_F(PdWizardEncodersTest, SampleTimerAndStepBitsAvoidTheProgramsUses)
+{
+    PdCrossRefElementList* pUses = g_pProject->GetElementList();
+    ASSERT_NE(pUses, nullptr);
+    const auto use = [&](MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
+    {
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eArea = area;
+        address.m_eSize = size;
+        address.m_ulOffset = offset;
+        pUses->AddReference(address, PdReference());
+    };
+    EXPIDWizardConfiguration loop;
+    use(AREA_SM, OPSIZE_BYTE, 34);
+    use(AREA_SM, OPSIZE_BYTE, 35);
+    use(AREA_T, OPSIZE_WORD, 96);
+    ASSERT_EQ(g_WizDataMgr.AssignPIDSampleTimer(loop), 0);
+    EXPECT_EQ(loop.GetSampleTimerAddress().m_eArea, AREA_T);
+    EXPECT_EQ(loop.GetSampleTimerAddress().m_ulOffset, 32u);
+    use(AREA_T, OPSIZE_WORD, 32);
+    EXPECT_EQ(g_WizDataMgr.AssignPIDSampleTimer(loop), SC_WIZ_NO_SAMPLE_TIMER);
+    EXPECT_EQ(loop.GetSampleTimerAddress().m_eArea, AREA_SM);
+    EXPECT_EQ(loop.GetSampleTimerAddress().m_ulOffset, 34u);
+
+    EXNETWizardConfiguration net = NetReadWrite();
+    use(AREA_S, OPSIZE_BIT, 2);
+    ASSERT_EQ(g_WizDataMgr.AssignNET_SCRs(net), 0);
+    EXPECT_EQ(net.GetBaseStepBit().m_ulOffset, 3u) << "S0.3 is the first of five free bits";
+    EXPECT_EQ(net.GetTransfers()[1].m_StepBit2.m_ulOffset, 7u);
+    for (DWORD bit = 0; bit < 210; bit += 4)
+        use(AREA_S, OPSIZE_BIT, bit);
+    net = NetReadWrite();
+    EXPECT_EQ(g_WizDataMgr.AssignNET_SCRs(net), SC_WIZ_NO_STEP_BITS);
 }
 
 } // namespace

@@ -1198,3 +1198,33 @@ TEST_F(WizardGeneratorTest, UnitUnderAFixedId)
 }
 
 } // namespace
+
+namespace
+{
+
+// A message that ends early is reported, and the next message is read from the row that
+// ended it.
+TEST_F(WizardV2xTest, IncompleteMessageDoesNotSwallowTheNext)
+{
+    EX_TDQ3WizardConfiguration config;
+    Fill(config);
+    PdV2xBlockPlace place;
+    ASSERT_EQ(Write(config, place), 0);
+    // Row 14 is message 0's last text row.
+    ASSERT_EQ(PageRows(m_Block)[14], "VB129 'world here.'");
+    ASSERT_EQ(g_DBDataMgr.DeleteLine(m_Block, 14, 1), 0);
+
+    EXTDQ3ConfigReferenceArray references;
+    ASSERT_EQ(g_WizDataMgr.FindTDConfigurations(references), 0);
+    ASSERT_EQ(references.GetSize(), 1);
+    EX_TDQ3WizardConfiguration back;
+    PdV2xBlockPlace read;
+    EXPECT_EQ(g_WizDataMgr.ReadOriginalTDQ3Configuration(references[0], back, read), SC_WIZ_BAD_BLOCK);
+    EXPECT_EQ(Cells(back.GetMessageRefAt(1), 14), "Second message");
+    // A block not read completely is not deleted.
+    const std::vector<BYTE> before = Stored();
+    EXPECT_EQ(g_WizDataMgr.DeleteTDQ3WizardComponentsAndConfig(references[0]), SC_WIZ_BAD_BLOCK);
+    EXPECT_EQ(Stored(), before);
+}
+
+} // namespace

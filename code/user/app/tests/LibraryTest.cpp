@@ -7,11 +7,13 @@
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdAddRemoveLibs.h>
 #include <Plindora/PdLibVersionCheckDlg.h>
+#include <Plindora/PdOutputWindow.h>
 #include <Plindora/PdShellCommandIds.h>
 #include <Plindora/PdTree.h>
 #include <Plindora/PdTreeCtrl.h>
 
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
 #include <Execgate/ExecTree.h>
 #include <Ifaceset/EXCompilerProperties.h>
 
@@ -20,6 +22,7 @@
 #include <QListWidget>
 #include <QTabBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -97,25 +100,84 @@ protected:
         return nullptr;
     }
 
-    // Creates the library through the command and its sheet, as the user does.
-    void CreateThroughTheSheet(const CString& path)
+    // Creates the library through the command and its sheet, as the user does, in version
+    // 1.minor.
+    void CreateThroughTheSheet(const CString& path, int minor = 0)
     {
         const QString file = ZelQString(path);
-        m_dialogs.push_back([file](QWidget* sheet) {
+        m_dialogs.push_back([file, minor](QWidget* sheet) {
             auto* project = Child<QTreeWidget>(sheet, 3471);
             EXPECT_NE(project, nullptr);
-            QTreeWidgetItem* sbr = project->topLevelItem(0)->child(0);
-            project->setCurrentItem(sbr);
-            Child<QPushButton>(sheet, 3492)->click();
+            // A library made before from this project holds its subroutine already.
+            if (Child<QTreeWidget>(sheet, 3472)->topLevelItem(0)->childCount() == 0) {
+                QTreeWidgetItem* sbr = project->topLevelItem(0)->child(0);
+                project->setCurrentItem(sbr);
+                Child<QPushButton>(sheet, 3492)->click();
+            }
             EXPECT_EQ(Child<QTreeWidget>(sheet, 3472)->topLevelItem(0)->childCount(), 1);
             sheet->findChild<QTabBar*>()->setCurrentIndex(1);
             Child<QLineEdit>(sheet, 3476)->setText(QStringLiteral("Pumps"));
             Child<QLineEdit>(sheet, 3463)->setText(file);
+            Child<QSpinBox>(sheet, 3466)->setValue(minor);
             ButtonNamed(sheet, "OK")->click();
             return qobject_cast<QDialog*>(sheet)->result();
         });
         ChooseMenu(ID_PD_CREATE_LIBRARY);
         EXPECT_TRUE(m_dialogs.empty());
+    }
+
+    // Adds the library to the project's libraries and calls its subroutine from the main
+    // program through the instruction tree.
+    void UseLibrary(const CString& path)
+    {
+        UserLibRegArray list;
+        ASSERT_EQ(PdAddUserLibrary(path, list), 0);
+        PdWriteUserLibraries(list);
+        ASSERT_GE(PRJ_ReloadInstructionLibs(), 0);
+        Frame().RefreshTree();
+        QApplication::processEvents();
+        ChooseMenu(ID_PD_VIEW_PROGRAM_EDITOR);
+        QTreeWidgetItem* library = LibraryItem();
+        ASSERT_NE(library, nullptr);
+        library->setExpanded(true);
+        PdTreeCtrl& ctrl = Frame().GetTreeBar()->GetTreeCtrl();
+        QTreeWidgetItem* call = nullptr;
+        for (QTreeWidgetItemIterator it(library); *it && !call; ++it) {
+            Pd_ID id = ctrl.GetNodeId(ctrl.GetItemNode(*it));
+            if (id.type >= 2000 && id.type <= 2999)
+                call = *it;
+        }
+        ASSERT_NE(call, nullptr);
+        ctrl.ActivateNode(ctrl.GetItemNode(call), FALSE);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        int inUse = 0;
+        ASSERT_EQ(PRJ_GetNumLibsInUse(inUse), 0);
+        ASSERT_EQ(inUse, 1);
+    }
+
+    // Check Version on the library selected in the instruction tree, answered by `button`
+    // (3518 Report Only, 3519 Report and Update); the lines it wrote to the output window.
+    std::vector<std::string> CheckVersion(int button)
+    {
+        QTreeWidgetItem* item = LibraryItem();
+        EXPECT_NE(item, nullptr);
+        if (!item)
+            return {};
+        Frame().GetTreeBar()->GetTreeCtrl().GetTreeWidget()->setCurrentItem(item);
+        QApplication::processEvents();
+        m_dialogs.push_back([button](QWidget* dialog) {
+            DialogButton(dialog, button)->click();
+            return qobject_cast<QDialog*>(dialog)->result();
+        });
+        ChooseMenu(ID_PD_CHECK_VERSION);
+        EXPECT_TRUE(m_dialogs.empty());
+        QApplication::processEvents();
+        std::vector<std::string> lines;
+        const PdOutputWindow& output = Frame().GetOutputWindow();
+        for (int i = 0; i < output.GetLineCount(); ++i)
+            lines.push_back(output.GetLine(i).GetString());
+        return lines;
     }
 
     QTreeWidgetItem* LibraryItem()
@@ -157,7 +219,7 @@ TEST_F(Library, MadeInOneProjectAddedToAnotherAndChecked)
     UserLibRegArray list;
     PdReadUserLibraries(list);
     EXPECT_TRUE(list.empty());
-    EXPECT_STREQ(m_app->GetLibraryDirectory().GetString(), CString(m_dir.c_str()).GetString())
+    EXPECT_STREQ(m_app->GetLibraryFolder().GetString(), CString(m_dir.c_str()).GetString())
         << "the folder of the chosen file stays";
 
     m_files.push_back(path);
@@ -182,25 +244,26 @@ TEST_F(Library, MadeInOneProjectAddedToAnotherAndChecked)
     EXPECT_EQ(list.size(), 1u);
 
     // The instruction tree shows it. The new project does not use it yet: Check Version's
-    // Report Only says so and the dialog stays open.
+    // Report Only says so in the output window.
     QTreeWidgetItem* item = LibraryItem();
     ASSERT_NE(item, nullptr);
     Frame().GetTreeBar()->GetTreeCtrl().GetTreeWidget()->setCurrentItem(item);
     QApplication::processEvents();
     Frame().UpdateCommandUI();
-    bool stayedOpen = false;
-    m_answers.push_back(IDOK);
-    m_dialogs.push_back([&stayedOpen](QWidget* dialog) {
+    m_dialogs.push_back([](QWidget* dialog) {
         DialogButton(dialog, 3518)->click();
-        stayedOpen = qobject_cast<QDialog*>(dialog)->result() == 0;
-        return IDCANCEL;
+        return qobject_cast<QDialog*>(dialog)->result();
     });
-    const int linesBefore = Frame().GetOutputWindow().GetLineCount();
     ChooseMenu(ID_PD_CHECK_VERSION);
     EXPECT_TRUE(m_dialogs.empty());
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(Frame().GetOutputWindow().GetLineCount(), linesBefore) << "a cancelled check logs nothing";
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+    ASSERT_EQ(Frame().GetOutputWindow().GetLineCount(), 1);
+    EXPECT_NE(Frame().GetOutputWindow().GetLine(0).Find("uses none"), -1)
+        << Frame().GetOutputWindow().GetLine(0).GetString();
+    // Cancelled, the check logs nothing.
+    m_dialogs.push_back([](QWidget*) { return IDCANCEL; });
+    ChooseMenu(ID_PD_CHECK_VERSION);
+    EXPECT_EQ(Frame().GetOutputWindow().GetLineCount(), 1) << "a cancelled check logs nothing";
     m_boxes.clear();
 
     // Removing the last entry and OK leave no subkey.
@@ -280,6 +343,79 @@ TEST_F(Library, ALibraryInUseGetsItsMemoryPage)
     EXPECT_EQ(title, QStringLiteral("Pumps"));
     EXPECT_TRUE(explanation.contains(QStringLiteral("Pumps"))) << explanation.toStdString();
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+}
+
+}  // namespace
+
+namespace {
+
+bool AnyLineHas(const std::vector<std::string>& lines, std::initializer_list<const char*> words)
+{
+    for (const std::string& line : lines) {
+        bool all = true;
+        for (const char* word : words)
+            all = all && line.find(word) != std::string::npos;
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// A project takes a library into use. Check Version on the library selected in the
+// instruction tree writes the model's findings into the output window, Report Only changes
+// nothing, Report and Update brings the project in line with the library, and a check after
+// that finds nothing to change.
+TEST_F(Library, CheckVersionReportsTheFindingsAndUpdatesTheProject)
+{
+    Start();
+    // The library's subroutine has a name of its own, as a library's units do.
+    ASSERT_EQ(TAB_SetName(PdGetObjectId(1001, 0), "PumpStart"), 0);
+    Frame().RefreshTree();
+    CreateThroughTheSheet(Path("Pumps"));
+    m_answers.push_back(IDNO);
+    m_app->OnFileNew();
+    m_boxes.clear();
+    UseLibrary(Path("Pumps.pdl"));
+    if (HasFatalFailure())
+        return;
+
+    GUID selected{};
+    std::vector<std::string> lines = CheckVersion(3518);
+    ASSERT_TRUE(Frame().GetTreeBar()->GetSelectedLibraryGuid(selected));
+    UserLibRegArray list;
+    PdReadUserLibraries(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_STREQ(PdFormatLibraryId(selected).GetString(), list[0].m_strId.GetString())
+        << "the tree gives the library's own id";
+    // The model's report, one line per finding.
+    CString report;
+    const long status = PRJ_VersionCheckLibraryUsage(selected, report, 0);
+    constexpr long kUsageChanged = static_cast<LONG>(0xA00008DC);
+    ASSERT_TRUE(status == 0 || status == kUsageChanged) << std::hex << status;
+    std::vector<std::string> expected;
+    for (const CString& piece : PdSplitLibraryReport(report))
+        expected.push_back(piece.GetString());
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(CheckVersion(3518), lines) << "Report Only changes nothing";
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+
+    if (status == kUsageChanged) {
+        // Report and Update, confirmed: the findings once more, then nothing left to change.
+        m_answers.push_back(IDYES);
+        EXPECT_EQ(CheckVersion(3519).size(), lines.size() + 1) << "the findings and what was done";
+        EXPECT_EQ(m_boxes.size(), 1u) << "only the update's question";
+    }
+    lines = CheckVersion(3518);
+    EXPECT_TRUE(AnyLineHas(lines, {"up to date"})) << Joined(lines);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The navigation bar: its groups, the clicks on their items, the icon sizes and the group
-// kept across runs, and hiding it.
+// kept across runs, hiding it, and its print group in print preview.
 #include "ShellFixture.h"
 
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdGroupBar.h>
 #include <Plindora/PdShellCommandIds.h>
 
+#include <PrintView/PdPreviewView.h>
+#include <PrintView/PdPrintOptions.h>
 #include <Regbroker/Regbroker.h>
 #include <registry/Registry.h>
 
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <string>
 
 // Fontconfig keeps a cache for the process (filled when a picture of a window is drawn) that
@@ -62,6 +65,11 @@ protected:
     int NavigationValue(const char* name, int fallback)
     {
         return GetCurrentUserRegistryObject()->m_Product.m_NavigationBar.ReadIntValue(name, fallback);
+    }
+
+    void WriteNavigationValue(const char* name, int value)
+    {
+        GetCurrentUserRegistryObject()->m_Product.m_NavigationBar.WriteIntValue(name, value);
     }
 };
 
@@ -201,6 +209,79 @@ TEST_F(NavigationBar, HideFromItsMenuAndTheViewCommandShowsItAgain)
     // The start layout has no navigation bar.
     Frame().EnterStartLayout();
     EXPECT_FALSE(Bar().IsVisible());
+}
+
+// Print preview shows the navigation bar in its own window with one group: the components
+// the print selection includes, each showing its pages when clicked.
+TEST_F(NavigationBar, PrintPreviewShowsThePrintGroupOfTheSelection)
+{
+    Start();
+    Frame().EnterProjectLayout();
+    Bar().GetShortcutBar()->SelectGroup(1);
+    struct Case
+    {
+        const char* name;
+        std::function<void(PdPrintOptions&)> choose;
+        std::vector<int> components;  // the items' components, in order
+    };
+    const Case cases[] = {
+        {"everything (no configuration to print)", [](PdPrintOptions& o) { o.m_bPrintAll = 1; },
+         {0, 3, 2, 1, PD_PREVIEW_SYSTEM_BLOCK, 4}},
+        {"the system block and the byte usage",
+         [](PdPrintOptions& o) {
+             o.SystemBlock() = 1;
+             o.ByteUsage() = 1;
+         },
+         {PD_PREVIEW_SYSTEM_BLOCK, 4}},
+        {"nothing", [](PdPrintOptions&) {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdPrintOptions& options = *PdGetAppPrintOptions();
+        options.Clear();
+        c.choose(options);
+        WriteNavigationValue("CurrentTab", 1);
+        ChooseMenu(ID_PD_PRINT_PREVIEW);
+        PdPreviewView* preview = Frame().GetPreviewView();
+        PdGroupBar* bar = Frame().GetPreviewGroupBar();
+        ASSERT_NE(preview, nullptr);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->IsInPreview());
+        PdShortcutBar* shortcuts = bar->GetShortcutBar();
+        ASSERT_NE(shortcuts, nullptr);
+        EXPECT_TRUE(preview->GetWidget()->isAncestorOf(shortcuts));
+        EXPECT_EQ(ZelGetCtrlId(shortcuts), static_cast<int>(PdGroupBar::kPreviewBarId));
+        ASSERT_EQ(shortcuts->GetGroupCount(), 1);
+        EXPECT_EQ(shortcuts->itemText(0), ZelQString(PdLoadText(4799)));
+        PdShortcutListCtrl* list = shortcuts->GetGroupList(0);
+        std::vector<int> components;
+        for (int i = 0; i < list->count(); ++i)
+            components.push_back(list->item(i)->data(Qt::UserRole).toInt());
+        EXPECT_EQ(components, c.components);
+        // A group with items is selected (and kept); an empty one is not.
+        EXPECT_EQ(NavigationValue("CurrentTab", -1), c.components.empty() ? 1 : 0);
+        // The preview's menu has no Hide.
+        std::unique_ptr<QMenu> menu(list->BuildContextMenu());
+        EXPECT_EQ(menu->actions().size(), 2);
+        menu.reset();
+        if (!c.components.empty()) {
+            preview->GetWidget()->resize(900, 700);
+            QApplication::processEvents();
+            // The last item shows its component.
+            const int last = list->count() - 1;
+            list->scrollToItem(list->item(last));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(last)).center());
+            QApplication::processEvents();
+            EXPECT_EQ(preview->GetCurrentComponent(), c.components.back());
+            Screenshot(preview->GetWidget(), "navigation-bar-print-preview");
+        }
+        preview->OnPreviewCommand(58112);
+        QApplication::processEvents();
+        EXPECT_EQ(Frame().GetPreviewView(), nullptr);
+        EXPECT_EQ(Frame().GetPreviewGroupBar(), nullptr);
+    }
+    PdGetAppPrintOptions()->Clear();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 }
 
 }  // namespace

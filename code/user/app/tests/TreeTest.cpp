@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <PrintView/PdPreviewView.h>
+
 namespace {
 
 using shelltest::ShellFrame;
@@ -425,6 +427,36 @@ TEST_F(Tree, OnlyOwnDragsOfNewFavouritesDropOnTheFavouritesFolder)
     EXPECT_EQ(ItemOfType(92)->childCount(), before);
 }
 
+// A subroutine dragged out of the program block folder carries its call for the program
+// editors, but lands nowhere in the tree: not on another folder, not on a program unit, and
+// not on the favourites folder, which keeps instructions only (the model's answer).
+TEST_F(Tree, ASubroutineDraggedFromItsFolderLandsNowhereInTheTree)
+{
+    Start();
+    QTreeWidgetItem* favourites = ItemOfType(92);
+    ASSERT_NE(favourites, nullptr);
+    favourites->setExpanded(true);
+    const int before = favourites->childCount();
+    QTreeWidgetItem* subroutine = ItemOf(1001, 0, 7);
+    ASSERT_NE(subroutine, nullptr);
+    const unsigned long node = Ctrl().GetItemNode(subroutine);
+    std::unique_ptr<QMimeData> own(Ctrl().MakeDragData(node));
+    ASSERT_NE(own, nullptr);
+    int possible = -1;
+    ASSERT_EQ(TREE_CanAddFav(node, possible), 0);
+    EXPECT_EQ(possible, 0);
+    for (QTreeWidgetItem* target :
+         {ItemOf(1000, 0, 4), ItemOf(1000, 0, 5), ItemOf(4000, 0, 29), subroutine, favourites}) {
+        ASSERT_NE(target, nullptr);
+        EXPECT_FALSE(DragOver(View(), target, own.get())) << target->text(0).toStdString();
+        EXPECT_FALSE(Drop(View(), target, own.get())) << target->text(0).toStdString();
+    }
+    Ctrl().EndDrag();
+    EXPECT_EQ(ItemOfType(92)->childCount(), before);
+    EXPECT_NE(ItemOf(1001, 0, 7), nullptr) << "the subroutine stays in its folder";
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+}
+
 }  // namespace
 
 namespace {
@@ -506,6 +538,76 @@ TEST_F(TreeBar, ContextMenusByNodeTypeWithTheirEnabling)
     View()->setCurrentItem(nullptr);
     std::unique_ptr<QMenu> empty(Frame().GetTreeBar()->BuildContextMenu());
     EXPECT_TRUE(MenuCommands(empty.get()).contains(QString::number(ID_PD_TREE_DETAILS)));
+}
+
+TEST(TreeOptions, ThePageFollowsTheSelectedNode)
+{
+    const struct
+    {
+        int nodeType;
+        Pd_IDType type;
+        int page;
+        int flag;
+    } cases[] = {
+        {1, 0, 1, 1},       {4, 1004, 2, 0},    {5, 1000, 2, 0}, {7, 1001, 2, 0}, {31, 5002, 5, 0},
+        {28, 4002, 4, 0},   {21, 3003, 3, 0},   {43, 8001, 6, 0}, {40, 6001, 8, 0}, {114, 9000, 8, 0},
+    };
+    for (const auto& c : cases) {
+        int flag = -1;
+        EXPECT_EQ(PdTreeCtrl::OptionsPageOf(c.nodeType, Pd_ID(c.type, 0, 0, GUID_NULL), flag), c.page) << c.type;
+        EXPECT_EQ(flag, c.flag) << c.type;
+    }
+}
+
+// Options from the tree's menu, and Print Preview while the tree has the focus, act on the
+// selected node, not on the window in front.
+TEST_F(TreeBar, OptionsAndPrintPreviewOfTheTreesMenuFollowTheSelectedNode)
+{
+    Start();
+    Frame().EnterProjectLayout();
+    auto choose = [this](UINT command) {
+        std::unique_ptr<QMenu> menu(Frame().GetTreeBar()->BuildContextMenu());
+        for (QAction* a : menu->actions())
+            if (a->property("zelCmd").toUInt() == command) {
+                a->trigger();
+                return true;
+            }
+        return false;
+    };
+    QTreeWidgetItem* chart = ItemOfType(28);
+    ASSERT_NE(chart, nullptr);
+    Select(chart);
+    bool seen = false;
+    m_dialogs.push_back([&](QWidget* sheet) {
+        auto* tree = sheet->findChild<QTreeWidget*>();
+        EXPECT_NE(tree, nullptr);
+        if (tree) {
+            EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(3)) << "the status chart's topic";
+        }
+        seen = true;
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(choose(ID_PD_TOOLS_OPTIONS));
+    EXPECT_TRUE(seen);
+
+    // The status chart and symbol table editors are open, the symbol table's in front: Print
+    // Preview with a status chart selected in the tree shows the status charts' pages.
+    ChooseMenu(ID_PD_VIEW_STATUS_CHART);
+    ChooseMenu(ID_PD_VIEW_SYMBOL_TABLE);
+    QTreeWidgetItem* table = ItemOfType(28);
+    ASSERT_NE(table, nullptr);
+    Window()->activateWindow();
+    QApplication::processEvents();
+    Select(table);
+    QApplication::processEvents();
+    ASSERT_TRUE(View()->hasFocus());
+    ChooseMenu(ID_PD_PRINT_PREVIEW);
+    QApplication::processEvents();
+    ASSERT_NE(Frame().GetPreviewView(), nullptr);
+    EXPECT_EQ(Frame().GetPreviewView()->GetCurrentComponent(), 2);
+    Frame().GetPreviewView()->OnPreviewCommand(58112);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 }
 
 }  // namespace

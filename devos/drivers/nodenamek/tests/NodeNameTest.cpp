@@ -34,6 +34,7 @@ struct NamingBus
     std::condition_variable wake;
     std::map<BYTE, bool> stations; // address -> answers at its new address after a move
     BYTE slowStation = 0xFF;       // acknowledges diagnosis requests and polls, never has data
+    BYTE openStatus = 0;           // the link layer's answer to the engine's own open
     std::deque<std::pair<IRP*, BYTE*>> held;
     std::vector<std::pair<BYTE, BYTE>> requests; // (remote SAP, station)
     int lifeLists = 0;
@@ -66,7 +67,7 @@ void Answer(IRP* irp, BYTE* apb)
         bus.requests.emplace_back(sap, station);
         auto found = bus.stations.find(station);
         if (sap == 255)
-            status = 0; // the engine's own open
+            status = bus.openStatus; // the engine's own open
         else if (found != bus.stations.end() && sap == 55)
         {
             const bool answersThere = found->second;
@@ -79,7 +80,8 @@ void Answer(IRP* irp, BYTE* apb)
             status = 0; // acknowledged, no data yet
         else if (found != bus.stations.end() && sap == 60)
         {
-            auto* answer = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), 6));
+            auto* answer =
+                static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), 6));
             const BYTE diagnosis[6] = {0x00, 0x0C, 0x00, 0xFF, 0x80, 0x3E};
             std::memcpy(answer, diagnosis, 6);
             received = 6;
@@ -136,11 +138,14 @@ NTSTATUS BusDispatch(DEVICE_OBJECT*, IRP* irp)
     case 0x88012084:
         l2::Put32(record, 4, 0);
         return Done(irp, 8);
-    case 0x88012098: {
+    case 0x88012098:
+    {
         auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(record, 4), 29));
-        if (apb[l2::APB_OPCODE] == l2::L2_FDL_REQUEST && apb[l2::APB_FDL_SVC] == l2::L2_FDL_READ_BUSPAR)
+        if (apb[l2::APB_OPCODE] == l2::L2_FDL_REQUEST &&
+            apb[l2::APB_FDL_SVC] == l2::L2_FDL_READ_BUSPAR)
         {
-            auto* area = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), 31));
+            auto* area =
+                static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), 31));
             std::memset(area, 0, 31);
             area[1] = kOwnAddress;
             apb[l2::APB_OPCODE] = l2::L2_FDL_CONFIRM;
@@ -149,7 +154,8 @@ NTSTATUS BusDispatch(DEVICE_OBJECT*, IRP* irp)
             return Done(irp, 16);
         }
         std::lock_guard<std::mutex> hold(Bus().lock);
-        if (apb[l2::APB_FDL_SVC] == l2::L2_FDL_LIFELIST && apb[l2::APB_OPCODE] == l2::L2_FDL_REQUEST)
+        if (apb[l2::APB_FDL_SVC] == l2::L2_FDL_LIFELIST &&
+            apb[l2::APB_OPCODE] == l2::L2_FDL_REQUEST)
             ++Bus().lifeLists;
         IoMarkIrpPending(irp);
         Bus().held.emplace_back(irp, apb);
@@ -243,6 +249,7 @@ protected:
         bus.requests.clear();
         bus.lifeLists = 0;
         bus.slowStation = 0xFF;
+        bus.openStatus = 0;
         bus.worker = std::thread(&Worker);
         KhRegSetString(std::string(kLogDevicesPath) + "\\PROFIBUS", "Unit", u"PCICARD.1");
         m_bus = KhLoadDriver(u"pcicardk", &BusEntry);
@@ -284,7 +291,8 @@ protected:
             input.insert(input.end(), {static_cast<BYTE>(c), static_cast<BYTE>(c >> 8)});
         BYTE output[4] = {};
         ULONG returned = 0;
-        EXPECT_EQ(KhDeviceIoControl(file, SCP_OPEN, input.data(), static_cast<ULONG>(input.size()), output, 4, &returned),
+        EXPECT_EQ(KhDeviceIoControl(file, SCP_OPEN, input.data(), static_cast<ULONG>(input.size()),
+                                    output, 4, &returned),
                   STATUS_SUCCESS);
         return l2::Get32(output, 0);
     }
@@ -292,7 +300,8 @@ protected:
     {
         Bytes buffer = block;
         ULONG returned = 0;
-        KhDeviceIoControl(m_file, SCP_SEND, buffer.data(), static_cast<ULONG>(buffer.size()), buffer.data(), 4, &returned);
+        KhDeviceIoControl(m_file, SCP_SEND, buffer.data(), static_cast<ULONG>(buffer.size()),
+                          buffer.data(), 4, &returned);
         return l2::Get32(buffer.data(), 0);
     }
     // Starts the await and waits for it in real time (the harness clock may stand still):
@@ -300,8 +309,8 @@ protected:
     bool Await(KhOverlapped* await, int ms)
     {
         ULONG returned = 0;
-        if (!await->active &&
-            KhDeviceIoControl(m_file, SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned, await) != STATUS_PENDING)
+        if (!await->active && KhDeviceIoControl(m_file, SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0,
+                                                &returned, await) != STATUS_PENDING)
             return true;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         LARGE_INTEGER now;
@@ -353,7 +362,7 @@ TEST_F(NodeName, TheDiagnosisAtTheNewAddressThreeSecondsLaterDecidesTheNaming)
         bool waitsForVerification;
     } cases[] = {
         {true, true, 0, true},
-        {true, false, NN_FAILED, true},  // took the address, silent there
+        {true, false, NN_FAILED, true},   // took the address, silent there
         {false, false, NN_FAILED, false}, // does not answer at all
     };
     for (const auto& c : cases)
@@ -380,7 +389,8 @@ TEST_F(NodeName, TheDiagnosisAtTheNewAddressThreeSecondsLaterDecidesTheNaming)
         auto block = Fetch();
         ASSERT_TRUE(block);
         EXPECT_EQ(l2::Get32(block->data(), 0), 0u);
-        EXPECT_EQ(l2::Get16(block->data(), NB_RESPONSE), c.response) << c.present << c.answersAtNewAddress;
+        EXPECT_EQ(l2::Get16(block->data(), NB_RESPONSE), c.response)
+            << c.present << c.answersAtNewAddress;
         std::vector<std::pair<BYTE, BYTE>> expected = {{55, 3}};
         if (c.waitsForVerification)
             expected.emplace_back(60, 7); // the diagnosis goes to the new address
@@ -401,11 +411,15 @@ TEST_F(NodeName, ADiagnosisIsReadAndBadRequestsAreRefusedBeforeAnythingIsSent)
     ASSERT_TRUE(diagnosis);
     EXPECT_EQ(l2::Get16(diagnosis->data(), NB_RESPONSE), 0);
     EXPECT_EQ(l2::Get16(diagnosis->data(), NB_LENGTH), 6);
-    EXPECT_EQ(Bytes(diagnosis->begin() + 80, diagnosis->begin() + 86), (Bytes{0x00, 0x0C, 0x00, 0xFF, 0x80, 0x3E}));
+    EXPECT_EQ(Bytes(diagnosis->begin() + 80, diagnosis->begin() + 86),
+              (Bytes{0x00, 0x0C, 0x00, 0xFF, 0x80, 0x3E}));
     const size_t sent = Bus().requests.size();
+    Bytes outside = NamingBlock(0x28, 0x30, 5, 10);
+    l2::Put16(outside.data(), NB_OFFSET, 500); // the answer area would lie past the block
     const Bytes refused[] = {
-        SetAddress(5, kOwnAddress),  // the own address
-        SetAddress(5, 127),          // no station address
+        outside,
+        SetAddress(5, kOwnAddress), // the own address
+        SetAddress(5, 127),         // no station address
         SetAddress(127, 9),
         NamingBlock(0x28, 0x30, 5, 5), // room below 6
         NamingBlock(0x28, 0x32, 5),    // no such service
@@ -457,7 +471,8 @@ TEST_F(NodeName, OneChannelOneJobAndTheBlockLimits)
     EXPECT_EQ(Open(second, u"NOCARD"), NN_RESULT | NN_NO_L2);
     ULONG returned = 0;
     BYTE buffer[8] = {};
-    EXPECT_EQ(KhDeviceIoControl(second, SCP_OPEN_ASYNC, buffer, 8, buffer, 8, &returned), STATUS_NOT_IMPLEMENTED);
+    EXPECT_EQ(KhDeviceIoControl(second, SCP_OPEN_ASYNC, buffer, 8, buffer, 8, &returned),
+              STATUS_NOT_IMPLEMENTED);
 
     Bytes tooLong = NamingBlock(0x22, 0, 0, 601 - 80);
     l2::Put16(tooLong.data(), NB_STATION, 11);
@@ -474,6 +489,20 @@ TEST_F(NodeName, OneChannelOneJobAndTheBlockLimits)
     EXPECT_FALSE(first); // the refused second send left the channel failed
 }
 
+TEST_F(NodeName, AnEngineOpenTheLinkLayerRefusesFailsTheChannelOpen)
+{
+    {
+        std::lock_guard<std::mutex> hold(Bus().lock);
+        Bus().openStatus = 14;
+    }
+    EXPECT_EQ(Open(m_file), NN_RESULT | NN_FAILED);
+    {
+        std::lock_guard<std::mutex> hold(Bus().lock);
+        Bus().openStatus = 0;
+    }
+    EXPECT_EQ(Open(m_file), 0u); // nothing of the failed open stays behind
+}
+
 TEST_F(NodeName, FourTimerSlotsServeAtOnce)
 {
     KhManualClock clock;
@@ -483,7 +512,8 @@ TEST_F(NodeName, FourTimerSlotsServeAtOnce)
     WORD slots[4] = {};
     for (WORD& slot : slots)
         slot = drx_start_timer(100, nullptr, count);
-    EXPECT_EQ((std::vector<WORD>{slots[0], slots[1], slots[2], slots[3]}), (std::vector<WORD>{1, 2, 3, 4}));
+    EXPECT_EQ((std::vector<WORD>{slots[0], slots[1], slots[2], slots[3]}),
+              (std::vector<WORD>{1, 2, 3, 4}));
     EXPECT_EQ(drx_start_timer(100, nullptr, count), 0); // all four busy
     drx_cancel_timer(2);
     EXPECT_EQ(drx_start_timer(500, nullptr, count), 2); // a cancelled slot serves again

@@ -67,19 +67,22 @@ inline NTSTATUS Dispatch(DEVICE_OBJECT*, IRP* irp)
     State& fake = Fake();
     switch (stack->Parameters.DeviceIoControl.IoControlCode)
     {
-    case 0x88012080: { // open
+    case 0x88012080:
+    { // open
         std::lock_guard<std::mutex> hold(fake.lock);
         ++fake.opens;
         l2::Put32(buffer, 4, 0);
         return Done(irp, STATUS_SUCCESS, 8);
     }
-    case 0x88012084: { // close
+    case 0x88012084:
+    { // close
         std::lock_guard<std::mutex> hold(fake.lock);
         ++fake.closes;
         l2::Put32(buffer, 4, 0);
         return Done(irp, STATUS_SUCCESS, 8);
     }
-    case 0x88012090: { // alloc request block
+    case 0x88012090:
+    { // alloc request block
         auto* place = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(buffer, 4), 4));
         auto* block = static_cast<BYTE*>(LowMemoryArena::Allocate(32));
         std::lock_guard<std::mutex> hold(fake.lock);
@@ -88,7 +91,8 @@ inline NTSTATUS Dispatch(DEVICE_OBJECT*, IRP* irp)
         l2::Put32(buffer, 8, 0);
         return Done(irp, STATUS_SUCCESS, 12);
     }
-    case 0x88012094: { // free request block
+    case 0x88012094:
+    { // free request block
         auto* block = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(buffer, 4), 32));
         std::lock_guard<std::mutex> hold(fake.lock);
         std::erase(fake.blocks, block);
@@ -96,7 +100,8 @@ inline NTSTATUS Dispatch(DEVICE_OBJECT*, IRP* irp)
         l2::Put32(buffer, 8, 0);
         return Done(irp, STATUS_SUCCESS, 12);
     }
-    case 0x88012098: { // request
+    case 0x88012098:
+    { // request
         auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(buffer, 4), 32));
         std::unique_lock<std::mutex> hold(fake.lock);
         if (apb[l2::APB_OPCODE] == l2::L2_FDL_REQUEST)
@@ -113,7 +118,8 @@ inline NTSTATUS Dispatch(DEVICE_OBJECT*, IRP* irp)
         else
         {
             Job job{apb[l2::APB_REQ_FC], apb[l2::APB_REM_ADR], l2::Get16(apb, l2::APB_USR), {}};
-            const auto* data = static_cast<const BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), 1));
+            const auto* data = static_cast<const BYTE*>(
+                LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), 1));
             if (data != nullptr)
                 job.data.assign(data, data + apb[l2::APB_REQ_LEN]);
             fake.jobs.push_back(job);
@@ -144,7 +150,8 @@ inline NTSTATUS AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physical)
     State& fake = Fake();
     DEVICE_OBJECT* device = nullptr;
     const std::u16string name = fake.nextName;
-    NTSTATUS status = IoCreateDevice(driver, 0, name.empty() ? nullptr : &name, 0x8801, 0, FALSE, &device);
+    NTSTATUS status =
+        IoCreateDevice(driver, 0, name.empty() ? nullptr : &name, 0x8801, 0, FALSE, &device);
     if (!NT_SUCCESS(status))
         return status;
     std::u16string link;
@@ -206,7 +213,8 @@ inline bool Confirm(BYTE status, const std::vector<BYTE>& data = {}, ULONG word 
     apb[l2::APB_RSP_ST] = status;
     if (!data.empty())
     {
-        auto* target = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), data.size()));
+        auto* target = static_cast<BYTE*>(
+            LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), data.size()));
         if (target != nullptr)
             std::memcpy(target, data.data(), data.size());
         apb[l2::APB_RESP_LEN] = static_cast<BYTE>(data.size());

@@ -56,14 +56,16 @@ public:
             input.insert(input.end(), {static_cast<BYTE>(c), static_cast<BYTE>(c >> 8)});
         BYTE output[4] = {};
         ULONG returned = 0;
-        KhDeviceIoControl(m_file, SCP_OPEN, input.data(), static_cast<ULONG>(input.size()), output, 4, &returned);
+        KhDeviceIoControl(m_file, SCP_OPEN, input.data(), static_cast<ULONG>(input.size()), output,
+                          4, &returned);
         return Rd32(output, 0);
     }
     ULONG Send(Block block)
     {
         BYTE output[4] = {};
         ULONG returned = 0;
-        KhDeviceIoControl(m_file, SCP_SEND, block.data(), static_cast<ULONG>(block.size()), output, 4, &returned);
+        KhDeviceIoControl(m_file, SCP_SEND, block.data(), static_cast<ULONG>(block.size()), output,
+                          4, &returned);
         return Rd32(output, 0);
     }
     // Waits on the await request, then fetches the finished block.
@@ -71,7 +73,8 @@ public:
     {
         KhOverlapped await;
         ULONG returned = 0;
-        if (KhDeviceIoControl(m_file, SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned, &await) == STATUS_PENDING)
+        if (KhDeviceIoControl(m_file, SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned,
+                              &await) == STATUS_PENDING)
         {
             LARGE_INTEGER limit;
             limit.QuadPart = RelativeMilliseconds(10000);
@@ -106,11 +109,13 @@ TEST(PtTransPath, TwoConnectionsReachTheirStationsOverTheCable)
     const size_t arenaBefore = LowMemoryArena::LiveBlocks();
     CTokenStation stations({2, 3});
     stations.SetAnswerAfterPolls(1);
-    stations.SetResponder([](BYTE address, const Block& request) {
-        Block answer = {static_cast<BYTE>(0xA0 + address)};
-        answer.insert(answer.end(), request.begin(), request.end());
-        return answer;
-    });
+    stations.SetResponder(
+        [](BYTE address, const Block& request)
+        {
+            Block answer = {static_cast<BYTE>(0xA0 + address)};
+            answer.insert(answer.end(), request.begin(), request.end());
+            return answer;
+        });
     serial::SetPortPath(kPort, stations.DevicePath());
     const std::string key = std::string(kLogDevicesPath) + "\\CABLE";
     KhRegSetString(key, "Unit", u"PTPLAIN32.1");

@@ -22,10 +22,14 @@ using namespace pttrans;
 
 constexpr ULONG kOk = 0;
 
-std::string LogDevice(const std::string& name) { return std::string(kLogDevicesPath) + "\\" + name; }
+std::string LogDevice(const std::string& name)
+{
+    return std::string(kLogDevicesPath) + "\\" + name;
+}
 
 // An SCP request block with its header and segment 1 after it.
-Bytes ScpBlock(BYTE subsystem, BYTE opcode, WORD conId, const Bytes& data = {}, WORD seg1 = 0, WORD seg2 = 0)
+Bytes ScpBlock(BYTE subsystem, BYTE opcode, WORD conId, const Bytes& data = {}, WORD seg1 = 0,
+               WORD seg2 = 0)
 {
     const WORD segment = std::max<WORD>(seg1, static_cast<WORD>(data.size()));
     Bytes block(kScpHeader + segment + seg2, 0);
@@ -52,7 +56,10 @@ Bytes ConnectBlock(WORD conId, BYTE station, WORD persistence = 0)
     return block;
 }
 
-WORD Response(const Bytes& block) { return Rd16(block.data(), SCP_RESPONSE); }
+WORD Response(const Bytes& block)
+{
+    return Rd16(block.data(), SCP_RESPONSE);
+}
 
 class Transport
 {
@@ -68,8 +75,9 @@ public:
         }
         BYTE output[8] = {0xFF};
         ULONG returned = 0;
-        EXPECT_EQ(KhDeviceIoControl(m_file, SCP_OPEN, input.data(), static_cast<ULONG>(input.size()), output,
-                                    sizeof output, &returned),
+        EXPECT_EQ(KhDeviceIoControl(m_file, SCP_OPEN, input.data(),
+                                    static_cast<ULONG>(input.size()), output, sizeof output,
+                                    &returned),
                   STATUS_SUCCESS);
         EXPECT_EQ(returned, 4u);
         return Rd32(output, 0);
@@ -81,8 +89,9 @@ public:
         ULONG returned = 0;
         Bytes input = block;
         Wr32(input.data(), 0, 0);
-        m_lastStatus = KhDeviceIoControl(m_file, SCP_SEND, input.data(), static_cast<ULONG>(input.size()), output,
-                                         sizeof output, &returned);
+        m_lastStatus =
+            KhDeviceIoControl(m_file, SCP_SEND, input.data(), static_cast<ULONG>(input.size()),
+                              output, sizeof output, &returned);
         return Rd32(output, 0);
     }
     // One receive: the block, or nothing (result word in *error when the library failed).
@@ -90,7 +99,8 @@ public:
     {
         Bytes buffer(room, 0);
         ULONG returned = 0;
-        m_lastStatus = KhDeviceIoControl(m_file, SCP_RECEIVE, buffer.data(), 4, buffer.data(), room, &returned);
+        m_lastStatus = KhDeviceIoControl(m_file, SCP_RECEIVE, buffer.data(), 4, buffer.data(), room,
+                                         &returned);
         if (returned == 0)
             return std::nullopt;
         if (returned == 4 && (Rd32(buffer.data(), 0) & 0xFFFF0000u) == 0xAAAA0000u)
@@ -261,12 +271,15 @@ TEST_F(PtTrans, OpenReportsBindingAndSettingErrorsInTheResultWord)
     for (const auto& c : cases)
     {
         if (c.minSap != nullptr)
-            KhRegSetString(LogDevice(c.device), "l4_min_sap", std::u16string(c.minSap, c.minSap + std::strlen(c.minSap)));
+            KhRegSetString(LogDevice(c.device), "l4_min_sap",
+                           std::u16string(c.minSap, c.minSap + std::strlen(c.minSap)));
         if (c.maxSap != nullptr)
-            KhRegSetString(LogDevice(c.device), "l4_max_sap", std::u16string(c.maxSap, c.maxSap + std::strlen(c.maxSap)));
+            KhRegSetString(LogDevice(c.device), "l4_max_sap",
+                           std::u16string(c.maxSap, c.maxSap + std::strlen(c.maxSap)));
         Transport user = NewUser();
         const std::string name = c.device;
-        EXPECT_EQ(user.Open(std::u16string(name.begin(), name.end())), c.result) << c.device << " " << (c.minSap ? c.minSap : "");
+        EXPECT_EQ(user.Open(std::u16string(name.begin(), name.end())), c.result)
+            << c.device << " " << (c.minSap ? c.minSap : "");
         CloseUser(user);
         EXPECT_EQ(TranDev(0)->open_count, 0) << c.device;
     }
@@ -294,12 +307,8 @@ TEST_F(PtTrans, LayerTwoNamesMatchInterfaceUnitsByLeadingPartWithoutCase)
         const char16_t* interfaceUnit;
         bool binds;
     } cases[] = {
-        {u"PTPLAIN32.1", u"ptplain32", true},
-        {u"ABC.7", u"ABC1", true},
-        {u"ABC.7", u"abc", true},
-        {u"ABC.7", u"abc12", false},
-        {u"anything", u"", true},
-        {u"ABC", u"abd", false},
+        {u"PTPLAIN32.1", u"ptplain32", true}, {u"ABC.7", u"ABC1", true}, {u"ABC.7", u"abc", true},
+        {u"ABC.7", u"abc12", false},          {u"anything", u"", true},  {u"ABC", u"abd", false},
     };
     KhRemoveDevice(m_fakePdo);
     m_fakePdo = nullptr;
@@ -394,7 +403,8 @@ TEST_F(PtTrans, ConnectProbesTheStationAndAnEighteenByteAddressComesBackAsGiven)
     ASSERT_TRUE(connected);
     EXPECT_EQ(Response(*connected), 1);
     EXPECT_EQ(Rd16(connected->data(), SCP_FILL_1), 18);
-    EXPECT_EQ(Bytes(connected->begin() + kScpHeader, connected->begin() + kScpHeader + 18), shortAddress);
+    EXPECT_EQ(Bytes(connected->begin() + kScpHeader, connected->begin() + kScpHeader + 18),
+              shortAddress);
     EXPECT_EQ(t_connection_state(0), 2);
 }
 
@@ -541,10 +551,12 @@ TEST_F(PtTrans, AShortReceiveBufferDropsTheBlockAndReportsItsSize)
     ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 4, 1)), kOk);
     ULONG error = 0;
     std::optional<Bytes> block;
-    ASSERT_TRUE(fakel2::Eventually([&] {
-        block = user.Receive(100, &error);
-        return error != 0;
-    }));
+    ASSERT_TRUE(fakel2::Eventually(
+        [&]
+        {
+            block = user.Receive(100, &error);
+            return error != 0;
+        }));
     EXPECT_EQ(error, SCP_ERR_BUFFER);
     auto next = user.Receive(100);
     ASSERT_TRUE(next);
@@ -559,20 +571,27 @@ TEST_F(PtTrans, ReadySignalsAreCountedForLaterAwaitsAndOneAwaitPendsAtATime)
     ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 3, 1)), kOk);
     ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 3, 1)), kOk);
     ULONG returned = 0;
-    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned), STATUS_SUCCESS);
-    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned), STATUS_SUCCESS);
+    EXPECT_EQ(
+        KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned),
+        STATUS_SUCCESS);
+    EXPECT_EQ(
+        KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned),
+        STATUS_SUCCESS);
     KhOverlapped third;
-    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned, &third),
+    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned,
+                                &third),
               STATUS_PENDING);
-    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned),
-              STATUS_UNSUCCESSFUL);
+    EXPECT_EQ(
+        KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned),
+        STATUS_UNSUCCESSFUL);
     ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 3, 1)), kOk);
     LARGE_INTEGER wait;
     wait.QuadPart = RelativeMilliseconds(3000);
     EXPECT_EQ(KhWaitOverlapped(&third, &wait, &returned), STATUS_SUCCESS);
     // A pending await goes with the cleanup of its file.
     KhOverlapped fourth;
-    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned, &fourth),
+    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned,
+                                &fourth),
               STATUS_PENDING);
     CloseUser(user);
     EXPECT_EQ(KhWaitOverlapped(&fourth, &wait, &returned), STATUS_CANCELLED);
@@ -583,16 +602,84 @@ TEST_F(PtTrans, UnservedControlsAndRequestsWithoutAnOpenAreRefused)
     Transport user = NewUser();
     ULONG returned = 0;
     BYTE buffer[8] = {};
-    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_OPEN_ASYNC, buffer, 8, buffer, 8, &returned), STATUS_NOT_IMPLEMENTED);
+    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_OPEN_ASYNC, buffer, 8, buffer, 8, &returned),
+              STATUS_NOT_IMPLEMENTED);
     EXPECT_EQ(returned, 0u);
-    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_RECEIVE, buffer, 4, buffer, 8, &returned), STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_RECEIVE, buffer, 4, buffer, 8, &returned),
+              STATUS_INVALID_PARAMETER);
     ASSERT_EQ(user.Open(u"CABLE"), 0u);
     buffer[2] = 1; // the word at offset 2 must be 0
-    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_RECEIVE, buffer, 4, buffer, 8, &returned), STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_RECEIVE, buffer, 4, buffer, 8, &returned),
+              STATUS_INVALID_PARAMETER);
     buffer[2] = 0;
-    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_RECEIVE, buffer, 4, buffer, 8, &returned), STATUS_SUCCESS);
+    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_RECEIVE, buffer, 4, buffer, 8, &returned),
+              STATUS_SUCCESS);
     EXPECT_EQ(returned, 4u); // nothing sent: the error number
     EXPECT_EQ(Rd32(buffer, 0), SCP_ERR_NOMESS);
+}
+
+// A request of a major function to the top of a device's stack.
+NTSTATUS Request(DEVICE_OBJECT* pdo, UCHAR major, UCHAR minor)
+{
+    DEVICE_OBJECT* top = IoGetAttachedDevice(pdo);
+    KEVENT done;
+    KeInitializeEvent(&done, NotificationEvent, FALSE);
+    IO_STATUS_BLOCK status;
+    IRP* irp = IoBuildDeviceIoControlRequest(0, top, nullptr, 0, nullptr, 0, FALSE, &done, &status);
+    IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
+    next->MajorFunction = major;
+    next->MinorFunction = minor;
+    if (IoCallDriver(top, irp) == STATUS_PENDING)
+        KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+    return status.Status;
+}
+
+TEST_F(PtTrans, PlugAndPlayAndPowerFollowTheDevicesState)
+{
+    const LDI* ldi = GlobalLdi();
+    ASSERT_NE(ldi, nullptr);
+    EXPECT_EQ(ldi->pnp_state, 1u);
+    EXPECT_EQ(Request(m_pdo, IRP_MJ_PNP, IRP_MN_START_DEVICE), STATUS_SUCCESS); // already started
+    EXPECT_EQ(Request(m_pdo, IRP_MJ_PNP, 0x05), STATUS_SUCCESS);                // query stop
+    EXPECT_EQ(ldi->pnp_state, 2u);
+    EXPECT_EQ(Request(m_pdo, IRP_MJ_PNP, 0x06), STATUS_SUCCESS); // cancel stop
+    EXPECT_EQ(ldi->pnp_state, 1u);
+    EXPECT_EQ(Request(m_pdo, IRP_MJ_PNP, IRP_MN_STOP_DEVICE), STATUS_SUCCESS);
+    EXPECT_EQ(ldi->pnp_state, 0u);
+    // A system set-power before the device is started again is refused and leaves the
+    // plug-and-play semaphore free for the next start.
+    EXPECT_EQ(Request(m_pdo, IRP_MJ_POWER, 0x02), STATUS_DELETE_PENDING);
+    EXPECT_EQ(Request(m_pdo, IRP_MJ_PNP, IRP_MN_START_DEVICE), STATUS_SUCCESS);
+    EXPECT_EQ(ldi->pnp_state, 1u);
+    EXPECT_EQ(Request(m_pdo, IRP_MJ_POWER, 0x02), STATUS_SUCCESS);
+    EXPECT_EQ(ldi->sys_power, 1u);
+    EXPECT_EQ(ldi->io_count, 2); // the base reference and the started one
+}
+
+TEST_F(PtTrans, RemovalClosesTheHandleAUserStillHolds)
+{
+    Transport user = NewUser();
+    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+    const WORD conId = Connected(user, 2);
+    // A receive is polling: its end at the close is waited for as well.
+    ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 7, conId, {}, 100)), kOk);
+    ASSERT_TRUE(fakel2::Eventually([] { return fakel2::HeldCount() == 1; }));
+    fakel2::Confirm(0x80);
+    ASSERT_TRUE(fakel2::Eventually([] { return !t_apb_active(); }));
+    // The device goes while the user's file is open: its handle and connection are closed
+    // in the library and the layer-2 driver is released.
+    ASSERT_EQ(KhRemoveDevice(m_pdo), STATUS_SUCCESS);
+    m_pdo = nullptr;
+    EXPECT_EQ(open_handles(), 0);
+    EXPECT_EQ(fakel2::Fake().closes, 1);
+    // The file outlived its device here (the system would not let that happen): it goes
+    // without a close request.
+    FILE_OBJECT* file = user.File();
+    std::erase(m_files, file);
+    auto* info = static_cast<UserInfo*>(file->FsContext);
+    info->~UserInfo();
+    ExFreePool(info);
+    delete file;
 }
 
 TEST(PtTransTimers, FourTimersRunInExpiryOrderAndSurviveTheCounterWrap)
@@ -649,7 +736,8 @@ TEST(PtTransNamed, TheEntryMakesTheNamedDeviceAndBindsTheLayerTwoDeviceByName)
     ASSERT_NE(KhFindNamedDevice(kLinkName), nullptr);
     EXPECT_EQ(driver->MajorFunction[IRP_MJ_PNP], nullptr);
     EXPECT_EQ(driver->DriverExtension->AddDevice, nullptr);
-    for (const auto& [device, result] : {std::pair{u"DOTTED", 0u}, {u"PLAIN", 0u}, {u"OTHER", SCP_ERR_NO_L2}})
+    for (const auto& [device, result] :
+         {std::pair{u"DOTTED", 0u}, {u"PLAIN", 0u}, {u"OTHER", SCP_ERR_NO_L2}})
     {
         FILE_OBJECT* file = nullptr;
         ASSERT_EQ(KhOpenDeviceName(kLinkName, UserMode, &file), STATUS_SUCCESS);

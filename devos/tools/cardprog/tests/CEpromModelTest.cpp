@@ -428,6 +428,19 @@ TEST_F(CEpromModelTest, ASetupRunLeavesTheRestartNeedInsteadOfAsking)
     EXPECT_EQ(m_prompt.posted[0], (std::pair<unsigned long, unsigned>{0x4a2, 4}));
 }
 
+TEST(DriveLettersTest, TheFirstLetterThatIsNoFloppyIsPreselected)
+{
+    const unsigned long allButAB = 0x03FFFFFCul;
+    EXPECT_EQ(FreeDriveLetters(~0ul & 0x03FFFFFFul), std::vector<std::string>{});
+    EXPECT_EQ(FreeDriveLetters(allButAB), (std::vector<std::string>{"A:", "B:"}));
+    // A: and B: free with more: the third entry; only A: free before others: the second.
+    EXPECT_EQ(PreselectedDrive({"A:", "B:", "E:"}), 2);
+    EXPECT_EQ(PreselectedDrive({"A:", "E:", "F:"}), 1);
+    EXPECT_EQ(PreselectedDrive({"B:", "E:"}), 1);
+    EXPECT_EQ(PreselectedDrive({"E:", "F:"}), 0);
+    EXPECT_EQ(PreselectedDrive({}), -1);
+}
+
 TEST_F(CEpromModelTest, ASetupRunInstallsTheBuiltInProgrammerOnce)
 {
     for (int run = 0; run < 2; ++run)

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -239,6 +240,56 @@ TEST_F(CSrvPipeTest, OneConnectionIsServedOverTheSocketAndEnds)
     ::close(pair[0]);
     ::close(pair[1]);
     EXPECT_EQ(SocketPeerUid(-1), std::nullopt);
+}
+
+// The program itself: started with its ready signal, one connection, its exit code.
+TEST_F(CSrvPipeTest, TheProgramServesOneConnectionAndEnds)
+{
+    const std::string name = (m_folder / "ifservicePIPE").string();
+    zeltest::ScopedEnv pipeName("ZEL_IFSERVICE_PIPE", name);
+    zeltest::ScopedEnv traceDir("ZEL_TRACE_DIR", (m_folder / "trace").string());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(ready[0]);
+        const std::string fd = std::to_string(ready[1]);
+        ::execl(ZEL_IFSERVICE, "ifservice", "--ready-fd", fd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ready[1]);
+    char signal = 0;
+    ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+    ::close(ready[0]);
+    const int client = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, name.c_str());
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    for (const Bytes& request : {Request(0x08), Request(0x07, {Field("mtransk")})})
+    {
+        ASSERT_EQ(::write(client, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        Bytes answer(5);
+        ASSERT_EQ(::read(client, answer.data(), answer.size()), 5);
+        EXPECT_EQ(answer, request[0] == 0x08 ? Answer(0x0A0B0C0D) : Answer(0x70));
+    }
+    ::close(client); // the client going away ends the connection too
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // Without the interface-setting library the program does not start.
+    zeltest::ScopedEnv empty("ZEL_SYSTEM_DIR", m_folder.Path().string());
+    const pid_t lonely = ::fork();
+    if (lonely == 0)
+    {
+        ::execl(ZEL_IFSERVICE, "ifservice", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_EQ(::waitpid(lonely, &status, 0), lonely);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 TEST_F(CSrvPipeTest, AnUnusablePipeNameEndsWith535)

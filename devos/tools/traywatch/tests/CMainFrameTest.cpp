@@ -41,6 +41,7 @@ public:
     void CloseFrame() override { frame = false; }
     bool FrameExists() const override { return frame; }
     bool ProgrammerAttached() override { return attached; }
+    bool NdisLockHeld() const override { return ndisLock; }
 
     struct Post
     {
@@ -59,6 +60,7 @@ public:
     std::function<void()> duringApplet;
     bool frame = true;
     bool attached = false;
+    bool ndisLock = false;
     unsigned long liveWindow = 0;
 };
 
@@ -244,6 +246,15 @@ TEST_F(CMainFrameTest, ControlCodesSteerTheIconAndTheEnd)
     m_frame.OnTrayControl(TRI_SUSPEND);
     EXPECT_FALSE(m_host.frame);
 
+    // While the other component's lock is held, opening does nothing.
+    {
+        FakeHost locked;
+        CMainFrame frame(locked);
+        locked.ndisLock = true;
+        EXPECT_FALSE(frame.OnUpdateCplOpen());
+        frame.OnCplOpen();
+        EXPECT_EQ(locked.applets, 0);
+    }
     // The icon removed while the applet is open: the watchdog ends only when it returns.
     {
         FakeHost open;

@@ -21,7 +21,9 @@ public:
     static constexpr ULONG kRegisterSize = 128;
     static constexpr ULONG kStationBlock = 0x1000; // where the PLC lays out its station block
 
-    // subsystem: the card's subsystem id (0x403B or 0x403C).
+    // subsystem: the card's subsystem id (0x403B or 0x403C; 0x4006 or 0x4008 for the second
+    // generation, whose register window is 32 bytes beside a bridge window and whose
+    // dual-port memory is 256 KB).
     CSlotCardSim(ULONGLONG physical, ULONG vector, USHORT subsystem = 0x403B);
     ~CSlotCardSim();
     CSlotCardSim(const CSlotCardSim&) = delete;
@@ -35,7 +37,8 @@ public:
     void Recover();
     // The PLC sends data to a station's SAP through its send queue and tells the host (with
     // an interrupt unless `interrupt` is false: a lost interrupt).
-    void Send(BYTE station, BYTE sap, BYTE ownSap, BYTE service, const std::vector<BYTE>& data, bool interrupt = true);
+    void Send(BYTE station, BYTE sap, BYTE ownSap, BYTE service, const std::vector<BYTE>& data,
+              bool interrupt = true);
     // The status the softbus gave the last send (0xFF while none was handled).
     BYTE SendStatus() const;
     // Messages the softbus delivered into the PLC's receive queue, oldest first.
@@ -47,6 +50,8 @@ public:
     BYTE StationNumber() const;
     bool HostLocked() const;
     bool InterruptEnabled() const;
+    // The second generation's control word as the host last wrote it.
+    ULONG ControlWord() const;
     const BYTE* Memory() const { return m_memory; }
 
 private:
@@ -66,7 +71,12 @@ private:
     USHORT m_subsystem;
     BYTE* m_memory = nullptr;
     BYTE* m_registers = nullptr;
-    int m_windows[2] = {};
+    BYTE* m_bridge = nullptr; // second generation
+    bool m_second = false;
+    ULONG m_memorySize = kMemorySize;
+    ULONG m_registerSize = kRegisterSize;
+    ULONG m_control = 0;
+    int m_windows[3] = {-1, -1, -1};
     ULONG m_pciBus = 0;
     ULONG m_pciDevice = 0;
     bool m_plugged = false;

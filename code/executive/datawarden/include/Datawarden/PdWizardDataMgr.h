@@ -1,8 +1,10 @@
 // PdWizardDataMgr: the wizard manager: encodes a wizard's configuration into the project's
 // data block and symbol tables, generates its program units, and reads a stored
-// configuration back. The work is done by the wizard encoders and program generators,
-// which install themselves as the manager's generators; without them every member answers
-// SC_DW_WIZARD_NOT_AVAILABLE and changes nothing.
+// configuration back. The code-generation and data-row primitives, the high-speed counter's
+// program, the regeneration of stored configurations and the first-generation text display
+// block are the manager's own; the encoders of the other kinds install themselves as the
+// manager's generators, and without them those members answer SC_DW_WIZARD_NOT_AVAILABLE and
+// change nothing.
 #pragma once
 
 #include <Ifaceset/COperand.h>
@@ -215,8 +217,8 @@ public:
     COperand* GetOperands() { return m_Operands; }
     const COperand& GetOperandAt(int slot) const { return m_Operands[slot]; }
     void SetPOUProperties(const Pd_ID& pou, const PdString& author, const PdString& comment);
-    // One row of the unit's local variable table; unlike the first program, a refused field
-    // is thrown, never ignored.
+    // One row of the unit's local variable table; a field the table refuses is thrown, never
+    // ignored.
     void GeneratePOUParameter(const Pd_ID& pou, WORD row, DWORD dataType, const CString& name,
                               const CString& comment);
     // Compiles and reverse-compiles the unit when the project is edited graphically.
@@ -263,11 +265,23 @@ public:
 
     // ---- First-generation text display block ----
 
+    // Writes the configuration as a first-generation block: over the block the place names
+    // when it was read from the data block, else into a new data page named after the place
+    // (a place without a page name leaves the page's default name). The place then names the
+    // block's rows. A failing write is put back.
     LONG EncodeOriginalTDQ3(EX_TDQ3WizardConfiguration& config, PdV2xBlockPlace& place);
+    // The same into a new data page.
+    LONG EncodeOriginalTDQ3(EX_TDQ3WizardConfiguration& config);
     LONG RemoveExistingOriginalTDQ3Configuration(EX_TDQ3WizardConfiguration& config,
                                                  PdV2xBlockPlace& place);
+    // Reads the block the reference names (its start, page and "TD" row) into the
+    // configuration; the place receives the block's rows (-1 when it cannot be read).
+    // SC_WIZ_BAD_BLOCK for an incomplete block, an unknown code page or a message that is not
+    // complete.
     LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
                                        EX_TDQ3WizardConfiguration& config, PdV2xBlockPlace& place);
+    LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
+                                       EX_TDQ3WizardConfiguration& config);
 
     // The project's programming editor, read at the start of every generation run.
     PROGRAMMING_EDITOR editor = 0;

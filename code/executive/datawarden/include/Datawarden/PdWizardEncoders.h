@@ -17,6 +17,7 @@
 #include <Ifaceset/EXSBData.h>
 #include <Sysbase/EX_CRCByteArray.h>
 #include <Sysbase/EX_ASiWizardConfiguration.h>
+#include <Sysbase/EX_DataLogWizardConfiguration.h>
 #include <Sysbase/EX_EMQ2WizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/EX_EMQ6WizardConfiguration.h>
@@ -47,7 +48,7 @@ inline constexpr STATUSCODE SC_WIZ_POSITION_NOT_FOUND = ZelResult(0xA0000719);
 // No run of free step bits for a network read/write chain starts at S0.0 to S24.7.
 inline constexpr STATUSCODE SC_WIZ_NO_STEP_BITS = ZelResult(0xA000070E);
 // The segment table of a motion profile cannot be computed.
-inline constexpr STATUSCODE SC_WIZ_PROFILE_NOT_COMPUTED = ZelResult(0xA0000732);
+inline constexpr STATUSCODE SC_WIZ_PROFILE_NOT_COMPUTED = ZelResult(0xA0000733);
 // The rows of a module's block do not form a valid block.
 inline constexpr STATUSCODE SC_WIZ_BAD_MODULE_BLOCK = ZelResult(0xA000071C);
 // A PID loop's table is incomplete.
@@ -75,8 +76,7 @@ public:
     virtual LONG EncodeInternetProgramBlock(EX_InternetWizardConfiguration& config,
                                             const EX_InternetModuleAddresses& addresses);
     virtual LONG EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config);
-    // The data log shares the recipe's configuration class (type 131).
-    virtual LONG EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration& config);
+    virtual LONG EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration& config);
     virtual LONG EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration& config,
                                         const EX_EMQ2ModuleAddresses& addresses);
     virtual LONG EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration& config,
@@ -133,6 +133,10 @@ public:
     LONG FindRecipeConfiguration(PdWizardConfiguration& config) override;
     LONG EncodeDataLogConfiguration(PdWizardConfiguration& config) override;
     LONG FindDataLogConfiguration(PdWizardConfiguration& config) override;
+    // A recipe's and a data log's settings are their list configuration's: these change
+    // nothing and answer 0.
+    LONG DecodeRecipeConfiguration(PdWizardConfiguration& config);
+    LONG DecodeDataLogConfiguration(PdWizardConfiguration& config);
     LONG EncodeEMQ2(PdWizardConfiguration& config) override;
     LONG FindEMQ2Configuration(PdWizardConfiguration& config) override;
     // Rebuilds the configuration from the rows after its first data-page row.
@@ -148,6 +152,10 @@ public:
     LONG EncodeASi(PdWizardConfiguration& config) override;
     // The names of the slave channels from the symbols the project gives their addresses.
     LONG FindASiConfiguratedSymbols(PdWizardConfiguration& config) override;
+    // The module's configuration is the list's: these change nothing and answer 0.
+    LONG FindASiConfiguration(PdWizardConfiguration& config);
+    LONG DecodeASiConfiguration(EX_ASiWizardConfiguration& config);
+    LONG DecodeASiSymbols(EX_ASiWizardConfiguration& config);
     LONG EncodePID(PdWizardConfiguration& config) override;
     LONG FindPIDConfiguration(PdWizardConfiguration& config) override;
     LONG AssignPIDSampleTimer(PdWizardConfiguration& config) override;
@@ -250,6 +258,14 @@ protected:
     void RemoveExistingEMQ6Configuration(EX_EMQ6WizardConfiguration& config);
     void EncodeEMQ6DataBlock(EX_EMQ6WizardConfiguration& config);
     LONG EncodeEMQ6Symbols(EX_EMQ6WizardConfiguration& config, const EX_IMModuleAddresses& addresses);
+    // One profile record (34 bytes) or one step (8 bytes) from the V offset on, which advances.
+    LONG EncodeEMQ6MotionProfile(const MotionProfile& profile, int useEngr, int index, WORD& row, DWORD& offset);
+    LONG EncodeEMQ6MotionStep(const MotionStep& step, int useEngr, WORD& row, DWORD& offset);
+    LONG DecodeEMQ6MotionProfile(MotionProfile& profile, int useEngr, int maxSteps, int profileBytes, int stepBytes,
+                                 WORD& row, DWORD& offset);
+    LONG DecodeEMQ6MotionStep(MotionStep& step, int useEngr, int stepBytes, WORD& row, DWORD& offset);
+    // The profiles' names from the symbols of their index rows, from the row on.
+    LONG DecodeEMQ6Symbols(EX_EMQ6WizardConfiguration& config, WORD& row);
 
     // ---- Network read/write ----
     void RemoveExistingNETConfiguration(EXNETWizardConfiguration& config);
@@ -267,6 +283,9 @@ protected:
     // Direction 5 the analog input slaves, 6 the output slaves; bEncode 1 inserts their
     // symbols, 0 reads their names back.
     LONG ProcessASiAnalogSlaves(EX_ASiWizardConfiguration& config, int direction, int bEncode);
+    // A symbol of the configuration's table, duplicates allowed.
+    LONG InsertASiSymbol(EX_ASiWizardConfiguration& config, const CString& name, const ADDRESS_STRUCT& address,
+                         DWORD dataType, const CString& comment);
 
     // ---- PID loop ----
     void RemoveExistingPIDConfiguration(EXPIDWizardConfiguration& config);
@@ -283,10 +302,19 @@ protected:
     void GeneratePIDInterruptRoutine(EXPIDWizardConfiguration& config);
     void GeneratePIDCommonINTSection(std::vector<WizNetwork>& networks, const EXPIDWizardConfiguration& config);
 
-    // ---- Recipe ----
+    // ---- Recipe and data log ----
     void RemoveExistingRecipeConfiguration(EX_RecipeWizardConfiguration& config);
     void EncodeRecipeSymbols(EX_RecipeWizardConfiguration& config);
     void EncodeRecipeDataBlock(EX_RecipeWizardConfiguration& config);
+    void RemoveExistingDataLogConfiguration(EX_DataLogWizardConfiguration& config);
+    void EncodeDataLogSymbols(EX_DataLogWizardConfiguration& config);
+    void EncodeDataLogDataBlock(EX_DataLogWizardConfiguration& config);
+    void RemoveExistingRecordConfiguration(const PdWizardConfiguration& config, std::initializer_list<CString> units,
+                                           const CString& password);
+    void EncodeRecordSymbols(const PdWizardConfiguration& config, const EX_MemCartridgeRecord& record,
+                             const std::vector<CString>& dataSets);
+    void EncodeRecordDataBlock(const PdWizardConfiguration& config, const EX_MemCartridgeRecord& record,
+                               const CString& password, const CString& title, const CString& subtitle);
 
     IPdWizardProgramBlocks& ProgramBlocks();
 

@@ -14,6 +14,7 @@
 #include <Datawarden/PdWizardStlEmitter.h>
 
 #include <Sysbase/EX_ASiWizardConfiguration.h>
+#include <Sysbase/EX_DataLogWizardConfiguration.h>
 #include <Sysbase/EX_EMQ2WizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/EX_EMQ6WizardConfiguration.h>
@@ -57,8 +58,7 @@ struct PdWizardRoutine
     std::vector<PdWizardNetwork> m_Networks;
 };
 
-// The configuration values a data log routine needs (the data log shares the recipe's
-// configuration class: the first routine name is the data log's).
+// The configuration values a data log routine needs.
 struct PdDataLogProgramInput
 {
     CString m_strRoutine;
@@ -146,7 +146,7 @@ public:
 
     // ---- Data log, recipe, text display (these catch and return their status) ----
     LONG EncodeDataLogProgramBlock(const PdDataLogProgramInput& config);
-    LONG EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration& config);
+    LONG EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration& config);
     void EncodeDAT_WRITE(const PdDataLogProgramInput& config);
     LONG EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config);
     void EncodeRCP_READ(EX_RecipeWizardConfiguration& config);
@@ -157,7 +157,7 @@ public:
     PdWizardRoutine RoutineDataLog(const PdDataLogProgramInput& config) const;
     PdWizardRoutine RoutineRecipe(const EX_RecipeWizardConfiguration& config, bool bRead) const;
     PdWizardRoutine RoutineTextDisplay(const PdTextDisplayProgramInput& config, bool bControl) const;
-    static PdDataLogProgramInput DataLogInput(const EX_RecipeWizardConfiguration& config);
+    static PdDataLogProgramInput DataLogInput(const EX_DataLogWizardConfiguration& config);
     // The text display configuration keeps its enable routine's name; the control routine's
     // name and the configuration's name are the wizard list's.
     static PdTextDisplayProgramInput TextDisplayInput(const EX_TDQ3WizardConfiguration& config,

@@ -86,8 +86,8 @@ public:
     int GetHSCNumber() const;
     // The last three bytes of the configuration's V memory are the routines' scratch area.
     int CalculateScratchpadOffset() const { return GetEndingAddressOffset() - 2; }
-    // The output's operand text, "Q0.%d" in the international operand letters (the current
-    // user's mnemonic setting), else "A0.%d"; of the generator and of the new generator.
+    // The output's name, "Q0.n" or, with the other mnemonic set, "A0.n": of the configured
+    // output, and of the output the configuration is being moved to.
     CString GetPulseGeneratorString() const;
     CString GetNewGeneratorString() const;
     CString GetWizardUIExtensionString() const override;

@@ -214,6 +214,8 @@ public:
     // The Options sheet on the topic of the focused window; OK applies the options and either
     // ends the program (a new language or programming mode) or refreshes the windows.
     void OnOptions();
+    // The Options sheet opened at a page (1-9) with its flag; what OK does is as for Options.
+    void ShowOptionsSheet(int nTopic, int nFlag);
     // The customise sheet: toolbar button groups and switches, and the user tools.
     void OnCustomize();
     int IsToolBarTips() const { return m_bToolBarTips; }
@@ -244,11 +246,14 @@ public:
     LONG PrintComponentsTo(class QPrinter& printer, class PdPrintOptions& options, UINT nFromPage = 1,
                            UINT nToPage = 0xFFFF);
     void OnPageSetup();
-    void OnFilePrintPreview();
+    // Print preview from the given component on; -1: from the active editor's.
+    void OnFilePrintPreview(int nStartComponent = -1);
     // The printable rectangle of the page setup on the device, in device units.
     CRect GetPrintableRect(CDC* pDC) const;
     void ReadPrinterPaperSize();
     class PdPreviewView* GetPreviewView() const { return m_pPreview.get(); }
+    // The navigation bar in the print preview's window while the preview shows.
+    PdGroupBar* GetPreviewGroupBar() const { return m_pPreviewGroupBar.get(); }
 
     // --- Editor windows, the Window menu, the frame's links and the import and export of
     // project objects (MainFrmWindows.cpp, MainFrmTransfer.cpp).
@@ -302,6 +307,7 @@ public:
 private:
     void BindPrintCommands();
     std::unique_ptr<class PdPreviewView> m_pPreview;
+    std::unique_ptr<PdGroupBar> m_pPreviewGroupBar;
     std::unique_ptr<class PdPrintHost> m_pPrintHost;
     void BindShellCommands();
     void BindWindowCommands();

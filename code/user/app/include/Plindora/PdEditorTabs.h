@@ -15,3 +15,6 @@ void PdActivateEditorTab(int nCategory, int nTabIndex);
 // Rebuilds the tabs of an object type's editor with the given tab selected; the rebuild's
 // result, 0 when the editor is not open or the index is not below the number of objects.
 int PdRefreshEditorTabs(Pd_IDType type, int nTabIndex);
+// After objects of a kind came or went (a library brought in line): the kind's editor loads
+// its tabs again with the first object's tab active.
+int PdActivateObject(Pd_IDType type);

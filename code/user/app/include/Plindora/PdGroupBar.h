@@ -2,7 +2,9 @@
 // editors and main dialogs) and a Tools group (wizards, panels and the component
 // applications). PdGroupBar is the bar, PdShortcutBar the group selector inside it and
 // PdShortcutListCtrl the icon list of one group. A click sends a command or a message to the
-// main frame; the bar changes no model data.
+// main frame; the bar changes no model data. In print preview a second bar lives in the
+// preview's window with one group, the components the print selection includes; a click
+// there shows that component.
 #pragma once
 
 #include <afx/CString.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 class CMainFrame;
+class PdPreviewView;
 class QDockWidget;
 class QMenu;
 
@@ -39,6 +42,8 @@ public:
     QMenu* BuildContextMenu();
     // Runs one of the context menu's commands.
     void OnCommand(UINT nID);
+    // Whether the context menu offers Hide (not in print preview).
+    void SetCanHide(BOOL bCanHide) { m_bCanHide = bCanHide; }
 
     // The bar's side: an item was clicked; Hide was chosen.
     std::function<void(int nItem)> onItemClicked;
@@ -57,6 +62,7 @@ private:
 
     int m_nCtrlId;
     BOOL m_bLarge = TRUE;
+    BOOL m_bCanHide = TRUE;
     // Set while the left button went down inside this list: a release that began elsewhere
     // activates nothing.
     int m_bLButtonDown = 0;
@@ -81,19 +87,27 @@ class PdGroupBar final
 public:
     static constexpr UINT kBarId = 7777;
     static constexpr UINT kShortcutBarId = 132;
+    static constexpr UINT kPreviewBarId = 4321;
 
     explicit PdGroupBar(CMainFrame* pFrame);
+    // The bar of a print preview: its print group shows components in that preview (not owned).
+    PdGroupBar(CMainFrame* pFrame, PdPreviewView* pPreview);
     ~PdGroupBar();
 
     // Builds the shortcut bar with the View and Tools groups and docks the bar at the left of
     // the frame, hidden; 0 on success, -1 when the frame has no window.
     int OnCreate();
+    // In print preview: builds the print group into the preview's bar window, in place of
+    // what that window showed; 0 on success, -1 without a window.
+    int CreateInPreview(QWidget* pHost);
+    BOOL IsInPreview() const { return m_pPreview != nullptr; }
     QDockWidget* GetDock() const { return m_pDock; }
     PdShortcutBar* GetShortcutBar() const { return m_pShortcutBar; }
     BOOL IsVisible() const;
     void Show(BOOL bShow);
 
-    // What a click on an item of a group does (group 0 View, 1 Tools).
+    // What a click on an item of a group does (group 0 View, 1 Tools; in print preview,
+    // group 0 the print group).
     void OnItemClicked(int nGroup, int nItem);
     // A notification of a group list (control id 60160-60415): a click (code -2) performs
     // the item of the selected group. Answers whether it was a click on an item.
@@ -105,13 +119,15 @@ public:
 private:
     void BuildViewGroup();
     void BuildToolsGroup();
+    void BuildPrintGroup();
     void ClickViewItem(int nItem);
     void ClickToolsItem(int nItem);
     // Sends a command to the frame; one the program does not carry out yet says so.
     void SendCommand(UINT nID);
 
     CMainFrame* m_pFrame;
-    PdShortcutBar* m_pShortcutBar = nullptr;  // owned by the dock
+    PdPreviewView* m_pPreview = nullptr;
+    PdShortcutBar* m_pShortcutBar = nullptr;  // owned by the dock (in preview, by its window)
     QDockWidget* m_pDock = nullptr;           // owned by the main window
     std::vector<CString> m_componentNames;
 };

@@ -135,8 +135,8 @@ public:
     void SetProjectDirectory(const CString& folder) { m_strProjectDirectory = folder; }
     const CString& GetExportDirectory() const { return m_strExportDirectory; }
     void SetExportDirectory(const CString& folder) { m_strExportDirectory = folder; }
-    const CString& GetLibraryDirectory() const { return m_strLibraryDirectory; }
-    void SetLibraryDirectory(const CString& folder) { m_strLibraryDirectory = folder; }
+    const CString& GetLibraryFolder() const { return m_strLibraryDirectory; }
+    void SetLibraryFolder(const CString& folder) { m_strLibraryDirectory = folder; }
     const CString& GetPendingLegacyPath() const { return m_strPendingLegacyPath; }
     void SetPendingLegacyPath(const CString& path) { m_strPendingLegacyPath = path; }
     PdRecentFileList& GetRecentFiles() { return m_recent; }

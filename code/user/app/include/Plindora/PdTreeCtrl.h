@@ -90,6 +90,15 @@ public:
     void Cut();
     void Copy();
     void Paste();
+    // The tree's own Options (the page of the selected node), Import (of the selected kind),
+    // Export (of the selected object) and Print Preview (of the selected kind's editor).
+    void ShowOptions();
+    void ImportSelected();
+    void ExportSelected();
+    void PrintPreviewSelected();
+    // The Options page for a node of this type and id: 1 with flag 1 for the project node,
+    // else by the id's kind; 8 for anything else.
+    static int OptionsPageOf(int nNodeType, const Pd_ID& id, int& nFlag);
     void SetFavoriteCandidate();
     BOOL CanAddCandidate() const;
     void AddCandidateToFavorites();

@@ -75,12 +75,15 @@ inline constexpr ULONG IHI_DATA = 38;
 inline constexpr ULONG IHI_LENGTH = 42;
 
 inline constexpr WORD ROUTING_DIS_CONN = 0x8000;
-inline constexpr LONG CONN_TYPE_QnT = 1;     // a connection record that is a transport connection
-inline constexpr BYTE FDL_READ_VALUE = 11;    // the FDL service that reads the bus parameters
+inline constexpr LONG CONN_TYPE_QnT = 1;   // a connection record that is a transport connection
+inline constexpr BYTE FDL_READ_VALUE = 11; // the FDL service that reads the bus parameters
 // A kernel copy of a user's request block (at most 1104 bytes, in the low arena).
 using scp_copy = BYTE;
 // The routing word of an internal block: the handle number while it is in the protocol.
-inline WORD routing_word(const BYTE* ihi) { return static_cast<WORD>(ihi[5] | ihi[6] << 8); }
+inline WORD routing_word(const BYTE* ihi)
+{
+    return static_cast<WORD>(ihi[5] | ihi[6] << 8);
+}
 inline constexpr WORD ROUTING_RELEASE_CONN = 0x8001;
 
 // Core (set-up, handles, event loop).
@@ -146,11 +149,14 @@ BYTE dev_state();
 int setup_devices();
 // Forgets the device record, the timers and the blocks of the link-layer side.
 void ResetLinkSide();
-// The request pointer of a handle's block in the library (for the link-layer side).
+// The layer-2 handle of an open transport handle (0 when there is none).
 LONG handle_l2(SHORT fd);
 
 // Byte helpers over the little-endian blocks.
-inline WORD Rd16(const BYTE* p, ULONG at) { return static_cast<WORD>(p[at] | p[at + 1] << 8); }
+inline WORD Rd16(const BYTE* p, ULONG at)
+{
+    return static_cast<WORD>(p[at] | p[at + 1] << 8);
+}
 inline void Wr16(BYTE* p, ULONG at, WORD v)
 {
     p[at] = static_cast<BYTE>(v);
@@ -158,8 +164,8 @@ inline void Wr16(BYTE* p, ULONG at, WORD v)
 }
 inline ULONG Rd32(const BYTE* p, ULONG at)
 {
-    return static_cast<ULONG>(p[at]) | static_cast<ULONG>(p[at + 1]) << 8 | static_cast<ULONG>(p[at + 2]) << 16 |
-           static_cast<ULONG>(p[at + 3]) << 24;
+    return static_cast<ULONG>(p[at]) | static_cast<ULONG>(p[at + 1]) << 8 |
+           static_cast<ULONG>(p[at + 2]) << 16 | static_cast<ULONG>(p[at + 3]) << 24;
 }
 inline void Wr32(BYTE* p, ULONG at, ULONG v)
 {

@@ -30,6 +30,10 @@ public:
     void OnDriver3();
     void OnSelchangeLpt();
     void OnButtonNtResources();
+    void OnFlash();
+    // Puts the free drive letters into the drive list, once.
+    void FillDriveList();
+    bool m_bDrivesListed = false;
     // The port entries: "LPTn:" for each parallel port, and "USB" when the USB programmer
     // is set up. Answers 1.
     int GetLPTList(std::vector<std::string>* list) const;

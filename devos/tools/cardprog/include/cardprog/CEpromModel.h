@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 enum EpSetting : int
 {
@@ -52,6 +53,11 @@ int DvSP_DvBiosLookup(std::string* sDvVersion, std::string* sEPrommerVersion,
 // The same from the SMBIOS tables: base board of the maker and its OEM item (5, 1).
 int DvSP_DvSmBiosLookup(const SmBiosReader& reader, std::string* sDvVersion,
                         std::string* sEPrommerVersion, std::string* sOnBoardVersion);
+
+// The drive letters whose drives do not exist (bit n of the mask: drive A + n exists), as
+// "E:" entries, and the entry to preselect: the first that is no floppy letter.
+std::vector<std::string> FreeDriveLetters(unsigned long existingDrives);
+int PreselectedDrive(const std::vector<std::string>& drives);
 
 class CEpromModel final
 {

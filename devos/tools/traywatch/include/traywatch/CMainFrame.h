@@ -59,6 +59,8 @@ public:
     virtual bool FrameExists() const = 0;
     // Whether the USB programmer is attached and its driver started.
     virtual bool ProgrammerAttached() = 0;
+    // Whether the lock "_Qn_NDIS_LPW_MUTEX_" of another component is held.
+    virtual bool NdisLockHeld() const { return false; }
 };
 
 class CMainFrame final
@@ -72,6 +74,8 @@ public:
     void OnTimer(UINT id);
     bool CalcIcon();
     void OnCplOpen();
+    // The command update of "&oeffnen": disabled while the other component's lock is held.
+    bool OnUpdateCplOpen() const { return !m_host.NdisLockHeld(); }
     // The menu's "&beenden": the icon goes and the watchdog ends.
     void OnCplSuspend();
     // Removes the icon; the watchdog ends unless the applet is open (it ends on its return).
