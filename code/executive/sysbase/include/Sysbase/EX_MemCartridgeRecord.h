@@ -95,6 +95,8 @@ public:
     OPERAND_SIZE GetDataSize() const;
     // The type's name, as the operand texts write it.
     CString GetDataTypeAsString() const;
+    // One table line of a report: name, data type, (the default value,) description.
+    virtual void Print(EXPrintData& data, int withValue) const;
     int GetMemoryRequired() const;
     int IsEmpty() const;
 
@@ -219,6 +221,8 @@ public:
 
     // Every set's line (EX_RecipeDataSet::StreamAsCSV); 0.
     long StreamAsCSV(CArchive& ar, int bDate, int bTime) const;
+    // The data sets in a report: their count, then each set's values by field.
+    virtual void Print(EXPrintData& data) const;
     void Dump(CDumpContext& dc) const;
 
     void GetDescriptionParamSize(int* pSize) const;
