@@ -83,6 +83,10 @@ public:
     EX_MemCartridgeField& operator=(const EX_MemCartridgeField&) = default;
     virtual ~EX_MemCartridgeField() = default;
 
+    // One table line: name (20, normal font), data type (20), with bWithValue the rendered
+    // default value (20), description (40).
+    virtual void Print(EXPrintData& data, int bWithValue) const;
+
     CString GetName() const { return m_strName; }
     void SetName(const CString& name);
     CString GetDescription() const { return m_strDescription; }
@@ -219,6 +223,9 @@ public:
 
     // Every set's line (EX_RecipeDataSet::StreamAsCSV); 0.
     long StreamAsCSV(CArchive& ar, int bDate, int bTime) const;
+    // The number of sets (text 18761), then per set its title "%s (%s %d)" with the name,
+    // text 18762 and the index, one line per field (name 30, value 70) and an empty line.
+    virtual void Print(EXPrintData& data) const;
     void Dump(CDumpContext& dc) const;
 
     void GetDescriptionParamSize(int* pSize) const;
