@@ -95,6 +95,8 @@ public:
     OPERAND_SIZE GetDataSize() const;
     // The type's name, as the operand texts write it.
     CString GetDataTypeAsString() const;
+    // One table line of a report: name, data type, (the default value,) description.
+    virtual void Print(EXPrintData& data, int withValue) const;
     int GetMemoryRequired() const;
     int IsEmpty() const;
 
@@ -207,6 +209,8 @@ public:
     virtual ~EX_RecipeDataSetArray() = default;
 
     int RebuildArray();
+    // The data sets in a report: their count, then each set's values by field.
+    virtual void Print(EXPrintData& data) const;
     int ResetToDefaultsAt(int k);
     int IsDataSetNameDuplicate(const CString& name, int skip) const;
     int IsFieldNameDuplicate(const CString& name) const;
