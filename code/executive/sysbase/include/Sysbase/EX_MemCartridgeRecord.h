@@ -210,8 +210,6 @@ public:
     virtual ~EX_RecipeDataSetArray() = default;
 
     int RebuildArray();
-    // The data sets in a report: their count, then each set's values by field.
-    virtual void Print(EXPrintData& data) const;
     int ResetToDefaultsAt(int k);
     int IsDataSetNameDuplicate(const CString& name, int skip) const;
     int IsFieldNameDuplicate(const CString& name) const;
