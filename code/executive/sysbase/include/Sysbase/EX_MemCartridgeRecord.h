@@ -99,6 +99,9 @@ public:
     OPERAND_SIZE GetDataSize() const;
     // The type's name, as the operand texts write it.
     CString GetDataTypeAsString() const;
+    // One table line of a report: name (20), data type (20), with bWithValue the rendered
+    // default value (20), description (40).
+    virtual void Print(EXPrintData& data, int bWithValue) const;
     int GetMemoryRequired() const;
     int IsEmpty() const;
 
