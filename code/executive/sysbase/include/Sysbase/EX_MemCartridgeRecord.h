@@ -83,10 +83,6 @@ public:
     EX_MemCartridgeField& operator=(const EX_MemCartridgeField&) = default;
     virtual ~EX_MemCartridgeField() = default;
 
-    // One table line: name (20, normal font), data type (20), with bWithValue the rendered
-    // default value (20), description (40).
-    virtual void Print(EXPrintData& data, int bWithValue) const;
-
     CString GetName() const { return m_strName; }
     void SetName(const CString& name);
     CString GetDescription() const { return m_strDescription; }
