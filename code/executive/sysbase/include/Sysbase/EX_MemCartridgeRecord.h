@@ -95,8 +95,9 @@ public:
     OPERAND_SIZE GetDataSize() const;
     // The type's name, as the operand texts write it.
     CString GetDataTypeAsString() const;
-    // One table line of a report: name, data type, (the default value,) description.
-    virtual void Print(EXPrintData& data, int withValue) const;
+    // One table line of a report: name (20), data type (20), with bWithValue the rendered
+    // default value (20), description (40).
+    virtual void Print(EXPrintData& data, int bWithValue) const;
     int GetMemoryRequired() const;
     int IsEmpty() const;
 
@@ -221,7 +222,8 @@ public:
 
     // Every set's line (EX_RecipeDataSet::StreamAsCSV); 0.
     long StreamAsCSV(CArchive& ar, int bDate, int bTime) const;
-    // The data sets in a report: their count, then each set's values by field.
+    // The number of sets (text 18761), then per set its title "%s (%s %d)" with the name,
+    // text 18762 and the index, one line per field (name 30, value 70) and an empty line.
     virtual void Print(EXPrintData& data) const;
     void Dump(CDumpContext& dc) const;
 
