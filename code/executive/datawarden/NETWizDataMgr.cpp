@@ -129,31 +129,24 @@ LONG PdWizardEncoders::AssignNET_SCRs(PdWizardConfiguration& base)
 
 LONG PdWizardEncoders::EncodeNET(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EXNETWizardConfiguration*>(&base);
-    if (pConfig == nullptr)
-        return SC_WIZ_CONFIG_NOT_FOUND;
-    EXNETWizardConfiguration& config = *pConfig;
-    std::unique_ptr<PdObject> pBefore(config.Clone());
-    const LONG status = RunEncode(false,
-                                  [&]()
-                                  {
-                                      g_WizDataMgr.editor = m_Editor;
-                                      if (config.IsExistingConfig())
-                                          RemoveExistingNETConfiguration(config);
-                                      if (config.GetUpdateType() == 1)
-                                          return;
-                                      DWORD offset = config.GetStartingAddressOffset() + 3;
-                                      for (EXNetTransfer& transfer : config.GetTransfers())
-                                      {
-                                          transfer.m_nTableOffset = static_cast<int>(offset);
-                                          offset += static_cast<DWORD>(transfer.GetDataLength()) + 7;
-                                      }
-                                      EncodeNETSymbols(config);
-                                      GenerateNETSubroutine(config);
-                                  });
-    if (status < 0 && pBefore != nullptr)
-        static_cast<PdObject&>(config) = pBefore.get();
-    return status;
+    return EncodeAs<EXNETWizardConfiguration>(
+        base, false,
+        [&](EXNETWizardConfiguration& config)
+        {
+            g_WizDataMgr.editor = m_Editor;
+            if (config.IsExistingConfig())
+                RemoveExistingNETConfiguration(config);
+            if (config.GetUpdateType() == 1)
+                return;
+            DWORD offset = config.GetStartingAddressOffset() + 3;
+            for (EXNetTransfer& transfer : config.GetTransfers())
+            {
+                transfer.m_nTableOffset = static_cast<int>(offset);
+                offset += static_cast<DWORD>(transfer.GetDataLength()) + 7;
+            }
+            EncodeNETSymbols(config);
+            GenerateNETSubroutine(config);
+        });
 }
 
 LONG PdWizardEncoders::FindNETConfiguration(PdWizardConfiguration&)

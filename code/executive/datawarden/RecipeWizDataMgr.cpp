@@ -3,6 +3,8 @@
 // and the subroutines that read and write them.
 #include <Datawarden/PdWizardEncoders.h>
 
+#include "WizEncodeRows.h"
+
 #include <Ifaceset/EXString.h>
 
 namespace
@@ -87,7 +89,7 @@ void PdWizardEncoders::EncodeRecipeDataBlock(EX_RecipeWizardConfiguration& confi
     CString name;
     config.GetConfigurationName(name);
     EncodeRecordDataBlock(config, config, RecipePassword(), RcpFormat(18190, name),
-                          CString(static_cast<LPCSTR>(EXString(18191))));
+                          WizResourceText(18191));
 }
 
 LONG PdWizardEncoders::EncodeDataLogConfiguration(PdWizardConfiguration& base)
@@ -134,7 +136,7 @@ void PdWizardEncoders::EncodeDataLogDataBlock(EX_DataLogWizardConfiguration& con
     CString name;
     config.GetConfigurationName(name);
     EncodeRecordDataBlock(config, config, DataLogPassword(), RcpFormat(18340, name),
-                          CString(static_cast<LPCSTR>(EXString(18341))));
+                          WizResourceText(18341));
 }
 
 void PdWizardEncoders::RemoveExistingRecordConfiguration(const PdWizardConfiguration& config,

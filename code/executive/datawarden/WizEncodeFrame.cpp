@@ -14,6 +14,7 @@
 #include <Sysbase/PdProjectList.h>
 
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -221,6 +222,16 @@ LONG PdWizardEncoders::RunEncode(bool bMapRowMismatch, const std::function<void(
     return status;
 }
 
+LONG PdWizardEncoders::RunEncodeRestoring(PdObject& config, bool bMapRowMismatch,
+                                          const std::function<void()>& body)
+{
+    std::unique_ptr<PdObject> pBefore(config.Clone());
+    const LONG status = RunEncode(bMapRowMismatch, body);
+    if (status < 0 && pBefore != nullptr)
+        config = pBefore.get();
+    return status;
+}
+
 // ---- data page ----
 
 void PdWizardEncoders::InsertDataPage(const CString& name)
@@ -400,6 +411,34 @@ void PdWizardEncoders::ReplaceUnit(CString& name, const CString& newName, const 
         RecreateUnit(unit, name, password);
 }
 
+void PdWizardEncoders::RemoveBlock(const CString& name, const CString& password, int firstRow, int lastRow)
+{
+    if (RemoveDataPage(name, password) != 0 || firstRow < 0)
+        return;
+    Pd_ID first(WizPageType, 0, 1, GUID_NULL);
+    if (g_DBDataMgr.GetId(WizPageType, 0, first) != 0)
+        return;
+    Pd_PROTECTION level = 0;
+    WIZ_FRAME_CHECK(g_DBDataMgr.GetProtection(first, level));
+    const int count = lastRow - firstRow + 1;
+    if (WizProtected(level) && count > 0)
+        WIZ_FRAME_CHECK(g_DBDataMgr.DeleteLine(first, static_cast<WORD>(firstRow), count));
+}
+
+void PdWizardEncoders::TakeNewNames(PdWizardConfiguration& config)
+{
+    if (!config.GetNewSymTableName().IsEmpty())
+        config.SetSymTableName(config.GetNewSymTableName());
+    if (!config.GetNewDataPageName().IsEmpty())
+        config.SetDataPageName(config.GetNewDataPageName());
+}
+
+void PdWizardEncoders::EndModuleRemoval(EX_IMWizardConfiguration& config)
+{
+    ResetModuleAddress(config.GetModulePosition());
+    config.SetDataBlockRows(config.GetFirstDataBlockRow(), config.GetFirstDataBlockRow());
+}
+
 // ---- system block ----
 
 void PdWizardEncoders::ResetModuleAddress(int position)
@@ -418,6 +457,12 @@ void PdWizardEncoders::SetModuleAddress(int position, const ADDRESS_STRUCT& addr
     WIZ_FRAME_CHECK(prj.GetSystemBlockData(data));
     data.GetEMConfiguration().SetModuleAddress(position, address);
     WIZ_FRAME_CHECK(prj.SetSystemBlockData(data));
+}
+
+void PdWizardEncoders::SetModuleAddressOf(const EX_IMWizardConfiguration& config)
+{
+    SetModuleAddress(config.GetUpdateType() == 2 ? config.GetMoveToPosition() : config.GetModulePosition(),
+                     config.GetStartingAddress());
 }
 
 // ---- readers ----

@@ -175,6 +175,32 @@ protected:
     // puts back every change (and the system block) and returns the status, with
     // SC_WIZ_ROW_MISMATCH as SC_WIZ_CONFIG_NOT_FOUND when bMapRowMismatch.
     LONG RunEncode(bool bMapRowMismatch, const std::function<void()>& body);
+    // RunEncode that, on a failure, also gives the configuration back whole as it was before
+    // (the removal renames it as it goes).
+    LONG RunEncodeRestoring(PdObject& config, bool bMapRowMismatch, const std::function<void()>& body);
+    // The encode of a configuration of the class (another answers SC_WIZ_CONFIG_NOT_FOUND):
+    // the body, given the configuration, runs in RunEncodeRestoring.
+    template <class Config, class Body>
+    LONG EncodeAs(PdWizardConfiguration& base, bool bMapRowMismatch, Body body)
+    {
+        auto* pConfig = dynamic_cast<Config*>(&base);
+        if (pConfig == nullptr)
+            return SC_WIZ_CONFIG_NOT_FOUND;
+        return RunEncodeRestoring(*pConfig, bMapRowMismatch, [&]() { body(*pConfig); });
+    }
+    // A module's encode after its removal: unless the update deletes it, the data block, the
+    // symbols and the program block of its addresses, then its system block entry.
+    template <class Addresses, class Config, class DataBlock, class Symbols, class Program>
+    void EncodeModuleSteps(Config& config, DataBlock dataBlock, Symbols symbols, Program program)
+    {
+        if (config.GetUpdateType() == 1)
+            return;
+        dataBlock(config);
+        const Addresses addresses(config);
+        WIZ_ENCODE_STEP(symbols(config, addresses));
+        WIZ_ENCODE_STEP(program(config, addresses));
+        SetModuleAddressOf(config);
+    }
 
     // Data page: finds the wizard's own page of the name (a page of that name that is not the
     // wizard's throws SC_WIZ_ITEM_NOT_OWN) or inserts a new one, makes it current, empties it,
@@ -213,6 +239,17 @@ protected:
     // The system block entry of the module position.
     void ResetModuleAddress(int position);
     void SetModuleAddress(int position, const ADDRESS_STRUCT& address);
+    // The module's starting address at its position (the new one when the update moves it).
+    void SetModuleAddressOf(const EX_IMWizardConfiguration& config);
+
+    // The block a wizard wrote: its own page of the name, or else (the older layout, when no
+    // such page was deleted) the rows first to last of the first data page when a wizard
+    // protected that page.
+    void RemoveBlock(const CString& name, const CString& password, int firstRow, int lastRow);
+    // A module's removal ends: when moved, the configuration takes its new table and page
+    // names (those given); its system block entry is reset and its block rows emptied.
+    void TakeNewNames(PdWizardConfiguration& config);
+    void EndModuleRemoval(EX_IMWizardConfiguration& config);
 
     // The name of the symbol that the project's tables give to the address, or empty.
     static CString FindWizardSymbol(const ADDRESS_STRUCT& address);
