@@ -96,9 +96,7 @@ void PdWizardEncoders::RemoveExistingCPQ09Configuration(EX_EMQ4WizardConfigurati
 {
     const CString password = EthernetPagePassword();
     // A block without a page of its own is on the first data page (where the decoder looks).
-    RemoveBlock(config.GetDataPageName(), password, config.GetFirstDataBlockRow(), config.GetLastDataBlockRow());
-    RemoveSymbolTable(config.GetSymTableName());
-    const bool bMove = config.GetUpdateType() == 2;
+    const bool bMove = BeginModuleRemoval(config, password);
     const bool bAgain = config.GetUpdateType() != 1;
     ReplaceUnit(config.m_strCtrlSbrName, config.m_strNewCtrlSbrName, password, bMove, bAgain);
     ReplaceUnit(config.m_strXfrSbrName, config.m_strNewXfrSbrName, password, bMove,
@@ -454,10 +452,7 @@ LONG PdWizardEncoders::FindEthernetConfiguration(PdWizardConfiguration& base)
     const LONG status = ZelCatchStatus(
         [&]()
         {
-            Pd_ID page(5000, 0, 1, GUID_NULL);
-            if (g_DBDataMgr.FindDataPageByName(config.GetDataPageName(), page) != 0)
-                WIZ_ENCODE_STEP(g_DBDataMgr.GetId(5000, 0, page));
-            m_Page = page;
+            OpenBlockPage(config.GetDataPageName());
             const WORD rows = RowCount();
             const ADDRESS_STRUCT start = config.GetStartingAddress();
             for (WORD row = 0; row < rows; ++row)

@@ -36,9 +36,7 @@ LONG PdWizardEncoders::EncodeEMQ2(PdWizardConfiguration& base)
 void PdWizardEncoders::RemoveExistingEMQ2Configuration(EX_EMQ2WizardConfiguration& config)
 {
     const CString password = ModemPassword();
-    RemoveBlock(config.GetDataPageName(), password, config.GetFirstDataBlockRow(), config.GetLastDataBlockRow());
-    RemoveSymbolTable(config.GetSymTableName());
-    const bool bMove = config.GetUpdateType() == 2;
+    const bool bMove = BeginModuleRemoval(config, password);
     const bool bAgain = config.GetUpdateType() != 1;
     ReplaceUnit(config.m_strInitSbrName, config.m_strNewInitSbrName, password, bMove, bAgain);
     ReplaceUnit(config.m_strMessageSbrName, config.m_strNewMessageSbrName, password, bMove,
@@ -58,18 +56,7 @@ void PdWizardEncoders::RemoveExistingEMQ2Configuration(EX_EMQ2WizardConfiguratio
 void PdWizardEncoders::EncodeEMQ2DataBlock(EX_EMQ2WizardConfiguration& config)
 {
     const DWORD u = config.GetStartingAddressOffset();
-    // The modem's page is always a new one: its removal has deleted the old.
-    Pd_ID existing(5000, 0, 1, GUID_NULL);
-    if (g_DBDataMgr.FindDataPageByName(config.GetDataPageName(), existing) == 0)
-        THROW_STATUS(SC_WIZ_ITEM_NOT_OWN);
-    InsertDataPage(config.GetDataPageName());
-    WIZ_ENCODE_STEP(g_DBDataMgr.DeleteAllLines(m_Page));
-    WORD row = 0;
-    const CString dashes('-', DashLine);
-    PutComment(row, dashes);
-    PutComment(row, WizLoadText(12956));
-    PutComment(row, dashes);
-    WIZ_ENCODE_STEP(g_DBDataMgr.SetProtection(m_Page, PageProtection, ModemPassword()));
+    WORD row = BeginNewDataPage(config.GetDataPageName(), ModemPassword(), {WizLoadText(12956)});
 
     const auto byte = [&](DWORD offset, LITERAL_TYPE type, DWORD value, const CString* pComment)
     { PutRow(row, WizV(OPSIZE_BYTE, offset), WizValue(type, OPSIZE_BYTE, value), pComment); };
@@ -232,10 +219,7 @@ LONG PdWizardEncoders::FindEMQ2Configuration(PdWizardConfiguration& base)
     const LONG status = ZelCatchStatus(
         [&]()
         {
-            Pd_ID page(5000, 0, 1, GUID_NULL);
-            if (g_DBDataMgr.FindDataPageByName(config.GetDataPageName(), page) != 0)
-                WIZ_ENCODE_STEP(g_DBDataMgr.GetId(5000, 0, page));
-            m_Page = page;
+            OpenBlockPage(config.GetDataPageName());
             const WORD rows = RowCount();
             const ADDRESS_STRUCT start = config.GetStartingAddress();
             for (WORD row = 0; row < rows; ++row)

@@ -69,9 +69,7 @@ LONG PdWizardEncoders::EncodeEMQ6(PdWizardConfiguration& base)
 void PdWizardEncoders::RemoveExistingEMQ6Configuration(EX_EMQ6WizardConfiguration& config)
 {
     const CString password = PositionPassword();
-    RemoveBlock(config.GetDataPageName(), password, config.GetFirstDataBlockRow(), config.GetLastDataBlockRow());
-    RemoveSymbolTable(config.GetSymTableName());
-    const bool bMove = config.GetUpdateType() == 2;
+    const bool bMove = BeginModuleRemoval(config, password);
     for (int i = 0; i < EX_EMQ6WizardConfiguration::NameCount; ++i)
         ReplaceUnit(config.m_strNames[i], config.m_strNewNames[i], password, bMove, config.GetUpdateType() != 1);
     if (bMove)
@@ -86,17 +84,7 @@ void PdWizardEncoders::RemoveExistingEMQ6Configuration(EX_EMQ6WizardConfiguratio
 void PdWizardEncoders::EncodeEMQ6DataBlock(EX_EMQ6WizardConfiguration& config)
 {
     const DWORD s = config.GetStartingAddressOffset();
-    Pd_ID existing(5000, 0, 1, GUID_NULL);
-    if (g_DBDataMgr.FindDataPageByName(config.GetDataPageName(), existing) == 0)
-        THROW_STATUS(SC_WIZ_ITEM_NOT_OWN);
-    InsertDataPage(config.GetDataPageName());
-    WIZ_ENCODE_STEP(g_DBDataMgr.DeleteAllLines(m_Page));
-    WORD row = 0;
-    const CString dashes('-', DashLine);
-    PutComment(row, dashes);
-    PutComment(row, WizLoadText(14140));
-    PutComment(row, dashes);
-    WIZ_ENCODE_STEP(g_DBDataMgr.SetProtection(m_Page, PageProtection, PositionPassword()));
+    WORD row = BeginNewDataPage(config.GetDataPageName(), PositionPassword(), {WizLoadText(14140)});
 
     const bool bEngr = config.UseEngineeringUnits() != 0;
     const auto put = [&](OPERAND_SIZE size, DWORD offset, LITERAL_TYPE type, DWORD value, int commentId)
@@ -254,10 +242,7 @@ LONG PdWizardEncoders::FindEMQ6Configuration(PdWizardConfiguration& base)
     const LONG status = ZelCatchStatus(
         [&]()
         {
-            Pd_ID page(5000, 0, 1, GUID_NULL);
-            if (g_DBDataMgr.FindDataPageByName(config.GetDataPageName(), page) != 0)
-                WIZ_ENCODE_STEP(g_DBDataMgr.GetId(5000, 0, page));
-            m_Page = page;
+            OpenBlockPage(config.GetDataPageName());
             const WORD rows = RowCount();
             const ADDRESS_STRUCT start = config.GetStartingAddress();
             for (WORD row = 0; row < rows; ++row)

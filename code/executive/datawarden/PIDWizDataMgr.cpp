@@ -177,10 +177,7 @@ LONG PdWizardEncoders::FindPIDConfiguration(PdWizardConfiguration& base)
         [&]()
         {
             WIZ_ENCODE_STEP(FindPIDConfigurationPOUs(config));
-            Pd_ID page(5000, 0, 1, GUID_NULL);
-            if (g_DBDataMgr.FindDataPageByName(config.GetDataPageName(), page) != 0)
-                WIZ_ENCODE_STEP(g_DBDataMgr.GetId(5000, 0, page));
-            m_Page = page;
+            OpenBlockPage(config.GetDataPageName());
             const WORD rows = RowCount();
             const auto start = static_cast<WORD>(config.GetStartingAddressOffset());
             for (WORD row = 0; row < rows; ++row)

@@ -256,6 +256,21 @@ WORD PdWizardEncoders::BeginDataPage(const CString& name, const CString& passwor
     }
     else
         InsertDataPage(name);
+    return WriteDataPageHeader(password, titles);
+}
+
+WORD PdWizardEncoders::BeginNewDataPage(const CString& name, const CString& password,
+                                        std::initializer_list<CString> titles)
+{
+    Pd_ID existing(WizPageType, 0, 1, GUID_NULL);
+    if (g_DBDataMgr.FindDataPageByName(name, existing) == 0)
+        THROW_STATUS(SC_WIZ_ITEM_NOT_OWN);
+    InsertDataPage(name);
+    return WriteDataPageHeader(password, titles);
+}
+
+WORD PdWizardEncoders::WriteDataPageHeader(const CString& password, std::initializer_list<CString> titles)
+{
     WIZ_FRAME_CHECK(g_DBDataMgr.DeleteAllLines(m_Page));
     WORD row = 0;
     const CString dashes('-', DashLine);
@@ -265,6 +280,14 @@ WORD PdWizardEncoders::BeginDataPage(const CString& name, const CString& passwor
     PutComment(row, dashes);
     WIZ_FRAME_CHECK(g_DBDataMgr.SetProtection(m_Page, PageProtection, password));
     return row;
+}
+
+void PdWizardEncoders::OpenBlockPage(const CString& name)
+{
+    Pd_ID page(WizPageType, 0, 1, GUID_NULL);
+    if (g_DBDataMgr.FindDataPageByName(name, page) != 0)
+        WIZ_FRAME_CHECK(g_DBDataMgr.GetId(WizPageType, 0, page));
+    m_Page = page;
 }
 
 void PdWizardEncoders::PutComment(WORD& row, const CString& text)
@@ -431,6 +454,13 @@ void PdWizardEncoders::TakeNewNames(PdWizardConfiguration& config)
         config.SetSymTableName(config.GetNewSymTableName());
     if (!config.GetNewDataPageName().IsEmpty())
         config.SetDataPageName(config.GetNewDataPageName());
+}
+
+bool PdWizardEncoders::BeginModuleRemoval(const EX_IMWizardConfiguration& config, const CString& password)
+{
+    RemoveBlock(config.GetDataPageName(), password, config.GetFirstDataBlockRow(), config.GetLastDataBlockRow());
+    RemoveSymbolTable(config.GetSymTableName());
+    return config.GetUpdateType() == 2;
 }
 
 void PdWizardEncoders::EndModuleRemoval(EX_IMWizardConfiguration& config)

@@ -207,8 +207,14 @@ protected:
     // writes the header rows and protects it. Returns the next row.
     WORD BeginDataPage(const CString& name, const CString& password,
                        std::initializer_list<CString> titles);
+    // BeginDataPage on a page that must be new: a page of the name throws SC_WIZ_ITEM_NOT_OWN
+    // (the removal has deleted the wizard's own).
+    WORD BeginNewDataPage(const CString& name, const CString& password,
+                          std::initializer_list<CString> titles);
     // A new page of the name (the caller removed the old one).
     void InsertDataPage(const CString& name);
+    // Makes the configuration's page current: its own page of the name, else the first.
+    void OpenBlockPage(const CString& name);
     void PutComment(WORD& row, const CString& text);
     void PutRow(WORD& row, const ADDRESS_STRUCT& address, const LITERAL_STRUCT& value,
                 const CString* pComment);
@@ -249,6 +255,8 @@ protected:
     // A module's removal ends: when moved, the configuration takes its new table and page
     // names (those given); its system block entry is reset and its block rows emptied.
     void TakeNewNames(PdWizardConfiguration& config);
+    // A module's removal begins: its block and its symbol table; whether the update moves it.
+    bool BeginModuleRemoval(const EX_IMWizardConfiguration& config, const CString& password);
     void EndModuleRemoval(EX_IMWizardConfiguration& config);
 
     // The name of the symbol that the project's tables give to the address, or empty.
@@ -354,6 +362,8 @@ protected:
                                const CString& password, const CString& title, const CString& subtitle);
 
     IPdWizardProgramBlocks& ProgramBlocks();
+    // The current page emptied, its header rows written and protected; the next row.
+    WORD WriteDataPageHeader(const CString& password, std::initializer_list<CString> titles);
 
     IPdWizardProgramBlocks* m_pProgramBlocks = nullptr;
     // The state the encoders share: the project's programming editor, the current data
