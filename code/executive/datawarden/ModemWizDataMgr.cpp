@@ -20,17 +20,9 @@ constexpr LONG MdmPeerProtocol = 6;
 
 LONG PdWizardEncoders::EncodeEMQ2(PdWizardConfiguration& base)
 {
-    return EncodeAs<EX_EMQ2WizardConfiguration>(
-        base, true,
-        [&](EX_EMQ2WizardConfiguration& config)
-        {
-            if (config.IsExistingConfig())
-                RemoveExistingEMQ2Configuration(config);
-            EncodeModuleSteps<EX_EMQ2ModuleAddresses>(
-                config, [&](auto& c) { EncodeEMQ2DataBlock(c); },
-                [&](auto& c, const auto& a) { return EncodeEMQ2Symbols(c, a); },
-                [&](auto& c, const auto& a) { return ProgramBlocks().EncodeEMQ2ProgramBlock(c, a); });
-        });
+    return EncodeIMModule(base, true, &PdWizardEncoders::RemoveExistingEMQ2Configuration,
+                          &PdWizardEncoders::EncodeEMQ2DataBlock, &PdWizardEncoders::EncodeEMQ2Symbols,
+                          &IPdWizardProgramBlocks::EncodeEMQ2ProgramBlock);
 }
 
 void PdWizardEncoders::RemoveExistingEMQ2Configuration(EX_EMQ2WizardConfiguration& config)

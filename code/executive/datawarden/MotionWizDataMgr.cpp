@@ -53,17 +53,9 @@ int PosResponseText(int response)
 
 LONG PdWizardEncoders::EncodeEMQ6(PdWizardConfiguration& base)
 {
-    return EncodeAs<EX_EMQ6WizardConfiguration>(
-        base, false,
-        [&](EX_EMQ6WizardConfiguration& config)
-        {
-            if (config.IsExistingConfig())
-                RemoveExistingEMQ6Configuration(config);
-            EncodeModuleSteps<EX_IMModuleAddresses>(
-                config, [&](auto& c) { EncodeEMQ6DataBlock(c); },
-                [&](auto& c, const auto& a) { return EncodeEMQ6Symbols(c, a); },
-                [&](auto& c, const auto& a) { return ProgramBlocks().EncodeEMQ6ProgramBlock(c, a); });
-        });
+    return EncodeIMModule(base, false, &PdWizardEncoders::RemoveExistingEMQ6Configuration,
+                          &PdWizardEncoders::EncodeEMQ6DataBlock, &PdWizardEncoders::EncodeEMQ6Symbols,
+                          &IPdWizardProgramBlocks::EncodeEMQ6ProgramBlock);
 }
 
 void PdWizardEncoders::RemoveExistingEMQ6Configuration(EX_EMQ6WizardConfiguration& config)

@@ -188,18 +188,29 @@ protected:
             return SC_WIZ_CONFIG_NOT_FOUND;
         return RunEncodeRestoring(*pConfig, bMapRowMismatch, [&]() { body(*pConfig); });
     }
-    // A module's encode after its removal: unless the update deletes it, the data block, the
-    // symbols and the program block of its addresses, then its system block entry.
-    template <class Addresses, class Config, class DataBlock, class Symbols, class Program>
-    void EncodeModuleSteps(Config& config, DataBlock dataBlock, Symbols symbols, Program program)
+    // A module's encode: the removal of what an earlier run wrote, then, unless the update
+    // deletes it, the data block, the symbols and the program block of its addresses and its
+    // system block entry.
+    template <class Config, class Addresses>
+    LONG EncodeIMModule(PdWizardConfiguration& base, bool bMapRowMismatch,
+                        void (PdWizardEncoders::*remove)(Config&),
+                        void (PdWizardEncoders::*dataBlock)(Config&),
+                        LONG (PdWizardEncoders::*symbols)(Config&, const Addresses&),
+                        LONG (IPdWizardProgramBlocks::*program)(Config&, const Addresses&))
     {
-        if (config.GetUpdateType() == 1)
-            return;
-        dataBlock(config);
-        const Addresses addresses(config);
-        WIZ_ENCODE_STEP(symbols(config, addresses));
-        WIZ_ENCODE_STEP(program(config, addresses));
-        SetModuleAddressOf(config);
+        return EncodeAs<Config>(base, bMapRowMismatch,
+                                [&](Config& config)
+                                {
+                                    if (config.IsExistingConfig())
+                                        (this->*remove)(config);
+                                    if (config.GetUpdateType() == 1)
+                                        return;
+                                    (this->*dataBlock)(config);
+                                    const Addresses addresses(config);
+                                    WIZ_ENCODE_STEP((this->*symbols)(config, addresses));
+                                    WIZ_ENCODE_STEP((ProgramBlocks().*program)(config, addresses));
+                                    SetModuleAddressOf(config);
+                                });
     }
 
     // Data page: finds the wizard's own page of the name (a page of that name that is not the
