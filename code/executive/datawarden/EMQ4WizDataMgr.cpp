@@ -444,13 +444,9 @@ LONG PdWizardEncoders::EncodeCPQ09Symbols(EX_EMQ4WizardConfiguration& config,
 
 LONG PdWizardEncoders::FindEthernetConfiguration(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EX_EMQ4WizardConfiguration*>(&base);
-    if (pConfig == nullptr)
-        return SC_WIZ_CONFIG_NOT_FOUND;
-    EX_EMQ4WizardConfiguration& config = *pConfig;
-    LONG result = 0;
-    const LONG status = ZelCatchStatus(
-        [&]()
+    const LONG answer = FindAs<EX_EMQ4WizardConfiguration>(
+        base, SC_WIZ_CONFIG_NOT_FOUND,
+        [&](EX_EMQ4WizardConfiguration& config) -> LONG
         {
             OpenBlockPage(config.GetDataPageName());
             const WORD rows = RowCount();
@@ -462,18 +458,14 @@ LONG PdWizardEncoders::FindEthernetConfiguration(PdWizardConfiguration& base)
                 const LITERAL_STRUCT value = RowValue(row);
                 if (value.m_eType != LITERAL_ASCII || value.m_Data.m_strText != "CPQ09")
                 {
-                    result = SC_WIZ_NOT_MODULE_TYPE;
-                    return;
+                    return SC_WIZ_NOT_MODULE_TYPE;
                 }
                 config.SetDataBlockRows(row, config.GetLastDataBlockRow());
-                result = DecodeEthernetConfiguration(config);
-                return;
+                return DecodeEthernetConfiguration(config);
             }
-            result = SC_WIZ_CONFIG_NOT_FOUND;
+            return SC_WIZ_CONFIG_NOT_FOUND;
         });
-    if (status < 0)
-        return status == SC_WIZ_ROW_MISMATCH ? SC_WIZ_CONFIG_NOT_FOUND : status;
-    return result == SC_WIZ_ROW_MISMATCH ? SC_WIZ_CONFIG_NOT_FOUND : result;
+    return answer == SC_WIZ_ROW_MISMATCH ? SC_WIZ_CONFIG_NOT_FOUND : answer;
 }
 
 LONG PdWizardEncoders::DecodeEthernetConfiguration(EX_EMQ4WizardConfiguration& config)

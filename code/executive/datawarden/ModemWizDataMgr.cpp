@@ -203,13 +203,9 @@ LONG PdWizardEncoders::EncodeEMQ2Symbols(EX_EMQ2WizardConfiguration& config, con
 
 LONG PdWizardEncoders::FindEMQ2Configuration(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EX_EMQ2WizardConfiguration*>(&base);
-    if (pConfig == nullptr)
-        return SC_WIZ_CONFIG_NOT_FOUND;
-    EX_EMQ2WizardConfiguration& config = *pConfig;
-    LONG result = 0;
-    const LONG status = ZelCatchStatus(
-        [&]()
+    const LONG answer = FindAs<EX_EMQ2WizardConfiguration>(
+        base, SC_WIZ_CONFIG_NOT_FOUND,
+        [&](EX_EMQ2WizardConfiguration& config) -> LONG
         {
             OpenBlockPage(config.GetDataPageName());
             const WORD rows = RowCount();
@@ -226,21 +222,17 @@ LONG PdWizardEncoders::FindEMQ2Configuration(PdWizardConfiguration& base)
                 const LITERAL_STRUCT value = RowValue(row);
                 if (value.m_eType != LITERAL_ASCII)
                 {
-                    result = SC_WIZ_CONFIG_NOT_FOUND;
-                    return;
+                    return SC_WIZ_CONFIG_NOT_FOUND;
                 }
                 if (value.m_Data.m_strText != "MQ02A")
                 {
-                    result = SC_WIZ_OTHER_MODULE;
-                    return;
+                    return SC_WIZ_OTHER_MODULE;
                 }
                 config.SetDataBlockRows(row, config.GetLastDataBlockRow());
-                result = DecodeEMQ2Configuration(config);
-                return;
+                return DecodeEMQ2Configuration(config);
             }
-            result = SC_WIZ_CONFIG_NOT_FOUND;
+            return SC_WIZ_CONFIG_NOT_FOUND;
         });
-    const LONG answer = status < 0 ? status : result;
     return answer == SC_WIZ_ROW_MISMATCH ? SC_WIZ_CONFIG_NOT_FOUND : answer;
 }
 

@@ -226,13 +226,9 @@ LONG PdWizardEncoders::EncodeEMQ6Symbols(EX_EMQ6WizardConfiguration& config, con
 
 LONG PdWizardEncoders::FindEMQ6Configuration(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EX_EMQ6WizardConfiguration*>(&base);
-    if (pConfig == nullptr)
-        return SC_WIZ_POSITION_NOT_FOUND;
-    EX_EMQ6WizardConfiguration& config = *pConfig;
-    LONG result = 0;
-    const LONG status = ZelCatchStatus(
-        [&]()
+    return FindAs<EX_EMQ6WizardConfiguration>(
+        base, SC_WIZ_POSITION_NOT_FOUND,
+        [&](EX_EMQ6WizardConfiguration& config) -> LONG
         {
             OpenBlockPage(config.GetDataPageName());
             const WORD rows = RowCount();
@@ -244,16 +240,13 @@ LONG PdWizardEncoders::FindEMQ6Configuration(PdWizardConfiguration& base)
                 const LITERAL_STRUCT value = RowValue(row);
                 if (value.m_eType != LITERAL_ASCII || value.m_Data.m_strText != "MQ06A")
                 {
-                    result = SC_WIZ_NOT_POSITION_BLOCK;
-                    return;
+                    return SC_WIZ_NOT_POSITION_BLOCK;
                 }
                 config.SetDataBlockRows(row, config.GetLastDataBlockRow());
-                result = DecodeEMQ6Configuration(config);
-                return;
+                return DecodeEMQ6Configuration(config);
             }
-            result = SC_WIZ_POSITION_NOT_FOUND;
+            return SC_WIZ_POSITION_NOT_FOUND;
         });
-    return status < 0 ? status : result;
 }
 
 LONG PdWizardEncoders::DecodeEMQ6Configuration(EX_EMQ6WizardConfiguration& config)

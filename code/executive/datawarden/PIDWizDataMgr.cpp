@@ -168,13 +168,9 @@ LONG PdWizardEncoders::AssignPIDSampleTimer(PdWizardConfiguration& base)
 
 LONG PdWizardEncoders::FindPIDConfiguration(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EXPIDWizardConfiguration*>(&base);
-    if (pConfig == nullptr)
-        return SC_WIZ_CONFIG_NOT_FOUND;
-    EXPIDWizardConfiguration& config = *pConfig;
-    LONG result = 0;
-    const LONG status = ZelCatchStatus(
-        [&]()
+    return FindAs<EXPIDWizardConfiguration>(
+        base, SC_WIZ_CONFIG_NOT_FOUND,
+        [&](EXPIDWizardConfiguration& config) -> LONG
         {
             WIZ_ENCODE_STEP(FindPIDConfigurationPOUs(config));
             OpenBlockPage(config.GetDataPageName());
@@ -188,13 +184,11 @@ LONG PdWizardEncoders::FindPIDConfiguration(PdWizardConfiguration& base)
                 if (static_cast<WORD>(address.m_ulOffset) == start && address.m_eSize == OPSIZE_DWORD)
                 {
                     config.m_nFirstLoopRow = row;
-                    result = DecodePIDConfiguration(config);
-                    return;
+                    return DecodePIDConfiguration(config);
                 }
             }
-            result = SC_WIZ_CONFIG_NOT_FOUND;
+            return SC_WIZ_CONFIG_NOT_FOUND;
         });
-    return status < 0 ? status : result;
 }
 
 LONG PdWizardEncoders::DecodePIDConfiguration(EXPIDWizardConfiguration& config)

@@ -188,6 +188,18 @@ protected:
             return SC_WIZ_CONFIG_NOT_FOUND;
         return RunEncodeRestoring(*pConfig, bMapRowMismatch, [&]() { body(*pConfig); });
     }
+    // A decoder's search of a configuration of the class (another answers notFound): the
+    // body's answer, or the status it threw.
+    template <class Config, class Body>
+    LONG FindAs(PdWizardConfiguration& base, LONG notFound, Body body)
+    {
+        auto* pConfig = dynamic_cast<Config*>(&base);
+        if (pConfig == nullptr)
+            return notFound;
+        LONG result = 0;
+        const LONG status = ZelCatchStatus([&]() { result = body(*pConfig); });
+        return status < 0 ? status : result;
+    }
     // A module's encode: the removal of what an earlier run wrote, then, unless the update
     // deletes it, the data block, the symbols and the program block of its addresses and its
     // system block entry.
