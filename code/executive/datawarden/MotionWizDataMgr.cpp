@@ -20,20 +20,6 @@ constexpr DWORD PosStepBytes = 8;
 constexpr DWORD PosMaxSteps = 4;
 constexpr DWORD PosProfiles = 92;
 
-DWORD PosRealBits(float value)
-{
-    DWORD bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float PosReal(DWORD bits)
-{
-    float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 int PosResponseText(int response)
 {
     switch (response)
@@ -88,7 +74,7 @@ void PdWizardEncoders::EncodeEMQ6DataBlock(EX_EMQ6WizardConfiguration& config)
     const auto units = [&](DWORD offset, float engr, LONG pulses, int commentId)
     {
         put(OPSIZE_DWORD, offset, bEngr ? LITERAL_REAL : LITERAL_SIGNED,
-            bEngr ? PosRealBits(engr) : static_cast<DWORD>(pulses), commentId);
+            bEngr ? WizRealBits(engr) : static_cast<DWORD>(pulses), commentId);
     };
     const auto encoded = [&](DWORD offset, unsigned long value, int commentId)
     { put(OPSIZE_DWORD, offset, bEngr ? LITERAL_REAL : LITERAL_SIGNED, value, commentId); };
@@ -124,7 +110,7 @@ void PdWizardEncoders::EncodeEMQ6DataBlock(EX_EMQ6WizardConfiguration& config)
     put(OPSIZE_BYTE, 19, LITERAL_UNSIGNED, 0, 12963);
     put(OPSIZE_DWORD, 20, LITERAL_UNSIGNED, bEngr ? static_cast<DWORD>(config.GetPulsesPerRevolution()) : 0,
         bEngr ? 14196 : 12963);
-    put(OPSIZE_DWORD, 24, LITERAL_REAL, bEngr ? PosRealBits(config.GetUnitsPerRevolution()) : 0, bEngr ? 14197 : 12963);
+    put(OPSIZE_DWORD, 24, LITERAL_REAL, bEngr ? WizRealBits(config.GetUnitsPerRevolution()) : 0, bEngr ? 14197 : 12963);
     CString unitText = bEngr ? config.GetEngineeringUnitsString().Left(4) : CString();
     while (unitText.GetLength() < 4)
         unitText += ' ';
@@ -280,7 +266,7 @@ LONG PdWizardEncoders::DecodeEMQ6Configuration(EX_EMQ6WizardConfiguration& confi
         const LITERAL_STRUCT literal = RowValue(row);
         const DWORD value = literal.m_Data.m_ulValue;
         // A value in engineering units (a real) or in pulses.
-        const auto engr = [&]() { return PosReal(value); };
+        const auto engr = [&]() { return WizReal(value); };
         const auto pulses = [&]() { return static_cast<LONG>(value); };
         switch (lines[line].m_nOffset)
         {
@@ -436,7 +422,7 @@ LONG PdWizardEncoders::EncodeEMQ6MotionStep(const MotionStep& step, int useEngr,
         const CString comment = WizLoadText(commentId);
         PutRow(row, WizDirect(AREA_V, OPSIZE_DWORD, at),
                WizValue(useEngr != 0 ? LITERAL_REAL : LITERAL_SIGNED, OPSIZE_DWORD,
-                      useEngr != 0 ? PosRealBits(engr) : static_cast<DWORD>(pulses)),
+                      useEngr != 0 ? WizRealBits(engr) : static_cast<DWORD>(pulses)),
                &comment);
     };
     value(offset, step.m_fTargetPosEngr, step.m_lTargetPosPulses, 14217);
@@ -487,8 +473,8 @@ LONG PdWizardEncoders::DecodeEMQ6MotionStep(MotionStep& step, int useEngr, int s
     }
     if (useEngr != 0)
     {
-        step.m_fTargetPosEngr = PosReal(values[0]);
-        step.m_fEndingSpeedEngr = PosReal(values[1]);
+        step.m_fTargetPosEngr = WizReal(values[0]);
+        step.m_fEndingSpeedEngr = WizReal(values[1]);
     }
     else
     {

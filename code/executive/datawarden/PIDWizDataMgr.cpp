@@ -21,21 +21,6 @@ constexpr Pd_IDType PidSbrType = 1001;
 constexpr Pd_IDType PidIntType = 1002;
 constexpr int PidDigitalOutput = 1;
 
-DWORD PidRealBits(double value)
-{
-    const float real = static_cast<float>(value);
-    DWORD bits = 0;
-    std::memcpy(&bits, &real, sizeof bits);
-    return bits;
-}
-
-float PidRealOf(DWORD bits)
-{
-    float real = 0;
-    std::memcpy(&real, &bits, sizeof real);
-    return real;
-}
-
 // The operands of the generated lines.
 WizOp PidOp(const ADDRESS_STRUCT& address)
 {
@@ -44,7 +29,7 @@ WizOp PidOp(const ADDRESS_STRUCT& address)
 }
 WizOp PidReal(double value)
 {
-    return WizLit(LITERAL_REAL, OPSIZE_DWORD, static_cast<LONG>(PidRealBits(value)));
+    return WizLit(LITERAL_REAL, OPSIZE_DWORD, static_cast<LONG>(WizRealBits(value)));
 }
 WizOp PidUByte(LONG value)
 {
@@ -208,7 +193,7 @@ LONG PdWizardEncoders::DecodePIDConfiguration(EXPIDWizardConfiguration& config)
         const ADDRESS_STRUCT address = RowAddress(row);
         if (address.m_eSize != OPSIZE_DWORD || address.m_ulOffset != s + expected[step])
             continue;
-        const float value = PidRealOf(RowValue(row).m_Data.m_ulValue);
+        const float value = WizReal(RowValue(row).m_Data.m_ulValue);
         switch (step)
         {
         case 0:
@@ -353,7 +338,7 @@ void PdWizardEncoders::EncodePIDDataBlock(EXPIDWizardConfiguration& config)
     const auto real = [&](DWORD offset, double value, int commentId)
     {
         const CString comment = WizLoadText(commentId);
-        PutRow(row, at.Table(offset), WizValue(LITERAL_REAL, OPSIZE_DWORD, PidRealBits(value)), &comment);
+        PutRow(row, at.Table(offset), WizValue(LITERAL_REAL, OPSIZE_DWORD, WizRealBits(value)), &comment);
     };
     const double tuning[] = {0.0, 0.0, 0.0, config.GetGain(), config.GetSampleTime(), config.GetIntegralTime(),
                              config.GetDerivativeTime(), 0.0, 0.0};

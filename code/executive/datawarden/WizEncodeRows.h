@@ -1,9 +1,12 @@
 // The row operands the wizard encoders write to their data pages (a direct address, a
-// literal of a given type and size) and the texts of their comments.
+// literal of a given type and size, the bits of a REAL value) and the texts of their
+// comments.
 #pragma once
 
 #include <Ifaceset/COperand.h>
 #include <Ifaceset/EXString.h>
+
+#include <cstring>
 
 inline ADDRESS_STRUCT WizDirect(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
 {
@@ -34,4 +37,20 @@ inline LITERAL_STRUCT WizValue(LITERAL_TYPE type, OPERAND_SIZE size, DWORD value
 inline CString WizResourceText(int id)
 {
     return CString(static_cast<LPCSTR>(EXString(id)));
+}
+
+// The bits of a REAL row value (the value as a float) and the value of the bits.
+inline DWORD WizRealBits(double value)
+{
+    const float real = static_cast<float>(value);
+    DWORD bits = 0;
+    std::memcpy(&bits, &real, sizeof bits);
+    return bits;
+}
+
+inline float WizReal(DWORD bits)
+{
+    float real = 0;
+    std::memcpy(&real, &bits, sizeof real);
+    return real;
 }
