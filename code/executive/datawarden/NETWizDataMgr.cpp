@@ -2,6 +2,8 @@
 // operations' tables and the subroutine that runs the operations one after the other.
 #include <Datawarden/PdWizardEncoders.h>
 
+#include "WizEncodeRows.h"
+
 #include <Datawarden/PdPouDataMgr.h>
 #include <Datawarden/PdXrefDataMgr.h>
 
@@ -15,12 +17,7 @@ constexpr int NetMaxStepOffset = 199;
 
 ADDRESS_STRUCT NetBit(MEMORY_AREA_MASK area, DWORD bit)
 {
-    ADDRESS_STRUCT address;
-    address.m_eMode = ADDR_DIRECT;
-    address.m_eSize = OPSIZE_BIT;
-    address.m_eArea = area;
-    address.m_ulOffset = bit;
-    return address;
+    return WizDirect(area, OPSIZE_BIT, bit);
 }
 
 bool NetAssigned(const ADDRESS_STRUCT& bit)

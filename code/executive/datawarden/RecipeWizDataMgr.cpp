@@ -41,23 +41,36 @@ ADDRESS_STRUCT RcpFieldAddress(const PdWizardConfiguration& config, const EX_Mem
 
 } // namespace
 
-LONG PdWizardEncoders::EncodeRecipeConfiguration(PdWizardConfiguration& base)
+// The removal leaves the configuration as it was: a failed encode has nothing of it to give back.
+template <class Config>
+LONG PdWizardEncoders::EncodeRecord(PdWizardConfiguration& base, WIZARD_CONFIG_TYPE type,
+                                    void (PdWizardEncoders::*remove)(Config&),
+                                    void (PdWizardEncoders::*symbols)(Config&),
+                                    void (PdWizardEncoders::*dataBlock)(Config&),
+                                    LONG (IPdWizardProgramBlocks::*program)(Config&))
 {
-    auto* pConfig = dynamic_cast<EX_RecipeWizardConfiguration*>(&base);
-    if (pConfig == nullptr || pConfig->GetConfigType() != RcpRecipeType)
+    auto* pConfig = dynamic_cast<Config*>(&base);
+    if (pConfig == nullptr || pConfig->GetConfigType() != type)
         return SC_WIZ_CONFIG_NOT_FOUND;
-    EX_RecipeWizardConfiguration& config = *pConfig;
+    Config& config = *pConfig;
     return RunEncode(false,
                      [&]()
                      {
                          if (config.IsExistingConfig())
-                             RemoveExistingRecipeConfiguration(config);
+                             (this->*remove)(config);
                          if (config.GetUpdateType() == 1)
                              return;
-                         EncodeRecipeSymbols(config);
-                         EncodeRecipeDataBlock(config);
-                         WIZ_ENCODE_STEP(ProgramBlocks().EncodeRecipeProgramBlock(config));
+                         (this->*symbols)(config);
+                         (this->*dataBlock)(config);
+                         WIZ_ENCODE_STEP((ProgramBlocks().*program)(config));
                      });
+}
+
+LONG PdWizardEncoders::EncodeRecipeConfiguration(PdWizardConfiguration& base)
+{
+    return EncodeRecord(base, RcpRecipeType, &PdWizardEncoders::RemoveExistingRecipeConfiguration,
+                        &PdWizardEncoders::EncodeRecipeSymbols, &PdWizardEncoders::EncodeRecipeDataBlock,
+                        &IPdWizardProgramBlocks::EncodeRecipeProgramBlock);
 }
 
 // The list's configuration is the only source of a recipe's settings.
@@ -94,21 +107,9 @@ void PdWizardEncoders::EncodeRecipeDataBlock(EX_RecipeWizardConfiguration& confi
 
 LONG PdWizardEncoders::EncodeDataLogConfiguration(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EX_DataLogWizardConfiguration*>(&base);
-    if (pConfig == nullptr || pConfig->GetConfigType() != RcpDataLogType)
-        return SC_WIZ_CONFIG_NOT_FOUND;
-    EX_DataLogWizardConfiguration& config = *pConfig;
-    return RunEncode(false,
-                     [&]()
-                     {
-                         if (config.IsExistingConfig())
-                             RemoveExistingDataLogConfiguration(config);
-                         if (config.GetUpdateType() == 1)
-                             return;
-                         EncodeDataLogSymbols(config);
-                         EncodeDataLogDataBlock(config);
-                         WIZ_ENCODE_STEP(ProgramBlocks().EncodeDataLogProgramBlock(config));
-                     });
+    return EncodeRecord(base, RcpDataLogType, &PdWizardEncoders::RemoveExistingDataLogConfiguration,
+                        &PdWizardEncoders::EncodeDataLogSymbols, &PdWizardEncoders::EncodeDataLogDataBlock,
+                        &IPdWizardProgramBlocks::EncodeDataLogProgramBlock);
 }
 
 LONG PdWizardEncoders::FindDataLogConfiguration(PdWizardConfiguration&)

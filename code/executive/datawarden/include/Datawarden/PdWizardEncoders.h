@@ -377,6 +377,13 @@ protected:
     void RemoveExistingDataLogConfiguration(EX_DataLogWizardConfiguration& config);
     void EncodeDataLogSymbols(EX_DataLogWizardConfiguration& config);
     void EncodeDataLogDataBlock(EX_DataLogWizardConfiguration& config);
+    // A recipe's or a data log's encode, for a configuration of the class and type (another
+    // answers SC_WIZ_CONFIG_NOT_FOUND): the removal, then, unless the update deletes it, the
+    // symbols, the data block and the program block.
+    template <class Config>
+    LONG EncodeRecord(PdWizardConfiguration& base, WIZARD_CONFIG_TYPE type,
+                      void (PdWizardEncoders::*remove)(Config&), void (PdWizardEncoders::*symbols)(Config&),
+                      void (PdWizardEncoders::*dataBlock)(Config&), LONG (IPdWizardProgramBlocks::*program)(Config&));
     void RemoveExistingRecordConfiguration(const PdWizardConfiguration& config, std::initializer_list<CString> units,
                                            const CString& password);
     void EncodeRecordSymbols(const PdWizardConfiguration& config, const EX_MemCartridgeRecord& record,
