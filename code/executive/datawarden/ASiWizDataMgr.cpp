@@ -42,26 +42,19 @@ ADDRESS_STRUCT AsiDigitalBit(const EX_ASiWizardConfiguration& config, int key, i
 
 LONG PdWizardEncoders::EncodeASi(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EX_ASiWizardConfiguration*>(&base);
-    if (pConfig == nullptr)
-        return SC_WIZ_CONFIG_NOT_FOUND;
-    EX_ASiWizardConfiguration& config = *pConfig;
-    std::unique_ptr<PdObject> pBefore(config.Clone());
-    const LONG status = RunEncode(true,
-                                  [&]()
-                                  {
-                                      if (config.IsExistingConfig())
-                                          RemoveExistingASiConfiguration(config);
-                                      if (config.GetUpdateType() == 1)
-                                          return;
-                                      WIZ_ENCODE_STEP(DecodeASiConfiguration(config));
-                                      const EX_ASIAddresses addresses(config);
-                                      WIZ_ENCODE_STEP(EncodeASiSymbols(config, addresses));
-                                      WIZ_ENCODE_STEP(ProgramBlocks().EncodeASiProgramBlock(config, addresses));
-                                  });
-    if (status < 0 && pBefore != nullptr)
-        static_cast<PdObject&>(config) = pBefore.get();
-    return status;
+    return EncodeAs<EX_ASiWizardConfiguration>(
+        base, true,
+        [&](EX_ASiWizardConfiguration& config)
+        {
+            if (config.IsExistingConfig())
+                RemoveExistingASiConfiguration(config);
+            if (config.GetUpdateType() == 1)
+                return;
+            WIZ_ENCODE_STEP(DecodeASiConfiguration(config));
+            const EX_ASIAddresses addresses(config);
+            WIZ_ENCODE_STEP(EncodeASiSymbols(config, addresses));
+            WIZ_ENCODE_STEP(ProgramBlocks().EncodeASiProgramBlock(config, addresses));
+        });
 }
 
 void PdWizardEncoders::RemoveExistingASiConfiguration(EX_ASiWizardConfiguration& config)

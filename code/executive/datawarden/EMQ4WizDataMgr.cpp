@@ -3,6 +3,8 @@
 // entry, and the decoder that reads the block back.
 #include <Datawarden/PdWizardEncoders.h>
 
+#include "WizEncodeRows.h"
+
 #include <Datawarden/PdDbDataMgr.h>
 #include <Ifaceset/EXString.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
@@ -18,30 +20,6 @@ constexpr int EthParameterLength = 20;
 constexpr int EthEntryBase = 29;
 constexpr int EthEntrySize = 9;
 constexpr WIZARD_CONFIG_TYPE EthInternetType = 129;
-
-ADDRESS_STRUCT EthV(OPERAND_SIZE size, DWORD offset)
-{
-    ADDRESS_STRUCT address;
-    address.m_eMode = ADDR_DIRECT;
-    address.m_eSize = size;
-    address.m_eArea = AREA_V;
-    address.m_ulOffset = offset;
-    return address;
-}
-
-LITERAL_STRUCT EthLit(LITERAL_TYPE type, OPERAND_SIZE size, DWORD value)
-{
-    LITERAL_STRUCT literal;
-    literal.m_eType = type;
-    literal.m_eSize = size;
-    literal.m_Data.m_ulValue = value;
-    return literal;
-}
-
-CString EthText(int id)
-{
-    return CString(static_cast<LPCSTR>(EXString(id)));
-}
 
 template <class... Args> CString EthFormat(int id, Args... args)
 {
@@ -82,9 +60,8 @@ LONG PdWizardEncoders::EncodeModule(EX_EMQ4WizardConfiguration& config)
         return SC_WIZ_CONFIG_NOT_FOUND;
     // The configuration changes as the removal renames it; a failed encode gives it back
     // whole (the Internet module's part too).
-    std::unique_ptr<PdObject> pBefore(config.Clone());
-    const LONG status = RunEncode(
-        true,
+    return RunEncodeRestoring(
+        config, true,
         [&]()
         {
             if (config.IsExistingConfig())
@@ -109,12 +86,8 @@ LONG PdWizardEncoders::EncodeModule(EX_EMQ4WizardConfiguration& config)
                 WIZ_ENCODE_STEP(EncodeCPQ09Symbols(config, addresses));
                 WIZ_ENCODE_STEP(ProgramBlocks().EncodeCPQ09ProgramBlock(config, addresses));
             }
-            const int position = config.GetUpdateType() == 2 ? config.GetMoveToPosition() : config.GetModulePosition();
-            SetModuleAddress(position, config.GetStartingAddress());
+            SetModuleAddressOf(config);
         });
-    if (status < 0 && pBefore != nullptr)
-        static_cast<PdObject&>(config) = pBefore.get();
-    return status;
 }
 
 // ---- removal ----
@@ -122,21 +95,8 @@ LONG PdWizardEncoders::EncodeModule(EX_EMQ4WizardConfiguration& config)
 void PdWizardEncoders::RemoveExistingCPQ09Configuration(EX_EMQ4WizardConfiguration& config)
 {
     const CString password = EthernetPagePassword();
-    if (RemoveDataPage(config.GetDataPageName(), password) == 0 && config.GetFirstDataBlockRow() >= 0)
-    {
-        // A block on the first data page (where the decoder looks for a page without name).
-        Pd_ID first(5000, 0, 1, GUID_NULL);
-        if (g_DBDataMgr.GetId(5000, 0, first) == 0)
-        {
-            Pd_PROTECTION level = 0;
-            WIZ_ENCODE_STEP(g_DBDataMgr.GetProtection(first, level));
-            const int count = config.GetLastDataBlockRow() - config.GetFirstDataBlockRow() + 1;
-            if ((level & 0x444) != 0 && count > 0)
-                WIZ_ENCODE_STEP(g_DBDataMgr.DeleteLine(first, static_cast<WORD>(config.GetFirstDataBlockRow()), count));
-        }
-    }
-    RemoveSymbolTable(config.GetSymTableName());
-    const bool bMove = config.GetUpdateType() == 2;
+    // A block without a page of its own is on the first data page (where the decoder looks).
+    const bool bMove = BeginModuleRemoval(config, password);
     const bool bAgain = config.GetUpdateType() != 1;
     ReplaceUnit(config.m_strCtrlSbrName, config.m_strNewCtrlSbrName, password, bMove, bAgain);
     ReplaceUnit(config.m_strXfrSbrName, config.m_strNewXfrSbrName, password, bMove,
@@ -147,13 +107,9 @@ void PdWizardEncoders::RemoveExistingCPQ09Configuration(EX_EMQ4WizardConfigurati
     {
         config.m_strXfrSbrName = config.m_strNewXfrSbrName;
         config.m_strCfgSbrName = config.m_strNewCfgSbrName;
-        if (!config.GetNewSymTableName().IsEmpty())
-            config.SetSymTableName(config.GetNewSymTableName());
-        if (!config.GetNewDataPageName().IsEmpty())
-            config.SetDataPageName(config.GetNewDataPageName());
+        TakeNewNames(config);
     }
-    ResetModuleAddress(config.GetModulePosition());
-    config.SetDataBlockRows(config.GetFirstDataBlockRow(), config.GetFirstDataBlockRow());
+    EndModuleRemoval(config);
 }
 
 // ---- the data page ----
@@ -163,42 +119,42 @@ void PdWizardEncoders::EncodeCPQ09DataBlock(EX_EMQ4WizardConfiguration& config)
     const bool bInternet = config.GetConfigType() == EthInternetType;
     const DWORD u = config.GetStartingAddressOffset();
     WORD row = BeginDataPage(config.GetDataPageName(), EthernetPagePassword(),
-                             {EthText(bInternet ? 15450 : 14656)});
+                             {WizResourceText(bInternet ? 15450 : 14656)});
     const int position = config.GetEffectivePosition();
     EX_CRCByteArray fixed;
     const auto put = [&](EX_CRCByteArray* pCrc, OPERAND_SIZE size, DWORD offset, LITERAL_TYPE type, DWORD value,
                          const CString* pComment)
     {
-        const LITERAL_STRUCT literal = EthLit(type, size, value);
-        PutRow(row, EthV(size, offset), literal, pComment);
+        const LITERAL_STRUCT literal = WizValue(type, size, value);
+        PutRow(row, WizV(size, offset), literal, pComment);
         if (pCrc != nullptr)
             pCrc->AddLiteral(literal);
     };
 
     const CString type = "CPQ09";
     CString comment = bInternet ? EthFormat(15451, position) : EthFormat(14690, position);
-    PutRow(row, EthV(OPSIZE_BYTE, u), type, &comment);
+    PutRow(row, WizV(OPSIZE_BYTE, u), type, &comment);
     fixed.AddCString(type);
-    comment = EthText(14657);
+    comment = WizResourceText(14657);
     put(&fixed, OPSIZE_WORD, u + 5, LITERAL_HEX, EthFixedLength, &comment);
-    comment = EthText(14658);
+    comment = WizResourceText(14658);
     put(&fixed, OPSIZE_WORD, u + 7, LITERAL_HEX, EthParameterLength, &comment);
-    comment = EthText(14659);
+    comment = WizResourceText(14659);
     put(&fixed, OPSIZE_BYTE, u + 9, LITERAL_HEX, bInternet ? 0x81 : 0x01, &comment);
-    comment = EthText(14660);
+    comment = WizResourceText(14660);
     put(&fixed, OPSIZE_BYTE, u + 10, LITERAL_HEX, 0, &comment);
     put(&fixed, OPSIZE_WORD, u + 11, LITERAL_HEX, 0, nullptr);
     unsigned short flags = 0;
     config.GenerateCommonFlagByte(flags, comment);
     put(&fixed, OPSIZE_WORD, u + 13, LITERAL_HEX, flags, &comment);
-    comment = config.GetUseBOOTP() != 0 ? EthText(14661)
+    comment = config.GetUseBOOTP() != 0 ? WizResourceText(14661)
                                         : EthFormat(14662, static_cast<LPCSTR>(config.m_IPAddress.GenerateString()));
     put(&fixed, OPSIZE_DWORD, u + 15, LITERAL_HEX, static_cast<unsigned long>(config.m_IPAddress), &comment);
     comment = EthFormat(14664, static_cast<LPCSTR>(config.m_SubnetMask.GenerateString()));
     put(&fixed, OPSIZE_DWORD, u + 19, LITERAL_HEX, static_cast<unsigned long>(config.m_SubnetMask), &comment);
     comment = EthFormat(14665, static_cast<LPCSTR>(config.m_GatewayAddress.GenerateString()));
     put(&fixed, OPSIZE_DWORD, u + 23, LITERAL_HEX, static_cast<unsigned long>(config.m_GatewayAddress), &comment);
-    comment = EthText(14691);
+    comment = WizResourceText(14691);
     put(&fixed, OPSIZE_WORD, u + 27, LITERAL_UNSIGNED, static_cast<DWORD>(config.GetKeepAliveInterval()), &comment);
 
     int i = 0;
@@ -207,7 +163,7 @@ void PdWizardEncoders::EncodeCPQ09DataBlock(EX_EMQ4WizardConfiguration& config)
     for (; i < EX_EMQ4WizardConfiguration::MaxConnections; ++i)
         EncodeCPQ09UnusedEthConnection(row, u, i, fixed);
 
-    PutComment(row, EthText(14666));
+    PutComment(row, WizResourceText(14666));
     put(&fixed, OPSIZE_BYTE, u + 101, LITERAL_HEX, 0x82, nullptr);
     put(&fixed, OPSIZE_DWORD, u + 102, LITERAL_HEX, 0, nullptr);
     put(nullptr, OPSIZE_WORD, u + 106, LITERAL_HEX, fixed.GenerateCRC(), nullptr);
@@ -230,8 +186,8 @@ void PdWizardEncoders::EncodeCPQ09EthConnection(WORD& row, EX_EMQ4WizardConfigur
     connection.GenerateConnectionFlagByte(flags, comment);
     const auto put = [&](OPERAND_SIZE size, DWORD offset, DWORD value, const CString& text)
     {
-        const LITERAL_STRUCT literal = EthLit(LITERAL_HEX, size, value);
-        PutRow(row, EthV(size, offset), literal, &text);
+        const LITERAL_STRUCT literal = WizValue(LITERAL_HEX, size, value);
+        PutRow(row, WizV(size, offset), literal, &text);
         crc.AddLiteral(literal);
     };
     put(OPSIZE_BYTE, e, flags, comment);
@@ -249,11 +205,11 @@ void PdWizardEncoders::EncodeCPQ09UnusedEthConnection(WORD& row, DWORD start, in
 {
     const DWORD e = start + EthEntryBase + EthEntrySize * static_cast<DWORD>(i);
     PutComment(row, EthFormat(14667, i));
-    const CString comment = EthText(14672);
+    const CString comment = WizResourceText(14672);
     const auto put = [&](OPERAND_SIZE size, DWORD offset, const CString* pComment)
     {
-        const LITERAL_STRUCT literal = EthLit(LITERAL_HEX, size, 0);
-        PutRow(row, EthV(size, offset), literal, pComment);
+        const LITERAL_STRUCT literal = WizValue(LITERAL_HEX, size, 0);
+        PutRow(row, WizV(size, offset), literal, pComment);
         crc.AddLiteral(literal);
     };
     put(OPSIZE_BYTE, e, &comment);
@@ -265,11 +221,11 @@ void PdWizardEncoders::EncodeCPQ09UnusedEthConnection(WORD& row, DWORD start, in
 void PdWizardEncoders::EncodeCPQ09NetworkParameterBlock(WORD& row, DWORD start)
 {
     PutComment(row, CString('-', 74));
-    PutComment(row, EthText(14673));
-    PutComment(row, EthText(14674));
+    PutComment(row, WizResourceText(14673));
+    PutComment(row, WizResourceText(14674));
     PutComment(row, CString('-', 73));
     const auto put = [&](OPERAND_SIZE size, DWORD offset)
-    { PutRow(row, EthV(size, offset), EthLit(LITERAL_HEX, size, 0), nullptr); };
+    { PutRow(row, WizV(size, offset), WizValue(LITERAL_HEX, size, 0), nullptr); };
     put(OPSIZE_WORD, start + 108);
     put(OPSIZE_DWORD, start + 110);
     put(OPSIZE_DWORD, start + 114);
@@ -282,7 +238,7 @@ void PdWizardEncoders::EncodeCPQ09NetworkDataBlock(WORD& row, EX_EMQ4WizardConfi
 {
     const DWORD b0 = config.GetStartingAddressOffset() + 128;
     PutComment(row, CString('-', 74));
-    PutComment(row, EthText(14675));
+    PutComment(row, WizResourceText(14675));
     PutComment(row, CString('-', 73));
     const WORD lengthRow = row;
     EX_CRCByteArray crc;
@@ -294,8 +250,8 @@ void PdWizardEncoders::EncodeCPQ09NetworkDataBlock(WORD& row, EX_EMQ4WizardConfi
             continue;
         const auto put = [&](DWORD value)
         {
-            const LITERAL_STRUCT literal = EthLit(LITERAL_HEX, OPSIZE_BYTE, value);
-            PutRow(row, EthV(OPSIZE_BYTE, p++), literal, nullptr);
+            const LITERAL_STRUCT literal = WizValue(LITERAL_HEX, OPSIZE_BYTE, value);
+            PutRow(row, WizV(OPSIZE_BYTE, p++), literal, nullptr);
             crc.AddLiteral(literal);
         };
         put(static_cast<DWORD>(x));
@@ -306,18 +262,18 @@ void PdWizardEncoders::EncodeCPQ09NetworkDataBlock(WORD& row, EX_EMQ4WizardConfi
         {
             const CString text = connection.m_PeerMessages[static_cast<size_t>(j)].GenerateMessageString();
             const CString comment = EthFormat(14689, j, x);
-            PutRow(row, EthV(OPSIZE_BYTE, p), text, &comment);
+            PutRow(row, WizV(OPSIZE_BYTE, p), text, &comment);
             crc.AddCString(text);
             p += static_cast<DWORD>(text.GetLength());
         }
     }
     // The length word goes in front of the entries, and first into the checksum.
-    const LITERAL_STRUCT length = EthLit(LITERAL_HEX, OPSIZE_WORD, p - b0 + 2);
+    const LITERAL_STRUCT length = WizValue(LITERAL_HEX, OPSIZE_WORD, p - b0 + 2);
     WORD at = lengthRow;
-    PutRow(at, EthV(OPSIZE_WORD, b0), length, nullptr);
+    PutRow(at, WizV(OPSIZE_WORD, b0), length, nullptr);
     crc.AddLiteralAtIndex(0, length);
     ++row;
-    PutRow(row, EthV(OPSIZE_WORD, p), EthLit(LITERAL_HEX, OPSIZE_WORD, crc.GenerateCRC()), nullptr);
+    PutRow(row, WizV(OPSIZE_WORD, p), WizValue(LITERAL_HEX, OPSIZE_WORD, crc.GenerateCRC()), nullptr);
     config.m_nTransferTableOffset = static_cast<int>(p + 2);
 }
 
@@ -330,12 +286,12 @@ void PdWizardEncoders::EncodeCPQ09TransferTable(WORD& row, EX_EMQ4WizardConfigur
         if (bHeaded)
             return;
         PutComment(row, CString('-', 74));
-        PutComment(row, EthText(14716));
+        PutComment(row, WizResourceText(14716));
         PutComment(row, CString('-', 73));
         bHeaded = true;
     };
     const auto put = [&](DWORD value)
-    { PutRow(row, EthV(OPSIZE_BYTE, t++), EthLit(LITERAL_UNSIGNED, OPSIZE_BYTE, value), nullptr); };
+    { PutRow(row, WizV(OPSIZE_BYTE, t++), WizValue(LITERAL_UNSIGNED, OPSIZE_BYTE, value), nullptr); };
     for (int x = 0; x < config.GetNumberConnections(); ++x)
     {
         const EX_EMQ4Connection& connection = config.m_Connections[static_cast<size_t>(x)];
@@ -374,7 +330,7 @@ LONG PdWizardEncoders::EncodeCPQ09Symbols(EX_EMQ4WizardConfiguration& config,
     // A name left empty gets no symbol but keeps its byte.
     const auto name = [&](const CString& symbol) -> LONG
     {
-        const ADDRESS_STRUCT address = EthV(OPSIZE_BYTE, t++);
+        const ADDRESS_STRUCT address = WizV(OPSIZE_BYTE, t++);
         return symbol.IsEmpty() ? 0 : InsertSymbol(symbol, address, 4);
     };
     for (const EX_EMQ4Connection& connection : config.m_Connections)
@@ -488,18 +444,11 @@ LONG PdWizardEncoders::EncodeCPQ09Symbols(EX_EMQ4WizardConfiguration& config,
 
 LONG PdWizardEncoders::FindEthernetConfiguration(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EX_EMQ4WizardConfiguration*>(&base);
-    if (pConfig == nullptr)
-        return SC_WIZ_CONFIG_NOT_FOUND;
-    EX_EMQ4WizardConfiguration& config = *pConfig;
-    LONG result = 0;
-    const LONG status = ZelCatchStatus(
-        [&]()
+    const LONG answer = FindAs<EX_EMQ4WizardConfiguration>(
+        base, SC_WIZ_CONFIG_NOT_FOUND,
+        [&](EX_EMQ4WizardConfiguration& config) -> LONG
         {
-            Pd_ID page(5000, 0, 1, GUID_NULL);
-            if (g_DBDataMgr.FindDataPageByName(config.GetDataPageName(), page) != 0)
-                WIZ_ENCODE_STEP(g_DBDataMgr.GetId(5000, 0, page));
-            m_Page = page;
+            OpenBlockPage(config.GetDataPageName());
             const WORD rows = RowCount();
             const ADDRESS_STRUCT start = config.GetStartingAddress();
             for (WORD row = 0; row < rows; ++row)
@@ -509,18 +458,14 @@ LONG PdWizardEncoders::FindEthernetConfiguration(PdWizardConfiguration& base)
                 const LITERAL_STRUCT value = RowValue(row);
                 if (value.m_eType != LITERAL_ASCII || value.m_Data.m_strText != "CPQ09")
                 {
-                    result = SC_WIZ_NOT_MODULE_TYPE;
-                    return;
+                    return SC_WIZ_NOT_MODULE_TYPE;
                 }
                 config.SetDataBlockRows(row, config.GetLastDataBlockRow());
-                result = DecodeEthernetConfiguration(config);
-                return;
+                return DecodeEthernetConfiguration(config);
             }
-            result = SC_WIZ_CONFIG_NOT_FOUND;
+            return SC_WIZ_CONFIG_NOT_FOUND;
         });
-    if (status < 0)
-        return status == SC_WIZ_ROW_MISMATCH ? SC_WIZ_CONFIG_NOT_FOUND : status;
-    return result == SC_WIZ_ROW_MISMATCH ? SC_WIZ_CONFIG_NOT_FOUND : result;
+    return answer == SC_WIZ_ROW_MISMATCH ? SC_WIZ_CONFIG_NOT_FOUND : answer;
 }
 
 LONG PdWizardEncoders::DecodeEthernetConfiguration(EX_EMQ4WizardConfiguration& config)

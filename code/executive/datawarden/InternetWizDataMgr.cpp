@@ -3,6 +3,8 @@
 // their checksum) and the index rows of its e-mails and FTP operations.
 #include <Datawarden/PdWizardEncoders.h>
 
+#include "WizEncodeRows.h"
+
 #include <Ifaceset/EXString.h>
 
 #include <vector>
@@ -12,30 +14,6 @@ namespace
 
 constexpr int ItLoginLength = 16;
 constexpr int ItPasswordLength = 32;
-
-ADDRESS_STRUCT ItV(OPERAND_SIZE size, DWORD offset)
-{
-    ADDRESS_STRUCT address;
-    address.m_eMode = ADDR_DIRECT;
-    address.m_eSize = size;
-    address.m_eArea = AREA_V;
-    address.m_ulOffset = offset;
-    return address;
-}
-
-LITERAL_STRUCT ItLit(LITERAL_TYPE type, OPERAND_SIZE size, DWORD value)
-{
-    LITERAL_STRUCT literal;
-    literal.m_eType = type;
-    literal.m_eSize = size;
-    literal.m_Data.m_ulValue = value;
-    return literal;
-}
-
-CString ItText(int id)
-{
-    return CString(static_cast<LPCSTR>(EXString(id)));
-}
 
 // The characters of a text padded with zero bytes to the field's length.
 CByteArray ItField(const CString& text, int length)
@@ -114,20 +92,20 @@ void PdWizardEncoders::EncodeCPQ09InternetDataBlock(WORD& row, EX_InternetWizard
     }
 
     PutComment(row, CString('-', 74));
-    PutComment(row, ItText(15557));
+    PutComment(row, WizResourceText(15557));
     PutComment(row, CString('-', 73));
     EX_CRCByteArray crc;
     const auto put = [&](OPERAND_SIZE size, DWORD offset, DWORD value, int commentId)
     {
-        const LITERAL_STRUCT literal = ItLit(LITERAL_HEX, size, value);
-        const CString comment = commentId != 0 ? ItText(commentId) : CString();
-        PutRow(row, ItV(size, offset), literal, commentId != 0 ? &comment : nullptr);
+        const LITERAL_STRUCT literal = WizValue(LITERAL_HEX, size, value);
+        const CString comment = commentId != 0 ? WizResourceText(commentId) : CString();
+        PutRow(row, WizV(size, offset), literal, commentId != 0 ? &comment : nullptr);
         crc.AddLiteral(literal);
     };
     const auto field = [&](DWORD offset, const CByteArray& bytes, int commentId)
     {
-        const CString comment = ItText(commentId);
-        PutBytes(row, ItV(OPSIZE_BYTE, offset), bytes, &comment);
+        const CString comment = WizResourceText(commentId);
+        PutBytes(row, WizV(OPSIZE_BYTE, offset), bytes, &comment);
         crc.Append(bytes);
     };
     put(OPSIZE_WORD, b, 0x0043, 0);
@@ -142,7 +120,7 @@ void PdWizardEncoders::EncodeCPQ09InternetDataBlock(WORD& row, EX_InternetWizard
     put(OPSIZE_WORD, b + 59, config.IsFTPEnabled() != 0 ? 1 : 0, 15560);
     put(OPSIZE_WORD, b + 61, 0, 0);
     put(OPSIZE_WORD, b + 63, config.IsHTTPEnabled() != 0 ? 1 : 0, 15562);
-    PutRow(row, ItV(OPSIZE_WORD, b + 65), ItLit(LITERAL_HEX, OPSIZE_WORD, crc.GenerateCRC()), nullptr);
+    PutRow(row, WizV(OPSIZE_WORD, b + 65), WizValue(LITERAL_HEX, OPSIZE_WORD, crc.GenerateCRC()), nullptr);
     config.m_nTransferTableOffset = static_cast<int>(b + 67);
 }
 
@@ -150,7 +128,7 @@ void PdWizardEncoders::EncodeInternetIndexRows(WORD& row, EX_InternetWizardConfi
 {
     const auto put = [&](int index)
     {
-        PutRow(row, ItV(OPSIZE_BYTE, offset++), ItLit(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(index)),
+        PutRow(row, WizV(OPSIZE_BYTE, offset++), WizValue(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(index)),
                nullptr);
     };
     for (int k = 0; k < 32; ++k)

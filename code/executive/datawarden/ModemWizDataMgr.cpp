@@ -3,6 +3,8 @@
 // and system block entry, and the decoder that rebuilds the configuration from the page.
 #include <Datawarden/PdWizardEncoders.h>
 
+#include "WizEncodeRows.h"
+
 #include <Datawarden/PdDbDataMgr.h>
 
 #include <vector>
@@ -14,72 +16,19 @@ constexpr int MdmHeaderLength = 24;
 constexpr int MdmPasswordLength = 8;
 constexpr LONG MdmPeerProtocol = 6;
 
-ADDRESS_STRUCT MdmV(OPERAND_SIZE size, DWORD offset)
-{
-    ADDRESS_STRUCT address;
-    address.m_eMode = ADDR_DIRECT;
-    address.m_eSize = size;
-    address.m_eArea = AREA_V;
-    address.m_ulOffset = offset;
-    return address;
-}
-
-LITERAL_STRUCT MdmLit(LITERAL_TYPE type, OPERAND_SIZE size, DWORD value)
-{
-    LITERAL_STRUCT literal;
-    literal.m_eType = type;
-    literal.m_eSize = size;
-    literal.m_Data.m_ulValue = value;
-    return literal;
-}
-
 } // namespace
 
 LONG PdWizardEncoders::EncodeEMQ2(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EX_EMQ2WizardConfiguration*>(&base);
-    if (pConfig == nullptr)
-        return SC_WIZ_CONFIG_NOT_FOUND;
-    EX_EMQ2WizardConfiguration& config = *pConfig;
-    std::unique_ptr<PdObject> pBefore(config.Clone());
-    const LONG status = RunEncode(true,
-                                  [&]()
-                                  {
-                                      if (config.IsExistingConfig())
-                                          RemoveExistingEMQ2Configuration(config);
-                                      if (config.GetUpdateType() == 1)
-                                          return;
-                                      EncodeEMQ2DataBlock(config);
-                                      const EX_EMQ2ModuleAddresses addresses(config);
-                                      WIZ_ENCODE_STEP(EncodeEMQ2Symbols(config, addresses));
-                                      WIZ_ENCODE_STEP(ProgramBlocks().EncodeEMQ2ProgramBlock(config, addresses));
-                                      SetModuleAddress(config.GetUpdateType() == 2 ? config.GetMoveToPosition()
-                                                                                   : config.GetModulePosition(),
-                                                       config.GetStartingAddress());
-                                  });
-    if (status < 0 && pBefore != nullptr)
-        static_cast<PdObject&>(config) = pBefore.get();
-    return status;
+    return EncodeIMModule(base, true, &PdWizardEncoders::RemoveExistingEMQ2Configuration,
+                          &PdWizardEncoders::EncodeEMQ2DataBlock, &PdWizardEncoders::EncodeEMQ2Symbols,
+                          &IPdWizardProgramBlocks::EncodeEMQ2ProgramBlock);
 }
 
 void PdWizardEncoders::RemoveExistingEMQ2Configuration(EX_EMQ2WizardConfiguration& config)
 {
     const CString password = ModemPassword();
-    if (RemoveDataPage(config.GetDataPageName(), password) == 0 && config.GetFirstDataBlockRow() >= 0)
-    {
-        // The older layout keeps the block on the first data page.
-        Pd_ID first(5000, 0, 1, GUID_NULL);
-        if (g_DBDataMgr.GetId(5000, 0, first) == 0)
-        {
-            Pd_PROTECTION level = 0;
-            WIZ_ENCODE_STEP(g_DBDataMgr.GetProtection(first, level));
-            const int count = config.GetLastDataBlockRow() - config.GetFirstDataBlockRow() + 1;
-            if ((level & 0x444) != 0 && count > 0)
-                WIZ_ENCODE_STEP(g_DBDataMgr.DeleteLine(first, static_cast<WORD>(config.GetFirstDataBlockRow()), count));
-        }
-    }
-    RemoveSymbolTable(config.GetSymTableName());
-    const bool bMove = config.GetUpdateType() == 2;
+    const bool bMove = BeginModuleRemoval(config, password);
     const bool bAgain = config.GetUpdateType() != 1;
     ReplaceUnit(config.m_strInitSbrName, config.m_strNewInitSbrName, password, bMove, bAgain);
     ReplaceUnit(config.m_strMessageSbrName, config.m_strNewMessageSbrName, password, bMove,
@@ -91,37 +40,22 @@ void PdWizardEncoders::RemoveExistingEMQ2Configuration(EX_EMQ2WizardConfiguratio
         config.m_strInitSbrName = config.m_strNewInitSbrName;
         config.m_strMessageSbrName = config.m_strNewMessageSbrName;
         config.m_strPeerSbrName = config.m_strNewPeerSbrName;
-        if (!config.GetNewSymTableName().IsEmpty())
-            config.SetSymTableName(config.GetNewSymTableName());
-        if (!config.GetNewDataPageName().IsEmpty())
-            config.SetDataPageName(config.GetNewDataPageName());
+        TakeNewNames(config);
     }
-    ResetModuleAddress(config.GetModulePosition());
-    config.SetDataBlockRows(config.GetFirstDataBlockRow(), config.GetFirstDataBlockRow());
+    EndModuleRemoval(config);
 }
 
 void PdWizardEncoders::EncodeEMQ2DataBlock(EX_EMQ2WizardConfiguration& config)
 {
     const DWORD u = config.GetStartingAddressOffset();
-    // The modem's page is always a new one: its removal has deleted the old.
-    Pd_ID existing(5000, 0, 1, GUID_NULL);
-    if (g_DBDataMgr.FindDataPageByName(config.GetDataPageName(), existing) == 0)
-        THROW_STATUS(SC_WIZ_ITEM_NOT_OWN);
-    InsertDataPage(config.GetDataPageName());
-    WIZ_ENCODE_STEP(g_DBDataMgr.DeleteAllLines(m_Page));
-    WORD row = 0;
-    const CString dashes('-', DashLine);
-    PutComment(row, dashes);
-    PutComment(row, WizLoadText(12956));
-    PutComment(row, dashes);
-    WIZ_ENCODE_STEP(g_DBDataMgr.SetProtection(m_Page, PageProtection, ModemPassword()));
+    WORD row = BeginNewDataPage(config.GetDataPageName(), ModemPassword(), {WizLoadText(12956)});
 
     const auto byte = [&](DWORD offset, LITERAL_TYPE type, DWORD value, const CString* pComment)
-    { PutRow(row, MdmV(OPSIZE_BYTE, offset), MdmLit(type, OPSIZE_BYTE, value), pComment); };
+    { PutRow(row, WizV(OPSIZE_BYTE, offset), WizValue(type, OPSIZE_BYTE, value), pComment); };
     const auto text = [&](DWORD offset, const CString& value, const CString* pComment)
     {
         if (!value.IsEmpty())
-            PutRow(row, MdmV(OPSIZE_BYTE, offset), value, pComment);
+            PutRow(row, WizV(OPSIZE_BYTE, offset), value, pComment);
     };
     CString comment = WizFormat(12955, {config.GetEffectivePosition()});
     text(u, "MQ02A", &comment);
@@ -170,7 +104,7 @@ void PdWizardEncoders::EncodeEMQ2DataBlock(EX_EMQ2WizardConfiguration& config)
                       : i < config.m_strPassword.GetLength() ? static_cast<BYTE>(config.m_strPassword[i])
                                                              : 0;
     comment = WizLoadText(12973);
-    PutBytes(row, MdmV(OPSIZE_BYTE, u + 16), password, &comment);
+    PutBytes(row, WizV(OPSIZE_BYTE, u + 16), password, &comment);
 
     DWORD p = u + MdmHeaderLength;
     const auto section = [&](int titleId)
@@ -206,7 +140,7 @@ void PdWizardEncoders::EncodeEMQ2DataBlock(EX_EMQ2WizardConfiguration& config)
         for (const EXPeerPagingMessage& transfer : config.m_PeerTransfers)
             records.push_back(transfer.GenerateMessageString());
         comment = WizLoadText(12977);
-        PutRow(row, MdmV(OPSIZE_WORD, p), MdmLit(LITERAL_UNSIGNED, OPSIZE_WORD, p + 2 + static_cast<DWORD>(m)),
+        PutRow(row, WizV(OPSIZE_WORD, p), WizValue(LITERAL_UNSIGNED, OPSIZE_WORD, p + 2 + static_cast<DWORD>(m)),
                &comment);
         p += 2;
         for (const CString& record : records)
@@ -233,7 +167,7 @@ LONG PdWizardEncoders::EncodeEMQ2Symbols(EX_EMQ2WizardConfiguration& config, con
         auto at = static_cast<DWORD>(config.m_nIndexTableOffset);
         const auto name = [&](const CString& symbol) -> LONG
         {
-            const ADDRESS_STRUCT address = MdmV(OPSIZE_BYTE, at++);
+            const ADDRESS_STRUCT address = WizV(OPSIZE_BYTE, at++);
             return symbol.IsEmpty() ? 0 : InsertSymbol(symbol, address, 4);
         };
         for (const auto* pList : {&config.m_PagingNumbers, &config.m_PeerNumbers})
@@ -269,18 +203,11 @@ LONG PdWizardEncoders::EncodeEMQ2Symbols(EX_EMQ2WizardConfiguration& config, con
 
 LONG PdWizardEncoders::FindEMQ2Configuration(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EX_EMQ2WizardConfiguration*>(&base);
-    if (pConfig == nullptr)
-        return SC_WIZ_CONFIG_NOT_FOUND;
-    EX_EMQ2WizardConfiguration& config = *pConfig;
-    LONG result = 0;
-    const LONG status = ZelCatchStatus(
-        [&]()
+    const LONG answer = FindAs<EX_EMQ2WizardConfiguration>(
+        base, SC_WIZ_CONFIG_NOT_FOUND,
+        [&](EX_EMQ2WizardConfiguration& config) -> LONG
         {
-            Pd_ID page(5000, 0, 1, GUID_NULL);
-            if (g_DBDataMgr.FindDataPageByName(config.GetDataPageName(), page) != 0)
-                WIZ_ENCODE_STEP(g_DBDataMgr.GetId(5000, 0, page));
-            m_Page = page;
+            OpenBlockPage(config.GetDataPageName());
             const WORD rows = RowCount();
             const ADDRESS_STRUCT start = config.GetStartingAddress();
             for (WORD row = 0; row < rows; ++row)
@@ -295,21 +222,17 @@ LONG PdWizardEncoders::FindEMQ2Configuration(PdWizardConfiguration& base)
                 const LITERAL_STRUCT value = RowValue(row);
                 if (value.m_eType != LITERAL_ASCII)
                 {
-                    result = SC_WIZ_CONFIG_NOT_FOUND;
-                    return;
+                    return SC_WIZ_CONFIG_NOT_FOUND;
                 }
                 if (value.m_Data.m_strText != "MQ02A")
                 {
-                    result = SC_WIZ_OTHER_MODULE;
-                    return;
+                    return SC_WIZ_OTHER_MODULE;
                 }
                 config.SetDataBlockRows(row, config.GetLastDataBlockRow());
-                result = DecodeEMQ2Configuration(config);
-                return;
+                return DecodeEMQ2Configuration(config);
             }
-            result = SC_WIZ_CONFIG_NOT_FOUND;
+            return SC_WIZ_CONFIG_NOT_FOUND;
         });
-    const LONG answer = status < 0 ? status : result;
     return answer == SC_WIZ_ROW_MISMATCH ? SC_WIZ_CONFIG_NOT_FOUND : answer;
 }
 

@@ -3,6 +3,8 @@
 // system block entry, and the decoder that reads the block back.
 #include <Datawarden/PdWizardEncoders.h>
 
+#include "WizEncodeRows.h"
+
 #include <Datawarden/PdDbDataMgr.h>
 
 #include <cstring>
@@ -17,39 +19,6 @@ constexpr DWORD PosProfileBytes = 34;
 constexpr DWORD PosStepBytes = 8;
 constexpr DWORD PosMaxSteps = 4;
 constexpr DWORD PosProfiles = 92;
-
-ADDRESS_STRUCT PosAt(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
-{
-    ADDRESS_STRUCT address;
-    address.m_eMode = ADDR_DIRECT;
-    address.m_eSize = size;
-    address.m_eArea = area;
-    address.m_ulOffset = offset;
-    return address;
-}
-
-LITERAL_STRUCT PosLit(LITERAL_TYPE type, OPERAND_SIZE size, DWORD value)
-{
-    LITERAL_STRUCT literal;
-    literal.m_eType = type;
-    literal.m_eSize = size;
-    literal.m_Data.m_ulValue = value;
-    return literal;
-}
-
-DWORD PosRealBits(float value)
-{
-    DWORD bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float PosReal(DWORD bits)
-{
-    float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 int PosResponseText(int response)
 {
@@ -70,95 +39,48 @@ int PosResponseText(int response)
 
 LONG PdWizardEncoders::EncodeEMQ6(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EX_EMQ6WizardConfiguration*>(&base);
-    if (pConfig == nullptr)
-        return SC_WIZ_CONFIG_NOT_FOUND;
-    EX_EMQ6WizardConfiguration& config = *pConfig;
-    std::unique_ptr<PdObject> pBefore(config.Clone());
-    const LONG status = RunEncode(false,
-                                  [&]()
-                                  {
-                                      if (config.IsExistingConfig())
-                                          RemoveExistingEMQ6Configuration(config);
-                                      if (config.GetUpdateType() == 1)
-                                          return;
-                                      EncodeEMQ6DataBlock(config);
-                                      const EX_IMModuleAddresses addresses(config);
-                                      WIZ_ENCODE_STEP(EncodeEMQ6Symbols(config, addresses));
-                                      WIZ_ENCODE_STEP(ProgramBlocks().EncodeEMQ6ProgramBlock(config, addresses));
-                                      SetModuleAddress(config.GetUpdateType() == 2 ? config.GetMoveToPosition()
-                                                                                   : config.GetModulePosition(),
-                                                       config.GetStartingAddress());
-                                  });
-    if (status < 0 && pBefore != nullptr)
-        static_cast<PdObject&>(config) = pBefore.get();
-    return status;
+    return EncodeIMModule(base, false, &PdWizardEncoders::RemoveExistingEMQ6Configuration,
+                          &PdWizardEncoders::EncodeEMQ6DataBlock, &PdWizardEncoders::EncodeEMQ6Symbols,
+                          &IPdWizardProgramBlocks::EncodeEMQ6ProgramBlock);
 }
 
 void PdWizardEncoders::RemoveExistingEMQ6Configuration(EX_EMQ6WizardConfiguration& config)
 {
     const CString password = PositionPassword();
-    if (RemoveDataPage(config.GetDataPageName(), password) == 0 && config.GetFirstDataBlockRow() >= 0)
-    {
-        Pd_ID first(5000, 0, 1, GUID_NULL);
-        if (g_DBDataMgr.GetId(5000, 0, first) == 0)
-        {
-            Pd_PROTECTION level = 0;
-            WIZ_ENCODE_STEP(g_DBDataMgr.GetProtection(first, level));
-            const int count = config.GetLastDataBlockRow() - config.GetFirstDataBlockRow() + 1;
-            if ((level & 0x444) != 0 && count > 0)
-                WIZ_ENCODE_STEP(g_DBDataMgr.DeleteLine(first, static_cast<WORD>(config.GetFirstDataBlockRow()), count));
-        }
-    }
-    RemoveSymbolTable(config.GetSymTableName());
-    const bool bMove = config.GetUpdateType() == 2;
+    const bool bMove = BeginModuleRemoval(config, password);
     for (int i = 0; i < EX_EMQ6WizardConfiguration::NameCount; ++i)
         ReplaceUnit(config.m_strNames[i], config.m_strNewNames[i], password, bMove, config.GetUpdateType() != 1);
     if (bMove)
     {
-        if (!config.GetNewSymTableName().IsEmpty())
-            config.SetSymTableName(config.GetNewSymTableName());
-        if (!config.GetNewDataPageName().IsEmpty())
-            config.SetDataPageName(config.GetNewDataPageName());
+        TakeNewNames(config);
         for (int i = 0; i < EX_EMQ6WizardConfiguration::NameCount; ++i)
             config.m_strNames[i] = config.m_strNewNames[i];
     }
-    ResetModuleAddress(config.GetModulePosition());
-    config.SetDataBlockRows(config.GetFirstDataBlockRow(), config.GetFirstDataBlockRow());
+    EndModuleRemoval(config);
 }
 
 void PdWizardEncoders::EncodeEMQ6DataBlock(EX_EMQ6WizardConfiguration& config)
 {
     const DWORD s = config.GetStartingAddressOffset();
-    Pd_ID existing(5000, 0, 1, GUID_NULL);
-    if (g_DBDataMgr.FindDataPageByName(config.GetDataPageName(), existing) == 0)
-        THROW_STATUS(SC_WIZ_ITEM_NOT_OWN);
-    InsertDataPage(config.GetDataPageName());
-    WIZ_ENCODE_STEP(g_DBDataMgr.DeleteAllLines(m_Page));
-    WORD row = 0;
-    const CString dashes('-', DashLine);
-    PutComment(row, dashes);
-    PutComment(row, WizLoadText(14140));
-    PutComment(row, dashes);
-    WIZ_ENCODE_STEP(g_DBDataMgr.SetProtection(m_Page, PageProtection, PositionPassword()));
+    WORD row = BeginNewDataPage(config.GetDataPageName(), PositionPassword(), {WizLoadText(14140)});
 
     const bool bEngr = config.UseEngineeringUnits() != 0;
     const auto put = [&](OPERAND_SIZE size, DWORD offset, LITERAL_TYPE type, DWORD value, int commentId)
     {
         const CString comment = commentId != 0 ? WizLoadText(commentId) : CString();
-        PutRow(row, PosAt(AREA_V, size, s + offset), PosLit(type, size, value), commentId != 0 ? &comment : nullptr);
+        PutRow(row, WizDirect(AREA_V, size, s + offset), WizValue(type, size, value), commentId != 0 ? &comment : nullptr);
     };
     // A value in engineering units (a real) or in pulses (a signed integer).
     const auto units = [&](DWORD offset, float engr, LONG pulses, int commentId)
     {
         put(OPSIZE_DWORD, offset, bEngr ? LITERAL_REAL : LITERAL_SIGNED,
-            bEngr ? PosRealBits(engr) : static_cast<DWORD>(pulses), commentId);
+            bEngr ? WizRealBits(engr) : static_cast<DWORD>(pulses), commentId);
     };
     const auto encoded = [&](DWORD offset, unsigned long value, int commentId)
     { put(OPSIZE_DWORD, offset, bEngr ? LITERAL_REAL : LITERAL_SIGNED, value, commentId); };
 
     CString comment = WizFormat(14219, {config.GetEffectivePosition()});
-    PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, s), CString("MQ06A"), &comment);
+    PutRow(row, WizDirect(AREA_V, OPSIZE_BYTE, s), CString("MQ06A"), &comment);
     put(OPSIZE_BYTE, 5, LITERAL_UNSIGNED, PosInteractive, 12957);
     put(OPSIZE_BYTE, 6, LITERAL_UNSIGNED, PosInteractiveLength, 12963);
     put(OPSIZE_BYTE, 7, LITERAL_UNSIGNED, PosProfileBytes, 12963);
@@ -173,27 +95,27 @@ void PdWizardEncoders::EncodeEMQ6DataBlock(EX_EMQ6WizardConfiguration& config)
         unsigned char value = 0;
         CString text;
         (config.*generate)(value, text);
-        PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, s + offset), PosLit(LITERAL_HEX, OPSIZE_BYTE, value), &text);
+        PutRow(row, WizDirect(AREA_V, OPSIZE_BYTE, s + offset), WizValue(LITERAL_HEX, OPSIZE_BYTE, value), &text);
     };
     putConfigByte(13, &EX_EMQ6WizardConfiguration::GenerateInOutConfig);
     const int responses[] = {config.m_nStpResponse, config.m_nLmtMinusResponse, config.m_nLmtPlusResponse};
     for (int i = 0; i < 3; ++i)
     {
         comment = WizFormat(14190 + i, {WizLoadText(PosResponseText(responses[i]))});
-        PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, s + 14 + static_cast<DWORD>(i)),
-               PosLit(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(responses[i])), &comment);
+        PutRow(row, WizDirect(AREA_V, OPSIZE_BYTE, s + 14 + static_cast<DWORD>(i)),
+               WizValue(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(responses[i])), &comment);
     }
     put(OPSIZE_BYTE, 17, LITERAL_HEX, config.GenerateFilterTimeConfigByte(), 14193);
     put(OPSIZE_BYTE, 18, LITERAL_UNSIGNED, bEngr ? 1 : 0, bEngr ? 14194 : 14195);
     put(OPSIZE_BYTE, 19, LITERAL_UNSIGNED, 0, 12963);
     put(OPSIZE_DWORD, 20, LITERAL_UNSIGNED, bEngr ? static_cast<DWORD>(config.GetPulsesPerRevolution()) : 0,
         bEngr ? 14196 : 12963);
-    put(OPSIZE_DWORD, 24, LITERAL_REAL, bEngr ? PosRealBits(config.GetUnitsPerRevolution()) : 0, bEngr ? 14197 : 12963);
+    put(OPSIZE_DWORD, 24, LITERAL_REAL, bEngr ? WizRealBits(config.GetUnitsPerRevolution()) : 0, bEngr ? 14197 : 12963);
     CString unitText = bEngr ? config.GetEngineeringUnitsString().Left(4) : CString();
     while (unitText.GetLength() < 4)
         unitText += ' ';
     comment = WizLoadText(bEngr ? 14198 : 12963);
-    PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, s + 28), unitText, &comment);
+    PutRow(row, WizDirect(AREA_V, OPSIZE_BYTE, s + 28), unitText, &comment);
     putConfigByte(32, &EX_EMQ6WizardConfiguration::GenerateRPConfig);
     put(OPSIZE_BYTE, 33, LITERAL_UNSIGNED, 0, 12963);
     put(OPSIZE_DWORD, 34, LITERAL_UNSIGNED, static_cast<DWORD>(config.m_nRpzCount), 14204);
@@ -250,7 +172,7 @@ LONG PdWizardEncoders::EncodeEMQ6Symbols(EX_EMQ6WizardConfiguration& config, con
         const CString& name = config.GetProfile(k).GetSymbolicName();
         if (name.IsEmpty())
             continue;
-        if (const LONG status = InsertSymbol(name, PosAt(AREA_V, OPSIZE_BYTE, static_cast<DWORD>(config.m_nProfileIndexOffset + k)), 4);
+        if (const LONG status = InsertSymbol(name, WizDirect(AREA_V, OPSIZE_BYTE, static_cast<DWORD>(config.m_nProfileIndexOffset + k)), 4);
             status < 0)
             return status;
     }
@@ -263,18 +185,18 @@ LONG PdWizardEncoders::EncodeEMQ6Symbols(EX_EMQ6WizardConfiguration& config, con
         DWORD m_nType;
     } symbols[] = {
         {"POS%d_CMD_BYTE", addresses.m_CommandByte, 4},
-        {"POS%d_Q_ByteAddr", PosAt(AREA_SM, OPSIZE_BYTE, 245 + s), 4},
+        {"POS%d_Q_ByteAddr", WizDirect(AREA_SM, OPSIZE_BYTE, 245 + s), 4},
         {"POS%d_NOT_PRESENT", addresses.m_NotPresentBit, 2},
         {"POS%d_CONF_ERR", addresses.m_ConfigErrorBit, 2},
-        {"POS%d_CFG_TABLE", PosAt(AREA_SM, OPSIZE_DWORD, 246 + s), 16},
+        {"POS%d_CFG_TABLE", WizDirect(AREA_SM, OPSIZE_DWORD, 246 + s), 16},
         {"POS%d_STATUS", addresses.m_StatusWord, 64},
-        {"POS%d_CUR_DIR", PosAt(AREA_SM, OPSIZE_BIT, (223 + s) * 8 + 1), 2},
-        {"POS%d_OUT_RANG", PosAt(AREA_SM, OPSIZE_BIT, (223 + s) * 8 + 2), 2},
-        {"POS%d_CUR_PF", PosAt(AREA_SM, OPSIZE_BYTE, 224 + s), 4},
-        {"POS%d_CUR_STP", PosAt(AREA_SM, OPSIZE_BYTE, 225 + s), 4},
-        {"POS%d_CUR_POS", PosAt(AREA_SM, OPSIZE_DWORD, 226 + s), 16},
-        {"POS%d_CUR_SPD", PosAt(AREA_SM, OPSIZE_DWORD, 230 + s), 16},
-        {"POS%d_CMD_STATUS", PosAt(AREA_SM, OPSIZE_BYTE, 234 + s), 4},
+        {"POS%d_CUR_DIR", WizDirect(AREA_SM, OPSIZE_BIT, (223 + s) * 8 + 1), 2},
+        {"POS%d_OUT_RANG", WizDirect(AREA_SM, OPSIZE_BIT, (223 + s) * 8 + 2), 2},
+        {"POS%d_CUR_PF", WizDirect(AREA_SM, OPSIZE_BYTE, 224 + s), 4},
+        {"POS%d_CUR_STP", WizDirect(AREA_SM, OPSIZE_BYTE, 225 + s), 4},
+        {"POS%d_CUR_POS", WizDirect(AREA_SM, OPSIZE_DWORD, 226 + s), 16},
+        {"POS%d_CUR_SPD", WizDirect(AREA_SM, OPSIZE_DWORD, 230 + s), 16},
+        {"POS%d_CMD_STATUS", WizDirect(AREA_SM, OPSIZE_BYTE, 234 + s), 4},
     };
     for (const auto& symbol : symbols)
     {
@@ -290,18 +212,11 @@ LONG PdWizardEncoders::EncodeEMQ6Symbols(EX_EMQ6WizardConfiguration& config, con
 
 LONG PdWizardEncoders::FindEMQ6Configuration(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EX_EMQ6WizardConfiguration*>(&base);
-    if (pConfig == nullptr)
-        return SC_WIZ_POSITION_NOT_FOUND;
-    EX_EMQ6WizardConfiguration& config = *pConfig;
-    LONG result = 0;
-    const LONG status = ZelCatchStatus(
-        [&]()
+    return FindAs<EX_EMQ6WizardConfiguration>(
+        base, SC_WIZ_POSITION_NOT_FOUND,
+        [&](EX_EMQ6WizardConfiguration& config) -> LONG
         {
-            Pd_ID page(5000, 0, 1, GUID_NULL);
-            if (g_DBDataMgr.FindDataPageByName(config.GetDataPageName(), page) != 0)
-                WIZ_ENCODE_STEP(g_DBDataMgr.GetId(5000, 0, page));
-            m_Page = page;
+            OpenBlockPage(config.GetDataPageName());
             const WORD rows = RowCount();
             const ADDRESS_STRUCT start = config.GetStartingAddress();
             for (WORD row = 0; row < rows; ++row)
@@ -311,16 +226,13 @@ LONG PdWizardEncoders::FindEMQ6Configuration(PdWizardConfiguration& base)
                 const LITERAL_STRUCT value = RowValue(row);
                 if (value.m_eType != LITERAL_ASCII || value.m_Data.m_strText != "MQ06A")
                 {
-                    result = SC_WIZ_NOT_POSITION_BLOCK;
-                    return;
+                    return SC_WIZ_NOT_POSITION_BLOCK;
                 }
                 config.SetDataBlockRows(row, config.GetLastDataBlockRow());
-                result = DecodeEMQ6Configuration(config);
-                return;
+                return DecodeEMQ6Configuration(config);
             }
-            result = SC_WIZ_POSITION_NOT_FOUND;
+            return SC_WIZ_POSITION_NOT_FOUND;
         });
-    return status < 0 ? status : result;
 }
 
 LONG PdWizardEncoders::DecodeEMQ6Configuration(EX_EMQ6WizardConfiguration& config)
@@ -354,7 +266,7 @@ LONG PdWizardEncoders::DecodeEMQ6Configuration(EX_EMQ6WizardConfiguration& confi
         const LITERAL_STRUCT literal = RowValue(row);
         const DWORD value = literal.m_Data.m_ulValue;
         // A value in engineering units (a real) or in pulses.
-        const auto engr = [&]() { return PosReal(value); };
+        const auto engr = [&]() { return WizReal(value); };
         const auto pulses = [&]() { return static_cast<LONG>(value); };
         switch (lines[line].m_nOffset)
         {
@@ -484,11 +396,11 @@ LONG PdWizardEncoders::EncodeEMQ6MotionProfile(const MotionProfile& profile, int
     if (static_cast<DWORD>(profile.GetNumSteps()) > PosMaxSteps)
         return SC_PROFILE_TOO_MANY_STEPS;
     CString text = WizFormat(14215, {index});
-    PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, offset),
-           PosLit(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(profile.GetNumSteps())), &text);
+    PutRow(row, WizDirect(AREA_V, OPSIZE_BYTE, offset),
+           WizValue(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(profile.GetNumSteps())), &text);
     text = WizFormat(14216, {index});
-    PutRow(row, PosAt(AREA_V, OPSIZE_BYTE, offset + 1),
-           PosLit(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(profile.GetMode())), &text);
+    PutRow(row, WizDirect(AREA_V, OPSIZE_BYTE, offset + 1),
+           WizValue(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(profile.GetMode())), &text);
     DWORD at = offset + 2;
     // The profile's steps, then zero steps up to the maximum.
     for (DWORD j = 0; j < PosMaxSteps; ++j)
@@ -508,9 +420,9 @@ LONG PdWizardEncoders::EncodeEMQ6MotionStep(const MotionStep& step, int useEngr,
     const auto value = [&](DWORD at, float engr, LONG pulses, int commentId)
     {
         const CString comment = WizLoadText(commentId);
-        PutRow(row, PosAt(AREA_V, OPSIZE_DWORD, at),
-               PosLit(useEngr != 0 ? LITERAL_REAL : LITERAL_SIGNED, OPSIZE_DWORD,
-                      useEngr != 0 ? PosRealBits(engr) : static_cast<DWORD>(pulses)),
+        PutRow(row, WizDirect(AREA_V, OPSIZE_DWORD, at),
+               WizValue(useEngr != 0 ? LITERAL_REAL : LITERAL_SIGNED, OPSIZE_DWORD,
+                      useEngr != 0 ? WizRealBits(engr) : static_cast<DWORD>(pulses)),
                &comment);
     };
     value(offset, step.m_fTargetPosEngr, step.m_lTargetPosPulses, 14217);
@@ -561,8 +473,8 @@ LONG PdWizardEncoders::DecodeEMQ6MotionStep(MotionStep& step, int useEngr, int s
     }
     if (useEngr != 0)
     {
-        step.m_fTargetPosEngr = PosReal(values[0]);
-        step.m_fEndingSpeedEngr = PosReal(values[1]);
+        step.m_fTargetPosEngr = WizReal(values[0]);
+        step.m_fEndingSpeedEngr = WizReal(values[1]);
     }
     else
     {

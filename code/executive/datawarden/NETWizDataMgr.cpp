@@ -2,6 +2,8 @@
 // operations' tables and the subroutine that runs the operations one after the other.
 #include <Datawarden/PdWizardEncoders.h>
 
+#include "WizEncodeRows.h"
+
 #include <Datawarden/PdPouDataMgr.h>
 #include <Datawarden/PdXrefDataMgr.h>
 
@@ -15,12 +17,7 @@ constexpr int NetMaxStepOffset = 199;
 
 ADDRESS_STRUCT NetBit(MEMORY_AREA_MASK area, DWORD bit)
 {
-    ADDRESS_STRUCT address;
-    address.m_eMode = ADDR_DIRECT;
-    address.m_eSize = OPSIZE_BIT;
-    address.m_eArea = area;
-    address.m_ulOffset = bit;
-    return address;
+    return WizDirect(area, OPSIZE_BIT, bit);
 }
 
 bool NetAssigned(const ADDRESS_STRUCT& bit)
@@ -129,31 +126,24 @@ LONG PdWizardEncoders::AssignNET_SCRs(PdWizardConfiguration& base)
 
 LONG PdWizardEncoders::EncodeNET(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EXNETWizardConfiguration*>(&base);
-    if (pConfig == nullptr)
-        return SC_WIZ_CONFIG_NOT_FOUND;
-    EXNETWizardConfiguration& config = *pConfig;
-    std::unique_ptr<PdObject> pBefore(config.Clone());
-    const LONG status = RunEncode(false,
-                                  [&]()
-                                  {
-                                      g_WizDataMgr.editor = m_Editor;
-                                      if (config.IsExistingConfig())
-                                          RemoveExistingNETConfiguration(config);
-                                      if (config.GetUpdateType() == 1)
-                                          return;
-                                      DWORD offset = config.GetStartingAddressOffset() + 3;
-                                      for (EXNetTransfer& transfer : config.GetTransfers())
-                                      {
-                                          transfer.m_nTableOffset = static_cast<int>(offset);
-                                          offset += static_cast<DWORD>(transfer.GetDataLength()) + 7;
-                                      }
-                                      EncodeNETSymbols(config);
-                                      GenerateNETSubroutine(config);
-                                  });
-    if (status < 0 && pBefore != nullptr)
-        static_cast<PdObject&>(config) = pBefore.get();
-    return status;
+    return EncodeAs<EXNETWizardConfiguration>(
+        base, false,
+        [&](EXNETWizardConfiguration& config)
+        {
+            g_WizDataMgr.editor = m_Editor;
+            if (config.IsExistingConfig())
+                RemoveExistingNETConfiguration(config);
+            if (config.GetUpdateType() == 1)
+                return;
+            DWORD offset = config.GetStartingAddressOffset() + 3;
+            for (EXNetTransfer& transfer : config.GetTransfers())
+            {
+                transfer.m_nTableOffset = static_cast<int>(offset);
+                offset += static_cast<DWORD>(transfer.GetDataLength()) + 7;
+            }
+            EncodeNETSymbols(config);
+            GenerateNETSubroutine(config);
+        });
 }
 
 LONG PdWizardEncoders::FindNETConfiguration(PdWizardConfiguration&)

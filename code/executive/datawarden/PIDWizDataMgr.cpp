@@ -3,6 +3,8 @@
 // read-back of its tuning values and the choice of its sample timer.
 #include <Datawarden/PdWizardEncoders.h>
 
+#include "WizEncodeRows.h"
+
 #include <Datawarden/PdDbDataMgr.h>
 #include <Datawarden/PdPouDataMgr.h>
 #include <Datawarden/PdPrjDataMgr.h>
@@ -19,40 +21,6 @@ constexpr Pd_IDType PidSbrType = 1001;
 constexpr Pd_IDType PidIntType = 1002;
 constexpr int PidDigitalOutput = 1;
 
-DWORD PidRealBits(double value)
-{
-    const float real = static_cast<float>(value);
-    DWORD bits = 0;
-    std::memcpy(&bits, &real, sizeof bits);
-    return bits;
-}
-
-float PidRealOf(DWORD bits)
-{
-    float real = 0;
-    std::memcpy(&real, &bits, sizeof real);
-    return real;
-}
-
-ADDRESS_STRUCT PidAddress(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
-{
-    ADDRESS_STRUCT address;
-    address.m_eMode = ADDR_DIRECT;
-    address.m_eSize = size;
-    address.m_eArea = area;
-    address.m_ulOffset = offset;
-    return address;
-}
-
-LITERAL_STRUCT PidLiteral(LITERAL_TYPE type, OPERAND_SIZE size, DWORD value)
-{
-    LITERAL_STRUCT literal;
-    literal.m_eType = type;
-    literal.m_eSize = size;
-    literal.m_Data.m_ulValue = value;
-    return literal;
-}
-
 // The operands of the generated lines.
 WizOp PidOp(const ADDRESS_STRUCT& address)
 {
@@ -61,7 +29,7 @@ WizOp PidOp(const ADDRESS_STRUCT& address)
 }
 WizOp PidReal(double value)
 {
-    return WizLit(LITERAL_REAL, OPSIZE_DWORD, static_cast<LONG>(PidRealBits(value)));
+    return WizLit(LITERAL_REAL, OPSIZE_DWORD, static_cast<LONG>(WizRealBits(value)));
 }
 WizOp PidUByte(LONG value)
 {
@@ -110,15 +78,15 @@ struct PidLayout
     }
     ADDRESS_STRUCT Table(DWORD offset, OPERAND_SIZE size = OPSIZE_DWORD) const
     {
-        return PidAddress(AREA_V, size, s + offset);
+        return WizDirect(AREA_V, size, s + offset);
     }
-    ADDRESS_STRUCT Counter() const { return PidAddress(AREA_V, OPSIZE_WORD, s + len); }
-    ADDRESS_STRUCT Status() const { return PidAddress(AREA_V, OPSIZE_BYTE, s + len + 2); }
-    ADDRESS_STRUCT ModeBit() const { return PidAddress(AREA_V, OPSIZE_BIT, (s + len + 2) * 8); }
-    ADDRESS_STRUCT CycleTimer() const { return PidAddress(AREA_V, OPSIZE_DWORD, digitalTimer); }
-    ADDRESS_STRUCT OnTime() const { return PidAddress(AREA_V, OPSIZE_DWORD, digitalTimer + 4); }
-    ADDRESS_STRUCT HighLimit() const { return PidAddress(AREA_V, OPSIZE_DWORD, s + len + 32); }
-    ADDRESS_STRUCT LowLimit() const { return PidAddress(AREA_V, OPSIZE_DWORD, s + len + 36); }
+    ADDRESS_STRUCT Counter() const { return WizDirect(AREA_V, OPSIZE_WORD, s + len); }
+    ADDRESS_STRUCT Status() const { return WizDirect(AREA_V, OPSIZE_BYTE, s + len + 2); }
+    ADDRESS_STRUCT ModeBit() const { return WizDirect(AREA_V, OPSIZE_BIT, (s + len + 2) * 8); }
+    ADDRESS_STRUCT CycleTimer() const { return WizDirect(AREA_V, OPSIZE_DWORD, digitalTimer); }
+    ADDRESS_STRUCT OnTime() const { return WizDirect(AREA_V, OPSIZE_DWORD, digitalTimer + 4); }
+    ADDRESS_STRUCT HighLimit() const { return WizDirect(AREA_V, OPSIZE_DWORD, s + len + 32); }
+    ADDRESS_STRUCT LowLimit() const { return WizDirect(AREA_V, OPSIZE_DWORD, s + len + 36); }
 
     DWORD s;
     DWORD len;
@@ -133,37 +101,30 @@ struct PidLayout
 
 LONG PdWizardEncoders::EncodePID(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EXPIDWizardConfiguration*>(&base);
-    if (pConfig == nullptr)
-        return SC_WIZ_CONFIG_NOT_FOUND;
-    EXPIDWizardConfiguration& config = *pConfig;
-    std::unique_ptr<PdObject> pBefore(config.Clone());
-    const LONG status = RunEncode(false,
-                                  [&]()
-                                  {
-                                      g_WizDataMgr.editor = m_Editor;
-                                      if (config.IsExistingConfig())
-                                          RemoveExistingPIDConfiguration(config);
-                                      if (config.GetUpdateType() == 1)
-                                      {
-                                          int count = 0;
-                                          WIZ_ENCODE_STEP(g_PrjDataMgr.GetNumPIDWizardConfigs(count));
-                                          if (count > 1)
-                                          {
-                                              AllocatePIDCommonINT(config);
-                                              GeneratePIDInterruptRoutine(config);
-                                          }
-                                          return;
-                                      }
-                                      // The symbols' own failures do not stop the loop.
-                                      ZelCatchStatus([&]() { EncodePIDSymbols(config); });
-                                      GeneratePIDInitSubroutine(config);
-                                      GeneratePIDInterruptRoutine(config);
-                                      EncodePIDDataBlock(config);
-                                  });
-    if (status < 0 && pBefore != nullptr)
-        static_cast<PdObject&>(config) = pBefore.get();
-    return status;
+    return EncodeAs<EXPIDWizardConfiguration>(
+        base, false,
+        [&](EXPIDWizardConfiguration& config)
+        {
+            g_WizDataMgr.editor = m_Editor;
+            if (config.IsExistingConfig())
+                RemoveExistingPIDConfiguration(config);
+            if (config.GetUpdateType() == 1)
+            {
+                int count = 0;
+                WIZ_ENCODE_STEP(g_PrjDataMgr.GetNumPIDWizardConfigs(count));
+                if (count > 1)
+                {
+                    AllocatePIDCommonINT(config);
+                    GeneratePIDInterruptRoutine(config);
+                }
+                return;
+            }
+            // The symbols' own failures do not stop the loop.
+            ZelCatchStatus([&]() { EncodePIDSymbols(config); });
+            GeneratePIDInitSubroutine(config);
+            GeneratePIDInterruptRoutine(config);
+            EncodePIDDataBlock(config);
+        });
 }
 
 LONG PdWizardEncoders::AssignPIDSampleTimer(PdWizardConfiguration& base)
@@ -174,8 +135,8 @@ LONG PdWizardEncoders::AssignPIDSampleTimer(PdWizardConfiguration& base)
     if (pConfig->IsExistingConfig() || pConfig->m_bKeepInterrupt != 0)
         return 0;
     const ADDRESS_STRUCT candidates[] = {
-        PidAddress(AREA_SM, OPSIZE_BYTE, 34), PidAddress(AREA_SM, OPSIZE_BYTE, 35),
-        PidAddress(AREA_T, OPSIZE_WORD, 96), PidAddress(AREA_T, OPSIZE_WORD, 32)};
+        WizDirect(AREA_SM, OPSIZE_BYTE, 34), WizDirect(AREA_SM, OPSIZE_BYTE, 35),
+        WizDirect(AREA_T, OPSIZE_WORD, 96), WizDirect(AREA_T, OPSIZE_WORD, 32)};
     for (const ADDRESS_STRUCT& candidate : candidates)
     {
         COperand operand;
@@ -192,19 +153,12 @@ LONG PdWizardEncoders::AssignPIDSampleTimer(PdWizardConfiguration& base)
 
 LONG PdWizardEncoders::FindPIDConfiguration(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EXPIDWizardConfiguration*>(&base);
-    if (pConfig == nullptr)
-        return SC_WIZ_CONFIG_NOT_FOUND;
-    EXPIDWizardConfiguration& config = *pConfig;
-    LONG result = 0;
-    const LONG status = ZelCatchStatus(
-        [&]()
+    return FindAs<EXPIDWizardConfiguration>(
+        base, SC_WIZ_CONFIG_NOT_FOUND,
+        [&](EXPIDWizardConfiguration& config) -> LONG
         {
             WIZ_ENCODE_STEP(FindPIDConfigurationPOUs(config));
-            Pd_ID page(5000, 0, 1, GUID_NULL);
-            if (g_DBDataMgr.FindDataPageByName(config.GetDataPageName(), page) != 0)
-                WIZ_ENCODE_STEP(g_DBDataMgr.GetId(5000, 0, page));
-            m_Page = page;
+            OpenBlockPage(config.GetDataPageName());
             const WORD rows = RowCount();
             const auto start = static_cast<WORD>(config.GetStartingAddressOffset());
             for (WORD row = 0; row < rows; ++row)
@@ -215,13 +169,11 @@ LONG PdWizardEncoders::FindPIDConfiguration(PdWizardConfiguration& base)
                 if (static_cast<WORD>(address.m_ulOffset) == start && address.m_eSize == OPSIZE_DWORD)
                 {
                     config.m_nFirstLoopRow = row;
-                    result = DecodePIDConfiguration(config);
-                    return;
+                    return DecodePIDConfiguration(config);
                 }
             }
-            result = SC_WIZ_CONFIG_NOT_FOUND;
+            return SC_WIZ_CONFIG_NOT_FOUND;
         });
-    return status < 0 ? status : result;
 }
 
 LONG PdWizardEncoders::DecodePIDConfiguration(EXPIDWizardConfiguration& config)
@@ -241,7 +193,7 @@ LONG PdWizardEncoders::DecodePIDConfiguration(EXPIDWizardConfiguration& config)
         const ADDRESS_STRUCT address = RowAddress(row);
         if (address.m_eSize != OPSIZE_DWORD || address.m_ulOffset != s + expected[step])
             continue;
-        const float value = PidRealOf(RowValue(row).m_Data.m_ulValue);
+        const float value = WizReal(RowValue(row).m_Data.m_ulValue);
         switch (step)
         {
         case 0:
@@ -270,18 +222,7 @@ LONG PdWizardEncoders::DecodePIDConfiguration(EXPIDWizardConfiguration& config)
 void PdWizardEncoders::RemoveExistingPIDConfiguration(EXPIDWizardConfiguration& config)
 {
     const CString password = PIDPassword();
-    if (RemoveDataPage(config.GetDataPageName(), password) == 0 && config.m_nFirstLoopRow >= 0)
-    {
-        Pd_ID first(5000, 0, 1, GUID_NULL);
-        if (g_DBDataMgr.GetId(5000, 0, first) == 0)
-        {
-            Pd_PROTECTION level = 0;
-            WIZ_ENCODE_STEP(g_DBDataMgr.GetProtection(first, level));
-            const int count = config.m_nLastLoopRow - config.m_nFirstLoopRow + 1;
-            if ((level & 0x444) != 0 && count > 0)
-                WIZ_ENCODE_STEP(g_DBDataMgr.DeleteLine(first, static_cast<WORD>(config.m_nFirstLoopRow), count));
-        }
-    }
+    RemoveBlock(config.GetDataPageName(), password, config.m_nFirstLoopRow, config.m_nLastLoopRow);
     Pd_ID unit;
     RemoveUnit(config.m_strInterruptName, password, unit);
     const bool bRenamed = !config.m_strNewSubroutineName.IsEmpty();
@@ -397,7 +338,7 @@ void PdWizardEncoders::EncodePIDDataBlock(EXPIDWizardConfiguration& config)
     const auto real = [&](DWORD offset, double value, int commentId)
     {
         const CString comment = WizLoadText(commentId);
-        PutRow(row, at.Table(offset), PidLiteral(LITERAL_REAL, OPSIZE_DWORD, PidRealBits(value)), &comment);
+        PutRow(row, at.Table(offset), WizValue(LITERAL_REAL, OPSIZE_DWORD, WizRealBits(value)), &comment);
     };
     const double tuning[] = {0.0, 0.0, 0.0, config.GetGain(), config.GetSampleTime(), config.GetIntegralTime(),
                              config.GetDerivativeTime(), 0.0, 0.0};
@@ -409,7 +350,7 @@ void PdWizardEncoders::EncodePIDDataBlock(EXPIDWizardConfiguration& config)
     for (int i = 0; i < 4; ++i)
     {
         comment = WizLoadText(16163 + i);
-        PutRow(row, at.Table(static_cast<DWORD>(40 + i), OPSIZE_BYTE), PidLiteral(LITERAL_HEX, OPSIZE_BYTE, bytes[i]),
+        PutRow(row, at.Table(static_cast<DWORD>(40 + i), OPSIZE_BYTE), WizValue(LITERAL_HEX, OPSIZE_BYTE, bytes[i]),
                &comment);
     }
     real(44, config.m_fAutoTuneDeviation, 16167);
@@ -466,18 +407,18 @@ EXPIDParams PdWizardEncoders::GeneratePIDSubroutineParams(const EXPIDWizardConfi
     const PidLayout at(config);
     row(first, 64, "PV_I",
         WizFormat(11384, {number(config.GetInputLowRange()), number(config.GetInputHighRange())}));
-    local.PV_I = PidAddress(AREA_L, OPSIZE_WORD, 0);
+    local.PV_I = WizDirect(AREA_L, OPSIZE_WORD, 0);
     row(first + 1, 4096, "Setpoint_R",
         WizFormat(11385, {number(config.GetSetpointLowRange()), number(config.GetSetpointHighRange())}));
-    local.Setpoint_R = PidAddress(AREA_L, OPSIZE_DWORD, 2);
+    local.Setpoint_R = WizDirect(AREA_L, OPSIZE_DWORD, 2);
     WORD lastIn = first + 1;
     DWORD bit = 48;
     if (at.manual)
     {
         row(first + 2, 2, "Auto_Manual", WizLoadText(11386));
-        local.Auto_Manual = PidAddress(AREA_L, OPSIZE_BIT, 48);
+        local.Auto_Manual = WizDirect(AREA_L, OPSIZE_BIT, 48);
         row(first + 3, 4096, "ManualOutput", WizLoadText(11387));
-        local.ManualOutput = PidAddress(AREA_L, OPSIZE_DWORD, 7);
+        local.ManualOutput = WizDirect(AREA_L, OPSIZE_DWORD, 7);
         lastIn = first + 3;
         bit = 88;
     }
@@ -485,37 +426,37 @@ EXPIDParams PdWizardEncoders::GeneratePIDSubroutineParams(const EXPIDWizardConfi
     if (at.digital)
     {
         row(next++, 2, "Output", WizLoadText(11389));
-        local.Output = PidAddress(AREA_L, OPSIZE_BIT, bit);
+        local.Output = WizDirect(AREA_L, OPSIZE_BIT, bit);
         bit += 1;
     }
     else
     {
         row(next++, 64, "Output",
             WizFormat(11388, {static_cast<int>(config.GetOutputLowRange()), static_cast<int>(config.GetOutputHighRange())}));
-        local.Output = PidAddress(AREA_L, OPSIZE_WORD, bit / 8);
+        local.Output = WizDirect(AREA_L, OPSIZE_WORD, bit / 8);
         bit += 16;
     }
     if (config.GetEnableHighAlarm() != 0)
     {
         row(next++, 2, "HighAlarm", WizFormat(11390, {number(config.GetHighAlarmLimit())}));
-        local.HighAlarm = PidAddress(AREA_L, OPSIZE_BIT, bit++);
+        local.HighAlarm = WizDirect(AREA_L, OPSIZE_BIT, bit++);
     }
     if (config.GetEnableLowAlarm() != 0)
     {
         row(next++, 2, "LowAlarm", WizFormat(11391, {number(config.GetLowAlarmLimit())}));
-        local.LowAlarm = PidAddress(AREA_L, OPSIZE_BIT, bit++);
+        local.LowAlarm = WizDirect(AREA_L, OPSIZE_BIT, bit++);
     }
     if (config.GetEnableModuleError() != 0)
     {
         row(next++, 2, "ModuleErr", WizFormat(11392, {static_cast<int>(config.GetAnalogModulePosition())}));
-        local.ModuleErr = PidAddress(AREA_L, OPSIZE_BIT, bit++);
+        local.ModuleErr = WizDirect(AREA_L, OPSIZE_BIT, bit++);
     }
     const WORD temp = static_cast<WORD>(next - 1 + 2);
     row(temp, 0x90, "Tmp_DI", CString());
     const DWORD byte = (bit + 7) / 8;
-    local.Tmp_DI = PidAddress(AREA_L, OPSIZE_DWORD, byte);
+    local.Tmp_DI = WizDirect(AREA_L, OPSIZE_DWORD, byte);
     row(temp + 1, 4096, "Tmp_R", CString());
-    local.Tmp_R = PidAddress(AREA_L, OPSIZE_DWORD, byte + 4);
+    local.Tmp_R = WizDirect(AREA_L, OPSIZE_DWORD, byte + 4);
     return local;
 }
 
@@ -621,7 +562,7 @@ void PdWizardEncoders::GeneratePIDInitSubroutine(EXPIDWizardConfiguration& confi
     for (int done = 0; done < config.CalculateConfigSize(); done += 255)
     {
         const int piece = std::min(255, config.CalculateConfigSize() - done);
-        const ADDRESS_STRUCT from = PidAddress(AREA_V, OPSIZE_BYTE, at.s + static_cast<DWORD>(done));
+        const ADDRESS_STRUCT from = WizDirect(AREA_V, OPSIZE_BYTE, at.s + static_cast<DWORD>(done));
         area.push_back(PidLine(784, {PidOp(from), PidOp(from), PidUByte(piece)}));
     }
     nets.push_back(PidNetwork(area));

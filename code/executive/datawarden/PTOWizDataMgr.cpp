@@ -3,60 +3,31 @@
 // symbols, and the routines.
 #include <Datawarden/PdWizardEncoders.h>
 
+#include "WizEncodeRows.h"
+
 #include <Datawarden/PdSymDataMgr.h>
 
 #include <memory>
 #include <vector>
 
-namespace
-{
-
-ADDRESS_STRUCT PtoV(OPERAND_SIZE size, DWORD offset)
-{
-    ADDRESS_STRUCT address;
-    address.m_eMode = ADDR_DIRECT;
-    address.m_eSize = size;
-    address.m_eArea = AREA_V;
-    address.m_ulOffset = offset;
-    return address;
-}
-
-LITERAL_STRUCT PtoLit(LITERAL_TYPE type, OPERAND_SIZE size, DWORD value)
-{
-    LITERAL_STRUCT literal;
-    literal.m_eType = type;
-    literal.m_eSize = size;
-    literal.m_Data.m_ulValue = value;
-    return literal;
-}
-
-} // namespace
-
 LONG PdWizardEncoders::EncodePTO(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EX_PTOWizardConfiguration*>(&base);
-    if (pConfig == nullptr)
-        return SC_WIZ_CONFIG_NOT_FOUND;
-    EX_PTOWizardConfiguration& config = *pConfig;
-    std::unique_ptr<PdObject> pBefore(config.Clone());
-    const LONG status = RunEncode(false,
-                                  [&]()
-                                  {
-                                      if (config.IsExistingConfig())
-                                          RemoveExistingPTOConfiguration(config);
-                                      if (config.GetUpdateType() == 1)
-                                          return;
-                                      const bool bPwm = config.GetPulseConfigType() == ePULSE_CONFIG_PWM;
-                                      if (!bPwm)
-                                      {
-                                          EncodePTODataBlock(config);
-                                          EncodePTOSymbols(config);
-                                      }
-                                      WIZ_ENCODE_STEP(ProgramBlocks().EncodePTOProgramBlock(config));
-                                  });
-    if (status < 0 && pBefore != nullptr)
-        static_cast<PdObject&>(config) = pBefore.get();
-    return status;
+    return EncodeAs<EX_PTOWizardConfiguration>(
+        base, false,
+        [&](EX_PTOWizardConfiguration& config)
+        {
+            if (config.IsExistingConfig())
+                RemoveExistingPTOConfiguration(config);
+            if (config.GetUpdateType() == 1)
+                return;
+            const bool bPwm = config.GetPulseConfigType() == ePULSE_CONFIG_PWM;
+            if (!bPwm)
+            {
+                EncodePTODataBlock(config);
+                EncodePTOSymbols(config);
+            }
+            WIZ_ENCODE_STEP(ProgramBlocks().EncodePTOProgramBlock(config));
+        });
 }
 
 void PdWizardEncoders::RemoveExistingPTOConfiguration(EX_PTOWizardConfiguration& config)
@@ -80,10 +51,7 @@ void PdWizardEncoders::RemoveExistingPTOConfiguration(EX_PTOWizardConfiguration&
         config.m_strRunName = config.m_strNewRunName;
         config.m_strLoadPositionName = config.m_strNewLoadPositionName;
         config.m_strAdvanceName = config.m_strNewAdvanceName;
-        if (!config.GetNewSymTableName().IsEmpty())
-            config.SetSymTableName(config.GetNewSymTableName());
-        if (!config.GetNewDataPageName().IsEmpty())
-            config.SetDataPageName(config.GetNewDataPageName());
+        TakeNewNames(config);
     }
 }
 
@@ -94,8 +62,8 @@ void PdWizardEncoders::EncodePTODataBlock(EX_PTOWizardConfiguration& config)
     generator.Format("Q0.%d", static_cast<int>(config.GetPulseGenerator()));
     WORD row = BeginDataPage(config.GetDataPageName(), PTOPassword(), {WizFormat(14439, {generator})});
     const auto put = [&](OPERAND_SIZE size, DWORD offset, LITERAL_TYPE type, DWORD value, const CString& comment)
-    { PutRow(row, PtoV(size, offset), PtoLit(type, size, value), &comment); };
-    PutRow(row, PtoV(OPSIZE_BYTE, b), CString("PTOA"), nullptr);
+    { PutRow(row, WizV(size, offset), WizValue(type, size, value), &comment); };
+    PutRow(row, WizV(OPSIZE_BYTE, b), CString("PTOA"), nullptr);
     put(OPSIZE_WORD, b + 4, LITERAL_UNSIGNED, static_cast<DWORD>(config.GetClockFrequency() / 1000000), "FREQ");
     put(OPSIZE_DWORD, b + 6, LITERAL_UNSIGNED, static_cast<DWORD>(config.GetStartSpeedPulses()) * 2048, "SS_SPEED");
     put(OPSIZE_DWORD, b + 10, LITERAL_UNSIGNED, static_cast<DWORD>(config.GetMaxSpeedPulses()) * 2048, "MAX_SPEED");
@@ -155,7 +123,7 @@ void PdWizardEncoders::EncodePTOSymbols(EX_PTOWizardConfiguration& config)
     WIZ_ENCODE_STEP(g_SymDataMgr.SetProtection(table, UnitProtection, SymbolTablePassword()));
     WIZ_ENCODE_STEP(g_SymDataMgr.SetName(table, config.GetSymTableName()));
     const auto constant = [&](const CString& name, DWORD value, const CString& comment)
-    { InsertConstantSymbol(name, PtoLit(LITERAL_UNSIGNED, OPSIZE_BYTE, value), comment); };
+    { InsertConstantSymbol(name, WizValue(LITERAL_UNSIGNED, OPSIZE_BYTE, value), comment); };
     for (int i = 0; i < config.GetNumProfiles(); ++i)
         if (!config.GetProfile(i).GetSymbolicName().IsEmpty())
             constant(config.GetProfile(i).GetSymbolicName(), static_cast<DWORD>(i), WizFormat(16014, {i}));

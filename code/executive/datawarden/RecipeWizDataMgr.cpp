@@ -3,6 +3,8 @@
 // and the subroutines that read and write them.
 #include <Datawarden/PdWizardEncoders.h>
 
+#include "WizEncodeRows.h"
+
 #include <Ifaceset/EXString.h>
 
 namespace
@@ -39,23 +41,36 @@ ADDRESS_STRUCT RcpFieldAddress(const PdWizardConfiguration& config, const EX_Mem
 
 } // namespace
 
-LONG PdWizardEncoders::EncodeRecipeConfiguration(PdWizardConfiguration& base)
+// The removal leaves the configuration as it was: a failed encode has nothing of it to give back.
+template <class Config>
+LONG PdWizardEncoders::EncodeRecord(PdWizardConfiguration& base, WIZARD_CONFIG_TYPE type,
+                                    void (PdWizardEncoders::*remove)(Config&),
+                                    void (PdWizardEncoders::*symbols)(Config&),
+                                    void (PdWizardEncoders::*dataBlock)(Config&),
+                                    LONG (IPdWizardProgramBlocks::*program)(Config&))
 {
-    auto* pConfig = dynamic_cast<EX_RecipeWizardConfiguration*>(&base);
-    if (pConfig == nullptr || pConfig->GetConfigType() != RcpRecipeType)
+    auto* pConfig = dynamic_cast<Config*>(&base);
+    if (pConfig == nullptr || pConfig->GetConfigType() != type)
         return SC_WIZ_CONFIG_NOT_FOUND;
-    EX_RecipeWizardConfiguration& config = *pConfig;
+    Config& config = *pConfig;
     return RunEncode(false,
                      [&]()
                      {
                          if (config.IsExistingConfig())
-                             RemoveExistingRecipeConfiguration(config);
+                             (this->*remove)(config);
                          if (config.GetUpdateType() == 1)
                              return;
-                         EncodeRecipeSymbols(config);
-                         EncodeRecipeDataBlock(config);
-                         WIZ_ENCODE_STEP(ProgramBlocks().EncodeRecipeProgramBlock(config));
+                         (this->*symbols)(config);
+                         (this->*dataBlock)(config);
+                         WIZ_ENCODE_STEP((ProgramBlocks().*program)(config));
                      });
+}
+
+LONG PdWizardEncoders::EncodeRecipeConfiguration(PdWizardConfiguration& base)
+{
+    return EncodeRecord(base, RcpRecipeType, &PdWizardEncoders::RemoveExistingRecipeConfiguration,
+                        &PdWizardEncoders::EncodeRecipeSymbols, &PdWizardEncoders::EncodeRecipeDataBlock,
+                        &IPdWizardProgramBlocks::EncodeRecipeProgramBlock);
 }
 
 // The list's configuration is the only source of a recipe's settings.
@@ -87,26 +102,14 @@ void PdWizardEncoders::EncodeRecipeDataBlock(EX_RecipeWizardConfiguration& confi
     CString name;
     config.GetConfigurationName(name);
     EncodeRecordDataBlock(config, config, RecipePassword(), RcpFormat(18190, name),
-                          CString(static_cast<LPCSTR>(EXString(18191))));
+                          WizResourceText(18191));
 }
 
 LONG PdWizardEncoders::EncodeDataLogConfiguration(PdWizardConfiguration& base)
 {
-    auto* pConfig = dynamic_cast<EX_DataLogWizardConfiguration*>(&base);
-    if (pConfig == nullptr || pConfig->GetConfigType() != RcpDataLogType)
-        return SC_WIZ_CONFIG_NOT_FOUND;
-    EX_DataLogWizardConfiguration& config = *pConfig;
-    return RunEncode(false,
-                     [&]()
-                     {
-                         if (config.IsExistingConfig())
-                             RemoveExistingDataLogConfiguration(config);
-                         if (config.GetUpdateType() == 1)
-                             return;
-                         EncodeDataLogSymbols(config);
-                         EncodeDataLogDataBlock(config);
-                         WIZ_ENCODE_STEP(ProgramBlocks().EncodeDataLogProgramBlock(config));
-                     });
+    return EncodeRecord(base, RcpDataLogType, &PdWizardEncoders::RemoveExistingDataLogConfiguration,
+                        &PdWizardEncoders::EncodeDataLogSymbols, &PdWizardEncoders::EncodeDataLogDataBlock,
+                        &IPdWizardProgramBlocks::EncodeDataLogProgramBlock);
 }
 
 LONG PdWizardEncoders::FindDataLogConfiguration(PdWizardConfiguration&)
@@ -134,7 +137,7 @@ void PdWizardEncoders::EncodeDataLogDataBlock(EX_DataLogWizardConfiguration& con
     CString name;
     config.GetConfigurationName(name);
     EncodeRecordDataBlock(config, config, DataLogPassword(), RcpFormat(18340, name),
-                          CString(static_cast<LPCSTR>(EXString(18341))));
+                          WizResourceText(18341));
 }
 
 void PdWizardEncoders::RemoveExistingRecordConfiguration(const PdWizardConfiguration& config,

@@ -14,6 +14,7 @@
 #include <Sysbase/PdProjectList.h>
 
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -221,6 +222,16 @@ LONG PdWizardEncoders::RunEncode(bool bMapRowMismatch, const std::function<void(
     return status;
 }
 
+LONG PdWizardEncoders::RunEncodeRestoring(PdObject& config, bool bMapRowMismatch,
+                                          const std::function<void()>& body)
+{
+    std::unique_ptr<PdObject> pBefore(config.Clone());
+    const LONG status = RunEncode(bMapRowMismatch, body);
+    if (status < 0 && pBefore != nullptr)
+        config = pBefore.get();
+    return status;
+}
+
 // ---- data page ----
 
 void PdWizardEncoders::InsertDataPage(const CString& name)
@@ -245,6 +256,21 @@ WORD PdWizardEncoders::BeginDataPage(const CString& name, const CString& passwor
     }
     else
         InsertDataPage(name);
+    return WriteDataPageHeader(password, titles);
+}
+
+WORD PdWizardEncoders::BeginNewDataPage(const CString& name, const CString& password,
+                                        std::initializer_list<CString> titles)
+{
+    Pd_ID existing(WizPageType, 0, 1, GUID_NULL);
+    if (g_DBDataMgr.FindDataPageByName(name, existing) == 0)
+        THROW_STATUS(SC_WIZ_ITEM_NOT_OWN);
+    InsertDataPage(name);
+    return WriteDataPageHeader(password, titles);
+}
+
+WORD PdWizardEncoders::WriteDataPageHeader(const CString& password, std::initializer_list<CString> titles)
+{
     WIZ_FRAME_CHECK(g_DBDataMgr.DeleteAllLines(m_Page));
     WORD row = 0;
     const CString dashes('-', DashLine);
@@ -254,6 +280,14 @@ WORD PdWizardEncoders::BeginDataPage(const CString& name, const CString& passwor
     PutComment(row, dashes);
     WIZ_FRAME_CHECK(g_DBDataMgr.SetProtection(m_Page, PageProtection, password));
     return row;
+}
+
+void PdWizardEncoders::OpenBlockPage(const CString& name)
+{
+    Pd_ID page(WizPageType, 0, 1, GUID_NULL);
+    if (g_DBDataMgr.FindDataPageByName(name, page) != 0)
+        WIZ_FRAME_CHECK(g_DBDataMgr.GetId(WizPageType, 0, page));
+    m_Page = page;
 }
 
 void PdWizardEncoders::PutComment(WORD& row, const CString& text)
@@ -400,6 +434,41 @@ void PdWizardEncoders::ReplaceUnit(CString& name, const CString& newName, const 
         RecreateUnit(unit, name, password);
 }
 
+void PdWizardEncoders::RemoveBlock(const CString& name, const CString& password, int firstRow, int lastRow)
+{
+    if (RemoveDataPage(name, password) != 0 || firstRow < 0)
+        return;
+    Pd_ID first(WizPageType, 0, 1, GUID_NULL);
+    if (g_DBDataMgr.GetId(WizPageType, 0, first) != 0)
+        return;
+    Pd_PROTECTION level = 0;
+    WIZ_FRAME_CHECK(g_DBDataMgr.GetProtection(first, level));
+    const int count = lastRow - firstRow + 1;
+    if (WizProtected(level) && count > 0)
+        WIZ_FRAME_CHECK(g_DBDataMgr.DeleteLine(first, static_cast<WORD>(firstRow), count));
+}
+
+void PdWizardEncoders::TakeNewNames(PdWizardConfiguration& config)
+{
+    if (!config.GetNewSymTableName().IsEmpty())
+        config.SetSymTableName(config.GetNewSymTableName());
+    if (!config.GetNewDataPageName().IsEmpty())
+        config.SetDataPageName(config.GetNewDataPageName());
+}
+
+bool PdWizardEncoders::BeginModuleRemoval(const EX_IMWizardConfiguration& config, const CString& password)
+{
+    RemoveBlock(config.GetDataPageName(), password, config.GetFirstDataBlockRow(), config.GetLastDataBlockRow());
+    RemoveSymbolTable(config.GetSymTableName());
+    return config.GetUpdateType() == 2;
+}
+
+void PdWizardEncoders::EndModuleRemoval(EX_IMWizardConfiguration& config)
+{
+    ResetModuleAddress(config.GetModulePosition());
+    config.SetDataBlockRows(config.GetFirstDataBlockRow(), config.GetFirstDataBlockRow());
+}
+
 // ---- system block ----
 
 void PdWizardEncoders::ResetModuleAddress(int position)
@@ -418,6 +487,12 @@ void PdWizardEncoders::SetModuleAddress(int position, const ADDRESS_STRUCT& addr
     WIZ_FRAME_CHECK(prj.GetSystemBlockData(data));
     data.GetEMConfiguration().SetModuleAddress(position, address);
     WIZ_FRAME_CHECK(prj.SetSystemBlockData(data));
+}
+
+void PdWizardEncoders::SetModuleAddressOf(const EX_IMWizardConfiguration& config)
+{
+    SetModuleAddress(config.GetUpdateType() == 2 ? config.GetMoveToPosition() : config.GetModulePosition(),
+                     config.GetStartingAddress());
 }
 
 // ---- readers ----

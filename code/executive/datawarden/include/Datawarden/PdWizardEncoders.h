@@ -175,14 +175,69 @@ protected:
     // puts back every change (and the system block) and returns the status, with
     // SC_WIZ_ROW_MISMATCH as SC_WIZ_CONFIG_NOT_FOUND when bMapRowMismatch.
     LONG RunEncode(bool bMapRowMismatch, const std::function<void()>& body);
+    // RunEncode that, on a failure, also gives the configuration back whole as it was before
+    // (the removal renames it as it goes).
+    LONG RunEncodeRestoring(PdObject& config, bool bMapRowMismatch, const std::function<void()>& body);
+    // The encode of a configuration of the class (another answers SC_WIZ_CONFIG_NOT_FOUND):
+    // the body, given the configuration, runs in RunEncodeRestoring.
+    template <class Config, class Body>
+    LONG EncodeAs(PdWizardConfiguration& base, bool bMapRowMismatch, Body body)
+    {
+        auto* pConfig = dynamic_cast<Config*>(&base);
+        if (pConfig == nullptr)
+            return SC_WIZ_CONFIG_NOT_FOUND;
+        return RunEncodeRestoring(*pConfig, bMapRowMismatch, [&]() { body(*pConfig); });
+    }
+    // A decoder's search of a configuration of the class (another answers notFound): the
+    // body's answer, or the status it threw.
+    template <class Config, class Body>
+    LONG FindAs(PdWizardConfiguration& base, LONG notFound, Body body)
+    {
+        auto* pConfig = dynamic_cast<Config*>(&base);
+        if (pConfig == nullptr)
+            return notFound;
+        LONG result = 0;
+        const LONG status = ZelCatchStatus([&]() { result = body(*pConfig); });
+        return status < 0 ? status : result;
+    }
+    // A module's encode: the removal of what an earlier run wrote, then, unless the update
+    // deletes it, the data block, the symbols and the program block of its addresses and its
+    // system block entry.
+    template <class Config, class Addresses>
+    LONG EncodeIMModule(PdWizardConfiguration& base, bool bMapRowMismatch,
+                        void (PdWizardEncoders::*remove)(Config&),
+                        void (PdWizardEncoders::*dataBlock)(Config&),
+                        LONG (PdWizardEncoders::*symbols)(Config&, const Addresses&),
+                        LONG (IPdWizardProgramBlocks::*program)(Config&, const Addresses&))
+    {
+        return EncodeAs<Config>(base, bMapRowMismatch,
+                                [&](Config& config)
+                                {
+                                    if (config.IsExistingConfig())
+                                        (this->*remove)(config);
+                                    if (config.GetUpdateType() == 1)
+                                        return;
+                                    (this->*dataBlock)(config);
+                                    const Addresses addresses(config);
+                                    WIZ_ENCODE_STEP((this->*symbols)(config, addresses));
+                                    WIZ_ENCODE_STEP((ProgramBlocks().*program)(config, addresses));
+                                    SetModuleAddressOf(config);
+                                });
+    }
 
     // Data page: finds the wizard's own page of the name (a page of that name that is not the
     // wizard's throws SC_WIZ_ITEM_NOT_OWN) or inserts a new one, makes it current, empties it,
     // writes the header rows and protects it. Returns the next row.
     WORD BeginDataPage(const CString& name, const CString& password,
                        std::initializer_list<CString> titles);
+    // BeginDataPage on a page that must be new: a page of the name throws SC_WIZ_ITEM_NOT_OWN
+    // (the removal has deleted the wizard's own).
+    WORD BeginNewDataPage(const CString& name, const CString& password,
+                          std::initializer_list<CString> titles);
     // A new page of the name (the caller removed the old one).
     void InsertDataPage(const CString& name);
+    // Makes the configuration's page current: its own page of the name, else the first.
+    void OpenBlockPage(const CString& name);
     void PutComment(WORD& row, const CString& text);
     void PutRow(WORD& row, const ADDRESS_STRUCT& address, const LITERAL_STRUCT& value,
                 const CString* pComment);
@@ -213,6 +268,19 @@ protected:
     // The system block entry of the module position.
     void ResetModuleAddress(int position);
     void SetModuleAddress(int position, const ADDRESS_STRUCT& address);
+    // The module's starting address at its position (the new one when the update moves it).
+    void SetModuleAddressOf(const EX_IMWizardConfiguration& config);
+
+    // The block a wizard wrote: its own page of the name, or else (the older layout, when no
+    // such page was deleted) the rows first to last of the first data page when a wizard
+    // protected that page.
+    void RemoveBlock(const CString& name, const CString& password, int firstRow, int lastRow);
+    // A module's removal ends: when moved, the configuration takes its new table and page
+    // names (those given); its system block entry is reset and its block rows emptied.
+    void TakeNewNames(PdWizardConfiguration& config);
+    // A module's removal begins: its block and its symbol table; whether the update moves it.
+    bool BeginModuleRemoval(const EX_IMWizardConfiguration& config, const CString& password);
+    void EndModuleRemoval(EX_IMWizardConfiguration& config);
 
     // The name of the symbol that the project's tables give to the address, or empty.
     static CString FindWizardSymbol(const ADDRESS_STRUCT& address);
@@ -309,6 +377,13 @@ protected:
     void RemoveExistingDataLogConfiguration(EX_DataLogWizardConfiguration& config);
     void EncodeDataLogSymbols(EX_DataLogWizardConfiguration& config);
     void EncodeDataLogDataBlock(EX_DataLogWizardConfiguration& config);
+    // A recipe's or a data log's encode, for a configuration of the class and type (another
+    // answers SC_WIZ_CONFIG_NOT_FOUND): the removal, then, unless the update deletes it, the
+    // symbols, the data block and the program block.
+    template <class Config>
+    LONG EncodeRecord(PdWizardConfiguration& base, WIZARD_CONFIG_TYPE type,
+                      void (PdWizardEncoders::*remove)(Config&), void (PdWizardEncoders::*symbols)(Config&),
+                      void (PdWizardEncoders::*dataBlock)(Config&), LONG (IPdWizardProgramBlocks::*program)(Config&));
     void RemoveExistingRecordConfiguration(const PdWizardConfiguration& config, std::initializer_list<CString> units,
                                            const CString& password);
     void EncodeRecordSymbols(const PdWizardConfiguration& config, const EX_MemCartridgeRecord& record,
@@ -317,6 +392,8 @@ protected:
                                const CString& password, const CString& title, const CString& subtitle);
 
     IPdWizardProgramBlocks& ProgramBlocks();
+    // The current page emptied, its header rows written and protected; the next row.
+    WORD WriteDataPageHeader(const CString& password, std::initializer_list<CString> titles);
 
     IPdWizardProgramBlocks* m_pProgramBlocks = nullptr;
     // The state the encoders share: the project's programming editor, the current data
