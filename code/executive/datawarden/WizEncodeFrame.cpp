@@ -2,6 +2,7 @@
 // protected data page and symbol table, the removal of the wizard's own items, the system
 // block entries and the row readers.
 #include <Datawarden/PdWizardEncoders.h>
+#include <Datawarden/PdWizardModulePrograms.h>
 
 #include <Datawarden/PdDbDataMgr.h>
 #include <Datawarden/PdPouDataMgr.h>
@@ -9,6 +10,7 @@
 #include <Datawarden/PdSymDataMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdUndoMgr.h>
+#include <Regbroker/Regbroker.h>
 #include <Sysbase/PdDBLine.h>
 #include <Sysbase/PdGlobal.h>
 #include <Sysbase/PdProjectList.h>
@@ -60,15 +62,13 @@ public:
 };
 
 // The passwords of the wizards' items: settings of the program, these the defaults.
-std::map<CString, CString>& WizPasswords()
+// An edit lock of what the encoders write that no generator shares: a setting whose default
+// is the value projects of earlier versions were protected with. Never logged.
+CString WizLockSetting(const char* name, const char* builtIn)
 {
-    static std::map<CString, CString> passwords = {
-        {"SymbolTable", "GARNOK"}, {"EthernetPage", "Q9B6"}, {"InternetUnit", "C8L4"},
-        {"PID", "M4Q7"},           {"Recipe", "H5T2"},         {"Modem", "D3Y7"},
-        {"Position", "T8P2"},      {"DataLog", "P7N3"},
-        {"NET", "R3X9"},           {"PTO", "Z6D1"},
-        {"ASi", "K2V8"}};
-    return passwords;
+    CString value;
+    GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.ReadStringValue(name, value, builtIn);
+    return value;
 }
 
 } // namespace
@@ -147,47 +147,47 @@ const bool g_bWizEncodersInstalled = []()
 
 CString PdWizardEncoders::SymbolTablePassword()
 {
-    return WizPasswords()["SymbolTable"];
+    return WizLockSetting("WizardSymbolTablePassword", "GARNOK");
 }
 CString PdWizardEncoders::EthernetPagePassword()
 {
-    return WizPasswords()["EthernetPage"];
+    return PdWizardRoutinePassword(128);
 }
 CString PdWizardEncoders::InternetUnitPassword()
 {
-    return WizPasswords()["InternetUnit"];
+    return PdWizardRoutinePassword(129);
 }
 CString PdWizardEncoders::PIDPassword()
 {
-    return WizPasswords()["PID"];
+    return WizLockSetting("PIDWizardPassword", "M4Q7");
 }
 CString PdWizardEncoders::ModemPassword()
 {
-    return WizPasswords()["Modem"];
+    return PdWizardRoutinePassword(32);
 }
 CString PdWizardEncoders::PositionPassword()
 {
-    return WizPasswords()["Position"];
+    return PdWizardRoutinePassword(16);
 }
 CString PdWizardEncoders::DataLogPassword()
 {
-    return WizPasswords()["DataLog"];
+    return PdWizardRoutinePassword(131);
 }
 CString PdWizardEncoders::NETPassword()
 {
-    return WizPasswords()["NET"];
+    return WizLockSetting("NetworkWizardPassword", "R3X9");
 }
 CString PdWizardEncoders::PTOPassword()
 {
-    return WizPasswords()["PTO"];
+    return PdWizardRoutinePassword(132);
 }
 CString PdWizardEncoders::ASiPassword()
 {
-    return WizPasswords()["ASi"];
+    return PdWizardRoutinePassword(64);
 }
 CString PdWizardEncoders::RecipePassword()
 {
-    return WizPasswords()["Recipe"];
+    return PdWizardRoutinePassword(130);
 }
 
 void PdWizardEncoders::FailAtRow(int nRow)
