@@ -8,6 +8,7 @@
 #include <win/WinTypes.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The record behind a host object handle: the host identity (object type, object id, unit
@@ -28,6 +29,14 @@ using HSTOBJ = HbIdentity*;
 // Object arrays and relation-id arrays are the host's opaque handles.
 using HSTARRAY = void*;
 using HSTFILTER = void*;
+// An object set of the host (one open view of its database).
+using HSTOBJSET = void*;
+// Where the hardware library places a module: its rack and slot.
+struct HbHwLocation
+{
+    LONG rack = 0;
+    LONG slot = 0;
+};
 
 // The host calls as C functions, with the names the host exports them under. Host strings
 // are BSTRs given by address: the module replaces the text the address holds.
@@ -80,6 +89,50 @@ using HbCheckObjectFn = LONG (*)(LONG argument, HSTOBJ object);
 using HbCheckLinkFn = LONG (*)(LONG mode, const HbIdentity* source, LONG targetType, LONG targetId,
                                LONG targetUnitType, LONG targetUnitId, LONG relation);
 using HbLogNameGetValueFn = LONG (*)(const char* accessPoint, const char* key, char* text, DWORD* size);
+// Object identity, naming and creation.
+using HbGetObjectWordFn = LONG (*)(HSTOBJ object);
+using HbSetNameFn = LONG (*)(HSTOBJ object, BSTR name);
+using HbCreateObjectFn = HSTOBJ (*)(LONG type, HSTOBJ container);
+using HbSetStringAttributeFn = LONG (*)(HSTOBJ object, LONG id, BSTR value);
+// Types: the types a manager serves, a type's named texts, abstract and derived types.
+using HbGetTypeInfosFn = LONG (*)(LONG type, HSTARRAY types);
+using HbGetTypeAttributeFn = LONG (*)(LONG type, const char* name, BSTR* text);
+using HbIsAbstractFn = LONG (*)(LONG type);
+using HbIsDerivedFn = LONG (*)(LONG type, LONG baseType);
+// Link queries.
+using HbGetLinksFn = LONG (*)(HSTOBJ source, HSTARRAY relIds, HSTOBJ target);
+using HbGetLinkInfoFn = LONG (*)(HSTOBJ source, LONG relation, HSTOBJ target, LONG* flag);
+using HbRelationQueryFn = LONG (*)(LONG type, LONG relation);
+// Array entries removed by position or all at once; type arrays hold type numbers.
+using HbArrayRemoveAtFn = LONG (*)(HSTARRAY array, LONG index);
+using HbArrayRemoveAllFn = LONG (*)(HSTARRAY array);
+using HbTypeArrayGetAtFn = LONG (*)(HSTARRAY array, LONG index);
+using HbTypeArrayAddFn = LONG (*)(HSTARRAY array, LONG type);
+// Object sets.
+using HbOpenObjectSetFn = HSTOBJSET (*)(LONG mode);
+using HbGetCurrentObjectSetFn = HSTOBJSET (*)();
+using HbSetCurrentObjectSetFn = LONG (*)(HSTOBJSET set);
+using HbEnterObjectSetFn = HSTOBJ (*)(HSTOBJ object);
+using HbSaveObjectSetFn = LONG (*)(LONG mode);
+using HbCloseObjectSetFn = LONG (*)(HSTOBJSET set);
+// The host's copy and move of other managers' objects, and its search.
+using HbCopyObjectDuplicateFn = HSTOBJ (*)(HSTOBJ object, LONG replace, HSTOBJ destination);
+using HbMoveObjectDuplicateFn = HSTOBJ (*)(HSTOBJ object, LONG* mode, HSTOBJ destination);
+using HbObjectStepFn = LONG (*)(HSTOBJ object);
+using HbGetCopiedObjectFn = HSTOBJ (*)(HSTOBJ object);
+using HbFindObjectFn = HSTOBJ (*)(HSTOBJ container, LONG type, HSTFILTER filter);
+using HbCreateFilterFn = HSTFILTER (*)();
+using HbAddFilterTextItemFn = LONG (*)(HSTFILTER filter, LONG attribute, LONG comparison, const char* text);
+using HbAddFilterNumItemFn = LONG (*)(HSTFILTER filter, LONG attribute, LONG comparison, LONG value);
+using HbDestroyFilterFn = void (*)(HSTFILTER filter);
+// Error mode and the host's trace of errors.
+using HbSetErrModeFn = LONG (*)(LONG reserved, LONG scope, LONG mode);
+using HbGetTraceServiceNumberFn = LONG (*)(LONG entry);
+using HbGetActiveTraceBufferFn = void* (*)();
+using HbGetLastTraceEntryFn = LONG (*)(void* buffer, LONG* service, LONG* errorId);
+using HbFlushDelayedErrorFn = LONG (*)();
+// The hardware library.
+using HbHwGetLocationFn = LONG (*)(HSTOBJ module, HbHwLocation* location);
 }
 
 // The host's calls, each null when the host does not export it. A call through a missing
@@ -133,10 +186,61 @@ struct HbHostApi
     HbCheckObjectFn CheckObject = nullptr;
     HbGetTypeNameFn GetTypeName = nullptr;
     HbCheckLinkFn CheckLink = nullptr;
+    HbGetObjectWordFn GetObjectID = nullptr;
+    HbGetObjectWordFn GetEnvID = nullptr;
+    HbSetNameFn SetName = nullptr;
+    HbCreateObjectFn CreateObject = nullptr;
+    HbSetStringAttributeFn SetStringAttribute = nullptr;
+    HbGetTypeInfosFn GetTypeInfos = nullptr;
+    HbGetTypeAttributeFn GetTypeAttribute = nullptr;
+    HbIsAbstractFn IsAbstract = nullptr;
+    HbIsDerivedFn IsDerived = nullptr;
+    HbGetLinksFn GetLinks = nullptr;
+    HbGetLinkInfoFn GetLinkInfo = nullptr;
+    HbRelationQueryFn GetInverseRelID = nullptr;
+    HbRelationQueryFn IsDeep = nullptr;
+    HbArrayRemoveAtFn ObjectArrayRemoveAt = nullptr;
+    HbArrayRemoveAllFn ObjectArrayRemoveAll = nullptr;
+    HbArrayRemoveAtFn RelIDArrayRemoveAt = nullptr;
+    HbArrayRemoveAllFn RelIDArrayRemoveAll = nullptr;
+    HbArrayCreateFn TypeArrayCreate = nullptr;
+    HbArraySizeFn TypeArraySize = nullptr;
+    HbTypeArrayGetAtFn TypeArrayGetAt = nullptr;
+    HbTypeArrayAddFn TypeArrayAdd = nullptr;
+    HbArrayRemoveAtFn TypeArrayRemoveAt = nullptr;
+    HbArrayRemoveAllFn TypeArrayRemoveAll = nullptr;
+    HbArrayDeleteFn TypeArrayDelete = nullptr;
+    HbOpenObjectSetFn OpenObjectSet = nullptr;
+    HbGetCurrentObjectSetFn GetCurrentObjectSet = nullptr;
+    HbSetCurrentObjectSetFn SetCurrentObjectSet = nullptr;
+    HbEnterObjectSetFn EnterObjectSet = nullptr;
+    HbSaveObjectSetFn SaveObjectSet = nullptr;
+    HbCloseObjectSetFn CloseObjectSet = nullptr;
+    HbCopyObjectDuplicateFn CopyObjectDuplicate = nullptr;
+    HbObjectStepFn CopyObjectUpdateLinks = nullptr;
+    HbObjectStepFn CopyObjectDone = nullptr;
+    HbGetCopiedObjectFn GetCopiedObject = nullptr;
+    HbMoveObjectDuplicateFn MoveObjectDuplicate = nullptr;
+    HbObjectStepFn MoveObjectUpdateLinks = nullptr;
+    HbObjectStepFn MoveObjectDone = nullptr;
+    HbFindObjectFn FindObject = nullptr;
+    HbCreateFilterFn CreateFilter = nullptr;
+    HbAddFilterTextItemFn AddFilterTextItem = nullptr;
+    HbAddFilterNumItemFn AddFilterNumItem = nullptr;
+    HbDestroyFilterFn DestroyFilter = nullptr;
+    HbSetErrModeFn SetErrMode = nullptr;
+    HbGetTraceServiceNumberFn GetTraceServiceNumber = nullptr;
+    HbGetActiveTraceBufferFn GetActiveTraceBuffer = nullptr;
+    HbGetLastTraceEntryFn GetLastTraceEntry = nullptr;
+    HbFlushDelayedErrorFn FlushDelayedError = nullptr;
+    HbHwGetLocationFn HwGetLocation = nullptr;
 };
+
 
 // The host's calls, looked up in the process on first use.
 const HbHostApi& HbHost();
+// The names the module looks the host's calls up by, with whether the host exports each.
+std::vector<std::pair<std::string, bool>> HbHostCallNames();
 
 // Convenience wrappers that tolerate a missing host call.
 LONG HbHostLongAttribute(HSTOBJ object, LONG id, LONG* value);
