@@ -6,6 +6,7 @@
 #include "Hostbridge/LinkFile.h"
 #include "Hostbridge/NamedTableElement.h"
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -124,6 +125,40 @@ LONG NamedTableElement::GetLinkedObjects(LONG relation, LONG targetType, HSTARRA
             HbHost().ObjectArrayAdd(objects, object);
     }
     return 0;
+}
+
+LONG NamedTableElement::GetLinkedTargets(std::vector<LinkedTarget>& targets)
+{
+    targets.clear();
+    if (LoadLinkStore() != 0 || m_pRecord == nullptr)
+        return -1;
+    std::vector<HbLinkEntry> entries;
+    if (m_pLinks->GetLinkedEntries(0, 0, entries) != 0)
+        return -1;
+    for (const HbLinkEntry& entry : entries)
+    {
+        HSTOBJ object = ResolveLinkTarget(entry);
+        if (object == nullptr)
+            continue;
+        const bool deep = (entry.flag & 2) != 0 ||
+                          (HbHost().IsDeep != nullptr && HbHost().IsDeep(m_pRecord->m_identity.objType, entry.relation) > 0);
+        targets.push_back({object, entry.relation, deep});
+    }
+    return 0;
+}
+
+std::vector<HSTOBJ> NamedTableElement::DeepLinkedObjects()
+{
+    std::vector<LinkedTarget> targets;
+    std::vector<HSTOBJ> objects;
+    if (GetLinkedTargets(targets) != 0)
+        return objects;
+    for (const LinkedTarget& target : targets)
+    {
+        if (target.deep && std::find(objects.begin(), objects.end(), target.object) == objects.end())
+            objects.push_back(target.object);
+    }
+    return objects;
 }
 
 LONG NamedTableElement::CheckLinks(LONG mode)
