@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #define HST_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -62,6 +63,9 @@ void FakeHost::Reset()
     traceService = 0;
     flushedErrors = 0;
     hwLocations.clear();
+    dbTables.clear();
+    dbFailures.clear();
+    openDbTables = 0;
 }
 
 HSTOBJ FakeHost::NewObject(LONG type, HSTOBJ container)
@@ -969,4 +973,296 @@ HST_EXPORT LONG LogNameGetValue(const char* accessPoint, const char* key, char* 
     if (value == found->second.end())
         return -1;
     return CopyText(value->second, text, size);
+}
+
+// The database library: tables kept in memory by path, with the ".dbf" file marking that a
+// table exists; queries understand the conjunctions of "FIELD = number" the module builds.
+namespace {
+
+struct FakeDbHandle
+{
+    std::string path;
+    LONG current = 0; // 1-based record number, 0 none
+};
+
+struct FakeDbField
+{
+    FakeDbHandle* table;
+    size_t column;
+};
+
+struct FakeDbQuery
+{
+    FakeDbHandle* table;
+    std::vector<std::pair<size_t, LONG>> conditions;
+    bool notDeleted = false;
+    LONG position = 0;
+};
+
+std::vector<std::unique_ptr<FakeDbHandle>> g_dbHandles;
+std::vector<std::unique_ptr<FakeDbField>> g_dbFields;
+std::vector<std::unique_ptr<FakeDbQuery>> g_dbQueries;
+
+bool DbFails(int ordinal)
+{
+    auto& failures = FakeHost::Instance().dbFailures;
+    const auto found = failures.find(ordinal);
+    if (found == failures.end() || found->second == 0)
+        return false;
+    --found->second;
+    return true;
+}
+
+std::string DbPath(const char* directory, const char* name)
+{
+    return std::string(directory != nullptr ? directory : "") + "/" + (name != nullptr ? name : "") + ".dbf";
+}
+
+hostfake::FakeDbTable* DbTableOf(const FakeDbHandle* handle)
+{
+    auto& tables = FakeHost::Instance().dbTables;
+    const auto found = tables.find(handle->path);
+    return found != tables.end() ? &found->second : nullptr;
+}
+
+HSTDBTABLE DbOpenHandle(const std::string& path)
+{
+    g_dbHandles.push_back(std::make_unique<FakeDbHandle>());
+    g_dbHandles.back()->path = path;
+    ++FakeHost::Instance().openDbTables;
+    return g_dbHandles.back().get();
+}
+
+bool DbMatches(const FakeDbQuery& query, const std::pair<std::vector<LONG>, bool>& record)
+{
+    if (query.notDeleted && record.second)
+        return false;
+    for (const auto& [column, value] : query.conditions)
+    {
+        if (record.first[column] != value)
+            return false;
+    }
+    return true;
+}
+
+LONG DbSeek(FakeDbQuery& query, LONG from)
+{
+    const hostfake::FakeDbTable* table = DbTableOf(query.table);
+    if (table == nullptr)
+        return -1;
+    for (LONG i = from; i < static_cast<LONG>(table->records.size()); ++i)
+    {
+        if (DbMatches(query, table->records[static_cast<size_t>(i)]))
+        {
+            query.position = i + 1;
+            query.table->current = i + 1;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
+HST_EXPORT LONG HSTDBOrdinal606(const char* directory, const char* name, const HbDbField* fields, LONG,
+                                HSTDBTABLE* table)
+{
+    if (DbFails(606))
+        return -1;
+    hostfake::FakeDbTable created;
+    for (const HbDbField* field = fields; field != nullptr && field->name != nullptr && *field->name != 0; ++field)
+        created.fields.emplace_back(field->name);
+    const std::string path = DbPath(directory, name);
+    FakeHost::Instance().dbTables[path] = created;
+    std::ofstream(path).put('\x03');
+    *table = DbOpenHandle(path);
+    return 0;
+}
+
+HST_EXPORT LONG HSTDBOrdinal607(const char* directory, const char* name, HSTDBTABLE* table)
+{
+    const std::string path = DbPath(directory, name);
+    if (DbFails(607) || FakeHost::Instance().dbTables.count(path) == 0)
+        return -1;
+    *table = DbOpenHandle(path);
+    return 0;
+}
+
+HST_EXPORT LONG HSTDBOrdinal608(HSTDBTABLE table)
+{
+    if (DbFails(608))
+        return -1;
+    const auto it = std::find_if(g_dbHandles.begin(), g_dbHandles.end(),
+                                 [table](const auto& handle) { return handle.get() == table; });
+    if (it == g_dbHandles.end())
+        return -1;
+    g_dbHandles.erase(it);
+    --FakeHost::Instance().openDbTables;
+    return 0;
+}
+
+HST_EXPORT LONG HSTDBOrdinal611(const char* directory, const char* name)
+{
+    const std::string path = DbPath(directory, name);
+    if (DbFails(611) || FakeHost::Instance().dbTables.erase(path) == 0)
+        return -1;
+    std::filesystem::remove(path);
+    return 0;
+}
+
+HST_EXPORT HSTDBFIELD HSTDBOrdinal28(HSTDBTABLE table, const char* name)
+{
+    auto* handle = static_cast<FakeDbHandle*>(table);
+    const hostfake::FakeDbTable* data = DbTableOf(handle);
+    if (data == nullptr || name == nullptr)
+        return nullptr;
+    const auto found = std::find(data->fields.begin(), data->fields.end(), name);
+    if (found == data->fields.end())
+        return nullptr;
+    g_dbFields.push_back(std::make_unique<FakeDbField>(FakeDbField{handle, static_cast<size_t>(found - data->fields.begin())}));
+    return g_dbFields.back().get();
+}
+
+HST_EXPORT LONG HSTDBOrdinal624(HSTDBTABLE table, const char* filter, LONG, HSTDBQUERY* query)
+{
+    auto* handle = static_cast<FakeDbHandle*>(table);
+    const hostfake::FakeDbTable* data = DbTableOf(handle);
+    if (DbFails(624) || data == nullptr || filter == nullptr)
+        return -1;
+    auto made = std::make_unique<FakeDbQuery>();
+    made->table = handle;
+    std::string text = filter;
+    const std::string notDeleted = ".NOT. DELETED()";
+    if (text.rfind(notDeleted, 0) == 0)
+    {
+        made->notDeleted = true;
+        text = text.substr(notDeleted.size());
+    }
+    size_t at = 0;
+    while ((at = text.find(".AND. ", at)) != std::string::npos)
+    {
+        at += 6;
+        const size_t equals = text.find(" = ", at);
+        if (equals == std::string::npos)
+            return -1;
+        const std::string field = text.substr(at, equals - at);
+        const auto column = std::find(data->fields.begin(), data->fields.end(), field);
+        if (column == data->fields.end())
+            return -1;
+        made->conditions.emplace_back(static_cast<size_t>(column - data->fields.begin()),
+                                      std::stol(text.substr(equals + 3)));
+    }
+    g_dbQueries.push_back(std::move(made));
+    *query = g_dbQueries.back().get();
+    return DbSeek(*g_dbQueries.back(), 0) == 0 ? 0 : -4006;
+}
+
+HST_EXPORT LONG HSTDBOrdinal626(HSTDBQUERY query, LONG)
+{
+    auto* made = static_cast<FakeDbQuery*>(query);
+    return DbSeek(*made, made->position) == 0 ? 0 : -4204;
+}
+
+HST_EXPORT void HSTDBOrdinal630(HSTDBQUERY query)
+{
+    g_dbQueries.erase(std::remove_if(g_dbQueries.begin(), g_dbQueries.end(),
+                                     [query](const auto& made) { return made.get() == query; }),
+                      g_dbQueries.end());
+}
+
+HST_EXPORT LONG HSTDBOrdinal140(HSTDBFIELD field)
+{
+    auto* made = static_cast<FakeDbField*>(field);
+    const hostfake::FakeDbTable* data = DbTableOf(made->table);
+    if (data == nullptr || made->table->current < 1 || made->table->current > static_cast<LONG>(data->records.size()))
+        return 0;
+    return data->records[static_cast<size_t>(made->table->current - 1)].first[made->column];
+}
+
+HST_EXPORT LONG HSTDBOrdinal130(HSTDBFIELD field, LONG value)
+{
+    auto* made = static_cast<FakeDbField*>(field);
+    hostfake::FakeDbTable* data = DbTableOf(made->table);
+    if (data == nullptr || made->table->current < 1 || made->table->current > static_cast<LONG>(data->records.size()))
+        return -1;
+    data->records[static_cast<size_t>(made->table->current - 1)].first[made->column] = value;
+    return 0;
+}
+
+HST_EXPORT LONG HSTDBOrdinal67(HSTDBTABLE table)
+{
+    return static_cast<FakeDbHandle*>(table)->current;
+}
+
+HST_EXPORT LONG HSTDBOrdinal36(HSTDBTABLE table, LONG record)
+{
+    auto* handle = static_cast<FakeDbHandle*>(table);
+    const hostfake::FakeDbTable* data = DbTableOf(handle);
+    if (DbFails(36) || data == nullptr || record < 1 || record > static_cast<LONG>(data->records.size()))
+        return -1;
+    handle->current = record;
+    return 0;
+}
+
+HST_EXPORT LONG HSTDBOrdinal15(void*, HSTDBTABLE table, LONG)
+{
+    return DbTableOf(static_cast<FakeDbHandle*>(table)) != nullptr ? 0 : -1;
+}
+
+// Blanking adds the new record at the end and makes it current; appending keeps it.
+HST_EXPORT LONG HSTDBOrdinal16(HSTDBTABLE table)
+{
+    auto* handle = static_cast<FakeDbHandle*>(table);
+    hostfake::FakeDbTable* data = DbTableOf(handle);
+    if (data == nullptr)
+        return -1;
+    data->records.emplace_back(std::vector<LONG>(data->fields.size(), 0), false);
+    handle->current = static_cast<LONG>(data->records.size());
+    return 0;
+}
+
+HST_EXPORT LONG HSTDBOrdinal12(HSTDBTABLE table)
+{
+    auto* handle = static_cast<FakeDbHandle*>(table);
+    hostfake::FakeDbTable* data = DbTableOf(handle);
+    if (data == nullptr)
+        return -1;
+    if (DbFails(12))
+    {
+        data->records.pop_back();
+        handle->current = 0;
+        return -1;
+    }
+    return 0;
+}
+
+HST_EXPORT LONG HSTDBOrdinal25(HSTDBTABLE table)
+{
+    auto* handle = static_cast<FakeDbHandle*>(table);
+    hostfake::FakeDbTable* data = DbTableOf(handle);
+    if (data == nullptr || handle->current < 1)
+        return -1;
+    data->records[static_cast<size_t>(handle->current - 1)].second = true;
+    return 0;
+}
+
+HST_EXPORT LONG HSTDBOrdinal65(HSTDBTABLE table)
+{
+    auto* handle = static_cast<FakeDbHandle*>(table);
+    hostfake::FakeDbTable* data = DbTableOf(handle);
+    if (data == nullptr || handle->current < 1)
+        return -1;
+    data->records[static_cast<size_t>(handle->current - 1)].second = false;
+    return 0;
+}
+
+HST_EXPORT LONG HSTDBOrdinal59(HSTDBTABLE table)
+{
+    hostfake::FakeDbTable* data = DbTableOf(static_cast<FakeDbHandle*>(table));
+    if (data == nullptr)
+        return -1;
+    data->records.erase(std::remove_if(data->records.begin(), data->records.end(),
+                                       [](const auto& record) { return record.second; }),
+                        data->records.end());
+    return 0;
 }

@@ -118,6 +118,24 @@ HbHostApi LoadHostApi()
     BindHostCall(api.GetLastTraceEntry, "HSTGetLastTraceEntry");
     BindHostCall(api.FlushDelayedError, "HSTFlushDelayedError");
     BindHostCall(api.HwGetLocation, "HSTHwGetLocation");
+    BindHostCall(api.DbCreateTable, "HSTDBOrdinal606");
+    BindHostCall(api.DbOpenTable, "HSTDBOrdinal607");
+    BindHostCall(api.DbCloseTable, "HSTDBOrdinal608");
+    BindHostCall(api.DbRemoveTable, "HSTDBOrdinal611");
+    BindHostCall(api.DbFindField, "HSTDBOrdinal28");
+    BindHostCall(api.DbStartQuery, "HSTDBOrdinal624");
+    BindHostCall(api.DbNextMatch, "HSTDBOrdinal626");
+    BindHostCall(api.DbFreeQuery, "HSTDBOrdinal630");
+    BindHostCall(api.DbReadNumber, "HSTDBOrdinal140");
+    BindHostCall(api.DbWriteNumber, "HSTDBOrdinal130");
+    BindHostCall(api.DbRecordNumber, "HSTDBOrdinal67");
+    BindHostCall(api.DbGoTo, "HSTDBOrdinal36");
+    BindHostCall(api.DbStartAppend, "HSTDBOrdinal15");
+    BindHostCall(api.DbBlankRecord, "HSTDBOrdinal16");
+    BindHostCall(api.DbAppend, "HSTDBOrdinal12");
+    BindHostCall(api.DbDeleteRecord, "HSTDBOrdinal25");
+    BindHostCall(api.DbRecallRecord, "HSTDBOrdinal65");
+    BindHostCall(api.DbPack, "HSTDBOrdinal59");
     return api;
 }
 

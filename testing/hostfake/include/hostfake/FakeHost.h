@@ -45,6 +45,13 @@ struct FakeFilter
     std::vector<FakeFilterItem> items;
 };
 
+// A table of the stand-in database library: numeric fields, records with a deleted mark.
+struct FakeDbTable
+{
+    std::vector<std::string> fields;
+    std::vector<std::pair<std::vector<LONG>, bool>> records;
+};
+
 struct FakeObjectSet
 {
     LONG mode = 0;
@@ -126,6 +133,11 @@ public:
     LONG traceBuffer = 0;
     // Rack and slot of hardware modules.
     std::map<HSTOBJ, HbHwLocation> hwLocations;
+    // Tables of the database library by path (folder "/" name), and how often each failed
+    // call is to fail from now on (by ordinal).
+    std::map<std::string, FakeDbTable> dbTables;
+    std::map<int, int> dbFailures;
+    LONG openDbTables = 0;
     // A new object of the host of the type, inside the container.
     HSTOBJ NewObject(LONG type, HSTOBJ container);
 

@@ -131,6 +131,31 @@ using HbGetTraceServiceNumberFn = LONG (*)(LONG entry);
 using HbGetActiveTraceBufferFn = void* (*)();
 using HbGetLastTraceEntryFn = LONG (*)(void* buffer, LONG* service, LONG* errorId);
 using HbFlushDelayedErrorFn = LONG (*)();
+// The database library's table calls (bound by ordinal on the host's platform). A field of a
+// table to create: name, type letter, width and decimals; a list ends with an empty name.
+struct HbDbField
+{
+    const char* name;
+    char type;
+    LONG width;
+    LONG decimals;
+};
+using HSTDBTABLE = void*;
+using HSTDBFIELD = void*;
+using HSTDBQUERY = void*;
+using HbDbCreateTableFn = LONG (*)(const char* directory, const char* name, const HbDbField* fields, LONG reserved,
+                                   HSTDBTABLE* table);
+using HbDbOpenTableFn = LONG (*)(const char* directory, const char* name, HSTDBTABLE* table);
+using HbDbTableFn = LONG (*)(HSTDBTABLE table);
+using HbDbRemoveTableFn = LONG (*)(const char* directory, const char* name);
+using HbDbFindFieldFn = HSTDBFIELD (*)(HSTDBTABLE table, const char* name);
+using HbDbStartQueryFn = LONG (*)(HSTDBTABLE table, const char* filter, LONG reserved, HSTDBQUERY* query);
+using HbDbNextMatchFn = LONG (*)(HSTDBQUERY query, LONG step);
+using HbDbFreeQueryFn = void (*)(HSTDBQUERY query);
+using HbDbReadNumberFn = LONG (*)(HSTDBFIELD field);
+using HbDbWriteNumberFn = LONG (*)(HSTDBFIELD field, LONG value);
+using HbDbGoToFn = LONG (*)(HSTDBTABLE table, LONG record);
+using HbDbStartAppendFn = LONG (*)(void* caller, HSTDBTABLE table, LONG reserved);
 // The hardware library.
 using HbHwGetLocationFn = LONG (*)(HSTOBJ module, HbHwLocation* location);
 }
@@ -234,6 +259,25 @@ struct HbHostApi
     HbGetLastTraceEntryFn GetLastTraceEntry = nullptr;
     HbFlushDelayedErrorFn FlushDelayedError = nullptr;
     HbHwGetLocationFn HwGetLocation = nullptr;
+    // The database library's link-table calls, by ordinal.
+    HbDbCreateTableFn DbCreateTable = nullptr; // 606
+    HbDbOpenTableFn DbOpenTable = nullptr;     // 607
+    HbDbTableFn DbCloseTable = nullptr;        // 608
+    HbDbRemoveTableFn DbRemoveTable = nullptr; // 611
+    HbDbFindFieldFn DbFindField = nullptr;     // 28
+    HbDbStartQueryFn DbStartQuery = nullptr;   // 624
+    HbDbNextMatchFn DbNextMatch = nullptr;     // 626
+    HbDbFreeQueryFn DbFreeQuery = nullptr;     // 630
+    HbDbReadNumberFn DbReadNumber = nullptr;   // 140
+    HbDbWriteNumberFn DbWriteNumber = nullptr; // 130
+    HbDbTableFn DbRecordNumber = nullptr;      // 67
+    HbDbGoToFn DbGoTo = nullptr;               // 36
+    HbDbStartAppendFn DbStartAppend = nullptr; // 15
+    HbDbTableFn DbBlankRecord = nullptr;       // 16
+    HbDbTableFn DbAppend = nullptr;            // 12
+    HbDbTableFn DbDeleteRecord = nullptr;      // 25
+    HbDbTableFn DbRecallRecord = nullptr;      // 65
+    HbDbTableFn DbPack = nullptr;              // 59
 };
 
 
