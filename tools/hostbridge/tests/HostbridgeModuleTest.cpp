@@ -610,25 +610,44 @@ TEST_F(HostbridgeModuleTest, TypeVerbsCheckEveryObjectOfTheType)
     EXPECT_EQ(m_om.TypeVerb(16, 1, kPlant, 1, 0, 0, 0), 0);
 }
 
-TEST_F(HostbridgeModuleTest, ShelvesOfTheOlderKindRefuseLinksInsteadOfLosingThem)
+TEST_F(HostbridgeModuleTest, ShelvesOfTheOlderKindKeepLinksInTheHostsLinkTable)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
-    host.AddContainer(kPlant, 3, (m_dir / "Old plant").string(), 0);
+    HSTOBJ oldPlant = host.AddContainer(kPlant, 3, (m_dir / "Old plant").string(), 0);
     HbIdentity environment{};
     environment.objType = kPlant;
     environment.objId = 3;
     HSTOBJ station = m_om.Create(kStation, &environment);
     ASSERT_NE(station, nullptr);
+    host.RememberObject(station);
+    const LONG id = station->objId;
     host.errors.clear();
-    EXPECT_EQ(m_om.AddLink(station, 7, m_plant), -1);
-    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{79});
+    ASSERT_EQ(m_om.AddLink(station, 7, oldPlant), 0);
+    EXPECT_TRUE(host.errors.empty());
+    // No link file: the links wait in the link table until the save.
     EXPECT_FALSE(fs::exists(m_dir / "Old plant" / "ZelkorOMX" / "ZelkorOMX.lnk"));
+    const auto& table = host.dbTables.at((m_dir / "Old plant" / "ZelkorOMX" / "ZelkorOMX.dbf").string());
+    EXPECT_EQ(table.records.size(), 1u);
     // Its table file has no schema word and element records of schema 1.
     ASSERT_EQ(m_om.Save(1), 0);
-    const std::string table = zeltest::ReadFileBytes(m_dir / "Old plant" / "ZelkorOMX" / "ZelkorOMX.tab");
-    ASSERT_GE(table.size(), 20u);
-    EXPECT_EQ(table.substr(0, 2), std::string("\x01\x00", 2)); // the first table's own flag
-    EXPECT_NE(table.find(std::string("\xFF\xFF\x01\x00\x0C\x00" "FremdStation", 18)), std::string::npos);
+    ASSERT_EQ(table.records.size(), 2u);
+    EXPECT_EQ(table.records[1].first, (std::vector<LONG>{kStation, id, 0, 0, kPlant, 0, 7}));
+    const std::string tableFile = zeltest::ReadFileBytes(m_dir / "Old plant" / "ZelkorOMX" / "ZelkorOMX.tab");
+    ASSERT_GE(tableFile.size(), 20u);
+    EXPECT_EQ(tableFile.substr(0, 2), std::string("\x01\x00", 2)); // the first table's own flag
+    EXPECT_NE(tableFile.find(std::string("\xFF\xFF\x01\x00\x0C\x00" "FremdStation", 18)), std::string::npos);
+    ASSERT_EQ(m_om.Close(), 0);
+
+    m_set = m_om.Open(1);
+    HSTOBJ again = m_om.GetObject(kStation, id, 0, 0, kPlant, 3);
+    ASSERT_NE(again, nullptr);
+    hostfake::FakeArray linked;
+    ASSERT_EQ(m_om.GetLinked(again, 7, 0, &linked), 0);
+    EXPECT_EQ(linked.objects, std::vector<HSTOBJ>{oldPlant});
+    // Deleting the station takes its links out of the table with the save.
+    ASSERT_EQ(m_om.Delete(again), 0);
+    ASSERT_EQ(m_om.Save(1), 0);
+    EXPECT_TRUE(table.records[1].second);
 }
 
 TEST_F(HostbridgeModuleTest, MovingToAnotherContainerTakesTheProjectAlong)
