@@ -66,6 +66,9 @@ void FakeHost::Reset()
     dbTables.clear();
     dbFailures.clear();
     openDbTables = 0;
+    dbEngine = HbDbEngineContext{};
+    dbEngineBusy = false;
+    dbEngineTaken = false;
 }
 
 HSTOBJ FakeHost::NewObject(LONG type, HSTOBJ container)
@@ -1265,4 +1268,42 @@ HST_EXPORT LONG HSTDBOrdinal59(HSTDBTABLE table)
                                        [](const auto& record) { return record.second; }),
                         data->records.end());
     return 0;
+}
+
+HST_EXPORT LONG HSTDBOrdinal604()
+{
+    const FakeHost& host = FakeHost::Instance();
+    return host.dbEngineBusy || host.dbEngineTaken ? -1 : 0;
+}
+
+HST_EXPORT LONG HSTDBOrdinal603(HbDbEngineContext** context)
+{
+    FakeHost& host = FakeHost::Instance();
+    if (host.dbEngineBusy || host.dbEngineTaken)
+        return -1;
+    host.dbEngineTaken = true;
+    *context = &host.dbEngine;
+    return 0;
+}
+
+HST_EXPORT LONG HSTDBOrdinal605(HbDbEngineContext*)
+{
+    FakeHost::Instance().dbEngineTaken = false;
+    return 0;
+}
+
+// Opening by path is only for the holder of the engine with the exclusive-open flag set.
+HST_EXPORT HSTDBTABLE HSTDBOrdinal54(HbDbEngineContext* context, const char* path)
+{
+    FakeHost& host = FakeHost::Instance();
+    const std::string file = std::string(path != nullptr ? path : "") + ".dbf";
+    if (!host.dbEngineTaken || context != &host.dbEngine || context->exclusiveOpen != 1 ||
+        host.dbTables.count(file) == 0)
+        return nullptr;
+    return DbOpenHandle(file);
+}
+
+HST_EXPORT LONG HSTDBOrdinal21(HSTDBTABLE table)
+{
+    return HSTDBOrdinal608(table);
 }

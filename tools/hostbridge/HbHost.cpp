@@ -136,6 +136,11 @@ HbHostApi LoadHostApi()
     BindHostCall(api.DbDeleteRecord, "HSTDBOrdinal25");
     BindHostCall(api.DbRecallRecord, "HSTDBOrdinal65");
     BindHostCall(api.DbPack, "HSTDBOrdinal59");
+    BindHostCall(api.DbEngineFree, "HSTDBOrdinal604");
+    BindHostCall(api.DbEngineTake, "HSTDBOrdinal603");
+    BindHostCall(api.DbEngineRelease, "HSTDBOrdinal605");
+    BindHostCall(api.DbOpenByPath, "HSTDBOrdinal54");
+    BindHostCall(api.DbCloseByPath, "HSTDBOrdinal21");
     return api;
 }
 

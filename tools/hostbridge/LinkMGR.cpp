@@ -55,11 +55,45 @@ LinkMGR::LinkMGR(std::string directory, std::string name) : m_directory(std::mov
 
 LinkMGR::~LinkMGR()
 {
-    // Unsaved changes are discarded; packing waits for exclusive use of the database engine,
-    // which this manager does not take.
+    // Unsaved changes are discarded.
     m_pending.clear();
     if (m_table != nullptr && HbHost().DbCloseTable != nullptr)
         HbHost().DbCloseTable(m_table);
+    m_table = nullptr;
+    if (m_pack)
+        Pack();
+}
+
+void LinkMGR::Pack()
+{
+    // Packing needs exclusive use of the database engine; without it, a later manager packs.
+    const HbHostApi& host = HbHost();
+    if (host.DbEngineFree == nullptr || host.DbEngineTake == nullptr || host.DbEngineRelease == nullptr ||
+        host.DbOpenByPath == nullptr || host.DbCloseByPath == nullptr || host.DbEngineFree() != 0)
+        return;
+    HbDbEngineContext* context = nullptr;
+    if (host.DbEngineTake(&context) != 0 || context == nullptr)
+        return;
+    context->exclusiveOpen = 1;
+    std::string path = m_directory;
+    if (path.empty() || (path.back() != '/' && path.back() != '\\'))
+        path += '/';
+    path += m_name;
+    if (HSTDBTABLE table = host.DbOpenByPath(context, path.c_str()))
+    {
+        HSTDBFIELD rid = host.DbFindField(table, "RID");
+        const bool packed = host.DbGoTo(table, 1) == 0 && host.DbRecallRecord(table) == 0 && host.DbPack(table) == 0 &&
+                            host.DbGoTo(table, 1) == 0 && rid != nullptr && host.DbWriteNumber(rid, 0) == 0 &&
+                            host.DbDeleteRecord(table) == 0;
+        if (!packed)
+            HbReporter::Instance().ReportWithText(71, Path());
+        else
+            m_pack = false;
+        if (host.DbCloseByPath(table) != 0)
+            HbReporter::Instance().ReportWithText(71, Path());
+    }
+    context->exclusiveOpen = 0;
+    host.DbEngineRelease(context);
 }
 
 std::string LinkMGR::Path() const

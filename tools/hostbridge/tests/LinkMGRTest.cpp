@@ -145,4 +145,54 @@ TEST_F(LinkMGRTest, TargetsAreResolvedAndFilteredByRelationTypeAndDepth)
     EXPECT_EQ(Linked(-2), (std::vector<HSTOBJ>{&m_module, &other}));
 }
 
+TEST_F(LinkMGRTest, MoreThanAThousandDeletionsArePackedWhenTheEngineIsFree)
+{
+    const std::string path = (m_dir / "ZelkorOMX.dbf").string();
+    {
+        LinkMGR links(m_dir.Path().string(), "ZelkorOMX");
+        for (LONG relation = 1; relation <= 1001; ++relation)
+            ASSERT_EQ(links.AddLink(m_source, relation, &m_module), 0);
+        ASSERT_EQ(links.Commit(), 0);
+        // Over two saves.
+        for (LONG relation = 1; relation <= 1001; ++relation)
+        {
+            ASSERT_EQ(links.RemoveLink(m_source, relation, &m_module), 0);
+            if (relation == 500)
+            {
+                ASSERT_EQ(links.Commit(), 0);
+            }
+        }
+        ASSERT_EQ(links.Commit(), 0);
+        EXPECT_EQ(m_host.dbTables.at(path).records[0].first[6], 1001);
+        EXPECT_TRUE(links.PackPending());
+        // While another holds the engine, the table stays as it is.
+        m_host.dbEngineBusy = true;
+    }
+    EXPECT_EQ(m_host.dbTables.at(path).records.size(), 1002u);
+    m_host.dbEngineBusy = false;
+    {
+        LinkMGR links(m_dir.Path().string(), "ZelkorOMX");
+        ASSERT_EQ(links.AddLink(m_source, 4, &m_module), 0);
+        ASSERT_EQ(links.RemoveLink(m_source, 4, &m_module), 0);
+        ASSERT_EQ(links.AddLink(m_source, 1, &m_module), 0);
+        ASSERT_EQ(links.RemoveLink(m_source, 1, &m_module), 0);
+    }
+    // A manager that never saw the deletions does not pack; one that counted them does.
+    EXPECT_EQ(m_host.dbTables.at(path).records.size(), 1002u);
+    {
+        LinkMGR links(m_dir.Path().string(), "ZelkorOMX");
+        ASSERT_EQ(links.AddLink(m_source, 2, &m_module), 0);
+        ASSERT_EQ(links.Commit(), 0);
+        ASSERT_EQ(links.RemoveLink(m_source, 2, &m_module), 0);
+        ASSERT_EQ(links.Commit(), 0);
+        EXPECT_TRUE(links.PackPending());
+    }
+    const auto& records = m_host.dbTables.at(path).records;
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records[0].second);
+    EXPECT_EQ(records[0].first[6], 0);
+    EXPECT_FALSE(m_host.dbEngineTaken);
+    EXPECT_EQ(m_host.dbEngine.exclusiveOpen, 0);
+}
+
 } // namespace

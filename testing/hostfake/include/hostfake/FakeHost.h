@@ -138,6 +138,10 @@ public:
     std::map<std::string, FakeDbTable> dbTables;
     std::map<int, int> dbFailures;
     LONG openDbTables = 0;
+    // The database engine's context and whether another holds it exclusively.
+    HbDbEngineContext dbEngine;
+    bool dbEngineBusy = false;
+    bool dbEngineTaken = false;
     // A new object of the host of the type, inside the container.
     HSTOBJ NewObject(LONG type, HSTOBJ container);
 

@@ -156,6 +156,15 @@ using HbDbReadNumberFn = LONG (*)(HSTDBFIELD field);
 using HbDbWriteNumberFn = LONG (*)(HSTDBFIELD field, LONG value);
 using HbDbGoToFn = LONG (*)(HSTDBTABLE table, LONG record);
 using HbDbStartAppendFn = LONG (*)(void* caller, HSTDBTABLE table, LONG reserved);
+// Exclusive use of the database engine: the context whose exclusive-open flag the caller sets.
+struct HbDbEngineContext
+{
+    LONG exclusiveOpen = 0;
+};
+using HbDbEngineTestFn = LONG (*)();
+using HbDbEngineTakeFn = LONG (*)(HbDbEngineContext** context);
+using HbDbEngineReleaseFn = LONG (*)(HbDbEngineContext* context);
+using HbDbOpenByPathFn = HSTDBTABLE (*)(HbDbEngineContext* context, const char* path);
 // The hardware library.
 using HbHwGetLocationFn = LONG (*)(HSTOBJ module, HbHwLocation* location);
 }
@@ -278,6 +287,11 @@ struct HbHostApi
     HbDbTableFn DbDeleteRecord = nullptr;      // 25
     HbDbTableFn DbRecallRecord = nullptr;      // 65
     HbDbTableFn DbPack = nullptr;              // 59
+    HbDbEngineTestFn DbEngineFree = nullptr;   // 604
+    HbDbEngineTakeFn DbEngineTake = nullptr;   // 603
+    HbDbEngineReleaseFn DbEngineRelease = nullptr; // 605
+    HbDbOpenByPathFn DbOpenByPath = nullptr;   // 54
+    HbDbTableFn DbCloseByPath = nullptr;       // 21
 };
 
 

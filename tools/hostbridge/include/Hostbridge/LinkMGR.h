@@ -48,6 +48,8 @@ public:
     // The table's path: the directory, a separator and the table name.
     std::string Path() const;
     const std::vector<Change>& Pending() const { return m_pending; }
+    // Whether the table waits to be packed (more deleted records than the threshold).
+    bool PackPending() const { return m_pack; }
     // The link as stored: target id 0 for a target, and source id 0 for a source, in no environment.
     static Values LinkValues(const HbIdentity& source, LONG relation, const HbIdentity& target);
     // The host object a stored link of the source names.
@@ -68,6 +70,8 @@ private:
     template <typename Visit>
     LONG Query(const std::string& filter, Visit visit);
     LONG WriteCounterRecord();
+    // Removes the deleted link records and sets the counter back to 0.
+    void Pack();
     Values ReadValues() const;
     // 1 when the table has the link, 0 when not, negative on a query error.
     LONG TableHas(const Values& values);
