@@ -280,6 +280,7 @@ OM_EXPORT HSTOBJ OMMoveObjectDuplicate(HSTOBJ handle, LONG* mode, HSTOBJ destina
             if (MoveLinked(*element, mode, handle) != 0)
                 return nullptr;
             element->m_pRecord->m_flags |= kHbRecordMoved;
+            element->SetMovedMark(true);
             return handle;
         }
         HbDuplicateFlag() = 0;
@@ -299,6 +300,7 @@ OM_EXPORT HSTOBJ OMMoveObjectDuplicate(HSTOBJ handle, LONG* mode, HSTOBJ destina
             moved->Element()->Delete();
             return nullptr;
         }
+        moved->Element()->SetMovedMark(true);
         HbStationFolder to(*moved->Element());
         if (from.IsValid() && to.IsValid())
             from.CopyTo(to, false);

@@ -659,8 +659,11 @@ TEST_F(HostbridgeModuleTest, MovingToAnotherContainerTakesTheProjectAlong)
     ASSERT_EQ(m_om.SetName(station, "Mixer"), 0);
     ASSERT_EQ(m_om.SetLong(station, 0x1007, 77), 0);
     LONG mode = 0;
-    // Within its own container the station stays where it is.
+    // Within its own container the station stays where it is, marked moved for the host.
     EXPECT_EQ(m_om.Move(station, &mode, m_plant), station);
+    LONG apiFlags = 0;
+    ASSERT_EQ(m_om.GetLong(station, 0x100F, &apiFlags), 0);
+    EXPECT_EQ(apiFlags & 0x40, 0x40);
     HSTOBJ moved = m_om.Move(station, &mode, otherPlant);
     ASSERT_NE(moved, nullptr);
     ASSERT_NE(moved, station);
@@ -670,6 +673,9 @@ TEST_F(HostbridgeModuleTest, MovingToAnotherContainerTakesTheProjectAlong)
     LONG tag = 0;
     ASSERT_EQ(m_om.GetLong(moved, 0x1007, &tag), 0);
     EXPECT_EQ(tag, 77);
+    apiFlags = 0;
+    ASSERT_EQ(m_om.GetLong(moved, 0x100F, &apiFlags), 0);
+    EXPECT_EQ(apiFlags & 0x40, 0x40);
     ASSERT_EQ(m_om.MoveDone(moved), 0);
     // The station it came from is gone with its folder.
     EXPECT_FALSE(fs::exists(ProjectOf("Mixer")));

@@ -141,6 +141,8 @@ public:
 
     // Edit mode: marks the record changed and takes "Aenderungsfreigabe" as change enable.
     void SetEditMode(bool on);
+    // The moved mark (bit 0x40 of "HST API Kennungen"): set, or the whole word cleared.
+    void SetMovedMark(bool on);
     bool InEditMode() const { return (m_flags & 1) != 0; }
 
     // Binding to the host object record, the element table and the link list.
