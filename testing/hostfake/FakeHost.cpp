@@ -39,6 +39,7 @@ void FakeHost::Reset()
     binaryAttributes.clear();
     logDevices.clear();
     accessPoints.clear();
+    panelRuns.clear();
     relations.clear();
     linkFlags.clear();
     cardinalities.clear();
@@ -1306,4 +1307,15 @@ HST_EXPORT HSTDBTABLE HSTDBOrdinal54(HbDbEngineContext* context, const char* pat
 HST_EXPORT LONG HSTDBOrdinal21(HSTDBTABLE table)
 {
     return HSTDBOrdinal608(table);
+}
+
+HST_EXPORT LONG LogNameGetLogDevice(const char* accessPoint, char* text, DWORD* size)
+{
+    return LogNameGetValue(accessPoint, "LogDevice", text, size);
+}
+
+HST_EXPORT LONG RunDvPCPanal(const char* accessPoint, LONG, LONG)
+{
+    FakeHost::Instance().panelRuns.emplace_back(accessPoint != nullptr ? accessPoint : "");
+    return 0;
 }

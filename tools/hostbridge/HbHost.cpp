@@ -67,6 +67,8 @@ HbHostApi LoadHostApi()
     BindHostCall(api.LogDeviceGetValue, "LogDeviceGetValue");
     BindHostCall(api.LogDeviceSetValue, "LogDeviceSetValue");
     BindHostCall(api.LogNameGetValue, "LogNameGetValue");
+    BindHostCall(api.LogNameGetLogDevice, "LogNameGetLogDevice");
+    BindHostCall(api.RunDvPCPanal, "RunDvPCPanal");
     BindHostCall(api.CheckObject, "HSTCheckObject");
     BindHostCall(api.CheckLink, "HSTCheckLink");
     BindHostCall(api.GetTypeName, "HSTGetTypeName");

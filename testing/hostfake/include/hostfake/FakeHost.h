@@ -82,6 +82,8 @@ public:
     std::map<std::string, std::map<std::string, std::string>> logDevices;
     // Access points of the interface-setting tool, with their values.
     std::map<std::string, std::map<std::string, std::string>> accessPoints;
+    // Access points whose panel was opened, in order.
+    std::vector<std::string> panelRuns;
     // The relation that the host allows from a source type to a target type.
     void AllowRelation(LONG sourceType, LONG targetType, LONG relation);
     void SetLinkFlag(LONG sourceType, LONG relation, LONG targetType, LONG flag);

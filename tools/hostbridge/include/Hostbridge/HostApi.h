@@ -89,6 +89,9 @@ using HbCheckObjectFn = LONG (*)(LONG argument, HSTOBJ object);
 using HbCheckLinkFn = LONG (*)(LONG mode, const HbIdentity* source, LONG targetType, LONG targetId,
                                LONG targetUnitType, LONG targetUnitId, LONG relation);
 using HbLogNameGetValueFn = LONG (*)(const char* accessPoint, const char* key, char* text, DWORD* size);
+using HbLogNameGetLogDeviceFn = LONG (*)(const char* accessPoint, char* text, DWORD* size);
+// Opens the interface-setting tool's panel for the access point.
+using HbRunDvPcPanelFn = LONG (*)(const char* accessPoint, LONG reserved, LONG show);
 // Object identity, naming and creation.
 using HbGetObjectWordFn = LONG (*)(HSTOBJ object);
 using HbSetNameFn = LONG (*)(HSTOBJ object, BSTR name);
@@ -217,6 +220,8 @@ struct HbHostApi
     HbLogDeviceGetValueFn LogDeviceGetValue = nullptr;
     HbLogDeviceSetValueFn LogDeviceSetValue = nullptr;
     HbLogNameGetValueFn LogNameGetValue = nullptr;
+    HbLogNameGetLogDeviceFn LogNameGetLogDevice = nullptr;
+    HbRunDvPcPanelFn RunDvPCPanal = nullptr;
     HbCheckObjectFn CheckObject = nullptr;
     HbGetTypeNameFn GetTypeName = nullptr;
     HbCheckLinkFn CheckLink = nullptr;
