@@ -177,6 +177,13 @@ LONG CNetShelf::Open()
                                                   m_containerType));
     }
     m_pLinkFile = HbFindLinkFile(m_containerId, m_containerType);
+    // Shelves of the older kind keep them in a table of the host's database, made when missing.
+    if (m_kind <= 0 && !m_pLinkTable)
+    {
+        auto table = std::make_unique<LinkMGR>(m_folder, kHbModuleName);
+        if (fs::exists(PathOf(".dbf"), error) || table->Create() == 0)
+            m_pLinkTable = std::move(table);
+    }
     if (const LONG result = UpdateDocument(); result != 0)
         return result;
     if (m_pSet != nullptr && m_pSet->Mode() == 1 && Lock() == 0)
@@ -491,13 +498,17 @@ LONG CNetShelf::Save()
                 element->SetTimestampAttribute(kAttrLastModified, now);
             }
         }
+        if (m_pLinkTable && m_pLinkTable->Commit() != 0)
+            result = -1;
         for (LONG id : deleted)
         {
             auto node = m_live.extract(id);
             HbRecord* record = node.mapped().get();
-            if (NamedTableElement* element = record->Element())
-                m_pDocument->Stations().Remove(element);
+            // The table destroys the element: the record lets go of it first.
+            NamedTableElement* element = record->Element();
             record->DiscardElement();
+            if (element != nullptr)
+                m_pDocument->Stations().Remove(element);
             m_removed.push_back(std::move(node.mapped()));
         }
         const std::string bytes = m_pDocument->Write(m_kind);

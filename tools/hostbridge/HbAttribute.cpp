@@ -1,6 +1,10 @@
 // HbAttribute: the host's date-and-time form of time stamps.
 #include "Hostbridge/HbAttribute.h"
 
+#include <win/CodePage.h>
+
+#include <cstdio>
+
 namespace
 {
 
@@ -63,4 +67,30 @@ std::time_t HbTimeFromHost(const BYTE in[6])
     local.tm_sec = static_cast<int>(seconds % 60);
     local.tm_isdst = -1;
     return std::mktime(&local);
+}
+
+std::string HbHostDateTimeText(const BYTE in[6])
+{
+    std::tm date{};
+    date.tm_year = 84;
+    date.tm_mon = 0;
+    date.tm_mday = 1 + ((static_cast<int>(in[4]) << 8) | in[5]);
+    date.tm_isdst = -1;
+    if (std::mktime(&date) == static_cast<std::time_t>(-1))
+        return "01.01.1984 00:00:00";
+    const unsigned long milliseconds = (static_cast<unsigned long>(in[0]) << 24) |
+                                       (static_cast<unsigned long>(in[1]) << 16) |
+                                       (static_cast<unsigned long>(in[2]) << 8) | in[3];
+    char text[64];
+    std::snprintf(text, sizeof text, "%2.2d.%2.2d.%4.4d   %2.2lu:%2.2lu:%2.2lu", date.tm_mday, date.tm_mon + 1,
+                  date.tm_year + 1900, milliseconds / 3600000, (milliseconds / 60000) % 60,
+                  (milliseconds / 1000) % 60);
+    return text;
+}
+
+LONG FormatHostDateTime(const BYTE in[6], BSTR* text)
+{
+    SysFreeString(*text);
+    *text = ZelBstrFromBytes(HbHostDateTimeText(in), CP_ACP);
+    return 0;
 }

@@ -12,7 +12,9 @@
 #include "Hostbridge/Stations.h"
 #include "Hostbridge/TableObject.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #define OM_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -81,6 +83,43 @@ HbRecord* DuplicateStation(NamedTableElement& source, HSTOBJ destination)
     return record;
 }
 
+// Whether the host's last trace entry says that a copy must be abandoned as a whole.
+bool HostAbandonsCopy()
+{
+    const HbHostApi& host = HbHost();
+    if (host.GetTraceServiceNumber == nullptr || host.GetTraceErrorID == nullptr)
+        return false;
+    return host.GetTraceServiceNumber(0) == 0x8000 && host.GetTraceErrorID(0) == 91;
+}
+
+// The host copies the deep-linked objects into the copy, the last first; false when the copy
+// is to be abandoned.
+bool CopyDeepLinked(NamedTableElement& element, LONG replace, HbRecord& copy)
+{
+    const std::vector<HSTOBJ> deep = element.DeepLinkedObjects();
+    for (auto it = deep.rbegin(); it != deep.rend(); ++it)
+    {
+        if (HbHost().CopyObjectDuplicate == nullptr)
+            return !HostAbandonsCopy();
+        if (HbHost().CopyObjectDuplicate(*it, replace, copy.Handle()) == nullptr && HostAbandonsCopy())
+            return false;
+    }
+    return true;
+}
+
+// The host moves the deep-linked objects into the destination, the last first, with the
+// caller's mode word; -1 when one of them fails.
+LONG MoveLinked(NamedTableElement& element, LONG* mode, HSTOBJ destination)
+{
+    const std::vector<HSTOBJ> deep = element.DeepLinkedObjects();
+    for (auto it = deep.rbegin(); it != deep.rend(); ++it)
+    {
+        if (HbHost().MoveObjectDuplicate == nullptr || HbHost().MoveObjectDuplicate(*it, mode, destination) == nullptr)
+            return -1;
+    }
+    return 0;
+}
+
 } // namespace
 
 OM_EXPORT HSTOBJ OMCopyObjectDuplicate(HSTOBJ handle, LONG replace, HSTOBJ destination)
@@ -130,6 +169,12 @@ OM_EXPORT HSTOBJ OMCopyObjectDuplicate(HSTOBJ handle, LONG replace, HSTOBJ desti
         if (copy == nullptr)
             return nullptr;
         element->m_pRecord->m_pCopy = copy;
+        if (!CopyDeepLinked(*element, replace, *copy))
+        {
+            element->m_pRecord->m_pCopy = nullptr;
+            copy->Element()->Delete();
+            return nullptr;
+        }
         HbStationFolder to(*copy->Element());
         if (from.IsValid() && to.IsValid())
             from.CopyTo(to, true);
@@ -147,7 +192,34 @@ OM_EXPORT LONG OMCopyObjectUpdateLinks(HSTOBJ handle)
 {
     TraceLine("***** - OMCopyObjectUpdateLinks\n");
     NamedTableElement* element = nullptr;
-    return HbConventionA(HbResolveHandle(handle, 2, &element));
+    if (const LONG result = HbResolveHandle(handle, 2, &element); result != 0)
+        return HbConventionA(result);
+    HbRecord* copy = element->m_pRecord->m_pCopy;
+    if (copy == nullptr || copy->Element() == nullptr)
+        return 0;
+    std::vector<NamedTableElement::LinkedTarget> targets;
+    element->GetLinkedTargets(targets);
+    std::vector<HSTOBJ> updated;
+    LONG result = 0;
+    // Deep-linked objects update their own links, once each; every other link of the
+    // original is repeated between the copies.
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it)
+    {
+        HSTOBJ other = HbHost().GetCopiedObject != nullptr ? HbHost().GetCopiedObject(it->object) : nullptr;
+        if (other == nullptr)
+            continue;
+        if (it->deep)
+        {
+            if (std::find(updated.begin(), updated.end(), it->object) != updated.end())
+                continue;
+            updated.push_back(it->object);
+            if (HbHost().CopyObjectUpdateLinks != nullptr && HbHost().CopyObjectUpdateLinks(it->object) < 0 && result == 0)
+                result = -1;
+        }
+        else if (const LONG linked = copy->Element()->AddLink(it->relation, other); linked != 0 && result == 0)
+            result = linked;
+    }
+    return HbConventionA(result);
 }
 
 OM_EXPORT LONG OMCopyObjectDone(HSTOBJ handle)
@@ -162,6 +234,11 @@ OM_EXPORT LONG OMCopyObjectDone(HSTOBJ handle)
         HbHost().DoVerb != nullptr)
         HbHost().DoVerb(copy->Handle(), "THAT WAS ME", 0, 0, 0, "", 0x2000);
     element->m_pRecord->m_pCopy = nullptr;
+    if (HbHost().CopyObjectDone != nullptr)
+    {
+        for (HSTOBJ deep : element->DeepLinkedObjects())
+            HbHost().CopyObjectDone(deep);
+    }
     return 0;
 }
 
@@ -200,7 +277,10 @@ OM_EXPORT HSTOBJ OMMoveObjectDuplicate(HSTOBJ handle, LONG* mode, HSTOBJ destina
                                           : destination->envType == handle->envType && destination->envId == handle->envId);
         if (sameEnvironment)
         {
+            if (MoveLinked(*element, mode, handle) != 0)
+                return nullptr;
             element->m_pRecord->m_flags |= kHbRecordMoved;
+            element->SetMovedMark(true);
             return handle;
         }
         HbDuplicateFlag() = 0;
@@ -211,6 +291,16 @@ OM_EXPORT HSTOBJ OMMoveObjectDuplicate(HSTOBJ handle, LONG* mode, HSTOBJ destina
         element->m_pRecord->m_flags |= kHbRecordMoved;
         moved->m_flags |= kHbRecordMoved;
         moved->m_pCopy = element->m_pRecord;
+        if (MoveLinked(*element, mode, moved->Handle()) != 0)
+        {
+            // The move fails as a whole: the new object goes again and the old one stays.
+            moved->m_pCopy = nullptr;
+            moved->m_flags &= ~kHbRecordMoved;
+            element->m_pRecord->m_flags &= ~kHbRecordMoved;
+            moved->Element()->Delete();
+            return nullptr;
+        }
+        moved->Element()->SetMovedMark(true);
         HbStationFolder to(*moved->Element());
         if (from.IsValid() && to.IsValid())
             from.CopyTo(to, false);
@@ -228,7 +318,21 @@ OM_EXPORT LONG OMMoveObjectUpdateLinks(HSTOBJ handle)
 {
     TraceLine("***** - OMMoveObjectUpdateLinks\n");
     NamedTableElement* element = nullptr;
-    return HbConventionA(HbResolveHandle(handle, 1, &element));
+    if (const LONG result = HbResolveHandle(handle, 1, &element); result != 0)
+        return HbConventionA(result);
+    // The deep-linked objects are those of the object moved from, when there is one.
+    NamedTableElement* from = element->m_pRecord->m_pCopy != nullptr && element->m_pRecord->m_pCopy->Element() != nullptr
+                                  ? element->m_pRecord->m_pCopy->Element()
+                                  : element;
+    if (HbHost().MoveObjectUpdateLinks != nullptr)
+    {
+        for (HSTOBJ deep : from->DeepLinkedObjects())
+        {
+            if (HbHost().MoveObjectUpdateLinks(deep) < 0)
+                return HbConventionA(-1);
+        }
+    }
+    return 0;
 }
 
 OM_EXPORT LONG OMMoveObjectDone(HSTOBJ handle)
@@ -239,6 +343,11 @@ OM_EXPORT LONG OMMoveObjectDone(HSTOBJ handle)
         return result;
     HbRecord* record = element->m_pRecord;
     record->m_flags &= ~kHbRecordMoved;
+    // The deep-linked objects finish their move once the object moved from is gone; they are
+    // taken before, as the old object's links go with it.
+    const std::vector<HSTOBJ> deep = record->m_pCopy != nullptr && record->m_pCopy->Element() != nullptr
+                                         ? record->m_pCopy->Element()->DeepLinkedObjects()
+                                         : element->DeepLinkedObjects();
     // The object it was moved from goes, with its folder.
     if (HbRecord* old = record->m_pCopy)
     {
@@ -247,9 +356,23 @@ OM_EXPORT LONG OMMoveObjectDone(HSTOBJ handle)
         if (NamedTableElement* source = old->Element())
         {
             HbStationFolder folder(*source);
+            // Its deep-linked objects have moved to the new object: only the links go, so
+            // the deletion does not take the moved objects with it.
+            std::vector<NamedTableElement::LinkedTarget> targets;
+            source->GetLinkedTargets(targets);
+            for (const NamedTableElement::LinkedTarget& target : targets)
+            {
+                if (target.deep)
+                    source->RemoveLink(target.relation, target.object);
+            }
             if (source->Delete() == 0 && folder.IsValid())
                 folder.Remove();
         }
+    }
+    if (HbHost().MoveObjectDone != nullptr)
+    {
+        for (HSTOBJ object : deep)
+            HbHost().MoveObjectDone(object);
     }
     return 0;
 }

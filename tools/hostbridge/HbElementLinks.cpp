@@ -6,6 +6,7 @@
 #include "Hostbridge/LinkFile.h"
 #include "Hostbridge/NamedTableElement.h"
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -28,6 +29,14 @@ HSTOBJ ResolveLinkTarget(const HbLinkEntry& entry)
     return HbHost().GetObject(entry.objType, entry.objId, entry.unitType, entry.unitId, 0, 0);
 }
 
+// The link table of the element's shelf when the shelf is of the older kind.
+LinkMGR* OlderLinkTable(const HbRecord* record)
+{
+    if (record == nullptr || record->m_pShelf == nullptr || record->m_pShelf->Kind() > 0)
+        return nullptr;
+    return record->m_pShelf->LinkTable();
+}
+
 } // namespace
 
 LONG NamedTableElement::LoadLinkStore()
@@ -36,9 +45,7 @@ LONG NamedTableElement::LoadLinkStore()
         return 0;
     if (m_pRecord == nullptr || m_pRecord->m_pShelf == nullptr)
         return -1;
-    // Shelves of the older kind keep their links in the host database's link table, which
-    // this build does not serve: such a shelf has no link store, and links are refused rather
-    // than kept where the shelf's records cannot store them.
+    // Shelves of the older kind keep their links in the host database's link table instead.
     CLinkFile* file = m_pRecord->m_pShelf->LinkFile();
     if (file == nullptr || m_pRecord->m_pShelf->Kind() <= 0)
         return -1;
@@ -50,6 +57,12 @@ LONG NamedTableElement::AddLink(LONG relation, HSTOBJ target)
 {
     if (target == nullptr || m_pRecord == nullptr)
         return -1;
+    if (LinkMGR* table = OlderLinkTable(m_pRecord))
+    {
+        m_pRecord->m_flags |= kHbRecordChanged;
+        m_pRecord->m_pShelf->Document().SetModified(true);
+        return table->AddLink(*m_pRecord, relation, target);
+    }
     if (LoadLinkStore() != 0)
     {
         HbReporter::Instance().ReportWithText(79, "ombase");
@@ -82,7 +95,15 @@ LONG NamedTableElement::AddLink(LONG relation, HSTOBJ target)
 
 LONG NamedTableElement::RemoveLink(LONG relation, HSTOBJ target)
 {
-    if (target == nullptr || m_pRecord == nullptr || LoadLinkStore() != 0)
+    if (target == nullptr || m_pRecord == nullptr)
+        return -1;
+    if (LinkMGR* table = OlderLinkTable(m_pRecord))
+    {
+        m_pRecord->m_flags |= kHbRecordChanged;
+        m_pRecord->m_pShelf->Document().SetModified(true);
+        return table->RemoveLink(*m_pRecord, relation, target);
+    }
+    if (LoadLinkStore() != 0)
         return -1;
     m_pRecord->m_flags |= kHbRecordChanged;
     if (m_pRecord->m_pShelf != nullptr)
@@ -94,6 +115,8 @@ LONG NamedTableElement::GetLinks(HSTARRAY relations, HSTOBJ target)
 {
     if (target == nullptr)
         return -1;
+    if (LinkMGR* table = OlderLinkTable(m_pRecord))
+        return table->GetLinks(*m_pRecord, relations, target);
     if (LoadLinkStore() != 0)
     {
         HbReporter::Instance().ReportWithText(79, "ombase");
@@ -112,6 +135,8 @@ LONG NamedTableElement::GetLinks(HSTARRAY relations, HSTOBJ target)
 
 LONG NamedTableElement::GetLinkedObjects(LONG relation, LONG targetType, HSTARRAY objects)
 {
+    if (LinkMGR* table = OlderLinkTable(m_pRecord))
+        return table->GetLinkedObjects(*m_pRecord, relation, targetType, objects);
     if (LoadLinkStore() != 0)
         return 0;
     std::vector<HbLinkEntry> entries;
@@ -126,8 +151,67 @@ LONG NamedTableElement::GetLinkedObjects(LONG relation, LONG targetType, HSTARRA
     return 0;
 }
 
+LONG NamedTableElement::GetLinkedTargets(std::vector<LinkedTarget>& targets)
+{
+    targets.clear();
+    if (LinkMGR* table = OlderLinkTable(m_pRecord))
+    {
+        const HbHostApi& host = HbHost();
+        if (host.ObjectArrayCreate == nullptr || host.RelIDArrayCreate == nullptr)
+            return -1;
+        HSTARRAY objects = host.ObjectArrayCreate();
+        LONG result = table->GetLinkedObjects(*m_pRecord, 0, 0, objects);
+        for (LONG i = 0; result == 0 && i < host.ObjectArraySize(objects); ++i)
+        {
+            HSTOBJ object = host.ObjectArrayGetAt(objects, i);
+            HSTARRAY relations = host.RelIDArrayCreate();
+            result = table->GetLinks(*m_pRecord, relations, object);
+            for (LONG j = 0; result == 0 && j < host.RelIDArraySize(relations); ++j)
+            {
+                const LONG relation = host.RelIDArrayGetAt(relations, j);
+                const bool deep = host.IsDeep != nullptr && host.IsDeep(m_pRecord->m_identity.objType, relation) > 0;
+                targets.push_back({object, relation, deep});
+            }
+            host.RelIDArrayDelete(relations);
+        }
+        host.ObjectArrayDelete(objects);
+        return result;
+    }
+    if (LoadLinkStore() != 0 || m_pRecord == nullptr)
+        return -1;
+    std::vector<HbLinkEntry> entries;
+    if (m_pLinks->GetLinkedEntries(0, 0, entries) != 0)
+        return -1;
+    for (const HbLinkEntry& entry : entries)
+    {
+        HSTOBJ object = ResolveLinkTarget(entry);
+        if (object == nullptr)
+            continue;
+        const bool deep = (entry.flag & 2) != 0 ||
+                          (HbHost().IsDeep != nullptr && HbHost().IsDeep(m_pRecord->m_identity.objType, entry.relation) > 0);
+        targets.push_back({object, entry.relation, deep});
+    }
+    return 0;
+}
+
+std::vector<HSTOBJ> NamedTableElement::DeepLinkedObjects()
+{
+    std::vector<LinkedTarget> targets;
+    std::vector<HSTOBJ> objects;
+    if (GetLinkedTargets(targets) != 0)
+        return objects;
+    for (const LinkedTarget& target : targets)
+    {
+        if (target.deep && std::find(objects.begin(), objects.end(), target.object) == objects.end())
+            objects.push_back(target.object);
+    }
+    return objects;
+}
+
 LONG NamedTableElement::CheckLinks(LONG mode)
 {
+    if (LinkMGR* table = OlderLinkTable(m_pRecord))
+        return table->CheckLinks(mode, m_pRecord->m_identity);
     if (LoadLinkStore() != 0 || m_pRecord == nullptr)
         return -1;
     std::vector<HbLinkEntry> entries;
@@ -151,7 +235,28 @@ LONG NamedTableElement::Delete()
 {
     m_flags |= 0x200;
     LONG result = 0;
-    if (LoadLinkStore() == 0)
+    if (LinkMGR* table = OlderLinkTable(m_pRecord))
+    {
+        std::vector<LinkedTarget> targets;
+        result = GetLinkedTargets(targets);
+        if (!targets.empty())
+            TraceLineAt(kHbTraceProgress, "%s: there are links that are to be deleted...\n", kHbModuleName);
+        for (auto it = targets.rbegin(); it != targets.rend() && result == 0; ++it)
+        {
+            if (it->deep)
+            {
+                TraceLineAt(kHbTraceProgress, "%s: try to delete a deep link\n", kHbModuleName);
+                if (HbHost().DeleteObject == nullptr || HbHost().DeleteObject(it->object) < 0)
+                    result = HbReporter::Instance().Report(13);
+                continue;
+            }
+            TraceLineAt(kHbTraceProgress, "%s: try to delete a link\n", kHbModuleName);
+            if (table->RemoveLink(*m_pRecord, it->relation, it->object) != 0)
+                result = HbReporter::Instance().Report(13);
+        }
+        TraceLineAt(kHbTraceProgress, "%s: links deleted\n", kHbModuleName);
+    }
+    else if (LoadLinkStore() == 0)
     {
         std::vector<HbLinkEntry> entries;
         m_pLinks->GetLinkedEntries(0, 0, entries);

@@ -263,8 +263,11 @@ OM_EXPORT HSTOBJ OMEnterObjectSet(HSTOBJ handle)
         Reporter().Report(result);
         return nullptr;
     }
-    if (HbObjectSet::Current()->Mode() == 3)
+    if (HbObjectSet::Current()->Mode() == HSTMODE_UNSYNC)
+    {
+        TraceLineAt(kHbTraceProgress, "%s: EnterObjectSet, cosMode == HSTMODE_UNSYNC\n", kHbModuleName);
         shelf->UpdateDocument();
+    }
     HbRecord* record = nullptr;
     if (shelf->GetRecord(handle->objType, handle->objId, handle->envType, handle->envId, &record, true) != 0)
         return nullptr;

@@ -6,10 +6,17 @@
 namespace
 {
 
+std::vector<std::pair<std::string, bool>>& BoundHostNames()
+{
+    static std::vector<std::pair<std::string, bool>> names;
+    return names;
+}
+
 template <typename Fn>
 void BindHostCall(Fn& slot, const char* name)
 {
     slot = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
+    BoundHostNames().emplace_back(name, slot != nullptr);
 }
 
 HbHostApi LoadHostApi()
@@ -60,9 +67,82 @@ HbHostApi LoadHostApi()
     BindHostCall(api.LogDeviceGetValue, "LogDeviceGetValue");
     BindHostCall(api.LogDeviceSetValue, "LogDeviceSetValue");
     BindHostCall(api.LogNameGetValue, "LogNameGetValue");
+    BindHostCall(api.LogNameGetLogDevice, "LogNameGetLogDevice");
+    BindHostCall(api.RunDvPCPanal, "RunDvPCPanal");
     BindHostCall(api.CheckObject, "HSTCheckObject");
     BindHostCall(api.CheckLink, "HSTCheckLink");
     BindHostCall(api.GetTypeName, "HSTGetTypeName");
+    BindHostCall(api.GetObjectID, "HSTGetObjectID");
+    BindHostCall(api.GetEnvID, "HSTGetEnvID");
+    BindHostCall(api.SetName, "HSTSetName");
+    BindHostCall(api.CreateObject, "HSTCreateObject");
+    BindHostCall(api.SetStringAttribute, "HSTSetStringAttribute");
+    BindHostCall(api.GetTypeInfos, "HSTGetTypeInfos");
+    BindHostCall(api.GetTypeAttribute, "HSTGetTypeAttribute");
+    BindHostCall(api.IsAbstract, "HSTIsAbstract");
+    BindHostCall(api.IsDerived, "HSTIsDerived");
+    BindHostCall(api.GetLinks, "HSTGetLinks");
+    BindHostCall(api.GetLinkInfo, "HSTGetLinkInfo");
+    BindHostCall(api.GetInverseRelID, "HSTGetInverseRelID");
+    BindHostCall(api.IsDeep, "HSTIsDeep");
+    BindHostCall(api.ObjectArrayRemoveAt, "HSTObjectArrayRemoveAt");
+    BindHostCall(api.ObjectArrayRemoveAll, "HSTObjectArrayRemoveAll");
+    BindHostCall(api.RelIDArrayRemoveAt, "HSTRelIDArrayRemoveAt");
+    BindHostCall(api.RelIDArrayRemoveAll, "HSTRelIDArrayRemoveAll");
+    BindHostCall(api.TypeArrayCreate, "HSTTypeArrayCreate");
+    BindHostCall(api.TypeArraySize, "HSTTypeArraySize");
+    BindHostCall(api.TypeArrayGetAt, "HSTTypeArrayGetAt");
+    BindHostCall(api.TypeArrayAdd, "HSTTypeArrayAdd");
+    BindHostCall(api.TypeArrayRemoveAt, "HSTTypeArrayRemoveAt");
+    BindHostCall(api.TypeArrayRemoveAll, "HSTTypeArrayRemoveAll");
+    BindHostCall(api.TypeArrayDelete, "HSTTypeArrayDelete");
+    BindHostCall(api.OpenObjectSet, "HSTOpenObjectSet");
+    BindHostCall(api.GetCurrentObjectSet, "HSTGetCurrentObjectSet");
+    BindHostCall(api.SetCurrentObjectSet, "HSTSetCurrentObjectSet");
+    BindHostCall(api.EnterObjectSet, "HSTEnterObjectSet");
+    BindHostCall(api.SaveObjectSet, "HSTSaveObjectSet");
+    BindHostCall(api.CloseObjectSet, "HSTCloseObjectSet");
+    BindHostCall(api.CopyObjectDuplicate, "HSTCopyObjectDuplicate");
+    BindHostCall(api.CopyObjectUpdateLinks, "HSTCopyObjectUpdateLinks");
+    BindHostCall(api.CopyObjectDone, "HSTCopyObjectDone");
+    BindHostCall(api.GetCopiedObject, "HSTGetCopiedObject");
+    BindHostCall(api.MoveObjectDuplicate, "HSTMoveObjectDuplicate");
+    BindHostCall(api.MoveObjectUpdateLinks, "HSTMoveObjectUpdateLinks");
+    BindHostCall(api.MoveObjectDone, "HSTMoveObjectDone");
+    BindHostCall(api.FindObject, "HSTFindObject");
+    BindHostCall(api.CreateFilter, "HSTCreateFilter");
+    BindHostCall(api.AddFilterTextItem, "HSTAddFilterTextItem");
+    BindHostCall(api.AddFilterNumItem, "HSTAddFilterNumItem");
+    BindHostCall(api.DestroyFilter, "HSTDestroyFilter");
+    BindHostCall(api.SetErrMode, "HSTSetErrMode");
+    BindHostCall(api.GetTraceServiceNumber, "HSTGetTraceServiceNumber");
+    BindHostCall(api.GetActiveTraceBuffer, "HSTGetActiveTraceBuffer");
+    BindHostCall(api.GetLastTraceEntry, "HSTGetLastTraceEntry");
+    BindHostCall(api.FlushDelayedError, "HSTFlushDelayedError");
+    BindHostCall(api.HwGetLocation, "HSTHwGetLocation");
+    BindHostCall(api.DbCreateTable, "HSTDBOrdinal606");
+    BindHostCall(api.DbOpenTable, "HSTDBOrdinal607");
+    BindHostCall(api.DbCloseTable, "HSTDBOrdinal608");
+    BindHostCall(api.DbRemoveTable, "HSTDBOrdinal611");
+    BindHostCall(api.DbFindField, "HSTDBOrdinal28");
+    BindHostCall(api.DbStartQuery, "HSTDBOrdinal624");
+    BindHostCall(api.DbNextMatch, "HSTDBOrdinal626");
+    BindHostCall(api.DbFreeQuery, "HSTDBOrdinal630");
+    BindHostCall(api.DbReadNumber, "HSTDBOrdinal140");
+    BindHostCall(api.DbWriteNumber, "HSTDBOrdinal130");
+    BindHostCall(api.DbRecordNumber, "HSTDBOrdinal67");
+    BindHostCall(api.DbGoTo, "HSTDBOrdinal36");
+    BindHostCall(api.DbStartAppend, "HSTDBOrdinal15");
+    BindHostCall(api.DbBlankRecord, "HSTDBOrdinal16");
+    BindHostCall(api.DbAppend, "HSTDBOrdinal12");
+    BindHostCall(api.DbDeleteRecord, "HSTDBOrdinal25");
+    BindHostCall(api.DbRecallRecord, "HSTDBOrdinal65");
+    BindHostCall(api.DbPack, "HSTDBOrdinal59");
+    BindHostCall(api.DbEngineFree, "HSTDBOrdinal604");
+    BindHostCall(api.DbEngineTake, "HSTDBOrdinal603");
+    BindHostCall(api.DbEngineRelease, "HSTDBOrdinal605");
+    BindHostCall(api.DbOpenByPath, "HSTDBOrdinal54");
+    BindHostCall(api.DbCloseByPath, "HSTDBOrdinal21");
     return api;
 }
 
@@ -72,6 +152,12 @@ const HbHostApi& HbHost()
 {
     static const HbHostApi api = LoadHostApi();
     return api;
+}
+
+std::vector<std::pair<std::string, bool>> HbHostCallNames()
+{
+    HbHost();
+    return BoundHostNames();
 }
 
 LONG HbHostLongAttribute(HSTOBJ object, LONG id, LONG* value)

@@ -531,6 +531,17 @@ LONG NamedTableElement::SetName(const std::string& name)
     return SetStringAttribute(kAttrObjName, name, 0);
 }
 
+void NamedTableElement::SetMovedMark(bool on)
+{
+    LONG value = 0;
+    if (GetLongAttribute(kAttrApiFlags, value) != 0)
+    {
+        DeclareLong(HbLongAttribute::Declare(kAttrApiFlags, "HST API Kennungen", true, 0, 0, 0x7FFFFFFF, true));
+        value = 0;
+    }
+    SetLongAttribute(kAttrApiFlags, on ? (value | 0x40) : 0, 1);
+}
+
 void NamedTableElement::SetEditMode(bool on)
 {
     if (on)

@@ -23,6 +23,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,10 @@ struct ModuleExports
         GetVerbs = module.Get<LONG (*)(HSTOBJ, BSTR*, BSTR*)>("OMGetVerbs");
         Copy = module.Get<HSTOBJ (*)(HSTOBJ, LONG, HSTOBJ)>("OMCopyObjectDuplicate");
         CopyDone = module.Get<LONG (*)(HSTOBJ)>("OMCopyObjectDone");
+        CopyUpdate = module.Get<LONG (*)(HSTOBJ)>("OMCopyObjectUpdateLinks");
+        GetCopied = module.Get<HSTOBJ (*)(HSTOBJ)>("OMGetCopiedObject");
+        GetLinks = module.Get<LONG (*)(HSTOBJ, HSTARRAY, HSTOBJ)>("OMGetLinks");
+        MoveUpdate = module.Get<LONG (*)(HSTOBJ)>("OMMoveObjectUpdateLinks");
         ObjectType = module.Get<LONG (*)(HSTOBJ)>("OMGetObjectType");
         ObjectId = module.Get<LONG (*)(HSTOBJ)>("OMGetObjectID");
         Reload = module.Get<LONG (*)(LONG)>("OMReloadObjectSet");
@@ -145,6 +150,10 @@ struct ModuleExports
     LONG (*GetVerbs)(HSTOBJ, BSTR*, BSTR*);
     HSTOBJ (*Copy)(HSTOBJ, LONG, HSTOBJ);
     LONG (*CopyDone)(HSTOBJ);
+    LONG (*CopyUpdate)(HSTOBJ);
+    HSTOBJ (*GetCopied)(HSTOBJ);
+    LONG (*GetLinks)(HSTOBJ, HSTARRAY, HSTOBJ);
+    LONG (*MoveUpdate)(HSTOBJ);
     LONG (*ObjectType)(HSTOBJ);
     LONG (*ObjectId)(HSTOBJ);
     LONG (*Reload)(LONG);
@@ -601,25 +610,44 @@ TEST_F(HostbridgeModuleTest, TypeVerbsCheckEveryObjectOfTheType)
     EXPECT_EQ(m_om.TypeVerb(16, 1, kPlant, 1, 0, 0, 0), 0);
 }
 
-TEST_F(HostbridgeModuleTest, ShelvesOfTheOlderKindRefuseLinksInsteadOfLosingThem)
+TEST_F(HostbridgeModuleTest, ShelvesOfTheOlderKindKeepLinksInTheHostsLinkTable)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
-    host.AddContainer(kPlant, 3, (m_dir / "Old plant").string(), 0);
+    HSTOBJ oldPlant = host.AddContainer(kPlant, 3, (m_dir / "Old plant").string(), 0);
     HbIdentity environment{};
     environment.objType = kPlant;
     environment.objId = 3;
     HSTOBJ station = m_om.Create(kStation, &environment);
     ASSERT_NE(station, nullptr);
+    host.RememberObject(station);
+    const LONG id = station->objId;
     host.errors.clear();
-    EXPECT_EQ(m_om.AddLink(station, 7, m_plant), -1);
-    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{79});
+    ASSERT_EQ(m_om.AddLink(station, 7, oldPlant), 0);
+    EXPECT_TRUE(host.errors.empty());
+    // No link file: the links wait in the link table until the save.
     EXPECT_FALSE(fs::exists(m_dir / "Old plant" / "ZelkorOMX" / "ZelkorOMX.lnk"));
+    const auto& table = host.dbTables.at((m_dir / "Old plant" / "ZelkorOMX" / "ZelkorOMX.dbf").string());
+    EXPECT_EQ(table.records.size(), 1u);
     // Its table file has no schema word and element records of schema 1.
     ASSERT_EQ(m_om.Save(1), 0);
-    const std::string table = zeltest::ReadFileBytes(m_dir / "Old plant" / "ZelkorOMX" / "ZelkorOMX.tab");
-    ASSERT_GE(table.size(), 20u);
-    EXPECT_EQ(table.substr(0, 2), std::string("\x01\x00", 2)); // the first table's own flag
-    EXPECT_NE(table.find(std::string("\xFF\xFF\x01\x00\x0C\x00" "FremdStation", 18)), std::string::npos);
+    ASSERT_EQ(table.records.size(), 2u);
+    EXPECT_EQ(table.records[1].first, (std::vector<LONG>{kStation, id, 0, 0, kPlant, 0, 7}));
+    const std::string tableFile = zeltest::ReadFileBytes(m_dir / "Old plant" / "ZelkorOMX" / "ZelkorOMX.tab");
+    ASSERT_GE(tableFile.size(), 20u);
+    EXPECT_EQ(tableFile.substr(0, 2), std::string("\x01\x00", 2)); // the first table's own flag
+    EXPECT_NE(tableFile.find(std::string("\xFF\xFF\x01\x00\x0C\x00" "FremdStation", 18)), std::string::npos);
+    ASSERT_EQ(m_om.Close(), 0);
+
+    m_set = m_om.Open(1);
+    HSTOBJ again = m_om.GetObject(kStation, id, 0, 0, kPlant, 3);
+    ASSERT_NE(again, nullptr);
+    hostfake::FakeArray linked;
+    ASSERT_EQ(m_om.GetLinked(again, 7, 0, &linked), 0);
+    EXPECT_EQ(linked.objects, std::vector<HSTOBJ>{oldPlant});
+    // Deleting the station takes its links out of the table with the save.
+    ASSERT_EQ(m_om.Delete(again), 0);
+    ASSERT_EQ(m_om.Save(1), 0);
+    EXPECT_TRUE(table.records[1].second);
 }
 
 TEST_F(HostbridgeModuleTest, MovingToAnotherContainerTakesTheProjectAlong)
@@ -631,8 +659,11 @@ TEST_F(HostbridgeModuleTest, MovingToAnotherContainerTakesTheProjectAlong)
     ASSERT_EQ(m_om.SetName(station, "Mixer"), 0);
     ASSERT_EQ(m_om.SetLong(station, 0x1007, 77), 0);
     LONG mode = 0;
-    // Within its own container the station stays where it is.
+    // Within its own container the station stays where it is, marked moved for the host.
     EXPECT_EQ(m_om.Move(station, &mode, m_plant), station);
+    LONG apiFlags = 0;
+    ASSERT_EQ(m_om.GetLong(station, 0x100F, &apiFlags), 0);
+    EXPECT_EQ(apiFlags & 0x40, 0x40);
     HSTOBJ moved = m_om.Move(station, &mode, otherPlant);
     ASSERT_NE(moved, nullptr);
     ASSERT_NE(moved, station);
@@ -642,11 +673,98 @@ TEST_F(HostbridgeModuleTest, MovingToAnotherContainerTakesTheProjectAlong)
     LONG tag = 0;
     ASSERT_EQ(m_om.GetLong(moved, 0x1007, &tag), 0);
     EXPECT_EQ(tag, 77);
+    apiFlags = 0;
+    ASSERT_EQ(m_om.GetLong(moved, 0x100F, &apiFlags), 0);
+    EXPECT_EQ(apiFlags & 0x40, 0x40);
     ASSERT_EQ(m_om.MoveDone(moved), 0);
     // The station it came from is gone with its folder.
     EXPECT_FALSE(fs::exists(ProjectOf("Mixer")));
     EXPECT_TRUE(fs::is_regular_file(target));
     EXPECT_EQ(m_om.GetLong(station, 0x1007, &tag), -1);
+}
+
+TEST_F(HostbridgeModuleTest, DeepLinkedObjectsAreCopiedAndMovedByTheHostLastFirst)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    constexpr LONG kModule = 0x3001;
+    constexpr LONG kDeep = 9;
+    constexpr LONG kPlain = 7;
+    host.deepRelations.insert({kStation, kDeep});
+    HSTOBJ first = host.AddObject(kModule, 11, "first");
+    HSTOBJ second = host.AddObject(kModule, 12, "second");
+    HSTOBJ peer = host.AddObject(kModule, 13, "peer");
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(m_om.SetName(station, "S"), 0);
+    ASSERT_EQ(m_om.AddLink(station, kDeep, first), 0);
+    ASSERT_EQ(m_om.AddLink(station, kDeep, second), 0);
+    ASSERT_EQ(m_om.AddLink(station, kPlain, peer), 0);
+    using Calls = std::vector<std::pair<std::string, HSTOBJ>>;
+
+    // Copy: the host copies the deep objects into the copy, the last first; the plain link is
+    // repeated to the peer's copy; the deep objects update their links and finish.
+    HSTOBJ peerCopy = host.AddObject(kModule, 14, "peer copy");
+    host.copies[peer] = peerCopy;
+    HSTOBJ copy = m_om.Copy(station, 0, m_plant);
+    ASSERT_NE(copy, nullptr);
+    host.RememberObject(copy);
+    ASSERT_EQ(m_om.CopyUpdate(station), 0);
+    ASSERT_EQ(m_om.CopyDone(station), 0);
+    EXPECT_EQ(host.copyMoveCalls, (Calls{{"HSTCopyObjectDuplicate", second},
+                                         {"HSTCopyObjectDuplicate", first},
+                                         {"HSTCopyObjectUpdateLinks", second},
+                                         {"HSTCopyObjectUpdateLinks", first},
+                                         {"HSTCopyObjectDone", first},
+                                         {"HSTCopyObjectDone", second}}));
+    HSTARRAY relations = HbHost().RelIDArrayCreate();
+    ASSERT_EQ(m_om.GetLinks(copy, relations, peerCopy), 0);
+    ASSERT_EQ(HbHost().RelIDArraySize(relations), 1);
+    EXPECT_EQ(HbHost().RelIDArrayGetAt(relations, 0), kPlain);
+    HbHost().RelIDArrayDelete(relations);
+
+    // A deep copy that fails is ignored unless the host's last trace says the copy must be
+    // abandoned (service 0x8000, error 91): then the new station goes again.
+    host.copyDuplicate = [](HSTOBJ, LONG, HSTOBJ) -> HSTOBJ { return nullptr; };
+    HSTOBJ tolerated = m_om.Copy(station, 0, m_plant);
+    ASSERT_NE(tolerated, nullptr);
+    ASSERT_EQ(m_om.CopyDone(station), 0);
+    host.traceService = 0x8000;
+    host.traceErrorOverride = 91;
+    EXPECT_EQ(m_om.Copy(station, 0, m_plant), nullptr);
+    EXPECT_EQ(m_om.GetCopied(station), nullptr);
+    EXPECT_FALSE(fs::exists(Shelf() / "S(3)"));
+    host.traceService = 0;
+    host.traceErrorOverride = -1;
+
+    // Move into another plant: a deep object that cannot move fails the whole move and the
+    // station stays; else the deep objects move last first, and survive the old station.
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    host.copyMoveCalls.clear();
+    host.moveDuplicate = [second](HSTOBJ object, LONG*, HSTOBJ) { return object == second ? nullptr : object; };
+    LONG mode = 0;
+    EXPECT_EQ(m_om.Move(station, &mode, otherPlant), nullptr);
+    EXPECT_EQ(Name(station), "S");
+    EXPECT_FALSE(fs::exists(m_dir / "Plant B" / "ZelkorOMX" / "S"));
+    host.moveDuplicate = nullptr;
+    host.copyMoveCalls.clear();
+    std::vector<HSTOBJ> deleted;
+    host.deleteObject = [this, &deleted](HSTOBJ object) {
+        deleted.push_back(object);
+        return m_om.Delete(object);
+    };
+    HSTOBJ moved = m_om.Move(station, &mode, otherPlant);
+    ASSERT_NE(moved, nullptr);
+    host.RememberObject(moved);
+    ASSERT_EQ(m_om.MoveUpdate(moved), 0);
+    ASSERT_EQ(m_om.MoveDone(moved), 0);
+    EXPECT_EQ(host.copyMoveCalls, (Calls{{"HSTMoveObjectDuplicate", second},
+                                         {"HSTMoveObjectDuplicate", first},
+                                         {"HSTMoveObjectUpdateLinks", first},
+                                         {"HSTMoveObjectUpdateLinks", second},
+                                         {"HSTMoveObjectDone", first},
+                                         {"HSTMoveObjectDone", second}}));
+    EXPECT_TRUE(std::find(deleted.begin(), deleted.end(), first) == deleted.end());
+    EXPECT_TRUE(std::find(deleted.begin(), deleted.end(), second) == deleted.end());
 }
 
 TEST_F(HostbridgeModuleTest, TheInterfacesPageListsTheNodesAndGeneratesTheirDatabase)

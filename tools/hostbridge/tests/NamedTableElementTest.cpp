@@ -224,4 +224,27 @@ TEST(StationRecordTest, NamesThatLeaveTheFolderAreRefused)
     EXPECT_EQ(station->GetName(), "Line 2 Mixer");
 }
 
+TEST(HostDateTimeTextTest, DaysAndMillisecondsAreShownAsDateAndTime)
+{
+    struct Case
+    {
+        BYTE bytes[6];
+        const char* text;
+    };
+    const Case cases[] = {
+        {{0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, "01.01.1984   00:00:00"},
+        {{0x00, 0x36, 0xEE, 0x80, 0x00, 0x01}, "02.01.1984   01:00:00"},
+        // 366 days: 1984 is a leap year; 23:59:59.
+        {{0x05, 0x26, 0x58, 0x18, 0x01, 0x6E}, "01.01.1985   23:59:59"},
+        // The hours are not limited to a day.
+        {{0x05, 0x5D, 0x4A, 0x80, 0x00, 0x00}, "01.01.1984   25:00:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HbHostDateTimeText(c.bytes), c.text) << c.text;
+    BSTR text = nullptr;
+    EXPECT_EQ(FormatHostDateTime(cases[1].bytes, &text), 0);
+    EXPECT_EQ(ZelBytesFromBstr(text, CP_ACP), "02.01.1984   01:00:00");
+    SysFreeString(text);
+}
+
 } // namespace

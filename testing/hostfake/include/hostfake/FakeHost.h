@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -44,6 +45,19 @@ struct FakeFilter
     std::vector<FakeFilterItem> items;
 };
 
+// A table of the stand-in database library: numeric fields, records with a deleted mark.
+struct FakeDbTable
+{
+    std::vector<std::string> fields;
+    std::vector<std::pair<std::vector<LONG>, bool>> records;
+};
+
+struct FakeObjectSet
+{
+    LONG mode = 0;
+    LONG saves = 0;
+};
+
 class FakeHost final
 {
 public:
@@ -66,6 +80,10 @@ public:
     void Link(HSTOBJ source, LONG relation, HSTOBJ target) { links.emplace_back(source, relation, target); }
     // Logical devices of the interface-setting tool, with their values.
     std::map<std::string, std::map<std::string, std::string>> logDevices;
+    // Access points of the interface-setting tool, with their values.
+    std::map<std::string, std::map<std::string, std::string>> accessPoints;
+    // Access points whose panel was opened, in order.
+    std::vector<std::string> panelRuns;
     // The relation that the host allows from a source type to a target type.
     void AllowRelation(LONG sourceType, LONG targetType, LONG relation);
     void SetLinkFlag(LONG sourceType, LONG relation, LONG targetType, LONG flag);
@@ -87,6 +105,47 @@ public:
     std::map<LONG, std::string> typeNames;
     // Link checks asked of the host: source id, target type, target id, relation.
     std::vector<std::tuple<LONG, LONG, LONG, LONG>> checkedLinks;
+
+    // Types: the types each manager type serves, named type texts, abstract types and bases.
+    std::map<LONG, std::vector<LONG>> typeInfos;
+    std::map<std::pair<LONG, std::string>, std::string> typeAttributes;
+    std::set<LONG> abstractTypes;
+    std::map<LONG, LONG> baseTypes;
+    // Relations: their inverse, and the (type, relation) pairs that are deep.
+    std::map<std::pair<LONG, LONG>, LONG> inverseRelations;
+    std::set<std::pair<LONG, LONG>> deepRelations;
+    // Objects the host created (HSTCreateObject) and copied or moved for the module.
+    std::vector<std::unique_ptr<HbIdentity>> createdObjects;
+    LONG nextObjectId = 0x7000;
+    // Every copy and move call the module made of the host, in order: call name, object.
+    std::vector<std::pair<std::string, HSTOBJ>> copyMoveCalls;
+    // What HSTCopyObjectDuplicate and HSTMoveObjectDuplicate answer; by default a new object.
+    std::function<HSTOBJ(HSTOBJ, LONG, HSTOBJ)> copyDuplicate;
+    std::function<HSTOBJ(HSTOBJ, LONG*, HSTOBJ)> moveDuplicate;
+    std::map<HSTOBJ, HSTOBJ> copies;
+    // Object sets: the open ones, the current one, and objects that the current set refuses.
+    std::vector<std::unique_ptr<FakeObjectSet>> objectSets;
+    FakeObjectSet* currentSet = nullptr;
+    std::set<HSTOBJ> refusedObjects;
+    std::vector<std::unique_ptr<FakeFilter>> filters;
+    // The error mode, the service number of the last trace entry and the flushed errors.
+    LONG errMode = 0;
+    LONG traceService = 0;
+    LONG flushedErrors = 0;
+    LONG traceBuffer = 0;
+    // Rack and slot of hardware modules.
+    std::map<HSTOBJ, HbHwLocation> hwLocations;
+    // Tables of the database library by path (folder "/" name), and how often each failed
+    // call is to fail from now on (by ordinal).
+    std::map<std::string, FakeDbTable> dbTables;
+    std::map<int, int> dbFailures;
+    LONG openDbTables = 0;
+    // The database engine's context and whether another holds it exclusively.
+    HbDbEngineContext dbEngine;
+    bool dbEngineBusy = false;
+    bool dbEngineTaken = false;
+    // A new object of the host of the type, inside the container.
+    HSTOBJ NewObject(LONG type, HSTOBJ container);
 
     // Numbers of the messages logged so far.
     std::vector<LONG> ErrorNumbers() const;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Hostbridge/HbRecord.h"
+#include "Hostbridge/LinkMGR.h"
 #include "Hostbridge/TableDocument.h"
 
 #include <map>
@@ -60,6 +61,9 @@ public:
     TableDocument& Document() { return *m_pDocument; }
     HbObjectSet* ObjectSet() const { return m_pSet; }
     CLinkFile* LinkFile() const { return m_pLinkFile; }
+    // The link table of a shelf of the older kind; null for the newer kind or when the table
+    // could not be made.
+    LinkMGR* LinkTable() const { return m_pLinkTable.get(); }
 
     // Queued host notifications, sent after a save.
     void Notify(HSTOBJ object, HSTOBJ second, LONG code);
@@ -82,6 +86,7 @@ private:
     std::unique_ptr<LockMGR> m_pLock;
     std::unique_ptr<TableDocument> m_pDocument;
     CLinkFile* m_pLinkFile = nullptr;
+    std::unique_ptr<LinkMGR> m_pLinkTable;
     std::map<LONG, std::unique_ptr<HbRecord>> m_live;
     std::vector<std::unique_ptr<HbRecord>> m_removed;
     struct Notice

@@ -4,6 +4,7 @@
 
 #include "Hostbridge/HbArchive.h"
 
+#include <com/Bstr.h>
 #include <win/WinTypes.h>
 
 #include <ctime>
@@ -120,3 +121,8 @@ void HbSerializeAttribute(HbArchive& ar, HbAttribute<T>& a)
 // most significant byte first, in local time.
 void HbTimeToHost(std::time_t time, BYTE out[6]);
 std::time_t HbTimeFromHost(const BYTE in[6]);
+// The host's date-and-time as display text, "dd.mm.yyyy   hh:mm:ss" (the hours counted from
+// the milliseconds, not limited to 23); "01.01.1984 00:00:00" when the date cannot be formed.
+std::string HbHostDateTimeText(const BYTE in[6]);
+// The same into a host string; 0.
+LONG FormatHostDateTime(const BYTE in[6], BSTR* text);

@@ -9,6 +9,10 @@
 
 class CNetShelf;
 
+// The host's object-set modes that the module names.
+inline constexpr WORD HSTMODE_UPDATE = 1;
+inline constexpr WORD HSTMODE_UNSYNC = 3;
+
 class HbObjectSet final
 {
 public:

@@ -122,6 +122,17 @@ public:
     LONG RemoveLink(LONG relation, HSTOBJ target);
     LONG GetLinks(HSTARRAY relations, HSTOBJ target);
     LONG GetLinkedObjects(LONG relation, LONG targetType, HSTARRAY objects);
+    // The objects linked from the element, one entry per link, with whether the link is deep
+    // (the host's deep relation for the element's type, or a link stored with the deep flag).
+    struct LinkedTarget
+    {
+        HSTOBJ object = nullptr;
+        LONG relation = 0;
+        bool deep = false;
+    };
+    LONG GetLinkedTargets(std::vector<LinkedTarget>& targets);
+    // The objects reached through deep links, each once, in link order.
+    std::vector<HSTOBJ> DeepLinkedObjects();
     // Lets the host check every link of the element; the last failing check's result.
     LONG CheckLinks(LONG mode);
     // Removes the links and deletes deep-linked objects, then marks the record deleted.
@@ -130,6 +141,8 @@ public:
 
     // Edit mode: marks the record changed and takes "Aenderungsfreigabe" as change enable.
     void SetEditMode(bool on);
+    // The moved mark (bit 0x40 of "HST API Kennungen"): set, or the whole word cleared.
+    void SetMovedMark(bool on);
     bool InEditMode() const { return (m_flags & 1) != 0; }
 
     // Binding to the host object record, the element table and the link list.
