@@ -58,7 +58,7 @@ sig 28 -(I) -(I) coil
 sig 29 -(S) -(S) coil
   editors=LAD sets=TESSALY stl=534 and=534 or=534 lad=29 fbd=-1
   opcode=- format=- cat=1 ieccat=1048576 exec=1 exp=0
-  par bit    out   BOOL                   I|Q|M|V|S|L                              bit    BOOL
+  par bit    out   BOOL                   I|Q|M|SM|V|S|L                           bit    BOOL
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 30 -(S) -(S) coil
@@ -75,7 +75,7 @@ sig 31 -(SI) -(SI) coil
 sig 32 -(R) -(R) coil
   editors=LAD sets=TESSALY stl=536 and=536 or=536 lad=32 fbd=-1
   opcode=- format=- cat=1 ieccat=1048576 exec=1 exp=0
-  par bit    out   BOOL                   I|Q|M|V|S|L                              bit    BOOL
+  par bit    out   BOOL                   I|Q|M|SM|V|S|L                           bit    BOOL
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 33 -(R) -(R) coil
@@ -1510,7 +1510,7 @@ sig 123 =I =I block
 sig 124 S S block
   editors=FBD sets=TESSALY stl=534 and=534 or=534 lad=-1 fbd=124
   opcode=- format=- cat=1 ieccat=1048576 exec=1 exp=0
-  par bit    out   BOOL                   I|Q|M|V|S|L                              bit    BOOL
+  par bit    out   BOOL                   I|Q|M|SM|V|S|L                           bit    BOOL
   par EN     in    BOOL|PF                I|Q|M|SM|T|C|V|S|L                       bit    BOOL
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
@@ -1524,7 +1524,7 @@ sig 125 SI SI block
 sig 126 R R block
   editors=FBD sets=TESSALY stl=536 and=536 or=536 lad=-1 fbd=126
   opcode=- format=- cat=1 ieccat=1048576 exec=1 exp=0
-  par bit    out   BOOL                   I|Q|M|V|S|L                              bit    BOOL
+  par bit    out   BOOL                   I|Q|M|SM|V|S|L                           bit    BOOL
   par EN     in    BOOL|PF                I|Q|M|SM|T|C|V|S|L                       bit    BOOL
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
@@ -2409,7 +2409,7 @@ sig 316 PLSX PLSX function
   opcode=- format=- cat=32 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
-  par TBL    in    BYTE                   V|IND                                    byte   UNSIGNED
+  par CMD    in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
   par ENO    out   PF                     -                                        none   BOOL
 
 sig 320 ADD ADD function
@@ -2694,14 +2694,14 @@ sig 360 DECD DECD function
   par ENO    out   PF                     -                                        none   BOOL
   par OUT    out   DINT                   I|Q|M|SM|V|S|L|AC|IND                    dword  SIGNED
 
-sig 361 MOD_I MOD_I function
+sig 361 RCP_RD RCP_RD function
   editors=LAD|FBD sets=TESSALY stl=772 and=772 or=772 lad=361 fbd=361
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=262144 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
-  par IN1    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
-  par IN2    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
+  par RCP    in    BYTE                   CONST                                    byte   UNSIGNED
+  par INDX   in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   UNSIGNED
   par ENO    out   PF                     -                                        none   BOOL
-  par OUT    out   INT                    I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   SIGNED
+  par DATA   out   BYTE                   V|IND                                    byte   UNSIGNED
 
 sig 367 STOP STOP function
   editors=LAD|FBD sets=TESSALY|IEC stl=752 and=752 or=752 lad=367 fbd=367
@@ -3278,12 +3278,12 @@ sig 482 SHRB SHRB function
   par N      in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   SIGNED
   par ENO    out   PF                     -                                        none   BOOL
 
-sig 483 ATT ATT function
+sig 483 DL_WR DL_WR function
   editors=LAD|FBD sets=TESSALY stl=774 and=774 or=774 lad=483 fbd=483
-  opcode=- format=- cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=262144 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
-  par DATA   in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
-  par TBL    in    WORD                   V|IND                                    word   SIGNED
+  par LOG    in    BYTE                   CONST                                    byte   UNSIGNED
+  par DATA   in    BYTE                   V|IND                                    byte   UNSIGNED
   par ENO    out   PF                     -                                        none   BOOL
 
 sig 484 FIFO FIFO function
@@ -3302,13 +3302,13 @@ sig 485 LIFO LIFO function
   par ENO    out   PF                     -                                        none   BOOL
   par DATA   out   INT                    I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   SIGNED
 
-sig 490 TBLW TBLW function
+sig 490 RCP_WR RCP_WR function
   editors=LAD|FBD sets=TESSALY stl=773 and=773 or=773 lad=490 fbd=490
-  opcode=- format=- cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=262144 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
-  par TBL    in    WORD                   V|IND                                    word   SIGNED
-  par INDX   in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
-  par DATA   in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
+  par RCP    in    BYTE                   CONST                                    byte   UNSIGNED
+  par INDX   in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   UNSIGNED
+  par DATA   in    BYTE                   V|IND                                    byte   UNSIGNED
   par ENO    out   PF                     -                                        none   BOOL
 
 sig 491 DLW DLW function
@@ -3520,7 +3520,7 @@ sig 533 =I =I coil
 sig 534 S S coil
   editors=STL sets=TESSALY stl=534 and=534 or=534 lad=29 fbd=124
   opcode=0x9A format=D cat=1 ieccat=1048576 exec=1 exp=0
-  par bit    out   BOOL                   I|Q|M|V|S|L|T|C                          bit    BOOL
+  par bit    out   BOOL                   I|Q|M|SM|V|S|L|T|C                       bit    BOOL
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 535 SI SI coil
@@ -3532,7 +3532,7 @@ sig 535 SI SI coil
 sig 536 R R coil
   editors=STL sets=TESSALY stl=536 and=536 or=536 lad=32 fbd=126
   opcode=0x9C format=D cat=1 ieccat=1048576 exec=1 exp=0
-  par bit    out   BOOL                   I|Q|M|V|S|L|T|C                          bit    BOOL
+  par bit    out   BOOL                   I|Q|M|SM|V|S|L|T|C                       bit    BOOL
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 537 RI RI coil
@@ -4260,7 +4260,7 @@ sig 706 PLSX PLSX function
   editors=STL sets=TESSALY stl=706 and=706 or=706 lad=316 fbd=316
   opcode=0xFE6C format=E cat=32 ieccat=1048576 exec=1 exp=0 flags=eno
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
-  par TBL    in    BYTE                   V|IND                                    byte   UNSIGNED
+  par CMD    in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
 
 sig 710 +R +R function
   editors=STL sets=TESSALY stl=710 and=710 or=710 lad=330 fbd=330
@@ -4524,25 +4524,25 @@ sig 771 XORD WXORD function
   par IN1    in    DWORD                  I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  HEX
   par OUT    inout DWORD                  I|Q|M|SM|V|S|L|AC|IND                    dword  HEX
 
-sig 772 MOD_I MOD_I function
+sig 772 RCP_RD RCP_RD function
   editors=STL sets=TESSALY stl=772 and=772 or=772 lad=361 fbd=361
-  opcode=0xFE78 format=E cat=128 ieccat=1048576 exec=1 exp=0 flags=eno
-  par IN1    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
-  par IN2    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
-  par OUT    out   INT                    I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   SIGNED
+  opcode=0xFE78 format=E cat=262144 ieccat=1048576 exec=1 exp=0 flags=eno
+  par RCP    in    BYTE                   CONST                                    byte   UNSIGNED
+  par INDX   in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   UNSIGNED
+  par DATA   out   BYTE                   V|IND                                    byte   UNSIGNED
 
-sig 773 TBLW TBLW function
+sig 773 RCP_WR RCP_WR function
   editors=STL sets=TESSALY stl=773 and=773 or=773 lad=490 fbd=490
-  opcode=0xFE79 format=E cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
-  par TBL    in    WORD                   V|IND                                    word   SIGNED
-  par INDX   in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
-  par DATA   in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
+  opcode=0xFE79 format=E cat=262144 ieccat=1048576 exec=1 exp=0 flags=eno
+  par RCP    in    BYTE                   CONST                                    byte   UNSIGNED
+  par INDX   in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   UNSIGNED
+  par DATA   in    BYTE                   V|IND                                    byte   UNSIGNED
 
-sig 774 ATT ATT function
+sig 774 DL_WR DL_WR function
   editors=STL sets=TESSALY stl=774 and=774 or=774 lad=483 fbd=483
-  opcode=0xFE7A format=E cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
-  par DATA   in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
-  par TBL    in    WORD                   V|IND                                    word   SIGNED
+  opcode=0xFE7A format=E cat=262144 ieccat=1048576 exec=1 exp=0 flags=eno
+  par LOG    in    BYTE                   CONST                                    byte   UNSIGNED
+  par DATA   in    BYTE                   V|IND                                    byte   UNSIGNED
 
 sig 780 MOVB MOVB function
   editors=STL sets=TESSALY stl=780 and=780 or=780 lad=415 fbd=415

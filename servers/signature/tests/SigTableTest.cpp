@@ -376,6 +376,7 @@ TEST(SigTableTest, NamedIdsOfTheGeneratedRoutines)
         {782, "MOVD", 2},  {783, "MOVR", 2},  {784, "BMB", 3},    {797, "JMP", 1},   {798, "LBL", 1},
         {799, "LSCR", 1},  {800, "SCRT", 1},  {801, "SCRE", 0},   {803, "CRET", 0},  {855, "TON", 2},
         {865, "AENO", 0},  {529, "LPS", 0},   {530, "LRD", 0},    {531, "LPP", 0},
+        {706, "PLSX", 2},  {772, "RCP_RD", 3}, {773, "RCP_WR", 3}, {774, "DL_WR", 2},
     };
     for (const Row& r : rows)
     {
@@ -386,6 +387,48 @@ TEST(SigTableTest, NamedIdsOfTheGeneratedRoutines)
     }
     EXPECT_EQ(Shipped().ByName("u", eSIGZel_MNEMONICS_TESSALY)->id, 511);
     EXPECT_EQ(Shipped().ByName("nothing", eSIGZel_MNEMONICS_INTERNATIONAL), nullptr);
+}
+
+// The operands the wizards' generated routines give these instructions.
+TEST(SigTableTest, CartridgeAndPulseCommandsTakeTheGeneratedOperands)
+{
+    constexpr unsigned V = 0x10, SM = 0x200, L = 0x2000, CONST = 0x10000;
+    // Recipe read and write: recipe number literal, recipe index word, the recipe's first
+    // byte in V (read into it, written from it); data log write: log number, record bytes.
+    for (int id : {772, 773})
+    {
+        const SigInstruction& sig = Sig(id);
+        EXPECT_EQ(sig.params[0].memoryAreas, CONST) << id;
+        EXPECT_EQ(sig.params[0].size, 2) << id;
+        EXPECT_EQ(sig.params[1].size, 4) << id;
+        EXPECT_TRUE(sig.params[1].memoryAreas & L) << id;
+        EXPECT_EQ(sig.params[2].size, 2) << id;
+        EXPECT_TRUE(sig.params[2].memoryAreas & V) << id;
+        EXPECT_FALSE(sig.params[2].memoryAreas & CONST) << id;
+    }
+    EXPECT_EQ(Sig(772).params[2].varType, 2);
+    EXPECT_EQ(Sig(773).params[2].varType, 0);
+    EXPECT_EQ(Sig(774).params[0].memoryAreas, CONST);
+    EXPECT_EQ(Sig(774).params[1].size, 2);
+    EXPECT_TRUE(Sig(774).params[1].memoryAreas & V);
+    // Each has its box, and the box shows the same operands around EN and ENO.
+    for (int id : {772, 773, 774})
+    {
+        const SigInstruction& box = Sig(Sig(id).ladVersion);
+        EXPECT_EQ(box.stlVersion, id);
+        EXPECT_EQ(box.params.size(), Sig(id).params.size() + 2) << id;
+    }
+    // The pulse command takes an output number and a command byte, literal or from memory.
+    for (int id : {706, 316})
+    {
+        const auto& params = Sig(id).params;
+        const auto& command = params[id == 706 ? 1 : 2];
+        EXPECT_EQ(command.size, 2) << id;
+        EXPECT_EQ(command.memoryAreas & (CONST | L | V), CONST | L | V) << id;
+    }
+    // Set and reset reach special-memory bits in every editor.
+    for (int id : {534, 536, 29, 32, 124, 126})
+        EXPECT_TRUE(Sig(id).params[0].memoryAreas & SM) << id;
 }
 
 TEST(SigTableTest, DataBlockLinesAndStrings)

@@ -638,10 +638,6 @@ struct Generated
 {
     std::vector<const char*> units;
     std::function<LONG(PdWizardModulePrograms&)> generate;
-    // The routines use identifiers to which the shipped signature data gives other operands
-    // (the cartridge commands 772 to 774, the pulse command 706, a reset of SM bits): they
-    // are written as given and the compiler reports those lines.
-    bool bSignatureMismatch = false;
 };
 
 std::vector<Generated> AllGenerators()
@@ -667,13 +663,12 @@ std::vector<Generated> AllGenerators()
              EX_ASiWizardConfiguration config = ASi(true, true, true);
              return p.EncodeASiProgramBlock(config, EX_ASIAddresses(config));
          }},
-        {{"DAT1_WRITE"}, [](PdWizardModulePrograms& p) { return p.EncodeDataLogProgramBlock(DataLog(300)); }, true},
+        {{"DAT1_WRITE"}, [](PdWizardModulePrograms& p) { return p.EncodeDataLogProgramBlock(DataLog(300)); }},
         {{"RCP2_READ", "RCP2_WRITE"},
          [](PdWizardModulePrograms& p) {
              EX_RecipeWizardConfiguration config = Recipe();
              return p.EncodeRecipeProgramBlock(config);
-         },
-         true},
+         }},
         {{"TD_CTRL", "TD_ALARMS"}, [](PdWizardModulePrograms& p) { return p.EncodeTDProgramBlock(TextDisplay(3)); }},
         {{"POS0_CTRL", "POS0_MAN", "POS0_RUN", "POS0_SRATE", "POS0_GOTO", "POS0_DIS", "POS0_LDOFF", "POS0_LDPOS",
           "POS0_RSEEK", "POS0_CLR", "POS0_CFG"},
@@ -685,14 +680,12 @@ std::vector<Generated> AllGenerators()
          [](PdWizardModulePrograms& p) {
              EX_PTOWizardConfiguration config = Pulse(false, true);
              return p.EncodePTOProgramBlock(config);
-         },
-         true},
+         }},
         {{"PWM0_RUN", "PWM0_LDPOS"},
          [](PdWizardModulePrograms& p) {
              EX_PTOWizardConfiguration config = Pulse(true, true);
              return p.EncodePTOProgramBlock(config);
-         },
-         true},
+         }},
     };
 }
 
@@ -711,6 +704,25 @@ TEST_F(ProgramProject, EveryGeneratorWritesItsStatementList)
     }
 }
 
+// Every generated routine compiles in an STL project: the instructions the generators use
+// (the cartridge recipe and data log commands, the pulse command with a command byte, a reset
+// of special-memory bits) take the operands the generators give them.
+TEST_F(ProgramProject, EveryGeneratedRoutineCompilesWithoutErrors)
+{
+    for (const Generated& generator : AllGenerators())
+    {
+        ASSERT_EQ(generator.generate(m_Programs), 0) << generator.units[0];
+        for (const char* name : generator.units)
+        {
+            WORD errors = 0;
+            WORD size = 0;
+            EXPECT_EQ(g_PouDataMgr.CompilePou(Unit(name), errors, size, 0), 0) << name;
+            EXPECT_EQ(errors, 0) << name << EventTexts();
+            EXPECT_GT(size, 0) << name;
+        }
+    }
+}
+
 // In a LAD project every routine is converted, and compiles to the same instruction list as
 // the one generated in an STL project.
 TEST_F(ProgramProject, InALadProjectTheRoutinesCompileToTheSameInstructions)
@@ -720,17 +732,7 @@ TEST_F(ProgramProject, InALadProjectTheRoutinesCompileToTheSameInstructions)
     {
         ASSERT_EQ(generator.generate(m_Programs), 0);
         for (const char* name : generator.units)
-        {
-            if (generator.bSignatureMismatch)
-            {
-                WORD errors = 0;
-                WORD size = 0;
-                EXPECT_EQ(g_PouDataMgr.CompilePou(Unit(name), errors, size, 0), 0);
-                LOG_ClearEvents();
-                continue;
-            }
             stl[name] = Instructions(name);
-        }
     }
     WORD second = 0;
     ASSERT_EQ(NewProject(second), 0);
@@ -739,9 +741,6 @@ TEST_F(ProgramProject, InALadProjectTheRoutinesCompileToTheSameInstructions)
     for (const Generated& generator : AllGenerators())
     {
         ASSERT_EQ(generator.generate(m_Programs), 0) << generator.units[0];
-        // The networks the compiler refuses stay in the statement list.
-        if (generator.bSignatureMismatch)
-            continue;
         for (const char* name : generator.units)
         {
             const Pd_ID unit = Unit(name);
@@ -752,6 +751,20 @@ TEST_F(ProgramProject, InALadProjectTheRoutinesCompileToTheSameInstructions)
                 LANGUAGE language = 0;
                 ASSERT_EQ(pou.GetLanguage(unit, n, language), 0);
                 ladder += language == 2 ? 1 : 0;
+                // The cartridge and pulse commands and the set and reset coils have boxes
+                // and coils: their networks are shown in ladder. (Networks with a conditional
+                // return stay in the statement list in every generator's routines.)
+                const std::string list = "|" + stl[name].at(n);
+                if (list.find(")803(") != std::string::npos)
+                    continue;
+                for (const char* boxed : {"|772(", ")772(", "|773(", ")773(", "|774(", ")774(", "|706(",
+                                          ")706(", "|536(", ")536("})
+                {
+                    if (list.find(boxed) != std::string::npos)
+                    {
+                        EXPECT_EQ(language, 2) << name << " network " << n << " " << boxed;
+                    }
+                }
             }
             EXPECT_GT(ladder, 0) << name;
             EXPECT_EQ(Instructions(name), stl[name]) << name;
