@@ -1082,7 +1082,10 @@ LONG PdPrjObjMgr::VersionCheckLibraryUsage(const GUID& library, CString& report,
             PdProject& libProject = Library(library);
             PdPouMap& own = *PousOf(project);
             const PdPouMap& lib = *PousOf(libProject);
-            const CString libName = libProject.GetName().GetString();
+            // A library read from its file has no project name: the name it was built with.
+            CString libName = libProject.GetName().GetString();
+            if (libName.IsEmpty())
+                libName = libProject.GetCompilerProperties().m_strName;
             const VERSION_TAG libVersion = LibraryVersion(lib);
 
             // The project's copies of the library's units, against the library's units.

@@ -475,7 +475,7 @@ TEST_F(Library, BuiltAgainInANewVersionTheUsingProjectFollows)
     EXPECT_FALSE(AnyLineHas(lines, {"0.0"})) << Joined(lines);
     m_answers.push_back(IDYES);
     lines = CheckVersion(3519);
-    EXPECT_TRUE(AnyLineHas(lines, {"brought in line", "1.1"})) << Joined(lines);
+    EXPECT_TRUE(AnyLineHas(lines, {"Library Pumps:", "brought in line", "1.1"})) << Joined(lines);
     EXPECT_EQ(m_boxes.size(), 1u) << "only the update's question";
     lines = CheckVersion(3518);
     EXPECT_TRUE(AnyLineHas(lines, {"up to date"})) << Joined(lines);
