@@ -935,6 +935,10 @@ LONG PdPrjObjMgr::CreateUserLibrary(int index)
             pLib->SetCompilerProperties(props);
             PdPouMap& own = *PousOf(project);
             PdPouMap& lib = *PousOf(*pLib);
+            // The library's units carry the version the library is built in.
+            VERSION_TAG version;
+            version.m_byMajor = props.m_version.m_nMajor;
+            version.m_byMinor = props.m_version.m_nMinor;
             for (int i = 0; i < props.GetNumIncludedPous(); ++i)
             {
                 EXLibPOUIdentifier included;
@@ -948,8 +952,9 @@ LONG PdPrjObjMgr::CreateUserLibrary(int index)
                 // The unit goes in also when its symbol finds no table in the library yet.
                 lib.InsertAt(id, pPou);
                 PdPou* pIn = nullptr;
-                if (!lib.GetAt(id, pIn))
+                if (!lib.GetAt(id, pIn) || pIn == nullptr)
                     THROW_STATUS(SC_OBJ_NO_POU);
+                pIn->SetVersion(version);
             }
             const PdGlbTableMap* pTables = TablesOf(project);
             PdGlbTableMap* pLibTables = TablesOf(*pLib);
@@ -1077,7 +1082,10 @@ LONG PdPrjObjMgr::VersionCheckLibraryUsage(const GUID& library, CString& report,
             PdProject& libProject = Library(library);
             PdPouMap& own = *PousOf(project);
             const PdPouMap& lib = *PousOf(libProject);
-            const CString libName = libProject.GetName().GetString();
+            // A library read from its file has no project name: the name it was built with.
+            CString libName = libProject.GetName().GetString();
+            if (libName.IsEmpty())
+                libName = libProject.GetCompilerProperties().m_strName;
             const VERSION_TAG libVersion = LibraryVersion(lib);
 
             // The project's copies of the library's units, against the library's units.

@@ -338,6 +338,13 @@ BOOL PdPouMap::ReplaceAt(const Pd_ID& id, const PdPou* pPou)
     return RemoveAt(id) && InsertAt(id, pPou);
 }
 
+// The tables to search for the unit's own symbol: a symbol kept in the program-unit table
+// (also that of a library unit's copy) is found only from the project's context.
+GUID PdPouMap::SymbolContext(const PdPou& pou)
+{
+    return InPouTable(pou) ? GUID_NULL : pou.GetGUID();
+}
+
 BOOL PdPouMap::RemoveAt(const Pd_ID& id)
 {
     POSITION pos = m_Units.FindNode(PdPouKey{id});
@@ -356,7 +363,7 @@ BOOL PdPouMap::RemoveAt(const Pd_ID& id)
         if (IPdUnitSymbols* pSymbols = pHost->GetUnitSymbols())
         {
             PdUnitSymbol symbol;
-            if (pSymbols->FindByAddress(PdUnitAddress(key), pPou->GetGUID(), &symbol))
+            if (pSymbols->FindByAddress(PdUnitAddress(key), SymbolContext(*pPou), &symbol))
                 result = pSymbols->Remove(InPouTable(*pPou), pPou->GetGUID(), symbol);
         }
     }
@@ -381,7 +388,7 @@ BOOL PdPouMap::SetName(const Pd_ID& id, const EXString& name)
         PdUnitSymbol symbol;
         IPdUnitSymbols* pSymbols = pHost->GetUnitSymbols();
         if (pSymbols != nullptr &&
-            pSymbols->FindByAddress(PdUnitAddress(key), pPou->GetGUID(), &symbol))
+            pSymbols->FindByAddress(PdUnitAddress(key), SymbolContext(*pPou), &symbol))
         {
             PdUnitSymbol renamed = symbol;
             renamed.m_strName = name.GetString();

@@ -248,6 +248,7 @@ TEST_F(PdPrjLibraryTest, TheLibrariesAProjectUsesAndAUserLibraryMadeFromIt)
     props.m_strName = "Mine";
     props.m_guid = userGuid;
     props.m_version.m_nMajor = 3;
+    props.m_version.m_nMinor = 7;
     PdString name;
     ASSERT_EQ(m_Pou.GetName(m_Own[0], name), 0);
     props.AddPouExplicit(name.m_Text.GetString(), m_Own[0]);
@@ -284,7 +285,13 @@ TEST_F(PdPrjLibraryTest, TheLibrariesAProjectUsesAndAUserLibraryMadeFromIt)
     PdProject* pUser = g_Projects.GetLibAt(userGuid);
     ASSERT_NE(pUser, nullptr);
     PdPou* pUnit = nullptr;
-    EXPECT_TRUE(PousOf(*pUser).GetAt(m_Own[0], pUnit));
+    ASSERT_TRUE(PousOf(*pUser).GetAt(m_Own[0], pUnit));
+    // The library's units carry the library's version; the project's own unit keeps its own.
+    EXPECT_EQ(pUnit->GetVersion().m_byMajor, 3);
+    EXPECT_EQ(pUnit->GetVersion().m_byMinor, 7);
+    PdPou* pOwn = nullptr;
+    ASSERT_TRUE(PousOf(*g_pProject).GetAt(m_Own[0], pOwn));
+    EXPECT_EQ(pOwn->GetVersion().m_byMajor, 0);
     ASSERT_EQ(m_Prj.UnloadUserLibrary(index), 0);
     EXPECT_EQ(g_Projects.GetLibAt(userGuid), nullptr);
     EXPECT_EQ(m_Prj.CreateUserLibrary(index + 5), SC_OBJ_NO_LIBRARY);

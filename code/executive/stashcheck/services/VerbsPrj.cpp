@@ -171,7 +171,9 @@ long PdStore::SRV_PRJ_CreateUserLibrary()
             step(g_PrjDataMgr.AddUserLibrary(library));
             step(g_PrjDataMgr.GetCompilerProperties(properties));
             step(g_PrjDataMgr.GenerateLibrarySymbolMap(symbols));
-            step(g_SymDataMgr.CreateLibrarySymbolTable(symbols, properties, library));
+            // Building the library again replaces the table that the last build left in the
+            // project.
+            step(g_SymDataMgr.CreateLibrarySymbolTable(symbols, properties, TRUE));
             step(g_PrjDataMgr.CreateUserLibrary(library));
             step(g_PrjDataMgr.SaveUserLibrary(library, named.m_strPath));
         });

@@ -1144,11 +1144,22 @@ TEST_F(ProjectVerbTest, AUserLibraryIsSavedWithItsSymbolTable)
     WORD after = 0;
     ASSERT_EQ(g_SymDataMgr.GetCount(PD_IDTYPE_SYM_LIB, after), 0);
     EXPECT_EQ(after, before + 1);
-    // A second library of the same id finds its symbol table there and stops; nothing is
-    // saved over the first.
+    // Building the same library again, in a new version, replaces the file and the project's
+    // table of the library; the project still holds one table of it.
     std::filesystem::remove(Path("Mine.pdl").Str());
-    EXPECT_LT(g_Store.SRV_PRJ_CreateUserLibrary(), 0);
-    EXPECT_FALSE(std::filesystem::exists(Path("Mine.pdl").Str()));
+    properties.m_version.m_nMinor = 4;
+    ASSERT_EQ(g_Store.SRV_PRJ_SetCompilerProperties(properties), 0);
+    for (int again = 0; again < 2; ++again)
+    {
+        ASSERT_EQ(g_Store.SRV_PRJ_CreateUserLibrary(), 0) << again;
+        EXPECT_TRUE(std::filesystem::exists(Path("Mine.pdl").Str()));
+        ASSERT_EQ(g_SymDataMgr.GetCount(PD_IDTYPE_SYM_LIB, after), 0);
+        EXPECT_EQ(after, before + 1);
+        PdGlbTable* pTable = nullptr;
+        ASSERT_EQ(PdSymObjMgr(FALSE).GetSymTable(properties.m_guid, pTable), 0);
+        EXPECT_EQ(pTable->GetVersion().m_byMinor, 4);
+    }
+    std::filesystem::remove(Path("Mine.pdl").Str());
 
     // A library file that the project file names is no choice of the user's: after the project
     // was saved and opened again, nothing is written there until the user names the file.

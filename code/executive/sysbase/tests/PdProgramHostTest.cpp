@@ -192,6 +192,31 @@ TEST_F(ProgramHostTest, SubroutineKeepsSignatureSymbolAndTreeNodeInStep)
     EXPECT_LT(pSbrs->GetNodeIdx(handle), 0);
 }
 
+// The copy of a library's subroutine keeps its symbol in the unit table: renaming, replacing
+// and removing the copy find that symbol, so no stale name is left behind to push the
+// replacement onto another name.
+TEST_F(ProgramHostTest, ALibraryUnitsCopyKeepsItsSymbolInStep)
+{
+    const GUID library = {0x5EEDF00D, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    const Pd_ID id(PD_IDTYPE_SBR, 0, PD_PROT_DEFAULT, library);
+    PdPou unit;
+    unit.RecordID(id);
+    unit.RecordName(EXString("PumpStart"));
+    ASSERT_TRUE(Pous()->InsertAt(id, &unit));
+    EXPECT_NE(UnitSymbol("PumpStart"), nullptr);
+    ASSERT_TRUE(Pous()->SetName(id, EXString("PumpGo")));
+    EXPECT_EQ(UnitSymbol("PumpStart"), nullptr);
+    EXPECT_NE(UnitSymbol("PumpGo"), nullptr);
+
+    unit.RecordName(EXString("PumpGo"));
+    ASSERT_TRUE(Pous()->ReplaceAt(id, &unit));
+    PdPou* pCopy = nullptr;
+    ASSERT_TRUE(Pous()->GetAt(id, pCopy));
+    EXPECT_EQ(pCopy->GetName().GetString(), std::string("PumpGo"));
+    ASSERT_TRUE(Pous()->RemoveAt(id));
+    EXPECT_EQ(UnitSymbol("PumpGo"), nullptr);
+}
+
 TEST_F(ProgramHostTest, UnitNameTakenByASymbolGetsTheNextFreeName)
 {
     PdGlbTable* pUser = nullptr;

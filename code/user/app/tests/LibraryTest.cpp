@@ -12,6 +12,7 @@
 #include <Plindora/PdTree.h>
 #include <Plindora/PdTreeCtrl.h>
 
+#include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTree.h>
@@ -416,6 +417,69 @@ TEST_F(Library, CheckVersionReportsTheFindingsAndUpdatesTheProject)
     }
     lines = CheckVersion(3518);
     EXPECT_TRUE(AnyLineHas(lines, {"up to date"})) << Joined(lines);
+}
+
+}  // namespace
+
+namespace {
+
+// The user builds a library, uses it in another project, changes the library's subroutine and
+// builds the library again in a higher version: the build replaces the library, and Check
+// Version in the other project finds the new version and brings the project in line.
+TEST_F(Library, BuiltAgainInANewVersionTheUsingProjectFollows)
+{
+    Start();
+    const Pd_ID sbr = PdGetObjectId(1001, 0);
+    ASSERT_EQ(TAB_SetName(sbr, "PumpStart"), 0);
+    ASSERT_EQ(POU_SetComment(sbr, "first"), 0);
+    Frame().RefreshTree();
+    CreateThroughTheSheet(Path("Pumps"));
+    ASSERT_TRUE(std::filesystem::exists(Path("Pumps.pdl").GetString()));
+    ASSERT_EQ(PRJ_SaveAs(Path("Source.pdp").GetString()), 0);
+
+    // The using project: right after it takes the library into use, nothing differs.
+    m_answers.push_back(IDNO);
+    m_app->OnFileNew();
+    m_answers.clear();
+    m_boxes.clear();
+    UseLibrary(Path("Pumps.pdl"));
+    if (HasFatalFailure())
+        return;
+    std::vector<std::string> lines = CheckVersion(3518);
+    EXPECT_TRUE(AnyLineHas(lines, {"up to date"})) << Joined(lines);
+    ASSERT_EQ(PRJ_SaveAs(Path("User.pdp").GetString()), 0);
+
+    // The library's project again: the subroutine changes and the library is built in 1.1,
+    // over the same file.
+    m_answers.push_back(IDNO);
+    ASSERT_EQ(m_app->OpenProject(Path("Source.pdp")), 1);
+    m_answers.clear();
+    m_boxes.clear();
+    ASSERT_EQ(POU_SetComment(PdGetObjectId(1001, 0), "second"), 0);
+    CreateThroughTheSheet(Path("Pumps"), 1);
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+    EXPECT_EQ(m_app->GetReportedExceptionCount(), 0);
+    lines.clear();
+    for (int i = 0; i < Frame().GetOutputWindow().GetLineCount(); ++i)
+        lines.push_back(Frame().GetOutputWindow().GetLine(i).GetString());
+    EXPECT_TRUE(AnyLineHas(lines, {"was written to", "Pumps.pdl"})) << Joined(lines);
+    ASSERT_EQ(PRJ_SaveAs(Path("Source.pdp").GetString()), 0);
+
+    // The using project reports the unit's new version, and Report and Update applies it.
+    m_answers.push_back(IDNO);
+    ASSERT_EQ(m_app->OpenProject(Path("User.pdp")), 1);
+    m_answers.clear();
+    m_boxes.clear();
+    lines = CheckVersion(3518);
+    EXPECT_TRUE(AnyLineHas(lines, {"PumpStart", "1.0", "1.1"})) << Joined(lines);
+    EXPECT_FALSE(AnyLineHas(lines, {"0.0"})) << Joined(lines);
+    m_answers.push_back(IDYES);
+    lines = CheckVersion(3519);
+    EXPECT_TRUE(AnyLineHas(lines, {"Library Pumps:", "brought in line", "1.1"})) << Joined(lines);
+    EXPECT_EQ(m_boxes.size(), 1u) << "only the update's question";
+    lines = CheckVersion(3518);
+    EXPECT_TRUE(AnyLineHas(lines, {"up to date"})) << Joined(lines);
+    EXPECT_EQ(m_app->GetReportedExceptionCount(), 0);
 }
 
 }  // namespace

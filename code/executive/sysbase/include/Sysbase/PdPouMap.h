@@ -125,6 +125,7 @@ private:
     IPdProgramHost* Host() const { return PdFindProgramHost(this); }
     // The table that holds a unit's symbol: the unit table for plain units and instructions.
     static bool InPouTable(const PdPou& pou) { return pou.GetGUID() == GUID_NULL || pou.IsInst(); }
+    static GUID SymbolContext(const PdPou& pou);
     void AddSignature(const Pd_ID& id, PdPou& pou);
 
     Tree m_Units;
