@@ -5,6 +5,7 @@
 // bytes or refuses them; it never reads past them, and what it took writes back and reads
 // again the same.
 #include <Sysbase/EX_ASiWizardConfiguration.h>
+#include <DescriptionRoundTrip.h>
 #include <Sysbase/EX_DescriptionCursor.h>
 #include <Sysbase/EX_MemCartridgeRecord.h>
 #include <Sysbase/EX_RecipeWizardConfiguration.h>
@@ -129,26 +130,9 @@ void ReadRecipe(const std::uint8_t* data, std::size_t size)
 void ReadASiBlock(const std::uint8_t* data, std::size_t size)
 {
     EX_ASiWizardConfiguration config;
-    EX_DescriptionReader cursor(data, data + size);
-    try
-    {
-        if (config.InitFromDescriptionParam(cursor) == 0)
-        {
-            if (cursor.GetPosition() != data)
-                std::abort();
-            return;
-        }
-    }
-    catch (const CStatusException&)
-    {
-        return;
-    }
-    CByteArray param;
-    config.GetDescriptionParam(param);
-    EX_ASiWizardConfiguration again;
-    EX_DescriptionReader reader(param.GetData(), param.GetData() + param.GetSize());
-    if (again.InitFromDescriptionParam(reader) != 1 || again.GetSlaves().size() != config.GetSlaves().size())
-        std::abort();
+    zelfuzz::ReadBackDescription(data, size, config, [](const auto& first, const auto& again, const auto&) {
+        return again.GetSlaves().size() == first.GetSlaves().size();
+    });
 }
 
 void ReadASiStream(const std::uint8_t* data, std::size_t size)

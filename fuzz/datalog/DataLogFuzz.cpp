@@ -4,6 +4,7 @@
 // or refuses them; it never reads past them, and what it took writes back and reads again
 // the same.
 #include <Sysbase/EX_DataLogWizardConfiguration.h>
+#include <DescriptionRoundTrip.h>
 #include <Sysbase/EX_DescriptionCursor.h>
 
 #include <Ifaceset/CCompMemFile.h>
@@ -20,28 +21,10 @@ namespace {
 void ReadBlock(const std::uint8_t* data, std::size_t size)
 {
     EX_DataLogWizardConfiguration log;
-    EX_DescriptionReader cursor(data, data + size);
-    try
-    {
-        if (log.InitFromDescriptionParam(cursor) == 0)
-        {
-            if (cursor.GetPosition() != data)
-                std::abort();
-            return;
-        }
-    }
-    catch (const CStatusException&)
-    {
-        return;
-    }
-    CByteArray param;
-    log.GetDescriptionParam(param);
-    EX_DataLogWizardConfiguration again;
-    EX_DescriptionReader reader(param.GetData(), param.GetData() + param.GetSize());
-    if (again.InitFromDescriptionParam(reader) != 1 || reader.GetRemaining() != 0 ||
-        again.GenerateOptionControlWord() != log.GenerateOptionControlWord() ||
-        again.GetNumberFields() != log.GetNumberFields())
-        std::abort();
+    zelfuzz::ReadBackDescription(data, size, log, [](const auto& first, const auto& again, const auto& reader) {
+        return reader.GetRemaining() == 0 && again.GenerateOptionControlWord() == first.GenerateOptionControlWord() &&
+               again.GetNumberFields() == first.GetNumberFields();
+    });
 }
 
 void ReadStream(const std::uint8_t* data, std::size_t size)

@@ -3,6 +3,7 @@
 // description parameter, 3 its project stream. A reader takes the bytes or refuses them with
 // a status; what it took writes back and reads again the same, and its profiles' segment
 // tables are computed without fault.
+#include <DescriptionRoundTrip.h>
 #include <Sysbase/EX_DescriptionCursor.h>
 #include <Sysbase/EX_PTOWizardConfiguration.h>
 
@@ -93,27 +94,10 @@ void ReadControl(const std::uint8_t* data, std::size_t size)
 void ReadParam(const std::uint8_t* data, std::size_t size)
 {
     EX_PTOWizardConfiguration config;
-    EX_DescriptionReader cursor(data, data + size);
-    try
-    {
-        if (config.InitFromDescriptionParam(cursor) == 0)
-        {
-            if (cursor.GetPosition() != data)
-                std::abort();
-            return;
-        }
-    }
-    catch (const CStatusException&)
-    {
-        return;
-    }
-    CByteArray param;
-    config.GetDescriptionParam(param);
-    EX_PTOWizardConfiguration again;
-    EX_DescriptionReader reread(param.GetData(), param.GetData() + param.GetSize());
-    if (again.InitFromDescriptionParam(reread) != 1 || again.GetNumProfiles() != config.GetNumProfiles())
-        std::abort();
-    Segments(config);
+    if (zelfuzz::ReadBackDescription(data, size, config, [](const auto& first, const auto& again, const auto&) {
+            return again.GetNumProfiles() == first.GetNumProfiles();
+        }))
+        Segments(config);
 }
 
 void ReadStream(const std::uint8_t* data, std::size_t size)

@@ -3,6 +3,7 @@
 // any other value the data the module answered for the configuration and speed blocks, cut
 // into the records' pieces by the bytes themselves. A reader takes the bytes or refuses them;
 // it never reads past them, and what it took writes back and reads again the same.
+#include <DescriptionRoundTrip.h>
 #include <Sysbase/EX_DescriptionCursor.h>
 #include <Sysbase/EX_EMQ6WizardConfiguration.h>
 
@@ -21,26 +22,8 @@ namespace {
 void ReadParameter(const std::uint8_t* data, std::size_t size)
 {
     EX_EMQ6WizardConfiguration config;
-    EX_DescriptionReader cursor(data, data + size);
-    try
-    {
-        if (config.InitFromDescriptionParam(cursor) == 0)
-        {
-            if (cursor.GetPosition() != data)
-                std::abort();
-            return;
-        }
-    }
-    catch (const CStatusException&)
-    {
-        return;
-    }
-    CByteArray param;
-    config.GetDescriptionParam(param);
-    EX_EMQ6WizardConfiguration again;
-    EX_DescriptionReader reader(param.GetData(), param.GetData() + param.GetSize());
-    if (again.InitFromDescriptionParam(reader) != 1 || reader.GetRemaining() != 0)
-        std::abort();
+    zelfuzz::ReadBackDescription(data, size, config,
+                                 [](const auto&, const auto&, const auto& reader) { return reader.GetRemaining() == 0; });
 }
 
 void ReadStream(const std::uint8_t* data, std::size_t size)
