@@ -254,7 +254,7 @@ void CDialogCompare::RunCompare()
         DialogEnterPassword password(this);
         if (password.DoModal() != IDOK)
             return;
-        PdPasswordRecord record;
+        PdControllerPassword record;
         password.GetPasswordData(record);
         status = online.Authorize(record);
         if (status >= 0) {
@@ -374,7 +374,7 @@ void CDialogTimestampMismatch::OnCompare()
         DialogEnterPassword password(this);
         if (password.DoModal() != IDOK)
             return;
-        PdPasswordRecord record;
+        PdControllerPassword record;
         password.GetPasswordData(record);
         status = online.Authorize(record);
         if (status >= 0) {

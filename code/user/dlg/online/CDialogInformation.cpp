@@ -496,7 +496,7 @@ void CDialogInformation::OnResetScanRates()
             DialogEnterPassword password(this);
             status = 0;
             if (password.DoModal() == IDOK) {
-                PdPasswordRecord record;
+                PdControllerPassword record;
                 password.GetPasswordData(record);
                 status = online.Authorize(record);
                 if (status >= 0)

@@ -76,7 +76,7 @@ LONG PdAskPasswordAndAuthorize(CWnd* pParent, BOOL& bCancelled)
             bCancelled = TRUE;
             return PD_ONLINE_NEEDS_PASSWORD;
         }
-        PdPasswordRecord record;
+        PdControllerPassword record;
         dialog.GetPasswordData(record);
         const LONG status = PdOnline().Authorize(record);
         if (status != PD_ONLINE_WRONG_PASSWORD)
@@ -89,7 +89,7 @@ BOOL PdAskControllerPassword(CWnd* pParent, CString& password)
     DialogEnterPassword dialog(pParent);
     if (dialog.DoModal() != IDOK)
         return FALSE;
-    PdPasswordRecord record;
+    PdControllerPassword record;
     dialog.GetPasswordData(record);
     const auto end = std::find(std::begin(record.bytes), std::end(record.bytes), BYTE(0));
     password = CString(reinterpret_cast<const char*>(record.bytes), static_cast<int>(end - std::begin(record.bytes)));

@@ -169,9 +169,9 @@ LONG PdOnlineServices::GetActualCPUOnlyDevice(PdNetworkInfo& target, CString& ty
 LONG PdOnlineServices::GetOpMode(unsigned short& mode) { return COM_GetOpMode(&mode); }
 LONG PdOnlineServices::SetOpMode(unsigned short mode) { return COM_SetOpMode(mode); }
 
-LONG PdOnlineServices::Authorize(const PdPasswordRecord& password)
+LONG PdOnlineServices::Authorize(const PdControllerPassword& password)
 {
-    PdPasswordRecord copy = password;
+    PdControllerPassword copy = password;
     const LONG status = COM_Authorize(reinterpret_cast<char*>(copy.bytes));
     volatile BYTE* p = copy.bytes;
     for (size_t i = 0; i < sizeof(copy.bytes); ++i)

@@ -110,7 +110,7 @@ public:
             m_nMode = mode;
         return m_lSetOpModeStatus;
     }
-    LONG Authorize(const PdPasswordRecord& password) override
+    LONG Authorize(const PdControllerPassword& password) override
     {
         m_passwords.push_back(std::string(reinterpret_cast<const char*>(password.bytes), 10));
         if (m_authorizeResults.empty())

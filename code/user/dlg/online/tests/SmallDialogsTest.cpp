@@ -228,7 +228,7 @@ TEST(PasswordTest, RecordIsTheTextPaddedToTenBytes)
             return IDOK;
         });
         dialog.DoModal();
-        PdPasswordRecord record;
+        PdControllerPassword record;
         dialog.GetPasswordData(record);
         BYTE expected[10] = {};
         std::memcpy(expected, typed, std::strlen(typed));

@@ -14,8 +14,8 @@ public:
     explicit DialogEnterPassword(CWnd* pParent = nullptr);
     ~DialogEnterPassword() override;
 
-    void SetPasswordData(const PdPasswordRecord& record) { m_record = record; }
-    void GetPasswordData(PdPasswordRecord& record) const { record = m_record; }
+    void SetPasswordData(const PdControllerPassword& record) { m_record = record; }
+    void GetPasswordData(PdControllerPassword& record) const { record = m_record; }
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -23,7 +23,7 @@ public:
 
 private:
     QLineEdit* m_pEdit = nullptr;
-    PdPasswordRecord m_record;
+    PdControllerPassword m_record;
 };
 
 // Asks for the password and authorises the connection with it, asking again while the

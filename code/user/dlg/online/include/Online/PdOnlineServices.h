@@ -20,7 +20,7 @@
 class CWnd;
 
 // The controller's 10-byte password record: the typed text, padded with zero bytes.
-struct PdPasswordRecord
+struct PdControllerPassword
 {
     BYTE bytes[10] = {};
 };
@@ -80,7 +80,7 @@ public:
     virtual LONG GetActualCPUOnlyDevice(PdNetworkInfo& target, CString& type, CString& version);
     virtual LONG GetOpMode(unsigned short& mode);
     virtual LONG SetOpMode(unsigned short mode);
-    virtual LONG Authorize(const PdPasswordRecord& password);
+    virtual LONG Authorize(const PdControllerPassword& password);
     virtual LONG DeAuthorize();
     virtual LONG GetDownloadProgress(unsigned short& progress, unsigned short& finished);
     virtual void LogDownloadCompileError(LONG& status);
