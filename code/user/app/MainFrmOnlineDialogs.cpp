@@ -130,23 +130,34 @@ private:
 
 }  // namespace
 
+void CMainFrame::RunUpDownDialog(const std::function<void(CUpDownDlg&)>& request)
+{
+    CommitEditorEdits();
+    CUpDownDlg dialog(PdOnline().GetUDMState(), this);
+    request(dialog);
+    PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
+}
+
+void CMainFrame::OnUpload()
+{
+    RunUpDownDialog([](CUpDownDlg& d) { d.DoUpload(0, 0, 0); });
+}
+
+void CMainFrame::OnDownload()
+{
+    COM_CacheActualDevObj();
+    RunUpDownDialog([](CUpDownDlg& d) { d.DoDownload(PdInRunModeEdit()); });
+    COM_ReleaseActualDevObj();
+}
+
 void CMainFrame::BindOnlineDialogs()
 {
     static PdFrameOnlineServices s_frameOnline;
     PdSetOnlineServices(&s_frameOnline);
     auto bind = [this](UINT nID, std::function<void()> fn) { BindShellCommand(nID, std::move(fn)); };
-    auto upDown = [this](const std::function<void(CUpDownDlg&)>& request) {
-        CommitEditorEdits();
-        CUpDownDlg dialog(PdOnline().GetUDMState(), this);
-        request(dialog);
-        PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
-    };
-    bind(ID_PD_UPLOAD, [upDown] { upDown([](CUpDownDlg& d) { d.DoUpload(0, 0, 0); }); });
-    bind(ID_PD_DOWNLOAD, [upDown] {
-        COM_CacheActualDevObj();
-        upDown([](CUpDownDlg& d) { d.DoDownload(PdInRunModeEdit()); });
-        COM_ReleaseActualDevObj();
-    });
+    auto upDown = [this](const std::function<void(CUpDownDlg&)>& request) { RunUpDownDialog(request); };
+    bind(ID_PD_UPLOAD, [this] { OnUpload(); });
+    bind(ID_PD_DOWNLOAD, [this] { OnDownload(); });
     bind(ID_PD_PLC_CLEAR, [upDown] { upDown([](CUpDownDlg& d) { d.DoClear(); }); });
     bind(ID_PD_PLC_PROGRAM_CARTRIDGE, [upDown] { upDown([](CUpDownDlg& d) { d.DoMemoryCartridge(); }); });
     bind(ID_PD_PLC_RUN, [this] {

@@ -25,6 +25,7 @@ class QProgressBar;
 class QAction;
 class QToolBar;
 class QLabel;
+class CUpDownDlg;
 
 class CMainFrame final : public CMDIFrameWnd
 {
@@ -176,6 +177,9 @@ public:
     void OnObjectChanged(const Pd_ID& id);
 
     // Online and debug commands.
+    // PLC > Upload and PLC > Download: the up/down dialog with the editors' edits committed.
+    void OnUpload();
+    void OnDownload();
     void OnToggleProgramStatus();
     // The status loop ended monitoring (messages 0xA00A and 0xA00B): status goes off, the
     // editors are refreshed and a failure the loop sent is shown.
@@ -315,6 +319,7 @@ private:
     void InstallSheetServices();
     // The online dialogs' commands (MainFrmOnlineDialogs.cpp).
     void BindOnlineDialogs();
+    void RunUpDownDialog(const std::function<void(CUpDownDlg&)>& request);
     void BindCommandRules();
     void BindWizardCommands();
     void BindObjectCommands();
