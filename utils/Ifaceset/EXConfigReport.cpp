@@ -34,7 +34,8 @@ LONG ReportTimeFromRegistry()
 EXConfigReport::Reader g_pfnReportDate = &ReportDateFromRegistry;
 EXConfigReport::Reader g_pfnReportTime = &ReportTimeFromRegistry;
 
-// One conversion of a printf format: the whole specification and the kind of argument it takes.
+// One conversion of a printf format: its whole text (flags, width, precision, letter) and the kind
+// of argument it takes.
 struct ReportConversion
 {
     std::string m_strSpec;
@@ -81,11 +82,11 @@ bool SplitReportFormat(const std::string& format, std::vector<std::string>& lite
             return false;
         literals.push_back(literal);
         literal.clear();
-        std::string spec = format.substr(i, j - i);
+        std::string text = format.substr(i, j - i);
         // The length modifier is ours to choose: every integer is passed as long long.
-        while (!spec.empty() && spec.back() == 'l')
-            spec.pop_back();
-        conversions.push_back(ReportConversion{spec + (eKind == EXConfigReport::Arg::Int ? "ll" : "") + conversion, eKind});
+        while (!text.empty() && text.back() == 'l')
+            text.pop_back();
+        conversions.push_back(ReportConversion{text + (eKind == EXConfigReport::Arg::Int ? "ll" : "") + conversion, eKind});
         i = j;
     }
     literals.push_back(literal);
@@ -106,7 +107,7 @@ std::string FormatOneReportArg(const ReportConversion& conversion, const EXConfi
     case EXConfigReport::Arg::Text:
         break;
     }
-    // Texts may be longer than any buffer: format the spec around them by hand only when it
+    // Texts may be longer than any buffer: format the conversion around them by hand only when it
     // has a width or precision, which the reports never give texts.
     if (conversion.m_strSpec == "%s")
         return arg.m_strValue;

@@ -3,6 +3,8 @@
 // configuration.
 #include <Datawarden/PdWizardDataMgr.h>
 
+#include "WizEncodeRows.h"
+
 #include <Datawarden/PdDbDataMgr.h>
 #include <Datawarden/PdPrjDataMgr.h>
 #include <Datawarden/PdWizardStlEmitter.h>
@@ -34,25 +36,6 @@ namespace
 constexpr int V2xMultiByteCodePage = 256;
 const char* const V2xClosingRow = "END TDQ3_BLOCK ------------------------------";
 const char* const V2xMarker = "TD";
-
-ADDRESS_STRUCT V2xAddress(OPERAND_SIZE size, int offset)
-{
-    ADDRESS_STRUCT address;
-    address.m_eMode = ADDR_DIRECT;
-    address.m_eArea = AREA_V;
-    address.m_eSize = size;
-    address.m_ulOffset = static_cast<DWORD>(offset);
-    return address;
-}
-
-LITERAL_STRUCT V2xLiteral(LITERAL_TYPE type, OPERAND_SIZE size, DWORD value)
-{
-    LITERAL_STRUCT literal;
-    literal.m_eType = type;
-    literal.m_eSize = size;
-    literal.m_Data.m_ulValue = value;
-    return literal;
-}
 
 CByteArray V2xBytes(const std::string& bytes)
 {
@@ -143,48 +126,48 @@ void PdWizardDataMgr::GenerateV2xTDQ3ParameterBlock(EX_TDQ3WizardConfiguration& 
     const int keyOffset = keys & 0x7F;
 
     if (config.GetPointerAtVW0())
-        InsertDBLine(row++, V2xAddress(OPSIZE_WORD, 0),
-                     V2xLiteral(LITERAL_UNSIGNED, OPSIZE_WORD, static_cast<DWORD>(start)), nullptr);
-    InsertDBLine(row++, V2xAddress(OPSIZE_BYTE, start), V2xBytes(V2xMarker), LITERAL_ASCII, nullptr);
+        InsertDBLine(row++, WizV(OPSIZE_WORD, 0),
+                     WizValue(LITERAL_UNSIGNED, OPSIZE_WORD, static_cast<DWORD>(start)), nullptr);
+    InsertDBLine(row++, WizV(OPSIZE_BYTE, start), V2xBytes(V2xMarker), LITERAL_ASCII, nullptr);
 
     const int rate = high & 0x0F;
     CString comment = WizFormat(12142, {V2xLanguageText((high >> 4) & 0x07),
                                         rate != 0 ? WizFormat(12170, {rate}) : WizLoadText(12169)});
-    InsertDBLine(row++, V2xAddress(OPSIZE_BYTE, start + 2), V2xLiteral(LITERAL_HEX, OPSIZE_BYTE, high),
+    InsertDBLine(row++, WizV(OPSIZE_BYTE, start + 2), WizValue(LITERAL_HEX, OPSIZE_BYTE, high),
                  &comment);
     comment = WizFormat(WizFormat(12143, {length}) + WizLoadText(12172) + WizLoadText(12163) +
                             WizLoadText(12164),
                         {start + 3, start + 3, start + 3});
-    InsertDBLine(row++, V2xAddress(OPSIZE_BYTE, start + 3), V2xLiteral(LITERAL_HEX, OPSIZE_BYTE, low),
+    InsertDBLine(row++, WizV(OPSIZE_BYTE, start + 3), WizValue(LITERAL_HEX, OPSIZE_BYTE, low),
                  &comment);
     comment = WizLoadText(12144);
-    InsertDBLine(row++, V2xAddress(OPSIZE_BYTE, start + 4),
-                 V2xLiteral(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(V2xMessageCount(config))),
+    InsertDBLine(row++, WizV(OPSIZE_BYTE, start + 4),
+                 WizValue(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(V2xMessageCount(config))),
                  &comment);
     comment = WizFormat(12145, {keyOffset, keyOffset}) + WizLoadText((keys & 0x80) ? 10486 : 10485);
-    InsertDBLine(row++, V2xAddress(OPSIZE_BYTE, start + 5), V2xLiteral(LITERAL_HEX, OPSIZE_BYTE, keys),
+    InsertDBLine(row++, WizV(OPSIZE_BYTE, start + 5), WizValue(LITERAL_HEX, OPSIZE_BYTE, keys),
                  &comment);
     const int messages = config.GetMessagesAddressOffset();
     comment = WizFormat(12146, {messages});
-    InsertDBLine(row++, V2xAddress(OPSIZE_WORD, start + 6),
-                 V2xLiteral(LITERAL_UNSIGNED, OPSIZE_WORD, static_cast<DWORD>(messages)), &comment);
+    InsertDBLine(row++, WizV(OPSIZE_WORD, start + 6),
+                 WizValue(LITERAL_UNSIGNED, OPSIZE_WORD, static_cast<DWORD>(messages)), &comment);
     const int enables = config.GetEnablesAddressOffset();
     comment = WizFormat(12147, {enables});
-    InsertDBLine(row++, V2xAddress(OPSIZE_WORD, start + 8),
-                 V2xLiteral(LITERAL_UNSIGNED, OPSIZE_WORD, static_cast<DWORD>(enables)), &comment);
+    InsertDBLine(row++, WizV(OPSIZE_WORD, start + 8),
+                 WizValue(LITERAL_UNSIGNED, OPSIZE_WORD, static_cast<DWORD>(enables)), &comment);
     if (bPassword || bAlternate)
     {
         comment = WizLoadText(12165);
         const DWORD password = bPassword ? static_cast<DWORD>(config.GetPasswordInt()) & 0xFFFF : 0xFFFF;
-        InsertDBLine(row++, V2xAddress(OPSIZE_WORD, start + 10),
-                     V2xLiteral(LITERAL_UNSIGNED, OPSIZE_WORD, password), &comment);
+        InsertDBLine(row++, WizV(OPSIZE_WORD, start + 10),
+                     WizValue(LITERAL_UNSIGNED, OPSIZE_WORD, password), &comment);
     }
     if (bAlternate)
     {
         const int codePage = config.GetCurrentLanguageSetRef().GetCodePage();
         comment = WizFormat(12171, {V2xCodePageText(codePage)});
-        InsertDBLine(row++, V2xAddress(OPSIZE_WORD, start + 12),
-                     V2xLiteral(LITERAL_UNSIGNED, OPSIZE_WORD, static_cast<DWORD>(codePage)), &comment);
+        InsertDBLine(row++, WizV(OPSIZE_WORD, start + 12),
+                     WizValue(LITERAL_UNSIGNED, OPSIZE_WORD, static_cast<DWORD>(codePage)), &comment);
     }
 }
 
@@ -218,7 +201,7 @@ public:
     {
         if (bytes.empty())
             return;
-        m_Manager.InsertDBLine(m_nRow++, V2xAddress(OPSIZE_BYTE, m_nBase + position), V2xBytes(bytes),
+        m_Manager.InsertDBLine(m_nRow++, WizV(OPSIZE_BYTE, m_nBase + position), V2xBytes(bytes),
                                LITERAL_ASCII, nullptr);
     }
     // The item's format bytes at the byte position and its value row.
@@ -226,18 +209,18 @@ public:
     {
         const BYTE msb = item.EncodeFormatMSB_V2(bFirst ? m_Message.GetRequireAcknowledge() : FALSE);
         const BYTE lsb = item.EncodeFormatLSB_V2();
-        const ADDRESS_STRUCT at = V2xAddress(OPSIZE_BYTE, m_nBase + position);
+        const ADDRESS_STRUCT at = WizV(OPSIZE_BYTE, m_nBase + position);
         CString comment = V2xMsbComment(msb, PdWizardDataMgr::GenerateAddressStringForComment(at, 0));
-        m_Manager.InsertDBLine(m_nRow++, at, V2xLiteral(LITERAL_HEX, OPSIZE_BYTE, msb), &comment);
+        m_Manager.InsertDBLine(m_nRow++, at, WizValue(LITERAL_HEX, OPSIZE_BYTE, msb), &comment);
         comment = V2xLsbComment(lsb, bSingleByte);
-        m_Manager.InsertDBLine(m_nRow++, V2xAddress(OPSIZE_BYTE, m_nBase + position + 1),
-                               V2xLiteral(LITERAL_HEX, OPSIZE_BYTE, lsb), &comment);
+        m_Manager.InsertDBLine(m_nRow++, WizV(OPSIZE_BYTE, m_nBase + position + 1),
+                               WizValue(LITERAL_HEX, OPSIZE_BYTE, lsb), &comment);
         if (item.GetLength() != 4 && item.GetLength() != 6)
             return;
         const OPERAND_SIZE size = item.GetLength() == 4 ? OPSIZE_WORD : OPSIZE_DWORD;
         comment = WizLoadText(12162);
-        m_Manager.InsertDBLine(m_nRow++, V2xAddress(size, m_nBase + position + 2),
-                               V2xLiteral(LITERAL_HEX, size, 0), &comment);
+        m_Manager.InsertDBLine(m_nRow++, WizV(size, m_nBase + position + 2),
+                               WizValue(LITERAL_HEX, size, 0), &comment);
     }
 
     EX_TDQ3Message& Message() { return m_Message; }
