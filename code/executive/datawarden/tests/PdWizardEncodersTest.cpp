@@ -21,10 +21,14 @@
 #include <Regbroker/Regbroker.h>
 
 #include "DocumentFixture.h"
+#include "KeypadFileBytes.h"
 #include "ObjkeepFixture.h"
 #include "WizardStlText.h"
 
 #include <gtest/gtest.h>
+#include <testing/TempDir.h>
+
+#include <fstream>
 
 #include <map>
 #include <set>
@@ -1669,6 +1673,88 @@ TEST_F(PdTextDisplayEncoderTest, UnreadableAndFirstGenerationDisplays)
     EXTDQ3ConfigReferenceArray references;
     ASSERT_EQ(g_WizDataMgr.FindTDConfigurations(references), 0);
     EXPECT_EQ(references.GetSize(), 1);
+}
+
+// A custom keypad of each model: the key description rows (TDQ3 four of 4 and four of 16
+// bytes, TDQ1 four of 4 and four of 10) behind their comment lines, then one row per button
+// (TDQ3 20 of 2 bytes, TDQ1 14 of 1, TDQ5 15 of 2, TDQ5 without a key description), all
+// directly behind the parameter block; the set-bit keys and the Enter key get their symbols.
+TEST_F(PdTextDisplayEncoderTest, CustomKeypadOfEachModel)
+{
+    zeltest::TempDir dir;
+    const std::string path = (dir / "panel.kpd").string();
+    {
+        const std::vector<BYTE> file = keypadfile::File(
+            "TQ3", "R01.00", {{1, "K1", 1, {1, 2, 17}}, {2, "K2", 1, {3}}, {3, "OK", 41, {40, 41}}}, {}, nullptr, 0);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+    const struct
+    {
+        int m_nVersion;
+        int m_nLength;
+        size_t m_nKeyRows;
+        size_t m_nButtonRows;
+        int m_nKeyComments;
+    } models[] = {{2, 120, 8, 20, 6}, {3, 70, 8, 14, 6}, {5, 30, 0, 15, 3}};
+    for (const auto& model : models)
+    {
+        SCOPED_TRACE(model.m_nVersion);
+        EX_TDQ3WizardConfiguration display = Display(model.m_nVersion);
+        ASSERT_TRUE(display.SetUseCustomPanel(CString(path.c_str())));
+        ASSERT_EQ(display.GetKeyboardDefinitionLength(), model.m_nLength);
+        display.ValidateAnSetStartingAddressOffset(200);
+        PdWizardConfiguration config = Config(display, 200);
+        config.SetExistingConfig(model.m_nVersion != 2 ? 1 : 0);
+        ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), 0);
+
+        const Page page = Read("TD_DATA_0");
+        std::vector<BYTE> keyMap, functions;
+        ASSERT_TRUE(display.EncodeKeyboardDescription(keyMap, functions));
+        const int parameters = display.GetParameterBlockLength();
+        EXPECT_EQ(page.m_Image.at(200 + 9), model.m_nLength);
+        const std::vector<BYTE> expected =
+            model.m_nKeyRows != 0 ? Concat({keyMap, functions}) : functions;
+        ASSERT_EQ(expected.size(), static_cast<size_t>(model.m_nLength));
+        EXPECT_EQ(Bytes(page.m_Image, 200 + parameters, expected.size()), expected);
+        EXPECT_EQ(page.m_Image.count(200 + parameters + model.m_nLength), 1u) << "the directory follows";
+        // Pointer word, parameter rows, keypad rows, directory, 19 or 11 enable rows.
+        const size_t parameterRows = 1 + 1 + 13 + 1 + (model.m_nVersion == 3 ? 2 : 5);
+        const size_t enableRows = display.GetAlarmEnableBlockLength();
+        EXPECT_EQ(static_cast<size_t>(page.m_nValueRows),
+                  parameterRows + model.m_nKeyRows + model.m_nButtonRows + 1 + enableRows);
+        EXPECT_EQ(page.m_nCommentRows, 4 + model.m_nKeyComments + 3 + 3);
+
+        const int keys = display.GetAddressOffsetForKeyFlags() * 8;
+        EXPECT_EQ(Symbol(V(OPSIZE_BIT, keys + 2)), WizFormat(19037, {200}));
+        EXPECT_EQ(Symbol(V(OPSIZE_BIT, keys)), CString()) << "no Up key";
+        ASSERT_EQ(display.GetNumSetBitButtons(), 2);
+        const EX_TDPanelButton* pKey = display.GetSetBitButtonRefAt(1);
+        ASSERT_FALSE(pKey->m_strSymbolName.IsEmpty());
+        EXPECT_EQ(Symbol(V(OPSIZE_BIT, display.GetAddressOffsetForSetBitButtonAt(pKey->m_nKey, pKey->m_bShifted))),
+                  pKey->m_strSymbolName);
+    }
+}
+
+// A keypad whose keys do not fit the model's key map is refused before anything changes.
+TEST_F(PdTextDisplayEncoderTest, KeypadThatDoesNotFitIsRefused)
+{
+    zeltest::TempDir dir;
+    const std::string path = (dir / "panel.kpd").string();
+    {
+        const std::vector<BYTE> file = keypadfile::File("TQ1", "R01.00", keypadfile::SampleKeys(), {}, nullptr, 0);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+    PdWizardConfiguration stored = Config(Display(3), 200);
+    ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(stored), 0);
+    EX_TDQ3WizardConfiguration display = Display(3);
+    ASSERT_TRUE(display.SetUseCustomPanel(CString(path.c_str())));
+    PdWizardConfiguration config = Config(display, 200);
+    config.SetExistingConfig(1);
+    const std::vector<BYTE> before = Saved();
+    EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), SC_WIZ_KEYBOARD_NOT_ENCODED);
+    EXPECT_EQ(Saved(), before);
 }
 
 // The pulse output's debug symbols follow the setting; on the second output the outputs'
