@@ -1311,8 +1311,9 @@ protected:
         display.SetSubroutineNames("TD_ALM_0", "TD_CTRL_0");
         return display;
     }
-    // A TDQ3 at VB200, password off, update rate 3: alarm 0 "Hi", alarm 1 with acknowledgement;
-    // menu choices "Run" (two topic screens), "Stop" (none) and "Info" (one, the default).
+    // A TDQ3 at VB200, password off, update rate 3: alarm 0 "Hi" with an editable value,
+    // alarm 1 with acknowledgement; menu choices "Run" (two topic screens, the second with an
+    // editable value and one that is not), "Stop" (none) and "Info" (one, the default).
     static EX_TDQ3WizardConfiguration SmallTDQ3()
     {
         EX_TDQ3WizardConfiguration display = Display(2);
@@ -1333,6 +1334,18 @@ protected:
         display.GetLanguageSets().AddTopicScreenAt(0);
         display.GetLanguageSets().AddTopicScreenAt(2);
         menu.SetDefaultTopicScreen(2, 0, TRUE);
+        const auto item = [](int offset, BOOL bEdit, const char* symbol)
+        {
+            EX_TDQ3EmbeddedData data(offset);
+            data.SetLength(4);
+            data.SetEditAllowed(bEdit);
+            EXPECT_TRUE(data.ValdateAndSaveAddress(V(OPSIZE_WORD, 100)));
+            EXPECT_TRUE(data.ValidateAndSaveEditNotifySymbol(symbol));
+            return data;
+        };
+        EXPECT_EQ(display.GetMessageRefAt(0).AddData(item(4, TRUE, "Edit0")), 0);
+        EXPECT_EQ(menu.GetTopicScreenRefAt(1).AddData(item(0, FALSE, "NoEdit")), 0);
+        EXPECT_EQ(menu.GetTopicScreenRefAt(1).AddData(item(8, TRUE, "Edit1")), 1);
         return display;
     }
     static PdWizardConfiguration Config(const EX_TDQ3WizardConfiguration& display, int start)
@@ -1497,6 +1510,9 @@ TEST_F(PdTextDisplayEncoderTest, SmallTDQ3BlockByteForByte)
     EXPECT_EQ(Symbol(V(OPSIZE_BIT, 246 * 8 + 7)), "Alm0");
     EXPECT_EQ(Symbol(V(OPSIZE_BIT, 246 * 8 + 6)), "Alm1");
     EXPECT_EQ(Symbol(V(OPSIZE_BIT, 265 * 8 + 7)), "Ack1");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 264 * 8 + 0)), "Edit0");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 267 * 8 + 1)), "Edit1") << "screen 1's second value";
+    EXPECT_FALSE(HasSymbol("NoEdit"));
     EXPECT_EQ(Symbol(V(OPSIZE_BIT, 245 * 8)), WizFormat(18568, {200}));
     EXPECT_EQ(Symbol(V(OPSIZE_BYTE, 263)), WizFormat(18570, {200}));
     EXPECT_EQ(Symbol(V(OPSIZE_BYTE, 262)), CString());
@@ -1620,6 +1636,34 @@ TEST_F(PdTextDisplayEncoderTest, EncodingTwiceReplacesAndDeleteRemovesEverything
     ASSERT_EQ(g_PouDataMgr.GetCount(PD_IDTYPE_SBR, unitsAfter), 0);
     EXPECT_EQ(unitsAfter + 2, units);
     EXPECT_FALSE(HasSymbol("Alm0"));
+}
+
+// A move takes the configuration's new page and table names; the subroutines, whose names the
+// display part keeps, stay where and what they are.
+TEST_F(PdTextDisplayEncoderTest, MoveRenamesPageAndTable)
+{
+    PdWizardConfiguration config = Config(SmallTDQ3(), 200);
+    ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), 0);
+    Pd_ID alarm;
+    ASSERT_TRUE(FindUnit("TD_ALM_0", alarm));
+
+    config.SetExistingConfig(1);
+    config.SetUpdateType(2);
+    config.ValidateAndSetNewDataPageName("TD_DATA_1");
+    config.ValidateAndSetNewSymTableName("TD_SYM_1");
+    ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), 0);
+    EXPECT_FALSE(HasPage("TD_DATA_0"));
+    EXPECT_TRUE(HasPage("TD_DATA_1"));
+    EXPECT_EQ(Tables("TD_SYM_0"), 0);
+    EXPECT_EQ(Tables("TD_SYM_1"), 1);
+    EXPECT_EQ(config.GetDataPageName(), "TD_DATA_1");
+    EXPECT_EQ(config.GetSymTableName(), "TD_SYM_1");
+    Pd_ID again;
+    ASSERT_TRUE(FindUnit("TD_ALM_0", again));
+    EXPECT_EQ(again.offset, alarm.offset);
+    EX_TDQ3WizardConfiguration display;
+    ASSERT_TRUE(PdReadTextDisplayKind(config, display));
+    EXPECT_EQ(display.GetAlarmSubroutineName(), "TD_ALM_0");
 }
 
 // A failure half way through the page, or in the program generator at the end, puts the
