@@ -1666,6 +1666,24 @@ TEST_F(PdTextDisplayEncoderTest, MoveRenamesPageAndTable)
     EXPECT_EQ(display.GetAlarmSubroutineName(), "TD_ALM_0");
 }
 
+// The wizard's list finds the stored display by its reference; deleting through the reference
+// removes what the encoder generated and the configuration with it.
+TEST_F(PdTextDisplayEncoderTest, DeleteThroughTheReferenceRemovesEverything)
+{
+    PdWizardConfiguration config = Config(SmallTDQ3(), 200);
+    ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), 0);
+    EXTDQ3ConfigReferenceArray references;
+    ASSERT_EQ(g_WizDataMgr.FindTDConfigurations(references), 0);
+    ASSERT_EQ(references.GetSize(), 1);
+    ASSERT_EQ(g_WizDataMgr.DeleteTDQ3WizardComponentsAndConfig(references[0]), 0);
+    EXPECT_FALSE(HasPage("TD_DATA_0"));
+    EXPECT_EQ(Tables("TD_SYM_0"), 0);
+    Pd_ID unit;
+    EXPECT_FALSE(FindUnit("TD_ALM_0", unit));
+    EXPECT_FALSE(FindUnit("TD_CTRL_0", unit));
+    EXPECT_EQ(g_pProject->GetWizardListPointer()->GetSize(), 0);
+}
+
 // A failure half way through the page, or in the program generator at the end, puts the
 // project back byte for byte, the earlier run's page, table and subroutines included; the
 // configuration is not stored and keeps its display part.
