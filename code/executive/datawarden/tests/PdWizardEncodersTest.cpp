@@ -1684,6 +1684,29 @@ TEST_F(PdTextDisplayEncoderTest, DeleteThroughTheReferenceRemovesEverything)
     EXPECT_EQ(g_pProject->GetWizardListPointer()->GetSize(), 0);
 }
 
+// A user's page or subroutine that merely bears the wizard's name is neither deleted nor
+// taken over: the encode fails and the project stays as it was.
+TEST_F(PdTextDisplayEncoderTest, UsersPageAndSubroutineOfTheWizardsNamesAreLeftAlone)
+{
+    Pd_ID page(5000, 0, 1, GUID_NULL);
+    ASSERT_EQ(g_DBDataMgr.Insert(5000, page), 0);
+    ASSERT_EQ(g_DBDataMgr.SetName(page, "TD_DATA_0"), 0);
+    PdWizardConfiguration config = Config(SmallTDQ3(), 200);
+    config.SetExistingConfig(1);
+    std::vector<BYTE> before = Saved();
+    EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), SC_WIZ_ITEM_NOT_OWN);
+    EXPECT_EQ(Saved(), before);
+    ASSERT_EQ(g_DBDataMgr.Delete(page), 0);
+
+    Pd_ID unit;
+    ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, unit, 2), 0);
+    ASSERT_EQ(g_PouDataMgr.SetName(unit, "TD_CTRL_0"), 0);
+    before = Saved();
+    EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), SC_WIZ_NAME_TAKEN);
+    EXPECT_EQ(Saved(), before);
+    EXPECT_TRUE(FindUnit("TD_CTRL_0", unit));
+}
+
 // A failure half way through the page, or in the program generator at the end, puts the
 // project back byte for byte, the earlier run's page, table and subroutines included; the
 // configuration is not stored and keeps its display part.
