@@ -120,10 +120,23 @@ int& HbDocumentKind()
     return kind;
 }
 
-NamedTableElement::NamedTableElement()
+TableElement::TableElement()
 {
     m_identity[1] = HbNextElementId()++;
 }
+
+void TableElement::Serialize(HbArchive& ar)
+{
+    for (LONG& word : m_identity)
+    {
+        if (ar.IsStoring())
+            ar.WriteLong(word);
+        else
+            word = ar.ReadLong();
+    }
+}
+
+NamedTableElement::NamedTableElement() = default;
 
 NamedTableElement::~NamedTableElement()
 {
@@ -142,10 +155,9 @@ UINT NamedTableElement::Schema() const
 void NamedTableElement::Serialize(HbArchive& ar)
 {
     const bool withBlock = ar.IsStoring() ? Schema() != 1 : ar.LoadedSchema() != 1;
+    TableElement::Serialize(ar);
     if (ar.IsStoring())
     {
-        for (LONG word : m_identity)
-            ar.WriteLong(word);
         if (withBlock)
         {
             ar.WriteDword(m_linkBlock);
@@ -156,8 +168,6 @@ void NamedTableElement::Serialize(HbArchive& ar)
     }
     else
     {
-        for (LONG& word : m_identity)
-            word = ar.ReadLong();
         if (withBlock)
         {
             m_linkBlock = ar.ReadDword();

@@ -4,6 +4,7 @@
 
 #include "Hostbridge/HbArchive.h"
 #include "Hostbridge/HbAttribute.h"
+#include "Hostbridge/HbRelations.h"
 #include "Hostbridge/HostApi.h"
 
 #include <map>
@@ -47,7 +48,23 @@ int& HbDocumentKind();
 // The module-wide id counter that a new element takes its object id from.
 LONG& HbNextElementId();
 
-class NamedTableElement : public HbPersistent
+// A table element: the host identity of the element's object. A new element takes its object
+// id from the module-wide counter.
+class TableElement : public RelTargetComOb
+{
+public:
+    TableElement();
+    const char* ClassName() const override { return "TableElement"; }
+    UINT Schema() const override { return 1; }
+    // The identity block, seven words as they stand.
+    void Serialize(HbArchive& ar) override;
+
+    // Identity block: object type, object id, unit type, unit id, environment type,
+    // environment id and a seventh word.
+    LONG m_identity[7] = {};
+};
+
+class NamedTableElement : public TableElement
 {
 public:
     NamedTableElement();
@@ -56,10 +73,6 @@ public:
     const char* ClassName() const override { return "NamedTableElement"; }
     UINT Schema() const override;
     void Serialize(HbArchive& ar) override;
-
-    // Identity block: object type, object id, unit type, unit id, environment type,
-    // environment id and a seventh word.
-    LONG m_identity[7] = {};
 
     // Attribute operations; 0 or a host result code.
     virtual LONG GetStringAttribute(LONG id, std::string& text);
@@ -145,9 +158,7 @@ public:
     void SetMovedMark(bool on);
     bool InEditMode() const { return (m_flags & 1) != 0; }
 
-    // Binding to the host object record, the element table and the link list.
-    HbRecord* m_pRecord = nullptr;
-    TableObject* m_pTable = nullptr;
+    // The link list (the record and the element table are bound in the base).
     std::unique_ptr<CLinkList> m_pLinks;
 
     DWORD m_flags = 0;
