@@ -6,6 +6,7 @@
 #include "Hostbridge/HbObjectSet.h"
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/HbTrace.h"
+#include "Hostbridge/HbTypeTree.h"
 #include "Hostbridge/LinkFile.h"
 #include "Hostbridge/LockMGR.h"
 #include "Hostbridge/NamedTableElement.h"
@@ -63,19 +64,6 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes)
     if (error)
         fs::remove(temp, error);
     return !error;
-}
-
-// The smallest "%s(%d)" name of the type that no live station of the table carries. (The
-// Dv/PC type's name holds a slash: its stations get no folder until they are renamed.)
-std::string DefaultStationName(const TableObject& table, LONG type)
-{
-    char name[256];
-    for (int n = 1;; ++n)
-    {
-        std::snprintf(name, sizeof name, "%s(%d)", HbStationTypeName(type), n);
-        if (!table.IsNameTaken(nullptr, kAttrObjName, name) || n > 100000)
-            return name;
-    }
 }
 
 } // namespace
@@ -238,25 +226,31 @@ LONG CNetShelf::LoadElement(HbRecord* record, NamedTableElement** element)
     const LONG type = record->m_identity.objType;
     if (!HbIsStationType(type))
         return 27;
+    // The type's descriptor below the group node of the station types (no group name).
+    HbTypeNode* group = HbTypeTreeRoot().FindChildByName(std::string());
+    HbTypeNode* descriptor = group != nullptr ? group->FindChildByName(HbStationTypeName(type)) : nullptr;
+    if (descriptor == nullptr)
+        return 27;
     TableObject& table = m_pDocument->Stations();
     NamedTableElement* found = table.FindByIdentity(type, record->m_identity.objId);
     bool made = false;
     if (found == nullptr)
     {
-        std::unique_ptr<StationV0> station = HbCreateStation(type, DefaultStationName(table, type));
-        if (!station)
+        std::unique_ptr<NamedTableElement> owned = descriptor->CreateElement(HbStationTypeName(type));
+        if (!owned)
             return 27;
-        station->m_identity[1] = record->m_identity.objId;
-        station->m_identity[2] = record->m_identity.unitType;
-        station->m_identity[3] = record->m_identity.unitId;
-        station->m_identity[4] = m_containerType;
-        station->m_identity[5] = m_containerId;
-        std::unique_ptr<NamedTableElement> owned = std::move(station);
+        owned->m_identity[1] = record->m_identity.objId;
+        owned->m_identity[2] = record->m_identity.unitType;
+        owned->m_identity[3] = record->m_identity.unitId;
+        owned->m_identity[4] = m_containerType;
+        owned->m_identity[5] = m_containerId;
         NamedTableElement* raw = owned.get();
         if (!table.Add(owned))
             return kHbNoContainer;
         found = raw;
         made = true;
+        found->InitStringAttribute(kAttrObjName, descriptor->DefaultObjectName(*found));
+        found->InitLongAttribute(kAttrEnvironmentId, m_containerId);
         LONG size = 0;
         found->GetLongAttribute(kAttrSize, size);
         if (HbHost().NeedDiscSpace != nullptr)

@@ -2,6 +2,7 @@
 #include "Hostbridge/Stations.h"
 
 #include "Hostbridge/HbRecord.h"
+#include "Hostbridge/HbTypeTree.h"
 #include "Hostbridge/TableObject.h"
 #include "Hostbridge/ZuordnungDlg.h"
 
@@ -82,22 +83,17 @@ const char* HbStationTypeName(LONG type)
 
 std::unique_ptr<StationV0> HbCreateStation(LONG type, const std::string& name)
 {
-    std::unique_ptr<StationV0> station;
-    if (type == kTypeFremdStation)
-        station = std::make_unique<FremdStation>();
-    else if (type == kTypeDvStation)
-        station = std::make_unique<DvStation>();
-    else if (type == kTypeKvStation)
-        station = std::make_unique<KvStation>();
-    else
+    if (!HbIsStationType(type))
         return nullptr;
-    station->m_typeText = HbStationTypeName(type);
-    station->m_typeNameText = HbStationTypeName(type);
-    station->m_identity[0] = type;
-    station->DeclareAttributes();
-    if (!name.empty())
-        station->SetNameDirect(name);
-    return station;
+    HbTypeNode* descriptor = HbTypeTreeRoot().Find(type);
+    if (descriptor == nullptr)
+        return nullptr;
+    std::unique_ptr<NamedTableElement> element = descriptor->CreateElement(name);
+    auto* station = dynamic_cast<StationV0*>(element.get());
+    if (station == nullptr)
+        return nullptr;
+    element.release();
+    return std::unique_ptr<StationV0>(station);
 }
 
 GeneralRel* StationV0::RelationAtPosition(DWORD position)
@@ -113,6 +109,7 @@ DWORD StationV0::PositionOfRelation(const GeneralRel* relation) const
 void HbRegisterStationClasses()
 {
     HbRegisterRelationClasses();
+    HbArchive::RegisterClass("GeneralProfile", [] { return std::make_unique<GeneralProfile>(); });
     HbArchive::RegisterClass("StationV0", [] { return std::make_unique<StationV0>(); });
     HbArchive::RegisterClass("FremdStation", [] { return std::make_unique<FremdStation>(); });
     HbArchive::RegisterClass("DvStation", [] { return std::make_unique<DvStation>(); });

@@ -263,3 +263,12 @@ bool TableObject::DropForeignTargets(LONG from)
     }
     return dropped;
 }
+
+void GeneralProfile::Bind()
+{
+    const auto* owner = dynamic_cast<const NamedTableElement*>(m_pOwner);
+    m_pStrings = owner != nullptr ? &owner->m_strings : nullptr;
+    m_pLongs = owner != nullptr ? &owner->m_longs : nullptr;
+    m_pShorts = owner != nullptr ? &owner->m_shorts : nullptr;
+    m_pBytes = owner != nullptr ? &owner->m_bytes : nullptr;
+}

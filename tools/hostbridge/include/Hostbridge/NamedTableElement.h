@@ -177,6 +177,7 @@ public:
     }
 
 protected:
+    friend class GeneralProfile;
     std::map<LONG, HbLongAttribute> m_longs;
     std::map<LONG, HbByteAttribute> m_bytes;
     std::map<LONG, HbStringAttribute> m_strings;

@@ -2,9 +2,11 @@
 // with the lookups the entry points need.
 #pragma once
 
+#include "Hostbridge/HbAttribute.h"
 #include "Hostbridge/HbRelations.h"
 #include "Hostbridge/HostApi.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +65,24 @@ private:
 public:
     // The element list; the table owns the elements through it.
     Aggregation_n m_list{this};
+};
+
+// A profile that documents of older object sets may hold: it stores nothing and, once bound,
+// refers to the text, long, short and byte tables of the element that owns it.
+class GeneralProfile final : public RelTarget
+{
+public:
+    const char* ClassName() const override { return "GeneralProfile"; }
+    UINT Schema() const override { return 1; }
+    void Serialize(HbArchive&) override {}
+    // Takes the tables of the owner element; none when the owner is no table element.
+    void Bind();
+    std::unique_ptr<GeneralProfile> Clone() const { return std::make_unique<GeneralProfile>(); }
+
+    const std::map<LONG, HbStringAttribute>* m_pStrings = nullptr;
+    const std::map<LONG, HbLongAttribute>* m_pLongs = nullptr;
+    const std::map<LONG, HbShortAttribute>* m_pShorts = nullptr;
+    const std::map<LONG, HbByteAttribute>* m_pBytes = nullptr;
 };
 
 // Whether a name can name a station folder: not empty, no separator or reserved character,
