@@ -68,12 +68,27 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes)
 
 } // namespace
 
-CLinkFile* HbFindLinkFile(LONG containerId, LONG containerType)
+CLinkFile* FindLinkFile(LONG containerId, LONG containerType, LONG /*third*/)
 {
     for (const auto& file : LinkFiles())
     {
         if (file->ContainerId() == containerId && file->ContainerType() == containerType)
             return file.get();
+    }
+    return nullptr;
+}
+
+std::unique_ptr<CLinkFile> RemoveLinkFile(LONG containerId, LONG containerType, LONG /*third*/)
+{
+    auto& files = LinkFiles();
+    for (auto it = files.begin(); it != files.end(); ++it)
+    {
+        if ((*it)->ContainerId() == containerId && (*it)->ContainerType() == containerType)
+        {
+            std::unique_ptr<CLinkFile> file = std::move(*it);
+            files.erase(it);
+            return file;
+        }
     }
     return nullptr;
 }
@@ -158,13 +173,13 @@ LONG CNetShelf::Open()
         return (access & 8) != 0 ? 61 : 92;
     }
     // Shelves of the newer kind keep their links in the link file of their container.
-    if (m_kind >= 1 && HbFindLinkFile(m_containerId, m_containerType) == nullptr)
+    if (m_kind >= 1 && FindLinkFile(m_containerId, m_containerType) == nullptr)
     {
         const std::string links = PathOf(".lnk");
         HbAddLinkFile(std::make_unique<CLinkFile>(links, !fs::exists(links, error), m_containerId,
                                                   m_containerType));
     }
-    m_pLinkFile = HbFindLinkFile(m_containerId, m_containerType);
+    m_pLinkFile = FindLinkFile(m_containerId, m_containerType);
     // Shelves of the older kind keep them in a table of the host's database, made when missing.
     if (m_kind <= 0 && !m_pLinkTable)
     {
@@ -440,6 +455,103 @@ void CNetShelf::Notify(HSTOBJ object, HSTOBJ second, LONG code)
     m_notices.push_back({object, second, code});
 }
 
+LONG CNetShelf::SaveRecords()
+{
+    // Save notifications: flush links, queue the host's notices, drop deleted objects.
+    LONG result = 0;
+    std::vector<LONG> deleted;
+    for (const auto& [id, record] : m_live)
+    {
+        NamedTableElement* element = record->Element();
+        if (element == nullptr)
+            continue;
+        if (element->m_pLinks)
+        {
+            DWORD first = element->m_linkBlock;
+            if (element->m_pLinks->Flush(first) != 0)
+                result = -1;
+            element->m_linkBlock = first;
+        }
+        if ((record->m_flags & kHbRecordDeleted) != 0)
+        {
+            Notify(record->Handle(), nullptr, 4);
+            if (element->m_pLinks)
+            {
+                CLinkFile* file = element->m_pLinks->File();
+                file->ReleaseList(std::move(element->m_pLinks), true);
+            }
+            deleted.push_back(id);
+            continue;
+        }
+        if ((record->m_flags & kHbRecordCreated) != 0)
+        {
+            record->m_flags &= ~(kHbRecordCreated | kHbRecordChanged);
+            Notify(record->Handle(), nullptr, 1);
+        }
+        else if ((record->m_flags & kHbRecordChanged) != 0)
+        {
+            record->m_flags &= ~kHbRecordChanged;
+            Notify(record->Handle(), nullptr, 2);
+        }
+        if (element->InEditMode())
+        {
+            BYTE now[6];
+            HbTimeToHost(std::time(nullptr), now);
+            element->SetTimestampAttribute(kAttrLastModified, now);
+        }
+    }
+    if (m_pLinkTable && m_pLinkTable->Commit() != 0)
+        result = -1;
+    for (LONG id : deleted)
+    {
+        auto node = m_live.extract(id);
+        HbRecord* record = node.mapped().get();
+        // The table destroys the element: the record lets go of it first.
+        NamedTableElement* element = record->Element();
+        record->DiscardElement();
+        if (element != nullptr)
+            m_pDocument->Stations().Remove(element);
+        m_removed.push_back(std::move(node.mapped()));
+    }
+    return result;
+}
+
+std::unique_ptr<HbRecord> CNetShelf::RemoveRecord(LONG objId)
+{
+    for (auto it = m_removed.begin(); it != m_removed.end();)
+    {
+        if ((*it)->m_identity.objId == objId)
+            it = m_removed.erase(it);
+        else
+            ++it;
+    }
+    auto node = m_live.extract(objId);
+    return node.empty() ? nullptr : std::move(node.mapped());
+}
+
+LONG CNetShelf::DeleteAll(LONG type)
+{
+    const HbHostApi& host = HbHost();
+    if (host.ObjectArrayCreate == nullptr || host.ObjectArraySize == nullptr ||
+        host.ObjectArrayGetAt == nullptr || host.ObjectArrayDelete == nullptr || host.DeleteObject == nullptr)
+        return -1;
+    HSTARRAY objects = host.ObjectArrayCreate();
+    if (objects == nullptr)
+        return -1;
+    LONG result = GetObjectArray(type, nullptr, objects);
+    if (result == 0)
+    {
+        const LONG count = host.ObjectArraySize(objects);
+        for (LONG i = 0; i < count; ++i)
+        {
+            if (HSTOBJ object = host.ObjectArrayGetAt(objects, i))
+                host.DeleteObject(object);
+        }
+    }
+    host.ObjectArrayDelete(objects);
+    return result;
+}
+
 LONG CNetShelf::Save()
 {
     if (m_lockState == 0)
@@ -450,61 +562,7 @@ LONG CNetShelf::Save()
     LONG result = 0;
     if (m_pDocument->IsModified())
     {
-        // Save notifications: flush links, queue the host's notices, drop deleted objects.
-        std::vector<LONG> deleted;
-        for (const auto& [id, record] : m_live)
-        {
-            NamedTableElement* element = record->Element();
-            if (element == nullptr)
-                continue;
-            if (element->m_pLinks)
-            {
-                DWORD first = element->m_linkBlock;
-                if (element->m_pLinks->Flush(first) != 0)
-                    result = -1;
-                element->m_linkBlock = first;
-            }
-            if ((record->m_flags & kHbRecordDeleted) != 0)
-            {
-                Notify(record->Handle(), nullptr, 4);
-                if (element->m_pLinks)
-                {
-                    CLinkFile* file = element->m_pLinks->File();
-                    file->ReleaseList(std::move(element->m_pLinks), true);
-                }
-                deleted.push_back(id);
-                continue;
-            }
-            if ((record->m_flags & kHbRecordCreated) != 0)
-            {
-                record->m_flags &= ~(kHbRecordCreated | kHbRecordChanged);
-                Notify(record->Handle(), nullptr, 1);
-            }
-            else if ((record->m_flags & kHbRecordChanged) != 0)
-            {
-                record->m_flags &= ~kHbRecordChanged;
-                Notify(record->Handle(), nullptr, 2);
-            }
-            if (element->InEditMode())
-            {
-                BYTE now[6];
-                HbTimeToHost(std::time(nullptr), now);
-                element->SetTimestampAttribute(kAttrLastModified, now);
-            }
-        }
-        if (m_pLinkTable && m_pLinkTable->Commit() != 0)
-            result = -1;
-        for (LONG id : deleted)
-        {
-            auto node = m_live.extract(id);
-            HbRecord* record = node.mapped().get();
-            // The table destroys the element: the record lets go of it first.
-            NamedTableElement* element = record->Element();
-            record->DiscardElement();
-            if (element != nullptr)
-                m_pDocument->Stations().Remove(element);
-            m_removed.push_back(std::move(node.mapped()));
-        }
+        result = SaveRecords();
         const std::string bytes = m_pDocument->Write(m_kind);
         if (!WriteWholeFile(PathOf(".tab"), bytes))
         {

@@ -22,13 +22,6 @@ HbLinkEntry LinkTargetOf(HSTOBJ target)
     return entry;
 }
 
-HSTOBJ ResolveLinkTarget(const HbLinkEntry& entry)
-{
-    if (HbHost().GetObject == nullptr)
-        return nullptr;
-    return HbHost().GetObject(entry.objType, entry.objId, entry.unitType, entry.unitId, 0, 0);
-}
-
 // The link table of the element's shelf when the shelf is of the older kind.
 LinkMGR* OlderLinkTable(const HbRecord* record)
 {
@@ -144,7 +137,7 @@ LONG NamedTableElement::GetLinkedObjects(LONG relation, LONG targetType, HSTARRA
         return -1;
     for (const HbLinkEntry& entry : entries)
     {
-        HSTOBJ object = ResolveLinkTarget(entry);
+        HSTOBJ object = HbResolveLinkTarget(entry);
         if (object != nullptr && HbHost().ObjectArrayAdd != nullptr)
             HbHost().ObjectArrayAdd(objects, object);
     }
@@ -184,7 +177,7 @@ LONG NamedTableElement::GetLinkedTargets(std::vector<LinkedTarget>& targets)
         return -1;
     for (const HbLinkEntry& entry : entries)
     {
-        HSTOBJ object = ResolveLinkTarget(entry);
+        HSTOBJ object = HbResolveLinkTarget(entry);
         if (object == nullptr)
             continue;
         const bool deep = (entry.flag & 2) != 0 ||
@@ -264,7 +257,7 @@ LONG NamedTableElement::Delete()
             TraceLineAt(kHbTraceProgress, "%s: there are links that are to be deleted...\n", kHbModuleName);
         for (auto it = entries.rbegin(); it != entries.rend() && result == 0; ++it)
         {
-            HSTOBJ target = ResolveLinkTarget(*it);
+            HSTOBJ target = HbResolveLinkTarget(*it);
             // Deep links (flag bit 1) take the linked object with them.
             if ((it->flag & 2) != 0 && target != nullptr)
             {

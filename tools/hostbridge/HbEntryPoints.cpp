@@ -67,7 +67,7 @@ CNetShelf* HbShelfOf(LONG envType, LONG envId, LONG& result)
         result = kHbNoObjectSet;
         return nullptr;
     }
-    if (CNetShelf* shelf = set->Find(envId, envType))
+    if (CNetShelf* shelf = set->FindSet(envId, envType))
         return shelf;
     HSTOBJ container = HbHostObject(envType, envId);
     if (container == nullptr)
@@ -184,7 +184,7 @@ OM_EXPORT LONG OMSaveObjectSet(LONG mode)
     HbObjectSet* set = HbObjectSet::Current();
     if (set == nullptr)
         return Reporter().Report(kHbNoObjectSet);
-    return HbConventionA(Guarded([&] { return set->Save(mode); }));
+    return HbConventionA(Guarded([&] { return set->SaveAll(mode); }));
 }
 
 OM_EXPORT LONG OMCloseObjectSet()
@@ -193,7 +193,7 @@ OM_EXPORT LONG OMCloseObjectSet()
     HbObjectSet* set = HbObjectSet::Current();
     if (set == nullptr)
         return Reporter().Report(kHbNoObjectSet);
-    const LONG result = set->Close();
+    const LONG result = set->BroadcastAll();
     if (result != 0)
         return result;
     HbObjectSet::Destroy(set);
@@ -210,7 +210,7 @@ OM_EXPORT LONG OMReloadObjectSet(LONG mode)
         return 0;
     if (set->Mode() != 2 && set->Mode() != 3)
         return Reporter().Report(29);
-    return HbConventionA(set->Reload());
+    return HbConventionA(set->BroadcastAllWith(0));
 }
 
 OM_EXPORT LONG OMReopenObjectSet(LONG mode)
@@ -313,7 +313,7 @@ OM_EXPORT HSTOBJ OMCreateObject(LONG type, const HbIdentity* environment)
             Reporter().Report(kHbNoContainer);
             return nullptr;
         }
-        CNetShelf* shelf = set->Find(containerId, containerType);
+        CNetShelf* shelf = set->FindSet(containerId, containerType);
         if (shelf == nullptr)
         {
             LONG result = 0;
@@ -533,14 +533,14 @@ OM_EXPORT LONG OMReloadObject(HSTOBJ handle)
         return Reporter().ReportWithNumberAndText(29, set->Mode(), "");
     if (handle == nullptr || !HbIsStationType(handle->objType))
         return Reporter().ReportWithNumberAndText(27, handle != nullptr ? handle->objType : 0, "");
-    if (set->Find(handle->envId, handle->envType) == nullptr)
+    if (set->FindSet(handle->envId, handle->envType) == nullptr)
         return Reporter().Report(kHbNoContainer);
     HbRecord* record = HbRecord::FromHandle(handle);
     if (record == nullptr || record->m_pSet != set)
         return Reporter().Report(32);
     if ((record->m_flags & kHbRecordDeleted) != 0)
         return Reporter().Report(30);
-    return set->Reload() == 0 ? 0 : Reporter().Report(32);
+    return set->BroadcastAllWith(0) == 0 ? 0 : Reporter().Report(32);
 }
 
 OM_EXPORT LONG OMGetObjectInstance(LONG type, LONG id, LONG, LONG, LONG envType, LONG envId, HSTOBJ* out)
@@ -551,7 +551,7 @@ OM_EXPORT LONG OMGetObjectInstance(LONG type, LONG id, LONG, LONG, LONG envType,
     HbObjectSet* set = HbObjectSet::Current();
     if (set == nullptr)
         return -1;
-    CNetShelf* shelf = set->Find(envId, envType);
+    CNetShelf* shelf = set->FindSet(envId, envType);
     if (shelf == nullptr)
         return 0;
     HbRecord* record = shelf->FindRecord(id);
