@@ -42,47 +42,6 @@ std::string CopyName(const TableObject& table, const std::string& name)
     return name;
 }
 
-// Duplicates the station under the destination container; the new record or null.
-HbRecord* DuplicateStation(NamedTableElement& source, HSTOBJ destination)
-{
-    if (destination == nullptr || source.m_pRecord == nullptr)
-        return nullptr;
-    const bool own = destination->envType == 0 && destination->envId == 0;
-    LONG result = 0;
-    CNetShelf* shelf = HbShelfOf(own ? destination->objType : destination->envType,
-                                 own ? destination->objId : destination->envId, result);
-    if (shelf == nullptr)
-    {
-        HbReporter::Instance().Report(result);
-        return nullptr;
-    }
-    if (shelf->SetLockMode() != 0)
-        return nullptr;
-    HbRecord* record = nullptr;
-    if (const LONG created = shelf->NewObject(source.m_pRecord->m_identity.objType, &record); created != 0)
-    {
-        HbConventionA(created);
-        return nullptr;
-    }
-    NamedTableElement* copy = record->Element();
-    const std::string name = CopyName(shelf->Document().Stations(), source.GetName());
-    LONG identity[7];
-    std::copy(std::begin(copy->m_identity), std::end(copy->m_identity), identity);
-    // What the class declares now completes what the copied station carried.
-    std::unique_ptr<NamedTableElement> declared = copy->Clone();
-    copy->CopyValues(source);
-    NamedTableElement::MergeAttributes(*declared, *copy);
-    std::copy(std::begin(identity), std::end(identity), copy->m_identity);
-    copy->m_linkBlock = 0;
-    copy->m_changeEnable = 1;
-    copy->m_shelfKind = shelf->Kind();
-    copy->m_flags |= 0x10;
-    copy->SetStringAttribute(kAttrObjName, name, 1);
-    copy->SetEditMode(true);
-    shelf->Document().SetModified(true);
-    return record;
-}
-
 // Whether the host's last trace entry says that a copy must be abandoned as a whole.
 bool HostAbandonsCopy()
 {
@@ -120,7 +79,90 @@ LONG MoveLinked(NamedTableElement& element, LONG* mode, HSTOBJ destination)
     return 0;
 }
 
+// The links that the host marks to follow a move (link flag 4). With the object moved from,
+// each such link of the old object is taken from it and, when its target is itself being
+// moved (the moved mark in its "HST API Kennungen"), repeated from the element to the
+// target's copy, or to the target when it has none. Without it, each such link to a target
+// that has a copy goes over to the copy. 0, or -1 at the first failure.
+LONG RelinkMovedTargets(NamedTableElement& element, NamedTableElement* old)
+{
+    const HbHostApi& host = HbHost();
+    if (host.GetLinkFlag == nullptr)
+        return 0;
+    NamedTableElement& source = old != nullptr ? *old : element;
+    if (source.m_pRecord == nullptr)
+        return 0;
+    std::vector<NamedTableElement::LinkedTarget> targets;
+    if (source.GetLinkedTargets(targets) != 0)
+        return -1;
+    const LONG sourceType = source.m_pRecord->m_identity.objType;
+    for (const NamedTableElement::LinkedTarget& target : targets)
+    {
+        if (host.GetLinkFlag(sourceType, target.relation, target.object->objType) != 4)
+            continue;
+        HSTOBJ copy = host.GetCopiedObject != nullptr ? host.GetCopiedObject(target.object) : nullptr;
+        if (old == nullptr)
+        {
+            if (copy == nullptr)
+                continue;
+            if (element.RemoveLink(target.relation, target.object) != 0 ||
+                element.AddLink(target.relation, copy) != 0)
+                return -1;
+            continue;
+        }
+        if (old->RemoveLink(target.relation, target.object) != 0)
+            return -1;
+        LONG flags = 0;
+        if (host.GetLongAttribute == nullptr || host.GetLongAttribute(target.object, kAttrApiFlags, &flags) < 0)
+            return -1;
+        if ((flags & 0x40) != 0 && element.AddLink(target.relation, copy != nullptr ? copy : target.object) != 0)
+            return -1;
+    }
+    return 0;
+}
+
 } // namespace
+
+HbRecord* NamedTableElement::Duplicate(HSTOBJ destination, LONG /*replace*/)
+{
+    NamedTableElement& source = *this;
+    if (destination == nullptr || source.m_pRecord == nullptr)
+        return nullptr;
+    const bool own = destination->envType == 0 && destination->envId == 0;
+    LONG result = 0;
+    CNetShelf* shelf = HbShelfOf(own ? destination->objType : destination->envType,
+                                 own ? destination->objId : destination->envId, result);
+    if (shelf == nullptr)
+    {
+        HbReporter::Instance().Report(result);
+        return nullptr;
+    }
+    if (shelf->SetLockMode() != 0)
+        return nullptr;
+    HbRecord* record = nullptr;
+    if (const LONG created = shelf->NewObject(source.m_pRecord->m_identity.objType, &record); created != 0)
+    {
+        HbConventionA(created);
+        return nullptr;
+    }
+    NamedTableElement* copy = record->Element();
+    const std::string name = CopyName(shelf->Document().Stations(), source.GetName());
+    LONG identity[7];
+    std::copy(std::begin(copy->m_identity), std::end(copy->m_identity), identity);
+    // What the class declares now completes what the copied station carried.
+    std::unique_ptr<NamedTableElement> declared = copy->Clone();
+    copy->CopyValues(source);
+    NamedTableElement::MergeAttributes(*declared, *copy);
+    std::copy(std::begin(identity), std::end(identity), copy->m_identity);
+    copy->m_linkBlock = 0;
+    copy->m_changeEnable = 1;
+    copy->m_shelfKind = shelf->Kind();
+    copy->m_flags |= 0x10;
+    copy->SetStringAttribute(kAttrObjName, name, 1);
+    copy->SetEditMode(true);
+    shelf->Document().SetModified(true);
+    return record;
+}
 
 OM_EXPORT HSTOBJ OMCopyObjectDuplicate(HSTOBJ handle, LONG replace, HSTOBJ destination)
 {
@@ -164,7 +206,7 @@ OM_EXPORT HSTOBJ OMCopyObjectDuplicate(HSTOBJ handle, LONG replace, HSTOBJ desti
             }
         }
         HbDuplicateFlag() = 0;
-        HbRecord* copy = DuplicateStation(*element, destination);
+        HbRecord* copy = element->Duplicate(destination, replace);
         HbDuplicateFlag() = 1;
         if (copy == nullptr)
             return nullptr;
@@ -284,7 +326,7 @@ OM_EXPORT HSTOBJ OMMoveObjectDuplicate(HSTOBJ handle, LONG* mode, HSTOBJ destina
             return handle;
         }
         HbDuplicateFlag() = 0;
-        HbRecord* moved = DuplicateStation(*element, destination);
+        HbRecord* moved = element->Duplicate(destination, 0);
         HbDuplicateFlag() = 1;
         if (moved == nullptr)
             return nullptr;
@@ -324,6 +366,8 @@ OM_EXPORT LONG OMMoveObjectUpdateLinks(HSTOBJ handle)
     NamedTableElement* from = element->m_pRecord->m_pCopy != nullptr && element->m_pRecord->m_pCopy->Element() != nullptr
                                   ? element->m_pRecord->m_pCopy->Element()
                                   : element;
+    if (RelinkMovedTargets(*element, from != element ? from : nullptr) != 0)
+        return HbConventionA(-1);
     if (HbHost().MoveObjectUpdateLinks != nullptr)
     {
         for (HSTOBJ deep : from->DeepLinkedObjects())

@@ -524,6 +524,15 @@ std::string NamedTableElement::GetName()
     return name;
 }
 
+LONG NamedTableElement::IsNameUnique()
+{
+    if (!NamesMustBeUnique())
+        return 0;
+    if (m_pTable == nullptr)
+        return 1;
+    return m_pTable->IsNameAcceptable(this, kAttrObjName, GetName()) ? 1 : 0;
+}
+
 void NamedTableElement::SetNameDirect(const std::string& name)
 {
     const auto found = m_strings.find(kAttrObjName);

@@ -767,6 +767,74 @@ TEST_F(HostbridgeModuleTest, DeepLinkedObjectsAreCopiedAndMovedByTheHostLastFirs
     EXPECT_TRUE(std::find(deleted.begin(), deleted.end(), second) == deleted.end());
 }
 
+TEST_F(HostbridgeModuleTest, LinksMarkedToFollowAMoveGoOverToTheMovedObjects)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    constexpr LONG kModule = 0x3001;
+    constexpr LONG kFollow = 5;
+    constexpr LONG kStay = 6;
+    host.SetLinkFlag(kStation, kFollow, kModule, 4);
+    HSTOBJ movedAlong = host.AddObject(kModule, 21, "moved along");
+    HSTOBJ movedAlongCopy = host.AddObject(kModule, 22, "moved along, new");
+    HSTOBJ leftBehind = host.AddObject(kModule, 23, "left behind");
+    HSTOBJ plain = host.AddObject(kModule, 24, "plain");
+    host.SetLongAttribute(movedAlong, 0x100F, 0x40);
+    host.SetLongAttribute(leftBehind, 0x100F, 0);
+    host.copies[movedAlong] = movedAlongCopy;
+
+    auto relationsBetween = [this](HSTOBJ source, HSTOBJ target) {
+        HSTARRAY relations = HbHost().RelIDArrayCreate();
+        std::vector<LONG> found;
+        if (m_om.GetLinks(source, relations, target) == 0)
+        {
+            for (LONG i = 0; i < HbHost().RelIDArraySize(relations); ++i)
+                found.push_back(HbHost().RelIDArrayGetAt(relations, i));
+        }
+        HbHost().RelIDArrayDelete(relations);
+        return found;
+    };
+
+    // Into another container: the new station takes the link to the copy of a target that
+    // moves too; a link to a target that stays is dropped; other links are not touched.
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    HSTOBJ station = CreateStation();
+    ASSERT_EQ(m_om.SetName(station, "Mover"), 0);
+    ASSERT_EQ(m_om.AddLink(station, kFollow, movedAlong), 0);
+    ASSERT_EQ(m_om.AddLink(station, kFollow, leftBehind), 0);
+    ASSERT_EQ(m_om.AddLink(station, kStay, plain), 0);
+    LONG mode = 0;
+    HSTOBJ moved = m_om.Move(station, &mode, otherPlant);
+    ASSERT_NE(moved, nullptr);
+    host.RememberObject(moved);
+    ASSERT_EQ(m_om.MoveUpdate(moved), 0);
+    EXPECT_EQ(relationsBetween(moved, movedAlongCopy), std::vector<LONG>{kFollow});
+    EXPECT_TRUE(relationsBetween(moved, leftBehind).empty());
+    EXPECT_TRUE(relationsBetween(station, movedAlong).empty());
+    EXPECT_TRUE(relationsBetween(station, leftBehind).empty());
+    EXPECT_EQ(relationsBetween(station, plain), std::vector<LONG>{kStay});
+    ASSERT_EQ(m_om.MoveDone(moved), 0);
+
+    // Within its own container the station keeps its identity; its link goes over to the
+    // copy of the target.
+    HSTOBJ stays = CreateStation();
+    ASSERT_EQ(m_om.SetName(stays, "Stayer"), 0);
+    ASSERT_EQ(m_om.AddLink(stays, kFollow, movedAlong), 0);
+    ASSERT_EQ(m_om.Move(stays, &mode, m_plant), stays);
+    ASSERT_EQ(m_om.MoveUpdate(stays), 0);
+    EXPECT_EQ(relationsBetween(stays, movedAlongCopy), std::vector<LONG>{kFollow});
+    EXPECT_TRUE(relationsBetween(stays, movedAlong).empty());
+
+    // An unreadable moved mark stops the update with a failure.
+    HSTOBJ unknown = host.AddObject(kModule, 25, "no attributes");
+    HSTOBJ third = CreateStation();
+    ASSERT_EQ(m_om.SetName(third, "Third"), 0);
+    ASSERT_EQ(m_om.AddLink(third, kFollow, unknown), 0);
+    HSTOBJ thirdMoved = m_om.Move(third, &mode, otherPlant);
+    ASSERT_NE(thirdMoved, nullptr);
+    host.RememberObject(thirdMoved);
+    EXPECT_EQ(m_om.MoveUpdate(thirdMoved), -1);
+}
+
 TEST_F(HostbridgeModuleTest, TheInterfacesPageListsTheNodesAndGeneratesTheirDatabase)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();

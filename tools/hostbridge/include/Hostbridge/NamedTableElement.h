@@ -120,6 +120,14 @@ public:
     LONG SetName(const std::string& name);
     // Writes "ObjName" by the write rule, without checks or hooks.
     void SetNameDirect(const std::string& name);
+    // 0 when names need not be unique, else whether the table accepts the current name (1).
+    LONG IsNameUnique();
+
+    // A copy of the element as a new host object under the destination: the new object's
+    // identity and record, every value of the element completed by what the class declares
+    // now, a free name, change enable on, the copied mark and edit mode. The new record, or
+    // null.
+    virtual HbRecord* Duplicate(HSTOBJ destination, LONG replace);
 
     // Write checks and after-write hooks that station classes replace.
     virtual LONG CheckChangeEnabled() { return m_changeEnable != 0 ? 0 : kHbRefused; }
