@@ -541,11 +541,13 @@ LONG CNetShelf::DeleteAll(LONG type)
     LONG result = GetObjectArray(type, nullptr, objects);
     if (result == 0)
     {
+        // A deletion the host refuses is not passed over as a success.
         const LONG count = host.ObjectArraySize(objects);
         for (LONG i = 0; i < count; ++i)
         {
-            if (HSTOBJ object = host.ObjectArrayGetAt(objects, i))
-                host.DeleteObject(object);
+            HSTOBJ object = host.ObjectArrayGetAt(objects, i);
+            if (object != nullptr && host.DeleteObject(object) < 0)
+                result = -1;
         }
     }
     host.ObjectArrayDelete(objects);
@@ -571,7 +573,7 @@ LONG CNetShelf::Save()
         else
         {
             m_pDocument->SetModified(false);
-            CDocumentMgr::Instance().SaveMasterCopy(m_containerType, m_containerId, PathOf(".tab"), m_kind, bytes);
+            CDocumentMgr::Instance().SaveDocument(m_containerType, m_containerId, PathOf(".tab"), m_kind, bytes);
         }
     }
     // The lock is given back once the file is written, so that no other writer reads a

@@ -389,13 +389,8 @@ OM_EXPORT LONG OMDeleteAll(LONG type, LONG)
         return Reporter().Report(29);
     for (const auto& shelf : set->Shelves())
     {
-        for (HbRecord* record : shelf->Records())
-        {
-            if (record->m_identity.objType != type || (record->m_flags & kHbRecordDeleted) != 0)
-                continue;
-            if (HbHost().DeleteObject == nullptr || HbHost().DeleteObject(record->Handle()) < 0)
-                return -1;
-        }
+        if (const LONG result = shelf->DeleteAll(type); result != 0)
+            return HbConventionA(result);
     }
     return 0;
 }

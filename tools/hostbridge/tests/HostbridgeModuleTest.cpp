@@ -566,6 +566,12 @@ TEST_F(HostbridgeModuleTest, ObjectSetsShareTheFileThroughTheMasterCopy)
     const LONG id = station->objId;
     ASSERT_EQ(m_om.Save(1), 0);
     CDocumentMgr& documents = CDocumentMgr::Instance();
+    // The saved document is the container's master copy, byte for byte the file.
+    const CDocumentMgr::MasterCopy* master = documents.GetCurrentMasterCopy(kPlant, 1);
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->content, zeltest::ReadFileBytes((Shelf() / "ZelkorOMX.tab").string()));
+    EXPECT_FALSE(master->content.empty());
+    EXPECT_EQ(documents.GetCurrentMasterCopy(kPlant, 99), nullptr);
 
     // Two more sets get documents of their own without reading the file again.
     const size_t reads = documents.FileReads();
@@ -833,6 +839,48 @@ TEST_F(HostbridgeModuleTest, LinksMarkedToFollowAMoveGoOverToTheMovedObjects)
     ASSERT_NE(thirdMoved, nullptr);
     host.RememberObject(thirdMoved);
     EXPECT_EQ(m_om.MoveUpdate(thirdMoved), -1);
+}
+
+TEST_F(HostbridgeModuleTest, DeleteAllTakesEveryObjectOfTheTypeFromTheShelvesOfTheSet)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    auto deleteAll = m_module.Get<LONG (*)(LONG, LONG)>("OMDeleteAll");
+    ASSERT_NE(deleteAll, nullptr);
+    HSTOBJ first = CreateStation();
+    HSTOBJ second = CreateStation();
+    HSTOBJ dv = CreateStation(kDvStation);
+    ASSERT_NE(dv, nullptr);
+    const LONG firstId = first->objId;
+    const LONG secondId = second->objId;
+    const LONG dvId = dv->objId;
+    ASSERT_EQ(m_om.Save(1), 0);
+    ASSERT_EQ(m_om.Close(), 0);
+
+    // A new set that has fetched one station only: the other one goes too.
+    m_set = m_om.Open(1);
+    HSTOBJ fetched = m_om.GetObject(kStation, firstId, 0, 0, kPlant, 1);
+    ASSERT_NE(fetched, nullptr);
+    std::vector<LONG> deleted;
+    host.deleteObject = [this, &deleted](HSTOBJ object) {
+        deleted.push_back(object->objId);
+        return m_om.Delete(object);
+    };
+    ASSERT_EQ(deleteAll(kStation, 0), 0);
+    std::sort(deleted.begin(), deleted.end());
+    EXPECT_EQ(deleted, (std::vector<LONG>{firstId, secondId}));
+    HSTOBJ stillThere = m_om.GetObject(kDvStation, dvId, 0, 0, kPlant, 1);
+    ASSERT_NE(stillThere, nullptr);
+    EXPECT_EQ(Name(stillThere), "Dv/PC(1)");
+
+    // A deletion the host refuses fails the call.
+    host.deleteObject = [](HSTOBJ) { return -1; };
+    EXPECT_EQ(deleteAll(kDvStation, 0), -1);
+    host.deleteObject = [this](HSTOBJ object) { return m_om.Delete(object); };
+    void* readOnly = m_om.Open(2);
+    EXPECT_EQ(deleteAll(kStation, 0), -1); // code 29 outside the update mode
+    ASSERT_EQ(m_om.Close(), 0);
+    (void)readOnly;
+    ASSERT_EQ(m_om.SetCurrent(m_set), 0);
 }
 
 TEST_F(HostbridgeModuleTest, TheInterfacesPageListsTheNodesAndGeneratesTheirDatabase)
