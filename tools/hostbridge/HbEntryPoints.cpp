@@ -2,6 +2,8 @@
 // module's COM entry points.
 #include "HbExportSupport.h"
 
+#include "Hostbridge/CBstr.h"
+
 #include "Hostbridge/CNetShelf.h"
 #include "Hostbridge/HbMainProgram.h"
 #include "Hostbridge/HbObjectSet.h"
@@ -38,8 +40,9 @@ void HbSetHostString(BSTR* out, const std::string& text)
 {
     if (out == nullptr)
         return;
-    SysFreeString(*out);
-    *out = ZelBstrFromBytes(text, CP_ACP);
+    CBstr host;
+    host.Attach(out, 0);
+    host = text.c_str();
 }
 
 namespace
