@@ -246,7 +246,10 @@ LONG CNetShelf::LoadElement(HbRecord* record, NamedTableElement** element)
     HbTypeNode* descriptor = group != nullptr ? group->FindChildByName(HbStationTypeName(type)) : nullptr;
     if (descriptor == nullptr)
         return 27;
-    TableObject& table = m_pDocument->Stations();
+    TableObject* typeTable = m_pDocument->TableForType(type);
+    if (typeTable == nullptr)
+        return 27;
+    TableObject& table = *typeTable;
     NamedTableElement* found = table.FindByIdentity(type, record->m_identity.objId);
     bool made = false;
     if (found == nullptr)

@@ -29,11 +29,13 @@ std::string CopyName(const TableObject& table, const std::string& name)
         return name;
     for (int n = 1; n < 100000; ++n)
     {
-        std::string suffix = "(" + std::to_string(n) + ")";
+        std::string suffix(1, '(');
+        suffix += std::to_string(n);
+        suffix += ')';
         std::string candidate = name + suffix;
         if (candidate.size() > 24)
         {
-            suffix = "~" + suffix;
+            suffix.insert(suffix.begin(), '~');
             candidate = name.substr(0, 24 - suffix.size()) + suffix;
         }
         if (!table.IsNameTaken(nullptr, kAttrObjName, candidate))

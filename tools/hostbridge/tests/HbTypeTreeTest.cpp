@@ -3,6 +3,7 @@
 #include "Hostbridge/HbRecord.h"
 #include "Hostbridge/HbTypeTree.h"
 #include "Hostbridge/Stations.h"
+#include "Hostbridge/TableDocument.h"
 #include "Hostbridge/TableObject.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,15 @@ TEST(HbTypeTreeTest, AGeneralProfileBindsToTheTablesOfItsOwner)
     EXPECT_EQ(profile.m_pBytes->count(kAttrChangeEnable), 1u);
     EXPECT_TRUE(profile.m_pShorts->empty());
     EXPECT_EQ(profile.Clone()->m_pLongs, nullptr);
+}
+
+TEST(HbTypeTreeTest, TheDocumentsTypeMapFollowsTheTableKindOfEachType)
+{
+    TableDocument document;
+    for (const LONG type : {kTypeFremdStation, kTypeDvStation, kTypeKvStation})
+        EXPECT_EQ(document.TableForType(type), &document.Stations()) << type;
+    EXPECT_EQ(document.TableForType(kHbStationGroupKey), nullptr); // table kind 0
+    EXPECT_EQ(document.TableForType(0x145201), nullptr);
 }
 
 } // namespace

@@ -73,6 +73,7 @@ public:
 
     void Register(LONG key, HbTypeNode* node) { m_nodes[key] = node; }
     HbTypeNode* Find(LONG key) const;
+    const std::map<LONG, HbTypeNode*>& Nodes() const { return m_nodes; }
     // A new element of the node registered under the key, its "ObjectTypeName" set to the
     // node's name; none without such a node.
     std::unique_ptr<NamedTableElement> CreateElementForType(LONG key);
