@@ -48,40 +48,26 @@ void SerializeExchange(HbArchive& ar, std::vector<CExchangeEntry>& list)
     {
         ar.WriteCount(static_cast<DWORD>(list.size()));
         for (CExchangeEntry& entry : list)
-        {
-            for (LONG word : entry.words)
-                ar.WriteLong(word);
-        }
+            entry.Serialize(ar);
         return;
     }
     list.assign(ar.ReadCount(16), CExchangeEntry{});
     for (CExchangeEntry& entry : list)
-    {
-        for (LONG& word : entry.words)
-            word = ar.ReadLong();
-    }
+        entry.Serialize(ar);
 }
 
 void SerializeRouting(HbArchive& ar, std::vector<CRoutingTableEntry>& list)
 {
-    // Words 3 and 6 (indices 2 and 5) are not stored.
-    constexpr int kStored[] = {0, 1, 3, 4, 6};
     if (ar.IsStoring())
     {
         ar.WriteCount(static_cast<DWORD>(list.size()));
         for (CRoutingTableEntry& entry : list)
-        {
-            for (int index : kStored)
-                ar.WriteLong(entry.words[index]);
-        }
+            entry.Serialize(ar);
         return;
     }
     list.assign(ar.ReadCount(20), CRoutingTableEntry{});
     for (CRoutingTableEntry& entry : list)
-    {
-        for (int index : kStored)
-            entry.words[index] = ar.ReadLong();
-    }
+        entry.Serialize(ar);
 }
 
 std::string FormatNumber(const std::string& format, long value)
@@ -107,6 +93,32 @@ std::string FormatText(const std::string& format, const std::string& value)
 }
 
 } // namespace
+
+void CExchangeEntry::Serialize(HbArchive& ar)
+{
+    for (LONG& word : words)
+    {
+        if (ar.IsStoring())
+            ar.WriteLong(word);
+        else
+            word = ar.ReadLong();
+    }
+}
+
+void CRoutingTableEntry::Serialize(HbArchive& ar)
+{
+    // Words 3 and 6 (indices 2 and 5) are not stored.
+    constexpr int kStored[] = {0, 1, 3, 4, 6};
+    if (ar.IsStoring())
+    {
+        for (int index : kStored)
+            ar.WriteLong(words[index]);
+        return;
+    }
+    *this = CRoutingTableEntry{};
+    for (int index : kStored)
+        words[index] = ar.ReadLong();
+}
 
 LONG& HbNextElementId()
 {

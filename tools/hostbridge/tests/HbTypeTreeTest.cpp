@@ -6,6 +6,10 @@
 #include "Hostbridge/TableDocument.h"
 #include "Hostbridge/TableObject.h"
 
+#include "hostfake/FakeHost.h"
+
+#include <win/CodePage.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -145,6 +149,21 @@ TEST(HbTypeTreeTest, TheDocumentsTypeMapFollowsTheTableKindOfEachType)
         EXPECT_EQ(document.TableForType(type), &document.Stations()) << type;
     EXPECT_EQ(document.TableForType(kHbStationGroupKey), nullptr); // table kind 0
     EXPECT_EQ(document.TableForType(0x145201), nullptr);
+}
+
+TEST(HbTypeTreeTest, AnUnansweredTextQueryGivesASemicolonAndReports39)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    host.Reset();
+    BSTR text = ZelBstrFromBytes("before", CP_ACP);
+    EXPECT_EQ(HbTypeTreeRoot().Find(kTypeKvStation)->TextQuery(0x100B, &text), -1);
+    EXPECT_EQ(ZelBytesFromBstr(text, CP_ACP), ";");
+    SysFreeString(text);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0].catalogue, "cmnerr");
+    EXPECT_EQ(host.errors[0].number, 39);
+    ASSERT_EQ(host.errors[0].inserts.size(), 2u);
+    EXPECT_EQ(host.errors[0].inserts[1], "4107");
 }
 
 } // namespace

@@ -35,10 +35,20 @@ inline constexpr LONG kHbBaseSize = 336;
 struct CExchangeEntry
 {
     LONG words[4] = {};
+
+    // The four words in order.
+    void Serialize(HbArchive& ar);
+    std::unique_ptr<CExchangeEntry> Clone() const { return std::make_unique<CExchangeEntry>(*this); }
+    void CopyFrom(const CExchangeEntry& other) { *this = other; }
 };
 struct CRoutingTableEntry
 {
     LONG words[7] = {};
+
+    // Words 1, 2, 4, 5 and 7; words 3 and 6 read back as 0.
+    void Serialize(HbArchive& ar);
+    std::unique_ptr<CRoutingTableEntry> Clone() const { return std::make_unique<CRoutingTableEntry>(*this); }
+    void CopyFrom(const CRoutingTableEntry& other) { *this = other; }
 };
 
 // The kind of the shelf whose document is read or written: 0 or less writes the element
