@@ -208,6 +208,45 @@ TEST(HbRelationsTest, AStoredCountBeyondTheArchiveIsRefused)
     EXPECT_THROW(read.Serialize(in), HbArchiveError);
 }
 
+TEST(HbRelationsTest, RelationsNestedBeyondAnyStoredFileAreRefused)
+{
+    HbRegisterStationClasses();
+    // Aggregations each holding the next one: a few levels read back, thousands are refused
+    // without exhausting the stack.
+    auto nested = [](int levels) {
+        HbArchive out;
+        for (int i = 0; i < levels; ++i)
+        {
+            if (i == 0)
+            {
+                out.WriteWord(0xFFFF);
+                out.WriteWord(1);
+                out.WriteWord(13);
+                out.WriteRaw("Aggregation_n", 13);
+            }
+            else
+            {
+                out.WriteWord(0x8001); // the class again
+            }
+            out.WriteWord(1);
+            out.WriteDword(0);
+            out.WriteDword(i + 1 < levels ? 1 : 0);
+        }
+        return out.Bytes();
+    };
+    const std::string shallow = nested(5);
+    HbArchive fewIn(shallow);
+    std::unique_ptr<HbPersistent> few = fewIn.ReadObject();
+    auto* top = dynamic_cast<Aggregation_n*>(few.get());
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->Count(), 1);
+    EXPECT_NE(dynamic_cast<Aggregation_n*>(top->At(0)), nullptr);
+
+    const std::string deep = nested(20000);
+    HbArchive deepIn(deep);
+    EXPECT_THROW(deepIn.ReadObject(), HbArchiveError);
+}
+
 TEST(HbTableObjectTest, TheTableOwnsItsElementsThroughItsList)
 {
     int destroyed = 0;
