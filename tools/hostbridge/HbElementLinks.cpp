@@ -46,6 +46,20 @@ LONG NamedTableElement::LoadLinkStore()
     return 0;
 }
 
+LONG NamedTableElement::Reload()
+{
+    if (m_pRecord == nullptr || (m_pRecord->m_flags & (kHbRecordCreated | kHbRecordChanged)) != 0)
+        return -1;
+    const LONG kind = m_shelfKind >= 0 ? m_shelfKind : m_pRecord->m_pShelf != nullptr ? m_pRecord->m_pShelf->Kind() : 0;
+    if (kind <= 0)
+        return 0;
+    if (LoadLinkStore() != 0)
+        return 0;
+    // The links are read from the file again before their next use.
+    m_pLinks->Invalidate();
+    return 0;
+}
+
 LONG NamedTableElement::AddLink(LONG relation, HSTOBJ target)
 {
     if (target == nullptr || m_pRecord == nullptr)

@@ -531,13 +531,18 @@ OM_EXPORT LONG OMReloadObject(HSTOBJ handle)
         return Reporter().ReportWithNumberAndText(29, set->Mode(), "");
     if (handle == nullptr || !HbIsStationType(handle->objType))
         return Reporter().ReportWithNumberAndText(27, handle != nullptr ? handle->objType : 0, "");
-    if (set->FindSet(handle->envId, handle->envType) == nullptr)
+    CNetShelf* shelf = set->FindSet(handle->envId, handle->envType);
+    if (shelf == nullptr)
         return Reporter().Report(kHbNoContainer);
     HbRecord* record = HbRecord::FromHandle(handle);
     if (record == nullptr || record->m_pSet != set)
         return Reporter().Report(32);
     if ((record->m_flags & kHbRecordDeleted) != 0)
         return Reporter().Report(30);
+    // On a shelf of the newer kind the station reads its links again (a set in this mode
+    // writes nothing, so the element is taken as it stands).
+    if (shelf->Kind() >= 1 && record->Element() != nullptr && record->Element()->Reload() < 0)
+        return Reporter().Report(32);
     return set->BroadcastAllWith(0) == 0 ? 0 : Reporter().Report(32);
 }
 

@@ -1,5 +1,7 @@
 // The link file: its header, block chains, the free list, and the per-element link lists.
 #include "Hostbridge/LinkFile.h"
+#include "Hostbridge/HbRecord.h"
+#include "Hostbridge/NamedTableElement.h"
 
 #include "hostfake/FakeHost.h"
 #include "testing/TempDir.h"
@@ -219,6 +221,49 @@ TEST_F(LinkFileTest, QueriesCountUnresolvedTargetsAndSelectByFlagAndAbstractType
         api.ObjectArrayDelete(array);
     api.TypeArrayDelete(types);
     file.ReleaseList(std::move(list), false);
+}
+
+TEST_F(LinkFileTest, AReloadedElementReadsWhatAnotherListWroteIntoItsChain)
+{
+    CLinkFile file(m_path, true, 1, 2);
+    DWORD first = 0;
+    ASSERT_EQ(file.WriteList(first, Links(2)), 0);
+    HbRecord record(HbIdentity{}, 0, nullptr, nullptr);
+    NamedTableElement element;
+    element.m_pRecord = &record;
+    element.m_shelfKind = 1;
+    element.m_pLinks = file.CreateList(first);
+    std::vector<HbLinkEntry> seen;
+    ASSERT_EQ(element.m_pLinks->GetLinkedEntries(0, 0, seen), 0);
+    ASSERT_EQ(seen.size(), 2u);
+
+    // Another user of the file writes the same chain.
+    std::unique_ptr<CLinkList> other = file.CreateList(first);
+    ASSERT_EQ(other->AddLink({1, 1, 0x3001, 99, 5, 0}), 0);
+    DWORD written = first;
+    ASSERT_EQ(other->Flush(written), 0);
+    ASSERT_EQ(written, first);
+    file.ReleaseList(std::move(other), false);
+
+    // A changed or created object refuses; a saved one reads the chain again.
+    for (const DWORD unsaved : {kHbRecordChanged, kHbRecordCreated})
+    {
+        record.m_flags = unsaved;
+        EXPECT_EQ(element.Reload(), -1);
+    }
+    record.m_flags = 0;
+    seen.clear();
+    ASSERT_EQ(element.m_pLinks->GetLinkedEntries(0, 0, seen), 0);
+    EXPECT_EQ(seen.size(), 2u); // still the list as read before
+    ASSERT_EQ(element.Reload(), 0);
+    seen.clear();
+    ASSERT_EQ(element.m_pLinks->GetLinkedEntries(0, 0, seen), 0);
+    EXPECT_EQ(seen.size(), 3u);
+
+    // On a shelf of the older kind there is nothing to read again.
+    element.m_shelfKind = 0;
+    EXPECT_EQ(element.Reload(), 0);
+    element.m_pRecord = nullptr;
 }
 
 TEST(LinkEntriesTest, BlockTransferRunsBackwardsOnWriteAndForwardOnRead)

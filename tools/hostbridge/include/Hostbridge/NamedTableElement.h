@@ -149,6 +149,9 @@ public:
 
     // Links that start at the element, kept in the link file of its container.
     LONG LoadLinkStore();
+    // Unsaved objects (created or changed) refuse with -1; on a shelf of the newer kind the
+    // link list is read from the file again before its next use.
+    LONG Reload();
     LONG AddLink(LONG relation, HSTOBJ target);
     LONG RemoveLink(LONG relation, HSTOBJ target);
     LONG GetLinks(HSTARRAY relations, HSTOBJ target);
