@@ -158,6 +158,7 @@ HbRecord* NamedTableElement::Duplicate(HSTOBJ destination, LONG /*replace*/)
     std::copy(std::begin(identity), std::end(identity), copy->m_identity);
     copy->m_linkBlock = 0;
     copy->m_changeEnable = 1;
+    copy->m_pParent = destination;
     copy->m_shelfKind = shelf->Kind();
     copy->m_flags |= 0x10;
     copy->SetStringAttribute(kAttrObjName, name, 1);

@@ -62,6 +62,40 @@ LONG NamedTableElement::Reload()
 
 LONG NamedTableElement::AddLink(LONG relation, HSTOBJ target)
 {
+    const LONG result = InternalAddLink(relation, target);
+    if (result == 0 && relation == ParentRelation())
+        m_pParent = target;
+    return result;
+}
+
+LONG NamedTableElement::RemoveLink(LONG relation, HSTOBJ target)
+{
+    const LONG result = InternalRemoveLink(relation, target);
+    // A parent that is no longer linked is not kept either.
+    if (result == 0 && relation == ParentRelation() && target == m_pParent)
+        m_pParent = nullptr;
+    return result;
+}
+
+HSTOBJ NamedTableElement::GetParent()
+{
+    if (m_pParent != nullptr)
+        return m_pParent;
+    const HbHostApi& host = HbHost();
+    if (host.ObjectArrayCreate == nullptr || host.ObjectArraySize == nullptr || host.ObjectArrayGetAt == nullptr ||
+        host.ObjectArrayDelete == nullptr)
+        return nullptr;
+    HSTARRAY objects = host.ObjectArrayCreate();
+    if (objects == nullptr)
+        return nullptr;
+    if (GetLinkedObjects(ParentRelation(), 0, objects) == 0 && host.ObjectArraySize(objects) > 0)
+        m_pParent = host.ObjectArrayGetAt(objects, 0);
+    host.ObjectArrayDelete(objects);
+    return m_pParent;
+}
+
+LONG NamedTableElement::InternalAddLink(LONG relation, HSTOBJ target)
+{
     if (target == nullptr || m_pRecord == nullptr)
         return -1;
     if (LinkMGR* table = OlderLinkTable(m_pRecord))
@@ -100,7 +134,7 @@ LONG NamedTableElement::AddLink(LONG relation, HSTOBJ target)
     return 0;
 }
 
-LONG NamedTableElement::RemoveLink(LONG relation, HSTOBJ target)
+LONG NamedTableElement::InternalRemoveLink(LONG relation, HSTOBJ target)
 {
     if (target == nullptr || m_pRecord == nullptr)
         return -1;

@@ -502,6 +502,7 @@ void NamedTableElement::CopyValues(const NamedTableElement& source)
 {
     std::copy(std::begin(source.m_identity), std::end(source.m_identity), m_identity);
     m_changeEnable = source.m_changeEnable;
+    m_pParent = source.m_pParent;
     m_shelfKind = source.m_shelfKind;
     m_linkBlock = source.m_linkBlock;
     std::copy(std::begin(source.m_reserved), std::end(source.m_reserved), m_reserved);

@@ -883,6 +883,35 @@ TEST_F(HostbridgeModuleTest, DeleteAllTakesEveryObjectOfTheTypeFromTheShelvesOfT
     ASSERT_EQ(m_om.SetCurrent(m_set), 0);
 }
 
+TEST_F(HostbridgeModuleTest, TheParentIsCachedFromItsLinkAndACopyTakesItsDestination)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    constexpr LONG kProjectRelation = 3; // the parent relation of a station
+    HSTOBJ project = host.AddObject(0x3002, 31, "project");
+    HSTOBJ station = CreateStation();
+    ASSERT_EQ(m_om.SetName(station, "Child"), 0);
+    NamedTableElement* element = HbRecord::FromHandle(station)->Element();
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->Parent(), nullptr);
+    ASSERT_EQ(m_om.AddLink(station, 7, project), 0); // not the parent relation
+    EXPECT_EQ(element->Parent(), nullptr);
+    ASSERT_EQ(m_om.AddLink(station, kProjectRelation, project), 0);
+    EXPECT_EQ(element->Parent(), project);
+
+    // Without the cache the parent is found again through the link.
+    element->SetParentCache(nullptr);
+    EXPECT_EQ(element->GetParent(), project);
+
+    HSTOBJ copy = m_om.Copy(station, 0, m_plant);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(HbRecord::FromHandle(copy)->Element()->Parent(), m_plant);
+    ASSERT_EQ(m_om.CopyDone(station), 0);
+
+    ASSERT_EQ(element->RemoveLink(kProjectRelation, project), 0);
+    EXPECT_EQ(element->Parent(), nullptr);
+    EXPECT_EQ(element->GetParent(), nullptr);
+}
+
 TEST_F(HostbridgeModuleTest, TheInterfacesPageListsTheNodesAndGeneratesTheirDatabase)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();

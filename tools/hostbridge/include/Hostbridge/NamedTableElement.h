@@ -152,8 +152,17 @@ public:
     // Unsaved objects (created or changed) refuse with -1; on a shelf of the newer kind the
     // link list is read from the file again before its next use.
     LONG Reload();
+    // A link by the parent relation makes its target the cached parent; removing it forgets
+    // the parent.
     LONG AddLink(LONG relation, HSTOBJ target);
     LONG RemoveLink(LONG relation, HSTOBJ target);
+    // The link store's add and remove, without the parent cache.
+    LONG InternalAddLink(LONG relation, HSTOBJ target);
+    LONG InternalRemoveLink(LONG relation, HSTOBJ target);
+    // The cached parent, or the first object linked by the parent relation (then cached).
+    HSTOBJ GetParent();
+    HSTOBJ Parent() const { return m_pParent; }
+    void SetParentCache(HSTOBJ parent) { m_pParent = parent; }
     LONG GetLinks(HSTARRAY relations, HSTOBJ target);
     LONG GetLinkedObjects(LONG relation, LONG targetType, HSTARRAY objects);
     // The objects linked from the element, one entry per link, with whether the link is deep
@@ -184,6 +193,7 @@ public:
 
     DWORD m_flags = 0;
     LONG m_changeEnable = 1;
+    HSTOBJ m_pParent = nullptr;
     LONG m_shelfKind = -1;
     DWORD m_linkBlock = 0;
     LONG m_reserved[10] = {};
