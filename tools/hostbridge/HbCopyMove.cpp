@@ -44,6 +44,39 @@ std::string CopyName(const TableObject& table, const std::string& name)
     return name;
 }
 
+// The shelf of a destination container (its own identity, or its environment's).
+CNetShelf* DestinationShelf(HSTOBJ destination, LONG& result)
+{
+    const bool own = destination->envType == 0 && destination->envId == 0;
+    return HbShelfOf(own ? destination->objType : destination->envType, own ? destination->objId : destination->envId,
+                     result);
+}
+
+// Deletes, through the host, the live station of the destination that carries the name.
+void DeleteNamesake(HSTOBJ destination, const std::string& name)
+{
+    LONG opened = 0;
+    CNetShelf* shelf = DestinationShelf(destination, opened);
+    if (shelf == nullptr || HbHost().DeleteObject == nullptr)
+        return;
+    TableObject& table = shelf->Document().Stations();
+    for (size_t i = 0; NamedTableElement* other = table.At(i); ++i)
+    {
+        if (other->m_pRecord != nullptr && (other->m_pRecord->m_flags & kHbRecordDeleted) != 0)
+            continue;
+        if (other->GetName() != name)
+            continue;
+        HbRecord* record = other->m_pRecord;
+        if (record == nullptr &&
+            shelf->GetRecord(other->m_identity[0], other->m_identity[1], shelf->ContainerType(), shelf->ContainerId(),
+                             &record, true) != 0)
+            return;
+        if (record != nullptr)
+            HbHost().DeleteObject(record->Handle());
+        return;
+    }
+}
+
 // Whether the host's last trace entry says that a copy must be abandoned as a whole.
 bool HostAbandonsCopy()
 {
@@ -148,7 +181,12 @@ HbRecord* NamedTableElement::Duplicate(HSTOBJ destination, LONG /*replace*/)
         return nullptr;
     }
     NamedTableElement* copy = record->Element();
-    const std::string name = CopyName(shelf->Document().Stations(), source.GetName());
+    // A station copied together with its parent lands in the parent's fresh copy and keeps its
+    // name there; a name that is taken all the same gets a number, as two stations of one
+    // name would share one folder. Classes whose names need not be unique keep theirs.
+    const bool withParent = (source.m_flags & 0xF0) == 0xF0;
+    const std::string name = !source.NamesMustBeUnique() ? source.GetName()
+                                                         : CopyName(shelf->Document().Stations(), source.GetName());
     LONG identity[7];
     std::copy(std::begin(copy->m_identity), std::end(copy->m_identity), identity);
     // What the class declares now completes what the copied station carried.
@@ -160,7 +198,7 @@ HbRecord* NamedTableElement::Duplicate(HSTOBJ destination, LONG /*replace*/)
     copy->m_changeEnable = 1;
     copy->m_pParent = destination;
     copy->m_shelfKind = shelf->Kind();
-    copy->m_flags |= 0x10;
+    copy->m_flags |= withParent ? 0xF0 : 0x10;
     copy->SetStringAttribute(kAttrObjName, name, 1);
     copy->SetEditMode(true);
     shelf->Document().SetModified(true);
@@ -195,6 +233,17 @@ OM_EXPORT HSTOBJ OMCopyObjectDuplicate(HSTOBJ handle, LONG replace, HSTOBJ desti
         {
             HbReporter::Instance().ReportWithText(95, element->GetName());
             return nullptr;
+        }
+        if (replace != 0 && destination != nullptr)
+        {
+            // A station whose container is being copied too goes along with it, name and all.
+            const HbHostApi& host = HbHost();
+            HSTOBJ environment =
+                host.GetObject != nullptr ? host.GetObject(handle->envType, handle->envId, 0, 0, 0, 0) : nullptr;
+            if (environment != nullptr && host.GetCopiedObject != nullptr && host.GetCopiedObject(environment) != nullptr)
+                element->m_flags |= 0xF0;
+            if ((element->m_flags & 0xF0) != 0xF0 && element->NamesMustBeUnique())
+                DeleteNamesake(destination, element->GetName());
         }
         if (replace == 0 && !sameParent && destination != nullptr)
         {
@@ -279,6 +328,8 @@ OM_EXPORT LONG OMCopyObjectDone(HSTOBJ handle)
         HbHost().DoVerb != nullptr)
         HbHost().DoVerb(copy->Handle(), "THAT WAS ME", 0, 0, 0, "", 0x2000);
     element->m_pRecord->m_pCopy = nullptr;
+    // The mark of a copy together with the parent holds for this copy only.
+    element->m_flags &= ~DWORD{0xF0};
     if (HbHost().CopyObjectDone != nullptr)
     {
         for (HSTOBJ deep : element->DeepLinkedObjects())

@@ -912,6 +912,60 @@ TEST_F(HostbridgeModuleTest, TheParentIsCachedFromItsLinkAndACopyTakesItsDestina
     EXPECT_EQ(element->GetParent(), nullptr);
 }
 
+TEST_F(HostbridgeModuleTest, CopyingWithReplaceTakesThePlaceOfTheNamesakeUnlessTheParentIsCopiedToo)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    HbIdentity environment{};
+    environment.objType = kPlant;
+    environment.objId = 2;
+    HSTOBJ namesake = m_om.Create(kStation, &environment);
+    ASSERT_NE(namesake, nullptr);
+    host.RememberObject(namesake);
+    ASSERT_EQ(m_om.SetName(namesake, "A"), 0);
+    HSTOBJ station = CreateStation();
+    ASSERT_EQ(m_om.SetName(station, "A"), 0);
+    std::vector<HSTOBJ> deleted;
+    host.deleteObject = [this, &deleted](HSTOBJ object) {
+        deleted.push_back(object);
+        return m_om.Delete(object);
+    };
+
+    // Replace: the station of that name goes first and the copy takes its name.
+    HSTOBJ copy = m_om.Copy(station, 1, otherPlant);
+    ASSERT_NE(copy, nullptr);
+    host.RememberObject(copy);
+    EXPECT_EQ(deleted, std::vector<HSTOBJ>{namesake});
+    EXPECT_EQ(Name(copy), "A");
+    ASSERT_EQ(m_om.CopyDone(station), 0);
+
+    // The station's own plant is copied too: nothing is deleted; in the plant's copy the copy
+    // keeps the name, and where the name is taken all the same it gets a number rather than
+    // share the other station's folder.
+    HSTOBJ plantCopy = host.AddContainer(kPlant, 3, (m_dir / "Plant C").string());
+    host.copies[m_plant] = plantCopy;
+    for (const auto& [destination, expected] :
+         {std::pair<HSTOBJ, const char*>{plantCopy, "A"}, std::pair<HSTOBJ, const char*>{otherPlant, "A(1)"}})
+    {
+        deleted.clear();
+        HSTOBJ withParent = m_om.Copy(station, 1, destination);
+        ASSERT_NE(withParent, nullptr);
+        host.RememberObject(withParent);
+        EXPECT_TRUE(deleted.empty());
+        EXPECT_EQ(Name(withParent), expected);
+        EXPECT_EQ(HbRecord::FromHandle(withParent)->Element()->m_flags & 0xF0, 0xF0u);
+        ASSERT_EQ(m_om.CopyDone(station), 0);
+    }
+
+    // The mark holds for that copy only: a later copy without replace is named anew.
+    host.copies.erase(m_plant);
+    HSTOBJ again = m_om.Copy(station, 0, m_plant);
+    ASSERT_NE(again, nullptr);
+    host.RememberObject(again);
+    EXPECT_EQ(Name(again), "A(1)");
+    ASSERT_EQ(m_om.CopyDone(station), 0);
+}
+
 TEST_F(HostbridgeModuleTest, TheInterfacesPageListsTheNodesAndGeneratesTheirDatabase)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
