@@ -77,6 +77,53 @@ void DeleteNamesake(HSTOBJ destination, const std::string& name)
     }
 }
 
+// Before a station moves into another container that has a station of its name: mode bit 0
+// or 1 deletes the namesake without asking; otherwise the user is asked (message 83) and
+// answers cancel (mode -1), no (mode 3), yes (mode 1) or yes to all (mode 2). True when the
+// move goes on.
+bool ClearNamesakeForMove(NamedTableElement& element, LONG* mode, HSTOBJ destination)
+{
+    if (!element.NamesMustBeUnique())
+        return true;
+    const std::string name = element.GetName();
+    LONG opened = 0;
+    CNetShelf* shelf = DestinationShelf(destination, opened);
+    if (shelf == nullptr || !shelf->Document().Stations().IsNameTaken(nullptr, kAttrObjName, name))
+        return true;
+    if (mode == nullptr || (*mode & 3) == 0)
+    {
+        const HbHostApi& host = HbHost();
+        if (host.LogError == nullptr)
+            return false;
+        const char* inserts[] = {kHbModuleName, name.c_str()};
+        const LONG answer = host.LogError(kHbCommonCatalogue, 83, 83, HbReporter::Instance().GetErrorMode(), inserts, 2);
+        LONG next = 0;
+        switch (answer)
+        {
+        case 2:
+            next = -1;
+            break;
+        case 7:
+            next = 3;
+            break;
+        case 6:
+            next = 1;
+            break;
+        case 10:
+            next = 2;
+            break;
+        default:
+            return false;
+        }
+        if (mode != nullptr)
+            *mode = next;
+        if (answer == 2 || answer == 7)
+            return false;
+    }
+    DeleteNamesake(destination, name);
+    return true;
+}
+
 // Whether the host's last trace entry says that a copy must be abandoned as a whole.
 bool HostAbandonsCopy()
 {
@@ -379,6 +426,8 @@ OM_EXPORT HSTOBJ OMMoveObjectDuplicate(HSTOBJ handle, LONG* mode, HSTOBJ destina
             element->SetMovedMark(true);
             return handle;
         }
+        if (destination != nullptr && !ClearNamesakeForMove(*element, mode, destination))
+            return nullptr;
         HbDuplicateFlag() = 0;
         HbRecord* moved = element->Duplicate(destination, 0);
         HbDuplicateFlag() = 1;

@@ -966,6 +966,69 @@ TEST_F(HostbridgeModuleTest, CopyingWithReplaceTakesThePlaceOfTheNamesakeUnlessT
     ASSERT_EQ(m_om.CopyDone(station), 0);
 }
 
+TEST_F(HostbridgeModuleTest, AMoveOntoANamesakeAsksFirstUnlessTheModeSaysSo)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    HbIdentity environment{};
+    environment.objType = kPlant;
+    environment.objId = 2;
+    auto namesakeIn = [&](const char* name) {
+        HSTOBJ object = m_om.Create(kStation, &environment);
+        host.RememberObject(object);
+        EXPECT_EQ(m_om.SetName(object, name), 0);
+        return object;
+    };
+    HSTOBJ namesake = namesakeIn("M");
+    HSTOBJ station = CreateStation();
+    ASSERT_EQ(m_om.SetName(station, "M"), 0);
+    std::vector<HSTOBJ> deleted;
+    host.deleteObject = [this, &deleted](HSTOBJ object) {
+        deleted.push_back(object);
+        return m_om.Delete(object);
+    };
+
+    // Cancel and no leave everything in place, with the mode the answer gives.
+    for (const auto& [answer, expectedMode] : {std::pair<LONG, LONG>{2, -1}, std::pair<LONG, LONG>{7, 3}})
+    {
+        host.errors.clear();
+        host.errorAnswer = [answer = answer](const hostfake::LoggedError& error) {
+            return error.number == 83 ? answer : 0;
+        };
+        LONG mode = 0;
+        EXPECT_EQ(m_om.Move(station, &mode, otherPlant), nullptr) << answer;
+        EXPECT_EQ(mode, expectedMode);
+        EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{83});
+        EXPECT_EQ(Name(station), "M");
+        EXPECT_TRUE(deleted.empty());
+    }
+
+    // Yes: the namesake goes and the moved station takes the name.
+    host.errorAnswer = [](const hostfake::LoggedError& error) { return error.number == 83 ? 6 : 0; };
+    LONG mode = 0;
+    HSTOBJ moved = m_om.Move(station, &mode, otherPlant);
+    ASSERT_NE(moved, nullptr);
+    host.RememberObject(moved);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(deleted, std::vector<HSTOBJ>{namesake});
+    EXPECT_EQ(Name(moved), "M");
+    ASSERT_EQ(m_om.MoveDone(moved), 0);
+
+    // A mode that already says yes deletes the next namesake without asking.
+    HSTOBJ second = CreateStation();
+    ASSERT_EQ(m_om.SetName(second, "N"), 0);
+    HSTOBJ secondNamesake = namesakeIn("N");
+    host.errors.clear();
+    deleted.clear();
+    mode = 2;
+    HSTOBJ movedToo = m_om.Move(second, &mode, otherPlant);
+    ASSERT_NE(movedToo, nullptr);
+    host.RememberObject(movedToo);
+    EXPECT_EQ(deleted, std::vector<HSTOBJ>{secondNamesake});
+    EXPECT_TRUE(host.ErrorNumbers().empty());
+    ASSERT_EQ(m_om.MoveDone(movedToo), 0);
+}
+
 TEST_F(HostbridgeModuleTest, TheInterfacesPageListsTheNodesAndGeneratesTheirDatabase)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
