@@ -3,7 +3,6 @@
 #include "HbExportSupport.h"
 
 #include "Hostbridge/CBstr.h"
-
 #include "Hostbridge/CNetShelf.h"
 #include "Hostbridge/HbMainProgram.h"
 #include "Hostbridge/HbObjectSet.h"
