@@ -23,6 +23,7 @@ void FakeHost::Reset()
     links.clear();
     notices.clear();
     traceErrorOverride = -1;
+    errorAnswer = nullptr;
     deleteObject = nullptr;
     doVerb = nullptr;
     checkObject = nullptr;
@@ -192,7 +193,7 @@ HST_EXPORT LONG HSTLogError(const char* catalogue, LONG number, LONG helpId, LON
     for (LONG i = 0; i < insertCount; ++i)
         error.inserts.emplace_back(inserts[i] != nullptr ? inserts[i] : "");
     FakeHost::Instance().errors.push_back(error);
-    return 0;
+    return FakeHost::Instance().errorAnswer ? FakeHost::Instance().errorAnswer(error) : 0;
 }
 
 HST_EXPORT LONG HSTGetTraceErrorID(LONG)

@@ -2,6 +2,7 @@
 // module's COM entry points.
 #include "HbExportSupport.h"
 
+#include "Hostbridge/CBstr.h"
 #include "Hostbridge/CNetShelf.h"
 #include "Hostbridge/HbMainProgram.h"
 #include "Hostbridge/HbObjectSet.h"
@@ -38,8 +39,9 @@ void HbSetHostString(BSTR* out, const std::string& text)
 {
     if (out == nullptr)
         return;
-    SysFreeString(*out);
-    *out = ZelBstrFromBytes(text, CP_ACP);
+    CBstr host;
+    host.Attach(out, 0);
+    host = text.c_str();
 }
 
 namespace
@@ -67,7 +69,7 @@ CNetShelf* HbShelfOf(LONG envType, LONG envId, LONG& result)
         result = kHbNoObjectSet;
         return nullptr;
     }
-    if (CNetShelf* shelf = set->Find(envId, envType))
+    if (CNetShelf* shelf = set->FindSet(envId, envType))
         return shelf;
     HSTOBJ container = HbHostObject(envType, envId);
     if (container == nullptr)
@@ -184,7 +186,7 @@ OM_EXPORT LONG OMSaveObjectSet(LONG mode)
     HbObjectSet* set = HbObjectSet::Current();
     if (set == nullptr)
         return Reporter().Report(kHbNoObjectSet);
-    return HbConventionA(Guarded([&] { return set->Save(mode); }));
+    return HbConventionA(Guarded([&] { return set->SaveAll(mode); }));
 }
 
 OM_EXPORT LONG OMCloseObjectSet()
@@ -193,7 +195,7 @@ OM_EXPORT LONG OMCloseObjectSet()
     HbObjectSet* set = HbObjectSet::Current();
     if (set == nullptr)
         return Reporter().Report(kHbNoObjectSet);
-    const LONG result = set->Close();
+    const LONG result = set->BroadcastAll();
     if (result != 0)
         return result;
     HbObjectSet::Destroy(set);
@@ -210,7 +212,7 @@ OM_EXPORT LONG OMReloadObjectSet(LONG mode)
         return 0;
     if (set->Mode() != 2 && set->Mode() != 3)
         return Reporter().Report(29);
-    return HbConventionA(set->Reload());
+    return HbConventionA(set->BroadcastAllWith(0));
 }
 
 OM_EXPORT LONG OMReopenObjectSet(LONG mode)
@@ -313,7 +315,7 @@ OM_EXPORT HSTOBJ OMCreateObject(LONG type, const HbIdentity* environment)
             Reporter().Report(kHbNoContainer);
             return nullptr;
         }
-        CNetShelf* shelf = set->Find(containerId, containerType);
+        CNetShelf* shelf = set->FindSet(containerId, containerType);
         if (shelf == nullptr)
         {
             LONG result = 0;
@@ -389,13 +391,8 @@ OM_EXPORT LONG OMDeleteAll(LONG type, LONG)
         return Reporter().Report(29);
     for (const auto& shelf : set->Shelves())
     {
-        for (HbRecord* record : shelf->Records())
-        {
-            if (record->m_identity.objType != type || (record->m_flags & kHbRecordDeleted) != 0)
-                continue;
-            if (HbHost().DeleteObject == nullptr || HbHost().DeleteObject(record->Handle()) < 0)
-                return -1;
-        }
+        if (const LONG result = shelf->DeleteAll(type); result != 0)
+            return HbConventionA(result);
     }
     return 0;
 }
@@ -533,14 +530,19 @@ OM_EXPORT LONG OMReloadObject(HSTOBJ handle)
         return Reporter().ReportWithNumberAndText(29, set->Mode(), "");
     if (handle == nullptr || !HbIsStationType(handle->objType))
         return Reporter().ReportWithNumberAndText(27, handle != nullptr ? handle->objType : 0, "");
-    if (set->Find(handle->envId, handle->envType) == nullptr)
+    CNetShelf* shelf = set->FindSet(handle->envId, handle->envType);
+    if (shelf == nullptr)
         return Reporter().Report(kHbNoContainer);
     HbRecord* record = HbRecord::FromHandle(handle);
     if (record == nullptr || record->m_pSet != set)
         return Reporter().Report(32);
     if ((record->m_flags & kHbRecordDeleted) != 0)
         return Reporter().Report(30);
-    return set->Reload() == 0 ? 0 : Reporter().Report(32);
+    // On a shelf of the newer kind the station reads its links again (a set in this mode
+    // writes nothing, so the element is taken as it stands).
+    if (shelf->Kind() >= 1 && record->Element() != nullptr && record->Element()->Reload() < 0)
+        return Reporter().Report(32);
+    return set->BroadcastAllWith(0) == 0 ? 0 : Reporter().Report(32);
 }
 
 OM_EXPORT LONG OMGetObjectInstance(LONG type, LONG id, LONG, LONG, LONG envType, LONG envId, HSTOBJ* out)
@@ -551,7 +553,7 @@ OM_EXPORT LONG OMGetObjectInstance(LONG type, LONG id, LONG, LONG, LONG envType,
     HbObjectSet* set = HbObjectSet::Current();
     if (set == nullptr)
         return -1;
-    CNetShelf* shelf = set->Find(envId, envType);
+    CNetShelf* shelf = set->FindSet(envId, envType);
     if (shelf == nullptr)
         return 0;
     HbRecord* record = shelf->FindRecord(id);

@@ -42,7 +42,12 @@ public:
     virtual bool NeedsNewerShelf(LONG shelfKind) { return false; }
     virtual LONG ObjectType() const { return m_identity[0]; }
 
+    // The station's relation member stands at the first relation position.
+    GeneralRel* RelationAtPosition(DWORD position) override;
+    DWORD PositionOfRelation(const GeneralRel* relation) const override;
+
     LONG m_declareCount = 0;
+    BiRel_n m_relations{this};
     std::string m_typeNameText;
     // The type text of the station classes (stored after StationV0's record).
     std::string m_typeText;
