@@ -1160,35 +1160,38 @@ void dpv2m_queue_poll(DpConnection& c, BYTE* apb)
 {
     const BYTE* config = g_dp->handles[c.handle].config;
     int ticks = config[10];
+    bool afterRequest = true;
     switch (c.state)
     {
     case kDpInitiateSent:
         c.state = kDpInitiatePoll;
-        ticks = config[9];
         break;
     case kDpReceiveSent:
         c.state = kDpReceivePoll;
-        ticks = config[9];
         break;
     case kDpDataSent:
         c.state = kDpDataPoll;
-        ticks = config[9];
         break;
     default:
+        afterRequest = false;
         break;
     }
-    if (RoleOf(c, apb) == 0 && c.idle == kDpIdleSent)
+    if (RoleOf(c, apb) == 0 && c.idle != kDpIdle)
     {
+        afterRequest = c.idle == kDpIdleSent;
         c.idle = kDpIdleAnswered;
-        ticks = config[9];
     }
+    if (afterRequest)
+        ticks = config[9];
     apb[apb::opcode] = L2_MAC_REQUEST_LOW;
     apb[apb::req_len] = 0;
     ApbPutPointer(apb, apb::req_buf, nullptr);
     apb[apb::extension] = apb[apb::extension + 1] = apb[apb::extension + 2] = apb[apb::extension + 3] = 0;
     apb[apb::resp_len] = static_cast<BYTE>(ApbWord(apb, apb::usr) >> 8);
     apb[apb::rsp_st] = 11;
-    dpv2m_restart_timer(c, 2u * c.supervision);
+    // The supervision runs from the request: polls that bring nothing do not extend it.
+    if (afterRequest)
+        dpv2m_restart_timer(c, 2u * c.supervision);
     dpv2m_delay_put(c, apb, ticks);
 }
 
