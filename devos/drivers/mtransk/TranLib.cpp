@@ -1088,9 +1088,9 @@ LONG scp_tran_connect(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
     BYTE station = 0;
     if (!passive)
     {
-        // The station is byte 4 of the remote address (after routed and the local selector).
-        const BYTE local = data[1];
-        station = data[2 + local + 1 + 4];
+        // The station is byte 4 of remote_address (after routed and the local selector).
+        const BYTE* remote_address = data + 2 + data[1] + 1;
+        station = remote_address[4];
         if (station >= 127)
             return refuse(ILLEGAL_ADDRESS);
     }

@@ -3,7 +3,9 @@
 // Initiate and negotiation, data transport, data records, refusals, polls, Idle and time-outs
 // on the stepped clock, and the close with its Abort.
 #include <mtransk/DpEngine.h>
+#include <mtransk/QnL4Engine.h>
 #include <mtransk/TranBinding.h>
+#include <mtransk/TranDpGlue.h>
 #include <mtransk/TranLib.h>
 
 #include <Onlinegate/Onlinegate.h>
@@ -505,6 +507,9 @@ TEST_F(DpTransportTest, AConnectNegotiatesDataTravelsAndTheCloseSendsItsAbort)
     EXPECT_EQ(TranWord(area, 6), 0x1234);
     EXPECT_EQ(TranWord(area, 8), 0x8000);
 
+    // Only messages of at most 240 bytes travel on a DP connection.
+    EXPECT_EQ(Exchange(DpBlock(SEND_DATA, reference, {1})), INVALID_REQ);
+    EXPECT_EQ(Exchange(DpBlock(SEND_EOM_DATA, reference, Bytes(241, 0))), BUFFER_TOO_LONG);
     // Data Transport: the send is answered, the answer waits for the receive.
     EXPECT_EQ(Exchange(DpBlock(SEND_EOM_DATA, reference, {1, 2, 3})), OK_RESP);
     Bytes receive = DpBlock(RECEIVE_DATA, reference);
@@ -779,6 +784,214 @@ TEST_F(DpTransportTest, AChannelClosedWithAConnectionEndsItWithAnAbortAndFreesEv
     m_handle = SCP_open("DPDEV");
     ASSERT_GE(m_handle, 0);
     Connected();
+}
+
+} // namespace
+
+namespace
+{
+std::vector<L4_RQB*> g_engineDone;
+void EngineDone(L4_RQB* rqb) { g_engineDone.push_back(rqb); }
+
+// The engine on its own: a channel of its own on a transport channel without a DP side
+// (a configuration channel), driven with engine request blocks under MxCallback.
+class DpEngineTest : public DpTransportTest
+{
+protected:
+    void SetUp() override
+    {
+        DpTransportTest::SetUp();
+        const std::string key = std::string(kLogDevicesPath) + "\\DPRAW";
+        KhRegSetString(key, "Unit", u"dpslave#1");
+        KhRegSetString(key, "soft_entry", u"GET_CONFIG");
+        m_raw = SCP_open("DPRAW");
+        ASSERT_GE(m_raw, 0) << SCP_get_errno();
+        g_engineDone.clear();
+        OsTakeCallback();
+        for (UCHAR id = 0; id < 127 && m_channel == nullptr; ++id)
+        {
+            TRAN_CHANNEL* channel = TranGetChannel(id);
+            if (channel != nullptr && channel->flags == 0)
+                m_channel = channel;
+        }
+        ASSERT_NE(m_channel, nullptr);
+        ASSERT_TRUE(DptProvideL2Resource(m_channel, 6, 6));
+        m_open.opcode = L4_OPC_OPEN_CHANNEL;
+        m_open.user_handle = m_channel->id;
+        m_open.done = &EngineDone;
+        dpv2m_open_channel(&m_open);
+        TranRunRqbs();
+        OsReleaseCallback();
+        ASSERT_EQ(g_engineDone.size(), 1u);
+        ASSERT_EQ(m_open.response, L4_RSP_OK);
+        m_handle2 = m_open.chan_index;
+        g_engineDone.clear();
+    }
+    void TearDown() override
+    {
+        OsTakeCallback();
+        L4_RQB close;
+        close.opcode = L4_OPC_CLOSE_CHANNEL;
+        close.handle = m_handle2;
+        dpv2m_close_channel(&close);
+        TranRunRqbs();
+        EXPECT_EQ(close.response, L4_RSP_OK);
+        DptWithdrawL2Resource(m_channel, 6, 6);
+        OsReleaseCallback();
+        EXPECT_EQ(SCP_close(m_raw), 0);
+        DpTransportTest::TearDown();
+    }
+    // One engine request run to its end; the response, or 0 while the engine holds it.
+    WORD Run(L4_RQB& rqb)
+    {
+        g_engineDone.clear();
+        rqb.handle = m_handle2;
+        rqb.response = 0;
+        OsTakeCallback();
+        dpv2m_request(&rqb);
+        TranRunRqbs();
+        OsReleaseCallback();
+        return std::find(g_engineDone.begin(), g_engineDone.end(), &rqb) != g_engineDone.end() ? rqb.response : 0;
+    }
+    WORD OpenConnection()
+    {
+        L4_RQB open;
+        open.opcode = L4_OPC_OPEN;
+        EXPECT_EQ(Run(open), L4_RSP_OK);
+        return open.cn_id;
+    }
+    WORD Connect(WORD cn, WORD timeout = 100)
+    {
+        bool wildcard = false;
+        const Bytes address = DpAddress(5);
+        EXPECT_TRUE(parse_connect_address(m_address, address.data(), address.size(), 0, kAddressFormDp, &wildcard));
+        L4_RQB connect;
+        connect.opcode = L4_OPC_CONNECT;
+        connect.cn_id = cn;
+        connect.conn_timeout = timeout;
+        connect.address = m_address;
+        connect.max_pdu = 240;
+        return Run(connect);
+    }
+
+    LONG m_raw = -1;
+    TRAN_CHANNEL* m_channel = nullptr;
+    L4_RQB m_open;
+    BYTE m_handle2 = 0xFF;
+    BYTE m_address[256] = {};
+};
+
+TEST_F(DpEngineTest, RequestsOutsideTheirStateOrLimitsAreRefused)
+{
+    const WORD cn = OpenConnection();
+    BYTE buffer[256] = {};
+    L4_RQB receive;
+    receive.opcode = L4_OPC_RECEIVE;
+    receive.cn_id = cn;
+    receive.seg[0].seg_buf = buffer;
+    receive.seg[0].seg_len = 240;
+    EXPECT_EQ(Run(receive), L4_RSP_ERR_SEQUENCE); // opened, not connected
+    EXPECT_EQ(Connect(cn, 0), L4_RSP_ERR_PARAM);   // no send time-out
+    ASSERT_EQ(Connect(cn), L4_RSP_OK);
+    L4_RQB other;
+    other.opcode = L4_OPC_ACCEPT;
+    other.cn_id = cn;
+    EXPECT_EQ(Run(other), L4_RSP_ERR_PARAM);
+    other.opcode = L4_OPC_SEND_EOM;
+    other.cn_id = 64;
+    EXPECT_EQ(Run(other), L4_RSP_ERR_RESOURCE);
+    L4_RQB send;
+    send.opcode = L4_OPC_SEND_EOM;
+    send.cn_id = cn;
+    send.seg[0].seg_buf = buffer;
+    send.seg[0].seg_len = 241;
+    EXPECT_EQ(Run(send), L4_RSP_ERR_PARAM);
+    L4_RQB bare;
+    bare.opcode = L4_OPC_RECEIVE;
+    bare.cn_id = cn;
+    EXPECT_EQ(Run(bare), L4_RSP_ERR_PARAM); // no buffer
+    // The engine's 64 connections: this one and 63 more, then none.
+    for (int i = 0; i < 63; ++i)
+        OpenConnection();
+    L4_RQB open;
+    open.opcode = L4_OPC_OPEN;
+    EXPECT_EQ(Run(open), L4_RSP_ERR_RESOURCE);
+    for (WORD n = 0; n < 64; ++n)
+    {
+        L4_RQB close;
+        close.opcode = L4_OPC_CLOSE;
+        close.cn_id = n;
+        EXPECT_EQ(Run(close), L4_RSP_OK) << n;
+    }
+}
+
+TEST_F(DpEngineTest, ADataRecordAnswerIsHeldUntilItsReceiveIsPosted)
+{
+    {
+        std::lock_guard<std::mutex> guard(g_station.lock);
+        g_station.records[{1, 2}] = Bytes{0xAA, 0xBB};
+    }
+    const WORD cn = OpenConnection();
+    ASSERT_EQ(Connect(cn), L4_RSP_OK);
+    BYTE pdu[4] = {0x5E, 1, 2, 10};
+    L4_RQB read;
+    read.opcode = L4_OPC_REC_SEND_EOM;
+    read.cn_id = cn;
+    read.seg[0].seg_buf = pdu;
+    read.seg[0].seg_len = 4;
+    EXPECT_EQ(Run(read), L4_RSP_OK);
+    // Its answer waits in the engine: a further read of the direction is refused meanwhile.
+    L4_RQB again = read;
+    EXPECT_EQ(Run(again), L4_RSP_ERR_RESOURCE);
+    BYTE buffer[244] = {};
+    L4_RQB receive;
+    receive.opcode = L4_OPC_REC_RECEIVE;
+    receive.cn_id = cn;
+    receive.seg[0].seg_buf = buffer;
+    receive.seg[0].seg_len = 244;
+    EXPECT_EQ(Run(receive), L4_RSP_OK_EOM);
+    EXPECT_EQ(receive.seg[0].seg_len, 6);
+    EXPECT_EQ(Bytes(buffer, buffer + 6), (Bytes{0x5E, 1, 2, 2, 0xAA, 0xBB}));
+    // With the answer taken the direction is free again.
+    L4_RQB third = read;
+    EXPECT_EQ(Run(third), L4_RSP_OK);
+}
+
+TEST_F(DpEngineTest, ADisconnectSendsTheAbortAndEndsTheStandingAwaitWithItsReason)
+{
+    const WORD cn = OpenConnection();
+    ASSERT_EQ(Connect(cn), L4_RSP_OK);
+    L4_RQB await;
+    await.opcode = L4_OPC_AWAIT_DISCONNECT;
+    await.cn_id = cn;
+    EXPECT_EQ(Run(await), 0); // kept
+    BYTE buffer[240] = {};
+    L4_RQB receive;
+    receive.opcode = L4_OPC_RECEIVE;
+    receive.cn_id = cn;
+    receive.seg[0].seg_buf = buffer;
+    receive.seg[0].seg_len = 240;
+    EXPECT_EQ(Run(receive), 0); // pending
+    L4_RQB disconnect;
+    disconnect.opcode = L4_OPC_DISCONNECT;
+    disconnect.cn_id = cn;
+    disconnect.dp_refusal[0] = 0x58; // with the reason bytes of the caller
+    disconnect.dp_refusal[1] = 0x01;
+    disconnect.dp_refusal[2] = 0x33;
+    EXPECT_EQ(Run(disconnect), L4_RSP_OK);
+    EXPECT_EQ(g_station.Read(&DpStation::lastAbort), (Bytes{0x58, 0x01, 0x33, 0x00}));
+    // Everything the connection held has come back: the receive with its local abort.
+    EXPECT_EQ(receive.response, L4_RSP_ERR_LOC_ABORT);
+    EXPECT_EQ(await.response, L4_RSP_OK);
+    EXPECT_EQ(Bytes(await.dp_refusal, await.dp_refusal + 4), (Bytes{0xFF, 0x01, 0x33, 0x00}));
+    // The connection is back to opened: a new connect works, the close frees it.
+    EXPECT_EQ(dpv2m_connection_state(cn), 1);
+    ASSERT_EQ(Connect(cn), L4_RSP_OK);
+    L4_RQB close;
+    close.opcode = L4_OPC_CLOSE;
+    close.cn_id = cn;
+    EXPECT_EQ(Run(close), L4_RSP_OK);
+    EXPECT_EQ(dpv2m_connection_state(cn), 0);
 }
 
 } // namespace
