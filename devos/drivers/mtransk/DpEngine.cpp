@@ -604,6 +604,13 @@ void dpv2m_initiate_answer(DpConnection& c, const BYTE* pdu, size_t length)
     dpv2m_restart_timer(c, c.supervision);
     dpv2m_complete(c.handle, connect, L4_RSP_OK);
     dpv2m_release_held_initiate(c.station);
+    // A disconnect or close that came during the connect goes out now.
+    if (c.state == kDpQuiet && !c.requests.empty())
+    {
+        c.current = c.requests.front();
+        c.requests.pop_front();
+        dpv2m_send_abort(c, c.abortPdu[2]);
+    }
 }
 
 // A connect: the address, a timer, the blocks and buffers, the Abort and Initiate PDUs.

@@ -276,7 +276,11 @@ void HlpDptRequestUpperDone(L4_RQB* rqb)
         rqb->handle = rqb->chan_index;
         channel->dpCloseBlock = rqb->response == L4_RSP_OK ? rqb : nullptr;
         if (channel->dpCloseBlock == nullptr)
+        {
+            // No engine channel: the block reserved for it goes back.
+            DptWithdrawL2Resource(channel, 1, 0);
             hlp_dpt_free_rqb(rqb);
+        }
         return;
     }
     case L4_OPC_CLOSE_CHANNEL: {
@@ -318,6 +322,14 @@ void HlpDptRequestUpperDone(L4_RQB* rqb)
                 trc_driver_print("HlpDptRequestUpperDone()", TRC_INFO, kGlueTag, __FILE__, __LINE__,
                                  "max_pdu_size=%d, features_supported=0x%x, profile_features=0x%x, profile_ident_nr=0x%x",
                                  rqb->max_pdu, rqb->dp_features, rqb->dp_profile_features, rqb->dp_profile_ident);
+            // A connection that is closing already needs no standing await: its close
+            // removes it, and an await still queued then would name a record that is gone.
+            if (conn->state == 5)
+            {
+                hlp_dpt_free_rqb(rqb);
+                ReturnReq(request);
+                return;
+            }
             rqb->opcode = L4_OPC_AWAIT_DISCONNECT;
             rqb->handle = channel->dpHandle;
             rqb->user = conn;

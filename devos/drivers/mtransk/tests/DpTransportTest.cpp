@@ -758,6 +758,32 @@ TEST_F(DpTransportTest, TwoConnectsToOneStationSendTheirInitiatesOneAfterTheOthe
     EXPECT_EQ(initiatesAndPolls, (std::vector<std::string>{"I", "P", "P", "I", "P", "P"}));
 }
 
+TEST_F(DpTransportTest, ACloseDuringTheConnectWaitsForTheInitiateAndThenAborts)
+{
+    {
+        std::lock_guard<std::mutex> guard(g_station.lock);
+        g_station.quietPolls = 2;
+    }
+    KhManualClock clock;
+    const WORD reference = Open();
+    Bytes block = DpBlock(SEND_CONN_REQ, reference, DpAddress(5));
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(block.size()), block.data()), 0);
+    block = DpBlock(CLOSE_REQ, reference);
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(block.size()), block.data()), 0);
+    EXPECT_EQ(g_station.Count("A"), 0);
+    Bytes answer;
+    std::vector<std::pair<BYTE, LONG>> answers;
+    for (int i = 0; i < 2; ++i)
+    {
+        const LONG response = StepForAnswer(clock, &answer, 50);
+        answers.emplace_back(answer.size() > 13 ? answer[13] : 0xFF, response);
+    }
+    EXPECT_EQ(answers, (std::vector<std::pair<BYTE, LONG>>{{SEND_CONN_REQ, OK_RESP}, {CLOSE_REQ, OK_RESP}}));
+    EXPECT_EQ(g_station.Count("A"), 1);
+    Step(clock, 5);
+    EXPECT_EQ(Exchange(DpBlock(CLOSE_REQ, reference)), UNKNOWN_REFERENCE);
+}
+
 TEST_F(DpTransportTest, AStationNotOnTheBusIsProbedUntilTheProbeTimeIsOver)
 {
     KhManualClock clock;
