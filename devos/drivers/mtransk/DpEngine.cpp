@@ -151,26 +151,26 @@ void DpTrace(const char* function, const char* text, int a, int b)
         trc_driver_print(function, TRC_INFO, kDpTag, __FILE__, __LINE__, "%s %d %d", text, a, b);
 }
 
-WORD BigWord(const BYTE* p) { return static_cast<WORD>(p[0] << 8 | p[1]); }
-void PutBigWord(BYTE* p, WORD value)
+WORD DpBigWord(const BYTE* p) { return static_cast<WORD>(p[0] << 8 | p[1]); }
+void DpPutBigWord(BYTE* p, WORD value)
 {
     p[0] = static_cast<BYTE>(value >> 8);
     p[1] = static_cast<BYTE>(value);
 }
 
-bool IsDisconnect(const L4_RQB* rqb)
+bool DpIsDisconnect(const L4_RQB* rqb)
 {
     return rqb != nullptr && (rqb->opcode == L4_OPC_DISCONNECT || rqb->opcode == L4_OPC_CLOSE);
 }
-bool IsDataRequest(const L4_RQB* rqb)
+bool DpIsDataRequest(const L4_RQB* rqb)
 {
     return rqb != nullptr && (rqb->opcode == L4_OPC_SEND_EOM || rqb->opcode == L4_OPC_REC_SEND_EOM);
 }
-int DirectionOf(BYTE opcode) { return opcode == L4_OPC_REC_SEND_EOM || opcode == L4_OPC_REC_RECEIVE ? 1 : 0; }
-bool OnTheWire(BYTE state) { return state >= kDpInitiateSent && state <= kDpDataPoll; }
+int DpDirectionOf(BYTE opcode) { return opcode == L4_OPC_REC_SEND_EOM || opcode == L4_OPC_REC_RECEIVE ? 1 : 0; }
+bool DpOnTheWire(BYTE state) { return state >= kDpInitiateSent && state <= kDpDataPoll; }
 
-TRAN_CHANNEL* SysOf(const DpConnection& c) { return g_dp->handles[c.handle].sys; }
-WORD NumberOf(const DpConnection& c) { return static_cast<WORD>(&c - g_dp->conns); }
+TRAN_CHANNEL* DpSysOf(const DpConnection& c) { return g_dp->handles[c.handle].sys; }
+WORD DpNumberOf(const DpConnection& c) { return static_cast<WORD>(&c - g_dp->conns); }
 
 // Ordered completions of one step: delivered after the engine's records are consistent.
 struct DpCompletions
@@ -210,7 +210,7 @@ void dpv2m_complete(BYTE handle, L4_RQB* rqb, WORD response)
 
 namespace
 {
-void Deliver(DpCompletions& done)
+void DpDeliver(DpCompletions& done)
 {
     for (auto& [handle, rqb] : done.list)
     {
@@ -255,7 +255,7 @@ BYTE dpv2m_abort_reason(WORD response)
 
 // What the queued receives get when a connection ends for a reason (0: they keep the
 // local abort they were posted with).
-WORD ReceiveResponseFor(BYTE reason)
+WORD DpReceiveResponseFor(BYTE reason)
 {
     switch (reason)
     {
@@ -302,7 +302,7 @@ void dpv2m_restart_timer(DpConnection& c, ULONG time)
     if (c.timer == 0xFFFF)
         return;
     dpv2m_stop_timer(c);
-    const ULONG user = static_cast<ULONG>(c.timerSeq) << 8 | NumberOf(c);
+    const ULONG user = static_cast<ULONG>(c.timerSeq) << 8 | DpNumberOf(c);
     dpv2m_sys_start_timer(c.timer, user, static_cast<WORD>(std::clamp<ULONG>(time, 1, 0xFFFF)));
     c.timerRunning = true;
 }
@@ -311,19 +311,19 @@ void dpv2m_delay_put(DpConnection& c, BYTE* apb, int ticks)
 {
     if (g_dp->delay.size() >= DPV2M_DELAY_ENTRIES)
     {
-        DP_FATAL(kDpErrDelay, NumberOf(c), g_dp->delay.size());
+        DP_FATAL(kDpErrDelay, DpNumberOf(c), g_dp->delay.size());
         return;
     }
-    g_dp->delay.push_back(DpDelayEntry{apb, SysOf(c), std::max(ticks, 1), NumberOf(c)});
+    g_dp->delay.push_back(DpDelayEntry{apb, DpSysOf(c), std::max(ticks, 1), DpNumberOf(c)});
 }
 
 void dpv2m_delay_drop(const DpConnection& c)
 {
-    const WORD number = NumberOf(c);
+    const WORD number = DpNumberOf(c);
     std::erase_if(g_dp->delay, [number](const DpDelayEntry& e) { return e.connection == number; });
 }
 
-int RoleOf(const DpConnection& c, const BYTE* apb)
+int DpRoleOf(const DpConnection& c, const BYTE* apb)
 {
     if (apb == c.apbRequest)
         return 0;
@@ -339,18 +339,18 @@ int RoleOf(const DpConnection& c, const BYTE* apb)
 bool dpv2m_send_lower(DpConnection& c, BYTE* apb, BYTE state)
 {
     apb[apb::handle] = g_dp->handles[c.handle].lowerHandle;
-    ApbPutWord(apb, apb::usr, static_cast<WORD>(apb[apb::resp_len] << 8 | NumberOf(c)));
+    ApbPutWord(apb, apb::usr, static_cast<WORD>(apb[apb::resp_len] << 8 | DpNumberOf(c)));
     apb[apb::rsp_st] = 11;
-    const int role = RoleOf(c, apb);
+    const int role = DpRoleOf(c, apb);
     if (role >= 0)
         c.sentOpcode[role] = apb[apb::opcode];
     c.state = state;
     c.currentOnWire = true;
-    return dpv2m_sys_request_lower(apb, SysOf(c)) == static_cast<LONG>(L2_NOT_DIR_CON);
+    return dpv2m_sys_request_lower(apb, DpSysOf(c)) == static_cast<LONG>(L2_NOT_DIR_CON);
 }
 
 // The common addressing of the connection's frames.
-void FillFrame(const DpConnection& c, BYTE* apb, BYTE opcode)
+void DpFillFrame(const DpConnection& c, BYTE* apb, BYTE opcode)
 {
     std::memset(apb + apb::opcode, 0, apb::size - apb::opcode);
     apb[apb::opcode] = opcode;
@@ -362,7 +362,7 @@ void FillFrame(const DpConnection& c, BYTE* apb, BYTE opcode)
 
 void dpv2m_free_resources(DpConnection& c)
 {
-    TRAN_CHANNEL* sys = SysOf(c);
+    TRAN_CHANNEL* sys = DpSysOf(c);
     for (BYTE** apb : {&c.apbRequest, &c.apbInitiate, &c.apbAbort})
     {
         dpv2m_sys_free_lower_rqb(*apb, sys);
@@ -418,9 +418,9 @@ void dpv2m_after_exchange(DpConnection& c)
     {
         L4_RQB* next = c.requests.front();
         c.requests.pop_front();
-        if (!IsDisconnect(next))
+        if (!DpIsDisconnect(next))
         {
-            DP_FATAL(kDpErrLower, NumberOf(c), next->opcode);
+            DP_FATAL(kDpErrLower, DpNumberOf(c), next->opcode);
             c.current = next;
             dpv2m_end_connection(c, 0x11);
             return;
@@ -471,7 +471,7 @@ void dpv2m_deliver_data(DpConnection& c, const BYTE* pdu, size_t length, bool mo
     }
     else
     {
-        const int direction = DirectionOf(request->opcode);
+        const int direction = DpDirectionOf(request->opcode);
         const BYTE* data = direction == 0 ? pdu + 4 : pdu;
         const size_t size = direction == 0 ? length - 4 : length;
         if (!c.receives[direction].empty())
@@ -487,11 +487,11 @@ void dpv2m_deliver_data(DpConnection& c, const BYTE* pdu, size_t length, bool mo
     }
     c.current = nullptr;
     c.currentResponse = 0;
-    dpv2m_sys_free_lower_mem(c.dataBuf, SysOf(c));
+    dpv2m_sys_free_lower_mem(c.dataBuf, DpSysOf(c));
     c.dataBuf = nullptr;
     const BYTE handle = c.handle;
     dpv2m_after_exchange(c);
-    Deliver(done);
+    DpDeliver(done);
     if (g_dp->chans[handle] != nullptr && g_dp->chans[handle]->closeBlock != nullptr)
         dpv2m_close_channel_continue(handle);
 }
@@ -505,7 +505,7 @@ void dpv2m_release_held_initiate(BYTE station)
             continue;
         if (!dpv2m_send_lower(other, other.apbInitiate, kDpInitiateSent))
         {
-            DP_FATAL(kDpErrHandle, NumberOf(other), 0);
+            DP_FATAL(kDpErrHandle, DpNumberOf(other), 0);
             other.currentResponse = L4_RSP_ERR_LOWER_LAYER;
             dpv2m_end_connection(other, 0x0B);
             continue;
@@ -541,7 +541,7 @@ void dpv2m_initiate_answer(DpConnection& c, const BYTE* pdu, size_t length)
     {
         if (pdu[1] > 48)
             return fail(L4_RSP_ERR_PROTOCOL);
-        const WORD partnerTimeout = BigWord(pdu + 2);
+        const WORD partnerTimeout = DpBigWord(pdu + 2);
         if (partnerTimeout < c.supervision)
             return fail(L4_RSP_ERR_PROTOCOL);
         assignSap(pdu[1]);
@@ -553,7 +553,7 @@ void dpv2m_initiate_answer(DpConnection& c, const BYTE* pdu, size_t length)
         if (pdu[1] > 48)
             return fail(L4_RSP_ERR_PROTOCOL);
         assignSap(pdu[1]);
-        c.supervision = std::max(BigWord(pdu + 2), c.supervision);
+        c.supervision = std::max(DpBigWord(pdu + 2), c.supervision);
         c.state = kDpInitiateFirst;
         // The Initiate response is fetched by polls.
         BYTE* apb = c.apbInitiate;
@@ -571,7 +571,7 @@ void dpv2m_initiate_answer(DpConnection& c, const BYTE* pdu, size_t length)
         if (pdu[1] > 244)
             return fail(L4_RSP_ERR_PROTOCOL);
         c.maxPdu = std::min(c.maxPdu, pdu[1]);
-        WORD features = BigWord(pdu + 2);
+        WORD features = DpBigWord(pdu + 2);
         if (features == 0x0000)
             features = 0x0200;
         else if (features == 0x8000)
@@ -588,10 +588,10 @@ void dpv2m_initiate_answer(DpConnection& c, const BYTE* pdu, size_t length)
         }
         return fail(L4_RSP_ERR_PROTOCOL);
     }
-    connect->dp_profile_features = BigWord(pdu + 4);
-    connect->dp_profile_ident = BigWord(pdu + 6);
+    connect->dp_profile_features = DpBigWord(pdu + 4);
+    connect->dp_profile_ident = DpBigWord(pdu + 6);
     connect->max_pdu = c.maxPdu;
-    TRAN_CHANNEL* sys = SysOf(c);
+    TRAN_CHANNEL* sys = DpSysOf(c);
     dpv2m_sys_free_lower_mem(c.initReqBuf, sys);
     dpv2m_sys_free_lower_mem(c.initRespBuf, sys);
     c.initReqBuf = c.initRespBuf = nullptr;
@@ -649,8 +649,8 @@ void dpv2m_run_connection(DpConnection& c)
         return refuse(L4_RSP_ERR_RESOURCE);
     c.timer = timer;
     c.supervision = connect->conn_timeout;
-    TRAN_CHANNEL* sys = SysOf(c);
-    const WORD number = NumberOf(c);
+    TRAN_CHANNEL* sys = DpSysOf(c);
+    const WORD number = DpNumberOf(c);
     c.maxPdu = connect->max_pdu == 0 || connect->max_pdu > kDpMaxPdu ? kDpMaxPdu : connect->max_pdu;
     c.apbRequest = dpv2m_sys_alloc_lower_rqb(c.handle, sys);
     c.apbAbort = dpv2m_sys_alloc_lower_rqb(c.handle, sys);
@@ -663,18 +663,18 @@ void dpv2m_run_connection(DpConnection& c)
         return refuse(L4_RSP_ERR_RESOURCE);
     c.state = 4;
     // The Abort PDU, ready for the end of the connection.
-    FillFrame(c, c.apbAbort, static_cast<BYTE>(L2_MAC_REQUEST_LOW | 0x40));
+    DpFillFrame(c, c.apbAbort, static_cast<BYTE>(L2_MAC_REQUEST_LOW | 0x40));
     std::memcpy(c.apbAbort + apb::extension, c.abortPdu, 4);
     // The Initiate PDU.
     c.state = 5;
     const bool sourceRouted = len(3) != 0;
     const bool destinationRouted = len(11) != 0;
     BYTE* out = c.initReqBuf;
-    PutBigWord(out, connect->conn_timeout);
+    DpPutBigWord(out, connect->conn_timeout);
     out[2] = 0x03;
     out[3] = 0x81;
-    PutBigWord(out + 4, connect->dp_profile_features);
-    PutBigWord(out + 6, connect->dp_profile_ident);
+    DpPutBigWord(out + 4, connect->dp_profile_features);
+    DpPutBigWord(out + 6, connect->dp_profile_ident);
     size_t at = 12;
     auto append = [&](int l) {
         std::memcpy(out + at, field(l), len(l));
@@ -703,7 +703,7 @@ void dpv2m_run_connection(DpConnection& c)
     out[10] = destinationRouted ? 1 : 0;
     out[11] = static_cast<BYTE>(destinationLength);
     BYTE* apb = c.apbInitiate;
-    FillFrame(c, apb, static_cast<BYTE>(L2_MAC_REQUEST_LOW | 0x40));
+    DpFillFrame(c, apb, static_cast<BYTE>(L2_MAC_REQUEST_LOW | 0x40));
     apb[apb::extension] = 0x57;
     ApbPutPointer(apb, apb::req_buf, out);
     apb[apb::req_len] = static_cast<BYTE>(at);
@@ -735,9 +735,9 @@ void dpv2m_run_connection(DpConnection& c)
 void dpv2m_prepare_send(DpConnection& c)
 {
     L4_RQB* request = c.current;
-    const int direction = DirectionOf(request->opcode);
+    const int direction = DpDirectionOf(request->opcode);
     const L4_SEGMENT& seg = request->seg[0];
-    c.dataBuf = dpv2m_sys_alloc_lower_mem(NumberOf(c), seg.seg_len, SysOf(c));
+    c.dataBuf = dpv2m_sys_alloc_lower_mem(DpNumberOf(c), seg.seg_len, DpSysOf(c));
     if (c.dataBuf == nullptr)
     {
         c.currentResponse = L4_RSP_ERR_RESOURCE;
@@ -760,7 +760,7 @@ void dpv2m_send_data(DpConnection& c)
     const WORD length = request->seg[0].seg_len;
     if (request->opcode == L4_OPC_SEND_EOM)
     {
-        FillFrame(c, apb, static_cast<BYTE>(L2_MAC_REQUEST_LOW | 0x40));
+        DpFillFrame(c, apb, static_cast<BYTE>(L2_MAC_REQUEST_LOW | 0x40));
         apb[apb::extension] = 0x51;
         apb[apb::extension + 1] = 0; // slot
         apb[apb::extension + 2] = 0; // index
@@ -768,7 +768,7 @@ void dpv2m_send_data(DpConnection& c)
     }
     else
     {
-        FillFrame(c, apb, L2_MAC_REQUEST_LOW);
+        DpFillFrame(c, apb, L2_MAC_REQUEST_LOW);
     }
     ApbPutPointer(apb, apb::req_buf, c.dataBuf);
     apb[apb::req_len] = static_cast<BYTE>(length);
@@ -776,7 +776,7 @@ void dpv2m_send_data(DpConnection& c)
     apb[apb::resp_len] = static_cast<BYTE>(c.maxPdu + 4);
     if (!dpv2m_send_lower(c, apb, kDpDataSent))
     {
-        DP_FATAL(kDpErrHandle, NumberOf(c), 0);
+        DP_FATAL(kDpErrHandle, DpNumberOf(c), 0);
         c.currentResponse = L4_RSP_ERR_LOWER_LAYER;
         dpv2m_end_connection(c, 0x0B);
         return;
@@ -788,14 +788,14 @@ void dpv2m_send_data(DpConnection& c)
 void dpv2m_send_fetch(DpConnection& c)
 {
     BYTE* apb = c.apbRequest;
-    FillFrame(c, apb, static_cast<BYTE>(L2_MAC_REQUEST_LOW | 0x20));
+    DpFillFrame(c, apb, static_cast<BYTE>(L2_MAC_REQUEST_LOW | 0x20));
     apb[apb::extension] = 0x49;
     apb[apb::extension + 1] = 0x00;
     ApbPutPointer(apb, apb::resp_buf, c.respBuf);
     apb[apb::resp_len] = static_cast<BYTE>(c.maxPdu + 4);
     if (!dpv2m_send_lower(c, apb, kDpReceiveSent))
     {
-        DP_FATAL(kDpErrSend, NumberOf(c), 0);
+        DP_FATAL(kDpErrSend, DpNumberOf(c), 0);
         c.currentResponse = L4_RSP_ERR_LOWER_LAYER;
         dpv2m_end_connection(c, 0x0B);
         return;
@@ -810,7 +810,7 @@ void dpv2m_look_for_work(DpConnection& c)
     // A send that waited for the exchange before it starts now, unless its direction is busy.
     if (c.waiting != nullptr)
     {
-        const int direction = DirectionOf(c.waiting->opcode);
+        const int direction = DpDirectionOf(c.waiting->opcode);
         if (c.marker[direction] == 1 || c.marker[direction] == 2)
             return;
         c.current = c.waiting;
@@ -843,14 +843,14 @@ void dpv2m_send_abort(DpConnection& c, BYTE reason)
         dpv2m_end_connection(c, reason);
         return;
     }
-    FillFrame(c, apb, static_cast<BYTE>(L2_MAC_REQUEST_LOW | 0x40));
+    DpFillFrame(c, apb, static_cast<BYTE>(L2_MAC_REQUEST_LOW | 0x40));
     apb[apb::extension] = 0x58;
     apb[apb::extension + 1] = c.abortPdu[1];
     apb[apb::extension + 2] = reason;
     apb[apb::extension + 3] = c.abortPdu[3];
     if (!dpv2m_send_lower(c, apb, kDpAbortSent))
     {
-        DP_FATAL(kDpErrSend, NumberOf(c), 0);
+        DP_FATAL(kDpErrSend, DpNumberOf(c), 0);
         dpv2m_end_connection(c, 0x0B);
         return;
     }
@@ -860,7 +860,7 @@ void dpv2m_send_abort(DpConnection& c, BYTE reason)
 void dpv2m_send_idle_poll(DpConnection& c)
 {
     BYTE* apb = c.apbRequest;
-    FillFrame(c, apb, static_cast<BYTE>(L2_MAC_REQUEST_LOW | 0x20));
+    DpFillFrame(c, apb, static_cast<BYTE>(L2_MAC_REQUEST_LOW | 0x20));
     apb[apb::extension] = 0x48;
     apb[apb::extension + 1] = 0x00;
     ApbPutPointer(apb, apb::resp_buf, c.respBuf);
@@ -869,7 +869,7 @@ void dpv2m_send_idle_poll(DpConnection& c)
     const BYTE state = c.state;
     if (!dpv2m_send_lower(c, apb, state))
     {
-        DP_FATAL(kDpErrSend, NumberOf(c), 0);
+        DP_FATAL(kDpErrSend, DpNumberOf(c), 0);
         dpv2m_end_connection(c, 0x0B);
         return;
     }
@@ -939,7 +939,7 @@ void dpv2m_end_connection(DpConnection& c, BYTE reason)
 {
     if (c.state == kDpFree || c.state == kDpEnded)
         return;
-    DpTrace("dpv2m_end_connection()", "cn reason", NumberOf(c), reason);
+    DpTrace("dpv2m_end_connection()", "cn reason", DpNumberOf(c), reason);
     const BYTE handle = c.handle;
     const BYTE station = c.station;
     const bool connectEnded = c.current != nullptr && c.current->opcode == L4_OPC_CONNECT;
@@ -947,7 +947,7 @@ void dpv2m_end_connection(DpConnection& c, BYTE reason)
     dpv2m_delay_drop(c);
     DpCompletions done;
     bool closed = false;
-    WORD receiveResponse = ReceiveResponseFor(reason);
+    WORD receiveResponse = DpReceiveResponseFor(reason);
     if (c.current != nullptr && c.currentOnWire && c.currentResponse != 0 && c.currentResponse != L4_RSP_OK)
         receiveResponse = c.currentResponse;
     dpv2m_fail_receives(c, receiveResponse, done);
@@ -963,10 +963,10 @@ void dpv2m_end_connection(DpConnection& c, BYTE reason)
         WORD response = c.currentResponse;
         if (response == 0)
         {
-            if (IsDisconnect(current))
+            if (DpIsDisconnect(current))
                 response = L4_RSP_OK;
             else
-                response = IsDataRequest(current) && c.currentOnWire ? L4_RSP_ERR_REM_NET : L4_RSP_ERR_LOC_ABORT;
+                response = DpIsDataRequest(current) && c.currentOnWire ? L4_RSP_ERR_REM_NET : L4_RSP_ERR_LOC_ABORT;
         }
         if (current->opcode == L4_OPC_CONNECT && reason != 0x2B && reason != 0x2D && reason != 0x2E)
             dpv2m_set_abort_info(current, reason);
@@ -979,13 +979,13 @@ void dpv2m_end_connection(DpConnection& c, BYTE reason)
     for (L4_RQB* queued : c.requests)
     {
         closed = closed || queued->opcode == L4_OPC_CLOSE;
-        done.Add(handle, queued, IsDisconnect(queued) ? L4_RSP_OK : L4_RSP_ERR_LOC_ABORT);
+        done.Add(handle, queued, DpIsDisconnect(queued) ? L4_RSP_OK : L4_RSP_ERR_LOC_ABORT);
     }
     c.requests.clear();
     dpv2m_free_resources(c);
     const bool channelClosing = g_dp->chans[handle] != nullptr && g_dp->chans[handle]->closeBlock != nullptr;
     dpv2m_reset_connection(c, closed || channelClosing ? kDpFree : kDpOpened);
-    Deliver(done);
+    DpDeliver(done);
     if (connectEnded)
         dpv2m_release_held_initiate(station);
     if (channelClosing)
@@ -997,7 +997,7 @@ void dpv2m_abort_current(DpConnection& c, L4_RQB* rqb)
 {
     L4_RQB* current = c.current;
     const bool closeCurrent = current != nullptr && current->opcode == L4_OPC_CLOSE;
-    const bool disconnectPending = IsDisconnect(current) || std::any_of(c.requests.begin(), c.requests.end(), IsDisconnect);
+    const bool disconnectPending = DpIsDisconnect(current) || std::any_of(c.requests.begin(), c.requests.end(), DpIsDisconnect);
     if (closeCurrent || (rqb->opcode == L4_OPC_DISCONNECT && disconnectPending))
     {
         dpv2m_complete(c.handle, rqb, L4_RSP_ERR_SEQUENCE);
@@ -1050,7 +1050,7 @@ void dpv2m_queue_receive(DpConnection& c, L4_RQB* rqb)
         dpv2m_complete(c.handle, rqb, L4_RSP_ERR_PARAM);
         return;
     }
-    const int direction = DirectionOf(rqb->opcode);
+    const int direction = DpDirectionOf(rqb->opcode);
     rqb->response = L4_RSP_ERR_LOC_ABORT;
     rqb->dp_queued = 1;
     c.receives[direction].push_back(rqb);
@@ -1062,7 +1062,7 @@ void dpv2m_queue_receive(DpConnection& c, L4_RQB* rqb)
         dpv2m_take_held_response(c, direction, held.data(), held.size(), done);
         if (!c.receives[direction].empty())
             c.marker[direction] = 0;
-        Deliver(done);
+        DpDeliver(done);
         return;
     }
     if (c.marker[direction] == 0xFF)
@@ -1183,7 +1183,7 @@ void dpv2m_queue_poll(DpConnection& c, BYTE* apb)
         afterRequest = false;
         break;
     }
-    if (RoleOf(c, apb) == 0 && c.idle != kDpIdle)
+    if (DpRoleOf(c, apb) == 0 && c.idle != kDpIdle)
     {
         afterRequest = c.idle == kDpIdleSent;
         c.idle = kDpIdleAnswered;
@@ -1202,7 +1202,7 @@ void dpv2m_queue_poll(DpConnection& c, BYTE* apb)
     dpv2m_delay_put(c, apb, ticks);
 }
 
-bool IsRequestState(const DpConnection& c, int role, bool notActiveOnly)
+bool DpIsRequestState(const DpConnection& c, int role, bool notActiveOnly)
 {
     if (notActiveOnly)
         return c.state == kDpInitiateSent;
@@ -1211,7 +1211,7 @@ bool IsRequestState(const DpConnection& c, int role, bool notActiveOnly)
     return c.state == kDpInitiateSent || c.state == kDpReceiveSent || c.state == kDpAbortSent || c.state == kDpDataSent;
 }
 
-bool IsPollState(const DpConnection& c, int role, bool notActiveOnly)
+bool DpIsPollState(const DpConnection& c, int role, bool notActiveOnly)
 {
     if (notActiveOnly)
         return c.state == kDpInitiatePoll || c.state == kDpInitiateFirst;
@@ -1246,7 +1246,7 @@ void dpv2m_handle_confirmation(DpConnection& c, BYTE* apb, int role)
     case 2:
     case 3: {
         const bool onlyInitiate = status == 3;
-        if (IsRequestState(c, role, onlyInitiate))
+        if (DpIsRequestState(c, role, onlyInitiate))
         {
             // Sent again unchanged, one tick later, so a partner that keeps refusing cannot
             // hold the driver in a loop.
@@ -1257,7 +1257,7 @@ void dpv2m_handle_confirmation(DpConnection& c, BYTE* apb, int role)
             dpv2m_delay_put(c, apb, 1);
             return;
         }
-        if (IsPollState(c, role, onlyInitiate))
+        if (DpIsPollState(c, role, onlyInitiate))
         {
             c.currentOnWire = !idleExchange;
             apb[apb::opcode] = L2_MAC_REQUEST_LOW;
@@ -1308,12 +1308,12 @@ void dpv2m_handle_confirmation(DpConnection& c, BYTE* apb, int role)
             dpv2m_deliver_data(c, pdu, length, status == 10);
             return;
         }
-        DP_FATAL(kDpErrLower, NumberOf(c), c.state);
+        DP_FATAL(kDpErrLower, DpNumberOf(c), c.state);
         dpv2m_end_connection(c, 0x0B);
         return;
     }
     case 15:
-        if (IsDisconnect(c.current))
+        if (DpIsDisconnect(c.current))
         {
             dpv2m_end_connection(c, 0x2D);
             return;
@@ -1426,7 +1426,7 @@ void dpv2m_close_channel(L4_RQB* rqb)
             c.state = 6;
         if (c.current != nullptr)
         {
-            if (!OnTheWire(c.state) && c.idle == kDpIdle)
+            if (!DpOnTheWire(c.state) && c.idle == kDpIdle)
             {
                 dpv2m_end_connection(c, 0x2E);
                 continue;
@@ -1515,7 +1515,7 @@ void dpv2m_request(L4_RQB* rqb)
         return;
     }
     dpv2m_sys_enter_channel();
-    if (IsDisconnect(rqb) && rqb->dp_refusal[0] == 0x58)
+    if (DpIsDisconnect(rqb) && rqb->dp_refusal[0] == 0x58)
         std::memcpy(c.abortPdu + 1, rqb->dp_refusal + 1, 3);
     const BYTE s = c.state;
     if (opcode == L4_OPC_RECEIVE || opcode == L4_OPC_REC_RECEIVE)
@@ -1550,7 +1550,7 @@ void dpv2m_request(L4_RQB* rqb)
     }
     else if (s >= kDpPreparing && s <= kDpHeld)
     {
-        if (IsDisconnect(rqb))
+        if (DpIsDisconnect(rqb))
         {
             // The connect ends before its Initiate went out; the disconnect itself succeeds.
             c.requests.push_back(rqb);
@@ -1561,8 +1561,8 @@ void dpv2m_request(L4_RQB* rqb)
     }
     else if (s == kDpQuiet && c.idle == kDpIdle)
     {
-        const int direction = DirectionOf(opcode);
-        if (IsDataRequest(rqb))
+        const int direction = DpDirectionOf(opcode);
+        if (DpIsDataRequest(rqb))
         {
             const WORD limit = opcode == L4_OPC_SEND_EOM ? kDpMaxPdu : 244;
             if (rqb->seg[0].seg_len > limit || rqb->seg[0].seg_len > c.maxPdu + (opcode == L4_OPC_SEND_EOM ? 0 : 4))
@@ -1576,7 +1576,7 @@ void dpv2m_request(L4_RQB* rqb)
                 dpv2m_prepare_send(c);
             }
         }
-        else if (IsDisconnect(rqb))
+        else if (DpIsDisconnect(rqb))
         {
             c.current = rqb;
             dpv2m_send_abort(c, c.abortPdu[2]);
@@ -1587,11 +1587,11 @@ void dpv2m_request(L4_RQB* rqb)
     else if (s == kDpQuiet)
     {
         // An Idle exchange runs: a send or a disconnect waits for its answer.
-        if (IsDataRequest(rqb) && rqb->seg[0].seg_len > (opcode == L4_OPC_SEND_EOM ? kDpMaxPdu : 244))
+        if (DpIsDataRequest(rqb) && rqb->seg[0].seg_len > (opcode == L4_OPC_SEND_EOM ? kDpMaxPdu : 244))
             dpv2m_fail_request(handle, rqb, L4_RSP_ERR_PARAM);
-        else if (IsDataRequest(rqb))
+        else if (DpIsDataRequest(rqb))
         {
-            const int direction = DirectionOf(opcode);
+            const int direction = DpDirectionOf(opcode);
             if (c.marker[direction] == 1 || c.marker[direction] == 2)
                 dpv2m_complete(handle, rqb, L4_RSP_ERR_RESOURCE);
             else
@@ -1601,7 +1601,7 @@ void dpv2m_request(L4_RQB* rqb)
                 dpv2m_prepare_send(c);
             }
         }
-        else if (IsDisconnect(rqb))
+        else if (DpIsDisconnect(rqb))
         {
             c.current = rqb;
             c.state = kDpDisconnectWaits;
@@ -1609,11 +1609,11 @@ void dpv2m_request(L4_RQB* rqb)
         else
             dpv2m_fail_request(handle, rqb, L4_RSP_ERR_SEQUENCE);
     }
-    else if (IsDisconnect(rqb))
+    else if (DpIsDisconnect(rqb))
     {
         dpv2m_abort_current(c, rqb);
     }
-    else if (IsDataRequest(rqb))
+    else if (DpIsDataRequest(rqb))
     {
         const bool slotState = s == kDpReceiveWaits || s == kDpReceiveSent || s == kDpReceivePoll;
         if (slotState && c.waiting == nullptr)
@@ -1652,7 +1652,7 @@ void dpv2m_lower_done(BYTE* apb)
     }
     const WORD number = ApbWord(apb, apb::usr) & 0xFF;
     DpConnection* c = number < g_dp->connections ? &g_dp->conns[number] : nullptr;
-    const int role = c != nullptr ? RoleOf(*c, apb) : -1;
+    const int role = c != nullptr ? DpRoleOf(*c, apb) : -1;
     if ((opcode != L2_MAC_CONFIRM_LOW && opcode != L2_MAC_REQUEST_LOW) || role < 0)
     {
         DP_FATAL(kDpErrLower, number, opcode);
@@ -1686,7 +1686,7 @@ void dpv2m_timer_callback(USHORT timerId, ULONG userId)
         dpv2m_sys_exit();
         return;
     }
-    const bool busy = c->state == kDpFailed || c->state == kDpEnded || OnTheWire(c->state);
+    const bool busy = c->state == kDpFailed || c->state == kDpEnded || DpOnTheWire(c->state);
     if (!busy && c->idle == kDpIdle)
     {
         dpv2m_send_idle_poll(*c);

@@ -8,8 +8,9 @@
 #include <mtransk/TranLib.h>
 #include <mtransk/TranTimer.h>
 
-#include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
+
+#include <cstdint>
 
 namespace
 {
@@ -26,13 +27,14 @@ bool DpSysTracing() { return (trc_level() & TRC_DETAIL) != 0; }
             trc_driver_print(function, TRC_DETAIL, kDpSysTag, __FILE__, __LINE__, __VA_ARGS__);                        \
     } while (0)
 
-ULONG Address(const void* pointer) { return LowMemoryArena::Address32(pointer); }
+// The low 32 bits of an address, for the trace lines.
+ULONG DpSysAddress(const void* pointer) { return static_cast<ULONG>(reinterpret_cast<uintptr_t>(pointer)); }
 } // namespace
 
 void* dpv2m_sys_alloc_local_mem(WORD length)
 {
     void* pointer = OsMallocPagable(length);
-    DPSYS_TRACE("dpv2m_sys_alloc_local_mem()", "len=%3d ptr=0x%08x", length, pointer != nullptr ? 1u : 0u);
+    DPSYS_TRACE("dpv2m_sys_alloc_local_mem()", "len=%3d ptr=0x%08x", length, DpSysAddress(pointer));
     if (pointer == nullptr)
         DPSYS_FATAL(length, 0);
     return pointer;
@@ -40,14 +42,14 @@ void* dpv2m_sys_alloc_local_mem(WORD length)
 
 void dpv2m_sys_free_local_mem(void* pointer)
 {
-    DPSYS_TRACE("dpv2m_sys_free_local_mem()", "ptr=0x%08x", pointer != nullptr ? 1u : 0u);
+    DPSYS_TRACE("dpv2m_sys_free_local_mem()", "ptr=0x%08x", DpSysAddress(pointer));
     OsFree(pointer);
 }
 
 void* dpv2m_sys_alloc_upper_mem(WORD length)
 {
     void* pointer = OsMallocPagable(length);
-    DPSYS_TRACE("dpv2m_sys_alloc_upper_mem()", "ptr=0x%08x len=%3d", pointer != nullptr ? 1u : 0u, length);
+    DPSYS_TRACE("dpv2m_sys_alloc_upper_mem()", "ptr=0x%08x len=%3d", DpSysAddress(pointer), length);
     if (pointer == nullptr)
         DPSYS_FATAL(length, 0);
     return pointer;
@@ -55,7 +57,7 @@ void* dpv2m_sys_alloc_upper_mem(WORD length)
 
 void dpv2m_sys_free_upper_mem(void* pointer)
 {
-    DPSYS_TRACE("dpv2m_sys_free_upper_mem()", "ptr=0x%08x", pointer != nullptr ? 1u : 0u);
+    DPSYS_TRACE("dpv2m_sys_free_upper_mem()", "ptr=0x%08x", DpSysAddress(pointer));
     OsFree(pointer);
 }
 
@@ -68,7 +70,7 @@ BYTE* dpv2m_sys_alloc_lower_rqb(BYTE handle, TRAN_CHANNEL* channel)
     }
     BYTE* apb = channel->dpLowerRqbs.front();
     channel->dpLowerRqbs.pop_front();
-    DPSYS_TRACE("dpv2m_sys_alloc_lower_rqb()", "ptr=0x%08x", Address(apb));
+    DPSYS_TRACE("dpv2m_sys_alloc_lower_rqb()", "ptr=0x%08x", DpSysAddress(apb));
     return apb;
 }
 
@@ -76,7 +78,7 @@ void dpv2m_sys_free_lower_rqb(BYTE* apb, TRAN_CHANNEL* channel)
 {
     if (apb == nullptr || channel == nullptr)
         return;
-    DPSYS_TRACE("dpv2m_sys_free_lower_rqb()", "ptr=0x%08x", Address(apb));
+    DPSYS_TRACE("dpv2m_sys_free_lower_rqb()", "ptr=0x%08x", DpSysAddress(apb));
     channel->dpLowerRqbs.push_back(apb);
 }
 
@@ -89,7 +91,7 @@ BYTE* dpv2m_sys_alloc_lower_mem(WORD connection, WORD size, TRAN_CHANNEL* channe
     }
     BYTE* buffer = channel->dpLowerMem.front();
     channel->dpLowerMem.pop_front();
-    DPSYS_TRACE("dpv2m_sys_alloc_lower_mem()", "con_id=%d size=%d ptr=0x%08x", connection, size, Address(buffer));
+    DPSYS_TRACE("dpv2m_sys_alloc_lower_mem()", "con_id=%d size=%d ptr=0x%08x", connection, size, DpSysAddress(buffer));
     return buffer;
 }
 
@@ -97,7 +99,7 @@ void dpv2m_sys_free_lower_mem(BYTE* buffer, TRAN_CHANNEL* channel)
 {
     if (buffer == nullptr || channel == nullptr)
         return;
-    DPSYS_TRACE("dpv2m_sys_free_lower_mem()", "ptr=0x%08x", Address(buffer));
+    DPSYS_TRACE("dpv2m_sys_free_lower_mem()", "ptr=0x%08x", DpSysAddress(buffer));
     channel->dpLowerMem.push_back(buffer);
 }
 

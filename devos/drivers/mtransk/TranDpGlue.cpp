@@ -36,7 +36,7 @@ void DptSetConverted(TRAN_REQ* request, WORD engineResponse)
 }
 
 // The DP connect parameter area of a SEND_CONN_EXT_REQ, or none.
-BYTE* ParameterArea(TRAN_REQ* request)
+BYTE* DptParameterArea(TRAN_REQ* request)
 {
     if (request == nullptr || request->copy == nullptr || request->copy[scp_rb::opcode] != SEND_CONN_EXT_REQ)
         return nullptr;
@@ -73,7 +73,7 @@ void DptData(TRAN_REQ* request, BYTE opcode, BYTE* buffer, WORD length)
     DptCall(rqb, request->channel);
 }
 
-void TraceCompletion(const L4_RQB* rqb)
+void DptTraceCompletion(const L4_RQB* rqb)
 {
     if ((trc_level() & TRC_INFO) != 0)
         trc_driver_print("HlpDptRequestUpperDone()", TRC_INFO, kGlueTag, __FILE__, __LINE__, "opcode=%s, response=%s",
@@ -209,7 +209,7 @@ void hlp_dpt_connect(TRAN_REQ* request)
     connect->max_pdu = 240;
     std::memset(connect->dp_refusal, 0, sizeof(connect->dp_refusal));
     WORD sendTimeout = 0;
-    if (const BYTE* area = ParameterArea(request))
+    if (const BYTE* area = DptParameterArea(request))
     {
         sendTimeout = TranWord(area, 2);
         connect->dp_features = TranWord(area, 4);
@@ -265,7 +265,7 @@ void hlp_dpt_ds_write(TRAN_REQ* request)
 
 void HlpDptRequestUpperDone(L4_RQB* rqb)
 {
-    TraceCompletion(rqb);
+    DptTraceCompletion(rqb);
     switch (rqb->opcode)
     {
     case L4_OPC_OPEN_CHANNEL: {
@@ -304,7 +304,7 @@ void HlpDptRequestUpperDone(L4_RQB* rqb)
         DptSetConverted(request, rqb->response);
         if (conn->state != 5)
             conn->state = 4;
-        BYTE* area = ParameterArea(request);
+        BYTE* area = DptParameterArea(request);
         if (rqb->response == L4_RSP_OK)
         {
             if (area != nullptr)
