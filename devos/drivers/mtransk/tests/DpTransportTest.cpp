@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <future>
 #include <map>
@@ -50,6 +51,8 @@ struct DpStation
     BYTE assignedSap = 20;
     InitiateAnswer initiate = InitiateAnswer::Complete;
     BYTE firstAnswerMaxPdu = 240; // byte 1 of the 0x57 that follows a 0x56
+    WORD firstAnswerFeatures = 0x8000;
+    std::deque<Bytes> announced; // data the station announces with its answers (status 10)
     int quietPolls = 0;           // polls answered without data before an answer is given
     bool answerDataWithoutData = false;
     std::map<std::pair<BYTE, BYTE>, Bytes> records;
@@ -68,6 +71,8 @@ struct DpStation
         std::lock_guard<std::mutex> guard(lock);
         initiate = InitiateAnswer::Complete;
         firstAnswerMaxPdu = 240;
+        firstAnswerFeatures = 0x8000;
+        announced.clear();
         quietPolls = 0;
         answerDataWithoutData = false;
         records.clear();
@@ -130,8 +135,8 @@ struct DpStation
             case InitiateAnswer::FirstThenReply:
                 reply = {0x56, sap, request[0], request[1]};
                 complete[1] = firstAnswerMaxPdu;
-                complete[2] = 0x80; // features supported: 0x8000
-                complete[3] = 0x00;
+                complete[2] = static_cast<BYTE>(firstAnswerFeatures >> 8);
+                complete[3] = static_cast<BYTE>(firstAnswerFeatures);
                 pending = complete;
                 pendingPolls = 1;
                 break;
@@ -171,6 +176,15 @@ struct DpStation
                 reply.resize(4 + 120, 0x77);
             break;
         }
+        case 0x49: {
+            log.emplace_back("X");
+            if (announced.empty())
+                return 9;
+            reply = {0x51, 0, 0, static_cast<BYTE>(announced.front().size())};
+            reply.insert(reply.end(), announced.front().begin(), announced.front().end());
+            announced.pop_front();
+            break;
+        }
         case 0x5E: {
             log.emplace_back("R");
             const auto it = records.find({pdu[1], pdu[2]});
@@ -200,7 +214,7 @@ struct DpStation
             return 9;
         }
         *answer = reply;
-        return 8;
+        return announced.empty() ? 8 : 10;
     }
 };
 
@@ -782,6 +796,35 @@ TEST_F(DpTransportTest, ACloseDuringTheConnectWaitsForTheInitiateAndThenAborts)
     EXPECT_EQ(g_station.Count("A"), 1);
     Step(clock, 5);
     EXPECT_EQ(Exchange(DpBlock(CLOSE_REQ, reference)), UNKNOWN_REFERENCE);
+}
+
+TEST_F(DpTransportTest, DataThePartnerAnnouncesIsFetchedIntoTheNextReceive)
+{
+    {
+        std::lock_guard<std::mutex> guard(g_station.lock);
+        g_station.initiate = InitiateAnswer::FirstThenReply;
+        g_station.firstAnswerFeatures = 0x0001; // the partner may announce data
+    }
+    KhManualClock clock;
+    const WORD reference = Open();
+    Bytes block = ExtConnect(reference, 5, 300);
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(block.size()), block.data()), 0);
+    Bytes answer;
+    ASSERT_EQ(StepForAnswer(clock, &answer, 50), OK_RESP);
+    EXPECT_EQ(TranWord(answer.data() + TranWord(answer.data(), scp_rb::offset_2), 4), 0x0001);
+    {
+        std::lock_guard<std::mutex> guard(g_station.lock);
+        g_station.announced.push_back(Bytes{9, 8, 7});
+    }
+    EXPECT_EQ(Exchange(DpBlock(SEND_EOM_DATA, reference, {1, 2})), OK_RESP);
+    Bytes receive = DpBlock(RECEIVE_DATA, reference);
+    TranPutWord(receive.data(), scp_rb::seg_length_1, 240);
+    ASSERT_EQ(Exchange(receive, &answer), OK_EOM_RESP);
+    EXPECT_EQ(Bytes(answer.begin() + 80, answer.end()), (Bytes{2, 1}));
+    EXPECT_EQ(g_station.Count("X"), 0); // nothing is fetched without a receive to take it
+    ASSERT_EQ(Exchange(receive, &answer), OK_EOM_RESP);
+    EXPECT_EQ(Bytes(answer.begin() + 80, answer.end()), (Bytes{9, 8, 7}));
+    EXPECT_EQ(g_station.Count("X"), 1);
 }
 
 TEST_F(DpTransportTest, AStationNotOnTheBusIsProbedUntilTheProbeTimeIsOver)
