@@ -172,6 +172,15 @@ bool DpOnTheWire(BYTE state) { return state >= kDpInitiateSent && state <= kDpDa
 TRAN_CHANNEL* DpSysOf(const DpConnection& c) { return g_dp->handles[c.handle].sys; }
 WORD DpNumberOf(const DpConnection& c) { return static_cast<WORD>(&c - g_dp->conns); }
 
+// A message longer than a PDU of the connection: 240 bytes of Data Transport (244 for a data
+// record, which carries its own header), and never more than the negotiated size.
+bool DpTooLong(const DpConnection& c, const L4_RQB* rqb)
+{
+    const bool record = rqb->opcode == L4_OPC_REC_SEND_EOM;
+    const WORD length = rqb->seg[0].seg_len;
+    return length > (record ? 244 : kDpMaxPdu) || length > c.maxPdu + (record ? 4 : 0);
+}
+
 // Ordered completions of one step: delivered after the engine's records are consistent.
 struct DpCompletions
 {
@@ -1237,7 +1246,7 @@ void dpv2m_handle_confirmation(DpConnection& c, BYTE* apb, int role)
     case 9:
         if (c.state == kDpAbortSent && role == 2)
         {
-            dpv2m_end_connection(c, apb[apb::extension + 2]);
+            dpv2m_end_connection(c, c.abortPdu[2]);
             return;
         }
         c.currentOnWire = !idleExchange;
@@ -1284,7 +1293,7 @@ void dpv2m_handle_confirmation(DpConnection& c, BYTE* apb, int role)
         }
         if (c.state == kDpAbortSent && role == 2)
         {
-            dpv2m_end_connection(c, 0x2D);
+            dpv2m_end_connection(c, c.abortPdu[2]);
             return;
         }
         if (c.state >= kDpInitiateSent && c.state <= kDpInitiateFirst)
@@ -1559,15 +1568,16 @@ void dpv2m_request(L4_RQB* rqb)
         else
             dpv2m_fail_request(handle, rqb, L4_RSP_ERR_SEQUENCE);
     }
+    else if (DpIsDataRequest(rqb) && s >= kDpQuiet && DpTooLong(c, rqb))
+    {
+        dpv2m_fail_request(handle, rqb, L4_RSP_ERR_PARAM);
+    }
     else if (s == kDpQuiet && c.idle == kDpIdle)
     {
         const int direction = DpDirectionOf(opcode);
         if (DpIsDataRequest(rqb))
         {
-            const WORD limit = opcode == L4_OPC_SEND_EOM ? kDpMaxPdu : 244;
-            if (rqb->seg[0].seg_len > limit || rqb->seg[0].seg_len > c.maxPdu + (opcode == L4_OPC_SEND_EOM ? 0 : 4))
-                dpv2m_fail_request(handle, rqb, L4_RSP_ERR_PARAM);
-            else if (c.marker[direction] == 1 || c.marker[direction] == 2)
+            if (c.marker[direction] == 1 || c.marker[direction] == 2)
                 dpv2m_complete(handle, rqb, L4_RSP_ERR_RESOURCE);
             else
             {
@@ -1587,9 +1597,7 @@ void dpv2m_request(L4_RQB* rqb)
     else if (s == kDpQuiet)
     {
         // An Idle exchange runs: a send or a disconnect waits for its answer.
-        if (DpIsDataRequest(rqb) && rqb->seg[0].seg_len > (opcode == L4_OPC_SEND_EOM ? kDpMaxPdu : 244))
-            dpv2m_fail_request(handle, rqb, L4_RSP_ERR_PARAM);
-        else if (DpIsDataRequest(rqb))
+        if (DpIsDataRequest(rqb))
         {
             const int direction = DpDirectionOf(opcode);
             if (c.marker[direction] == 1 || c.marker[direction] == 2)
