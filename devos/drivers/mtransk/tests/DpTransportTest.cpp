@@ -898,17 +898,34 @@ protected:
     }
     void TearDown() override
     {
+        if (!m_engineClosed)
+        {
+            L4_RQB close;
+            CloseEngineChannel(close);
+            EXPECT_EQ(close.response, L4_RSP_OK);
+        }
         OsTakeCallback();
-        L4_RQB close;
-        close.opcode = L4_OPC_CLOSE_CHANNEL;
-        close.handle = m_handle2;
-        dpv2m_close_channel(&close);
-        TranRunRqbs();
-        EXPECT_EQ(close.response, L4_RSP_OK);
         DptWithdrawL2Resource(m_channel, 6, 6);
         OsReleaseCallback();
         EXPECT_EQ(SCP_close(m_raw), 0);
         DpTransportTest::TearDown();
+    }
+    void CloseEngineChannel(L4_RQB& close)
+    {
+        m_engineClosed = true;
+        close.opcode = L4_OPC_CLOSE_CHANNEL;
+        close.handle = m_handle2;
+        OsTakeCallback();
+        dpv2m_close_channel(&close);
+        TranRunRqbs();
+        OsReleaseCallback();
+    }
+    bool Completed(const L4_RQB& rqb)
+    {
+        OsTakeCallback();
+        const bool done = std::find(g_engineDone.begin(), g_engineDone.end(), &rqb) != g_engineDone.end();
+        OsReleaseCallback();
+        return done;
     }
     // One engine request run to its end; the response, or 0 while the engine holds it.
     WORD Run(L4_RQB& rqb)
@@ -944,6 +961,7 @@ protected:
     }
 
     LONG m_raw = -1;
+    bool m_engineClosed = false;
     TRAN_CHANNEL* m_channel = nullptr;
     L4_RQB m_open;
     BYTE m_handle2 = 0xFF;
@@ -1061,6 +1079,42 @@ TEST_F(DpEngineTest, ADisconnectSendsTheAbortAndEndsTheStandingAwaitWithItsReaso
     close.cn_id = cn;
     EXPECT_EQ(Run(close), L4_RSP_OK);
     EXPECT_EQ(dpv2m_connection_state(cn), 0);
+}
+
+TEST_F(DpEngineTest, AChannelCloseWaitsForTheExchangeOnTheWireAndEndsItsConnection)
+{
+    const WORD cn = OpenConnection();
+    ASSERT_EQ(Connect(cn), L4_RSP_OK);
+    {
+        std::lock_guard<std::mutex> guard(g_station.lock);
+        g_station.quietPolls = 3;
+    }
+    KhManualClock clock;
+    BYTE data[2] = {1, 2};
+    L4_RQB send;
+    send.opcode = L4_OPC_SEND_EOM;
+    send.cn_id = cn;
+    send.seg[0].seg_buf = data;
+    send.seg[0].seg_len = 2;
+    EXPECT_EQ(Run(send), 0); // on the wire, polled
+    L4_RQB await;
+    await.opcode = L4_OPC_AWAIT_DISCONNECT;
+    await.cn_id = cn;
+    EXPECT_EQ(Run(await), 0);
+    L4_RQB close;
+    CloseEngineChannel(close);
+    EXPECT_FALSE(Completed(close));
+    EXPECT_FALSE(Completed(send));
+    // The next confirmation of the exchange ends the connection, then the channel closes.
+    EXPECT_GE(StepUntil(clock, [&] { return Completed(close); }, 50), 1);
+    OsTakeCallback();
+    EXPECT_EQ(send.response, L4_RSP_ERR_LOC_ABORT);
+    EXPECT_EQ(await.response, L4_RSP_OK);
+    EXPECT_EQ(Bytes(await.dp_refusal, await.dp_refusal + 4), (Bytes{0xFF, 0x01, 0x2E, 0x00}));
+    EXPECT_EQ(close.response, L4_RSP_OK);
+    EXPECT_EQ(dpv2m_connection_state(cn), 0);
+    EXPECT_EQ(dpv2m_delayed_polls(), 0);
+    OsReleaseCallback();
 }
 
 } // namespace
