@@ -178,7 +178,13 @@ USHORT dpv2m_sys_alloc_timer(BYTE timerType, BYTE timeBase, void (*callback)(USH
     USHORT timerId = 0;
     if (TranAllocTimer(timerType, timeBase, &timerId, callback) != TRAN_TIMER_OK)
         return DPV2M_NO_TIMER;
-    return timerId;
+    if (timerId != DPV2M_NO_TIMER)
+        return timerId;
+    // The engine reads 160 as "no timer left": that timer is never its own.
+    USHORT other = 0;
+    const bool found = TranAllocTimer(timerType, timeBase, &other, callback) == TRAN_TIMER_OK;
+    TranFreeTimer(timerId);
+    return found ? other : DPV2M_NO_TIMER;
 }
 
 WORD dpv2m_sys_start_timer(USHORT timerId, ULONG userId, WORD time) { return TranStartTimer(timerId, userId, time); }

@@ -1117,4 +1117,33 @@ TEST_F(DpEngineTest, AChannelCloseWaitsForTheExchangeOnTheWireAndEndsItsConnecti
     OsReleaseCallback();
 }
 
+TEST_F(DpEngineTest, TheAdaptationGivesTheChannelItsRecordAndTimersUntilNoneIsLeft)
+{
+    OsTakeCallback();
+    TRAN_CHANNEL* channel = nullptr;
+    const BYTE* config = nullptr;
+    EXPECT_EQ(dpv2m_sys_get_path_info(static_cast<BYTE>(m_channel->id | 0x80), &channel, &config), 1);
+    EXPECT_EQ(channel, m_channel);
+    EXPECT_EQ(Bytes(config, config + 12), (Bytes{0x00, 0xFF, 0x20, 0x40, 0x01, 0x01, 0x00, 0x00, 0x01, 0x01, 0x01, 0x00}));
+    // A stop of a timer that is not running is reported as 10, a running one as 1.
+    const USHORT timer = dpv2m_sys_alloc_timer(1, 2, &dpv2m_timer_callback);
+    ASSERT_NE(timer, DPV2M_NO_TIMER);
+    EXPECT_EQ(dpv2m_sys_stop_timer(timer), 10);
+    EXPECT_EQ(dpv2m_sys_start_timer(timer, 0xFF, 50), 1);
+    EXPECT_EQ(dpv2m_sys_stop_timer(timer), 1);
+    std::vector<USHORT> taken{timer};
+    for (USHORT next = 0; (next = dpv2m_sys_alloc_timer(1, 2, &dpv2m_timer_callback)) != DPV2M_NO_TIMER;)
+        taken.push_back(next);
+    OsReleaseCallback();
+    EXPECT_GT(taken.size(), 1990u); // all but the few in use, and never timer 160
+    // Without a timer a connect is refused for lack of resources.
+    const WORD cn = OpenConnection();
+    EXPECT_EQ(Connect(cn), L4_RSP_ERR_RESOURCE);
+    OsTakeCallback();
+    for (USHORT id : taken)
+        EXPECT_EQ(dpv2m_sys_free_timer(id), 1);
+    OsReleaseCallback();
+    EXPECT_EQ(Connect(cn), L4_RSP_OK);
+}
+
 } // namespace
