@@ -2,7 +2,9 @@
 // pass-through and the QnL4 system adaptation.
 #include <mtransk/TranLib.h>
 
+#include <mtransk/DpEngine.h>
 #include <mtransk/QnL4Engine.h>
+#include <mtransk/TranDpGlue.h>
 #include <mtransk/TranBinding.h>
 #include <mtransk/TranTimer.h>
 #include <mtransk/TranWorkers.h>
@@ -87,6 +89,8 @@ ULONG ParseNumber(const char* text, ULONG defaultValue)
     return value;
 }
 
+} // namespace
+
 // Request wrappers. The copy lives in the low arena: link-layer requests point into it.
 TRAN_REQ* tran_copy_request(TRAN_CHANNEL* channel, const BYTE* block, ULONG returnLength, ULONG copyLength)
 {
@@ -118,6 +122,8 @@ void tran_free_request(TRAN_REQ* request)
     OsDelete(request);
 }
 
+namespace
+{
 WORD rqb_index_alloc(TRAN_REQ* request)
 {
     for (WORD i = 1; i <= kRequestIndices; ++i)
@@ -147,6 +153,8 @@ void SetResponse(TRAN_REQ* request, WORD response)
 
 L4_RQB* hlp_qnl4_alloc_rqb() { return OsNew<L4_RQB>(); }
 void hlp_qnl4_free_rqb(L4_RQB* rqb) { OsDelete(rqb); }
+} // namespace
+
 // A 256-byte l4_address whose head says how much it holds (a wildcard await's record is
 // filled only when a partner's address is written into it).
 BYTE* hlp_alloc_address()
@@ -160,6 +168,9 @@ BYTE* hlp_alloc_address()
     return address;
 }
 void hlp_free_address(BYTE* address) { OsFree(address); }
+
+namespace
+{
 
 TRAN_DEVICE* DeviceOf(TRAN_CHANNEL* channel) { return channel->device; }
 
@@ -279,12 +290,36 @@ void HlpQnl4Data(TRAN_REQ* request, BYTE opcode, WORD length)
     QnL4Call(rqb, device);
 }
 
-void CbQnL4OpenDeviceChannel(USHORT timerId, ULONG userId)
+void hlp_qnl4_send(TRAN_REQ* request)
 {
-    TranFreeTimer(timerId);
-    TRAN_CHANNEL* channel = TranGetChannel(static_cast<UCHAR>(userId));
-    if (channel == nullptr)
+    const BYTE opcode = request->copy[scp_rb::opcode] == SEND_EOM_DATA ? L4_OPC_SEND_EOM : L4_OPC_SEND;
+    HlpQnl4Data(request, opcode, TranWord(request->copy, scp_rb::fill_length_1));
+}
+
+void hlp_qnl4_receive(TRAN_REQ* request) { HlpQnl4Data(request, L4_OPC_RECEIVE, TranWord(request->copy, scp_rb::seg_length_1)); }
+
+void hlp_qnl4_accept(TRAN_REQ* request)
+{
+    L4_RQB* rqb = hlp_qnl4_alloc_rqb();
+    if (rqb == nullptr)
+    {
+        SetResponse(request, NO_RESOURCES);
+        ReturnReq(request);
         return;
+    }
+    rqb->opcode = L4_OPC_ACCEPT;
+    rqb->user = request;
+    rqb->cn_id = request->conn->cnId;
+    FillConnectParameters(rqb, request->channel, 0, true);
+    QnL4Call(rqb, request->channel->device);
+}
+
+// The QnL4 engine: 127 channels and 2000 connections.
+void hlp_qnl4_init() { qnl4_init(QNL4_USER_SLOTS, kRequestIndices); }
+void hlp_qnl4_exit() { qnl4_exit(); }
+
+void hlp_qnl4_open_device_channel(TRAN_CHANNEL* channel)
+{
     L4_RQB& block = channel->engineBlock;
     block = L4_RQB{};
     block.opcode = L4_OPC_OPEN_CHANNEL;
@@ -293,6 +328,37 @@ void CbQnL4OpenDeviceChannel(USHORT timerId, ULONG userId)
     block.path = static_cast<BYTE>(0x80 | channel->device->id);
     block.done = &HlpQnl4RequestUpperDone;
     qnl4_open_channel(&block);
+    TranRunRqbs();
+}
+
+void CbQnL4OpenDeviceChannel(USHORT timerId, ULONG userId)
+{
+    TranFreeTimer(timerId);
+    if (TRAN_CHANNEL* channel = TranGetChannel(static_cast<UCHAR>(userId)))
+        hlp_qnl4_open_device_channel(channel);
+}
+
+// The device's engine channel opens one timer tick later.
+void hlp_qnl4_init_device(UCHAR channelId)
+{
+    USHORT timerId = 0;
+    if (TranAllocTimer(1, TRAN_TIME_BASE_10MS, &timerId, &CbQnL4OpenDeviceChannel) != TRAN_TIMER_OK)
+    {
+        OsEvent(channelId, TRAN_EVENT_INIT_DEVICE, SCP_RESOURCE);
+        return;
+    }
+    TranStartTimer(timerId, channelId, 1);
+}
+
+void hlp_qnl4_uninit_device(TRAN_CHANNEL* channel)
+{
+    L4_RQB& block = channel->engineBlock;
+    block = L4_RQB{};
+    block.opcode = L4_OPC_CLOSE_CHANNEL;
+    block.handle = channel->device->engineHandle;
+    block.user = channel;
+    block.done = &HlpQnl4RequestUpperDone;
+    qnl4_close_channel(&block);
     TranRunRqbs();
 }
 
@@ -363,15 +429,18 @@ LONG TranInit()
     hooks.engineTimeout = &qnl4_timeout;
     hooks.runRqbs = &TranRunRqbs;
     hooks.probeRepeat = &scp_fdl_probe_retry;
+    hooks.dpTick = &dpv2m_delay_tick;
     TranTimersInit(hooks);
-    qnl4_init(QNL4_USER_SLOTS, kRequestIndices);
+    hlp_qnl4_init();
+    dpv2m_init(DPV2M_CHANNELS, DPV2M_CONNECTIONS);
     return 1;
 }
 
 void TranExit()
 {
     g_probeRepeats.clear();
-    qnl4_exit();
+    hlp_qnl4_exit();
+    dpv2m_exit();
     TranTimersExit();
     g_tran.reset();
 }
@@ -585,14 +654,7 @@ LONG TranInitDevice(UCHAR channelId, LONG devIndex)
         return SCP_RESOURCE;
     }
     device->resourcesReserved = 1;
-    // The device's engine channel opens one timer tick later.
-    USHORT timerId = 0;
-    if (TranAllocTimer(1, TRAN_TIME_BASE_10MS, &timerId, &CbQnL4OpenDeviceChannel) != TRAN_TIMER_OK)
-    {
-        OsEvent(channelId, TRAN_EVENT_INIT_DEVICE, SCP_RESOURCE);
-        return 0;
-    }
-    TranStartTimer(timerId, channelId, 1);
+    hlp_qnl4_init_device(channelId);
     return 0;
 }
 
@@ -610,14 +672,7 @@ LONG TranUninitDevice(UCHAR channelId, LONG devIndex)
         return SCP_RESOURCE;
     if ((device->initialised & 1) == 0)
         device->state = 3;
-    L4_RQB& block = channel->engineBlock;
-    block = L4_RQB{};
-    block.opcode = L4_OPC_CLOSE_CHANNEL;
-    block.handle = device->engineHandle;
-    block.user = channel;
-    block.done = &HlpQnl4RequestUpperDone;
-    qnl4_close_channel(&block);
-    TranRunRqbs();
+    hlp_qnl4_uninit_device(channel);
     return 0;
 }
 
@@ -629,7 +684,12 @@ LONG TranSCPOpen(UCHAR channelId, LONG)
         LIB_FATAL(channelId, 0);
         return SCP_RESOURCE;
     }
-    // The DP engine is not part of this driver: a channel's DP side opens nothing.
+    if ((channel->flags & 4) != 0)
+    {
+        if (!DptProvideL2Resource(channel, 1, 0))
+            return SCP_RESOURCE;
+        hlp_dpt_open_channel(channel);
+    }
     TranRunRqbs();
     return 0;
 }
@@ -668,6 +728,13 @@ void TranCheckSCPClose(TRAN_CHANNEL* channel)
 {
     if (channel->state != 2 || !channel->conns.empty() || channel->inFlight != 0)
         return;
+    // The DP engine's channel closes first; its confirmation signals the close.
+    if (L4_RQB* close = channel->dpCloseBlock)
+    {
+        channel->dpCloseBlock = nullptr;
+        qnl4_queue_upper_done(close, &hlp_dpt_call_close_channel);
+        return;
+    }
     OsEvent(channel->id, TRAN_EVENT_SCP_CLOSE, 0);
 }
 
@@ -797,7 +864,18 @@ void TranCloseConnection(TRAN_CONN* conn, bool deferred)
     conn->state = 5;
     L4_RQB* close = conn->closeBlock;
     conn->closeBlock = nullptr;
-    if (close == nullptr || conn->kind != 1)
+    if (close == nullptr)
+        return;
+    if (conn->kind == 0)
+    {
+        close->handle = conn->channel->dpHandle;
+        if (deferred)
+            qnl4_queue_upper_done(close, &hlp_dpt_call_request);
+        else
+            dpv2m_request(close);
+        return;
+    }
+    if (conn->kind != 1)
         return;
     TRAN_DEVICE* device = conn->channel->device;
     if (conn->pendingAwait != nullptr)
@@ -934,7 +1012,10 @@ void scp_fdl_probe_confirm(BYTE* apb)
         return;
     }
     TRAN_CONN* conn = request->conn;
-    const BYTE status = apb[apb::rsp_st];
+    BYTE status = apb[apb::rsp_st];
+    // A DP-only connection takes every station that answers as passive.
+    if (conn->kind == 0 && (status == 0x20 || status == 0x30))
+        status = 0x00;
     if (conn->state == 5)
     {
         SetResponse(request, OK_CLOSED_RESP);
@@ -949,13 +1030,12 @@ void scp_fdl_probe_confirm(BYTE* apb)
         TranConnectQnL4(request);
         return;
     }
-    if (status == 0x00 || status == 0x20)
+    if (status == 0x00)
     {
-        // A passive station is the DP engine's, which this driver does not carry.
+        // A passive station: the DP engine serves it.
         EndProbe(request, apb, false);
-        conn->state = 1;
-        SetResponse(request, NO_RESOURCES);
-        ReturnReq(request);
+        conn->kind = 0;
+        hlp_dpt_connect(request);
         return;
     }
     if (conn->probeTimedOut == 0)
@@ -1008,9 +1088,9 @@ LONG scp_tran_connect(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
     BYTE station = 0;
     if (!passive)
     {
-        // The station is byte 4 of the remote address (after routed and the local selector).
-        const BYTE local = data[1];
-        station = data[2 + local + 1 + 4];
+        // The station is byte 4 of remote_address (after routed and the local selector).
+        const BYTE* remote_address = data + 2 + data[1] + 1;
+        station = remote_address[4];
         if (station >= 127)
             return refuse(ILLEGAL_ADDRESS);
     }
@@ -1047,12 +1127,17 @@ LONG scp_tran_connect(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
         TranConnectQnL4(request);
         return 0;
     }
-    // The partner's FDL status decides; a DP-only channel has no engine here.
-    if (conn->kind == 2 && scp_fdl_probe_start(request, station))
+    // The partner's FDL status decides which engine serves it.
+    if (scp_fdl_probe_start(request, station))
         return 0;
     conn->state = 1;
     return refuse(NO_RESOURCES);
 }
+
+// A DP connection reaches its engine connection only once the engine has opened one for
+// it (the connect's close block stands for that); before, the engine number would name
+// another connection's.
+bool DpEngineHolds(const TRAN_CONN* conn) { return conn->kind == 0 && conn->closeBlock != nullptr; }
 
 LONG scp_tran_send(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
 {
@@ -1069,13 +1154,23 @@ LONG scp_tran_send(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
         return refuse(UNKNOWN_REFERENCE);
     const WORD fill = TranWord(block, scp_rb::fill_length_1);
     if (conn->kind == 0)
-        return refuse(block[scp_rb::opcode] == SEND_DATA ? INVALID_REQ : (fill > 240 ? BUFFER_TOO_LONG : INVALID_REQ));
+    {
+        if (block[scp_rb::opcode] == SEND_DATA)
+            return refuse(INVALID_REQ);
+        if (fill > 240 || static_cast<ULONG>(scp_rb::header + fill) > length)
+            return refuse(BUFFER_TOO_LONG);
+        if (!DpEngineHolds(conn))
+            return refuse(INVALID_REQ);
+        request->conn = conn;
+        hlp_dpt_send(request);
+        return 0;
+    }
     if (conn->kind != 1)
         return refuse(INVALID_REQ);
     if (fill > 1024 || static_cast<ULONG>(scp_rb::header + fill) > length)
         return refuse(BUFFER_TOO_LONG);
     request->conn = conn;
-    HlpQnl4Data(request, block[scp_rb::opcode] == SEND_EOM_DATA ? L4_OPC_SEND_EOM : L4_OPC_SEND, fill);
+    hlp_qnl4_send(request);
     return 0;
 }
 
@@ -1096,10 +1191,13 @@ LONG scp_tran_receive(TRAN_CHANNEL* channel, const BYTE* block, ULONG)
     const WORD segment = TranWord(block, scp_rb::seg_length_1);
     if (segment > 1024)
         return refuse(BUFFER_TOO_LONG);
-    if (conn->kind != 1)
+    if (conn->kind != 1 && !DpEngineHolds(conn))
         return refuse(INVALID_REQ);
     request->conn = conn;
-    HlpQnl4Data(request, L4_OPC_RECEIVE, segment);
+    if (conn->kind == 0)
+        hlp_dpt_receive(request);
+    else
+        hlp_qnl4_receive(request);
     return 0;
 }
 
@@ -1170,30 +1268,55 @@ LONG scp_tran_accept(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
         ReturnReq(request);
         return 0;
     }
-    L4_RQB* rqb = hlp_qnl4_alloc_rqb();
-    if (rqb == nullptr)
+    request->conn = conn;
+    hlp_qnl4_accept(request);
+    return 0;
+}
+
+// The data records of a DP connection: a read copies only the header, the data comes from
+// the partner.
+LONG scp_tran_ds_read(TRAN_CHANNEL* channel, const BYTE* block, ULONG)
+{
+    TRAN_REQ* request = tran_copy_request(channel, block, scp_rb::header, scp_rb::header);
+    if (request == nullptr)
+        return SCP_RESOURCE;
+    TRAN_CONN* conn = tran_find_connection(channel, TranWord(block, scp_rb::reference));
+    // The answer is written at offset_1 of the private copy: it must fit there.
+    const bool fits = TranWord(block, scp_rb::offset_1) + 244 <= scp_rb::max_copy;
+    if (conn == nullptr || !DpEngineHolds(conn) || !fits)
     {
-        SetResponse(request, NO_RESOURCES);
+        SetResponse(request, conn == nullptr ? UNKNOWN_REFERENCE : INVALID_REQ);
         ReturnReq(request);
         return 0;
     }
     request->conn = conn;
-    rqb->opcode = L4_OPC_ACCEPT;
-    rqb->user = request;
-    rqb->cn_id = conn->cnId;
-    FillConnectParameters(rqb, channel, 0, true);
-    QnL4Call(rqb, channel->device);
+    hlp_dpt_ds_read(request);
     return 0;
 }
 
-LONG scp_tran_refused_kind(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
+LONG scp_tran_ds_write(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
 {
     TRAN_REQ* request = CopyWhole(channel, block, length);
     if (request == nullptr)
         return SCP_RESOURCE;
     TRAN_CONN* conn = tran_find_connection(channel, TranWord(block, scp_rb::reference));
-    SetResponse(request, conn == nullptr ? UNKNOWN_REFERENCE : INVALID_REQ);
-    ReturnReq(request);
+    const WORD offset = TranWord(block, scp_rb::offset_1);
+    const WORD fill = TranWord(block, scp_rb::fill_length_1);
+    WORD response = 0;
+    if (conn == nullptr)
+        response = UNKNOWN_REFERENCE;
+    else if (!DpEngineHolds(conn) || offset < scp_rb::header || offset + 4 + 244 > scp_rb::max_copy)
+        response = INVALID_REQ;
+    else if (fill > 240 || static_cast<ULONG>(offset) + fill > length)
+        response = BUFFER_TOO_LONG;
+    if (response != 0)
+    {
+        SetResponse(request, response);
+        ReturnReq(request);
+        return 0;
+    }
+    request->conn = conn;
+    hlp_dpt_ds_write(request);
     return 0;
 }
 } // namespace
@@ -1221,9 +1344,9 @@ LONG SCPSendTran(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
     case ACCEPT_CONN_REQ:
         return scp_tran_accept(channel, block, length);
     case DS_READ_REQ:
+        return scp_tran_ds_read(channel, block, length);
     case DS_WRITE_REQ:
-        // The data records belong to the DP engine, which this driver does not carry.
-        return scp_tran_refused_kind(channel, block, length);
+        return scp_tran_ds_write(channel, block, length);
     default:
         return SCP_ILLEGAL_OPCODE;
     }
@@ -2059,8 +2182,18 @@ bool RunL2()
         }
         if ((apb[apb::handle] & 0x80) == 0)
         {
-            // Channel paths belong to the DP engine, which this driver does not carry.
-            LIB_FATAL(apb[apb::handle], opcode);
+            // A channel path: the channel's DP engine side.
+            TRAN_CHANNEL* channel = TranGetChannel(apb[apb::handle]);
+            void (*lowerDone)(BYTE*) = channel != nullptr ? channel->dpLowerDone : nullptr;
+            if (lowerDone == nullptr)
+            {
+                LIB_FATAL(apb[apb::handle], opcode);
+                continue;
+            }
+            apb[apb::handle] = channel->dpLowerHandle;
+            if (opcode == L2_CLOSE_CHANNEL)
+                channel->dpLowerDone = nullptr;
+            lowerDone(apb);
             continue;
         }
         TRAN_DEVICE* device = TranGetDevice(caller);

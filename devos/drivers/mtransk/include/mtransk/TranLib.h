@@ -31,6 +31,13 @@ ULONG TranReadNumber(TRAN_CHANNEL* channel, const char* name, ULONG defaultValue
 int OsReadReg(UCHAR channelId, const char* name, char* destination, size_t size);
 
 LONG SCPSendTran(TRAN_CHANNEL* channel, const BYTE* block, ULONG length);
+// A request wrapper with a private copy of a block (none without a block); the caller owns
+// it until it is returned or freed.
+TRAN_REQ* tran_copy_request(TRAN_CHANNEL* channel, const BYTE* block, ULONG returnLength, ULONG copyLength);
+void tran_free_request(TRAN_REQ* request);
+// A 256-byte l4_address, its head preset; null when memory is short.
+BYTE* hlp_alloc_address();
+void hlp_free_address(BYTE* address);
 void ReturnReq(TRAN_REQ* request);
 void TranCloseConnection(TRAN_CONN* conn, bool deferred);
 void TranRemoveConnection(TRAN_CONN* conn);

@@ -125,6 +125,14 @@ struct L4_RQB
     WORD timer2 = 0;
     BYTE* address = nullptr;
     WORD tg_info = 0;
+    // DP connect: features, profile features and profile ident number; the refusal code and
+    // its three detail bytes (the abort bytes of an await-disconnect).
+    WORD dp_features = 0;
+    WORD dp_profile_features = 0;
+    WORD dp_profile_ident = 0;
+    BYTE dp_refusal[4] = {};
+    // DP data: set to 1 by the engine when it queues a receive.
+    WORD dp_queued = 0;
     // Data.
     BYTE seg_count = 0;
     L4_SEGMENT seg[2];
@@ -166,6 +174,15 @@ struct TRAN_CHANNEL : TRAN_PATH
     std::vector<TRAN_CONN*> conns;
     std::deque<TRAN_REQ*> done;
     L4_RQB engineBlock; // the device's engine open and close block
+    // The channel's DP engine side: its engine handle, the close block kept from the open,
+    // and the lower side of the engine (handle byte, completion routine, and the request
+    // blocks and buffers reserved on the channel's own link-layer connection).
+    BYTE dpHandle = 0xFF;
+    L4_RQB* dpCloseBlock = nullptr;
+    BYTE dpLowerHandle = 0xFF;
+    void (*dpLowerDone)(BYTE* apb) = nullptr;
+    std::deque<BYTE*> dpLowerRqbs;
+    std::deque<BYTE*> dpLowerMem;
 };
 
 struct TRAN_DEVICE : TRAN_PATH
@@ -210,4 +227,8 @@ struct TRAN_CONN
     TRAN_REQ* pendingAwaitClose = nullptr;
     USHORT probeTimer = 0;
     ULONG probeTimedOut = 0;
+    BYTE dpMaxPdu = 0;
 };
+
+// The engine request block by the name the engines' interfaces give it.
+using l4_rqb = L4_RQB;
