@@ -289,10 +289,12 @@ LONG OpenEngineUser(UserInfo* user, const std::u16string& name, LONG devId, bool
 LONG OpenChannel(UserInfo* user, const std::u16string& name, LONG devId, bool asynchronous)
 {
     LONG result = 0;
-    if (g_library.CallL2VxDOpen != nullptr)
+    const bool remoteService = (user->channelFlags & 1) != 0;
+    if (remoteService ? g_library.CallL2VxDts_Open != nullptr : g_library.CallL2VxDOpen != nullptr)
     {
         ReleaseMutexes();
-        LONG handle = g_library.CallL2VxDOpen(name, devId, asynchronous ? TRUE : FALSE);
+        LONG handle = remoteService ? g_library.CallL2VxDts_Open(name, devId)
+                                    : g_library.CallL2VxDOpen(name, devId, asynchronous ? TRUE : FALSE);
         TakeMutexes();
         if (g_fatal)
             handle = QNL4_FATAL;
@@ -542,6 +544,10 @@ NTSTATUS QnL4Close(IRP* irp, IO_STACK_LOCATION* stack)
     if (user->openState == 0)
     {
         const LONG devId = user->devId;
+        const bool remoteService = (user->channelFlags & 1) != 0;
+        // Queued remote-service requests end first (unserved), so that the close can finish.
+        if (remoteService && g_library.CallL2VxDts_Cancel != nullptr && !g_fatal)
+            g_library.CallL2VxDts_Cancel(user->l2Handle, devId, 0);
         bool closing = false;
         Armed([&] { closing = g_library.TranSCPClose(user->channelId, devId) >= 0; });
         if (closing)
@@ -570,7 +576,9 @@ NTSTATUS QnL4Close(IRP* irp, IO_STACK_LOCATION* stack)
         }
         Armed([&] {
             g_library.TranDeleteChannel(user->channelId);
-            if (g_library.CallL2VxDClose != nullptr)
+            if (remoteService && g_library.CallL2VxDts_Close != nullptr)
+                g_library.CallL2VxDts_Close(user->l2Handle, devId);
+            else if (!remoteService && g_library.CallL2VxDClose != nullptr)
                 g_library.CallL2VxDClose(user->l2Handle, devId);
             if (g_library.L2DriverRelease != nullptr)
                 g_library.L2DriverRelease(devId);

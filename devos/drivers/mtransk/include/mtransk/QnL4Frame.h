@@ -72,6 +72,10 @@ struct TRAN_LIBRARY
     // binds no link-layer handle and no engine connection.
     LONG (*CallL2VxDOpen)(const std::u16string& logicalDevice, LONG devId, BOOLEAN asynchronous) = nullptr;
     LONG (*CallL2VxDClose)(LONG handle, LONG devId) = nullptr;
+    // The remote-service connection of a remote-service channel (channel flag 1).
+    LONG (*CallL2VxDts_Open)(const std::u16string& logicalDevice, LONG devId) = nullptr;
+    LONG (*CallL2VxDts_Close)(LONG handle, LONG devId) = nullptr;
+    LONG (*CallL2VxDts_Cancel)(LONG handle, LONG devId, ULONG flags) = nullptr;
     // The device-wide engine connection of a bound unit: its mutex, users and handle.
     KMUTEX* (*DeviceMutex)(LONG devId) = nullptr;
     LONG* (*EngineUsers)(LONG devId) = nullptr;
