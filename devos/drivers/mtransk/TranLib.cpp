@@ -368,6 +368,23 @@ void TranExit()
     g_tran.reset();
 }
 
+namespace
+{
+// One string value under a key, cut to the destination size less one: 1 found, 0 not (an
+// empty value counts as missing).
+int ReadRegText(const std::string& key, const char* name, char* destination, size_t size)
+{
+    std::u16string text;
+    if (!NT_SUCCESS(KhRegQueryString(key, name, &text)) || text.empty())
+        return 0;
+    const std::string narrow = NarrowPath(text);
+    const size_t n = std::min(narrow.size(), size - 1);
+    std::memcpy(destination, narrow.data(), n);
+    destination[n] = 0;
+    return 1;
+}
+} // namespace
+
 int OsReadReg(UCHAR channelId, const char* name, char* destination, size_t size)
 {
     if (destination == nullptr || size == 0)
@@ -377,13 +394,15 @@ int OsReadReg(UCHAR channelId, const char* name, char* destination, size_t size)
     UserInfo* user = table != nullptr && channelId < QNL4_USER_SLOTS ? table->users[channelId] : nullptr;
     if (user == nullptr || user->registryPath.empty())
         return 0;
-    std::u16string text;
-    if (!NT_SUCCESS(KhRegQueryString(NarrowPath(user->registryPath), name, &text)) || text.empty())
+    return ReadRegText(NarrowPath(user->registryPath), name, destination, size);
+}
+
+int OsReadGlobReg(const char* name, char* destination, size_t size)
+{
+    if (destination == nullptr || size == 0)
         return 0;
-    const std::string narrow = NarrowPath(text);
-    const size_t n = std::min(narrow.size(), size - 1);
-    std::memcpy(destination, narrow.data(), n);
-    return 1;
+    std::memset(destination, 0, size);
+    return ReadRegText(kTranGlobalKey, name, destination, size);
 }
 
 ULONG TranReadNumber(TRAN_CHANNEL* channel, const char* name, ULONG defaultValue)
@@ -1796,6 +1815,34 @@ TRAN_PATH* QnL4_GET_PATH_INFO(BYTE path, BYTE** pathInfo)
     TranPutWord(info, 16, 1);  // retry_delay
     *pathInfo = info;
     return record;
+}
+
+WORD QnL4_RELEASE_PATH_INFO(TRAN_PATH*, BYTE*) { return 1; }
+
+L4_RQB* QnL4_ALLOC_UPPER_RQB(TRAN_PATH*)
+{
+    QnL4_FATAL_ERROR('S', 1);
+    return nullptr;
+}
+WORD QnL4_FREE_UPPER_RQB(L4_RQB*, TRAN_PATH*)
+{
+    QnL4_FATAL_ERROR('S', 2);
+    return 0;
+}
+BYTE* QnL4_ALLOC_UPPER_MEM(ULONG, TRAN_PATH*)
+{
+    QnL4_FATAL_ERROR('S', 3);
+    return nullptr;
+}
+BYTE* QnL4_REALLOC_UPPER_MEM(BYTE*, ULONG, TRAN_PATH*)
+{
+    QnL4_FATAL_ERROR('S', 4);
+    return nullptr;
+}
+WORD QnL4_FREE_UPPER_MEM(BYTE*, TRAN_PATH*)
+{
+    QnL4_FATAL_ERROR('S', 5);
+    return 0;
 }
 
 namespace

@@ -53,6 +53,9 @@ LONG TranReadExcludeSaps(TRAN_CHANNEL* channel, const char* name, int initialise
 ULONG TranReadNumber(TRAN_CHANNEL* channel, const char* name, ULONG defaultValue);
 // One string value of a user's logical device: 1 found, 0 not (an empty value counts as missing).
 int OsReadReg(UCHAR channelId, const char* name, char* destination, size_t size);
+// The same for a value of the driver's global key.
+int OsReadGlobReg(const char* name, char* destination, size_t size);
+inline constexpr char kTranGlobalKey[] = "\\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VARNE\\mtransk";
 
 // The remote-service path of a serial adapter (subsystem 0x76).
 LONG TranFarlinkSend(TRAN_CHANNEL* channel, const BYTE* block, ULONG length);

@@ -112,6 +112,8 @@ struct L4_RQB
     void* user = nullptr;
     WORD response = 0;
     BYTE work[14] = {};
+using l4_rqb = L4_RQB;
+
     // Open channel.
     BYTE chan_index = 0;
     BYTE user_handle = 0;
