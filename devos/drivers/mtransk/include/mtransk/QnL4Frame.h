@@ -122,6 +122,8 @@ void OsWriteErrorLog(const char* text);
 // The registry path of a user's logical device, kept for one open.
 bool RegInitKey(const std::u16string& name, UserInfo* user);
 void RegClearKey(UserInfo* user);
+// Completes a request with its status and information; gives the status back.
+NTSTATUS QnL4_CompleteRequest(IRP* irp, NTSTATUS status, ULONG_PTR information);
 NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS QnL4DispatchPower(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS QnL4DispatchWmi(DEVICE_OBJECT* device, IRP* irp);
