@@ -279,6 +279,9 @@ NTSTATUS SbuskDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryP
     Qnl2_SeedConfiguration();
     g_softbusDispatch = &Qnl2_DispatchSftBus;
     g_requestEntry = &Qnl2_SoftRequest;
+    // The softbus opens once, with the driver's station table.
+    static BYTE s_stationTable[127 * 8];
+    l1_startup(s_stationTable);
     SBUS_TRACE(TRC_INFO, kMain, "DriverEntry()", "ampro_startup()...");
     // The station protocol machine, with its task table in the driver's static memory.
     static AMPRO_TASK s_amproTasks[AMPRO_TASKS];
@@ -293,6 +296,8 @@ NTSTATUS SbuskDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryP
 
 void Qnl2_Unload(DRIVER_OBJECT*)
 {
+    // A driver loaded again opens the softbus again.
+    l1_shutdown();
     SBUS_TRACE(TRC_INFO, kMain, "Qnl2_Unload()", "DriverUnload complete.");
 }
 
