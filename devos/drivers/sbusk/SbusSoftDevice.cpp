@@ -1463,6 +1463,24 @@ ULONG Qnl2_FreeSoftbus(ULONG handle, ULONG address)
     return status;
 }
 
+// Request blocks go to the soft device that the handle's low five bits name, when it is in
+// use; else the record answers 0x800000CF.
+ULONG Qnl2_AllocApBSoftbus(ULONG handle, ULONG variable)
+{
+    const SBUS_ADAPTER& adapter = SbusAdapterTable()[handle & 0x1F];
+    if (adapter.state != 2)
+        return static_cast<ULONG>(SOFT_BAD_HANDLE);
+    return Qnl2_AllocSoftbus(handle, variable, kSoftApbSize);
+}
+
+ULONG Qnl2_FreeApBSoftbus(ULONG handle, ULONG address)
+{
+    const SBUS_ADAPTER& adapter = SbusAdapterTable()[handle & 0x1F];
+    if (adapter.state != 2)
+        return static_cast<ULONG>(SOFT_BAD_HANDLE);
+    return Qnl2_FreeSoftbus(handle, address);
+}
+
 // Takes a held request out of a context by its IRP (station locked); none when it is not
 // held there (it may be finishing).
 SoftRequest* TakeHeld(SoftContext* context, const IRP* irp)
@@ -1591,11 +1609,13 @@ bool Qnl2_SoftDeviceControl(IRP* irp, IO_STACK_LOCATION* stack, NTSTATUS* status
         words[3] = Qnl2_AllocSoftbus(words[0], words[1], kSoftBufferSize);
         break;
     case IOCTL_L2_ALLOC_APB:
-        words[2] = Qnl2_AllocSoftbus(words[0], words[1], kSoftApbSize);
+        words[2] = Qnl2_AllocApBSoftbus(words[0], words[1]);
         break;
     case IOCTL_L2_FREE_BUFFER:
-    case IOCTL_L2_FREE_APB:
         words[2] = Qnl2_FreeSoftbus(words[0], words[1]);
+        break;
+    case IOCTL_L2_FREE_APB:
+        words[2] = Qnl2_FreeApBSoftbus(words[0], words[1]);
         break;
     default:
         break;
