@@ -110,7 +110,18 @@ struct SoftContext : L2_CONTEXT
     ULONG startWaiter = 0;
     ULONG startWait = 0;
     BYTE liveList[kStations] = {};
+    // Station-machine events of one poll, and the internal requests in the station memory:
+    // the live-list buffer, the live-list request and the live-list read.
+    std::vector<AMPRO_MESSAGE*> events;
+    AMPRO_MESSAGE* liveBuffer = nullptr;
+    AMPRO_MESSAGE* liveRequest = nullptr;
+    AMPRO_MESSAGE* liveRead = nullptr;
 };
+
+// Where the internal requests and their live-list areas lie in the station memory.
+constexpr size_t kInternalRequest = 0x100;
+constexpr size_t kLiveAreas = 0x400;
+static_assert(sizeof(AMPRO_MESSAGE) <= kInternalRequest);
 
 std::unique_ptr<SoftContext> g_contexts[SBUS_ADAPTERS];
 SoftContext* g_stations[kStations] = {};
@@ -1025,9 +1036,37 @@ void user_callback(AMPRO_STATION*, AMPRO_MESSAGE* message)
 {
     SBUS_TRACE(TRC_DETAIL, kEngine, "user_callback()", "kind 0x%02x", message->kind);
 }
-void l2_confirm_handler(AMPRO_STATION*, AMPRO_MESSAGE* message)
+// Management and live-list answers wait on the context's event list for the poll's end.
+void l2_confirm_handler(AMPRO_STATION* station, AMPRO_MESSAGE* message)
 {
     SBUS_TRACE(TRC_DETAIL, kEngine, "l2_confirm_handler()", "kind 0x%02x", message->kind);
+    static_cast<SoftContext*>(station->context)->events.push_back(message);
+}
+
+// A management request of the live-list task on the station: its status (0xFF when the
+// machine's recovery ended it).
+BYTE LiveListManagement(SoftContext* context, AMPRO_MESSAGE* message, BYTE code)
+{
+    message->kind = AMPRO_KIND_MANAGEMENT;
+    message->task = context->taskIds[2];
+    message->service = code;
+    message->status = 0;
+    if (ampro_request(&context->amStation, message) != 0)
+        return 0xFF;
+    return message->kind == AMPRO_KIND_MANAGEMENT_DONE ? message->status : 0;
+}
+
+// The internal requests in a new station memory.
+void l2_init_requests(SoftContext* context)
+{
+    BYTE* base = context->stationMemory.data();
+    context->liveBuffer = new (base) AMPRO_MESSAGE{};
+    context->liveRequest = new (base + kInternalRequest) AMPRO_MESSAGE{};
+    context->liveRead = new (base + 2 * kInternalRequest) AMPRO_MESSAGE{};
+    context->liveBuffer->data = base + kLiveAreas;
+    context->liveBuffer->length = AMPRO_LIVE_LIST;
+    context->liveRead->data = base + kLiveAreas + kInternalRequest;
+    context->events.clear();
 }
 
 // The result of a station start: waiting report requests and a waiting opener learn it.
@@ -1076,6 +1115,8 @@ void l2_stop_station(SoftContext* context)
         block_global(context, 1);
         AMPRO_COMMAND stop{.command = 0x84, .mode = 8, .first = &context->amStation};
         ampro_command(&stop);
+        if (context->taskFlags[2] != 0 && context->liveBuffer != nullptr)
+            LiveListManagement(context, context->liveRead, 10);
         for (int i = 0; i < kSoftTasks; ++i)
         {
             if (context->taskFlags[i] != 0)
@@ -1093,6 +1134,8 @@ void l2_stop_station(SoftContext* context)
     }
     amp_remove_station(context);
     context->amControl.reset();
+    context->liveBuffer = context->liveRequest = context->liveRead = nullptr;
+    context->events.clear();
     context->stationMemory.clear();
     context->stationMemory.shrink_to_fit();
     context->startWait = 0;
@@ -1154,10 +1197,15 @@ LONG l2_start_station(SoftContext* context)
             context->taskFlags[i] = 1;
         }
     }
+    // The live-list buffer of the live-list task, then the station onto the softbus.
+    l2_init_requests(context);
+    refused = refused || LiveListManagement(context, context->liveBuffer, 7) != 0;
     BYTE parameters[48] = {};
     parameters[0] = context->station;
     AMPRO_COMMAND start{.command = 0x84, .mode = 1, .first = &station, .second = parameters};
     refused = refused || ampro_command(&start) != 0 || start.result != 0;
+    // The machine reports the next change of the live list.
+    refused = refused || LiveListManagement(context, context->liveRequest, 11) != 0;
     unblock_global(context, 1);
     if (refused)
     {
@@ -1189,20 +1237,12 @@ void l2_int_handler(L2_CONTEXT* base)
     if (context->stationPoll != 1)
         return;
     const BYTE wasInRing = context->amStation.inRing;
+    context->events.clear();
     if (ampro_poll(&context->amStation) != 0)
     {
         context->error = SOFT_FATAL;
         context->phase = 9;
         return;
-    }
-    BYTE now[kStations];
-    {
-        std::lock_guard<std::mutex> guard(context->amStation.lock);
-        for (int station = 0; station < kStations; ++station)
-        {
-            now[station] = static_cast<BYTE>(context->amControl->liveList[station] & 0x04);
-            context->amControl->liveList[station] &= static_cast<BYTE>(~0x08);
-        }
     }
     context->stationLost = wasInRing != 0 && context->amStation.inRing == 0 ? 1 : 0;
     if (context->stationLost != 0 && (context->phase == 3 || context->phase == 5 || context->phase == 1))
@@ -1210,13 +1250,42 @@ void l2_int_handler(L2_CONTEXT* base)
         l2_go_offline(context);
         return;
     }
-    if (std::memcmp(now, context->liveList, sizeof(now)) != 0)
+    bool liveListChanged = false;
+    for (const AMPRO_MESSAGE* event : context->events)
+        liveListChanged = liveListChanged || event == context->liveRequest;
+    context->events.clear();
+    if (!liveListChanged)
+        return;
+    // The list of active stations: read it, trace its changes, and see whether the own
+    // station is in the ring; then ask for the next change.
+    // The read swaps its area with the buffer's: each time it brings the list just copied.
+    AMPRO_MESSAGE* read = context->liveRead;
+    read->length = AMPRO_LIVE_LIST;
+    const BYTE status = LiveListManagement(context, read, 12);
+    if (status == 0xFF)
     {
-        print_las(context->liveList, now);
-        std::memcpy(context->liveList, now, sizeof(now));
+        context->error = SOFT_FATAL;
+        context->phase = 9;
+        return;
     }
-    if (context->amStation.inRing != 0 && (context->phase == 2 || context->phase == 3))
-        l2_start_result(context, 0, 1);
+    if (status == 0 && read->data != nullptr)
+    {
+        BYTE now[kStations];
+        for (int station = 0; station < kStations; ++station)
+            now[station] = static_cast<BYTE>(read->data[station] & 0x04);
+        if (std::memcmp(now, context->liveList, sizeof(now)) != 0)
+        {
+            print_las(context->liveList, now);
+            std::memcpy(context->liveList, now, sizeof(now));
+        }
+        if ((read->data[context->station] & 0x06) == 0x04 && (context->phase == 2 || context->phase == 3))
+            l2_start_result(context, 0, 1);
+    }
+    if (LiveListManagement(context, context->liveRequest, 11) == 0xFF)
+    {
+        context->error = SOFT_FATAL;
+        context->phase = 9;
+    }
 }
 
 SoftContext* ContextOfHandle(ULONG handle)
