@@ -1,6 +1,7 @@
 // The remote-service path of a serial adapter (subsystem 0x76) through the whole transport
 // driver, against a small serial adapter driver of the test: the remote-service connection
-// of a channel, blocks answered at once, held and answered later, refused, and ended by the
+// of a channel, blocks answered at once, held and answered later, cancelled, refused, and
+// ended by the
 // cancel that every close sends first.
 #include <mtransk/TranLib.h>
 
@@ -256,6 +257,19 @@ TEST_F(TranFarlinkTest, BlocksAnsweredAtOnceHeldOrRefusedAllComeBackToTheirChann
     EXPECT_EQ(answer[scp_rb::opcode], 3);
     EXPECT_EQ(answer[scp_rb::response], 0x22);
     EXPECT_EQ(answer[80], 3);
+
+    // Cancelled while the adapter held it: the block comes back unserved rather than never.
+    ASSERT_EQ(Send(handle, FarlinkBlock(4)), 0);
+    held = FakeTs::TakeHeld();
+    ASSERT_EQ(held.size(), 1u);
+    held[0]->IoStatus.Status = STATUS_CANCELLED;
+    held[0]->IoStatus.Information = 0;
+    held[0]->Cancel = TRUE;
+    IoCompleteRequest(held[0], IO_NO_INCREMENT);
+    answer = Receive(handle);
+    ASSERT_EQ(answer.size(), 80u);
+    EXPECT_EQ(answer[scp_rb::opcode], 4);
+    EXPECT_EQ(answer[scp_rb::response], TRAN_FARLINK_UNSERVED);
 
     // Refused by the adapter: the block comes back unserved, once.
     ASSERT_EQ(Send(handle, FarlinkBlock(kOpcodeRefused)), 0);
