@@ -1,8 +1,7 @@
 // The remote-service path of a serial adapter (subsystem 0x76) through the whole transport
 // driver, against a small serial adapter driver of the test: the remote-service connection
 // of a channel, blocks answered at once, held and answered later, cancelled, refused, and
-// ended by the
-// cancel that every close sends first.
+// ended by the cancel that every close sends first.
 #include <mtransk/TranLib.h>
 
 #include <mtransk/TranBinding.h>
