@@ -45,7 +45,8 @@ void StopLoaded()
     g_mtransk = g_sbusk = nullptr;
 }
 
-bool StartDriver(const char16_t* name, PDRIVER_INITIALIZE entry, DRIVER_OBJECT** driver, DEVICE_OBJECT** pdo)
+bool StartDriver(const char16_t* name, PDRIVER_INITIALIZE entry, DRIVER_OBJECT** driver,
+                 DEVICE_OBJECT** pdo)
 {
     *driver = KhLoadDriver(name, entry);
     if (*driver == nullptr)

@@ -27,13 +27,15 @@ NTSTATUS PowerRequestDone(DEVICE_OBJECT*, IRP* irp, PVOID context)
     auto* request = static_cast<PowerRequest*>(context);
     IO_STATUS_BLOCK status = irp->IoStatus;
     if (request->callback != nullptr)
-        request->callback(request->device, request->minor, request->state, request->context, &status);
+        request->callback(request->device, request->minor, request->state, request->context,
+                          &status);
     delete request;
     IoFreeIrp(irp);
     return STATUS_MORE_PROCESSING_REQUIRED;
 }
 
-IRP* BuildPowerIrp(DEVICE_OBJECT* top, UCHAR minor, POWER_STATE_TYPE type, POWER_STATE state, PowerRequest* request)
+IRP* BuildPowerIrp(DEVICE_OBJECT* top, UCHAR minor, POWER_STATE_TYPE type, POWER_STATE state,
+                   PowerRequest* request)
 {
     IRP* irp = IoAllocateIrp(top->StackSize, FALSE);
     irp->IoStatus.Status = STATUS_NOT_SUPPORTED;
@@ -60,9 +62,15 @@ void WaiterDone(DEVICE_OBJECT*, UCHAR, POWER_STATE, PVOID context, IO_STATUS_BLO
 }
 } // namespace
 
-void PoStartNextPowerIrp(IRP*) { ++g_startedPowerIrps; }
+void PoStartNextPowerIrp(IRP*)
+{
+    ++g_startedPowerIrps;
+}
 
-NTSTATUS PoCallDriver(DEVICE_OBJECT* device, IRP* irp) { return IoCallDriver(device, irp); }
+NTSTATUS PoCallDriver(DEVICE_OBJECT* device, IRP* irp)
+{
+    return IoCallDriver(device, irp);
+}
 
 POWER_STATE PoSetPowerState(DEVICE_OBJECT* device, POWER_STATE_TYPE type, POWER_STATE state)
 {
@@ -93,7 +101,8 @@ NTSTATUS PoRequestPowerIrp(DEVICE_OBJECT* device, UCHAR minorFunction, POWER_STA
     return STATUS_PENDING;
 }
 
-NTSTATUS KhSendPowerRequest(DEVICE_OBJECT* physicalDevice, UCHAR minorFunction, POWER_STATE_TYPE type, ULONG state)
+NTSTATUS KhSendPowerRequest(DEVICE_OBJECT* physicalDevice, UCHAR minorFunction,
+                            POWER_STATE_TYPE type, ULONG state)
 {
     Waiter waiter;
     KeInitializeEvent(&waiter.done, NotificationEvent, FALSE);
@@ -113,6 +122,12 @@ ULONG KhReportedPowerState(DEVICE_OBJECT* device, POWER_STATE_TYPE type)
     return found != g_reported.end() ? found->second : 0;
 }
 
-LONG KhStartedPowerIrps() { return g_startedPowerIrps.load(); }
+LONG KhStartedPowerIrps()
+{
+    return g_startedPowerIrps.load();
+}
 
-void KhFailNextPowerRequests(int count) { g_failPowerRequests = count; }
+void KhFailNextPowerRequests(int count)
+{
+    g_failPowerRequests = count;
+}

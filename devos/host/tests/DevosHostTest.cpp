@@ -13,7 +13,10 @@
 namespace
 {
 
-size_t Transports() { return IoGetDeviceInterfaces(kTransportInterfaceClass).size(); }
+size_t Transports()
+{
+    return IoGetDeviceInterfaces(kTransportInterfaceClass).size();
+}
 
 TEST(DevosHostTest, TheSeededSoftbusDeviceOpensOnceTheHostRuns)
 {

@@ -86,7 +86,8 @@ struct FakeTs
         calls.push_back(code);
         switch (code)
         {
-        case IOCTL_L2_TS_OPEN: {
+        case IOCTL_L2_TS_OPEN:
+        {
             const auto* name = static_cast<const char16_t*>(LowMemoryArena::Pointer(words[0], 2));
             opened.emplace_back(name != nullptr ? name : u"");
             words[1] = open ? 0x80000338u : kTsHandle;
@@ -97,7 +98,8 @@ struct FakeTs
             words[1] = (words[0] & 0xFFFF) == kTsHandle ? 0 : 0x800000CFu;
             open = open && words[1] != 0;
             return Complete(irp, STATUS_SUCCESS, 8);
-        case IOCTL_L2_TS_CANCEL: {
+        case IOCTL_L2_TS_CANCEL:
+        {
             words[2] = (words[0] & 0xFFFF) == kTsHandle ? 0 : 0x800000CFu;
             std::vector<IRP*> ended;
             ended.swap(held);
@@ -106,7 +108,8 @@ struct FakeTs
                 Finish(pending, 96);
             return Complete(irp, STATUS_SUCCESS, 12);
         }
-        case IOCTL_L2_TS_REQUEST: {
+        case IOCTL_L2_TS_REQUEST:
+        {
             BYTE* block = Block(irp);
             const BYTE opcode = block[scp_rb::opcode];
             if (opcode >= 10 && opcode <= 12)
@@ -140,7 +143,8 @@ struct FakeTs
     }
     static NTSTATUS Entry(DRIVER_OBJECT* driver, const std::u16string&)
     {
-        for (UCHAR major : {IRP_MJ_CREATE, IRP_MJ_CLOSE, IRP_MJ_CLEANUP, IRP_MJ_DEVICE_CONTROL, IRP_MJ_PNP})
+        for (UCHAR major :
+             {IRP_MJ_CREATE, IRP_MJ_CLOSE, IRP_MJ_CLEANUP, IRP_MJ_DEVICE_CONTROL, IRP_MJ_PNP})
             driver->MajorFunction[major] = &Dispatch;
         driver->DriverExtension->AddDevice = &AddDevice;
         return STATUS_SUCCESS;
@@ -202,7 +206,8 @@ protected:
     {
         Bytes received(1104, 0);
         WORD length = 0;
-        if (SCP_receive(handle, timeout, &length, static_cast<WORD>(received.size()), received.data()) != 0)
+        if (SCP_receive(handle, timeout, &length, static_cast<WORD>(received.size()),
+                        received.data()) != 0)
             return {};
         received.resize(length);
         return received;
