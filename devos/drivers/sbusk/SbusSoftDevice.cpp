@@ -1698,7 +1698,7 @@ LONG Qnl2_SoftRequest(L2_CONTEXT* base, ULONG handle, ULONG block, IRP* irp)
     auto* context = static_cast<SoftContext*>(base);
     BYTE* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(block, kSoftApbSize));
     if (apb == nullptr)
-        return 1;
+        return SOFT_BAD_BLOCK;
     int slot = -1;
     SoftUser* user = FindUser(context, handle, &slot);
     const BYTE opcode = apb[kOpcode] & 0x9F;

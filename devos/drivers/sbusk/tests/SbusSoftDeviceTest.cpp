@@ -483,6 +483,10 @@ TEST_F(SoftDeviceTest, RecordsWithAddressesAreRefusedFromUserModeAndForStaleHand
     EXPECT_EQ(request->sent, STATUS_SUCCESS);
     EXPECT_EQ(apb[4], 0x0D);
     EXPECT_EQ(apb[9], 0x0B);
+    // A request without a block is answered in its record.
+    auto empty = m_a.Send(nullptr);
+    EXPECT_EQ(empty->sent, STATUS_SUCCESS);
+    EXPECT_EQ(empty->words[3], 0x800000CEu);
 }
 
 TEST_F(SoftDeviceTest, UpdatesBringTheAdapterTableToTheRegistry)
