@@ -112,6 +112,8 @@ struct L4_RQB
     void* user = nullptr;
     WORD response = 0;
     BYTE work[14] = {};
+using l4_rqb = L4_RQB;
+
     // Open channel.
     BYTE chan_index = 0;
     BYTE user_handle = 0;
@@ -142,6 +144,9 @@ struct TRAN_CHANNEL;
 struct TRAN_DEVICE;
 struct TRAN_CONN;
 
+// The response of a remote-service block that its link layer refused or never served.
+inline constexpr BYTE TRAN_FARLINK_UNSERVED = 0x60;
+
 // A transport request in flight.
 struct TRAN_REQ
 {
@@ -157,7 +162,7 @@ inline constexpr int kTranConnSlots = 150;
 // What channel and device records share.
 struct TRAN_PATH
 {
-    ULONG isChannel = 0;
+    ULONG is_channel = 0;
     BYTE path = 0;
     BYTE pathInfo[18] = {};
     TRAN_DEVICE* device = nullptr;
@@ -192,21 +197,32 @@ struct TRAN_DEVICE : TRAN_PATH
     ULONG initialised = 0;
     ULONG minSap = 0;
     ULONG maxSap = 0;
-    ULONG cnState[256] = {};
-    WORD cnNext[256] = {};
-    ULONG cnFreeHead = 0;
-    ULONG cnFreeTail = 0;
+    // Per local SAP number: the next free SAP (0 = none) and its state (0 free, 1 in use by
+    // a QnL4 connection, 2 taken by another service of the device).
+    struct CN_ENTRY
+    {
+        WORD next = 0;
+        ULONG cn_state = 0;
+    } cn_table[256];
+    ULONG cn_free_head = 0;
+    ULONG cn_free_tail = 0;
     BYTE ownAddress = 0;
     ULONG resourcesReserved = 0;
-    ULONG l2RqbCount = 5;
-    ULONG l2BufCount = 5;
-    ULONG checkLsaps = 0;
+    ULONG l2_rqb_count = 5;
+    ULONG l2_buf_count = 5;
+    ULONG check_lsaps = 0;
     // QnL4 resources.
-    std::deque<BYTE*> lowerRqbs;
-    std::deque<BYTE*> lowerMem; // at most 755
-    BYTE lasImage[127] = {};
-    BYTE engineHandle = 0;
-    void (*engineLowerDone)(BYTE* apb) = nullptr;
+    // Free APBs for the engine, linked through the APB's link word (taken at the head,
+    // returned at the tail), and the ring of free 244-byte link-layer buffers.
+    BYTE* lower_rqb_head = nullptr;
+    BYTE* lower_rqb_tail = nullptr;
+    ULONG lower_mem_count = 0;
+    ULONG lower_mem_get = 0;
+    ULONG lower_mem_put = 0;
+    BYTE* lower_mem[755] = {};
+    BYTE las_image[127] = {};
+    BYTE engine_handle = 0;
+    void (*engine_lower_done)(BYTE* apb) = nullptr;
     // Connections.
     TRAN_CONN* connTable[kTranConnSlots] = {};
     BYTE connSeq[kTranConnSlots] = {};
