@@ -4,6 +4,8 @@
 #include <cardprog/CEpromDlg.h>
 #include <cardprog/CardprogLibrary.h>
 
+#include <texts/Resbroker.h>
+
 #include <clocale>
 #include <dlfcn.h>
 
@@ -15,7 +17,10 @@ CCardprogApp& TheCardprogApp()
 
 std::string sLoadResString(unsigned id)
 {
-    return CardprogText(id);
+    std::string text;
+    if (id > 0xFFFF || !Resbroker_GetStringA(kCardprogTextBase + static_cast<int>(id), text))
+        return {};
+    return text;
 }
 
 long CCardprogApp::GetAppLanguage(unsigned)

@@ -110,6 +110,16 @@ TEST(CardprogAppletTest, TheLanguageNamesTheHelpFileAndTheExitClearsThePassingVa
     DvSP_SetLanguageExtension("");
 }
 
+TEST(CardprogAppletTest, EveryTextTheAppletLoadsHasItsEnglishText)
+{
+    for (const unsigned id : {21u, 32u, 33u, 50u, 51u, 64u, 65u, 32774u, 32775u, 32776u, 32777u,
+                              32778u, 32780u, 32781u, 32782u, 32783u})
+        EXPECT_FALSE(sLoadResString(id).empty()) << id;
+    EXPECT_TRUE(sLoadResString(99).empty());
+    // A number beyond the applet's range never reaches the texts of another range.
+    EXPECT_TRUE(sLoadResString(0x10015).empty());
+}
+
 TEST(CardprogAppletTest, TheProgrammersFirmwareMustBeRecentEnough)
 {
     EXPECT_FALSE(IsProgrammerVersionAccepted(0x0010, 0x0F));
@@ -181,7 +191,7 @@ TEST_F(CEpromDlgTest, TheResourcesDialogShowsOffersAndClosesWithoutThem)
     const std::string ndi = "System\\CurrentControlSet\\Services\\mcard\\Ndi";
     // No offer at all: the mark is written and the dialog ends at once with 0.
     {
-        CDialogResources resources(CardprogText(50), "mcard");
+        CDialogResources resources(sLoadResString(50), "mcard");
         m_script.Then([](CDialog&) { return 0; });
         resources.DoModal();
         std::string mark;
@@ -191,7 +201,7 @@ TEST_F(CEpromDlgTest, TheResourcesDialogShowsOffersAndClosesWithoutThem)
     }
     DvSP_RegSetValue(ndi.c_str(), "IRQConfig", "5,7,9");
     DvSP_RegSetValue(ndi.c_str(), "IOConfig", "0378-037F,0278-027F");
-    CDialogResources resources(CardprogText(50), "mcard");
+    CDialogResources resources(sLoadResString(50), "mcard");
     m_script.Then(
         [&](CDialog& d)
         {

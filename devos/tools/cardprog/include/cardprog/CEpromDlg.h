@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-// The applet's own texts by id (its string table).
-const char* CardprogText(unsigned id);
-
 // The programmer's firmware version from its version record: accepted from 1.10 on.
 bool IsProgrammerVersionAccepted(WORD versionWord, BYTE minorByte);
 
