@@ -39,7 +39,9 @@ int CCardprogApp::ExitInstance()
 {
     if (m_hiResourceDLL != nullptr && ::dlclose(m_hiResourceDLL) == 0)
         m_hiResourceDLL = nullptr;
-    for (const char* name : {"CallingApp", "LangExt", "WinLang"})
-        DvSP_RegDelValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", name);
+    // On the newer platform the settings dialog clears the passing values when it applies.
+    if (!DvSP_IsNewerPlatform())
+        for (const char* name : {"CallingApp", "LangExt", "WinLang"})
+            DvSP_RegDelValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", name);
     return 0;
 }

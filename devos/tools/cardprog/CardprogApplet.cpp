@@ -143,7 +143,8 @@ extern "C" LONG DvSP_GetPlatform(DWORD* platformId, DWORD* buildNumber)
     struct utsname name;
     if (::uname(&name) != 0)
         return -1;
-    *platformId = 2; // the NT line: services, security and the newer registry access
-    *buildNumber = 0;
+    const DvSP_PlatformVersion version = DvSP_GetPlatformVersion();
+    *platformId = version.dwPlatformId;
+    *buildNumber = version.dwBuildNumber;
     return 0;
 }

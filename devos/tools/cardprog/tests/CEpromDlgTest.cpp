@@ -108,6 +108,17 @@ TEST(CardprogAppletTest, TheLanguageNamesTheHelpFileAndTheExitClearsThePassingVa
     EXPECT_NE(DvSP_RegGetValue(dvmcp, "WinLang", &text), 0);
     EXPECT_EQ(sLoadResString(32), "Memory Card Parameter Assignmt.");
     DvSP_SetLanguageExtension("");
+
+    // On the newer platform the passing values stay at unload: the dialog clears them.
+    const DvSP_PlatformVersion saved = DvSP_GetPlatformVersion();
+    DvSP_PlatformVersion newer = saved;
+    newer.dwMajorVersion = 6;
+    DvSP_SetPlatformVersion(newer);
+    DvSP_RegSetValue(dvmcp, "LangExt", "A");
+    CCardprogApp second;
+    second.ExitInstance();
+    DvSP_SetPlatformVersion(saved);
+    EXPECT_EQ(DvSP_RegGetValue(dvmcp, "LangExt", &text), 0);
 }
 
 TEST(CardprogAppletTest, EveryTextTheAppletLoadsHasItsEnglishText)

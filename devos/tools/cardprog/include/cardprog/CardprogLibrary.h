@@ -56,6 +56,21 @@ unsigned LanguageIdForLetter(char letter);
 // by the extension; other names stay as they are.
 std::string LanguageModuleName(const std::string& moduleName, const std::string& extension);
 
+// The platform's version as the tools' newer-platform test reads it.
+struct DvSP_PlatformVersion
+{
+    DWORD dwPlatformId = 2; // the NT line
+    DWORD dwMajorVersion = 5;
+    DWORD dwBuildNumber = 0;
+};
+// The version this system reports. It is the NT line below the newer platform: the tools keep
+// their configuration in the registry store themselves and find the programmer's hardware in
+// the firmware tables and sysfs. The newer platform's paths run when a version above 5 is set.
+DvSP_PlatformVersion DvSP_GetPlatformVersion();
+void DvSP_SetPlatformVersion(const DvSP_PlatformVersion& version);
+// The newer platform: the NT line with a major version above 5.
+bool DvSP_IsNewerPlatform();
+
 // Terminal services: the sessions of this system are the users' own, so the session lock
 // needs no session number; 0.
 int DvMCP_IsTerminalServicesEnabled();
