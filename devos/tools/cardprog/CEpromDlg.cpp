@@ -101,6 +101,12 @@ CEpromDlg::CEpromDlg(CWnd* pParent, unsigned setupFlags, const SmBiosReader& fir
     m_model.bSetup = setupFlags;
 }
 
+void CEpromDlg::ShowWarning(unsigned textId, unsigned captionId)
+{
+    AfxMessageBox(CString(sLoadResString(textId).c_str()), MB_OK | MB_ICONWARNING,
+                  CString(sLoadResString(captionId).c_str()));
+}
+
 bool CEpromDlg::AskYesNo(unsigned textId, unsigned captionId)
 {
     return AfxMessageBox(CString(sLoadResString(textId).c_str()), MB_YESNO | MB_ICONQUESTION,

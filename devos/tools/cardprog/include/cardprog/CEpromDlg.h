@@ -56,6 +56,7 @@ private:
     bool AskYesNo(unsigned textId, unsigned captionId) override;
     void RestartComputer() override { m_bRestartRequested = true; }
     void PostTrayControl(unsigned long, unsigned) override {}
+    void ShowWarning(unsigned textId, unsigned captionId) override;
     void EnableLpt(bool enable);
     void SelectPort(const std::string& text, bool prefix);
     void StartWatchdog();
