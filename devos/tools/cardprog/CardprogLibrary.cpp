@@ -74,6 +74,11 @@ long QueryText(HKEY key, const std::string& name, std::string* text)
 }
 } // namespace
 
+std::recursive_mutex& DvSP_RegistryLock()
+{
+    return RegistryLock();
+}
+
 std::string CardprogSystemFolder()
 {
     if (const char* dir = std::getenv("ZEL_SYSTEM_DIR"); dir != nullptr && *dir == '/')

@@ -4,6 +4,7 @@
 
 #include <registry/Registry.h>
 
+#include <mutex>
 #include <string>
 
 inline constexpr long DvSP_ERR_ONE_INSTANCE_ACTIVE = 8001;
@@ -36,6 +37,9 @@ long DvSP_RegDelValue(const char* key, const char* name);
 long DvSP_RegCopyKey(const char* source, const char* target);
 long DvSP_RegCopyKeyTyped(const char* source, const char* target, int overrideExisting);
 int DvMCP_RegKeyExists(const char* key, REGSAM access);
+
+// The library's registry lock, held by the functions that say so.
+std::recursive_mutex& DvSP_RegistryLock();
 
 std::string sKeyConcat(const std::string& a, const std::string& b);
 std::string sKeyConcat(const std::string& a, const std::string& b, const std::string& c);
