@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-const std::array<TraceDriverInfo, kTraceDriverCount> kTraceDrivers = {{
+constexpr std::array<TraceDriverInfo, kTraceDriverCount> kTraceDrivers = {{
     {"mtrans", "ActivMtrans", "LevelButtonMtrans", "LevelActivMtrans", "mtrans", "mtransk",
      "400000ff", "mtrans(32)", 1066, 1078, 1079},
     {"pttransx", "ActivPttransx", "LevelButtonPttransx", "LevelActivPttransx", "pttransx", nullptr,
@@ -41,6 +41,44 @@ const std::array<TraceDriverInfo, kTraceDriverCount> kTraceDrivers = {{
     {"tsad", "ActivTsad", "LevelButtonTsad", "LevelActivTsad", "tsad", "tsadk", "200000ff",
      "tsad(32)", 1106, 1107, 1108},
 }};
+
+namespace
+{
+// A driver's stored names are a prefix followed by its word with a capital first letter.
+constexpr bool NamedByRule(const char* name, const char* prefix, const char* word)
+{
+    size_t at = 0;
+    for (; prefix[at] != 0; ++at)
+    {
+        if (name[at] != prefix[at])
+            return false;
+    }
+    const char first =
+        word[0] >= 'a' && word[0] <= 'z' ? static_cast<char>(word[0] - 'a' + 'A') : word[0];
+    if (name[at] != first)
+        return false;
+    for (size_t i = 1;; ++i)
+    {
+        if (name[at + i] != word[i])
+            return false;
+        if (word[i] == 0)
+            return true;
+    }
+}
+
+constexpr bool AllDriversNamedByRule()
+{
+    for (const TraceDriverInfo& d : kTraceDrivers)
+    {
+        if (!NamedByRule(d.activName, "Activ", d.word) ||
+            !NamedByRule(d.levelButtonName, "LevelButton", d.word) ||
+            !NamedByRule(d.levelActivName, "LevelActiv", d.word))
+            return false;
+    }
+    return true;
+}
+static_assert(AllDriversNamedByRule(), "a driver's names follow Activ, LevelButton, LevelActiv");
+} // namespace
 
 namespace
 {
