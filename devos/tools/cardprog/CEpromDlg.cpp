@@ -202,11 +202,13 @@ void CEpromDlg::EnableLpt(bool enable)
 int CEpromDlg::GetLPTList(std::vector<std::string>* list) const
 {
     list->clear();
-    // The parallel ports the kernel knows, as the system names them.
+    // The parallel ports the kernel knows, as the system names them; the newer platform
+    // lists none.
     std::error_code error;
     std::vector<int> numbers;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(CardprogSysfsRoot() + "/class/parport", error))
+    for (const auto& entry : std::filesystem::directory_iterator(
+             DvSP_IsNewerPlatform() ? std::string() : CardprogSysfsRoot() + "/class/parport",
+             error))
     {
         const std::string name = entry.path().filename().string();
         if (name.rfind("parport", 0) == 0 && name.size() > 7)
@@ -670,15 +672,54 @@ void CEpromDlg::OnSelchangeLpt()
     combo->setCurrentIndex(combo->findText(QString::fromLatin1(LptText().c_str())));
 }
 
+ProgrammerFirmware CheckProgrammerFirmware(const McardUsbControl& control)
+{
+    const std::optional<std::vector<BYTE>> info = control(IOCTL_MCARDUSB_GET_INFO, {});
+    if (!info || info->size() < 9)
+        return ProgrammerFirmware::Allowed;
+    const std::optional<std::vector<BYTE>> text = control(IOCTL_MCARDUSB_GET_STRING, {(*info)[6]});
+    if (!text)
+        return ProgrammerFirmware::Allowed;
+    static const char kProgrammer[] = "PROMMER";
+    for (size_t i = 0; i < 7; ++i)
+    {
+        // Wide characters, low byte first.
+        if (text->size() < 2 * i + 2 || (*text)[2 * i] != static_cast<BYTE>(kProgrammer[i]) ||
+            (*text)[2 * i + 1] != 0)
+            return ProgrammerFirmware::NotTheProgrammer;
+    }
+    const std::optional<std::vector<BYTE>> version = control(IOCTL_MCARDUSB_GET_VERSION, {});
+    if (!version || version->size() < 18)
+        return ProgrammerFirmware::Allowed;
+    const WORD word = static_cast<WORD>((*version)[12] | (*version)[13] << 8);
+    return IsProgrammerVersionAccepted(word, (*version)[5]) ? ProgrammerFirmware::Allowed
+                                                            : ProgrammerFirmware::TooOld;
+}
+
 int CEpromDlg::IsSwitchtoUSBPosible()
 {
-    // The programmer's own driver answers for its firmware; when it is not attached (its
-    // device cannot be opened) the switch is allowed.
+    auto* flash = qobject_cast<QAbstractButton*>(GetDlgItemWidget(1019));
+    if (flash != nullptr && flash->isChecked())
+    {
+        AfxMessageBox(CString(sLoadResString(32777).c_str()), MB_OK | MB_ICONQUESTION,
+                      CString(sLoadResString(32774).c_str()));
+        return 0;
+    }
+    // When the programmer is not attached (its device cannot be opened) the switch is allowed.
     const int fd = ::open("/dev/mcardusb", O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return 1;
+    // The programmer's driver lies outside this system and has no Linux build that answers
+    // its controls: an unanswered control allows the switch.
+    const ProgrammerFirmware firmware = CheckProgrammerFirmware(
+        [](DWORD, const std::vector<BYTE>&) -> std::optional<std::vector<BYTE>>
+        { return std::nullopt; });
     ::close(fd);
-    return 1;
+    if (firmware == ProgrammerFirmware::Allowed)
+        return 1;
+    AfxMessageBox(CString(sLoadResString(32780).c_str()), MB_OK | MB_ICONWARNING,
+                  CString(sLoadResString(32).c_str()));
+    return 0;
 }
 
 void CEpromDlg::OnOK()

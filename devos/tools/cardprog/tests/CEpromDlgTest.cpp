@@ -139,6 +139,71 @@ TEST(CardprogAppletTest, TheProgrammersFirmwareMustBeRecentEnough)
     EXPECT_FALSE(IsProgrammerVersionAccepted(0x5000, 0xFF));
 }
 
+TEST(CardprogAppletTest, OnlyTheProgrammersRecentFirmwareRefusesNothing)
+{
+    using Bytes = std::vector<BYTE>;
+    auto wide = [](const char* text)
+    {
+        Bytes bytes;
+        for (const char* c = text; *c != 0; ++c)
+            bytes.insert(bytes.end(), {static_cast<BYTE>(*c), 0});
+        bytes.resize(256, 0);
+        return bytes;
+    };
+    auto version = [](WORD word, BYTE minor)
+    {
+        Bytes record(18, 0);
+        record[5] = minor;
+        record[12] = static_cast<BYTE>(word);
+        record[13] = static_cast<BYTE>(word >> 8);
+        return record;
+    };
+    Bytes info(9, 0);
+    info[6] = 3;
+    struct Case
+    {
+        const char* name;
+        std::optional<Bytes> info, text, version;
+        ProgrammerFirmware result;
+    };
+    const Case cases[] = {
+        {"no answer", std::nullopt, std::nullopt, std::nullopt, ProgrammerFirmware::Allowed},
+        {"short information", Bytes(8, 0), wide("PROMMER"), version(0x10, 0x10),
+         ProgrammerFirmware::Allowed},
+        {"no string", info, std::nullopt, version(0, 0), ProgrammerFirmware::Allowed},
+        {"another device", info, wide("PRINTER"), version(0x10, 0x10),
+         ProgrammerFirmware::NotTheProgrammer},
+        {"narrow text", info, Bytes{'P', 'R', 'O', 'M', 'M', 'E', 'R', 0}, version(0x10, 0x10),
+         ProgrammerFirmware::NotTheProgrammer},
+        {"old firmware", info, wide("PROMMER V1"), version(0x10, 0x0F), ProgrammerFirmware::TooOld},
+        {"recent firmware", info, wide("PROMMER V1"), version(0x10, 0x10),
+         ProgrammerFirmware::Allowed},
+        {"no version", info, wide("PROMMER"), std::nullopt, ProgrammerFirmware::Allowed},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<DWORD> asked;
+        const ProgrammerFirmware result = CheckProgrammerFirmware(
+            [&](DWORD code, const Bytes& input) -> std::optional<Bytes>
+            {
+                asked.push_back(code);
+                if (code == IOCTL_MCARDUSB_GET_INFO)
+                    return c.info;
+                if (code == IOCTL_MCARDUSB_GET_STRING)
+                {
+                    EXPECT_EQ(input, Bytes{3}) << c.name; // byte 6 of the information
+                    return c.text;
+                }
+                return c.version;
+            });
+        EXPECT_EQ(result, c.result) << c.name;
+        if (c.result == ProgrammerFirmware::NotTheProgrammer)
+        {
+            EXPECT_EQ(asked.size(), 2u) << c.name; // the version is not asked for
+        }
+    }
+}
+
 class CEpromDlgTest : public ::testing::Test
 {
 protected:
@@ -195,6 +260,22 @@ TEST_F(CEpromDlgTest, ChoosingTheSecondParallelPortInstallsTheExternalProgrammer
     EXPECT_EQ(DvMCP_RegKeyExists("System\\CurrentControlSet\\Services\\mcard", KEY_READ), 1);
     DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", &text);
     EXPECT_EQ(text, "");
+}
+
+TEST_F(CEpromDlgTest, TheNewerPlatformListsNoParallelPorts)
+{
+    const DvSP_PlatformVersion saved = DvSP_GetPlatformVersion();
+    DvSP_PlatformVersion newer = saved;
+    newer.dwMajorVersion = 6;
+    DvSP_SetPlatformVersion(newer);
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            EXPECT_EQ(qobject_cast<QComboBox*>(d.GetDlgItemWidget(1013))->count(), 0);
+            return IDCANCEL;
+        });
+    StartCpl(nullptr, 0);
+    DvSP_SetPlatformVersion(saved);
 }
 
 TEST_F(CEpromDlgTest, TheResourcesDialogShowsOffersAndClosesWithoutThem)
