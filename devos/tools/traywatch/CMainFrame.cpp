@@ -9,9 +9,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 #include <strings.h>
+#include <unistd.h>
 
 namespace
 {
@@ -70,6 +73,25 @@ long DvMSP_RegDelValue(const char* keyPath, const char* name)
     const LONG result = RegDeleteValueA(key, name);
     RegCloseKey(key);
     return result;
+}
+
+long DvMSP_DllLoad(const char* name, void** handle)
+{
+    void* library = nullptr;
+    const std::string file = name == nullptr ? "" : name;
+    if (!file.empty() && file.find_first_of("/\\") == std::string::npos)
+    {
+        char path[PATH_MAX] = {};
+        const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+        const std::string exe(path, n > 0 ? static_cast<size_t>(n) : 0);
+        if (const size_t slash = exe.rfind('/'); slash != std::string::npos)
+            library = ::dlopen((exe.substr(0, slash + 1) + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    if (handle != nullptr)
+        *handle = library;
+    if (library == nullptr)
+        QN_TRACE(TRC_FE, "SSP", "DvMSP_DllLoad: ", "%s not loaded", file.c_str());
+    return library != nullptr ? 0 : 8102;
 }
 
 bool TraywatchReadEpSetting(DWORD* setting)

@@ -33,14 +33,6 @@ namespace
 constexpr const char* kAppletKey = "SOFTWARE\\HALVREN\\VARNE\\DvMCP";
 std::atomic<bool> g_suspend{false};
 
-std::string ProgramFolder()
-{
-    char path[PATH_MAX] = {};
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
-    const std::string exe(path, n > 0 ? static_cast<size_t>(n) : 0);
-    return exe.substr(0, exe.rfind('/'));
-}
-
 // The "window" a watchdog publishes is its process id; it counts only while that process is
 // a watchdog.
 bool IsTraywatch(unsigned long pid)
@@ -251,8 +243,7 @@ public:
     bool OpenApplet() override
     {
         // The applet from the program's own folder, by absolute path.
-        m_hCplDll = ::dlopen((ProgramFolder() + "/" + m_strCplName).c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (m_hCplDll == nullptr)
+        if (m_hCplDll == nullptr && DvMSP_DllLoad(m_strCplName.c_str(), &m_hCplDll) != 0)
             return false;
         using StartFn = LONG (*)(HWND, DWORD);
         auto* start = reinterpret_cast<StartFn>(::dlsym(m_hCplDll, m_strCplEntry.c_str()));

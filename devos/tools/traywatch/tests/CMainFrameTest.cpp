@@ -141,6 +141,18 @@ TEST(TraywatchOptionsTest, OptionsAreReadWhateverTheirFirstCharacter)
         TraywatchUsage().rfind("Usage: traywatch [-ti1][-close][-App=<..>][-LangExt=<..>]", 0), 0u);
 }
 
+TEST(TraywatchLibraryTest, LibrariesLoadFromTheWatchdogsFolderByNameOnly)
+{
+    for (const char* name : {"Cardprog.cpl", "../lib/libc.so.6", "/lib/x86_64-linux-gnu/libc.so.6",
+                             "sub\\x.so", "", "libc.so.6"})
+    {
+        void* handle = reinterpret_cast<void*>(1);
+        EXPECT_EQ(DvMSP_DllLoad(name, &handle), 8102) << name;
+        EXPECT_EQ(handle, nullptr) << name;
+    }
+    EXPECT_EQ(DvMSP_DllLoad(nullptr, nullptr), 8102);
+}
+
 TEST(TraywatchLanguageTest, TheOptionsChooseTheLanguage)
 {
     zeltest::ScopedRegistry registry;

@@ -158,6 +158,10 @@ private:
 void DvMSP_GetLanguage(const TraywatchOptions& options, std::string* language,
                        std::string* extension);
 
+// Loads a library from the watchdog's own folder by its file name, never by the search
+// order; a name with a path separator is refused. 0, or 8102 with a null handle.
+long DvMSP_DllLoad(const char* name, void** handle);
+
 // The shared values in the applet's key.
 bool TraywatchReadEpSetting(DWORD* setting);
 long DvMCP_RegSetValue(const char* key, const char* name, const std::string& text);
