@@ -273,6 +273,11 @@ public:
     // The kernel's device events of the programmer, read when they arrive.
     void* RegisterDeviceNotification(const GUID&) override
     {
+        if (m_notifier != nullptr)
+        {
+            m_notifier->setEnabled(false);
+            m_notifier.release()->deleteLater();
+        }
         m_watch = UeventWatch::Open();
         if (m_watch == nullptr)
             return nullptr;
@@ -283,6 +288,8 @@ public:
                              ZelGuard(
                                  [this]
                                  {
+                                     if (m_watch == nullptr)
+                                         return;
                                      for (const DeviceEvent& e : m_watch->ReadEvents())
                                          m_pMainWnd->OnDeviceChange(e.event, &e.record);
                                  });
@@ -293,7 +300,10 @@ public:
     {
         if (handle == nullptr || handle != m_watch.get())
             return false;
-        m_notifier.reset();
+        // The applet may end the watching from inside the notifier's own signal (its modal
+        // run dispatches the watchdog's messages): the notifier goes once that has returned.
+        m_notifier->setEnabled(false);
+        m_notifier.release()->deleteLater();
         m_watch.reset();
         return true;
     }
