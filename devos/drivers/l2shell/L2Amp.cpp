@@ -42,12 +42,6 @@ void UnlockLists(L2Device* device) { Write16(device, 12, 2); }
 USHORT Link(const L2Device* device, ULONG offset) { return Get16(device->memory, offset); }
 void SetLink(L2Device* device, ULONG offset, USHORT value) { Put16(device->memory, offset, value); }
 
-void InitHead(L2Device* device, ULONG head)
-{
-    SetLink(device, head, static_cast<USHORT>(head));
-    SetLink(device, head + 2, static_cast<USHORT>(head));
-}
-
 void Append(L2Device* device, ULONG head, ULONG element)
 {
     const USHORT last = Link(device, head + 2);
@@ -104,51 +98,6 @@ void ToHost(L2Device* device, BYTE* block, ULONG field)
         Put32(block, field, address + HostViewBase(device));
 }
 
-void Layout(L2Device* device)
-{
-    for (ULONG head = 0; head <= 36; head += 4)
-        InitHead(device, head);
-    SetLink(device, 40, 0xFFFF);
-    SetLink(device, 42, 0xFFFF);
-    InitHead(device, 44);
-    for (ULONG word : {48u, 52u, 54u, 56u})
-        SetLink(device, word, static_cast<USHORT>(word));
-    InitHead(device, 60);
-    for (ULONG entry = 0; entry < kHighestSap + 3u; ++entry)
-    {
-        BYTE* sap = device->memory + 112 + entry * 12;
-        InitHead(device, 112 + entry * 12);
-        InitHead(device, 112 + entry * 12 + 4);
-        sap[8] = 0;
-        sap[9] = 127;
-        sap[10] = 0xFE;
-        sap[11] = 0;
-    }
-    InitHead(device, 148 + 12 * kHighestSap);
-    InitHead(device, 152 + 12 * kHighestSap);
-    device->amp.probeBlock = 324 + 12 * kHighestSap;
-}
-
-void ProgramChip(L2Device* device, const AmpBusParams& p, USHORT busMode)
-{
-    auto capped = [](USHORT value, USHORT add) { return static_cast<USHORT>(std::min<int>(value + add, 1023)); };
-    Write16(device, 0, busMode == 0x2000 ? static_cast<USHORT>(p.minSlaveInterval) : p.ttr);
-    Write16(device, 8, static_cast<USHORT>(128 + 64 + (p.stationKind == 0x30 ? 4 : 0) + busMode));
-    Write16(device, 12, 0xC200);
-    Write16(device, 14, 0);
-    Write16(device, 16, 0);
-    Write16(device, 18, p.tslot);
-    Write16(device, 20, capped(p.tid1, 5));
-    Write16(device, 22, capped(p.tid2, 2));
-    Write16(device, 24, capped(p.trdy, 2));
-    Write16(device, 26, amp_baud_divisor(p.baudIndex));
-    Write8(device, 28, p.ownAddress);
-    Write8(device, 29, kHighestSap);
-    Write8(device, 30, p.gap);
-    Write8(device, 33, p.tqui);
-    Write8(device, 34, p.highestAddress);
-    Write8(device, 38, static_cast<BYTE>(p.chipValue1 << 4 | (p.retries & 0x0F)));
-}
 } // namespace
 
 USHORT amp_baud_divisor(BYTE index)
@@ -157,7 +106,7 @@ USHORT amp_baud_divisor(BYTE index)
     return index < 12 ? kDivisor[index] : 0;
 }
 
-BYTE amp_check_bus_params(const AmpBusParams& p, BYTE allowedHighest, USHORT busMode)
+BYTE amp_check_bus_params(const amp_bus_params& p, BYTE allowedHighest, USHORT busMode)
 {
     if (p.tslot >= 0x4000)
         return 23;
@@ -193,7 +142,7 @@ BYTE amp_check_bus_params(const AmpBusParams& p, BYTE allowedHighest, USHORT bus
         return 23;
     if (busMode == 0x2000 && p.minSlaveInterval > 65406)
         return 28;
-    if (p.chipValue1 == 0 || p.chipValue1 > 15)
+    if (p.chip_value_1 == 0 || p.chip_value_1 > 15)
         return 30;
     if (p.retries > 15)
         return 31;
@@ -206,9 +155,9 @@ BYTE amp_check_bus_params(const AmpBusParams& p, BYTE allowedHighest, USHORT bus
     return 0;
 }
 
-AmpBusParams bus_params_of(const BusConfig& c)
+amp_bus_params bus_params_of(const BusConfig& c)
 {
-    AmpBusParams p;
+    amp_bus_params p;
     p.ownAddress = c.ts_adr;
     p.highestAddress = c.highest_adr;
     p.stationKind = c.act_station != 0 ? 0x30 : 0;
@@ -223,10 +172,88 @@ AmpBusParams bus_params_of(const BusConfig& c)
     p.inRing = c.cs_ctrl_in_ring;
     p.outOfRing = 0;
     p.reportLength = c.act_station != 0 ? c.time_report_send : 0;
-    p.chipValue1 = 2;
+    p.chip_value_1 = 2;
     p.retries = static_cast<BYTE>(c.retries);
     p.gap = c.tgap;
     return p;
+}
+
+namespace
+{
+// The machine's view of the device: its configuration, written before the instance opens.
+void FillInstance(L2Device* device)
+{
+    amp_instance& inst = device->amp;
+    inst.device = device;
+    inst.created = 1;
+    inst.allowedHighest = 126;
+    inst.segments1 = 1;
+    inst.segments2 = 1;
+    inst.eventBuffer = device->ampEvents.data();
+    inst.eventLength = static_cast<BYTE>(device->ampEvents.size());
+    inst.control = device->control;
+    inst.highestSap = kHighestSap;
+    inst.hostBase = HostViewBase(device);
+    inst.sharedBase = inst.hostBase;
+    inst.areaOffset = 0;
+    inst.mode_word_2 = 128;
+    inst.mode_word_5 = 64;
+    inst.mode_word_4 = device->config.subnet_typ == 1 ? 0x2000 : 0;
+    inst.respMaster = 0;
+}
+
+// Closes the device's machine channels that are open.
+void CloseMachineChannels(L2Device* device)
+{
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        if (!device->ampChannelOpen[kind])
+            continue;
+        amp_mgmt_record close;
+        close.code = L2_CLOSE_CHANNEL;
+        close.channel = device->ampChannel[kind];
+        amp_mgmt_request(&close);
+        device->ampChannelOpen[kind] = false;
+    }
+}
+
+void CloseInstance(L2Device* device)
+{
+    CloseMachineChannels(device);
+    amp_mgmt_record close;
+    close.code = AMP_CLOSE;
+    close.pointer1 = &device->amp;
+    amp_mgmt_request(&close);
+}
+
+// The machine's in-ring check needs the chip's interrupt work to notice a missing probe; a
+// chip that stops answering raises no interrupt, so the interface checks the probe from its
+// own timer thread instead, and the machine is given no check times of its own.
+amp_bus_params MachineParams(const BusConfig& config)
+{
+    amp_bus_params params = bus_params_of(config);
+    params.inRing = 0;
+    params.outOfRing = 0;
+    params.reportLength = 0;
+    return params;
+}
+} // namespace
+
+LONG set_machine_mode(L2Device* device, int mode)
+{
+    const amp_bus_params params = MachineParams(device->config);
+    amp_mgmt_record record;
+    record.code = AMP_START_STOP;
+    record.pointer1 = &device->amp;
+    record.parameter = mode == 1 ? 0x01 : 0x02;
+    record.pointer2 = mode == 1 ? const_cast<amp_bus_params*>(&params) : nullptr;
+    amp_mgmt_request(&record);
+    if (record.result != 0)
+    {
+        SBUS_TRACE(TRC_ERROR, kAmp, "set_machine_mode()", "result %u", record.result);
+        return static_cast<LONG>(L2_ERR_MACHINE_START);
+    }
+    return 0;
 }
 
 LONG device_start(L2Device* device)
@@ -234,29 +261,58 @@ LONG device_start(L2Device* device)
     if (device->memory == nullptr || device->control == nullptr)
         return static_cast<LONG>(L2_ERR_MACHINE_START);
     const USHORT busMode = device->config.subnet_typ == 1 ? 0x2000 : 0;
-    const AmpBusParams params = bus_params_of(device->config);
+    const amp_bus_params params = bus_params_of(device->config);
     const BYTE check = amp_check_bus_params(params, 126, busMode);
     if (check != 0)
     {
         SBUS_TRACE(TRC_ERROR, kAmp, "device_start()", "bus parameters refused: %u", check);
         return static_cast<LONG>(L2_ERR_MACHINE_START);
     }
-    // Open: card reset, chip version, layout of the machine area.
-    hw_reset(device);
-    device->amp.chipVersion = READ_REGISTER_UCHAR(device->control + 11);
-    LockLists(device);
-    Layout(device);
-    UnlockLists(device);
-    device->amp.opened = true;
+    block_global(1);
+    LONG result = 0;
+    try
+    {
+        FillInstance(device);
+        amp_mgmt_record open;
+        open.code = AMP_OPEN;
+        open.pointer1 = &device->amp;
+        amp_mgmt_request(&open);
+        if (open.result != 0)
+            result = static_cast<LONG>(L2_ERR_MACHINE_START);
+        for (int kind = 0; kind < 3 && result == 0; ++kind)
+        {
+            amp_mgmt_record channel;
+            channel.code = L2_OPEN_CHANNEL;
+            channel.parameter = static_cast<BYTE>(kind);
+            channel.pointer1 = reinterpret_cast<void*>(&user_callback);
+            channel.pointer2 = device;
+            amp_mgmt_request(&channel);
+            if (channel.openResult != 0)
+            {
+                CloseInstance(device);
+                result = static_cast<LONG>(L2_ERR_MACHINE_START);
+                break;
+            }
+            device->ampChannel[kind] = channel.result;
+            device->ampChannelOpen[kind] = true;
+        }
+        if (result == 0)
+        {
+            result = set_machine_mode(device, 1);
+            if (result != 0)
+                CloseInstance(device);
+        }
+    }
+    catch (const AmpError& error)
+    {
+        SBUS_TRACE(TRC_ERROR, kAmp, "device_start()", "machine error %d", error.number);
+        result = static_cast<LONG>(L2_ERR_MACHINE_START);
+    }
+    unblock_global(1);
+    if (result != 0)
+        return result;
     device->amp.ownAddress = params.ownAddress;
     device->amp.baudIndex = params.baudIndex;
-    // Start: program the bus parameters, enable the request bits of normal mode, go online.
-    ProgramChip(device, params, busMode);
-    device->amp.mask = 0xFFFF & 0x5011;
-    Write16(device, 6, 0x4FEE);
-    Write16(device, 2, device->amp.mask);
-    Write16(device, 10, 1);
-    device->amp.online = true;
     device->amp.probeOut = false;
     device->amp.probePeriod = params.stationKind == 0x30 ? params.inRing : 0;
     device->deviceStarted = true;
@@ -270,18 +326,30 @@ LONG device_start(L2Device* device)
 LONG device_stop(L2Device* device)
 {
     drv_stop_timer(device, 2);
-    device->amp.online = false;
     device->amp.probeOut = false;
     device->deviceStarted = false;
     if (device->control == nullptr)
         return 0;
-    Write16(device, 2, 0xFFFF);
-    Write16(device, 10, 0x80);
-    for (int spin = 0; spin < 100000 && (Read16(device, 8) & 1) == 0; ++spin)
+    block_global(1);
+    LONG result = 0;
+    try
     {
+        // A failed card is not asked to stop: its machine instance is only let go.
+        if (device->l2_error_status != L2_ERR_CARD && device->amp.openedMark == AMP_MARK)
+            result = set_machine_mode(device, 2);
+        device->amp.online = false;
+        if (device->amp.openedMark == AMP_MARK)
+            CloseInstance(device);
     }
+    catch (const AmpError& error)
+    {
+        SBUS_TRACE(TRC_ERROR, kAmp, "device_stop()", "machine error %d", error.number);
+        result = static_cast<LONG>(L2_ERR_MACHINE_START);
+    }
+    unblock_global(1);
+    device->amp.online = false;
     device->amp.opened = false;
-    return 0;
+    return result;
 }
 
 ULONG amp_sap_entry_offset(L2Device* device, BYTE sap);
@@ -398,6 +466,14 @@ void Complete(L2Device* device, ULONG block)
 
 void amp_interrupt(L2Device* device)
 {
+    // The stop that ends a deferred transition, a running baud-rate search and the timer
+    // events posted to the machine come first; a search takes all of the interrupt work.
+    if (device->amp.openedMark == AMP_MARK)
+    {
+        amp_serve_events(&device->amp);
+        if (device->amp.searchState != 0)
+            return;
+    }
     const USHORT request = Read16(device, 6);
     // Status events and returned blocks need nothing from this build but their acknowledgement.
     if ((request & 0x7FFF) != 0)
@@ -431,14 +507,34 @@ void l2_int_handler(L2Device* device)
     const LONG monitor = device->hwMonitorState;
     if (monitor == 3 || monitor == 7 || monitor == 9 || device->control == nullptr)
         return;
-    for (int pass = 0; pass < 64 && Read16(device, 6) != 0; ++pass)
+    device->amp.shortCircuit = 0;
+    try
     {
-        if (card_failed(device))
+        for (int pass = 0; pass < 64 && Read16(device, 6) != 0; ++pass)
         {
-            error_handler(device, L2_ERR_CARD);
-            return;
+            if (card_failed(device))
+            {
+                error_handler(device, L2_ERR_CARD);
+                return;
+            }
+            amp_interrupt(device);
         }
-        amp_interrupt(device);
+    }
+    catch (const AmpError&)
+    {
+        error_handler(device, L2_ERR_MACHINE);
+        return;
+    }
+    if (device->amp.shortCircuit != 0)
+    {
+        // The machine found the bus short-circuited and went offline.
+        device->amp.shortCircuit = 0;
+        const ULONG status = device->l2_online_status;
+        if (status == 1 || status == 4 || status == 5)
+            drv_stop(device, L2_ERR_BUS_FAULT);
+        else if (status == 3)
+            set_l2_status(device, L2_ERR_BUS_FAULT, 7);
+        return;
     }
     if (device->liveEvent)
     {

@@ -30,8 +30,10 @@ void RunTimerRoutine(L2Device* device, int number)
         start_timeout(device);
         break;
     case 1:
+        amp_timout_sng(device);
+        break;
     case 2:
-        amp_supervise(device);
+        amp_timer2_expiry(device);
         break;
     case 3:
         restart_device(device);
@@ -112,7 +114,16 @@ void report_device_error(L2Device* device, ULONG error)
 void init_globals()
 {
     KeInitializeMutex(&g_globalMutex[0], 1);
-    KeInitializeMutex(&g_globalMutex[1], 1);
+    // The machine lock is taken inside the callers' own mutexes (a transport driver calls
+    // down holding its callback mutex), so it stays out of the level order.
+    KeInitializeMutex(&g_globalMutex[1], 0);
+    // The machine's channel table: three channels for each of the four adapters.
+    static amp_channel table[3 * kAdapters];
+    amp_mgmt_record init;
+    init.code = AMP_INIT;
+    init.pointer1 = table;
+    init.count = static_cast<BYTE>(3 * kAdapters);
+    amp_mgmt_request(&init);
 }
 
 void block_global(int number)

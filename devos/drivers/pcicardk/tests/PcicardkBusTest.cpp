@@ -86,6 +86,8 @@ TEST_F(PciCardTest, SendAndRequestRunsThroughTheChipAndComesBackToTheWaitingCall
     std::memcpy(request.get(), payload, sizeof payload);
     FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, request.address(), 4, response.address(), 244);
     m_bus->ClearLog();
+    // The machine's start rings the chip once; that interrupt is served before the request.
+    ASSERT_TRUE(WaitFor([&] { return m_card->RequestBits() == 0 && m_card->InterruptControl() == 0x47; }));
     const int raisedBefore = m_card->InterruptsRaised();
 
     Control control;

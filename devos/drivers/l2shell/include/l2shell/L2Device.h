@@ -5,6 +5,7 @@
 // that drives the bus controller chip through its registers and shared-memory lists.
 #pragma once
 
+#include <l2shell/AmpMachine.h>
 #include <l2shell/L2Apb.h>
 
 #include <kernel/IoManager.h>
@@ -192,19 +193,6 @@ struct Channel
     std::vector<Iop*> fdlWaiting;
 };
 
-// The protocol machine instance: shared-memory layout, chip state and supervision.
-struct AmpInstance
-{
-    bool opened = false;
-    bool online = false;
-    BYTE chipVersion = 0;
-    ULONG probeBlock = 0;      // offset of the reserved probe block
-    bool probeOut = false;     // the probe is queued and not yet back
-    USHORT probePeriod = 0;    // in-ring check period (10 ms units)
-    BYTE ownAddress = 0;
-    BYTE baudIndex = 3;
-    USHORT mask = 0xFFFF;
-};
 
 // One entry of the SAP table: the SAP, its five parameter bytes (APB bytes 14, 16-19) and
 // the activation kind (bit 5 of the activation service); owner = the channel index.
@@ -275,7 +263,13 @@ struct L2Device
     // Host pools handed out by IOCTL_L2_ALLOC_APB and IOCTL_L2_ALLOC_BUFFER.
     std::vector<std::pair<void*, USHORT>> hostBlocks; // block, owning channel id
     // Machine.
-    AmpInstance amp;
+    amp_instance amp;
+    // The machine's channels of the device (request, management, live list), their open
+    // flags, the channel-in-use byte and the event buffer the machine reports into.
+    BYTE ampChannel[3] = {};
+    bool ampChannelOpen[3] = {};
+    BYTE channelInUse = 0;
+    std::array<BYTE, 64> ampEvents{};
     StationReport report;
     std::vector<Iop*> awaitState; // blocks of L2_FDL_AWAIT_STATE
     SapEntry saps[65];             // SAPs 0-63 and the default SAP
@@ -386,33 +380,13 @@ void build_own_report(L2Device* device);
 
 // --- Protocol machine --------------------------------------------------------------------
 // The checks of a bus parameter block; 0 or the machine's result code.
-struct AmpBusParams
-{
-    BYTE ownAddress = 0;
-    BYTE highestAddress = 0;
-    BYTE stationKind = 0x30;
-    BYTE baudIndex = 3;
-    USHORT ttr = 0;
-    USHORT tslot = 0;
-    USHORT tid1 = 0;
-    USHORT tid2 = 0;
-    USHORT trdy = 0;
-    BYTE tqui = 0;
-    ULONG minSlaveInterval = 0;
-    USHORT inRing = 0;
-    USHORT outOfRing = 0;
-    USHORT reportLength = 0;
-    BYTE chipValue1 = 2;
-    BYTE retries = 0;
-    BYTE gap = 0;
-    BYTE runMode = 1;
-    BYTE ringMembership = 1;
-};
-BYTE amp_check_bus_params(const AmpBusParams& params, BYTE allowedHighest, USHORT busMode);
-AmpBusParams bus_params_of(const BusConfig& config);
+BYTE amp_check_bus_params(const amp_bus_params& params, BYTE allowedHighest, USHORT busMode);
+amp_bus_params bus_params_of(const BusConfig& config);
 USHORT amp_baud_divisor(BYTE index);
 LONG device_start(L2Device* device);
 LONG device_stop(L2Device* device);
+// Takes the machine onto the bus (mode 1) or off it (mode 2); 0 or 0x80000312.
+LONG set_machine_mode(L2Device* device, int mode);
 // Hands a block in card memory to the chip; 1 finished at once, 0 queued.
 int amp_request(L2Device* device, ULONG block);
 // Takes a block back from whichever chip list holds it (unless the chip works on it).
