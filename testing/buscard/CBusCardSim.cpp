@@ -430,6 +430,15 @@ void CBusCardSim::Reset()
     m_resets.fetch_add(1);
 }
 
+void CBusCardSim::ReportStationListChange()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        m_request |= 0x80;
+    }
+    Wake();
+}
+
 void CBusCardSim::Wake()
 {
     {

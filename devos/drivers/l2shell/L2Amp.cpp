@@ -475,7 +475,10 @@ void amp_interrupt(L2Device* device)
             return;
     }
     const USHORT request = Read16(device, 6);
-    // Status events and returned blocks need nothing from this build but their acknowledgement.
+    // A change of the station list, unless the chip says it is not to be reported.
+    if ((request & 0x80) != 0 && (Read16(device, 8) & 4) == 0)
+        device->lasChanged = true;
+    // Other status events and returned blocks need nothing here but their acknowledgement.
     if ((request & 0x7FFF) != 0)
         Write16(device, 6, request & 0x7FFF);
     for (int budget = 0; budget < 0xFFFF; ++budget)
@@ -525,15 +528,44 @@ void l2_int_handler(L2Device* device)
         error_handler(device, L2_ERR_MACHINE);
         return;
     }
+    // What the machine reported during the run: a short circuit, a changed station list,
+    // MAC events. The device is stopped for the gravest of them.
+    ULONG reason = 0;
     if (device->amp.shortCircuit != 0)
     {
-        // The machine found the bus short-circuited and went offline.
         device->amp.shortCircuit = 0;
+        reason = L2_ERR_BUS_FAULT;
+    }
+    if (device->lasChanged)
+    {
+        device->lasChanged = false;
+        const ULONG result = las_event(device);
+        if (reason == 0)
+            reason = result;
+    }
+    BYTE codes[16];
+    BYTE count = 0;
+    for (USHORT i = 0; i < device->amp.eventRead && count < 16; ++i)
+    {
+        // The reason of the driver's own start or stop is no bus event.
+        if (device->ampEvents[i] != 0x21)
+            codes[count++] = device->ampEvents[i];
+    }
+    device->amp.eventRead = 0;
+    if (count != 0)
+    {
+        const ULONG result = mac_event(device, codes, count, false);
+        if (result == L2_ERR_NO_RING || result == L2_ERR_OWN_ADDRESS || result == L2_ERR_BUS_FAULT ||
+            (result == L2_ERR_ALONE && reason == 0))
+            reason = result;
+    }
+    if (reason != 0)
+    {
         const ULONG status = device->l2_online_status;
         if (status == 1 || status == 4 || status == 5)
-            drv_stop(device, L2_ERR_BUS_FAULT);
+            drv_stop(device, reason);
         else if (status == 3)
-            set_l2_status(device, L2_ERR_BUS_FAULT, 7);
+            set_l2_status(device, reason, 7);
         return;
     }
     if (device->liveEvent)

@@ -1102,8 +1102,7 @@ ULONG drv_open(L2Device* device, const std::u16string& logicalDevice, BYTE mode)
         return L2_ERR_NO_RESOURCE;
     const USHORT sequence = static_cast<USHORT>(g_sequence.fetch_add(1) & 0x3F);
     channel->id = static_cast<USHORT>((channel->id & 0x01FF) | sequence << 9);
-    channel->open = true;
-    channel->requests.clear();
+    init_channel(channel);
     const ULONG handle = channel->id | 0x380000u;
     status = device->l2_online_status;
     if (device->config.act_station != 0 && (status == 2 || status == 3) && mode == 1)

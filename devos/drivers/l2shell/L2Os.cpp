@@ -102,11 +102,18 @@ void report_device_error(L2Device* device, ULONG error)
     const ULONG status = device->l2_online_status;
     if (status != 1 && status != 5)
         return;
-    ULONG code = 0x0A;
+    BYTE code = 0x0A;
     if (error == L2_ERR_BUS_FAULT)
         code = 0x29;
     else if (error == L2_ERR_MACHINE)
         code = 0x21;
+    // The channels that wait for MAC events hear of it too; the device is stopped by the
+    // caller, so the event's own result is not acted upon.
+    mac_event(device, &code, 1, true);
+}
+
+void log_mac_event(L2Device* device, BYTE code)
+{
     if (BusEventLogger logger = g_busEventLogger.load(); logger != nullptr)
         logger(device, code);
 }

@@ -596,7 +596,92 @@ TEST_F(PciCardFmaTest, TheWatchdogReadsSetsAndSwitchesOff)
     EXPECT_EQ(watchdog(0xFFFF), 0xFFFE);
     EXPECT_EQ(Fma(handle, 8, 0), 0);
     EXPECT_EQ(Fma(handle, 9, 0), 0);
-    EXPECT_EQ(Fma(handle, 12, 0), 6); // the list of active stations is not served here
+    EXPECT_EQ(Fma(handle, L2_LAS_READ, 0), 11); // a buffer shorter than the list
+}
+
+TEST_F(PciCardFmaTest, TheStationListAndMacEventsReachTheBlocksLentForThem)
+{
+    Bring();
+    const ULONG handle = Open();
+    // Blocks lent for the next list and the next events wait.
+    ArenaBlock provide(APB_SIZE);
+    ArenaBlock list(16);
+    provide.get()[APB_OPCODE] = L2_FMA_REQUEST;
+    provide.get()[APB_SVC] = L2_LAS_PROVIDE;
+    Put32(provide.get(), APB_FMA_BUF, list.address());
+    provide.get()[APB_FMA_LEN] = 16;
+    Control listWait;
+    Request(listWait, handle, provide.address());
+    ASSERT_EQ(listWait.called, STATUS_PENDING);
+    ArenaBlock events(APB_SIZE);
+    ArenaBlock codes(16);
+    events.get()[APB_OPCODE] = L2_FMA_REQUEST;
+    events.get()[APB_SVC] = L2_EVENT_PROVIDE;
+    Put32(events.get(), APB_FMA_BUF, codes.address());
+    events.get()[APB_FMA_LEN] = 16;
+    Control eventWait;
+    Request(eventWait, handle, events.address());
+    ASSERT_EQ(eventWait.called, STATUS_PENDING);
+    EXPECT_EQ(Fma(handle, L2_LAS_PROVIDE, 0), 11) << "a second block while one waits";
+    EXPECT_EQ(Fma(handle, L2_EVENT_WITHDRAW, 0), 0) << "hands the event block back";
+    ASSERT_TRUE(WaitFor([&] { return eventWait.Finished(); }));
+    EXPECT_EQ(events.get()[APB_OPCODE], L2_FMA_INDICATION);
+    EXPECT_EQ(events.get()[APB_FMA_LEN], 0);
+    EXPECT_EQ(Fma(handle, L2_EVENT_WITHDRAW, 0), 7) << "nothing left to withdraw";
+    Control eventWait2;
+    events.get()[APB_OPCODE] = L2_FMA_REQUEST;
+    events.get()[APB_SVC] = L2_EVENT_PROVIDE;
+    events.get()[APB_FMA_LEN] = 16;
+    Request(eventWait2, handle, events.address());
+    ASSERT_EQ(eventWait2.called, STATUS_PENDING);
+
+    // The chip reports a change: the list is read through its live-list port, station 5
+    // (passive) and 12 (in the ring) are present, the own station 2 is not in a ring yet.
+    m_card->ReportStationListChange();
+    ASSERT_TRUE(WaitFor([&] { return listWait.Finished(); }));
+    EXPECT_EQ(provide.get()[APB_OPCODE], L2_FMA_INDICATION);
+    EXPECT_EQ(provide.get()[APB_SVC], 40);
+    EXPECT_EQ(provide.get()[APB_ST], 0);
+    EXPECT_EQ(provide.get()[APB_FMA_LEN], 16);
+    std::vector<BYTE> expected(16, 0);
+    expected[2] = 0x08;
+    expected[5] = 0x02;
+    expected[12] = 0x04;
+    EXPECT_EQ(std::vector<BYTE>(list.get(), list.get() + 16), expected);
+
+    // The first read of a channel marks every present station new; the next does not.
+    auto read = [&] {
+        ArenaBlock block(APB_SIZE);
+        block.get()[APB_OPCODE] = L2_FMA_REQUEST;
+        block.get()[APB_SVC] = L2_LAS_READ;
+        Put32(block.get(), APB_FMA_BUF, list.address());
+        block.get()[APB_FMA_LEN] = 20;
+        Control control;
+        Request(control, handle, block.address());
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(block.get()[APB_ST], 0);
+        EXPECT_EQ(block.get()[APB_TS], 2);
+        EXPECT_EQ(block.get()[APB_FMA_LEN], 16);
+        return std::vector<BYTE>(list.get(), list.get() + 16);
+    };
+    std::vector<BYTE> marked = expected;
+    marked[5] = 0x0A;
+    marked[12] = 0x0C;
+    EXPECT_EQ(read(), marked);
+    EXPECT_EQ(read(), expected);
+
+    // A card failure is a MAC event (0x0A) for the block that waits for events.
+    m_card->Fail();
+    ArenaBlock srd(APB_SIZE);
+    FillSrd(srd.get(), L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0, 0, 0);
+    Control failing;
+    Request(failing, handle, srd.address());
+    ASSERT_TRUE(WaitFor([&] { return eventWait2.Finished(); }));
+    EXPECT_EQ(events.get()[APB_OPCODE], L2_FMA_INDICATION);
+    EXPECT_EQ(events.get()[APB_SVC], L2_EVENT_PROVIDE);
+    EXPECT_EQ(events.get()[APB_FMA_LEN], 1);
+    EXPECT_EQ(codes.get()[0], 0x0A);
+    ASSERT_TRUE(WaitFor([&] { return failing.Finished(); }));
 }
 } // namespace
 

@@ -55,6 +55,9 @@ public:
     // SAP holds no resource.
     bool DeliverToCard(BYTE source, BYTE dsap, BYTE ssap, const std::vector<BYTE>& data);
 
+    // The chip's report that the list of active stations changed (request bit 7).
+    void ReportStationListChange();
+
     // Observations for tests.
     int Resets() const { return m_resets.load(); }
     bool Online() const;

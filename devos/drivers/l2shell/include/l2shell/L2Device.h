@@ -191,6 +191,14 @@ struct Channel
     bool open = false;
     std::vector<USHORT> requests; // elements accepted and not freed, in arrival order
     std::vector<Iop*> fdlWaiting;
+    // Station list and MAC events of the channel (FDL management).
+    Iop* lasBlock = nullptr;      // lent with L2_LAS_ACTIVATE
+    BYTE lasState = 0;            // 0 nothing delivered, 1 up to date, 2 a block waits, 3 changed
+    std::array<BYTE, 127> lasCopy{};
+    bool firstRead = true;
+    BYTE eventState = 0;          // 0 nothing, 1 collecting, 2 a block waits, 3 collected
+    std::array<BYTE, 16> events{};
+    BYTE eventCount = 0;
 };
 
 
@@ -273,6 +281,12 @@ struct L2Device
     StationReport report;
     std::vector<Iop*> awaitState; // blocks of L2_FDL_AWAIT_STATE
     SapEntry saps[65];             // SAPs 0-63 and the default SAP
+    // The station list: one byte per address; bits 1-2 present, bit 3 a change not yet read.
+    std::array<BYTE, 127> las{};
+    bool lasAvailable = false;
+    bool lasChanged = false;        // the chip reported a change of the list
+    std::vector<Iop*> lasWaiting;   // blocks of services 11 and 37
+    std::vector<Iop*> eventWaiting; // blocks of service 13
     BYTE modeBit = 0;              // remembered by FMA services 8 and 9
     // The live-list poll: an FDL status request to each station in turn.
     BYTE liveMode = 0;             // 0 no poll, 1 polling
@@ -351,6 +365,18 @@ int sap_check(L2Device* device, BYTE channel, BYTE sap);
 void fma_restart(L2Device* device);
 // A closing channel's SAPs leave the machine and the table.
 void fma_close_channel(L2Device* device, BYTE channel);
+// A channel's record as a fresh open leaves it.
+void init_channel(Channel* channel);
+// The station list changed: read it, update the channels, decide on the ring; 0 or 0x8000031A.
+ULONG las_event(L2Device* device);
+// Reads the station list from the machine into the device's list (hsa + 1 entries).
+void las_read(L2Device* device);
+void print_las(const L2Device* device);
+// The ring was lost: every present station becomes gone.
+void las_lost_ring(L2Device* device);
+// MAC events of the machine (or a device error turned into one): the channels' buffers,
+// the event log, the waiting blocks; the result that stops the device, or 0.
+ULONG mac_event(L2Device* device, const BYTE* codes, BYTE count, bool deviceError);
 // Starts (start true) or continues the live-list poll; 0 running or done, 18 failed.
 BYTE build_lifelist(L2Device* device, bool start);
 
