@@ -315,7 +315,7 @@ LONG device_start(L2Device* device)
     device->amp.baudIndex = params.baudIndex;
     device->amp.probeOut = false;
     device->amp.probePeriod = params.stationKind == 0x30 ? params.inRing : 0;
-    device->deviceStarted = true;
+    device->device_started = true;
     if (device->amp.probePeriod != 0)
         drv_start_timer(device, 2, device->amp.probePeriod);
     if (device->config.send_config != 0 && device->report.state != 2)
@@ -327,7 +327,7 @@ LONG device_stop(L2Device* device)
 {
     drv_stop_timer(device, 2);
     device->amp.probeOut = false;
-    device->deviceStarted = false;
+    device->device_started = false;
     if (device->control == nullptr)
         return 0;
     block_global(1);
@@ -476,8 +476,11 @@ void amp_interrupt(L2Device* device)
     }
     const USHORT request = Read16(device, 6);
     // A change of the station list, unless the chip says it is not to be reported.
-    if ((request & 0x80) != 0 && (Read16(device, 8) & 4) == 0)
+    if ((request & 0x80) != 0 && (Read16(device, 8) & 4) == 0 && device->lasTrigger)
+    {
+        device->lasTrigger = false;
         device->lasChanged = true;
+    }
     // Other status events and returned blocks need nothing here but their acknowledgement.
     if ((request & 0x7FFF) != 0)
         Write16(device, 6, request & 0x7FFF);
@@ -544,14 +547,7 @@ void l2_int_handler(L2Device* device)
             reason = result;
     }
     BYTE codes[16];
-    BYTE count = 0;
-    for (USHORT i = 0; i < device->amp.eventRead && count < 16; ++i)
-    {
-        // The reason of the driver's own start or stop is no bus event.
-        if (device->ampEvents[i] != 0x21)
-            codes[count++] = device->ampEvents[i];
-    }
-    device->amp.eventRead = 0;
+    const BYTE count = event_provide(device, codes, sizeof codes);
     if (count != 0)
     {
         const ULONG result = mac_event(device, codes, count, false);
@@ -741,4 +737,80 @@ BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue)
     Write16(device, 12, 0x10);
     return 0;
 }
+
+// --- The driver's own requests to the machine -------------------------------------------------
+
+BYTE sap_activate(L2Device* device, const SapEntry& entry)
+{
+    try
+    {
+        return amp_sap_activate(device, entry.sap, entry.bytes, entry.kind != 0);
+    }
+    catch (const AmpError&)
+    {
+        error_handler(device, L2_ERR_MACHINE);
+        return 0x0B;
+    }
+}
+
+ULONG sap_deactivate(L2Device* device, const SapEntry& entry)
+{
+    sap_withdraw_indications(device, entry.sap);
+    sap_withdraw_replies(device, entry.sap);
+    const ULONG status = device->l2_online_status;
+    if (status == 1 || status == 3 || status == 5)
+        amp_sap_deactivate(device, entry.sap);
+    return 0;
+}
+
+ULONG sap_withdraw_indications(L2Device* device, BYTE sap)
+{
+    const ULONG status = device->l2_online_status;
+    if (status != 1 && status != 3 && status != 5)
+        return device->l2_error_status;
+    // Every receive resource lent on the SAP comes back from the chip, withdrawn.
+    for (Iop& iop : device->elements)
+    {
+        if (!iop.inUse || iop.queued || iop.exch == 0 || (iop.opcode & L2_OPCODE_MASK) != L2_FLC_REQUEST ||
+            (iop.req_fc & 0x8F) % 4 != 0)
+            continue;
+        BYTE* exch = device->memory + iop.exch;
+        if (exch[APB_LSAP] != sap)
+            continue;
+        amp_withdraw(device, iop.exch);
+        exch[APB_OPCODE] = static_cast<BYTE>((exch[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_IND_RES_WITHDRAW);
+        release_exchange(device, &iop, true);
+        put_callback(&iop, device, 0);
+    }
+    return 0;
+}
+
+ULONG sap_withdraw_replies(L2Device* device, BYTE sap)
+{
+    // Reply buffers are answered at once by this machine and never held on a SAP.
+    (void)device;
+    (void)sap;
+    return 0;
+}
+
+ULONG exchange_withdraw(L2Device* device, ULONG exch)
+{
+    amp_withdraw(device, exch);
+    return 0;
+}
+
+BYTE event_provide(L2Device* device, BYTE* block, BYTE length)
+{
+    BYTE count = 0;
+    for (USHORT i = 0; i < device->amp.eventRead && count < length; ++i)
+    {
+        // The reason of the driver's own start or stop is no bus event.
+        if (device->ampEvents[i] != 0x21)
+            block[count++] = device->ampEvents[i];
+    }
+    device->amp.eventRead = 0;
+    return count;
+}
+
+void las_trigger_provide(L2Device* device) { device->lasTrigger = true; }
 } // namespace l2

@@ -335,7 +335,7 @@ void hw_power_down(L2Device* device)
         mask_card_interrupt(device);
         hw_reset(device);
     }
-    if (device->deviceStarted)
+    if (device->device_started)
         device_stop(device);
     if (device->pldi->cardBus && device->registers != nullptr && device->l2_error_status != L2_ERR_CARD)
     {

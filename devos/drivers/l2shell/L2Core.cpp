@@ -695,11 +695,8 @@ ULONG StageBuffer(L2Device* device, ULONG caller, ULONG length, bool copy, ULONG
 }
 } // namespace
 
-ULONG alloc_exchange(L2Device* device, Iop* iop)
+ULONG alloc_exchange_apb(L2Device* device, Iop* iop, const BYTE* apb)
 {
-    BYTE* apb = ApbOf(iop->apb);
-    if (apb == nullptr)
-        return L2_ERR_BAD_APB;
     if (device->freeApbs.empty())
         return L2_ERR_NO_RESOURCE;
     const ULONG exch = device->freeApbs.back();
@@ -710,23 +707,47 @@ ULONG alloc_exchange(L2Device* device, Iop* iop)
     block[APB_HANDLE] = 0; // the machine channel of the device's requests
     Put16(block, APB_USR, iop->iop_id);
     iop->exch = exch;
+    return 0;
+}
+
+ULONG stage_request_buffer(L2Device* device, Iop* iop, bool noCopy)
+{
+    const BYTE* apb = ApbOf(iop->apb);
+    iop->req_orig = Get32(apb, APB_REQ_BUF);
+    const ULONG error = StageBuffer(device, iop->req_orig, apb[APB_REQ_LEN], !noCopy, &iop->req_stage);
+    if (error == 0 && iop->req_stage != 0)
+        Put32(device->memory + iop->exch, APB_REQ_BUF, CardAddress(device, iop->req_stage));
+    return error;
+}
+
+ULONG stage_response_buffer(L2Device* device, Iop* iop, bool noCopy)
+{
+    const BYTE* apb = ApbOf(iop->apb);
+    iop->resp_orig = Get32(apb, APB_RESP_BUF);
+    const ULONG error = StageBuffer(device, iop->resp_orig, apb[APB_RESP_LEN], !noCopy, &iop->resp_stage);
+    if (error == 0 && iop->resp_stage != 0)
+        Put32(device->memory + iop->exch, APB_RESP_BUF, CardAddress(device, iop->resp_stage));
+    return error;
+}
+
+ULONG alloc_exchange(L2Device* device, Iop* iop)
+{
+    BYTE* apb = ApbOf(iop->apb);
+    if (apb == nullptr)
+        return L2_ERR_BAD_APB;
+    if (const ULONG error = alloc_exchange_apb(device, iop, apb); error != 0)
+        return error;
     const BYTE code = apb[APB_OPCODE] & L2_OPCODE_MASK;
     if (code == L2_FMA_REQUEST || code == L2_FDL_REQUEST)
         return 0;
-    ULONG error = StageBuffer(device, Get32(apb, APB_REQ_BUF), apb[APB_REQ_LEN], true, &iop->req_stage);
+    ULONG error = stage_request_buffer(device, iop, false);
     if (error == 0)
-        error = StageBuffer(device, Get32(apb, APB_RESP_BUF), apb[APB_RESP_LEN], false, &iop->resp_stage);
+        error = stage_response_buffer(device, iop, true);
     if (error != 0)
     {
         release_exchange(device, iop, false);
         return error;
     }
-    iop->req_orig = Get32(apb, APB_REQ_BUF);
-    iop->resp_orig = Get32(apb, APB_RESP_BUF);
-    if (iop->req_stage != 0)
-        Put32(block, APB_REQ_BUF, CardAddress(device, iop->req_stage));
-    if (iop->resp_stage != 0)
-        Put32(block, APB_RESP_BUF, CardAddress(device, iop->resp_stage));
     return 0;
 }
 
@@ -1160,6 +1181,22 @@ ULONG drv_close(L2Device* device, ULONG handle)
     return 0;
 }
 
+void resubmit_channel_requests(L2Device* device, Channel& channel)
+{
+    // Resources lent while the bus was down go to the machine now.
+    for (USHORT index : channel.requests)
+    {
+        Iop* iop = &device->elements[index];
+        if (iop->opcode == L2_FLC_REQUEST && iop->exch != 0 && !iop->queued && amp_request(device, iop->exch) == 1)
+        {
+            release_exchange(device, iop, true);
+            if (BYTE* apb = ApbOf(iop->apb); apb != nullptr)
+                apb[APB_OPCODE] = L2_FLC_INDICATION;
+            put_callback(iop, device, 0);
+        }
+    }
+}
+
 LONG drv_start(L2Device* device)
 {
     if (device->l2_online_status == 0)
@@ -1184,20 +1221,7 @@ LONG drv_start(L2Device* device)
     device->softwareIntEnable = 1;
     fma_restart(device);
     for (Channel& channel : device->channels)
-    {
-        for (USHORT index : channel.requests)
-        {
-            Iop* iop = &device->elements[index];
-            if (iop->opcode == L2_FLC_REQUEST && iop->exch != 0 && !iop->queued &&
-                amp_request(device, iop->exch) == 1)
-            {
-                release_exchange(device, iop, true);
-                if (BYTE* apb = ApbOf(iop->apb); apb != nullptr)
-                    apb[APB_OPCODE] = L2_FLC_INDICATION;
-                put_callback(iop, device, 0);
-            }
-        }
-    }
+        resubmit_channel_requests(device, channel);
     device->busStartConfirmed = false;
     int_enable(device);
     // The chip takes the station into the ring as soon as it runs; this is the moment the
@@ -1217,7 +1241,7 @@ void drv_stop(L2Device* device, ULONG reason)
         hw_reset(device);
     device->l2_online_status = 7;
     device->l2_error_status = reason;
-    if (device->deviceStarted)
+    if (device->device_started)
         device_stop(device);
     for (Channel& channel : device->channels)
         terminate_channel_requests(device, channel);

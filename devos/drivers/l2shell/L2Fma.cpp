@@ -146,17 +146,16 @@ int fma_request(L2Device* device, Iop* iop)
             apb[APB_ST] = 6;
             return 1;
         }
+        const SapEntry candidate{true, channel, sap, {bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]},
+                                 static_cast<BYTE>(svc & 0x20)};
         BYTE st = 0xFF;
         if (DeviceRunning(device))
-            st = amp_sap_activate(device, sap, bytes, svc == 32);
+            st = sap_activate(device, candidate);
         if (st != 0)
             st = LocalCheck(sap, bytes);
         apb[APB_ST] = st;
         if (st == 0)
-        {
-            *entry = SapEntry{true, channel, sap, {bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]},
-                              static_cast<BYTE>(svc & 0x20)};
-        }
+            *entry = candidate;
         return 1;
     }
     case 1: {
@@ -164,8 +163,7 @@ int fma_request(L2Device* device, Iop* iop)
         SapEntry* entry = FindSap(device, channel, sap);
         if (entry == nullptr)
             return 1;
-        if (DeviceRunning(device))
-            amp_sap_deactivate(device, sap);
+        sap_deactivate(device, *entry);
         entry->active = false;
         apb[APB_ST] = 0;
         return 1;
@@ -341,12 +339,13 @@ int fma_request(L2Device* device, Iop* iop)
 void fma_restart(L2Device* device)
 {
     device->lasAvailable = false;
+    las_trigger_provide(device);
     if (device->modeBit != 0)
         amp_mode_bit(device, true);
     for (SapEntry& entry : device->saps)
     {
         if (entry.active)
-            amp_sap_activate(device, entry.sap, entry.bytes, entry.kind != 0);
+            sap_activate(device, entry);
     }
 }
 
@@ -361,8 +360,7 @@ void fma_close_channel(L2Device* device, BYTE channel)
     {
         if (!entry.active || entry.owner != channel)
             continue;
-        if (DeviceRunning(device))
-            amp_sap_deactivate(device, entry.sap);
+        sap_deactivate(device, entry);
         entry.active = false;
     }
 }
@@ -480,7 +478,9 @@ ULONG las_event(L2Device* device)
 {
     las_read(device);
     print_las(device);
-    return TakeList(device);
+    const ULONG result = TakeList(device);
+    las_trigger_provide(device);
+    return result;
 }
 
 void las_lost_ring(L2Device* device)

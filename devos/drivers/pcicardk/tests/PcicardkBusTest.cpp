@@ -812,6 +812,15 @@ TEST_F(PciCardFmaTest, ResourcesLentOnASapCarryIndicationsAndAreWithdrawn)
     EXPECT_EQ(resource.get()[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
     EXPECT_EQ(Get16(resource.get(), APB_USR), 0x0777);
     EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1}));
+
+    // Deactivating the SAP takes back what is still lent on it, and the chip's SAP goes.
+    Control last;
+    lend(resource, buffer, 40, 32, last);
+    ASSERT_EQ(last.called, STATUS_PENDING);
+    EXPECT_EQ(Fma(handle, 1, 40), 0);
+    ASSERT_TRUE(WaitFor([&] { return last.Finished(); }));
+    EXPECT_EQ(resource.get()[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_EQ(MachineEntry(40)[10], 0xFE);
 }
 } // namespace
 

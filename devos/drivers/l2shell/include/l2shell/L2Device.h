@@ -234,7 +234,7 @@ struct L2Device
     BYTE openMode = 0;
     bool openerWaiting = false;
     bool busStartConfirmed = false;
-    bool deviceStarted = false;
+    bool device_started = false;
     // Interrupt fields read by the service routine.
     std::atomic<LONG> intsPending{0};
     std::atomic<LONG> interruptLatch{0};
@@ -285,6 +285,7 @@ struct L2Device
     std::array<BYTE, 127> las{};
     bool lasAvailable = false;
     bool lasChanged = false;        // the chip reported a change of the list
+    bool lasTrigger = false;        // the next change is to be reported
     std::vector<Iop*> lasWaiting;   // blocks of services 11 and 37
     std::vector<Iop*> eventWaiting; // blocks of service 13
     BYTE modeBit = 0;              // remembered by FMA services 8 and 9
@@ -346,6 +347,8 @@ int exec_callback(L2Device* device);
 void resume_callback(L2Device* device);
 int callback_queue_state(L2Device* device);
 LONG drv_start(L2Device* device);
+// Lent resources of a channel that waited for the bus go to the machine.
+void resubmit_channel_requests(L2Device* device, Channel& channel);
 void drv_stop(L2Device* device, ULONG reason);
 void set_l2_status(L2Device* device, ULONG error, ULONG state);
 void start_timeout(L2Device* device);
@@ -383,6 +386,11 @@ BYTE build_lifelist(L2Device* device, bool start);
 // --- Exchange pools ----------------------------------------------------------------------
 void init_exchange_pools(L2Device* device);
 ULONG alloc_exchange(L2Device* device, Iop* iop);
+// The steps of an exchange: the exchange APB from the pool (a copy of the caller's block),
+// and each caller buffer staged into a pool buffer (copied unless noCopy).
+ULONG alloc_exchange_apb(L2Device* device, Iop* iop, const BYTE* apb);
+ULONG stage_request_buffer(L2Device* device, Iop* iop, bool noCopy);
+ULONG stage_response_buffer(L2Device* device, Iop* iop, bool noCopy);
 void release_exchange(L2Device* device, Iop* iop, bool copyBack);
 inline ULONG CardAddress(const L2Device* device, ULONG offset)
 {
@@ -427,4 +435,14 @@ BYTE amp_sap_modify(L2Device* device, BYTE sap, BYTE mask, const BYTE bytes[5]);
 BYTE amp_mode_bit(L2Device* device, bool set);
 BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue);
 void user_callback(L2Device* device, ULONG block);
+// The driver's own requests to the machine: a SAP entry activated (its status) or
+// deactivated with the resources lent on it; resources and exchanges taken back; the
+// machine's buffered events handed over (their count); the next list change armed.
+BYTE sap_activate(L2Device* device, const SapEntry& entry);
+ULONG sap_deactivate(L2Device* device, const SapEntry& entry);
+ULONG sap_withdraw_indications(L2Device* device, BYTE sap);
+ULONG sap_withdraw_replies(L2Device* device, BYTE sap);
+ULONG exchange_withdraw(L2Device* device, ULONG exch);
+BYTE event_provide(L2Device* device, BYTE* block, BYTE length);
+void las_trigger_provide(L2Device* device);
 } // namespace l2
