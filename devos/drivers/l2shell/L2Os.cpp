@@ -9,6 +9,7 @@
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 
+#include <cstring>
 #include <new>
 
 namespace l2
@@ -485,11 +486,32 @@ void drv_return(Iop* iop) { CompleteHeld(iop, L2_ERR_RETURNED); }
 
 // --- Device context ----------------------------------------------------------------------
 
+void* drv_alloc_mem(ULONG size)
+{
+    void* block = ::operator new(size, std::nothrow);
+    if (block == nullptr)
+    {
+        SBUS_TRACE(TRC_ERROR, kWinNt, "drv_alloc_mem()", "Unsuccessful ! size = %d", size);
+        return nullptr;
+    }
+    std::memset(block, 0, size);
+    return block;
+}
+
+void drv_free_mem(void* block) { ::operator delete(block); }
+
+BYTE* map_address(L2Device*, BYTE* address, ULONG)
+{
+    SBUS_TRACE(TRC_DETAIL, kWinNt, "map_address()", "MappedAddr= 0x%p", static_cast<void*>(address));
+    return address;
+}
+
 NTSTATUS new_device(Pldi* pldi)
 {
-    auto* device = new (std::nothrow) L2Device;
-    if (device == nullptr)
+    void* memory = drv_alloc_mem(sizeof(L2Device));
+    if (memory == nullptr)
         return static_cast<NTSTATUS>(0xC0000017u); // STATUS_NO_MEMORY
+    auto* device = new (memory) L2Device;
     device->pldi = pldi;
     device->adapterIndex = pldi->adapterIndex;
     device->elementCount = pldi->cardBus ? kElementsCardBus : kElementsPci;
@@ -517,7 +539,8 @@ void dispose_device(Pldi* pldi)
         LowMemoryArena::Free(block);
     set_device_of_adapter(pldi->adapterIndex, nullptr);
     pldi->context = nullptr;
-    delete device;
+    device->~L2Device();
+    drv_free_mem(device);
 }
 
 L2Device* device_of_adapter(ULONG value)

@@ -157,6 +157,25 @@ struct BusConfig
 // Reads the configuration of a logical device: 0 read; 1 key missing, a value unreadable,
 // out of range or not a keyword.
 int read_config(const std::u16string& logicalDevice, BusConfig* config);
+// Registry access of the OS layer: the logical device's key checked (0 exists, 1 not) and
+// kept for the reads that follow; one value read as text into a buffer (0 read, 1 missing or
+// empty, 2 no buffer); the key let go again.
+int log_device_key_exists(const std::u16string& logicalDevice);
+int read_registry(const char* valueName, char* buffer, ULONG size);
+void close_registry();
+// A keyword value of the configuration table: 0 and its value, 1 not a keyword of it.
+int eval_config_keywords(const char* word, const char* valueName, ULONG* value);
+// String and memory routines: a decimal number (0 when none; a negative number or one beyond
+// 32 bits comes out above every range), a case-insensitive comparison, copy and compare.
+ULONGLONG drv_atoi(const char* text);
+int drv_strcmp(const char* a, const char* b);
+ULONG drv_memcpy(void* destination, const void* source, ULONG count);
+int drv_memcmp(const void* a, const void* b, ULONG count);
+// Non-paged memory of the driver (zero-filled), and its release.
+void* drv_alloc_mem(ULONG size);
+void drv_free_mem(void* block);
+// The card windows are mapped at start: the address is given back as it is.
+BYTE* map_address(L2Device* device, BYTE* address, ULONG size);
 // Compares a further opener's configuration with the running one: 0 same, 1 different or
 // unreadable. The running configuration is never replaced.
 int compare_config(const BusConfig& running, const std::u16string& logicalDevice, BYTE onlineStatus);
