@@ -269,6 +269,8 @@ void CBusCardSim::WriteControl(ULONG offset, int width, ULONG value)
             {
                 m_online = value == 1;
                 m_listen = value == 0x201;
+                if (m_listen)
+                    m_listenPhases.fetch_add(1);
                 m_status &= static_cast<USHORT>(~1u);
             }
             else if (value == 0x80 || value == 0x800)

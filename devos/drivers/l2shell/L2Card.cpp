@@ -100,27 +100,6 @@ void ListenStop(L2Device* device)
     unblock_global(1);
 }
 
-void BaudFound(L2Device* device, ULONG record)
-{
-    device->hwMonitorState = 0;
-    ListenStop(device);
-    device->config.baudrate = baud_index_to_code(device->searchIndex);
-    device->report.bytes[9] = static_cast<BYTE>(device->config.baudrate);
-    device->report.state = 1;
-    // The station heard is the result of the search before going online.
-    device->searchStatus = 0;
-    device->searchAddress = MemByte(device, record + 9);
-    const BYTE length = MemByte(device, record + 6);
-    const BYTE fc = MemByte(device, record + 11);
-    device->searchType = (length == 3 || (fc & 0x40) != 0) ? 0x30 : (fc & 0x30);
-    if (device->config.soft_entry == 1)
-    {
-        drv_start(device);
-        return;
-    }
-    set_l2_status(device, 0, 8);
-}
-
 void NextBaud(L2Device* device)
 {
     ListenStop(device);
@@ -440,7 +419,13 @@ void hw_mon_poll(L2Device* device)
             continue;
         if (device->hwMonitorState == 1 && MemByte(device, record + 6) >= 3)
         {
-            BaudFound(device, record);
+            drv_baud_end(device, record);
+            return;
+        }
+        if (device->hwMonitorState == 4 && MemByte(device, record + 6) >= 3)
+        {
+            device->hwMonitorState = 5;
+            station_search_end(device, record);
             return;
         }
     }
@@ -451,8 +436,70 @@ void hw_mon_poll(L2Device* device)
         if (device->hwMonitorState == 0)
             return;
     }
+    if (device->monitorCount <= 0 && device->hwMonitorState == 4)
+    {
+        device->hwMonitorState = 6;
+        station_search_end(device, kRecordB);
+        return;
+    }
     if (device->hwMonitorState != 0)
         drv_start_timer(device, 4, 0);
+}
+
+void drv_baud_end(L2Device* device, ULONG record)
+{
+    (void)record;
+    device->hwMonitorState = 0;
+    ListenStop(device);
+    device->config.baudrate = baud_index_to_code(device->searchIndex);
+    device->report.bytes[9] = static_cast<BYTE>(device->config.baudrate);
+    device->report.state = 1;
+    if (device->config.soft_entry == 1)
+    {
+        // The station goes online: first a listen phase at the rate found names a station.
+        if (const LONG error = hw_monitor_start(device); error != 0)
+            set_l2_status(device, static_cast<ULONG>(error), 7);
+        return;
+    }
+    set_l2_status(device, 0, 8);
+}
+
+LONG hw_monitor_start(L2Device* device)
+{
+    if (device->memory == nullptr)
+        return 0;
+    device->hwMonitorState = 4;
+    device->monitorCount = ListenCount(device->searchIndex);
+    ListenStart(device);
+    if (device->memory == nullptr)
+        return 0;
+    if (device->hwControl != nullptr)
+        WRITE_REGISTER_UCHAR(device->hwControl, static_cast<UCHAR>(READ_REGISTER_UCHAR(device->hwControl) | 1));
+    hw_delay(500);
+    ArmMonitor(device);
+    hw_mon_poll(device);
+    return 0;
+}
+
+LONG station_search_end(L2Device* device, ULONG record)
+{
+    if (device->hwControl != nullptr)
+        WRITE_REGISTER_UCHAR(device->hwControl, static_cast<UCHAR>(READ_REGISTER_UCHAR(device->hwControl) & ~1));
+    ListenStop(device);
+    if (device->hwMonitorState == 5)
+    {
+        // The station heard is the result of the search before going online.
+        device->searchStatus = 0;
+        device->searchAddress = MemByte(device, record + 9);
+        const BYTE length = MemByte(device, record + 6);
+        const BYTE fc = MemByte(device, record + 11);
+        device->searchType = (length == 3 || (fc & 0x40) != 0) ? 0x30 : (fc & 0x30);
+    }
+    else
+        device->searchStatus = 17;
+    device->hwMonitorState = 0;
+    drv_start(device);
+    return 0;
 }
 
 void reset_station_report(L2Device* device)

@@ -344,6 +344,8 @@ TEST_F(PciCardSearchTest, ASearchAtTheConfiguredRateGoesOnlineAndNamesTheStation
     ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
     EXPECT_EQ(Device()->l2_online_status, 1u);
     EXPECT_TRUE(m_card->Online());
+    // One listen phase finds the rate, a second one names a station before going online.
+    EXPECT_EQ(m_card->ListenPhases(), 2);
 
     ArenaBlock apb(APB_SIZE);
     Control control;

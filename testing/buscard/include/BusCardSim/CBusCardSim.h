@@ -66,6 +66,8 @@ public:
     USHORT RequestBits() const;
     ULONG ChipBitRate() const;
     int InterruptsRaised() const { return m_raised.load(); }
+    // Listen phases the chip was put into (start commands in listen mode).
+    int ListenPhases() const { return m_listenPhases.load(); }
     BYTE* Memory() const { return m_memory; }
 
 private:
@@ -131,6 +133,7 @@ private:
     bool m_stop = false;
     std::atomic<int> m_resets{0};
     std::atomic<int> m_raised{0};
+    std::atomic<int> m_listenPhases{0};
     std::thread m_thread;
 };
 } // namespace buscard

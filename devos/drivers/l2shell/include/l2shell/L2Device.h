@@ -424,6 +424,13 @@ BYTE hw_reset(L2Device* device);
 LONG check_dpram(L2Device* device, ULONG length);
 bool card_failed(L2Device* device);
 void hw_mon_poll(L2Device* device);
+// The baud rate was heard (at the monitor record): online through a station search, or the
+// configuration read only.
+void drv_baud_end(L2Device* device, ULONG record);
+// The listen phase before going online (monitor state 4) and its end: a station heard
+// (state 5, its address and type kept) or none (state 6, status 17); then the start.
+LONG hw_monitor_start(L2Device* device);
+LONG station_search_end(L2Device* device, ULONG record);
 void compute_timing_defaults(BusConfig* config, BYTE baudCode);
 BYTE baud_code_to_index(USHORT code);
 BYTE baud_index_to_code(BYTE index);
