@@ -209,7 +209,7 @@ ULONG CBusCardSim::ReadControl(ULONG offset, int width)
     if (offset == 6 && width == 2)
         return m_request;
     if (offset == 8 && width == 2)
-        return m_status;
+        return m_status | (m_online && !m_failed && !m_silent ? 8u : 0u); // bit 3: idle between its list work
     if (offset == 8 && width == 4)
         return static_cast<ULONG>(m_chipVersion & 0x0F) << 24 | m_status;
     if (offset == 11 && width == 1)

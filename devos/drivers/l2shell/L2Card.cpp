@@ -274,16 +274,56 @@ LONG hw_power_up(L2Device* device)
     return check_dpram(device, 0x40000);
 }
 
+USHORT hw_map_windows(L2Device* device)
+{
+    Pldi* pldi = device->pldi;
+    device->memory = map_address(device, pldi->memory, 0x40000);
+    device->control = map_address(device, pldi->control, 64);
+    device->hwControl = map_address(device, pldi->hwControl, 1);
+    device->bridge = map_address(device, pldi->bridge, 128);
+    device->registers = map_address(device, pldi->registers, 256);
+    const bool mapped = pldi->cardBus ? device->registers != nullptr : device->bridge != nullptr;
+    if (device->memory == nullptr || !mapped || device->control == nullptr)
+        return 0xFFFE;
+    return static_cast<USHORT>(CardAddress(device, 0) >> 4);
+}
+
+BYTE* memory_base(L2Device* device) { return device->memory; }
+
+ULONG led_register_write(volatile USHORT* led, bool enabled, USHORT value)
+{
+    if (!enabled || led == nullptr)
+        return L2_ERR_CARD;
+    WRITE_REGISTER_USHORT(led, value);
+    return 0;
+}
+
+void hw_wait_idle(L2Device* device)
+{
+    // Bounded by timer 5: its expiry sets the live-list mode.
+    drv_start_timer(device, 5, 0);
+    device->liveMode = 0;
+    for (;;)
+    {
+        if (device->memory == nullptr || card_failed(device))
+            break;
+        const USHORT status = READ_REGISTER_USHORT(reinterpret_cast<volatile USHORT*>(device->control + 8));
+        if ((status & 0x09) != 0 || device->liveMode != 0)
+        {
+            hw_reset(device);
+            break;
+        }
+    }
+    if (device->liveMode == 0)
+        drv_stop_timer(device, 5);
+    else
+        device->liveMode = 0;
+}
+
 LONG hw_start_card(L2Device* device)
 {
     Pldi* pldi = device->pldi;
-    device->memory = pldi->memory;
-    device->bridge = pldi->bridge;
-    device->control = pldi->control;
-    device->hwControl = pldi->hwControl;
-    device->registers = pldi->registers;
-    const bool mapped = pldi->cardBus ? device->registers != nullptr : device->bridge != nullptr;
-    if (device->memory == nullptr || !mapped || device->control == nullptr)
+    if (hw_map_windows(device) == 0xFFFE)
     {
         if (pldi->cardBus && device->registers != nullptr)
             SetControl(device, 0, 1);
@@ -306,13 +346,22 @@ void hw_power_down(L2Device* device)
         return;
     int_disable(device);
     device->softwareIntEnable = 0;
+    const ULONG remembered = device->l2_online_status;
     device->l2_online_status = 6;
     uninit_handler(device);
     drv_stop_timer(device, 8);
     if (device->l2_error_status != L2_ERR_CARD)
     {
         mask_card_interrupt(device);
-        hw_reset(device);
+        if (device->busStartConfirmed && remembered == 1)
+        {
+            // A station in the ring first lets the card finish its work on the bus.
+            device->l2_online_status = 1;
+            hw_wait_idle(device);
+            device->l2_online_status = 6;
+        }
+        else
+            hw_reset(device);
     }
     if (device->device_started)
         device_stop(device);

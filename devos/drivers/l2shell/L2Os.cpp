@@ -357,6 +357,13 @@ void TimerDpc(KDPC*, PVOID context, PVOID, PVOID)
     auto* block = static_cast<TimerBlock*>(context);
     if (block->state != 2)
         return;
+    if (block->number == 5)
+    {
+        // No thread for this one: its expiry only marks the live-list mode.
+        if (block->device != nullptr)
+            block->device->liveMode = 3;
+        return;
+    }
     KeAcquireSpinLockAtDpcLevel(&block->worker.lock);
     if (KeReadStateSemaphore(&block->worker.semaphore) > 0)
         ++block->missed;

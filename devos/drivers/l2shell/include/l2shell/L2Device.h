@@ -309,7 +309,7 @@ struct L2Device
     std::vector<Iop*> eventWaiting; // blocks of service 13
     BYTE modeBit = 0;              // remembered by FMA services 8 and 9
     // The live-list poll: an FDL status request to each station in turn.
-    BYTE liveMode = 0;             // 0 no poll, 1 polling
+    std::atomic<BYTE> liveMode{0}; // 0 no poll, 1 polling, 3 timer 5 ran out
     BYTE liveIndex = 0;
     bool livePoll = false;         // a poll runs for waiting blocks
     bool liveEvent = false;        // the poll's request came back from the chip
@@ -417,6 +417,14 @@ inline ULONG CardAddress(const L2Device* device, ULONG offset)
 }
 
 // --- Card hardware -----------------------------------------------------------------------
+// Takes over the card windows mapped at start: the memory address >> 4, or 0xFFFE.
+USHORT hw_map_windows(L2Device* device);
+// The dual-port memory (null when not mapped).
+BYTE* memory_base(L2Device* device);
+// Writes the LED register: 0, or 0x80000310 when the card has none.
+ULONG led_register_write(volatile USHORT* led, bool enabled, USHORT value);
+// Waits (at most timer 5's 5 s) until the card reports it is idle or stopped, then resets it.
+void hw_wait_idle(L2Device* device);
 LONG hw_start_card(L2Device* device);
 LONG hw_power_up(L2Device* device);
 void hw_power_down(L2Device* device);
