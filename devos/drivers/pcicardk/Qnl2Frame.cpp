@@ -230,6 +230,19 @@ NTSTATUS Create(Pldi* pldi, IO_STACK_LOCATION* stack)
     return status;
 }
 
+// The power-up thread of the last power-down: its handle is closed once it has ended. (It
+// holds the create/close semaphore while it is parked, so a close only ever finds it ended.)
+void ReapPowerUpThread(Pldi* pldi)
+{
+    if (pldi->powerUpThread == nullptr)
+        return;
+    LARGE_INTEGER now{};
+    if (KhWaitForThread(pldi->powerUpThread, &now) != STATUS_SUCCESS)
+        return;
+    KhCloseThread(pldi->powerUpThread);
+    pldi->powerUpThread = nullptr;
+}
+
 // The last close, or a removal while users still hold the device: every channel is
 // closed, the card powered down, the threads stopped and the context released.
 void ReleaseContext(Pldi* pldi)
@@ -250,6 +263,7 @@ void ReleaseContext(Pldi* pldi)
         device->l2_online_status = 0;
         unblocking(device, 2);
     }
+    ReapPowerUpThread(pldi);
     DpcThreadStop(pldi);
     if (device != nullptr)
         device->cbBusy = -1;
@@ -741,6 +755,7 @@ NTSTATUS Qnl2_StartDevice(IRP* irp, Pldi* pldi)
 NTSTATUS Qnl2_RemoveDevice(IRP* irp, Pldi* pldi)
 {
     pldi->deviceState = 0;
+    pldi->removed = true;
     if (!pldi->cardBus)
         Qnl2_SetAdapState(pldi->adapterIndex, 3);
     KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
@@ -792,7 +807,160 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* object, IRP* irp)
     }
 }
 
-NTSTATUS Qnl2_DispatchPower(DEVICE_OBJECT* object, IRP* irp) { return PassDown(PldiOf(object), irp); }
+// --- Power ---------------------------------------------------------------------------------
+
+NTSTATUS Qnl2_PassDownToNextPowerDriver(Pldi* pldi, IRP* irp) { return PassDown(pldi, irp); }
+
+NTSTATUS Qnl2_QueryPowerState(Pldi* pldi, IRP* irp, ULONG type, ULONG state)
+{
+    (void)type;
+    const NTSTATUS proposed = pldi->openCount != 0 ? STATUS_POWER_STATE_INVALID : STATUS_SUCCESS;
+    NTSTATUS status = STATUS_SUCCESS;
+    if (state != 1 && pldi->currentDeviceState == 1)
+        status = proposed;
+    if (!NT_SUCCESS(status))
+        return Complete(irp, status, 0);
+    return PassDown(pldi, irp);
+}
+
+void Qnl2_PowerUp(PVOID context)
+{
+    auto* pldi = static_cast<Pldi*>(context);
+    KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
+    L2Device* device = pldi->context;
+    if (device != nullptr)
+        blocking(device, 2);
+    KeWaitForSingleObject(&pldi->powerUpSemaphore, Executive, KernelMode, FALSE, nullptr);
+    if (device != nullptr)
+    {
+        if (device->l2_error_status == 0x390 && pldi->saveBuffer != nullptr && device->memory != nullptr)
+        {
+            std::memcpy(device->memory, pldi->saveBuffer, pldi->saveSize);
+            device->lasChanged = true; // the station list is read again
+            restart_device(device);
+        }
+        else
+        {
+            error_handler(device, L2_ERR_CARD);
+            if (device->openerWaiting)
+            {
+                device->openerWaiting = false;
+                KeSetEvent(&pldi->startEvent, 0, FALSE);
+            }
+        }
+    }
+    drv_free_mem(pldi->saveBuffer);
+    pldi->saveBuffer = nullptr;
+    if (device != nullptr && exec_callback(device) != 0)
+        unblocking(device, 2);
+    KeReleaseSemaphore(&pldi->createClose, 0, 1, FALSE);
+    PsTerminateSystemThread(STATUS_SUCCESS);
+}
+
+void Qnl2_PowerDown(Pldi* pldi)
+{
+    L2Device* device = pldi->context;
+    drv_stop(device, 0x390);
+    KeInitializeSemaphore(&pldi->powerUpSemaphore, 0, kWorkerLimit);
+    pldi->powerUpStatus = PsCreateSystemThread(&pldi->powerUpThread, Qnl2_PowerUp, pldi);
+    if (!NT_SUCCESS(pldi->powerUpStatus))
+    {
+        pldi->powerUpThread = nullptr;
+        return;
+    }
+    KeSetPriorityThread(pldi->powerUpThread, 31);
+    pldi->saveSize = pldi->cardBus ? 0x3F000 : 0x40000;
+    pldi->saveBuffer = static_cast<BYTE*>(drv_alloc_mem(pldi->saveSize));
+    if (pldi->saveBuffer != nullptr && device->memory != nullptr)
+        std::memcpy(pldi->saveBuffer, device->memory, pldi->saveSize);
+}
+
+NTSTATUS Qnl2_PowerCompletionRoutine(DEVICE_OBJECT*, IRP* irp, PVOID context)
+{
+    auto* pldi = static_cast<Pldi*>(context);
+    if (pldi->powerType == 0)
+    {
+        pldi->currentSystemState = pldi->newSystemState;
+        return STATUS_SUCCESS;
+    }
+    if (pldi->currentDeviceState == pldi->newDeviceState)
+        return STATUS_SUCCESS;
+    if (NT_SUCCESS(irp->IoStatus.Status) && pldi->currentDeviceState != 1)
+        pldi->currentDeviceState = pldi->newDeviceState;
+    L2Device* device = pldi->context;
+    if (pldi->openCount != 0 && pldi->newDeviceState == 1 && device != nullptr)
+    {
+        if (!NT_SUCCESS(irp->IoStatus.Status))
+            device->l2_error_status = L2_ERR_CARD;
+        if (pldi->powerUpThread != nullptr)
+            KeReleaseSemaphore(&pldi->powerUpSemaphore, 0, 1, FALSE);
+        else if (!NT_SUCCESS(pldi->powerUpStatus))
+            device->l2_error_status = L2_ERR_CARD;
+    }
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS Qnl2_SetPowerState(Pldi* pldi, IRP* irp, ULONG type, ULONG state)
+{
+    pldi->powerType = static_cast<BYTE>(type);
+    if (type == 0)
+    {
+        if (pldi->deviceState == 0)
+            return Complete(irp, STATUS_DELETE_PENDING, 0);
+        pldi->newSystemState = state;
+    }
+    else
+    {
+        pldi->newDeviceState = state;
+        if (pldi->currentDeviceState == 1 && state != 1)
+        {
+            pldi->currentDeviceState = state;
+            if (!pldi->cardBus)
+                Qnl2_InvalidateAdapList();
+            KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
+            if (pldi->openCount != 0 && pldi->context != nullptr)
+            {
+                // A power-up thread of an earlier power-down has ended by now.
+                ReapPowerUpThread(pldi);
+                L2Device* device = pldi->context;
+                blocking(device, 2);
+                if (device->l2_online_status != 0)
+                    Qnl2_PowerDown(pldi);
+                if (exec_callback(device) != 0)
+                    unblocking(device, 2);
+            }
+            KeReleaseSemaphore(&pldi->createClose, 0, 1, FALSE);
+        }
+    }
+    IoMarkIrpPending(irp);
+    IoCopyCurrentIrpStackLocationToNext(irp);
+    IoSetCompletionRoutine(irp, Qnl2_PowerCompletionRoutine, pldi, TRUE, TRUE, TRUE);
+    if (pldi->lowerDevice != nullptr)
+        IoCallDriver(pldi->lowerDevice, irp);
+    else
+    {
+        irp->IoStatus.Status = STATUS_SUCCESS;
+        IoCompleteRequest(irp, IO_NO_INCREMENT);
+    }
+    return STATUS_PENDING;
+}
+
+NTSTATUS Qnl2_DispatchPower(DEVICE_OBJECT* object, IRP* irp)
+{
+    Pldi* pldi = PldiOf(object);
+    if (pldi->removed)
+        return Complete(irp, STATUS_DELETE_PENDING, 0);
+    // The harness's power requests carry no state of their own: they ask for the working state.
+    switch (IoGetCurrentIrpStackLocation(irp)->MinorFunction)
+    {
+    case 0x02: // set power
+        return Qnl2_SetPowerState(pldi, irp, 0, 1);
+    case 0x03: // query power
+        return Qnl2_QueryPowerState(pldi, irp, 0, 1);
+    default:
+        return Qnl2_PassDownToNextPowerDriver(pldi, irp);
+    }
+}
 NTSTATUS Qnl2_DispatchWmi(DEVICE_OBJECT* object, IRP* irp) { return PassDown(PldiOf(object), irp); }
 
 NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* object, IRP* irp)

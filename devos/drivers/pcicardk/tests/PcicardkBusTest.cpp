@@ -136,6 +136,54 @@ TEST_F(PciCardTest, SendAndRequestRunsThroughTheChipAndComesBackToTheWaitingCall
     EXPECT_EQ(answer->ssap, std::optional<BYTE>(60));
 }
 
+// The power manager's side: the harness's power requests carry no state, so the test's
+// dispatch hands the wanted device state to the driver's set-power routine.
+ULONG g_wantedPowerState = 1;
+NTSTATUS SetDevicePower(DEVICE_OBJECT* device, IRP* irp)
+{
+    return Qnl2_SetPowerState(static_cast<Pldi*>(device->DeviceExtension), irp, 1, g_wantedPowerState);
+}
+
+TEST_F(PciCardTest, APowerDownAndUpRestoresTheCardMemoryAndTheUserKeepsItsHandle)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(Device()->l2_online_status, 1u);
+    m_driver->MajorFunction[IRP_MJ_POWER] = SetDevicePower;
+    auto power = [&](ULONG state) {
+        g_wantedPowerState = state;
+        IRP* irp = IoAllocateIrp(m_device->StackSize, FALSE);
+        IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
+        next->MajorFunction = IRP_MJ_POWER;
+        next->MinorFunction = 0x02;
+        EXPECT_EQ(IoCallDriver(m_device, irp), STATUS_PENDING);
+        EXPECT_EQ(irp->IoStatus.Status, STATUS_SUCCESS);
+        IoFreeIrp(irp);
+    };
+    m_card->Memory()[0x30000] = 0x5A;
+    power(4);
+    // Stopped for the power-down (912) with the memory saved; the card forgets it.
+    EXPECT_EQ(Device()->l2_error_status, 0x390u);
+    EXPECT_FALSE(m_card->Online());
+    EXPECT_EQ(m_pldi->currentDeviceState, 4u);
+    m_card->Memory()[0x30000] = 0;
+
+    power(1);
+    ASSERT_TRUE(WaitFor([&] { return Device()->l2_online_status == 1; }));
+    EXPECT_EQ(m_pldi->currentDeviceState, 1u);
+    EXPECT_EQ(m_card->Memory()[0x30000], 0x5A);
+    EXPECT_TRUE(m_card->Online());
+
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock response(244);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 244);
+    Control control;
+    Request(control, handle, apb.address());
+    ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+    EXPECT_EQ(control.status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+}
+
 TEST_F(PciCardTest, ServicesOnTheBusAnswerWithTheirFrameAndStatus)
 {
     Bring();

@@ -102,6 +102,19 @@ struct Pldi
     DEVICE_OBJECT* physicalDevice = nullptr;
     ULONG deviceState = 0;
     bool cardBus = false;
+    // Power: the states (1 = working), the kind of request being set (0 system, 1 device),
+    // the power-up thread parked by a power-down and the card memory saved for it.
+    ULONG currentSystemState = 1;
+    ULONG currentDeviceState = 1;
+    ULONG newSystemState = 1;
+    ULONG newDeviceState = 1;
+    BYTE powerType = 0;
+    bool removed = false;
+    KSEMAPHORE powerUpSemaphore;
+    HANDLE_THREAD powerUpThread = nullptr;
+    NTSTATUS powerUpStatus = 0;
+    BYTE* saveBuffer = nullptr;
+    ULONG saveSize = 0;
 };
 
 // The bus configuration of a logical device.

@@ -93,6 +93,17 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS Qnl2_DispatchPower(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS Qnl2_DispatchWmi(DEVICE_OBJECT* device, IRP* irp);
 void Qnl2_CancelIrp(DEVICE_OBJECT* device, IRP* irp);
+// Power: type 0 = system, 1 = device request; state 1 = working. A device power-down of an
+// open device stops the link layer, saves the card memory and parks the power-up thread,
+// which the completion of the next power-up to the working state releases: it restores
+// the memory and restarts the link layer.
+inline constexpr NTSTATUS STATUS_POWER_STATE_INVALID = static_cast<NTSTATUS>(0xC00002D3u);
+NTSTATUS Qnl2_SetPowerState(l2::Pldi* pldi, IRP* irp, ULONG type, ULONG state);
+NTSTATUS Qnl2_QueryPowerState(l2::Pldi* pldi, IRP* irp, ULONG type, ULONG state);
+NTSTATUS Qnl2_PassDownToNextPowerDriver(l2::Pldi* pldi, IRP* irp);
+NTSTATUS Qnl2_PowerCompletionRoutine(DEVICE_OBJECT* device, IRP* irp, PVOID context);
+void Qnl2_PowerDown(l2::Pldi* pldi);
+void Qnl2_PowerUp(PVOID context);
 BOOLEAN Qnl2_Isr(KINTERRUPT* interrupt, PVOID context);
 void Qnl2_DpcForIsr(KDPC* dpc, PVOID context, PVOID, PVOID);
 NTSTATUS DpcThreadStart(l2::Pldi* pldi);
