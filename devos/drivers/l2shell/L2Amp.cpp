@@ -777,10 +777,7 @@ ULONG sap_withdraw_indications(L2Device* device, BYTE sap)
         BYTE* exch = device->memory + iop.exch;
         if (exch[APB_LSAP] != sap)
             continue;
-        amp_withdraw(device, iop.exch);
-        exch[APB_OPCODE] = static_cast<BYTE>((exch[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_IND_RES_WITHDRAW);
-        release_exchange(device, &iop, true);
-        put_callback(&iop, device, 0);
+        flc_withdraw(device, &iop);
     }
     return 0;
 }

@@ -306,6 +306,43 @@ void FdlConfirm(BYTE* apb, BYTE opcode, BYTE status)
     apb[APB_FDL_ST] = status;
 }
 
+} // namespace
+
+int fdl_report(L2Device* device, BYTE* apb)
+{
+    if (apb[APB_FDL_LEN] < 60)
+    {
+        FdlConfirm(apb, L2_FDL_CONFIRM, 11);
+        apb[APB_FDL_LEN] = 0;
+        return 1;
+    }
+    if (device->l2_online_status != 1 && device->l2_online_status != 8)
+    {
+        FdlConfirm(apb, L2_FDL_CONFIRM, 18);
+        apb[APB_FDL_LEN] = 0;
+        return 1;
+    }
+    if (device->report.state == 0)
+    {
+        FdlConfirm(apb, L2_FDL_CONFIRM, 40);
+        apb[APB_FDL_LEN] = 0;
+        return 1;
+    }
+    BYTE* buffer = static_cast<BYTE*>(LowMemoryArena::Pointer(Get32(apb, APB_FDL_BUF), 60));
+    if (buffer == nullptr)
+    {
+        FdlConfirm(apb, L2_FDL_CONFIRM, 11);
+        apb[APB_FDL_LEN] = 0;
+        return 1;
+    }
+    std::memcpy(buffer, device->report.bytes.data(), 60);
+    apb[APB_FDL_LEN] = 60;
+    FdlConfirm(apb, L2_FDL_CONFIRM, device->report.state == 1 ? 41 : 0);
+    return 1;
+}
+
+namespace
+{
 int fdl_request(L2Device* device, Iop* iop)
 {
     BYTE* apb = ApbOf(iop->apb);
@@ -354,37 +391,8 @@ int fdl_request(L2Device* device, Iop* iop)
         }
         FdlConfirm(apb, L2_FDL_CONFIRM, 18);
         return 1;
-    case L2_FDL_REPORT: {
-        if (apb[APB_FDL_LEN] < 60)
-        {
-            FdlConfirm(apb, L2_FDL_CONFIRM, 11);
-            apb[APB_FDL_LEN] = 0;
-            return 1;
-        }
-        if (device->l2_online_status != 1 && device->l2_online_status != 8)
-        {
-            FdlConfirm(apb, L2_FDL_CONFIRM, 18);
-            apb[APB_FDL_LEN] = 0;
-            return 1;
-        }
-        if (device->report.state == 0)
-        {
-            FdlConfirm(apb, L2_FDL_CONFIRM, 40);
-            apb[APB_FDL_LEN] = 0;
-            return 1;
-        }
-        BYTE* buffer = static_cast<BYTE*>(LowMemoryArena::Pointer(Get32(apb, APB_FDL_BUF), 60));
-        if (buffer == nullptr)
-        {
-            FdlConfirm(apb, L2_FDL_CONFIRM, 11);
-            apb[APB_FDL_LEN] = 0;
-            return 1;
-        }
-        std::memcpy(buffer, device->report.bytes.data(), 60);
-        apb[APB_FDL_LEN] = 60;
-        FdlConfirm(apb, L2_FDL_CONFIRM, device->report.state == 1 ? 41 : 0);
-        return 1;
-    }
+    case L2_FDL_REPORT:
+        return fdl_report(device, apb);
     case L2_FDL_AWAIT_STATE: {
         const ULONG status = device->l2_online_status;
         if (status == 2 || status == 3)
@@ -464,6 +472,24 @@ void EndOfLivePoll(L2Device* device, BYTE status)
 
 // Indication resources: lent on an activated local SAP, handed to the machine while the bus
 // runs, withdrawn again with req_fc 2. Reply data (req_fc 1, 3, 5) is not served by this build.
+} // namespace
+
+void flc_withdraw(L2Device* device, Iop* held)
+{
+    if (held->exch != 0)
+    {
+        amp_withdraw(device, held->exch);
+        BYTE* exch = device->memory + held->exch;
+        exch[APB_OPCODE] = static_cast<BYTE>((exch[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_IND_RES_WITHDRAW);
+        release_exchange(device, held, true);
+    }
+    else if (BYTE* caller = ApbOf(held->apb); caller != nullptr)
+        caller[APB_OPCODE] = static_cast<BYTE>((caller[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_IND_RES_WITHDRAW);
+    put_callback(held, device, 0);
+}
+
+namespace
+{
 int flc_request(L2Device* device, Iop* iop, BYTE* apb)
 {
     const BYTE service = apb[APB_REQ_FC] & 0x8F;
@@ -484,16 +510,7 @@ int flc_request(L2Device* device, Iop* iop, BYTE* apb)
             Iop* held = &device->elements[index];
             if (held == iop || held->queued || held->opcode != L2_FLC_REQUEST || (held->req_fc & 0x8F) % 4 != 0)
                 continue;
-            if (held->exch != 0)
-            {
-                amp_withdraw(device, held->exch);
-                BYTE* exch = device->memory + held->exch;
-                exch[APB_OPCODE] = static_cast<BYTE>((exch[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_IND_RES_WITHDRAW);
-                release_exchange(device, held, true);
-            }
-            else if (BYTE* caller = ApbOf(held->apb); caller != nullptr)
-                caller[APB_OPCODE] = static_cast<BYTE>((caller[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_IND_RES_WITHDRAW);
-            put_callback(held, device, 0);
+            flc_withdraw(device, held);
         }
         apb[APB_OPCODE] = reply;
         apb[APB_RSP_ST] = 0;

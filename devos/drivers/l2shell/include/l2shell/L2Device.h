@@ -375,6 +375,8 @@ ULONG drv_open(L2Device* device, const std::u16string& logicalDevice, BYTE mode)
 ULONG drv_close(L2Device* device, ULONG handle);
 LONG drv_cancel(L2Device* device, ULONG handle, ULONG apb, IRP* irp, bool closing);
 void put_callback(Iop* iop, L2Device* device, int priority);
+// A lent receive resource taken back from the chip; it returns withdrawn through the queue.
+void flc_withdraw(L2Device* device, Iop* held);
 int exec_callback(L2Device* device);
 void resume_callback(L2Device* device);
 int callback_queue_state(L2Device* device);
@@ -390,6 +392,9 @@ void init_device_lists(L2Device* device);
 // Host pools of the device controls.
 ULONG alloc_host_block(L2Device* device, ULONG handle, USHORT length, ULONG* address);
 ULONG free_host_block(L2Device* device, ULONG handle, ULONG address);
+
+// The station report (L2_FDL_REPORT) into the block's buffer; confirmed at once (1).
+int fdl_report(L2Device* device, BYTE* apb);
 
 // --- FDL management ------------------------------------------------------------------------
 // Serves a management block: 1 confirmed at once, 0 held or handed back later.
