@@ -768,6 +768,105 @@ ULONG alloc_exchange(L2Device* device, Iop* iop)
     return 0;
 }
 
+void free_flc_exch_buff(L2Device* device, Iop* iop, BYTE* apb)
+{
+    // Data received into a lent buffer goes to the caller's buffer.
+    const BYTE opcode = apb[APB_OPCODE] & L2_OPCODE_MASK;
+    if (opcode == L2_MAC_INDICATION_LOW || opcode == L2_MAC_INDICATION_HIGH)
+    {
+        const BYTE length = apb[APB_REQ_LEN];
+        if (BYTE* out = static_cast<BYTE*>(LowMemoryArena::Pointer(iop->req_orig, length)); out != nullptr)
+            std::memcpy(out, device->memory + iop->req_stage, length);
+    }
+    Put32(apb, APB_REQ_BUF, iop->req_orig);
+}
+
+void free_exch_buff(BYTE* apb, BYTE status, ULONG previous)
+{
+    apb[APB_OPCODE] = static_cast<BYTE>((apb[APB_OPCODE] & L2_VARIANT_BITS) | L2_EXCH_CONFIRM);
+    apb[APB_RSP_ST] = status;
+    if (status == 0)
+        Put32(apb, APB_REQ_BUF, previous);
+}
+
+int alloc_exch_buff(L2Device* device, Iop* iop, BYTE* apb)
+{
+    // The target must be a block of the same channel that the link layer still holds.
+    const ULONG target = Get32(apb, APB_LINK + 8);
+    const BYTE* held = ApbOf(target);
+    const USHORT limit = device->pldi != nullptr && device->pldi->cardBus ? 0xAC00 : 0xB100;
+    Iop* element = nullptr;
+    if (held != nullptr && Get16(held, APB_USR) < limit)
+    {
+        const ULONG index = Get16(held, APB_USR) >> 5;
+        if (index < device->elementCount)
+            element = &device->elements[index];
+    }
+    if (element == nullptr || !element->inUse || element->apb != target || element->exch == 0 || element->queued ||
+        element->channel != iop->channel || element == iop)
+    {
+        free_exch_buff(apb, 7, 0);
+        return 1;
+    }
+    const BYTE kind = apb[APB_REQ_FC];
+    BYTE* exch = device->memory + element->exch;
+    if (kind == 2)
+    {
+        if ((element->opcode & L2_OPCODE_MASK) != L2_FLC_REQUEST || (element->req_fc & 0x8F) % 4 != 0)
+        {
+            free_exch_buff(apb, 7, 0);
+            return 1;
+        }
+        flc_withdraw(device, element);
+        free_exch_buff(apb, 0, Get32(apb, APB_REQ_BUF));
+        return 1;
+    }
+    const bool send = kind == 0 || kind == 32;
+    if (!send && kind != 1 && kind != 64)
+    {
+        free_exch_buff(apb, 11, 0);
+        return 1;
+    }
+    // The chip works on the block right now: it keeps its buffer.
+    if ((exch[APB_OPCODE] & 0x80) != 0)
+    {
+        free_exch_buff(apb, 5, 0);
+        return 1;
+    }
+    const ULONG fresh = Get32(apb, APB_REQ_BUF);
+    const BYTE length = send ? exch[APB_REQ_LEN] : exch[APB_RESP_LEN];
+    const ULONG staged = send ? element->req_stage : element->resp_stage;
+    BYTE* freshData = static_cast<BYTE*>(LowMemoryArena::Pointer(fresh, length == 0 ? 1 : length));
+    if (staged == 0 || freshData == nullptr)
+    {
+        free_exch_buff(apb, 11, 0);
+        return 1;
+    }
+    amp_withdraw(device, element->exch);
+    ULONG previous = 0;
+    if (send)
+    {
+        previous = element->req_orig;
+        std::memcpy(device->memory + staged, freshData, length);
+        element->req_orig = fresh;
+    }
+    else
+    {
+        // What was received so far belongs to the previous buffer.
+        previous = element->resp_orig;
+        if (BYTE* out = static_cast<BYTE*>(LowMemoryArena::Pointer(previous, length == 0 ? 1 : length)); out != nullptr)
+            std::memcpy(out, device->memory + staged, length);
+        element->resp_orig = fresh;
+    }
+    if (amp_request(device, element->exch) == 1)
+    {
+        release_exchange(device, element, true);
+        put_callback(element, device, 0);
+    }
+    free_exch_buff(apb, 0, previous);
+    return 1;
+}
+
 void release_exchange(L2Device* device, Iop* iop, bool copyBack)
 {
     if (iop->exch == 0)
@@ -794,16 +893,7 @@ void release_exchange(L2Device* device, Iop* iop, bool copyBack)
                 Put32(apb, APB_RESP_BUF, iop->resp_orig);
             }
             if (iop->req_stage != 0)
-            {
-                const BYTE opcode = apb[APB_OPCODE] & L2_OPCODE_MASK;
-                if (opcode == L2_MAC_INDICATION_LOW || opcode == L2_MAC_INDICATION_HIGH)
-                {
-                    const BYTE length = apb[APB_REQ_LEN];
-                    if (BYTE* out = static_cast<BYTE*>(LowMemoryArena::Pointer(iop->req_orig, length)); out != nullptr)
-                        std::memcpy(out, device->memory + iop->req_stage, length);
-                }
-                Put32(apb, APB_REQ_BUF, iop->req_orig);
-            }
+                free_flc_exch_buff(device, iop, apb);
         }
     }
     for (ULONG* staged : {&iop->req_stage, &iop->resp_stage})
@@ -916,6 +1006,9 @@ LONG drv_request(L2Device* device, ULONG handle, ULONG address, IRP* irp)
         }
         else
             result = fma_request(device, iop);
+        break;
+    case L2_EXCH_REQUEST:
+        result = Running(device->l2_online_status) ? alloc_exch_buff(device, iop, apb) : drv_reject(device, iop);
         break;
     case L2_FDL_REQUEST:
         result = fdl_request(device, iop);

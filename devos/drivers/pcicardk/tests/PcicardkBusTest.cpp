@@ -878,6 +878,52 @@ namespace
 {
 using namespace pcitest;
 
+TEST_F(PciCardFmaTest, ABufferExchangeGivesAHeldResourceANewBuffer)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
+    ArenaBlock resource(APB_SIZE);
+    ArenaBlock first(64);
+    ArenaBlock second(64);
+    resource.get()[APB_OPCODE] = L2_FLC_REQUEST;
+    Put32(resource.get(), APB_REQ_BUF, first.address());
+    resource.get()[APB_REQ_LEN] = 32;
+    resource.get()[APB_REQ_FC] = L2_IND_RESOURCE_PROVIDE;
+    resource.get()[APB_LSAP] = 40;
+    Control held;
+    Request(held, handle, resource.address());
+    ASSERT_EQ(held.called, STATUS_PENDING);
+
+    auto exchange = [&](ULONG target, BYTE kind, ULONG buffer, ArenaBlock& block) {
+        std::memset(block.get(), 0, APB_SIZE);
+        block.get()[APB_OPCODE] = L2_EXCH_REQUEST;
+        Put32(block.get(), 8, target);
+        Put32(block.get(), APB_REQ_BUF, buffer);
+        block.get()[APB_REQ_FC] = kind;
+        Control control;
+        Request(control, handle, block.address());
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(Get32(control.buffer, 12), 1u);
+        EXPECT_EQ(block.get()[APB_OPCODE], L2_EXCH_CONFIRM);
+        return block.get()[APB_RSP_ST];
+    };
+    ArenaBlock block(APB_SIZE);
+    ArenaBlock stranger(APB_SIZE);
+    EXPECT_EQ(exchange(stranger.address(), 0, second.address(), block), 7) << "a block the link layer does not hold";
+    EXPECT_EQ(exchange(resource.address(), 9, second.address(), block), 11) << "no such kind";
+    ASSERT_EQ(exchange(resource.address(), 0, second.address(), block), 0);
+    EXPECT_EQ(Get32(block.get(), APB_REQ_BUF), first.address()) << "the previous buffer comes back";
+
+    // The next frame on the SAP lands in the new buffer.
+    ASSERT_TRUE(WaitFor([&] { return m_card->DeliverToCard(12, 40, 41, {0xE1, 0xE2}); }, 1000));
+    ASSERT_TRUE(WaitFor([&] { return held.Finished(); }));
+    EXPECT_EQ(resource.get()[APB_OPCODE], L2_MAC_INDICATION_LOW);
+    EXPECT_EQ(Get32(resource.get(), APB_REQ_BUF), second.address());
+    EXPECT_EQ(std::vector<BYTE>(second.get(), second.get() + 2), (std::vector<BYTE>{0xE1, 0xE2}));
+    EXPECT_EQ(first.get()[0], 0);
+}
+
 TEST_F(PciCardFmaTest, BlocksOfTheOlderCodeSetsAreImportedAndExported)
 {
     Bring();

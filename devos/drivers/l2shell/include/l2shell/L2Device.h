@@ -429,6 +429,14 @@ ULONG alloc_exchange_apb(L2Device* device, Iop* iop, const BYTE* apb);
 ULONG stage_request_buffer(L2Device* device, Iop* iop, bool noCopy);
 ULONG stage_response_buffer(L2Device* device, Iop* iop, bool noCopy);
 void release_exchange(L2Device* device, Iop* iop, bool copyBack);
+// The buffer exchange request (L2_EXCH_REQUEST): the target held by the same channel gets
+// the new send (kind 0, 32) or receive buffer (1, 64), or is withdrawn (2); the block comes
+// back at once as its confirmation with the target's previous buffer, or with status 7 for
+// a target that is not held, 5 while the chip works on it, 11 for a bad kind or buffer.
+int alloc_exch_buff(L2Device* device, Iop* iop, BYTE* apb);
+void free_exch_buff(BYTE* apb, BYTE status, ULONG previous);
+// Data received into a lent, staged buffer copied out to the caller's buffer.
+void free_flc_exch_buff(L2Device* device, Iop* iop, BYTE* apb);
 inline ULONG CardAddress(const L2Device* device, ULONG offset)
 {
     return static_cast<ULONG>(reinterpret_cast<std::uintptr_t>(device->memory)) + offset;
