@@ -432,6 +432,32 @@ void CBusCardSim::Reset()
     m_resets.fetch_add(1);
 }
 
+bool CBusCardSim::HearFrame(BYTE source, BYTE dsap, BYTE ssap, const std::vector<BYTE>& data)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        if (!m_listen || data.size() > 240 ||
+            BitRateOfDivisor(static_cast<USHORT>(LoadWidth(m_shadow + 26, 2))) != m_bus.BitRate())
+            return false;
+        const ULONG record = LoadWidth(m_memory + kMonitorArm, 4);
+        if (record == 0 || record + 260 > kMemorySize)
+            return false;
+        const auto length = static_cast<BYTE>(data.size() + 6);
+        m_memory[record + 6] = length;
+        m_memory[record + 7] = 0;
+        m_memory[record + 8] = length;
+        m_memory[record + 9] = 127 | 0x80;
+        m_memory[record + 10] = source | 0x80;
+        m_memory[record + 11] = 0x03;
+        m_memory[record + 12] = dsap;
+        m_memory[record + 13] = ssap;
+        std::copy(data.begin(), data.end(), m_memory + record + 14);
+        m_request |= 0x8000;
+    }
+    Wake();
+    return true;
+}
+
 void CBusCardSim::ReportStationListChange()
 {
     {

@@ -511,7 +511,13 @@ void l2_int_handler(L2Device* device)
     if (device->softwareIntEnable == 0)
         return;
     const LONG monitor = device->hwMonitorState;
-    if (monitor == 3 || monitor == 7 || monitor == 9 || device->control == nullptr)
+    if (monitor == 3)
+    {
+        // Waiting for the bus parameters: the interrupt says a frame was heard.
+        bus_param_frame_received(device);
+        return;
+    }
+    if (monitor == 7 || monitor == 9 || device->control == nullptr)
         return;
     device->amp.shortCircuit = 0;
     try

@@ -42,6 +42,9 @@ void RunTimerRoutine(L2Device* device, int number)
     case 4:
         hw_mon_poll(device);
         break;
+    case 6:
+        bus_param_timeout(device);
+        break;
     default:
         break;
     }

@@ -123,3 +123,63 @@ TEST(TimingDefaultsTest, UnsetTimesAreComputedFromTheBusParameters)
     EXPECT_EQ(wideGap.cs_ctrl_out_of_ring, 0xFFFE); // 1040 * 255 = 265200
 }
 } // namespace
+
+namespace
+{
+TEST(BusParamFrameTest, BlocksAreTakenByTypeAndTheBoundsDerived)
+{
+    auto frame = [](USHORT first, USHORT second, BYTE version0, BYTE version1, BYTE blockVersion) {
+        std::vector<BYTE> f = {0, 0, version0, version1, 30, 1, 0, blockVersion, 0, 0, 0, 0, 0x01, 0x2C};
+        f.push_back(static_cast<BYTE>(first >> 8));
+        f.push_back(static_cast<BYTE>(first));
+        f.push_back(static_cast<BYTE>(second >> 8));
+        f.push_back(static_cast<BYTE>(second));
+        const BYTE rest[] = {0, 1, 0, 0, 0x01, 0x00, 1, 15, 1, 2, 0, 0, 0, 0, 0, 0};
+        f.insert(f.end(), std::begin(rest), std::end(rest));
+        return f;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<BYTE> bytes;
+        bool accepted;
+        USHORT tid1;
+        USHORT tid2;
+        USHORT trdy;
+    };
+    const Case cases[] = {
+        {"small bounds are raised", frame(20, 20, 0, 1, 1), true, 37, 37, 19},
+        {"large bounds are capped", frame(2000, 100, 0, 1, 1), true, 1023, 1023, 1023},
+        {"version as a little-endian word", frame(60, 250, 1, 0, 1), false, 0, 0, 0},
+        {"block version refused", frame(60, 250, 0, 1, 0), false, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        L2Device device;
+        const bool accepted = parse_bus_param_frame(&device, c.bytes.data(), static_cast<ULONG>(c.bytes.size()));
+        EXPECT_EQ(accepted, c.accepted) << c.what;
+        if (!c.accepted)
+        {
+            EXPECT_EQ(device.report.state, 0) << c.what;
+            continue;
+        }
+        EXPECT_EQ(device.config.tid1, c.tid1) << c.what;
+        EXPECT_EQ(device.config.tid2, c.tid2) << c.what;
+        EXPECT_EQ(device.config.trdy, c.trdy) << c.what;
+        EXPECT_EQ(device.config.tslot, 300) << c.what;
+        EXPECT_EQ(device.config.ttr, 1u) << c.what;
+        EXPECT_EQ(device.config.highest_adr, 15) << c.what;
+        EXPECT_EQ(device.report.state, 2) << c.what;
+    }
+
+    // A block of type 2 follows; an unknown type ends the parsing with what was taken.
+    std::vector<BYTE> both = frame(60, 250, 0, 1, 1);
+    const BYTE cycle[28] = {28, 2, 0, 1, 0x00, 0x00, 0x10, 0x00};
+    both.insert(both.end(), std::begin(cycle), std::end(cycle));
+    both.insert(both.end(), {4, 9, 0, 1});
+    L2Device device;
+    ASSERT_TRUE(parse_bus_param_frame(&device, both.data(), static_cast<ULONG>(both.size())));
+    EXPECT_EQ(device.config.min_slave_intervall, 16) << "4096 bit times / 256";
+    EXPECT_EQ(device.report.bytes[33], 2);
+}
+} // namespace

@@ -434,6 +434,64 @@ namespace
 {
 using namespace pcitest;
 
+// A bus parameter frame as a station broadcasts it (big-endian fields): format version 1, a
+// block of type 1 with the bus parameters.
+std::vector<BYTE> BusParameterFrame()
+{
+    return {0x11, 0x22, 0x00, 0x01,                   // header, version 1
+            30, 1, 0x00, 0x01,                        // block: length, type, version
+            0x05, 0x06, 0x00, 0x00,                   // station values, unused
+            0x01, 0x2C, 0x00, 0x3C, 0x00, 0xFA,       // slot 300, bounds 60 and 250
+            0x00, 0x01, 0x00, 0x00, 0x27, 0x10,       // quiet 0, setup 1, target rotation 10000
+            10, 30, 1, 2,                             // gap, highest address, retries, ring value
+            0x00, 0x64, 0x00, 0xC8, 0x01, 0x90};      // in ring, out of ring, report period
+}
+
+TEST_F(PciCardSearchTest, TheBusParametersAreTakenFromAFrameHeardInAListenPhase)
+{
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "get_config"}, {"baudrate", "3"}, {"ts_adr", "2"}});
+    Bring();
+    KhManualClock clock;
+    std::atomic<bool> done{false};
+    ULONG handle = 0;
+    std::thread opener([&] {
+        handle = Open();
+        done = true;
+    });
+    bool heard = false;
+    for (int step = 0; step < 40000 && !done; ++step)
+    {
+        clock.Advance(5);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        if (!heard && Device()->hwMonitorState == 3)
+            heard = m_card->HearFrame(12, 62, 63, BusParameterFrame());
+    }
+    opener.join();
+    ASSERT_TRUE(heard);
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+    EXPECT_EQ(Device()->l2_online_status, 8u) << "only listened";
+    const BusConfig config = Locked([](L2Device* d) { return d->config; });
+    EXPECT_EQ(config.tslot, 300);
+    EXPECT_EQ(config.tid1, 60);
+    EXPECT_EQ(config.tid2, 250);
+    EXPECT_EQ(config.trdy, 59);
+    EXPECT_EQ(config.ttr, 39u);
+    EXPECT_EQ(config.highest_adr, 30);
+    EXPECT_EQ(config.cs_ctrl_in_ring, 100);
+
+    // The report from the bus is served in this state, as it came.
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock buffer(64);
+    Control report;
+    FdlService(handle, apb.get(), apb.address(), L2_FDL_REPORT, buffer.address(), 60, report);
+    EXPECT_EQ(apb.get()[APB_FDL_ST], 0) << "report state 2: from the bus";
+    EXPECT_EQ(apb.get()[APB_FDL_LEN], 60);
+    EXPECT_EQ(buffer.get()[0], 0x11);
+    EXPECT_EQ(Get16(buffer.get(), 10), 300);
+    EXPECT_EQ(Get32(buffer.get(), 18), 10000u);
+    EXPECT_EQ(buffer.get()[23], 30);
+}
+
 TEST_F(PciCardSearchTest, StationServicesAnsweredByTheDriverItself)
 {
     // A passive station: its bus parameters are not held to the ring's bounds.

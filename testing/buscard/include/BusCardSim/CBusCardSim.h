@@ -55,6 +55,11 @@ public:
     // SAP holds no resource.
     bool DeliverToCard(BYTE source, BYTE dsap, BYTE ssap, const std::vector<BYTE>& data);
 
+    // A frame on the bus that the chip hears while it listens at the bus's rate (a broadcast
+    // of the bus parameters, say): it goes into the first monitor record with its header and
+    // the chip raises its interrupt. False when the chip does not listen at that rate.
+    bool HearFrame(BYTE source, BYTE dsap, BYTE ssap, const std::vector<BYTE>& data);
+
     // The chip's report that the list of active stations changed (request bit 7).
     void ReportStationListChange();
 

@@ -464,6 +464,13 @@ void drv_baud_end(L2Device* device, ULONG record);
 // The listen phase before going online (monitor state 4) and its end: a station heard
 // (state 5, its address and type kept) or none (state 6, status 17); then the start.
 LONG hw_monitor_start(L2Device* device);
+// The bus parameter listen (monitor state 3): listening with timer 6 as its bound; a frame
+// heard (or the time over) ends it; the frame's blocks go into the configuration and the
+// station report (false when no block was taken).
+LONG bus_param_listen(L2Device* device, bool startTimer);
+void bus_param_frame_received(L2Device* device);
+void bus_param_timeout(L2Device* device);
+bool parse_bus_param_frame(L2Device* device, const BYTE* data, ULONG length);
 LONG station_search_end(L2Device* device, ULONG record);
 void compute_timing_defaults(BusConfig* config, BYTE baudCode);
 BYTE baud_code_to_index(USHORT code);
