@@ -411,9 +411,12 @@ void CBusCardSim::FillMonitorRecords()
     {
         if (record == 0 || record + 260 > kMemorySize || m_memory[record + 8] != 1)
             continue;
-        m_memory[record + 6] = 3;
+        // A master's request frame (6 bytes with start and end delimiters), a slave's token-
+        // free reply of 3.
+        const BYTE length = m_bus.IsMaster(*heard) ? 6 : 3;
+        m_memory[record + 6] = length;
         m_memory[record + 7] = 0;
-        m_memory[record + 8] = 3;
+        m_memory[record + 8] = length;
         m_memory[record + 9] = *heard;
         m_memory[record + 11] = 0x49;
         return;

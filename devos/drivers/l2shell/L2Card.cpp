@@ -479,6 +479,27 @@ void hw_mon_poll(L2Device* device)
             station_search_end(device, record);
             return;
         }
+        const bool own = (MemByte(device, record + 9) & 0x7F) == device->config.ts_adr;
+        if (device->hwMonitorState == 7)
+        {
+            if (own)
+            {
+                own_address_check_end(device, L2_ERR_OWN_ADDRESS);
+                return;
+            }
+            if (MemByte(device, record + 6) == 6)
+            {
+                // Traffic on the bus: the second phase listens a little longer.
+                device->hwMonitorState = 9;
+                device->monitorCount = device->secondPhaseCount;
+            }
+            continue;
+        }
+        if (device->hwMonitorState == 9)
+        {
+            own_address_check_end(device, own ? L2_ERR_OWN_ADDRESS : 0);
+            return;
+        }
     }
     ArmMonitor(device);
     if (device->monitorCount <= 0 && device->hwMonitorState == 1)
@@ -486,6 +507,11 @@ void hw_mon_poll(L2Device* device)
         NextBaud(device);
         if (device->hwMonitorState == 0)
             return;
+    }
+    if (device->monitorCount <= 0 && (device->hwMonitorState == 7 || device->hwMonitorState == 9))
+    {
+        own_address_check_end(device, device->hwMonitorState == 7 ? L2_ERR_NO_RING : 0);
+        return;
     }
     if (device->monitorCount <= 0 && device->hwMonitorState == 4)
     {
@@ -513,11 +539,92 @@ void drv_baud_end(L2Device* device, ULONG record)
             set_l2_status(device, static_cast<ULONG>(L2_ERR_MACHINE_START), 7);
         return;
     }
+    if (device->config.check_own_addr == 1)
+    {
+        if (own_address_check_start(device) != 0)
+            set_l2_status(device, L2_ERR_MACHINE, 7);
+        return;
+    }
     if (device->config.soft_entry == 1)
     {
         // The station goes online: first a listen phase at the rate found names a station.
         if (const LONG error = hw_monitor_start(device); error != 0)
             set_l2_status(device, static_cast<ULONG>(error), 7);
+        return;
+    }
+    set_l2_status(device, 0, 8);
+}
+
+LONG own_address_check_start(L2Device* device)
+{
+    const ULONG t = device->config.start_timeout;
+    ULONG first = 0;
+    LONG second = 0;
+    switch (device->config.baudrate)
+    {
+    case 0:
+        first = t * 10250;
+        second = 171;
+        break;
+    case 1:
+        first = t * 5166;
+        second = 86;
+        break;
+    case 2:
+        first = t * 1066;
+        second = 18;
+        break;
+    case 3:
+        first = t * 574;
+        second = 9;
+        break;
+    case 4:
+        first = t * 246;
+        second = 4;
+        break;
+    case 7:
+        first = t * 82;
+        second = 2;
+        break;
+    case 8:
+    case 10:
+    case 11:
+        first = t * 82;
+        second = 1;
+        break;
+    case 12:
+        first = t * 2214;
+        second = 36;
+        break;
+    default:
+        return static_cast<LONG>(L2_ERR_MACHINE_START);
+    }
+    device->monitorCount = static_cast<LONG>(first + 300);
+    device->secondPhaseCount = second;
+    ListenStart(device);
+    device->hwMonitorState = 7;
+    device->softwareIntEnable = 1;
+    int_enable(device);
+    hw_mon_poll(device);
+    return 0;
+}
+
+void own_address_check_end(L2Device* device, ULONG error)
+{
+    if (device->interruptEnableCount > 0)
+        int_disable(device);
+    device->softwareIntEnable = 0;
+    device->hwMonitorState = 0;
+    ListenStop(device);
+    if (error != 0)
+    {
+        set_l2_status(device, error, 7);
+        return;
+    }
+    if (device->config.soft_entry != 2 && device->config.soft_entry != 4)
+    {
+        if (const LONG failed = hw_monitor_start(device); failed != 0)
+            set_l2_status(device, static_cast<ULONG>(failed), 7);
         return;
     }
     set_l2_status(device, 0, 8);
@@ -676,7 +783,12 @@ void bus_param_frame_received(L2Device* device)
     {
         drv_stop_timer(device, 6);
         device->hwMonitorState = 0;
-        if (device->config.soft_entry == 3)
+        if (device->config.check_own_addr == 1)
+        {
+            if (own_address_check_start(device) != 0)
+                set_l2_status(device, L2_ERR_MACHINE, 7);
+        }
+        else if (device->config.soft_entry == 3)
         {
             if (const LONG error = hw_monitor_start(device); error != 0)
                 set_l2_status(device, static_cast<ULONG>(error), 7);

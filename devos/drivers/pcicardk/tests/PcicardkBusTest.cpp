@@ -492,6 +492,31 @@ TEST_F(PciCardSearchTest, TheBusParametersAreTakenFromAFrameHeardInAListenPhase)
     EXPECT_EQ(buffer.get()[23], 30);
 }
 
+TEST_F(PciCardSearchTest, TheOwnAddressCheckLetsAFreeAddressOnlineAndRefusesATakenOne)
+{
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "yes"}, {"check_own_addr", "yes"}, {"baudrate", "3"},
+                                  {"ts_adr", "2"}, {"start_timeout", "1"}});
+    Bring();
+    {
+        KhManualClock clock;
+        const ULONG handle = OpenStepped(clock);
+        ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+    }
+    EXPECT_EQ(Device()->l2_online_status, 1u);
+    // The rate, the check's two phases and the station search each listened.
+    EXPECT_EQ(m_card->ListenPhases(), 3);
+}
+
+TEST_F(PciCardSearchTest, AStationThatUsesTheOwnAddressFailsTheStart)
+{
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "yes"}, {"check_own_addr", "yes"}, {"baudrate", "3"},
+                                  {"ts_adr", "12"}, {"highest_adr", "15"}, {"start_timeout", "1"}});
+    Bring();
+    KhManualClock clock;
+    const ULONG result = OpenStepped(clock);
+    EXPECT_EQ(result, 0x80000315u) << std::hex << result;
+}
+
 TEST_F(PciCardSearchTest, StationServicesAnsweredByTheDriverItself)
 {
     // A passive station: its bus parameters are not held to the ring's bounds.

@@ -274,6 +274,7 @@ struct L2Device
     LONG interruptEnableCount = 0;
     std::atomic<LONG> hwMonitorState{0};
     LONG monitorCount = 0;
+    LONG secondPhaseCount = 0;     // polls of the own-address check's second phase
     BYTE searchIndex = 3;
     BYTE searchStatus = 17;
     BYTE searchAddress = 0;
@@ -468,6 +469,10 @@ LONG hw_monitor_start(L2Device* device);
 // heard (or the time over) ends it; the frame's blocks go into the configuration and the
 // station report (false when no block was taken).
 LONG bus_param_listen(L2Device* device, bool startTimer);
+// The own-address check (monitor states 7 and 9): no other station may use the own
+// address. Its end: 0x80000315 the address was heard, 0x80000314 nothing was heard, 0 free.
+LONG own_address_check_start(L2Device* device);
+void own_address_check_end(L2Device* device, ULONG error);
 void bus_param_frame_received(L2Device* device);
 void bus_param_timeout(L2Device* device);
 bool parse_bus_param_frame(L2Device* device, const BYTE* data, ULONG length);
