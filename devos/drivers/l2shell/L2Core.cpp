@@ -1446,8 +1446,15 @@ BYTE build_lifelist(L2Device* device, bool start)
         return 18;
     if (start)
     {
-        device->liveMode = 1;
+        // On a DP subnet the slaves are first polled for 5 seconds (timer 5 ends it).
         device->liveIndex = 0;
+        if (device->config.subnet_typ == 1)
+        {
+            device->liveMode = 2;
+            drv_start_timer(device, 5, 0);
+        }
+        else
+            device->liveMode = 1;
     }
     else
     {
@@ -1467,8 +1474,20 @@ BYTE build_lifelist(L2Device* device, bool start)
         }
         device->liveWork[device->liveIndex++] = entry;
     }
+    if (device->liveMode == 3)
+    {
+        // The slave poll is over: one last pass over every address.
+        device->liveMode = 1;
+        device->liveIndex = 0;
+    }
     if (device->liveIndex == device->config.ts_adr && device->liveIndex < 127)
         device->liveWork[device->liveIndex++] = 0x30;
+    if (device->liveIndex >= 127 && device->liveMode == 2)
+    {
+        device->liveIndex = 0;
+        if (device->config.ts_adr == 0)
+            device->liveWork[device->liveIndex++] = 0x30;
+    }
     if (device->liveIndex >= 127)
     {
         device->liveMode = 0;

@@ -822,6 +822,44 @@ namespace
 {
 using namespace pcitest;
 
+TEST_F(PciCardSearchTest, OnADpSubnetTheLiveListFirstPollsTheSlavesForFiveSeconds)
+{
+    WriteLogicalDevice("PCIBUS", {{"subnet_typ", "dp"}});
+    Bring();
+    KhManualClock clock;
+    const ULONG handle = OpenStepped(clock);
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+    m_bus->ClearLog();
+    ArenaBlock block(APB_SIZE);
+    ArenaBlock list(127);
+    block.get()[APB_OPCODE] = L2_FDL_REQUEST;
+    block.get()[APB_FDL_SVC] = L2_FDL_LIFELIST;
+    Put32(block.get(), APB_FDL_BUF, list.address());
+    block.get()[APB_FDL_LEN] = 127;
+    Control control;
+    Request(control, handle, block.address());
+    // Real time for the polls to go round, simulated time for timer 5.
+    for (int step = 0; step < 6000 && !control.Finished(); ++step)
+    {
+        clock.Advance(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+    EXPECT_EQ(block.get()[APB_FDL_ST], 0);
+    std::vector<BYTE> expected(127, 0x10);
+    expected[2] = 0x30;
+    expected[5] = 0x00;
+    expected[12] = 0x30;
+    EXPECT_EQ(std::vector<BYTE>(list.get(), list.get() + 127), expected);
+    std::size_t requests = 0;
+    for (const auto& telegram : m_bus->Log())
+    {
+        if (telegram.fromCard && telegram.bytes.size() == 6 && (telegram.bytes[3] & 0x0F) == 9)
+            ++requests;
+    }
+    EXPECT_GE(requests, 2u * 126u) << "the slave poll went round, then one last pass";
+}
+
 TEST_F(PciCardSearchTest, TheLiveListPollsEveryStationAndAnswersEveryWaitingBlock)
 {
     Bring();
