@@ -535,6 +535,44 @@ bool CBusCardSim::DeliverToCard(BYTE source, BYTE dsap, BYTE ssap, const std::ve
     return true;
 }
 
+std::optional<std::vector<BYTE>> CBusCardSim::AskCard(BYTE source, BYTE dsap, BYTE ssap)
+{
+    std::vector<BYTE> reply;
+    bool consumed = false;
+    {
+        std::lock_guard<std::mutex> lists(m_list);
+        const ULONG replies = 112 + 12 * (((dsap + 1u) & 0xFF) + 1) + 4;
+        const ULONG block = Word(replies);
+        if (block == replies || block + 32 > kMemorySize)
+            return std::nullopt;
+        BYTE* b = m_memory + block;
+        const ULONG buffer = LoadWidth(b + 8, 4);
+        const BYTE length = b[12];
+        if (length != 0 && buffer + length <= kMemorySize)
+            reply.assign(m_memory + buffer, m_memory + buffer + length);
+        if ((b[21] & 0x8F) == 5)
+        {
+            Unlink(replies, block);
+            b[4] = static_cast<BYTE>((b[4] & 0x60) | 0x0A);
+            b[13] = 0;
+            b[19] = static_cast<BYTE>(source | 0x80);
+            b[22] = ssap;
+            b[23] = dsap;
+            Append(kLowDone, block);
+            consumed = true;
+        }
+    }
+    if (consumed)
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_regs);
+            m_request |= 0x8000;
+        }
+        Wake();
+    }
+    return reply;
+}
+
 USHORT CBusCardSim::Word(ULONG offset) const { return static_cast<USHORT>(LoadWidth(m_memory + offset, 2)); }
 void CBusCardSim::SetWord(ULONG offset, USHORT value) { StoreWidth(m_memory + offset, 2, value); }
 ULONG CBusCardSim::Dword(ULONG offset) const { return LoadWidth(m_memory + offset, 4); }

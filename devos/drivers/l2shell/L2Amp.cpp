@@ -376,6 +376,51 @@ int amp_request(L2Device* device, ULONG block)
         UnlockLists(device);
         return 0;
     }
+    if (code == L2_FLC_REQUEST && ((b[APB_REQ_FC] & 0x8F) == 1 || (b[APB_REQ_FC] & 0x8F) == 5))
+    {
+        // A reply buffer of the SAP: the chip answers requests from other stations with it,
+        // a single reply (1) again and again, added replies (5) one each in turn.
+        const ULONG entry = amp_sap_entry_offset(device, b[APB_LSAP]);
+        const bool withData = (b[APB_RSP_ST] & 0x0F) != 0 && b[APB_RESP_LEN] != 0;
+        const bool empty = b[APB_RSP_ST] == 0 && b[APB_RESP_LEN] == 0 && device->amp.chipVersion >= 2;
+        BYTE status = 0;
+        if (entry == 0)
+            status = 11;
+        else if (device->memory[entry + 10] == 0xFE)
+            status = 6;
+        else if (!withData && !empty)
+            status = 11;
+        if (status != 0)
+        {
+            b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_CONFIRM);
+            b[APB_RSP_ST] = status;
+            return 1;
+        }
+        b[APB_OPCODE] = static_cast<BYTE>(b[APB_OPCODE] | 0x08);
+        b[APB_REQ_LEN] = 0;
+        b[APB_BYTE20] = 0;
+        ToChip(device, b, APB_RESP_BUF);
+        const ULONG replies = entry + 4;
+        LockLists(device);
+        if ((b[APB_REQ_FC] & 0x8F) == 1)
+        {
+            // A new single reply replaces the last one, which comes back as an indication.
+            const ULONG last = Link(device, replies + 2);
+            if (last != replies && (device->memory[last + APB_REQ_FC] & 0x8F) == 1 &&
+                (device->memory[last + APB_OPCODE] & 0x80) == 0)
+            {
+                Unlink(device, replies, last);
+                BYTE* old = device->memory + last;
+                old[APB_OPCODE] = static_cast<BYTE>((old[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_INDICATION);
+                old[APB_RSP_ST] = 0;
+                Append(device, kHighDone, last);
+                Write16(device, 4, 0x8000);
+            }
+        }
+        Append(device, replies, block);
+        UnlockLists(device);
+        return 0;
+    }
     if (code != L2_MAC_REQUEST_LOW && code != L2_MAC_REQUEST_HIGH)
     {
         // Services of the chip that this build does not program: answered at once.
@@ -406,7 +451,10 @@ void amp_withdraw(L2Device* device, ULONG block)
     LockLists(device);
     std::vector<ULONG> heads = {kHighSend, kLowSend, kHighDone, kLowDone, kReturned};
     for (ULONG entry = 0; entry < kHighestSap + 3u; ++entry)
-        heads.push_back(112 + entry * 12);
+    {
+        heads.push_back(112 + entry * 12);     // receive resources
+        heads.push_back(112 + entry * 12 + 4); // reply buffers
+    }
     for (ULONG head : heads)
     {
         if (InList(device, head, block) && (device->memory[block + APB_OPCODE] & 0x80) == 0)
@@ -790,9 +838,15 @@ ULONG sap_withdraw_indications(L2Device* device, BYTE sap)
 
 ULONG sap_withdraw_replies(L2Device* device, BYTE sap)
 {
-    // Reply buffers are answered at once by this machine and never held on a SAP.
-    (void)device;
-    (void)sap;
+    const ULONG status = device->l2_online_status;
+    if (status != 1 && status != 3 && status != 5)
+        return device->l2_error_status;
+    for (Iop& iop : device->elements)
+    {
+        if (iop.inUse && !iop.queued && iop.exch != 0 && (iop.opcode & L2_OPCODE_MASK) == L2_FLC_REQUEST &&
+            (iop.req_fc & 0x8F) % 4 == 1 && device->memory[iop.exch + APB_LSAP] == sap)
+            flc_withdraw_reply(device, &iop);
+    }
     return 0;
 }
 

@@ -474,6 +474,15 @@ void EndOfLivePoll(L2Device* device, BYTE status)
 // runs, withdrawn again with req_fc 2. Reply data (req_fc 1, 3, 5) is not served by this build.
 } // namespace
 
+void flc_withdraw_reply(L2Device* device, Iop* held)
+{
+    amp_withdraw(device, held->exch);
+    BYTE* exch = device->memory + held->exch;
+    exch[APB_OPCODE] = static_cast<BYTE>((exch[APB_OPCODE] & L2_VARIANT_BITS) | 0x1A);
+    release_exchange(device, held, true);
+    put_callback(held, device, 0);
+}
+
 void flc_withdraw(L2Device* device, Iop* held)
 {
     if (held->exch != 0)
@@ -516,7 +525,26 @@ int flc_request(L2Device* device, Iop* iop, BYTE* apb)
         apb[APB_RSP_ST] = 0;
         return 1;
     }
-    if (service != 0 && service != 4)
+    if (service == 3)
+    {
+        // Every reply buffer of this channel on the SAP comes back (opcode 0x1A).
+        Channel& channel = device->channels[iop->channel];
+        const std::vector<USHORT> requests = channel.requests;
+        BYTE status = 7;
+        for (USHORT index : requests)
+        {
+            Iop* held = &device->elements[index];
+            if (held == iop || held->queued || held->exch == 0 || held->opcode != L2_FLC_REQUEST ||
+                (held->req_fc & 0x8F) % 4 != 1 || device->memory[held->exch + APB_LSAP] != apb[APB_LSAP])
+                continue;
+            flc_withdraw_reply(device, held);
+            status = 0;
+        }
+        apb[APB_OPCODE] = reply;
+        apb[APB_RSP_ST] = status;
+        return 1;
+    }
+    if (service != 0 && service != 4 && service != 1 && service != 5)
     {
         apb[APB_OPCODE] = reply;
         apb[APB_RSP_ST] = 7;
@@ -757,9 +785,11 @@ ULONG alloc_exchange(L2Device* device, Iop* iop)
     const BYTE code = apb[APB_OPCODE] & L2_OPCODE_MASK;
     if (code == L2_FMA_REQUEST || code == L2_FDL_REQUEST)
         return 0;
+    // Reply buffers carry their data out to the chip; other response buffers receive.
+    const bool reply = code == L2_FLC_REQUEST && (apb[APB_REQ_FC] & 0x8F) % 4 == 1;
     ULONG error = stage_request_buffer(device, iop, false);
     if (error == 0)
-        error = stage_response_buffer(device, iop, true);
+        error = stage_response_buffer(device, iop, !reply);
     if (error != 0)
     {
         release_exchange(device, iop, false);

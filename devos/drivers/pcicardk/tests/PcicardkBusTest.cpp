@@ -999,6 +999,65 @@ namespace
 {
 using namespace pcitest;
 
+TEST_F(PciCardFmaTest, RepliesOfASapAnswerStationsAndComeBackWhenReplacedUsedOrWithdrawn)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
+    auto reply = [&](ArenaBlock& block, ArenaBlock& buffer, BYTE fc, std::vector<BYTE> data, BYTE status,
+                     Control& control) {
+        std::memset(block.get(), 0, APB_SIZE);
+        std::copy(data.begin(), data.end(), buffer.get());
+        block.get()[APB_OPCODE] = L2_FLC_REQUEST;
+        Put32(block.get(), APB_RESP_BUF, buffer.address());
+        block.get()[APB_RESP_LEN] = static_cast<BYTE>(data.size());
+        block.get()[APB_RSP_ST] = status;
+        block.get()[APB_REQ_FC] = fc;
+        block.get()[APB_LSAP] = 40;
+        Request(control, handle, block.address());
+    };
+    using Bytes = std::vector<BYTE>;
+    ArenaBlock a(APB_SIZE), b(APB_SIZE), c(APB_SIZE), bad(APB_SIZE), withdraw(APB_SIZE);
+    ArenaBlock bufferA(8), bufferB(8), bufferC(8), bufferBad(8);
+    Control heldA, heldB, heldC, refused, withdrawn;
+    reply(a, bufferA, 1, {0x51, 0x52}, 1, heldA);
+    ASSERT_EQ(heldA.called, STATUS_PENDING);
+    EXPECT_EQ(m_card->AskCard(12, 40, 41), Bytes({0x51, 0x52}));
+    EXPECT_EQ(m_card->AskCard(12, 40, 41), Bytes({0x51, 0x52})) << "a single reply stays";
+
+    reply(bad, bufferBad, 1, {0x01}, 0, refused); // data without an update status
+    ASSERT_TRUE(WaitFor([&] { return refused.Finished(); }));
+    EXPECT_EQ(bad.get()[APB_OPCODE], L2_FLC_CONFIRM);
+    EXPECT_EQ(bad.get()[APB_RSP_ST], 11);
+
+    // A new single reply takes the place of the old one, which comes back.
+    reply(b, bufferB, 1, {0x61}, 1, heldB);
+    ASSERT_TRUE(WaitFor([&] { return heldA.Finished(); }));
+    EXPECT_EQ(a.get()[APB_OPCODE], L2_FLC_INDICATION);
+    EXPECT_EQ(Get32(a.get(), APB_RESP_BUF), bufferA.address());
+    EXPECT_EQ(m_card->AskCard(12, 40, 41), Bytes({0x61}));
+
+    // Withdrawn: it comes back marked 0x1A and the station gets no answer any more.
+    std::memset(withdraw.get(), 0, APB_SIZE);
+    withdraw.get()[APB_OPCODE] = L2_FLC_REQUEST;
+    withdraw.get()[APB_REQ_FC] = 3;
+    withdraw.get()[APB_LSAP] = 40;
+    Request(withdrawn, handle, withdraw.address());
+    ASSERT_TRUE(WaitFor([&] { return withdrawn.Finished() && heldB.Finished(); }));
+    EXPECT_EQ(withdraw.get()[APB_RSP_ST], 0);
+    EXPECT_EQ(b.get()[APB_OPCODE], 0x1A);
+    EXPECT_EQ(m_card->AskCard(12, 40, 41), std::nullopt);
+
+    // An added reply answers once and comes back as an indication.
+    reply(c, bufferC, 5, {0x71}, 1, heldC);
+    ASSERT_EQ(heldC.called, STATUS_PENDING);
+    EXPECT_EQ(m_card->AskCard(12, 40, 41), Bytes({0x71}));
+    ASSERT_TRUE(WaitFor([&] { return heldC.Finished(); }));
+    EXPECT_EQ(c.get()[APB_OPCODE], L2_FLC_INDICATION);
+    EXPECT_EQ(c.get()[APB_REM_ADR], 12 | 0x80);
+    EXPECT_EQ(m_card->AskCard(12, 40, 41), std::nullopt);
+}
+
 TEST_F(PciCardFmaTest, ABufferExchangeGivesAHeldResourceANewBuffer)
 {
     Bring();

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace buscard
@@ -59,6 +60,11 @@ public:
     // of the bus parameters, say): it goes into the first monitor record with its header and
     // the chip raises its interrupt. False when the chip does not listen at that rate.
     bool HearFrame(BYTE source, BYTE dsap, BYTE ssap, const std::vector<BYTE>& data);
+
+    // A send-and-request from a station to a SAP of the card: the chip answers with the first
+    // reply buffer of the SAP (none: no answer). A reply added with req_fc 5 is used once and
+    // handed back as an indication; a single reply (req_fc 1) stays for the next request.
+    std::optional<std::vector<BYTE>> AskCard(BYTE source, BYTE dsap, BYTE ssap);
 
     // The chip's report that the list of active stations changed (request bit 7).
     void ReportStationListChange();

@@ -378,6 +378,8 @@ LONG drv_cancel(L2Device* device, ULONG handle, ULONG apb, IRP* irp, bool closin
 void put_callback(Iop* iop, L2Device* device, int priority);
 // A lent receive resource taken back from the chip; it returns withdrawn through the queue.
 void flc_withdraw(L2Device* device, Iop* held);
+// A reply buffer taken back from the chip; it returns with opcode 0x1A through the queue.
+void flc_withdraw_reply(L2Device* device, Iop* held);
 int exec_callback(L2Device* device);
 void resume_callback(L2Device* device);
 int callback_queue_state(L2Device* device);
