@@ -833,11 +833,16 @@ void Qnl2_PowerUp(PVOID context)
     KeWaitForSingleObject(&pldi->powerUpSemaphore, Executive, KernelMode, FALSE, nullptr);
     if (device != nullptr)
     {
+        // The CardBus card lost its power entirely: its hardware is brought up again first.
+        const LONG hardware = pldi->cardBus && device->memory != nullptr ? hw_power_up(device) : 0;
         if (device->l2_error_status == 0x390 && pldi->saveBuffer != nullptr && device->memory != nullptr)
         {
             std::memcpy(device->memory, pldi->saveBuffer, pldi->saveSize);
             device->lasChanged = true; // the station list is read again
-            restart_device(device);
+            if (hardware == 0)
+                restart_device(device);
+            else
+                error_handler(device, L2_ERR_CARD);
         }
         else
         {

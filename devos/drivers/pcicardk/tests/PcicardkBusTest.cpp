@@ -144,9 +144,18 @@ NTSTATUS SetDevicePower(DEVICE_OBJECT* device, IRP* irp)
     return Qnl2_SetPowerState(static_cast<Pldi*>(device->DeviceExtension), irp, 1, g_wantedPowerState);
 }
 
-TEST_F(PciCardTest, APowerDownAndUpRestoresTheCardMemoryAndTheUserKeepsItsHandle)
+class PciCardPowerTest : public PciCardTest
 {
-    Bring();
+protected:
+    void PowerDownAndUp(bool cardBus);
+};
+
+TEST_F(PciCardPowerTest, APowerDownAndUpRestoresTheCardMemoryAndTheUserKeepsItsHandle) { PowerDownAndUp(false); }
+TEST_F(PciCardPowerTest, TheCardBusCardComesBackTheSameWay) { PowerDownAndUp(true); }
+
+void PciCardPowerTest::PowerDownAndUp(bool cardBus)
+{
+    Bring(cardBus);
     const ULONG handle = Open();
     ASSERT_EQ(Device()->l2_online_status, 1u);
     m_driver->MajorFunction[IRP_MJ_POWER] = SetDevicePower;
