@@ -470,7 +470,7 @@ void hw_mon_poll(L2Device* device)
             continue;
         if (device->hwMonitorState == 1 && MemByte(device, record + 6) >= 3)
         {
-            drv_baud_end(device, record);
+            drv_baud_end(device);
             return;
         }
         if (device->hwMonitorState == 4 && MemByte(device, record + 6) >= 3)
@@ -523,9 +523,8 @@ void hw_mon_poll(L2Device* device)
         drv_start_timer(device, 4, 0);
 }
 
-void drv_baud_end(L2Device* device, ULONG record)
+void drv_baud_end(L2Device* device)
 {
-    (void)record;
     device->hwMonitorState = 0;
     ListenStop(device);
     device->config.baudrate = baud_index_to_code(device->searchIndex);

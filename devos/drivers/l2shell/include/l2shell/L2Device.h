@@ -461,9 +461,9 @@ BYTE hw_reset(L2Device* device);
 LONG check_dpram(L2Device* device, ULONG length);
 bool card_failed(L2Device* device);
 void hw_mon_poll(L2Device* device);
-// The baud rate was heard (at the monitor record): online through a station search, or the
-// configuration read only.
-void drv_baud_end(L2Device* device, ULONG record);
+// The baud rate was heard: the bus parameter listen, the own-address check, the station
+// search before going online, or the configuration read only, as configured.
+void drv_baud_end(L2Device* device);
 // The listen phase before going online (monitor state 4) and its end: a station heard
 // (state 5, its address and type kept) or none (state 6, status 17); then the start.
 LONG hw_monitor_start(L2Device* device);
