@@ -461,6 +461,15 @@ bool CBusCardSim::HearFrame(BYTE source, BYTE dsap, BYTE ssap, const std::vector
     return true;
 }
 
+void CBusCardSim::RaiseStatusEvent(USHORT bits)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        m_request |= bits;
+    }
+    Wake();
+}
+
 void CBusCardSim::ReportStationListChange()
 {
     {

@@ -893,6 +893,39 @@ void amp_serve_events(amp_instance* inst)
     }
 }
 
+void amp_status_events(amp_instance* inst, USHORT request)
+{
+    if (inst->deferred != 0 || inst->operatingMode == 0x100)
+        return;
+    const USHORT status = MgRead16(inst, 8);
+    // Conflicts on the bus take the station offline with their reason.
+    if ((request & 0x0800) != 0)
+        amp_mac_control(inst, 0xFF, 0x20, 0x25);
+    else if ((request & 0x0400) != 0)
+        amp_mac_control(inst, 0xFF, 0x20, 0x22);
+    else if ((request & 0x0200) != 0)
+        amp_mac_control(inst, 0xFF, 0x20, 0x23); // the own address is already on the bus
+    else if ((request & 0x0100) != 0)
+    {
+        if ((status & 1) != 0)
+            amp_mac_control(inst, 0xFF, 0x20, 0x24); // highest station address conflict
+        else
+            amp_post_event(inst, 4);
+    }
+    // The other status events are only reported.
+    const struct
+    {
+        USHORT bit;
+        BYTE event;
+    } reported[] = {{0x40, 2}, {0x20, 3}, {0x08, 5}, {0x04, 1}};
+    for (const auto& r : reported)
+    {
+        if ((request & r.bit) != 0)
+            amp_post_event(inst, r.event);
+    }
+    MgWrite16(inst, 6, static_cast<USHORT>(request & 0x0F6C));
+}
+
 // --- Services of the interface ------------------------------------------------------------
 
 amp_instance* channel_open_hook(L2Device* device, BYTE** attached)

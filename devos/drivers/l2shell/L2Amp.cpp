@@ -529,7 +529,9 @@ void amp_interrupt(L2Device* device)
         device->lasTrigger = false;
         device->lasChanged = true;
     }
-    // Other status events and returned blocks need nothing here but their acknowledgement.
+    if (device->amp.openedMark == AMP_MARK)
+        amp_status_events(&device->amp, request);
+    // Returned blocks and the rest need nothing here but their acknowledgement.
     if ((request & 0x7FFF) != 0)
         Write16(device, 6, request & 0x7FFF);
     for (int budget = 0; budget < 0xFFFF; ++budget)

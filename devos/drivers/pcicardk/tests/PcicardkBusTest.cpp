@@ -1008,6 +1008,30 @@ namespace
 {
 using namespace pcitest;
 
+TEST_F(PciCardFmaTest, AnOwnAddressConflictOnTheBusIsAMacEventThatStopsTheDevice)
+{
+    Bring();
+    const ULONG handle = Open();
+    ArenaBlock events(APB_SIZE);
+    ArenaBlock codes(16);
+    events.get()[APB_OPCODE] = L2_FMA_REQUEST;
+    events.get()[APB_SVC] = L2_EVENT_PROVIDE;
+    Put32(events.get(), APB_FMA_BUF, codes.address());
+    events.get()[APB_FMA_LEN] = 16;
+    Control waiting;
+    Request(waiting, handle, events.address());
+    ASSERT_EQ(waiting.called, STATUS_PENDING);
+
+    // The chip hears its own address from another station (request bit 9).
+    m_card->RaiseStatusEvent(0x200);
+    ASSERT_TRUE(WaitFor([&] { return waiting.Finished(); }));
+    EXPECT_EQ(events.get()[APB_OPCODE], L2_FMA_INDICATION);
+    ASSERT_GE(events.get()[APB_FMA_LEN], 1);
+    EXPECT_EQ(codes.get()[0], 0x23);
+    // The device was stopped for it and starts again by itself.
+    ASSERT_TRUE(WaitFor([&] { return Device()->l2_online_status == 1 && m_card->Online(); }));
+}
+
 TEST_F(PciCardFmaTest, RepliesOfASapAnswerStationsAndComeBackWhenReplacedUsedOrWithdrawn)
 {
     Bring();

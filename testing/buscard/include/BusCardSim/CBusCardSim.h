@@ -66,6 +66,9 @@ public:
     // handed back as an indication; a single reply (req_fc 1) stays for the next request.
     std::optional<std::vector<BYTE>> AskCard(BYTE source, BYTE dsap, BYTE ssap);
 
+    // Status events of the chip (request bits 2 to 11: conflicts on the bus and the like).
+    void RaiseStatusEvent(USHORT bits);
+
     // The chip's report that the list of active stations changed (request bit 7).
     void ReportStationListChange();
 

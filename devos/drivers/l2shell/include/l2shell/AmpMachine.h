@@ -217,6 +217,9 @@ void amp_post_event(amp_instance* instance, BYTE event);
 void amp_mac_control(amp_instance* instance, BYTE event, BYTE flags, BYTE reason);
 // Programs the bus parameters (or the listen parameters) into the chip.
 void amp_program_chip(amp_instance* instance);
+// The status handler: bus conflicts (request bits 8 to 11) take the station offline with
+// their reason, the other status events are posted; the bits are acknowledged.
+void amp_status_events(amp_instance* instance, USHORT request);
 // Serves the search steps and timer events posted to the instance (interrupt work).
 void amp_serve_events(amp_instance* instance);
 // The global channel table, for the interface and tests.
