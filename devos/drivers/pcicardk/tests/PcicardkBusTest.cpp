@@ -153,6 +153,31 @@ protected:
 TEST_F(PciCardPowerTest, APowerDownAndUpRestoresTheCardMemoryAndTheUserKeepsItsHandle) { PowerDownAndUp(false); }
 TEST_F(PciCardPowerTest, TheCardBusCardComesBackTheSameWay) { PowerDownAndUp(true); }
 
+NTSTATUS QueryDevicePower(DEVICE_OBJECT* device, IRP* irp)
+{
+    return Qnl2_QueryPowerState(static_cast<Pldi*>(device->DeviceExtension), irp, 1, g_wantedPowerState);
+}
+
+TEST_F(PciCardPowerTest, AnOpenCardRefusesToLeaveTheWorkingState)
+{
+    Bring();
+    Open();
+    m_driver->MajorFunction[IRP_MJ_POWER] = QueryDevicePower;
+    auto query = [&](ULONG state) {
+        g_wantedPowerState = state;
+        IRP* irp = IoAllocateIrp(m_device->StackSize, FALSE);
+        IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
+        next->MajorFunction = IRP_MJ_POWER;
+        next->MinorFunction = 0x03;
+        IoCallDriver(m_device, irp);
+        const NTSTATUS status = irp->IoStatus.Status;
+        IoFreeIrp(irp);
+        return status;
+    };
+    EXPECT_EQ(query(4), STATUS_POWER_STATE_INVALID);
+    EXPECT_EQ(query(1), STATUS_SUCCESS);
+}
+
 void PciCardPowerTest::PowerDownAndUp(bool cardBus)
 {
     Bring(cardBus);
