@@ -509,7 +509,15 @@ void Complete(L2Device* device, ULONG block)
         device->liveEvent = true;
         return;
     }
-    user_callback(device, block);
+    // Delivered on the channel that handed the block over: its user id goes back into the
+    // block and its completion callback takes it.
+    BYTE last = 0;
+    amp_channel* table = amp_channel_table(&last);
+    const BYTE index = b[APB_HANDLE];
+    if (table == nullptr || index > last || table[index].inUse != AMP_IN_USE || table[index].callback == nullptr)
+        ampro_error(67, block);
+    b[APB_HANDLE] = table[index].userId;
+    table[index].callback(table[index].device, block);
 }
 
 void amp_interrupt(L2Device* device)

@@ -749,7 +749,7 @@ ULONG alloc_exchange_apb(L2Device* device, Iop* iop, const BYTE* apb)
     BYTE* block = device->memory + exch;
     std::memcpy(block, apb, APB_SIZE);
     Put32(block, APB_LINK, 0);
-    block[APB_HANDLE] = 0; // the machine channel of the device's requests
+    block[APB_HANDLE] = device->ampChannel[0]; // the machine channel of the device's requests
     Put16(block, APB_USR, iop->iop_id);
     iop->exch = exch;
     return 0;
@@ -1327,7 +1327,11 @@ void resubmit_channel_requests(L2Device* device, Channel& channel)
     for (USHORT index : channel.requests)
     {
         Iop* iop = &device->elements[index];
-        if (iop->opcode == L2_FLC_REQUEST && iop->exch != 0 && !iop->queued && amp_request(device, iop->exch) == 1)
+        if (iop->opcode != L2_FLC_REQUEST || iop->exch == 0 || iop->queued)
+            continue;
+        // The machine's channels are opened afresh at every start.
+        device->memory[iop->exch + APB_HANDLE] = device->ampChannel[0];
+        if (amp_request(device, iop->exch) == 1)
         {
             release_exchange(device, iop, true);
             if (BYTE* apb = ApbOf(iop->apb); apb != nullptr)
