@@ -791,6 +791,48 @@ BYTE amp_mode_bit(L2Device* device, bool set)
     return 0;
 }
 
+BYTE amp_response_bound(L2Device* device, USHORT value)
+{
+    if (value <= 10 || value >= 1024)
+        return 11;
+    amp_instance& inst = device->amp;
+    if (inst.openedMark != AMP_MARK || !inst.online || inst.params.stationKind != 0)
+        return 6;
+    inst.params.trdy = static_cast<USHORT>(std::min(value + 2, 1023));
+    Write16(device, 24, inst.params.trdy);
+    return 0;
+}
+
+BYTE amp_dp_service(L2Device* device, BYTE svc, const BYTE* apb)
+{
+    amp_instance& inst = device->amp;
+    if (inst.mode_word_4 != 0x2000)
+        return 11;
+    switch (svc)
+    {
+    case 17:
+    case 18: {
+        const bool on = svc == 17;
+        if ((inst.status14 != 0) == on)
+            return 11;
+        inst.status14 = on ? 1 : 0;
+        if (on)
+        {
+            Write16(device, 6, 0x4000);
+            inst.mask &= static_cast<USHORT>(~0x4000);
+        }
+        else
+            inst.mask |= 0x4000;
+        Write16(device, 2, inst.mask);
+        return 0;
+    }
+    default:
+        // Prepared poll blocks need the per-station tables, which this system has not.
+        (void)apb;
+        return 11;
+    }
+}
+
 BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue)
 {
     LockLists(device);

@@ -328,9 +328,23 @@ int fma_request(L2Device* device, Iop* iop)
         apb[APB_ST] = 0;
         return 1;
     }
+    case 4:
+    case 5:
+    case 6:
+        // Per-station tables do not exist in this system.
+        apb[APB_ST] = sap == 57 || sap == 60 || sap == 255 ? 6 : 11;
+        return 1;
+    case 17:
+    case 18:
+    case 19:
+        // Services of the DP bus mode only.
+        apb[APB_ST] = amp_dp_service(device, svc, apb);
+        return 1;
+    case 23:
+        apb[APB_ST] = amp_response_bound(device, Get16(apb, 16));
+        return 1;
     default:
-        // List of active stations, MAC events and the machine's other services are not
-        // served by this build.
+        // Holding the chip's request processing (15, 16) is not offered by this build.
         apb[APB_ST] = 6;
         return 1;
     }

@@ -764,6 +764,26 @@ TEST_F(PciCardFmaTest, TheWatchdogReadsSetsAndSwitchesOff)
     EXPECT_EQ(Fma(handle, 8, 0), 0);
     EXPECT_EQ(Fma(handle, 9, 0), 0);
     EXPECT_EQ(Fma(handle, L2_LAS_READ, 0), 11); // a buffer shorter than the list
+
+    // The machine's other services on this station (active, not on a DP subnet).
+    struct Case
+    {
+        BYTE svc;
+        BYTE sap;
+        std::initializer_list<BYTE> bytes;
+        BYTE st;
+    };
+    const Case cases[] = {
+        {4, 57, {}, 6},      // per-station tables do not exist
+        {5, 10, {}, 11},     // nor for another SAP
+        {17, 0, {}, 11},     // status bit 14 reporting: DP bus mode only
+        {19, 0, {}, 11},     // poll blocks: likewise
+        {23, 0, {10, 0}, 11}, // a response bound of 10 is too small
+        {23, 0, {100, 0}, 6}, // only a passive station takes one
+        {15, 0, {}, 6},      // holding the chip is not offered
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Fma(handle, c.svc, c.sap, c.bytes), c.st) << int(c.svc);
 }
 
 TEST_F(PciCardFmaTest, TheStationListAndMacEventsReachTheBlocksLentForThem)

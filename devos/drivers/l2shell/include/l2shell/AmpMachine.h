@@ -164,6 +164,7 @@ struct amp_instance
     USHORT chipMode = 0;   // the mode word last written to the chip
     BYTE chipByte58 = 0;
     BYTE modeFlag = 0;     // the flag of FMA sub-code 8
+    BYTE status14 = 0;     // status bit 14 is reported (bus mode 0x2000)
     USHORT eventRead = 0;  // filled part of the event buffer
     BYTE deferred = 0;
     BYTE savedEvent = 0;

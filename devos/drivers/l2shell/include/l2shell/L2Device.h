@@ -508,6 +508,10 @@ BYTE amp_sap_deactivate(L2Device* device, BYTE sap);
 BYTE amp_sap_modify(L2Device* device, BYTE sap, BYTE mask, const BYTE bytes[5]);
 BYTE amp_mode_bit(L2Device* device, bool set);
 BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue);
+// The third response-time bound of a passive station online (value + 2, capped at 1023).
+BYTE amp_response_bound(L2Device* device, USHORT value);
+// Services of the DP bus mode: status bit 14 reporting on (17) and off (18), poll blocks (19).
+BYTE amp_dp_service(L2Device* device, BYTE svc, const BYTE* apb);
 void user_callback(L2Device* device, ULONG block);
 // The driver's own requests to the machine: a SAP entry activated (its status) or
 // deactivated with the resources lent on it; resources and exchanges taken back; the
