@@ -122,6 +122,7 @@ void Open(amp_instance* inst)
     inst->online = false;
     inst->onlineAfterListen = 0;
     inst->eventRead = 0;
+    inst->lowInChip = false;
     amp_reset(inst);
     MgWrite8(inst, 29, 0x40);
     inst->chipVersion = READ_REGISTER_UCHAR(inst->control + 11);

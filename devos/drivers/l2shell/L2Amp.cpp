@@ -18,6 +18,8 @@ constexpr ULONG kHighDone = 16;
 constexpr ULONG kLowDone = 20;
 constexpr ULONG kReturned = 36;
 constexpr BYTE kHighestSap = 63;
+// The host's waiting list of the DP bus mode (a host-only list of the machine area).
+constexpr ULONG WaitingList(const L2Device*) { return 148 + 12 * kHighestSap; }
 
 volatile USHORT* Reg16(L2Device* device, ULONG offset)
 {
@@ -437,6 +439,17 @@ int amp_request(L2Device* device, ULONG block)
     }
     ToChip(device, b, APB_RESP_BUF);
     ToChip(device, b, APB_REQ_BUF);
+    if (code == L2_MAC_REQUEST_LOW && device->amp.mode_word_4 == 0x2000)
+    {
+        // In the DP bus mode one low-priority request is in the chip at a time; the others
+        // wait in the host's list until its confirmation is drained.
+        if (device->amp.lowInChip)
+        {
+            Append(device, WaitingList(device), block);
+            return 0;
+        }
+        device->amp.lowInChip = true;
+    }
     LockLists(device);
     Append(device, code == L2_MAC_REQUEST_HIGH ? kHighSend : kLowSend, block);
     UnlockLists(device);
@@ -449,7 +462,7 @@ void amp_withdraw(L2Device* device, ULONG block)
     if (device->control == nullptr || device->memory == nullptr)
         return;
     LockLists(device);
-    std::vector<ULONG> heads = {kHighSend, kLowSend, kHighDone, kLowDone, kReturned};
+    std::vector<ULONG> heads = {kHighSend, kLowSend, kHighDone, kLowDone, kReturned, WaitingList(device)};
     for (ULONG entry = 0; entry < kHighestSap + 3u; ++entry)
     {
         heads.push_back(112 + entry * 12);     // receive resources
@@ -497,6 +510,21 @@ namespace
 void Complete(L2Device* device, ULONG block)
 {
     BYTE* b = device->memory + block;
+    if ((b[APB_OPCODE] & L2_OPCODE_MASK) == L2_MAC_CONFIRM_LOW && device->amp.mode_word_4 == 0x2000)
+    {
+        const ULONG waiting = WaitingList(device);
+        const ULONG next = Link(device, waiting);
+        if (next == waiting)
+            device->amp.lowInChip = false;
+        else
+        {
+            Unlink(device, waiting, next);
+            LockLists(device);
+            Append(device, kLowSend, next);
+            UnlockLists(device);
+            Write16(device, 12, 0x10);
+        }
+    }
     ToHost(device, b, APB_RESP_BUF);
     ToHost(device, b, APB_REQ_BUF);
     if (block == device->amp.probeBlock)

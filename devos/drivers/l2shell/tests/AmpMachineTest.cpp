@@ -539,6 +539,48 @@ TEST_F(AmpMachineTest, AMissedCheckIsAShortCircuitThatTakesTheStationOffline)
     EXPECT_TRUE(m_chip.Sent(10, 0x80));
 }
 
+TEST_F(AmpMachineTest, OnTheDpBusModeOneLowPriorityRequestIsInTheChipAtATime)
+{
+    static ULONG s_delivered;
+    s_delivered = 0;
+    m_device.amp.mode_word_4 = 0x2000;
+    ASSERT_EQ(Call(AMP_OPEN).result, 0);
+    amp_mgmt_record channel;
+    channel.code = L2_OPEN_CHANNEL;
+    channel.pointer1 = reinterpret_cast<void*>(+[](L2Device*, ULONG block) { s_delivered = block; });
+    channel.pointer2 = &m_device;
+    amp_mgmt_request(&channel);
+    ASSERT_EQ(channel.openResult, 0);
+    BYTE* memory = m_memory.data();
+    for (ULONG block : {0x3000u, 0x3100u})
+    {
+        memory[block + APB_OPCODE] = L2_MAC_REQUEST_LOW;
+        memory[block + APB_HANDLE] = channel.result;
+        memory[block + APB_REQ_FC] = 3;
+        ASSERT_EQ(amp_request(&m_device, block), 0);
+    }
+    const ULONG waiting = 148 + 12 * 63;
+    EXPECT_EQ(Get16(memory, 12), 0x3000) << "first in the chip's low send list";
+    EXPECT_EQ(Get16(memory, 14), 0x3000) << "and alone there";
+    EXPECT_EQ(Get16(memory, waiting), 0x3100) << "the second waits in the host's list";
+
+    // The chip confirms the first: the second follows when the confirmation is drained.
+    Put16(memory, 12, 12);
+    Put16(memory, 14, 12);
+    memory[0x3000 + APB_OPCODE] = L2_MAC_CONFIRM_LOW;
+    Put16(memory, 0x3000, 20);
+    Put16(memory, 0x3002, 20);
+    Put16(memory, 20, 0x3000);
+    Put16(memory, 22, 0x3000);
+    m_chip.request |= 0x8000;
+    m_device.softwareIntEnable = 1;
+    l2_int_handler(&m_device);
+    EXPECT_EQ(s_delivered, 0x3000u);
+    EXPECT_EQ(memory[0x3000 + APB_HANDLE], 0) << "the channel's user id";
+    EXPECT_EQ(Get16(memory, 12), 0x3100);
+    EXPECT_EQ(Get16(memory, waiting), waiting) << "nothing waits any more";
+}
+
 TEST_F(AmpMachineTest, TheEventBufferKeepsItsLastByteFresh)
 {
     amp_instance& inst = m_device.amp;
