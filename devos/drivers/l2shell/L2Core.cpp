@@ -1462,6 +1462,10 @@ void error_handler(L2Device* device, ULONG error)
     const ULONG status = device->l2_online_status;
     if (status == 9)
         return;
+    // On the CardBus card a machine error over a failed card is the card's failure: it may
+    // have been pulled.
+    if (error == L2_ERR_MACHINE && device->pldi != nullptr && device->pldi->cardBus && card_failed(device))
+        error = L2_ERR_CARD;
     device->intsPending = 0;
     report_device_error(device, error);
     if (status == 2 || status == 3)
