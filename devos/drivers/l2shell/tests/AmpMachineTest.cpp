@@ -581,6 +581,32 @@ TEST_F(AmpMachineTest, OnTheDpBusModeOneLowPriorityRequestIsInTheChipAtATime)
     EXPECT_EQ(Get16(memory, waiting), waiting) << "nothing waits any more";
 }
 
+TEST_F(AmpMachineTest, TheDrainLeavesABlockTheChipWorksOnAndRingsAgain)
+{
+    ASSERT_EQ(Call(AMP_OPEN).result, 0);
+    BYTE* memory = m_memory.data();
+    // A confirmation the chip still marks as its own (bit 7 of the opcode).
+    memory[0x3000 + APB_OPCODE] = 0x80 | L2_MAC_CONFIRM_LOW;
+    Put16(memory, 0x3000, 20);
+    Put16(memory, 0x3002, 20);
+    Put16(memory, 20, 0x3000);
+    Put16(memory, 22, 0x3000);
+    m_chip.request = 0x8000;
+    m_device.softwareIntEnable = 1;
+    l2_int_handler(&m_device);
+    EXPECT_EQ(Get16(memory, 20), 0x3000) << "left in its list";
+    EXPECT_NE(m_chip.request & 0x8000, 0) << "the doorbell asks the chip to interrupt again";
+
+    // Once the chip lets go, it is drained and the request word acknowledged.
+    memory[0x3000 + APB_OPCODE] = L2_MAC_CONFIRM_LOW;
+    memory[0x3000 + APB_HANDLE] = 200; // no channel: an internal error of the machine
+    m_chip.request = 0x8000;
+    m_device.l2_online_status = 5;
+    l2_int_handler(&m_device);
+    EXPECT_EQ(Get16(memory, 20), 20) << "taken off the list";
+    EXPECT_EQ(m_device.l2_online_status, 9u) << "the machine's error put the device into its error state";
+}
+
 TEST_F(AmpMachineTest, TheEventBufferKeepsItsLastByteFresh)
 {
     amp_instance& inst = m_device.amp;
