@@ -425,9 +425,26 @@ int amp_request(L2Device* device, ULONG block)
     }
     if (code != L2_MAC_REQUEST_LOW && code != L2_MAC_REQUEST_HIGH)
     {
-        // Services of the chip that this build does not program: answered at once.
-        b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | ((code & 1) != 0 ? 0x07 : 0x06));
-        b[APB_RSP_ST] = 6;
+        // Services of the chip that this system does not offer are answered at once, each
+        // with its own confirmation code: poll requests (they need the per-station tables)
+        // with 0x1E, opcode 8 with 0x0E, the rest of the FLC services with 0x01.
+        BYTE reply = L2_FLC_CONFIRM;
+        BYTE status = 6;
+        if (code == 0x19 || code == 0x1B)
+        {
+            reply = 0x1E;
+            const BYTE fc = b[APB_REQ_FC] & 0x8F;
+            status = fc == 7 || fc == 8 || fc == 10 || fc == 14 || fc == 15 ? 11 : 6;
+        }
+        else if (code == 0x08)
+        {
+            reply = 0x0E;
+            status = 11;
+        }
+        else if (code != L2_FLC_REQUEST)
+            reply = static_cast<BYTE>((code & 1) != 0 ? L2_MAC_CONFIRM_HIGH : L2_MAC_CONFIRM_LOW);
+        b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | reply);
+        b[APB_RSP_ST] = status;
         return 1;
     }
     const BYTE service = b[APB_REQ_FC] & 0x8F;

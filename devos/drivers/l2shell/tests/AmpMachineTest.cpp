@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -605,6 +606,35 @@ TEST_F(AmpMachineTest, TheDrainLeavesABlockTheChipWorksOnAndRingsAgain)
     l2_int_handler(&m_device);
     EXPECT_EQ(Get16(memory, 20), 20) << "taken off the list";
     EXPECT_EQ(m_device.l2_online_status, 9u) << "the machine's error put the device into its error state";
+}
+
+TEST_F(AmpMachineTest, ServicesNotOfferedAreAnsweredAtOnceWithTheirOwnConfirmation)
+{
+    ASSERT_EQ(Call(AMP_OPEN).result, 0);
+    struct Case
+    {
+        BYTE opcode;
+        BYTE reqFc;
+        BYTE confirmation;
+        BYTE status;
+    };
+    const Case cases[] = {
+        {0x19, 7, 0x1E, 11},  // a poll that needs the per-station tables
+        {0x1B, 15, 0x1E, 11},
+        {0x19, 3, 0x1E, 6},   // polls are not offered at all
+        {0x08, 0, 0x0E, 11},
+        {0x28, 0, 0x2E, 11},  // the variant bits stay
+    };
+    for (const Case& c : cases)
+    {
+        BYTE* block = m_memory.data() + 0x3000;
+        std::memset(block, 0, 24);
+        block[APB_OPCODE] = c.opcode;
+        block[APB_REQ_FC] = c.reqFc;
+        EXPECT_EQ(amp_request(&m_device, 0x3000), 1);
+        EXPECT_EQ(block[APB_OPCODE], c.confirmation) << int(c.opcode);
+        EXPECT_EQ(block[APB_RSP_ST], c.status) << int(c.opcode);
+    }
 }
 
 TEST_F(AmpMachineTest, TheEventBufferKeepsItsLastByteFresh)
