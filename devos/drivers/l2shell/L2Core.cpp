@@ -943,7 +943,9 @@ ULONG alloc_host_block(L2Device* device, ULONG handle, USHORT length, ULONG* add
     *address = 0;
     if (find_channel(device, handle) == nullptr)
         return L2_ERR_BAD_HANDLE;
-    if (length == 0 || length > 256 || device->hostBlocks.size() >= kHostBlocks)
+    if (length == 0 || length > 256)
+        return L2_ERR_SIZE;
+    if (device->hostBlocks.size() >= kHostBlocks)
         return L2_ERR_NO_RESOURCE;
     void* block = LowMemoryArena::Allocate(length);
     if (block == nullptr)
@@ -953,20 +955,31 @@ ULONG alloc_host_block(L2Device* device, ULONG handle, USHORT length, ULONG* add
     return 0;
 }
 
+ULONG find_pool_block(L2Device* device, ULONG address, USHORT owner, std::size_t* index)
+{
+    for (std::size_t i = 0; i < device->hostBlocks.size(); ++i)
+    {
+        if (LowMemoryArena::Address32(device->hostBlocks[i].first) != address)
+            continue;
+        // A block of another channel is not the caller's to free.
+        if (device->hostBlocks[i].second != owner)
+            return L2_ERR_BAD_APB;
+        *index = i;
+        return 0;
+    }
+    return L2_ERR_BAD_APB;
+}
+
 ULONG free_host_block(L2Device* device, ULONG handle, ULONG address)
 {
     if (find_channel(device, handle) == nullptr)
         return L2_ERR_BAD_HANDLE;
-    for (auto it = device->hostBlocks.begin(); it != device->hostBlocks.end(); ++it)
-    {
-        if (LowMemoryArena::Address32(it->first) == address)
-        {
-            LowMemoryArena::Free(it->first);
-            device->hostBlocks.erase(it);
-            return 0;
-        }
-    }
-    return L2_ERR_BAD_APB;
+    std::size_t index = 0;
+    if (const ULONG error = find_pool_block(device, address, static_cast<USHORT>(handle), &index); error != 0)
+        return error;
+    LowMemoryArena::Free(device->hostBlocks[index].first);
+    device->hostBlocks.erase(device->hostBlocks.begin() + static_cast<std::ptrdiff_t>(index));
+    return 0;
 }
 
 // --- Requests ------------------------------------------------------------------------------

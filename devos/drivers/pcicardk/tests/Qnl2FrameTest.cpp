@@ -75,6 +75,42 @@ TEST_F(PciCardTest, DeviceControlsCheckLengthCallerAndRight)
     }
 }
 
+TEST_F(PciCardTest, BuffersAreAllocatedByTheirSizeAndFreedOnlyByTheirChannel)
+{
+    Bring();
+    const ULONG first = Open();
+    const ULONG second = Open();
+    ArenaBlock variable(4);
+    auto alloc = [&](ULONG handle, USHORT length, ULONG* address) {
+        BYTE buffer[16] = {};
+        Put32(buffer, 0, handle);
+        Put32(buffer, 4, variable.address());
+        Put16(buffer, 8, length);
+        ULONG_PTR information = 0;
+        EXPECT_EQ(Call(IOCTL_L2_ALLOC_BUFFER, buffer, 16, 16, KernelMode, &information), STATUS_SUCCESS);
+        *address = Get32(variable.get(), 0);
+        return Get32(buffer, 12);
+    };
+    auto free = [&](ULONG handle, ULONG address) {
+        BYTE buffer[12] = {};
+        Put32(buffer, 0, handle);
+        Put32(buffer, 4, address);
+        ULONG_PTR information = 0;
+        EXPECT_EQ(Call(IOCTL_L2_FREE_BUFFER, buffer, 12, 12, KernelMode, &information), STATUS_SUCCESS);
+        return Get32(buffer, 8);
+    };
+    ULONG address = 0;
+    EXPECT_EQ(alloc(first, 0, &address), 0x8000031Du);
+    EXPECT_EQ(address, 0u);
+    EXPECT_EQ(alloc(first, 257, &address), 0x8000031Du);
+    ASSERT_EQ(alloc(first, 256, &address), 0u);
+    ASSERT_NE(address, 0u);
+    EXPECT_EQ(free(second, address), 0x800000CEu) << "a block of another channel";
+    EXPECT_EQ(free(first, address + 1), 0x800000CEu) << "not the start of a block";
+    EXPECT_EQ(free(first, address), 0u);
+    EXPECT_EQ(free(first, address), 0x800000CEu) << "freed already";
+}
+
 TEST_F(PciCardTest, CreatesCountAndTheLastCloseReleasesTheDevice)
 {
     Bring();

@@ -120,6 +120,7 @@ inline constexpr ULONG L2_ERR_INTERRUPT = 0x80000318;
 inline constexpr ULONG L2_ERR_ALONE = 0x8000031A;
 inline constexpr ULONG L2_ERR_BUS_FAULT = 0x8000031B;
 inline constexpr ULONG L2_ERR_MACHINE = 0x8000031C;
+inline constexpr ULONG L2_ERR_SIZE = 0x8000031D;
 inline constexpr ULONG L2_ERR_NO_BUS_PARAMS = 0x8000031E;
 
 inline BYTE Get8(const BYTE* p, ULONG at) { return p[at]; }

@@ -395,6 +395,9 @@ void init_device_lists(L2Device* device);
 // Host pools of the device controls.
 ULONG alloc_host_block(L2Device* device, ULONG handle, USHORT length, ULONG* address);
 ULONG free_host_block(L2Device* device, ULONG handle, ULONG address);
+// The pool block that starts at the address and belongs to the owner (its channel id);
+// 0x800000CE for any other address or a block of another channel.
+ULONG find_pool_block(L2Device* device, ULONG address, USHORT owner, std::size_t* index);
 
 // The station report (L2_FDL_REPORT) into the block's buffer; confirmed at once (1).
 int fdl_report(L2Device* device, BYTE* apb);
