@@ -966,7 +966,13 @@ NTSTATUS Qnl2_DispatchPower(DEVICE_OBJECT* object, IRP* irp)
         return Qnl2_PassDownToNextPowerDriver(pldi, irp);
     }
 }
-NTSTATUS Qnl2_DispatchWmi(DEVICE_OBJECT* object, IRP* irp) { return PassDown(PldiOf(object), irp); }
+NTSTATUS Qnl2_DispatchWmi(DEVICE_OBJECT* object, IRP* irp)
+{
+    Pldi* pldi = PldiOf(object);
+    if (pldi->removed)
+        return Complete(irp, STATUS_DELETE_PENDING, 0);
+    return PassDown(pldi, irp);
+}
 
 NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* object, IRP* irp)
 {
