@@ -1020,6 +1020,51 @@ void Qnl2_CancelIrp(DEVICE_OBJECT*, IRP* irp)
 
 // --- Interrupt service ---------------------------------------------------------------------
 
+namespace
+{
+constexpr ULONG kDescriptorA = 1820;
+constexpr ULONG kDescriptorB = 2080;
+
+// A receive descriptor holds a valid frame when its length byte is repeated, above 2, and
+// its frame class is at most 7.
+bool ValidFrame(const BYTE* d) { return d[6] == d[8] && d[6] > 2 && d[7] <= 7; }
+bool BusParameterFrame(const BYTE* d) { return ValidFrame(d) && d[12] == 0x3E && d[13] == 0x3F; }
+bool ToOwnAddress(const L2Device* device, const BYTE* d)
+{
+    return ValidFrame(d) && (d[9] & 0x7F) == device->config.ts_adr;
+}
+
+// The listen phases (monitor states 3, 7 and 9) at the card's interrupt: true when the
+// interrupt is claimed and finished here; false to go on to the latch and the DPC.
+bool ListenPhaseClaims(L2Device* device)
+{
+    const LONG monitor = device->hwMonitorState;
+    if (monitor != 3 && monitor != 7 && monitor != 9)
+        return false;
+    auto* cause = reinterpret_cast<volatile USHORT*>(device->control + 6);
+    auto* handshake = reinterpret_cast<volatile USHORT*>(device->control + 10);
+    const USHORT word = READ_REGISTER_USHORT(cause);
+    if (word == 0)
+        return false;
+    const BYTE* a = device->memory + kDescriptorA;
+    const BYTE* b = device->memory + kDescriptorB;
+    if (monitor == 3)
+    {
+        // The bus parameter frame is worth waking the interrupt thread for.
+        if (BusParameterFrame(a) || BusParameterFrame(b))
+        {
+            WRITE_REGISTER_USHORT(handshake, 0x80);
+            return false;
+        }
+    }
+    else if (ToOwnAddress(device, a) || ToOwnAddress(device, b))
+        WRITE_REGISTER_USHORT(handshake, 0x80); // the monitor polls and finds it
+    WRITE_REGISTER_USHORT(cause, word);
+    WRITE_REGISTER_USHORT(handshake, 8);
+    return true;
+}
+} // namespace
+
 BOOLEAN Qnl2_Isr(KINTERRUPT*, PVOID context)
 {
     auto* object = static_cast<DEVICE_OBJECT*>(context);
@@ -1044,6 +1089,8 @@ BOOLEAN Qnl2_Isr(KINTERRUPT*, PVOID context)
             ++device->intsPending;
         return FALSE;
     }
+    if (ListenPhaseClaims(device))
+        return TRUE;
     mask_card_interrupt(device);
     device->interruptLatch = 1;
     ++device->intsPending;

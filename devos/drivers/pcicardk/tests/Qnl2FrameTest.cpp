@@ -271,6 +271,46 @@ TEST_F(PciCardTest, TheServiceRoutineClaimsOnlyWhatIsTheCards)
         m_pldi->interruptConnected = connected;
     }
     device->intsPending = 0;
+
+    // Listen phases: the chip's cause word says what the interrupt is about. The card's own
+    // interrupt is masked so that only this call serves it.
+    mask_card_interrupt(device);
+    BYTE* b = m_card->Memory() + 2080;
+    const LONG connected = m_pldi->interruptConnected;
+    m_pldi->interruptConnected = 0;
+    device->interruptLatch = 0;
+    device->softwareIntEnable = 1;
+    auto isr = [&] {
+        KIRQL old;
+        KeRaiseIrql(static_cast<KIRQL>(kVector), &old);
+        const BOOLEAN claimed = Qnl2_Isr(nullptr, m_device);
+        KeLowerIrql(old);
+        return claimed;
+    };
+    // Own-address check without a matching frame: finished here, no DPC.
+    device->hwMonitorState = 7;
+    m_card->RaiseStatusEvent(0x8000);
+    LONG before = device->intsPending;
+    EXPECT_TRUE(isr());
+    EXPECT_EQ(device->intsPending, before);
+    EXPECT_EQ(device->interruptLatch, 0);
+    EXPECT_EQ(m_card->RequestBits() & 0x8000, 0) << "the cause word is acknowledged";
+    // Waiting for the bus parameters with their frame in descriptor B: on to the thread.
+    device->hwMonitorState = 3;
+    b[6] = 20;
+    b[7] = 0;
+    b[8] = 20;
+    b[12] = 0x3E;
+    b[13] = 0x3F;
+    m_card->RaiseStatusEvent(0x8000);
+    before = device->intsPending;
+    EXPECT_TRUE(isr());
+    EXPECT_EQ(device->intsPending, before + 1);
+    EXPECT_EQ(device->interruptLatch, 1);
+    b[6] = b[8] = 0;
+    device->hwMonitorState = 0;
+    device->intsPending = 0;
+    m_pldi->interruptConnected = connected;
     EndOfInterrupt(device);
     unblocking(device, 0);
 }
