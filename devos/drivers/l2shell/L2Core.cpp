@@ -470,8 +470,8 @@ void EndOfLivePoll(L2Device* device, BYTE status)
     }
 }
 
-// Indication resources: lent on an activated local SAP, handed to the machine while the bus
-// runs, withdrawn again with req_fc 2. Reply data (req_fc 1, 3, 5) is not served by this build.
+// Indication resources (req_fc 0, 4) and reply buffers (1, 5): lent on an activated local SAP,
+// handed to the machine while the bus runs, withdrawn again with req_fc 2 and 3.
 } // namespace
 
 void flc_withdraw_reply(L2Device* device, Iop* held)
