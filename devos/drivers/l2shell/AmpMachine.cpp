@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace l2
 {
@@ -158,6 +159,82 @@ void Open(amp_instance* inst)
         PrepareBlock(area + park, 0x19, 0x89);
     SelectGroup(inst, MaskGroup{0xFFFF, 0xBF});
     inst->mask = 0xFFFF;
+}
+
+void MgAppend(amp_instance* inst, ULONG head, ULONG element)
+{
+    BYTE* area = Area(inst);
+    const USHORT last = Get16(area, head + 2);
+    Put16(area, element, static_cast<USHORT>(head));
+    Put16(area, element + 2, last);
+    Put16(area, last == head ? head : last, static_cast<USHORT>(element));
+    Put16(area, head + 2, static_cast<USHORT>(element));
+}
+
+// Takes the first element off a list; 0 when it is empty.
+ULONG MgTakeFirst(amp_instance* inst, ULONG head)
+{
+    BYTE* area = Area(inst);
+    const ULONG first = Get16(area, head);
+    if (first == head)
+        return 0;
+    const USHORT next = Get16(area, first);
+    Put16(area, head, next);
+    Put16(area, next == head ? head + 2 : next + 2, static_cast<USHORT>(head));
+    return first;
+}
+
+// Every request still in the send lists (and the DP mode's waiting list) comes back.
+void FlushSendLists(amp_instance* inst)
+{
+    BYTE* area = Area(inst);
+    const ULONG waiting = 148 + 12u * inst->highestSap;
+    std::vector<ULONG> keep;
+    MgWrite16(inst, 10, 2);
+    for (ULONG head : {8u, 12u, waiting})
+    {
+        for (ULONG block = MgTakeFirst(inst, head); block != 0; block = MgTakeFirst(inst, head))
+        {
+            BYTE* b = area + block;
+            const BYTE variant = b[APB_OPCODE] & L2_VARIANT_BITS;
+            switch (b[APB_OPCODE] & L2_OPCODE_MASK)
+            {
+            case L2_MAC_REQUEST_LOW:
+                b[APB_OPCODE] = static_cast<BYTE>(variant | L2_MAC_CONFIRM_LOW);
+                b[APB_RSP_ST] = 5;
+                MgAppend(inst, 20, block);
+                break;
+            case L2_MAC_REQUEST_HIGH:
+                b[APB_OPCODE] = static_cast<BYTE>(variant | L2_MAC_CONFIRM_HIGH);
+                b[APB_RSP_ST] = 5;
+                MgAppend(inst, 16, block);
+                break;
+            case L2_FLC_REQUEST:
+                b[APB_OPCODE] = static_cast<BYTE>(variant | L2_MAC_CONFIRM_LOW);
+                b[APB_RSP_ST] = 0;
+                MgAppend(inst, 36, block);
+                break;
+            case 0x18:
+                b[APB_OPCODE] = static_cast<BYTE>(variant | 0x1E);
+                b[APB_RSP_ST] = 5;
+                MgAppend(inst, 36, block);
+                break;
+            case 0x19:
+                b[APB_OPCODE] = static_cast<BYTE>(variant | 0x1F);
+                break;
+            case 0x10:
+                keep.push_back(block); // the waiting list's end marker stays
+                break;
+            default:
+                MgWrite16(inst, 12, 2);
+                ampro_error(71, block);
+            }
+        }
+    }
+    for (ULONG block : keep)
+        MgAppend(inst, 12, block);
+    MgWrite16(inst, 12, 2);
+    MgWrite16(inst, 4, 0xA000);
 }
 
 void StopChip(amp_instance* inst, BYTE event, BYTE* flags)
@@ -489,6 +566,8 @@ void amp_mac_control(amp_instance* inst, BYTE event, BYTE flags, BYTE reason)
     else if (event == AMP_START_STOP)
         inst->operatingMode = inst->mode_word_4;
     amp_program_chip(inst);
+    if ((flags & 0x08) != 0)
+        FlushSendLists(inst);
     if (inst->searchState == 2)
     {
         inst->online = false;

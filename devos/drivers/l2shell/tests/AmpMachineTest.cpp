@@ -637,6 +637,41 @@ TEST_F(AmpMachineTest, ServicesNotOfferedAreAnsweredAtOnceWithTheirOwnConfirmati
     }
 }
 
+TEST_F(AmpMachineTest, AStartThatFlushesTheSendListsHandsEveryRequestBack)
+{
+    Online();
+    BYTE* memory = m_memory.data();
+    auto append = [&](ULONG head, ULONG block, BYTE opcode) {
+        memory[block + APB_OPCODE] = opcode;
+        const USHORT last = Get16(memory, head + 2);
+        Put16(memory, block, static_cast<USHORT>(head));
+        Put16(memory, block + 2, last);
+        Put16(memory, last == head ? head : last, static_cast<USHORT>(block));
+        Put16(memory, head + 2, static_cast<USHORT>(block));
+    };
+    append(8, 0x3000, L2_MAC_REQUEST_HIGH);
+    append(12, 0x3100, 0x20 | L2_MAC_REQUEST_LOW);
+    append(12, 0x3200, L2_FLC_REQUEST);
+    append(12, 0x3300, 0x10); // the waiting list's end marker
+    m_chip.request = 0;
+    ASSERT_EQ(Call(AMP_START_STOP, 0x09).result, 0);
+    EXPECT_EQ(memory[0x3000 + APB_OPCODE], L2_MAC_CONFIRM_HIGH);
+    EXPECT_EQ(memory[0x3000 + APB_RSP_ST], 5);
+    EXPECT_EQ(Get16(memory, 16), 0x3000) << "high-priority completion list";
+    EXPECT_EQ(memory[0x3100 + APB_OPCODE], 0x20 | L2_MAC_CONFIRM_LOW) << "variant bits kept";
+    EXPECT_EQ(Get16(memory, 20), 0x3100) << "low-priority completion list";
+    EXPECT_EQ(memory[0x3200 + APB_RSP_ST], 0);
+    EXPECT_EQ(Get16(memory, 36), 0x3200) << "returned-block list";
+    EXPECT_EQ(Get16(memory, 12), 0x3300) << "only the end marker stays in the send list";
+    EXPECT_EQ(Get16(memory, 14), 0x3300);
+    EXPECT_EQ(Get16(memory, 8), 8) << "the high-priority send list is empty";
+    EXPECT_EQ(m_chip.request & 0xA000, 0xA000);
+    EXPECT_TRUE(m_device.amp.online);
+
+    append(12, 0x3400, 0x33);
+    EXPECT_EQ(Error(AMP_START_STOP, 0x09), 71) << "a block the send list cannot hold";
+}
+
 TEST_F(AmpMachineTest, TheEventBufferKeepsItsLastByteFresh)
 {
     amp_instance& inst = m_device.amp;
