@@ -28,7 +28,6 @@ volatile USHORT* Reg16(L2Device* device, ULONG offset)
 
 void Write16(L2Device* device, ULONG offset, USHORT value) { WRITE_REGISTER_USHORT(Reg16(device, offset), value); }
 USHORT Read16(L2Device* device, ULONG offset) { return READ_REGISTER_USHORT(Reg16(device, offset)); }
-void Write8(L2Device* device, ULONG offset, BYTE value) { WRITE_REGISTER_UCHAR(device->control + offset, value); }
 
 void LockLists(L2Device* device)
 {
@@ -708,18 +707,60 @@ void amp_supervise(L2Device* device)
 
 void amp_listen(L2Device* device, BYTE baudIndex, bool on)
 {
-    if (device->control == nullptr)
+    if (device->control == nullptr || device->memory == nullptr)
         return;
-    if (!on)
+    try
     {
-        Write16(device, 10, 0x80);
-        return;
+        if (!on)
+        {
+            // Listen off, then the instance closes: the next start opens it afresh.
+            if (device->amp.openedMark != AMP_MARK)
+                return;
+            amp_mgmt_record listen;
+            listen.code = AMP_LISTEN;
+            listen.pointer1 = &device->amp;
+            amp_mgmt_request(&listen);
+            amp_mgmt_record close;
+            close.code = AMP_CLOSE;
+            close.pointer1 = &device->amp;
+            amp_mgmt_request(&close);
+            return;
+        }
+        FillInstance(device);
+        device->amp.params = bus_params_of(device->config);
+        if (device->amp.openedMark != AMP_MARK)
+        {
+            amp_mgmt_record open;
+            open.code = AMP_OPEN;
+            open.pointer1 = &device->amp;
+            amp_mgmt_request(&open);
+            if (open.result != 0)
+                return;
+        }
+        // The listen block: the rate, open address filters, the slot time and the monitor's
+        // first receive buffer.
+        std::array<BYTE, 55> block{};
+        block[0] = baudIndex;
+        block[5] = block[6] = block[7] = block[8] = 127;
+        for (ULONG word : {2u, 5u, 8u, 11u})
+            Put16(block.data(), 10 + 2 * word, 0xFFFF);
+        Put16(block.data(), 34, 2047);
+        Put16(block.data(), 37, 0xFFFF);
+        Put16(block.data(), 39, 260);
+        Put16(block.data(), 41, device->config.tslot);
+        Put32(block.data(), 43, L2_MONITOR_RECORD_A);
+        Put32(block.data(), 47, 0);
+        amp_mgmt_record listen;
+        listen.code = AMP_LISTEN;
+        listen.parameter = 1;
+        listen.pointer1 = &device->amp;
+        listen.pointer2 = block.data();
+        amp_mgmt_request(&listen);
     }
-    Write16(device, 2, 0x7FFF);
-    Write16(device, 26, amp_baud_divisor(baudIndex));
-    Write8(device, 28, device->config.ts_adr);
-    Write16(device, 10, 0x201);
-    Write16(device, 10, 0x400);
+    catch (const AmpError& error)
+    {
+        SBUS_TRACE(TRC_ERROR, kAmp, "amp_listen()", "machine error %d", error.number);
+    }
 }
 } // namespace l2
 

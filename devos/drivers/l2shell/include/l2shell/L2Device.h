@@ -331,6 +331,8 @@ struct L2Device
     std::vector<Iop*> liveWaiting;
 };
 
+// The first monitor record: the receive buffer of the listen phases in card memory.
+inline constexpr ULONG L2_MONITOR_RECORD_A = 1820;
 // The driver's management block of the live-list poll in card memory.
 inline constexpr ULONG L2_LIVE_BLOCK = 1796;
 
