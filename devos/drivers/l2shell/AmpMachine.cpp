@@ -237,8 +237,99 @@ void FlushSendLists(amp_instance* inst)
     MgWrite16(inst, 4, 0xA000);
 }
 
+// Waits while the chip's free-running counter is below the bound and the chip still runs.
+void WaitCounter(amp_instance* inst, USHORT bound, bool untilError)
+{
+    for (int spin = 0; spin < 100000; ++spin)
+    {
+        if ((MgRead16(inst, 8) & 1) != 0 || MgRead16(inst, 2) >= bound)
+            return;
+        if (untilError && (MgRead16(inst, 4) & 0x1040) != 0)
+            return;
+    }
+}
+
+bool FirstIdle(amp_instance* inst, ULONG head)
+{
+    const ULONG first = Get16(Area(inst), head);
+    return first == head || (Area(inst)[first + APB_OPCODE] & 0x80) == 0;
+}
+
+// Moves a whole list to another head (the source is left empty).
+void MoveList(amp_instance* inst, ULONG from, ULONG to)
+{
+    BYTE* area = Area(inst);
+    const USHORT first = Get16(area, from);
+    if (first == from)
+        return;
+    const USHORT last = Get16(area, from + 2);
+    Put16(area, to, first);
+    Put16(area, to + 2, last);
+    Put16(area, first + 2, static_cast<USHORT>(to));
+    Put16(area, last, static_cast<USHORT>(to));
+    Put16(area, from, static_cast<USHORT>(from));
+    Put16(area, from + 2, static_cast<USHORT>(from));
+}
+
+// The chip of version 3 is stopped by a restart of its own, with the lists it walks parked.
+void StopVersion3(amp_instance* inst)
+{
+    MgWrite8(inst, 57, 0x20);
+    MgWrite16(inst, 26, 0);
+    if (inst->operatingMode == 0x100)
+    {
+        MgWrite16(inst, 10, 0x400);
+        WaitCounter(inst, 2304, false);
+        MgWrite16(inst, 10, 0x80);
+        WaitStopped(inst);
+    }
+    else
+    {
+        MgWrite16(inst, 42, 0);
+        MgWrite8(inst, 44, 0);
+        MgWrite16(inst, 46, 0);
+        MgWrite16(inst, 18, 30);
+        BYTE* area = Area(inst);
+        MgWrite16(inst, 10, 2);
+        const USHORT watchdog = Get16(area, 40);
+        Put16(area, 40, 1);
+        MgWrite16(inst, 6, 0x1000);
+        const ULONG spare = 790u + 12u * inst->highestSap;
+        const ULONG parked[4] = {8, 12, 0, 44};
+        if (FirstIdle(inst, 8) && FirstIdle(inst, 12) && FirstIdle(inst, 0) && FirstIdle(inst, 44))
+        {
+            MgWrite16(inst, 6, 0x1040);
+            MgWrite16(inst, 10, 0x400);
+            WaitCounter(inst, 2560, true);
+            MgWrite16(inst, 10, 0x400);
+            WaitCounter(inst, 512, false);
+            MgWrite16(inst, 10, 0x800);
+        }
+        for (int i = 0; i < 4; ++i)
+            MoveList(inst, parked[i], spare + 4u * i);
+        MgWrite16(inst, 10, 0x20);
+        MgWrite16(inst, 10, 0x80);
+        MgWrite16(inst, 12, 2);
+        WaitStopped(inst);
+        MgWrite16(inst, 10, 2);
+        for (int i = 0; i < 4; ++i)
+            MoveList(inst, spare + 4u * i, parked[i]);
+        Put16(area, 40, watchdog);
+        MgWrite16(inst, 12, 2);
+        MgWrite16(inst, 12, 0x10);
+    }
+    MgWrite8(inst, 59, 0x20);
+}
+
 void StopChip(amp_instance* inst, BYTE event, BYTE* flags)
 {
+    if (inst->chipVersion == 3)
+    {
+        // No deferral on this chip: it is stopped before the transition goes on.
+        StopVersion3(inst);
+        *flags &= static_cast<BYTE>(~0x20);
+        return;
+    }
     MgWrite16(inst, 6, 1);
     MgWrite16(inst, 10, 0x80);
     if ((MgRead16(inst, 8) & 1) != 0)

@@ -44,6 +44,7 @@ public:
     USHORT request = 0;
     USHORT status = 1;
     BYTE version = 4;
+    USHORT counter = 0;
     std::vector<std::pair<ULONG, USHORT>> commands;
 
 private:
@@ -55,6 +56,11 @@ private:
             return status;
         if (offset == 11)
             return version;
+        if (offset == 2)
+        {
+            counter = static_cast<USHORT>(counter + 64); // the free-running counter
+            return counter;
+        }
         return width == 1 ? m_regs[offset] : Word(offset);
     }
     void Write(ULONG offset, int width, ULONG value)
@@ -670,6 +676,33 @@ TEST_F(AmpMachineTest, AStartThatFlushesTheSendListsHandsEveryRequestBack)
 
     append(12, 0x3400, 0x33);
     EXPECT_EQ(Error(AMP_START_STOP, 0x09), 71) << "a block the send list cannot hold";
+}
+
+TEST_F(AmpMachineTest, AChipOfVersion3IsStoppedByItsRestartWithItsListsParked)
+{
+    m_chip.version = 3;
+    Online();
+    BYTE* memory = m_memory.data();
+    // A request waits in the low send list; the watchdog runs.
+    memory[0x3000 + APB_OPCODE] = L2_MAC_REQUEST_LOW;
+    Put16(memory, 12, 0x3000);
+    Put16(memory, 14, 0x3000);
+    Put16(memory, 0x3000, 12);
+    Put16(memory, 0x3002, 12);
+    Put16(memory, 40, 101);
+    m_chip.commands.clear();
+    amp_bus_params p = Params();
+    ASSERT_EQ(Call(AMP_START_STOP, 1, &p, [](amp_mgmt_record*) {}).result, 0);
+    EXPECT_EQ(m_device.amp.deferred, 0) << "no deferral on this chip";
+    EXPECT_TRUE(m_device.amp.online);
+    EXPECT_TRUE(m_chip.Sent(10, 0x400)) << "restart steps";
+    EXPECT_TRUE(m_chip.Sent(10, 0x800));
+    EXPECT_TRUE(m_chip.Sent(10, 0x20));
+    EXPECT_EQ(m_chip.Base()[59], 0x20) << "end of the restart";
+    EXPECT_EQ(Get16(memory, 12), 0x3000) << "the parked list came back";
+    EXPECT_EQ(Get16(memory, 0x3000), 12);
+    EXPECT_EQ(Get16(memory, 40), 101) << "the watchdog word is restored";
+    EXPECT_EQ(m_chip.Word(50), 470);
 }
 
 TEST_F(AmpMachineTest, TheEventBufferKeepsItsLastByteFresh)
