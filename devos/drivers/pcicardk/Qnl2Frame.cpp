@@ -1039,7 +1039,7 @@ bool ToOwnAddress(const L2Device* device, const BYTE* d)
 bool ListenPhaseClaims(L2Device* device)
 {
     const LONG monitor = device->hwMonitorState;
-    if (monitor != 3 && monitor != 7 && monitor != 9)
+    if ((monitor != 3 && monitor != 7 && monitor != 9) || device->memory == nullptr || device->control == nullptr)
         return false;
     auto* cause = reinterpret_cast<volatile USHORT*>(device->control + 6);
     auto* handshake = reinterpret_cast<volatile USHORT*>(device->control + 10);
