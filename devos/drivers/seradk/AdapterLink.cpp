@@ -1121,9 +1121,12 @@ BYTE AdapterLink::window_ack(BYTE control, bool ready)
     {
         while (m_tail != nr)
         {
-            // Only frames that were sent can be acknowledged.
-            if (!m_slots[m_tail] || m_tail == m_next)
+            // A frame sent before a go-back-N rewind may be acknowledged although `next`
+            // points at it again; only an empty slot is an error.
+            if (!m_slots[m_tail])
                 return LINK_PROTOCOL_ERROR;
+            if (m_tail == m_next)
+                m_next = static_cast<BYTE>((m_next + 1) & 7);
             const BYTE slot = m_tail;
             m_tail = static_cast<BYTE>((m_tail + 1) & 7);
             link_timer(kTimerStop, kTimerSlot0 + slot, 0);
