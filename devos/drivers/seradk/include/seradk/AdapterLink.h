@@ -152,6 +152,7 @@ public:
 
     BYTE ReceiveState();
     BYTE ConnectionState();
+    bool IsModemLine() const { return m_port && m_port->comm_is_modem(); }
     std::optional<BYTE> LastFailure();
     int BrcExceptions() const { return m_brcExceptions; }
     void ModemTimeouts(WORD* acknowledgeMs, WORD* characterMs);
