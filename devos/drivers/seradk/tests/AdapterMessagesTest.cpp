@@ -319,15 +319,20 @@ TEST_F(AdapterMessagesFixture, LiveListAnswerOrTimeout)
 class AdapterRemoteFixture : public AdapterMessagesFixture
 {
 protected:
-    // Opens the channel on logical device "TS1" and attaches the line of the simulator.
+    // A logical device of this test's own: test cases may run side by side on one registry.
+    static std::string DeviceName()
+    {
+        return std::string("TS_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+    // Opens the channel on the test's logical device and attaches the simulator's line.
     void OpenChannel(CAdapterSim& sim, const std::string& useQuillon = "1")
     {
-        WriteDevice("TS1", {{"DEVICE", "9"},
+        WriteDevice(DeviceName(), {{"DEVICE", "9"},
                             {"ComDriverName", sim.DevicePath()},
                             {"UseQuillon", useQuillon},
                             {"L4_TIMEOUT", "100"},
                             {"DeviceID", "*QNMA011"}});
-        ASSERT_EQ(m_remote.ts_open("TS1"), TS_HANDLE);
+        ASSERT_EQ(m_remote.ts_open(DeviceName()), TS_HANDLE);
         TsBlock attach;
         attach.code = 10;
         ASSERT_EQ(m_remote.ts_request_entry(TS_HANDLE, &attach, {}), 1u);
@@ -370,10 +375,10 @@ protected:
 TEST_F(AdapterRemoteFixture, ChannelAndLine)
 {
     CAdapterSim sim;
-    WriteDevice("TS1", {{"ComDriverName", sim.DevicePath()}});
+    WriteDevice(DeviceName(), {{"ComDriverName", sim.DevicePath()}});
     EXPECT_EQ(m_remote.ts_open("NOSUCH"), TS_NO_KEY);
-    ASSERT_EQ(m_remote.ts_open("TS1"), TS_HANDLE);
-    EXPECT_EQ(m_remote.ts_open("TS1"), TS_ALREADY_OPEN);
+    ASSERT_EQ(m_remote.ts_open(DeviceName()), TS_HANDLE);
+    EXPECT_EQ(m_remote.ts_open(DeviceName()), TS_ALREADY_OPEN);
     TsBlock early = Block(4, {});
     EXPECT_EQ(m_remote.ts_request_entry(TS_HANDLE, &early, {}), 1u);
     EXPECT_EQ(early.status, TS_ST_NO_LINE);
