@@ -256,7 +256,9 @@ bool AdapterMessages::timer_dispatch(WORD handle)
         idle_poll();
         return true;
     }
-    return m_sinks.timer && m_sinks.timer(handle);
+    if (m_sinks.timer && m_sinks.timer(handle))
+        return true;
+    return m_sinks.engine_timer && m_sinks.engine_timer(handle);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -75,8 +75,10 @@ public:
         std::function<bool(std::vector<BYTE>* data)> take_queued_data_request;
         std::function<void(const std::vector<BYTE>& answer)> data_request_answered;
         std::function<void()> fail_queued_data_requests;
-        // Expired tick timers of the layers above this one; true when the handle was theirs.
+        // Expired tick timers of the layers above this one (remote service, request
+        // engine); true when the handle was theirs.
         std::function<bool(WORD handle)> timer;
+        std::function<bool(WORD handle)> engine_timer;
     };
 
     explicit AdapterMessages(AdapterLink& link);
@@ -145,6 +147,7 @@ public:
     bool ReconnectDisabled() const { return m_reconnectDisabled; }
     BYTE MgmtState() const { return m_state; }
     bool IsBusAdapter() const;
+    const std::vector<BYTE>& BusParameters() const { return m_busParameters; }
 
     // Tick timers of the layers above the link.
     WORD TimerStart(WORD ticks) { return m_link.tick_start(ticks, MSG_TIMER_OWNER); }
