@@ -1,4 +1,5 @@
-// The Tarvic token protocol of the cable driver, plain build.
+// The Tarvic token protocol of the cable driver: the plain build, in which the host holds
+// the token for good, and the multi-master build, in which it is one member of the ring.
 #include <ptplain/PtProtocol.h>
 
 #include <ktrace/KTrace.h>
@@ -13,8 +14,13 @@ namespace
 constexpr int kTimerActiveIdle = 1;
 constexpr int kTimerAwaitPoll = 2;
 constexpr int kTimerAwaitData = 3;
+constexpr int kTimerCheckTokenPass = 5;
 constexpr int kTimerAwaitStatus = 6;
+constexpr int kTimerPassToken = 7;
+constexpr int kTimerListenToken = 8;
+constexpr int kTimerConnectProbe = 9;
 constexpr ULONG kIdleTickMs = 20;
+constexpr ULONG kConnectProbeMs = 10;
 
 BYTE SumOf(const BYTE* bytes, size_t count, BYTE start = 0)
 {
@@ -268,6 +274,7 @@ void PtProtocol::Tarvic_NoState(BYTE octet)
             drv_stop_timer(kTimerAwaitStatus);
             drv_stop_timer(kTimerAwaitPoll);
             drv_stop_timer(kTimerAwaitData);
+            drv_stop_timer(kTimerPassToken);
             m_wCurrentState = MS_ACTIVE_IDLE;
         }
         break;
@@ -451,8 +458,11 @@ BOOL PtProtocol::ProtocolStartup(const PtSettings& settings)
 {
     Guard guard(m_lock);
     m_wCurrentState = MS_LISTEN_TOKEN;
-    m_statusBudget = 25;
-    const ULONG factor = settings.tslot >= 101 ? (settings.tslot + 1) / 100 : 1;
+    m_multi = settings.multiMaster;
+    m_timerScale = settings.timerScale == 0 ? 1 : settings.timerScale;
+    m_statusBudget = m_multi ? 0 : 25;
+    // The multi-master build takes its times from the baud rate alone.
+    const ULONG factor = !m_multi && settings.tslot >= 101 ? (settings.tslot + 1) / 100 : 1;
     m_TS = settings.ts_adr;
     m_HSA = settings.highest_adr;
     for (auto& station : m_stations)
@@ -498,8 +508,21 @@ BOOL PtProtocol::ProtocolStartup(const PtSettings& settings)
     m_earlyAck = false;
     ResetReceive();
     m_lineErrors = 0;
-    m_retryLimit = settings.retries;
+    m_retryLimit = m_multi ? 3 : settings.retries;
     m_charReceived = false;
+    m_ringFlags.fill(0);
+    m_tokenTarget = 255;
+    m_tokenPassRetries = 0;
+    m_lastTokenReceiver = m_lastTokenSender = 255;
+    m_bListenTokenStage = 0;
+    m_savedFdlAddress = 255;
+    m_connectAddress = 255;
+    m_connectStage = 1;
+    m_monitored = 255;
+    m_GUF = settings.tgap;
+    m_gapCount = settings.tgap;
+    m_probeAddress = 255;
+    m_joined = false;
     m_protocolRunning = true;
     PT_TRACE("ProtocolStartup", "TS=%d, HSA=%d, Tsync=%u, Tslot=%u, Tfdl=%u, Tttr=%u, GUF=%d", m_TS,
              m_HSA, m_Tsync, m_Tslot, m_Tfdl, m_Tttr, settings.tgap);
@@ -507,6 +530,12 @@ BOOL PtProtocol::ProtocolStartup(const PtSettings& settings)
     {
         OffLine_Enter();
         return FALSE;
+    }
+    if (m_multi)
+    {
+        // The opening user waits until the station has joined the ring.
+        ListenToken_Enter();
+        return TRUE;
     }
     m_wCurrentState = MS_PASS_TOKEN;
     return TRUE;
@@ -539,6 +568,12 @@ WORD PtProtocol::CurrentState()
     return m_wCurrentState;
 }
 
+WORD PtProtocol::CurrentEvent()
+{
+    Guard guard(m_lock);
+    return m_wEvent;
+}
+
 // ---------------------------------------------------------------------------------------
 // Requests
 
@@ -546,7 +581,12 @@ bool PtProtocol::SendRequest(BYTE destination, const std::vector<BYTE>& data, bo
                              std::optional<BYTE> dsap, std::optional<BYTE> ssap)
 {
     Guard guard(m_lock);
-    if (!m_protocolRunning || m_wCurrentState != MS_PASS_TOKEN || data.size() > 246)
+    if (!m_protocolRunning || data.size() > 246)
+        return false;
+    // The plain build serves a request at once; the multi-master build keeps it for the
+    // next token hold.
+    if (m_multi ? (m_sendPending || m_writeRequest || m_pollsPending > 0)
+                : m_wCurrentState != MS_PASS_TOKEN)
         return false;
     m_destination = destination;
     m_xmitData = data;
@@ -558,27 +598,43 @@ bool PtProtocol::SendRequest(BYTE destination, const std::vector<BYTE>& data, bo
     m_writeRequest = true;
     m_sendPending = true;
     m_iRetryCount = 0;
-    UseToken_Enter();
+    if (!m_multi)
+        UseToken_Enter();
     return true;
 }
 
 bool PtProtocol::PollRequest(BYTE destination)
 {
     Guard guard(m_lock);
-    if (!m_protocolRunning || m_wCurrentState != MS_PASS_TOKEN)
+    if (!m_protocolRunning)
+        return false;
+    if (m_multi ? (m_sendPending || m_writeRequest || m_pollsPending > 0)
+                : m_wCurrentState != MS_PASS_TOKEN)
         return false;
     m_destination = destination;
     m_writeRequest = false;
     m_pollsPending = 1;
     m_sendPending = true;
     m_iRetryCount = 0;
-    UseToken_Enter();
+    if (!m_multi)
+        UseToken_Enter();
     return true;
 }
 
 bool PtProtocol::ProbeStation(BYTE destination)
 {
     Guard guard(m_lock);
+    if (m_multi)
+    {
+        // Through the connect sequence: the probe borrows the next gap probe.
+        if (!m_protocolRunning || m_statusPending || destination > 126)
+            return false;
+        PT_TRACE("drv_l2_req", "FDL STATUS REQUEST for %d", destination);
+        m_statusPending = true;
+        m_probeAddress = destination;
+        drv_start_timer(kTimerConnectProbe, kConnectProbeMs);
+        return true;
+    }
     if (!m_protocolRunning || m_wCurrentState != MS_PASS_TOKEN || destination > 126)
         return false;
     m_fdlAddress = destination;
@@ -611,6 +667,18 @@ void PtProtocol::ShortDelay() const
 void PtProtocol::Process_RcvChar()
 {
     m_charReceived = true;
+    if (m_wCurrentState != MS_CHECK_TOKEN_PASS)
+        return;
+    drv_stop_timer(kTimerCheckTokenPass);
+    if (m_tokenTarget == m_TS)
+    {
+        PT_TRACE("Process_RcvChar", "Process_RcvChar : Illegal chars on line");
+        ActiveIdle_Enter();
+        return;
+    }
+    m_wEvent = EVENT_TOKEN_TO_NS;
+    PT_TRACE("Process_RcvChar", "Success - token passed to NS");
+    PassToken_Enter();
 }
 
 void PtProtocol::ActiveIdle_Enter()
@@ -651,8 +719,11 @@ void PtProtocol::ClaimToken_Enter()
 
 void PtProtocol::PassToken_Enter()
 {
+    const WORD from = m_wCurrentState;
     m_wCurrentState = MS_PASS_TOKEN;
     m_lastRcvCount = 0;
+    if (m_multi)
+        MultiPassToken_Enter(from);
 }
 
 bool PtProtocol::CheckAccess_Enter() const
@@ -941,6 +1012,12 @@ void PtProtocol::Process_NAK(BYTE da, BYTE fc)
         UseToken_Enter();
     }
     m_bWriteWaitForACK = m_bWriteWaitForPollResp = false;
+    if (m_multi)
+    {
+        // A send with fewer than eight refusals stays pending for the next token hold.
+        PassToken_Enter();
+        return;
+    }
     m_wCurrentState = MS_PASS_TOKEN;
 }
 
@@ -957,7 +1034,15 @@ void PtProtocol::Process_LineErr()
         PT_TRACE("Process_LineErr", "Line Error (MS_AWAIT_STATUS_RESPONSE) -> Pass Token");
         drv_stop_timer(kTimerAwaitStatus);
         m_wEvent = EVENT_LINE_ERROR;
-        if (m_statusPending)
+        if (m_multi)
+        {
+            if (m_connectStage == 2 && m_fdlAddress == m_connectAddress)
+            {
+                m_connectStage = 3;
+                m_fdlAddress = m_savedFdlAddress;
+            }
+        }
+        else if (m_statusPending)
         {
             m_statusPending = false;
             m_confirm.StatusConfirmed(m_fdlAddress, PT_NO_ANSWER);
@@ -992,14 +1077,24 @@ void PtProtocol::Process_POLL(BYTE da, BYTE sa)
 void PtProtocol::Process_FDL_STATUS(BYTE da, BYTE sa)
 {
     ResetIdle();
-    m_statusBudget = 0;
+    if (!m_multi)
+        m_statusBudget = 0;
     if (sa > m_HSA)
     {
         OffLine_Enter();
         return;
     }
     if (da != m_TS)
+    {
+        // Another master probes: a station probed before that did not answer is gone.
+        if (m_monitored != 255 && ListFindStation(m_monitored))
+        {
+            PT_TRACE("Process_FDL_STATUS", "Monitor FDL_STATUS reply, deleting %X", m_monitored);
+            RemoveAndRecompute(m_monitored);
+        }
+        m_monitored = da;
         return;
+    }
     if (m_wCurrentState == MS_LISTEN_TOKEN || m_wCurrentState == MS_ACTIVE_IDLE)
     {
         ShortDelay();
@@ -1015,6 +1110,23 @@ void PtProtocol::Process_FDL_STATUS_REPLY(BYTE da, BYTE sa, BYTE fc)
     if (da != m_TS)
     {
         ResetIdle();
+        if (sa == m_monitored)
+        {
+            PT_TRACE("Process_FDL_STATUS_REPLY", "FDL_STATUS reply from %X to %X", sa, da);
+            m_monitored = 255;
+            PtStation* station = ListAddStation(sa);
+            if (!station)
+            {
+                OffLine_Enter();
+                return;
+            }
+            station->status = fc;
+        }
+        return;
+    }
+    if (m_multi)
+    {
+        MultiFdlStatusReply(sa, fc);
         return;
     }
     drv_stop_timer(kTimerAwaitStatus);
@@ -1044,6 +1156,12 @@ void PtProtocol::AwaitStatus_Enter()
 
 void PtProtocol::AwaitStatusTimeout()
 {
+    PT_TRACE("AwaitStatusTimeout", "Enter");
+    if (m_multi)
+    {
+        MultiAwaitStatusTimeout();
+        return;
+    }
     if (m_statusBudget > 0)
     {
         --m_statusBudget;
@@ -1068,6 +1186,11 @@ void PtProtocol::AwaitStatusTimeout()
 
 void PtProtocol::Process_TokenPass(BYTE da, BYTE sa)
 {
+    if (m_multi)
+    {
+        MultiTokenPass(da, sa);
+        return;
+    }
     if (m_wCurrentState != MS_ACTIVE_IDLE)
     {
         PT_TRACE("Process_TokenPass", "Default exit #4");
@@ -1097,7 +1220,7 @@ void PtProtocol::Process_TokenPass(BYTE da, BYTE sa)
 
 void PtProtocol::drv_start_timer(int timer, ULONG ms)
 {
-    m_timers[timer] = Clock::now() + std::chrono::milliseconds(ms + 1);
+    m_timers[timer] = Clock::now() + std::chrono::milliseconds(ms * m_timerScale + 1);
     m_timerWake.notify_all();
 }
 
@@ -1127,6 +1250,21 @@ void PtProtocol::RunTimer(int timer)
     case kTimerAwaitStatus:
         if (m_wCurrentState == MS_AWAIT_STATUS_RESPONSE)
             AwaitStatusTimeout();
+        break;
+    case kTimerCheckTokenPass:
+        if (m_wCurrentState == MS_CHECK_TOKEN_PASS)
+            CheckTokenPassTimeout();
+        break;
+    case kTimerPassToken:
+        if (m_wCurrentState == MS_PASS_TOKEN)
+            PassTokenTimeout();
+        break;
+    case kTimerListenToken:
+        if (m_wCurrentState == MS_LISTEN_TOKEN)
+            ListenTokenDpcThread();
+        break;
+    case kTimerConnectProbe:
+        ConnectProbeTimeout();
         break;
     default:
         break;
@@ -1164,4 +1302,510 @@ void PtProtocol::TimerThread()
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Multi-master build: listening, joining the ring, passing the token, the gap
+
+void PtProtocol::SetNsPs()
+{
+    m_bPreviousStation = m_bNextStation = 255;
+    if (m_HSA == 0)
+        return;
+    const int span = m_HSA + 1;
+    for (int step = 1; step < span; ++step)
+    {
+        const int address = ((m_TS - step) % span + span) % span;
+        if (m_ringFlags[static_cast<size_t>(address)])
+        {
+            m_bPreviousStation = static_cast<BYTE>(address);
+            break;
+        }
+    }
+    for (int step = 1; step < span; ++step)
+    {
+        const int address = (m_TS + step) % span;
+        if (m_ringFlags[static_cast<size_t>(address)])
+        {
+            m_bNextStation = static_cast<BYTE>(address);
+            break;
+        }
+    }
+    PT_TRACE("SetNsPs", "PS = %d, NS = %d", m_bPreviousStation, m_bNextStation);
+}
+
+void PtProtocol::RemoveAndRecompute(BYTE address)
+{
+    if (ListRemoveStation(address))
+        ResetNextPreviousStation();
+}
+
+void PtProtocol::ListenToken_Enter()
+{
+    m_wCurrentState = MS_LISTEN_TOKEN;
+    drv_start_timer(kTimerListenToken, kIdleTickMs);
+}
+
+void PtProtocol::ListenTokenDpcThread()
+{
+    m_idleCount -= static_cast<LONG>(kIdleTickMs);
+    if (m_idleCount > 0 || Receiving())
+    {
+        drv_start_timer(kTimerListenToken, kIdleTickMs);
+        return;
+    }
+    PT_TRACE("ListenTokenDpcThread", "Claim token...");
+    ClaimToken_Enter();
+}
+
+BYTE PtProtocol::GetNextGapUpdate()
+{
+    Guard guard(m_lock);
+    if (m_connectStage == 2)
+    {
+        PT_TRACE("GetNextGapUpdate", "Swapping FDL address with connect address");
+        m_savedFdlAddress = m_fdlAddress;
+        m_fdlAddress = m_connectAddress;
+        return m_connectAddress;
+    }
+    if (m_gapCount != 0)
+    {
+        --m_gapCount;
+        return 255;
+    }
+    m_gapCount = static_cast<BYTE>(m_GUF - 1);
+    const BYTE ns = m_bNextStation;
+    if (m_fdlAddress == 255)
+    {
+        m_fdlAddress = m_TS + 1 > m_HSA ? 0 : static_cast<BYTE>(m_TS + 1);
+        if (m_fdlAddress == ns)
+            m_fdlAddress = 255;
+        return m_fdlAddress;
+    }
+    if (m_fdlAddress >= m_HSA)
+    {
+        m_fdlAddress = 0;
+        ReleaseOpener();
+    }
+    else
+    {
+        ++m_fdlAddress;
+    }
+    if (ns == 255)
+    {
+        if (m_fdlAddress == m_TS)
+            m_fdlAddress = m_TS + 1 > m_HSA ? 0 : static_cast<BYTE>(m_TS + 1);
+    }
+    else if (ns < m_TS)
+    {
+        // The gap wraps past the highest address.
+        if (m_fdlAddress < m_TS && m_fdlAddress >= ns)
+            m_fdlAddress = static_cast<BYTE>(m_TS + 1);
+    }
+    else
+    {
+        if (m_fdlAddress < m_TS || m_fdlAddress >= ns)
+            m_fdlAddress = static_cast<BYTE>(m_TS + 1);
+        if (m_fdlAddress == ns)
+            m_fdlAddress = 255;
+    }
+    return m_fdlAddress;
+}
+
+void PtProtocol::MultiPassToken_Enter(WORD from)
+{
+    PT_TRACE("PassToken_Enter", "New state = MS_PASS_TOKEN");
+    switch (from)
+    {
+    case MS_CLAIM_TOKEN:
+        PT_TRACE("PassToken_Enter", "Claim Token");
+        m_fdlAddress = m_TS;
+        PassTokenToSelf();
+        return;
+    case MS_USE_TOKEN:
+    case MS_AWAIT_DATA_RESPONSE:
+    {
+        PT_TRACE("PassToken_Enter", from == MS_USE_TOKEN ? "Use Token" : "Await data resp.");
+        const BYTE gap = GetNextGapUpdate();
+        if (gap != 255)
+            m_wEvent = EVENT_XMIT_FDL_REQUEST;
+        else
+            m_wEvent = m_bNextStation == 255 ? EVENT_PASS_TO_SELF : EVENT_PASS_TO_NS;
+        ShortDelay();
+        PassTokenTimeout();
+        return;
+    }
+    case MS_AWAIT_STATUS_RESPONSE:
+        PT_TRACE("PassToken_Enter", "Await status resp. timeout - sending token immediately");
+        if (m_wEvent == EVENT_RESPONSE_TIMEOUT)
+        {
+            m_wEvent = m_bNextStation == 255 ? EVENT_PASS_TO_SELF : EVENT_PASS_TO_NS;
+            PassTokenTimeout();
+            return;
+        }
+        if (m_wEvent == EVENT_GAP_RESPONSE)
+        {
+            PT_TRACE("PassToken_Enter", "Event_gap_response");
+            drv_start_timer(kTimerPassToken, m_Tsync);
+        }
+        else
+        {
+            drv_start_timer(kTimerPassToken, 3 * m_Tsync);
+            PT_TRACE("PassToken_Enter", "Event_gap_response_error");
+        }
+        m_wEvent = m_bNextStation == 255 ? EVENT_PASS_TO_SELF : EVENT_PASS_TO_NS;
+        return;
+    case MS_CHECK_TOKEN_PASS:
+        switch (m_wEvent)
+        {
+        case EVENT_LINE_ERROR:
+            PT_TRACE("PassToken_Enter", "Line error");
+            ActiveIdle_Enter();
+            return;
+        case EVENT_TOKEN_TO_TS:
+            PT_TRACE("PassToken_Enter", "Token passed to TS");
+            UseToken_Enter();
+            return;
+        case EVENT_TOKEN_TO_NS:
+            PT_TRACE("PassToken_Enter", "Token passed to NS");
+            ActiveIdle_Enter();
+            return;
+        case EVENT_TOKEN_PASS_TIMEOUT:
+        {
+            PT_TRACE("PassToken_Enter", "Token pass timeout");
+            const BYTE ns = m_bNextStation;
+            PtStation* station = ListFindStation(ns);
+            const bool requestFor = (m_writeRequest || m_pollsPending > 0) && m_destination == ns;
+            if (station && requestFor)
+                station->status = 0; // kept for the request, but out of the ring
+            else
+                ListRemoveStation(ns);
+            ResetNextPreviousStation();
+            m_wEvent = m_bNextStation == 255 ? EVENT_PASS_TO_SELF : EVENT_PASS_TO_NS;
+            PassTokenTimeout();
+            return;
+        }
+        default:
+            return;
+        }
+    default:
+        PT_TRACE("PassToken_Enter", "Default exit #19");
+        return;
+    }
+}
+
+void PtProtocol::PassTokenTimeout()
+{
+    switch (m_wEvent)
+    {
+    case EVENT_XMIT_FDL_REQUEST:
+        PT_TRACE("PassTokenTimeout", "EVENT_XMIT_FDL_REQUEST");
+        XmitFDLRequest(m_fdlAddress);
+        AwaitStatus_Enter();
+        return;
+    case EVENT_PASS_TO_SELF:
+        PT_TRACE("PassTokenTimeout", "PassTokenTimer : Pass to self");
+        PassTokenToSelf();
+        return;
+    case EVENT_PASS_TO_NS:
+        PT_TRACE("PassTokenTimeout", "PassTokenTimer : Pass to NS");
+        PassTokenToNs();
+        return;
+    default:
+        PT_TRACE("PassTokenTimeout", "Default exit #16");
+        return;
+    }
+}
+
+void PtProtocol::PassTokenToNs()
+{
+    m_lastTokenReceiver = 255;
+    m_tokenTarget = m_bNextStation;
+    XmitTokenTo(m_bNextStation);
+    CheckTokenPass_Enter();
+}
+
+void PtProtocol::PassTokenToSelf()
+{
+    m_tokenTarget = m_TS;
+    XmitTokenToSelf();
+    CheckTokenPass_Enter();
+    // The own token frame goes through the receive machine as if it had been received.
+    m_rcvState = 3;
+    m_sd4Da = m_TS;
+    m_sd4Count = 1;
+    Tarvic_SD4State(m_TS);
+}
+
+void PtProtocol::CheckTokenPass_Enter()
+{
+    if (m_wCurrentState == MS_USE_TOKEN || m_wCurrentState == MS_AWAIT_DATA_RESPONSE ||
+        (m_wCurrentState == MS_PASS_TOKEN && m_wEvent == EVENT_XMIT_FDL_REQUEST))
+        return;
+    m_wCurrentState = MS_CHECK_TOKEN_PASS;
+    PT_TRACE("CheckTokenPass_Enter", "New state = MS_CHECK_TOKEN_PASS");
+    m_tokenPassRetries = 0;
+    drv_start_timer(kTimerCheckTokenPass, m_tokenTarget == m_TS ? m_Tsync : m_Tttr);
+}
+
+void PtProtocol::CheckTokenPassTimeout()
+{
+    if (m_tokenTarget == m_TS)
+    {
+        PT_TRACE("CheckTokenPassTimeout", "Token passed to ourself");
+        m_wEvent = EVENT_TOKEN_TO_TS;
+    }
+    else if (Receiving())
+    {
+        PT_TRACE("CheckTokenPassTimeout", "Something in received queue, token pass OK.");
+        m_wEvent = EVENT_TOKEN_TO_NS;
+    }
+    else if (++m_tokenPassRetries < 3)
+    {
+        PT_TRACE("CheckTokenPassTimeout", "Retry (%d) token pass to %X", m_tokenPassRetries,
+                 m_bNextStation);
+        XmitTokenTo(m_bNextStation);
+        drv_start_timer(kTimerCheckTokenPass, m_Tttr);
+        return;
+    }
+    else
+    {
+        PT_TRACE("CheckTokenPassTimeout", "No resp. from NS");
+        m_wEvent = EVENT_TOKEN_PASS_TIMEOUT;
+    }
+    PassToken_Enter();
+}
+
+void PtProtocol::MultiFdlStatusReply(BYTE sa, BYTE fc)
+{
+    drv_stop_timer(kTimerAwaitStatus);
+    PtStation* station = ListAddStation(sa);
+    if (!station)
+    {
+        OffLine_Enter();
+        return;
+    }
+    station->status = fc;
+    if (m_connectStage == 2 && m_fdlAddress == m_connectAddress && sa == m_connectAddress)
+    {
+        PT_TRACE("Process_FDL_STATUS_REPLY", "Found connect address");
+        m_fdlAddress = m_savedFdlAddress;
+        m_connectStage = 3;
+    }
+    if (m_wCurrentState == MS_AWAIT_STATUS_RESPONSE)
+    {
+        // A master ready for or in the ring that answers in the gap becomes NS.
+        if (fc == 0x20 || fc == 0x30)
+            ResetNextPreviousStation();
+        m_wEvent = EVENT_GAP_RESPONSE;
+        PassToken_Enter();
+        return;
+    }
+    PT_TRACE("Process_FDL_STATUS_REPLY", "Response from station %d", sa);
+    PT_TRACE("Process_FDL_STATUS_REPLY", "Current state = %d", m_wCurrentState);
+    PT_TRACE("Process_FDL_STATUS_REPLY", "Default exit #3");
+}
+
+void PtProtocol::MultiAwaitStatusTimeout()
+{
+    if (Receiving())
+    {
+        const ULONG count = GetRcvCount();
+        if (count != m_lastRcvCount)
+        {
+            m_lastRcvCount = count;
+            drv_start_timer(kTimerAwaitStatus, m_Tslot);
+            return;
+        }
+        m_writeRequest = false;
+        m_iRetryCount = 0;
+        m_pollsPending = 0;
+        m_bWriteWaitForACK = false;
+        m_noData = true;
+        confirm_send_request(PT_NO_ANSWER, false);
+        PassToken_Enter();
+        return;
+    }
+    // The station that was probed (the connect address during a connect sequence) is gone.
+    const BYTE probed = m_fdlAddress;
+    if (m_connectStage == 2 && m_fdlAddress == m_connectAddress)
+    {
+        PT_TRACE("AwaitStatusTimeout", "Connect timed out");
+        m_connectStage = 3;
+        m_fdlAddress = m_savedFdlAddress;
+    }
+    if (probed <= 126)
+        RemoveAndRecompute(probed);
+    m_wEvent = EVENT_RESPONSE_TIMEOUT;
+    PassToken_Enter();
+}
+
+void PtProtocol::MultiTokenPass(BYTE da, BYTE sa)
+{
+    if (m_wCurrentState == MS_ACTIVE_IDLE)
+    {
+        PT_TRACE("Process_TokenPass", "Processing token from PS");
+        if (da == m_TS)
+        {
+            ReleaseOpener();
+            if (sa == m_bPreviousStation)
+            {
+                drv_stop_timer(kTimerActiveIdle);
+                UseToken_Enter();
+                return;
+            }
+            PT_TRACE("Process_TokenPass", "Process_TokenPass : Got token from NOT PS");
+            ResetIdle();
+            PtStation* station = ListAddStation(sa);
+            if (!station)
+            {
+                OffLine_Enter();
+                return;
+            }
+            station->status = 0x20;
+            ResetNextPreviousStation();
+            // The stations between the sender and this one have left the ring.
+            for (int guard = 0; guard < 127 && m_bPreviousStation != sa; ++guard)
+            {
+                PtStation* previous = ListFindStation(m_bPreviousStation);
+                if (m_bPreviousStation == m_bNextStation || !previous)
+                    break;
+                previous->status = 0;
+                ResetNextPreviousStation();
+            }
+            return;
+        }
+        ResetIdle();
+        PtStation* station = ListAddStation(sa);
+        if (!station)
+        {
+            OffLine_Enter();
+            return;
+        }
+        if (station->status == 0)
+            station->status = 0x20;
+        ResetNextPreviousStation();
+        if (m_lastTokenSender == sa && da != m_lastTokenReceiver && m_lastTokenReceiver != 255)
+        {
+            // The sender passes to a new station: the one it passed to before has gone.
+            RemoveAndRecompute(m_lastTokenReceiver);
+            m_lastTokenReceiver = da;
+        }
+        if (m_lastTokenReceiver == sa || m_lastTokenReceiver == 255)
+        {
+            m_lastTokenSender = sa;
+            m_lastTokenReceiver = da;
+        }
+        return;
+    }
+    if (m_wCurrentState == MS_LISTEN_TOKEN)
+    {
+        m_ringFlags[sa] = 1;
+        ResetIdle();
+        PT_TRACE("Process_TokenPass", "Token pass from %d, bListenTokenStage=%d", sa, m_bListenTokenStage);
+        if (sa == m_TS)
+        {
+            // Another station uses the own address.
+            drv_stop_timer(kTimerListenToken);
+            OffLine_Enter();
+            return;
+        }
+        bool add = false;
+        if (sa == m_bPreviousStation)
+        {
+            if (++m_bListenTokenStage >= 4)
+            {
+                drv_stop_timer(kTimerListenToken);
+                SetNsPs();
+                PT_TRACE("Process_TokenPass", "bPreviousStation = %d, bNextStation = %d",
+                         m_bPreviousStation, m_bNextStation);
+                PT_TRACE("Process_TokenPass", "MS_LISTEN_TOKEN -> MS_ACTIVE_IDLE");
+                PT_TRACE("Process_TokenPass", "Goto active idle from listen token");
+                ActiveIdle_Enter();
+            }
+            return;
+        }
+        if (m_bPreviousStation == 255)
+        {
+            m_bPreviousStation = m_bNextStation = sa;
+            m_bListenTokenStage = 1;
+            add = true;
+        }
+        else if (sa < m_bPreviousStation)
+        {
+            m_bPreviousStation = sa;
+            m_bListenTokenStage = 1;
+            add = true;
+        }
+        else if (sa > m_bNextStation)
+        {
+            m_bNextStation = sa;
+            add = true;
+        }
+        if (add)
+        {
+            PtStation* station = ListAddStation(sa);
+            if (!station)
+            {
+                OffLine_Enter();
+                return;
+            }
+            station->status = 0x20;
+        }
+        return;
+    }
+    PT_TRACE("Process_TokenPass", "Default exit #4");
+}
+
+int PtProtocol::IsNetworkAddressActive(BYTE address)
+{
+    Guard guard(m_lock);
+    if (!m_protocolRunning)
+        return 0;
+    if (!m_multi)
+    {
+        if (m_connectStage == 3 && address == m_connectAddress)
+        {
+            m_connectStage = 1;
+            return 1;
+        }
+        return -1;
+    }
+    if (m_connectStage != 1 && address != m_connectAddress)
+    {
+        PT_TRACE("IsNetworkAddressActive", "Aborting a connect sequence!!!!");
+        m_connectStage = 1;
+        m_fdlAddress = m_savedFdlAddress;
+    }
+    switch (m_connectStage)
+    {
+    case 1:
+        if (ListFindStation(address))
+            return 1;
+        PT_TRACE("IsNetworkAddressActive", "Doing a connect");
+        m_connectStage = 2;
+        m_connectAddress = address;
+        return -1;
+    case 3:
+        PT_TRACE("IsNetworkAddressActive", "Connect sequence complete");
+        m_connectStage = 1;
+        return ListFindStation(address) ? 1 : 0;
+    default:
+        return -1;
+    }
+}
+
+void PtProtocol::ConnectProbeTimeout()
+{
+    if (!m_statusPending)
+        return;
+    const int active = IsNetworkAddressActive(m_probeAddress);
+    if (active < 0)
+    {
+        drv_start_timer(kTimerConnectProbe, kConnectProbeMs);
+        return;
+    }
+    PtStation* station = active > 0 ? ListFindStation(m_probeAddress) : nullptr;
+    m_statusPending = false;
+    m_confirm.StatusConfirmed(m_probeAddress, station ? station->status : PT_NO_ANSWER);
 }
