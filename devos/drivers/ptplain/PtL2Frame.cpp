@@ -49,7 +49,10 @@ struct HeldJob
 class CableDevice final : public IPtConfirm
 {
 public:
-    CableDevice() : m_protocol(m_line, *this) { m_line.SetSink(&m_protocol); }
+    explicit CableDevice(bool multiMaster = false) : m_multi(multiMaster), m_protocol(m_line, *this)
+    {
+        m_line.SetSink(&m_protocol);
+    }
     ~CableDevice() override { Shutdown(); }
 
     ULONG Open(const std::u16string& logicalDevice);
@@ -73,6 +76,7 @@ private:
     ULONG StartLine(const std::u16string& logicalDevice);
     void Confirm(BYTE result, const std::vector<BYTE>& data);
 
+    bool m_multi = false;
     PtSerialLine m_line;
     PtProtocol m_protocol;
     std::mutex m_lock;
@@ -87,6 +91,9 @@ private:
 };
 
 std::atomic<int> g_frameJobs{0};
+std::atomic<ULONG> g_timerScale{1};
+// How long an open of the multi-master build waits for the station to join the ring.
+constexpr auto kJoinPatience = std::chrono::seconds(5);
 
 ULONG ReadNumber(const std::string& key, const char* name, ULONG fallback)
 {
@@ -154,6 +161,12 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
     settings.ts_adr = static_cast<BYTE>(ReadNumber(key, "ts_adr", 0));
     settings.highest_adr = static_cast<BYTE>(ReadNumber(key, "highest_adr", 15));
     settings.retries = ReadNumber(key, "retries", 2);
+    settings.tgap = static_cast<BYTE>(ReadNumber(key, "tgap", 10));
+    settings.multiMaster = m_multi;
+    settings.timerScale = g_timerScale;
+    // The multi-master build runs at 9600 or 19200 bit/s only.
+    if (m_multi && ReadNumber(key, "baudrate", 0) > 1)
+        return 0x800000CB;
     const auto port = static_cast<BYTE>(ReadNumber(key, "ComPort", 1));
     const auto parity = static_cast<BYTE>(ReadNumber(key, "Parity", 1));
     if (m_line.CommInit(port, ReadNumber(key, "RtsPatch", 1) != 0) != 0 ||
@@ -162,6 +175,19 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
     {
         m_line.CommExit();
         return PT_L2_LINE_FAILED;
+    }
+    if (m_multi)
+    {
+        // The opening user waits until the station has joined the ring.
+        const auto until = std::chrono::steady_clock::now() + kJoinPatience * g_timerScale.load();
+        while (!m_protocol.Joined() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!m_protocol.Joined())
+        {
+            m_protocol.ProtocolHalt();
+            m_line.CommExit();
+            return l2::L2_ERR_START_TIMEOUT;
+        }
     }
     return 0;
 }
@@ -480,18 +506,18 @@ NTSTATUS DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
     return IoCallDriver(lower, irp);
 }
 
-NTSTATUS AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
+NTSTATUS AddCableDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice, bool multiMaster)
 {
     DEVICE_OBJECT* device = nullptr;
     NTSTATUS status = IoCreateDevice(driver, sizeof(CableDevice), nullptr, 0x8801,
                                      FILE_DEVICE_SECURE_OPEN, FALSE, &device);
     if (!NT_SUCCESS(status))
         return status;
-    auto* cable = new (device->DeviceExtension) CableDevice;
+    auto* cable = new (device->DeviceExtension) CableDevice(multiMaster);
     cable->self = device;
     status = IoRegisterDeviceInterface(physicalDevice, kTarvicL2Class, &cable->link);
     if (NT_SUCCESS(status))
-        status = KhSetDeviceInterfaceValue(cable->link, "Unit", kPtplainUnit);
+        status = KhSetDeviceInterfaceValue(cable->link, "Unit", multiMaster ? kPtlinkUnit : kPtplainUnit);
     if (!NT_SUCCESS(status))
     {
         cable->~CableDevice();
@@ -501,6 +527,16 @@ NTSTATUS AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
     cable->lower = IoAttachDeviceToDeviceStack(device, physicalDevice);
     device->Flags = (device->Flags & ~DO_DEVICE_INITIALIZING) | DO_BUFFERED_IO | DO_POWER_PAGABLE;
     return STATUS_SUCCESS;
+}
+
+NTSTATUS AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
+{
+    return AddCableDevice(driver, physicalDevice, false);
+}
+
+NTSTATUS AddLinkDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
+{
+    return AddCableDevice(driver, physicalDevice, true);
 }
 void PtplainUnload(DRIVER_OBJECT* driver)
 {
@@ -540,6 +576,22 @@ NTSTATUS Ptplain32DriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
     driver->MajorFunction[IRP_MJ_PNP] = &DispatchPnp;
     driver->DriverExtension->AddDevice = &AddDevice;
     return STATUS_SUCCESS;
+}
+
+NTSTATUS Ptlink32DriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
+{
+    driver->MajorFunction[IRP_MJ_CREATE] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_CLOSE] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_CLEANUP] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_DEVICE_CONTROL] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_PNP] = &DispatchPnp;
+    driver->DriverExtension->AddDevice = &AddLinkDevice;
+    return STATUS_SUCCESS;
+}
+
+void SetProtocolTimerScale(ULONG scale)
+{
+    g_timerScale = scale == 0 ? 1 : scale;
 }
 
 int Ptplain32FrameJobs()
