@@ -73,13 +73,13 @@ ULONG AdapterDevice::l2_port_open(const std::string& deviceId, BYTE portNumber, 
         return 0;
     m_settings.deviceId = deviceId;
     const ULONG init = m_port.CommInit(portNumber, portNumber == 0 ? static_cast<int>(lineHandle) : -1,
-                                       lineFlag, m_settings.comDriverName);
+                                       lineFlag, m_settings.ComDriverName);
     if (init != COMM_OK)
         return init;
-    m_link.SetUseQuillon(m_settings.useQuillon);
+    m_link.SetUseQuillon(m_settings.UseQuillon);
     m_messages.Configure(deviceId, std::vector<BYTE>(32, 0), m_settings.responseTicks);
     m_messages.mgmt_init();
-    if (m_link.link_init(m_settings.comRate) != COMM_OPEN_OK)
+    if (m_link.link_init(m_settings.ComRate) != COMM_OPEN_OK)
     {
         m_link.link_shutdown();
         m_port.CommExit();
@@ -143,11 +143,11 @@ void AdapterRemote::read_adapter_config(const std::string& logicalDevice, Adapte
     if (ReadDecimal(key, "L4_TIMEOUT", &number) && number >= 100 && number < 1090)
         settings->responseTicks = static_cast<WORD>(number);
     if (ReadDecimal(key, "ComRate", &number))
-        settings->comRate = number;
+        settings->ComRate = number;
     if (ReadText(key, "ComDriverName", &text))
-        settings->comDriverName = text;
+        settings->ComDriverName = text;
     if (ReadDecimal(key, "UseQuillon", &number))
-        settings->useQuillon = number != 0;
+        settings->UseQuillon = number != 0;
 }
 
 ULONG AdapterRemote::ts_open(const std::string& logicalDevice)
@@ -407,7 +407,7 @@ BYTE AdapterRemote::ts_response(const std::vector<BYTE>& message)
     }
     m_state = kTsIdle;
     const BYTE opcode = m_opcode;
-    if (opcode == 0 && !m_device.Settings().useQuillon && length >= 18)
+    if (opcode == 0 && !m_device.Settings().UseQuillon && length >= 18)
     {
         const char* text = reinterpret_cast<const char*>(message.data());
         const unsigned version = parse_dec2(text + 13) * 100u + parse_dec2(text + 16);

@@ -64,8 +64,8 @@ protected:
     void Start(CAdapterSim& sim, const std::string& version, bool useQuillon)
     {
         sim.SetResponder([version](const Bytes& request) { return Adapter(version, request); });
-        m_device.Settings().comDriverName = sim.DevicePath();
-        m_device.Settings().useQuillon = useQuillon;
+        m_device.Settings().ComDriverName = sim.DevicePath();
+        m_device.Settings().UseQuillon = useQuillon;
         m_device.Settings().responseTicks = 40;
         ASSERT_EQ(m_device.l2_port_open("*QNMA011", 9, 0, 0), 0u);
         m_device.Link().SetTimeouts(600, 400);

@@ -165,8 +165,8 @@ protected:
     // Opens the device's line on the simulator (character link, response time-out in ticks).
     void OpenLine(CAdapterSim& sim, const std::string& deviceId, bool useQuillon, WORD responseTicks)
     {
-        m_device.Settings().comDriverName = sim.DevicePath();
-        m_device.Settings().useQuillon = useQuillon;
+        m_device.Settings().ComDriverName = sim.DevicePath();
+        m_device.Settings().UseQuillon = useQuillon;
         m_device.Settings().responseTicks = responseTicks;
         ASSERT_EQ(m_device.l2_port_open(deviceId, 9, 0, 0), 0u);
         m_device.Link().SetTimeouts(600, 400);

@@ -39,9 +39,9 @@ struct AdapterSettings
     BYTE portNumber = 1;
     std::string deviceId = "*QNMA011";
     WORD responseTicks = 272;
-    ULONG comRate = 2;
-    std::string comDriverName;
-    bool useQuillon = false;
+    ULONG ComRate = 2;
+    std::string ComDriverName;
+    bool UseQuillon = false;
 };
 
 // A remote-service request block.
