@@ -72,6 +72,8 @@ public:
 
 private:
     void CallbackThread();
+    // Wakes the callback thread: a confirmed block is queued.
+    void signal_cb_thread() { m_wake.notify_all(); }
     bool StartJob(BYTE* apb);
     ULONG StartLine(const std::u16string& logicalDevice);
     void Confirm(BYTE result, const std::vector<BYTE>& data);
@@ -358,7 +360,7 @@ void CableDevice::Confirm(BYTE result, const std::vector<BYTE>& data)
     apb[l2::APB_RESP_LEN] = static_cast<BYTE>(target != nullptr ? copied : 0);
     m_done.emplace_back(m_job->irp, apb);
     m_job.reset();
-    m_wake.notify_all();
+    signal_cb_thread();
 }
 
 void CableDevice::SendConfirmed(BYTE result, const std::vector<BYTE>& data)
