@@ -217,7 +217,7 @@ void PtProtocol::LineErrors(BYTE errors)
 void PtProtocol::ByteReceived(BYTE octet)
 {
     Guard guard(m_lock);
-    if (!m_protocolRunning)
+    if (!ProtocolRunning)
         return;
     Process_RcvChar();
     switch (m_rcvState)
@@ -267,15 +267,15 @@ void PtProtocol::Tarvic_NoState(BYTE octet)
     case PT_SD4:
         m_rcvState = 3;
         m_sd4Count = 0;
-        if (m_wCurrentState == MS_PASS_TOKEN || m_wCurrentState == MS_AWAIT_STATUS_RESPONSE ||
-            m_wCurrentState == MS_AWAIT_DATA_RESPONSE || m_wCurrentState == MS_USE_TOKEN)
+        if (wCurrentState == MS_PASS_TOKEN || wCurrentState == MS_AWAIT_STATUS_RESPONSE ||
+            wCurrentState == MS_AWAIT_DATA_RESPONSE || wCurrentState == MS_USE_TOKEN)
         {
             PT_TRACE("Tarvic_NoState", "WARNING: UNEXPECTED TOKEN RECEIVED !");
             drv_stop_timer(kTimerAwaitStatus);
             drv_stop_timer(kTimerAwaitPoll);
             drv_stop_timer(kTimerAwaitData);
             drv_stop_timer(kTimerPassToken);
-            m_wCurrentState = MS_ACTIVE_IDLE;
+            wCurrentState = MS_ACTIVE_IDLE;
         }
         break;
     case PT_SC:
@@ -457,7 +457,7 @@ bool PtProtocol::Receiving() const
 BOOL PtProtocol::ProtocolStartup(const PtSettings& settings)
 {
     Guard guard(m_lock);
-    m_wCurrentState = MS_LISTEN_TOKEN;
+    wCurrentState = MS_LISTEN_TOKEN;
     m_multi = settings.multiMaster;
     m_timerScale = settings.timerScale == 0 ? 1 : settings.timerScale;
     m_statusBudget = m_multi ? 0 : 25;
@@ -494,14 +494,14 @@ BOOL PtProtocol::ProtocolStartup(const PtSettings& settings)
     m_charTime = (8 + 3) * 1000000 / baud;
     m_Tfdl = m_Tslot + 6 * m_charTime / 1000 + 1;
     m_Tttr = 3 * m_charTime / 1000 + 2 * m_Tslot + 1;
-    m_wEvent = EVENT_NONE;
+    wEvent = EVENT_NONE;
     m_bPreviousStation = m_bNextStation = 255;
     m_statusAnswer = 0x10;
     m_fdlAddress = m_TS;
     m_pollsPending = 0;
     m_iRetryCount = 0;
     m_noData = false;
-    m_bWriteWaitForACK = m_bWriteWaitForPollResp = false;
+    bWriteWaitForACK = bWriteWaitForPollResp = false;
     m_destExt = m_srcExt = m_rcvDestExt = m_rcvSrcExt = false;
     m_writeRequest = false;
     m_statusPending = m_sendPending = false;
@@ -523,7 +523,7 @@ BOOL PtProtocol::ProtocolStartup(const PtSettings& settings)
     m_gapCount = settings.tgap;
     m_probeAddress = 255;
     m_joined = false;
-    m_protocolRunning = true;
+    ProtocolRunning = true;
     PT_TRACE("ProtocolStartup", "TS=%d, HSA=%d, Tsync=%u, Tslot=%u, Tfdl=%u, Tttr=%u, GUF=%d", m_TS,
              m_HSA, m_Tsync, m_Tslot, m_Tfdl, m_Tttr, settings.tgap);
     if (m_HSA < m_TS)
@@ -537,16 +537,16 @@ BOOL PtProtocol::ProtocolStartup(const PtSettings& settings)
         ListenToken_Enter();
         return TRUE;
     }
-    m_wCurrentState = MS_PASS_TOKEN;
+    wCurrentState = MS_PASS_TOKEN;
     return TRUE;
 }
 
 void PtProtocol::ProtocolHalt()
 {
     Guard guard(m_lock);
-    if (!m_protocolRunning)
+    if (!ProtocolRunning)
         return;
-    m_protocolRunning = false;
+    ProtocolRunning = false;
     for (int timer = 1; timer < kTimers; ++timer)
         drv_stop_timer(timer);
     for (auto& station : m_stations)
@@ -556,7 +556,7 @@ void PtProtocol::ProtocolHalt()
 void PtProtocol::OffLine_Enter()
 {
     PT_TRACE("OffLine_Enter", "WE DIED !!!");
-    m_wCurrentState = MS_OFFLINE;
+    wCurrentState = MS_OFFLINE;
     ProtocolHalt();
     // The caller's device closes the line (it owns it; closing it from here would join the
     // read thread that may be running this very handler).
@@ -565,13 +565,13 @@ void PtProtocol::OffLine_Enter()
 WORD PtProtocol::CurrentState()
 {
     Guard guard(m_lock);
-    return m_wCurrentState;
+    return wCurrentState;
 }
 
 WORD PtProtocol::CurrentEvent()
 {
     Guard guard(m_lock);
-    return m_wEvent;
+    return wEvent;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -581,12 +581,12 @@ bool PtProtocol::SendRequest(BYTE destination, const std::vector<BYTE>& data, bo
                              std::optional<BYTE> dsap, std::optional<BYTE> ssap)
 {
     Guard guard(m_lock);
-    if (!m_protocolRunning || data.size() > 246)
+    if (!ProtocolRunning || data.size() > 246)
         return false;
     // The plain build serves a request at once; the multi-master build keeps it for the
     // next token hold.
     if (m_multi ? (m_sendPending || m_writeRequest || m_pollsPending > 0)
-                : m_wCurrentState != MS_PASS_TOKEN)
+                : wCurrentState != MS_PASS_TOKEN)
         return false;
     m_destination = destination;
     m_xmitData = data;
@@ -606,10 +606,10 @@ bool PtProtocol::SendRequest(BYTE destination, const std::vector<BYTE>& data, bo
 bool PtProtocol::PollRequest(BYTE destination)
 {
     Guard guard(m_lock);
-    if (!m_protocolRunning)
+    if (!ProtocolRunning)
         return false;
     if (m_multi ? (m_sendPending || m_writeRequest || m_pollsPending > 0)
-                : m_wCurrentState != MS_PASS_TOKEN)
+                : wCurrentState != MS_PASS_TOKEN)
         return false;
     m_destination = destination;
     m_writeRequest = false;
@@ -627,7 +627,7 @@ bool PtProtocol::ProbeStation(BYTE destination)
     if (m_multi)
     {
         // Through the connect sequence: the probe borrows the next gap probe.
-        if (!m_protocolRunning || m_statusPending || destination > 126)
+        if (!ProtocolRunning || m_statusPending || destination > 126)
             return false;
         PT_TRACE("drv_l2_req", "FDL STATUS REQUEST for %d", destination);
         m_statusPending = true;
@@ -635,7 +635,7 @@ bool PtProtocol::ProbeStation(BYTE destination)
         drv_start_timer(kTimerConnectProbe, kConnectProbeMs);
         return true;
     }
-    if (!m_protocolRunning || m_wCurrentState != MS_PASS_TOKEN || destination > 126)
+    if (!ProtocolRunning || wCurrentState != MS_PASS_TOKEN || destination > 126)
         return false;
     m_fdlAddress = destination;
     m_statusPending = true;
@@ -667,7 +667,7 @@ void PtProtocol::ShortDelay() const
 void PtProtocol::Process_RcvChar()
 {
     m_charReceived = true;
-    if (m_wCurrentState != MS_CHECK_TOKEN_PASS)
+    if (wCurrentState != MS_CHECK_TOKEN_PASS)
         return;
     drv_stop_timer(kTimerCheckTokenPass);
     if (m_tokenTarget == m_TS)
@@ -676,14 +676,14 @@ void PtProtocol::Process_RcvChar()
         ActiveIdle_Enter();
         return;
     }
-    m_wEvent = EVENT_TOKEN_TO_NS;
+    wEvent = EVENT_TOKEN_TO_NS;
     PT_TRACE("Process_RcvChar", "Success - token passed to NS");
     PassToken_Enter();
 }
 
 void PtProtocol::ActiveIdle_Enter()
 {
-    m_wCurrentState = MS_ACTIVE_IDLE;
+    wCurrentState = MS_ACTIVE_IDLE;
     m_statusAnswer = 0x20;
     ResetIdle();
     drv_start_timer(kTimerActiveIdle, kIdleTickMs);
@@ -711,7 +711,7 @@ void PtProtocol::ActiveIdleTimeout()
 
 void PtProtocol::ClaimToken_Enter()
 {
-    m_wCurrentState = MS_CLAIM_TOKEN;
+    wCurrentState = MS_CLAIM_TOKEN;
     PT_TRACE("ClaimToken_Enter", "New state = MS_CLAIM_TOKEN");
     PT_TRACE("ClaimToken_Enter", "Set OnlineStatus and claim token !!!!");
     PassToken_Enter();
@@ -719,8 +719,8 @@ void PtProtocol::ClaimToken_Enter()
 
 void PtProtocol::PassToken_Enter()
 {
-    const WORD from = m_wCurrentState;
-    m_wCurrentState = MS_PASS_TOKEN;
+    const WORD from = wCurrentState;
+    wCurrentState = MS_PASS_TOKEN;
     m_lastRcvCount = 0;
     if (m_multi)
         MultiPassToken_Enter(from);
@@ -733,8 +733,8 @@ bool PtProtocol::CheckAccess_Enter() const
 
 void PtProtocol::UseToken_Enter()
 {
-    const WORD previous = m_wCurrentState;
-    m_wCurrentState = MS_USE_TOKEN;
+    const WORD previous = wCurrentState;
+    wCurrentState = MS_USE_TOKEN;
     bool fail = false;
     if (previous == MS_PASS_TOKEN || previous == MS_ACTIVE_IDLE)
     {
@@ -772,12 +772,12 @@ void PtProtocol::UseToken_Enter()
         m_iRetryCount = 0;
         m_writeRequest = false;
         m_noData = true;
-        m_bWriteWaitForACK = m_bWriteWaitForPollResp = false;
+        bWriteWaitForACK = bWriteWaitForPollResp = false;
         confirm_send_request(PT_NO_ANSWER, false);
         PassToken_Enter();
         return;
     }
-    m_wEvent = m_writeRequest ? EVENT_SEND_DATA : EVENT_POLL;
+    wEvent = m_writeRequest ? EVENT_SEND_DATA : EVENT_POLL;
     ShortDelay();
     UseTokenTimeout();
 }
@@ -799,24 +799,24 @@ void PtProtocol::UseTokenTimeout()
                                   : static_cast<BYTE>(station->bFCRequest ^ 0x20);
         PT_TRACE("UseTokenTimeout", "bFCRequest = %d", station->bFCRequest);
     }
-    if (m_wEvent == EVENT_SEND_DATA)
+    if (wEvent == EVENT_SEND_DATA)
     {
-        m_bWriteWaitForACK = true;
-        m_bWriteWaitForPollResp = false;
+        bWriteWaitForACK = true;
+        bWriteWaitForPollResp = false;
         m_xmitFc = station->bFCRequest;
         XmitMessage();
         AwaitData_Enter();
         return;
     }
-    m_bWriteWaitForPollResp = true;
-    m_bWriteWaitForACK = false;
+    bWriteWaitForPollResp = true;
+    bWriteWaitForACK = false;
     XmitPoll(m_destination, station->bFCRequest);
     AwaitDataStartPoll();
 }
 
 void PtProtocol::AwaitData_Enter()
 {
-    m_wCurrentState = MS_AWAIT_DATA_RESPONSE;
+    wCurrentState = MS_AWAIT_DATA_RESPONSE;
     PT_TRACE("AwaitData_Enter", "New state = MS_AWAIT_DATA_RESPONSE");
     m_pollsPending = 0;
     m_lastRcvCount = 0;
@@ -837,7 +837,7 @@ void PtProtocol::GiveUpRequest()
     m_writeRequest = false;
     m_iRetryCount = 0;
     m_pollsPending = 0;
-    m_bWriteWaitForACK = m_bWriteWaitForPollResp = false;
+    bWriteWaitForACK = bWriteWaitForPollResp = false;
     m_noData = true;
     confirm_send_request(PT_NO_ANSWER, false);
     PassToken_Enter();
@@ -858,13 +858,13 @@ void PtProtocol::AwaitDataDpcThread()
         return;
     }
     PT_TRACE("AwaitDataDpcThread", "Response timeout");
-    m_wEvent = EVENT_RESPONSE_TIMEOUT;
+    wEvent = EVENT_RESPONSE_TIMEOUT;
     UseToken_Enter();
 }
 
 void PtProtocol::AwaitDataStartPoll()
 {
-    m_wCurrentState = MS_AWAIT_DATA_RESPONSE;
+    wCurrentState = MS_AWAIT_DATA_RESPONSE;
     if (m_iRetryCount == 0)
         --m_pollsPending;
     m_lastRcvCount = 0;
@@ -912,22 +912,22 @@ void PtProtocol::Process_SD2()
         ResetIdle();
         return;
     }
-    if (m_wCurrentState != MS_AWAIT_DATA_RESPONSE)
+    if (wCurrentState != MS_AWAIT_DATA_RESPONSE)
     {
         PT_TRACE("Process_SD2", "Default exit #6");
         return;
     }
-    if (m_bWriteWaitForACK)
+    if (bWriteWaitForACK)
     {
         drv_stop_timer(kTimerAwaitData);
-        m_bWriteWaitForACK = false;
+        bWriteWaitForACK = false;
         m_writeRequest = false;
     }
     else
     {
         drv_stop_timer(kTimerAwaitPoll);
     }
-    m_bWriteWaitForPollResp = false;
+    bWriteWaitForPollResp = false;
     m_iRetryCount = 0;
     m_pollsPending = 0;
     const size_t length = static_cast<size_t>(m_sd2Le) - 3;
@@ -940,20 +940,20 @@ void PtProtocol::Process_SD2()
 void PtProtocol::Process_SC()
 {
     PT_TRACE("Process_SC", "Received ACK.");
-    if (m_wCurrentState == MS_AWAIT_DATA_RESPONSE)
+    if (wCurrentState == MS_AWAIT_DATA_RESPONSE)
     {
-        if (m_bWriteWaitForACK)
+        if (bWriteWaitForACK)
         {
             drv_stop_timer(kTimerAwaitData);
-            m_bWriteWaitForACK = false;
+            bWriteWaitForACK = false;
             m_writeRequest = false;
             m_pollsPending = 0;
             m_iRetryCount = 0;
         }
-        else if (m_bWriteWaitForPollResp)
+        else if (bWriteWaitForPollResp)
         {
             drv_stop_timer(kTimerAwaitPoll);
-            m_bWriteWaitForPollResp = false;
+            bWriteWaitForPollResp = false;
             m_iRetryCount = 0;
         }
         else
@@ -965,18 +965,18 @@ void PtProtocol::Process_SC()
         PassToken_Enter();
         return;
     }
-    if (m_wCurrentState == MS_ACTIVE_IDLE)
+    if (wCurrentState == MS_ACTIVE_IDLE)
     {
         ResetIdle();
         return;
     }
-    if (m_wCurrentState == MS_USE_TOKEN && m_wEvent == EVENT_SEND_DATA)
+    if (wCurrentState == MS_USE_TOKEN && wEvent == EVENT_SEND_DATA)
     {
         m_earlyAck = true;
         PT_TRACE("Process_SC", "ACK at wrong place !!! Trying to fix.");
         return;
     }
-    PT_TRACE("Process_SC", "Default exit, state = %X", m_wCurrentState);
+    PT_TRACE("Process_SC", "Default exit, state = %X", wCurrentState);
 }
 
 void PtProtocol::Process_NAK(BYTE da, BYTE fc)
@@ -986,12 +986,12 @@ void PtProtocol::Process_NAK(BYTE da, BYTE fc)
         ResetIdle();
         return;
     }
-    if (m_wCurrentState != MS_AWAIT_DATA_RESPONSE)
+    if (wCurrentState != MS_AWAIT_DATA_RESPONSE)
         return;
     drv_stop_timer(kTimerAwaitData);
     drv_stop_timer(kTimerAwaitPoll);
     PT_TRACE("Process_NAK", "NAK received");
-    if (m_wEvent == EVENT_SEND_DATA)
+    if (wEvent == EVENT_SEND_DATA)
     {
         if (++m_iRetryCount > 7)
         {
@@ -1001,7 +1001,7 @@ void PtProtocol::Process_NAK(BYTE da, BYTE fc)
             confirm_send_request(static_cast<BYTE>(fc & 0x0F), false);
         }
     }
-    else if (m_wEvent == EVENT_POLL)
+    else if (wEvent == EVENT_POLL)
     {
         m_iRetryCount = 0;
         m_noData = true;
@@ -1011,19 +1011,19 @@ void PtProtocol::Process_NAK(BYTE da, BYTE fc)
     {
         UseToken_Enter();
     }
-    m_bWriteWaitForACK = m_bWriteWaitForPollResp = false;
+    bWriteWaitForACK = bWriteWaitForPollResp = false;
     if (m_multi)
     {
         // A send with fewer than eight refusals stays pending for the next token hold.
         PassToken_Enter();
         return;
     }
-    m_wCurrentState = MS_PASS_TOKEN;
+    wCurrentState = MS_PASS_TOKEN;
 }
 
 void PtProtocol::Process_LineErr()
 {
-    switch (m_wCurrentState)
+    switch (wCurrentState)
     {
     case MS_LISTEN_TOKEN:
     case MS_ACTIVE_IDLE:
@@ -1033,7 +1033,7 @@ void PtProtocol::Process_LineErr()
     case MS_AWAIT_STATUS_RESPONSE:
         PT_TRACE("Process_LineErr", "Line Error (MS_AWAIT_STATUS_RESPONSE) -> Pass Token");
         drv_stop_timer(kTimerAwaitStatus);
-        m_wEvent = EVENT_LINE_ERROR;
+        wEvent = EVENT_LINE_ERROR;
         if (m_multi)
         {
             if (m_connectStage == 2 && m_fdlAddress == m_connectAddress)
@@ -1051,14 +1051,14 @@ void PtProtocol::Process_LineErr()
         return;
     case MS_AWAIT_DATA_RESPONSE:
         PT_TRACE("Process_LineErr", "Line Error (MS_AWAIT_DATA_RESPONSE) -> Use Token for a retry");
-        m_wEvent = EVENT_LINE_ERROR;
+        wEvent = EVENT_LINE_ERROR;
         drv_stop_timer(kTimerAwaitPoll);
         drv_stop_timer(kTimerAwaitData);
         UseToken_Enter();
         return;
     default:
         PT_TRACE("Process_LineErr", "Line Error (UNKNOWN STATE) -> Active Idle");
-        PT_TRACE("Process_LineErr", "Line Error : State = %X ...goto Active Idle", m_wCurrentState);
+        PT_TRACE("Process_LineErr", "Line Error : State = %X ...goto Active Idle", wCurrentState);
         ActiveIdle_Enter();
         return;
     }
@@ -1095,7 +1095,7 @@ void PtProtocol::Process_FDL_STATUS(BYTE da, BYTE sa)
         m_monitored = da;
         return;
     }
-    if (m_wCurrentState == MS_LISTEN_TOKEN || m_wCurrentState == MS_ACTIVE_IDLE)
+    if (wCurrentState == MS_LISTEN_TOKEN || wCurrentState == MS_ACTIVE_IDLE)
     {
         ShortDelay();
         m_sd1SrcOfLast = sa;
@@ -1130,8 +1130,8 @@ void PtProtocol::Process_FDL_STATUS_REPLY(BYTE da, BYTE sa, BYTE fc)
         return;
     }
     drv_stop_timer(kTimerAwaitStatus);
-    if (m_wCurrentState == MS_AWAIT_STATUS_RESPONSE)
-        m_wCurrentState = MS_PASS_TOKEN;
+    if (wCurrentState == MS_AWAIT_STATUS_RESPONSE)
+        wCurrentState = MS_PASS_TOKEN;
     PtStation* station = ListAddStation(sa);
     if (!station)
     {
@@ -1148,7 +1148,7 @@ void PtProtocol::Process_FDL_STATUS_REPLY(BYTE da, BYTE sa, BYTE fc)
 
 void PtProtocol::AwaitStatus_Enter()
 {
-    m_wCurrentState = MS_AWAIT_STATUS_RESPONSE;
+    wCurrentState = MS_AWAIT_STATUS_RESPONSE;
     PT_TRACE("AwaitStatus_Enter", "New state = MS_AWAIT_STATUS_RESPONSE");
     m_lastRcvCount = 0;
     drv_start_timer(kTimerAwaitStatus, m_Tfdl);
@@ -1174,7 +1174,7 @@ void PtProtocol::AwaitStatusTimeout()
     }
     if (Receiving())
         return; // the frame under way decides
-    m_wCurrentState = MS_PASS_TOKEN;
+    wCurrentState = MS_PASS_TOKEN;
     if (m_statusPending)
     {
         m_statusPending = false;
@@ -1191,7 +1191,7 @@ void PtProtocol::Process_TokenPass(BYTE da, BYTE sa)
         MultiTokenPass(da, sa);
         return;
     }
-    if (m_wCurrentState != MS_ACTIVE_IDLE)
+    if (wCurrentState != MS_ACTIVE_IDLE)
     {
         PT_TRACE("Process_TokenPass", "Default exit #4");
         return;
@@ -1231,40 +1231,40 @@ void PtProtocol::drv_stop_timer(int timer)
 
 void PtProtocol::RunTimer(int timer)
 {
-    if (!m_protocolRunning)
+    if (!ProtocolRunning)
         return;
     switch (timer)
     {
     case kTimerActiveIdle:
-        if (m_wCurrentState == MS_ACTIVE_IDLE)
+        if (wCurrentState == MS_ACTIVE_IDLE)
             ActiveIdleTimeout();
         break;
     case kTimerAwaitPoll:
-        if (m_wCurrentState == MS_AWAIT_DATA_RESPONSE)
+        if (wCurrentState == MS_AWAIT_DATA_RESPONSE)
             AwaitDataPollTimeout();
         break;
     case kTimerAwaitData:
-        if (m_wCurrentState == MS_AWAIT_DATA_RESPONSE)
+        if (wCurrentState == MS_AWAIT_DATA_RESPONSE)
             AwaitDataDpcThread();
         break;
     case kTimerAwaitStatus:
-        if (m_wCurrentState == MS_AWAIT_STATUS_RESPONSE)
+        if (wCurrentState == MS_AWAIT_STATUS_RESPONSE)
             AwaitStatusTimeout();
         break;
     case kTimerCheckTokenPass:
-        if (m_wCurrentState == MS_CHECK_TOKEN_PASS)
+        if (wCurrentState == MS_CHECK_TOKEN_PASS)
             CheckTokenPassTimeout();
         break;
     case kTimerPassToken:
-        if (m_wCurrentState == MS_PASS_TOKEN)
+        if (wCurrentState == MS_PASS_TOKEN)
             PassTokenTimeout();
         break;
     case kTimerListenToken:
-        if (m_wCurrentState == MS_LISTEN_TOKEN)
+        if (wCurrentState == MS_LISTEN_TOKEN)
             ListenTokenDpcThread();
         break;
     case kTimerConnectProbe:
-        ConnectProbeTimeout();
+        connect_probe_timeout();
         break;
     default:
         break;
@@ -1342,7 +1342,7 @@ void PtProtocol::RemoveAndRecompute(BYTE address)
 
 void PtProtocol::ListenToken_Enter()
 {
-    m_wCurrentState = MS_LISTEN_TOKEN;
+    wCurrentState = MS_LISTEN_TOKEN;
     drv_start_timer(kTimerListenToken, kIdleTickMs);
 }
 
@@ -1428,22 +1428,22 @@ void PtProtocol::MultiPassToken_Enter(WORD from)
         PT_TRACE("PassToken_Enter", from == MS_USE_TOKEN ? "Use Token" : "Await data resp.");
         const BYTE gap = GetNextGapUpdate();
         if (gap != 255)
-            m_wEvent = EVENT_XMIT_FDL_REQUEST;
+            wEvent = EVENT_XMIT_FDL_REQUEST;
         else
-            m_wEvent = m_bNextStation == 255 ? EVENT_PASS_TO_SELF : EVENT_PASS_TO_NS;
+            wEvent = m_bNextStation == 255 ? EVENT_PASS_TO_SELF : EVENT_PASS_TO_NS;
         ShortDelay();
         PassTokenTimeout();
         return;
     }
     case MS_AWAIT_STATUS_RESPONSE:
         PT_TRACE("PassToken_Enter", "Await status resp. timeout - sending token immediately");
-        if (m_wEvent == EVENT_RESPONSE_TIMEOUT)
+        if (wEvent == EVENT_RESPONSE_TIMEOUT)
         {
-            m_wEvent = m_bNextStation == 255 ? EVENT_PASS_TO_SELF : EVENT_PASS_TO_NS;
+            wEvent = m_bNextStation == 255 ? EVENT_PASS_TO_SELF : EVENT_PASS_TO_NS;
             PassTokenTimeout();
             return;
         }
-        if (m_wEvent == EVENT_GAP_RESPONSE)
+        if (wEvent == EVENT_GAP_RESPONSE)
         {
             PT_TRACE("PassToken_Enter", "Event_gap_response");
             drv_start_timer(kTimerPassToken, m_Tsync);
@@ -1453,10 +1453,10 @@ void PtProtocol::MultiPassToken_Enter(WORD from)
             drv_start_timer(kTimerPassToken, 3 * m_Tsync);
             PT_TRACE("PassToken_Enter", "Event_gap_response_error");
         }
-        m_wEvent = m_bNextStation == 255 ? EVENT_PASS_TO_SELF : EVENT_PASS_TO_NS;
+        wEvent = m_bNextStation == 255 ? EVENT_PASS_TO_SELF : EVENT_PASS_TO_NS;
         return;
     case MS_CHECK_TOKEN_PASS:
-        switch (m_wEvent)
+        switch (wEvent)
         {
         case EVENT_LINE_ERROR:
             PT_TRACE("PassToken_Enter", "Line error");
@@ -1481,7 +1481,7 @@ void PtProtocol::MultiPassToken_Enter(WORD from)
             else
                 ListRemoveStation(ns);
             ResetNextPreviousStation();
-            m_wEvent = m_bNextStation == 255 ? EVENT_PASS_TO_SELF : EVENT_PASS_TO_NS;
+            wEvent = m_bNextStation == 255 ? EVENT_PASS_TO_SELF : EVENT_PASS_TO_NS;
             PassTokenTimeout();
             return;
         }
@@ -1496,7 +1496,7 @@ void PtProtocol::MultiPassToken_Enter(WORD from)
 
 void PtProtocol::PassTokenTimeout()
 {
-    switch (m_wEvent)
+    switch (wEvent)
     {
     case EVENT_XMIT_FDL_REQUEST:
         PT_TRACE("PassTokenTimeout", "EVENT_XMIT_FDL_REQUEST");
@@ -1539,10 +1539,10 @@ void PtProtocol::PassTokenToSelf()
 
 void PtProtocol::CheckTokenPass_Enter()
 {
-    if (m_wCurrentState == MS_USE_TOKEN || m_wCurrentState == MS_AWAIT_DATA_RESPONSE ||
-        (m_wCurrentState == MS_PASS_TOKEN && m_wEvent == EVENT_XMIT_FDL_REQUEST))
+    if (wCurrentState == MS_USE_TOKEN || wCurrentState == MS_AWAIT_DATA_RESPONSE ||
+        (wCurrentState == MS_PASS_TOKEN && wEvent == EVENT_XMIT_FDL_REQUEST))
         return;
-    m_wCurrentState = MS_CHECK_TOKEN_PASS;
+    wCurrentState = MS_CHECK_TOKEN_PASS;
     PT_TRACE("CheckTokenPass_Enter", "New state = MS_CHECK_TOKEN_PASS");
     m_tokenPassRetries = 0;
     drv_start_timer(kTimerCheckTokenPass, m_tokenTarget == m_TS ? m_Tsync : m_Tttr);
@@ -1553,12 +1553,12 @@ void PtProtocol::CheckTokenPassTimeout()
     if (m_tokenTarget == m_TS)
     {
         PT_TRACE("CheckTokenPassTimeout", "Token passed to ourself");
-        m_wEvent = EVENT_TOKEN_TO_TS;
+        wEvent = EVENT_TOKEN_TO_TS;
     }
     else if (Receiving())
     {
         PT_TRACE("CheckTokenPassTimeout", "Something in received queue, token pass OK.");
-        m_wEvent = EVENT_TOKEN_TO_NS;
+        wEvent = EVENT_TOKEN_TO_NS;
     }
     else if (++m_tokenPassRetries < 3)
     {
@@ -1571,7 +1571,7 @@ void PtProtocol::CheckTokenPassTimeout()
     else
     {
         PT_TRACE("CheckTokenPassTimeout", "No resp. from NS");
-        m_wEvent = EVENT_TOKEN_PASS_TIMEOUT;
+        wEvent = EVENT_TOKEN_PASS_TIMEOUT;
     }
     PassToken_Enter();
 }
@@ -1592,17 +1592,17 @@ void PtProtocol::MultiFdlStatusReply(BYTE sa, BYTE fc)
         m_fdlAddress = m_savedFdlAddress;
         m_connectStage = 3;
     }
-    if (m_wCurrentState == MS_AWAIT_STATUS_RESPONSE)
+    if (wCurrentState == MS_AWAIT_STATUS_RESPONSE)
     {
         // A master ready for or in the ring that answers in the gap becomes NS.
         if (fc == 0x20 || fc == 0x30)
             ResetNextPreviousStation();
-        m_wEvent = EVENT_GAP_RESPONSE;
+        wEvent = EVENT_GAP_RESPONSE;
         PassToken_Enter();
         return;
     }
     PT_TRACE("Process_FDL_STATUS_REPLY", "Response from station %d", sa);
-    PT_TRACE("Process_FDL_STATUS_REPLY", "Current state = %d", m_wCurrentState);
+    PT_TRACE("Process_FDL_STATUS_REPLY", "Current state = %d", wCurrentState);
     PT_TRACE("Process_FDL_STATUS_REPLY", "Default exit #3");
 }
 
@@ -1620,7 +1620,7 @@ void PtProtocol::MultiAwaitStatusTimeout()
         m_writeRequest = false;
         m_iRetryCount = 0;
         m_pollsPending = 0;
-        m_bWriteWaitForACK = false;
+        bWriteWaitForACK = false;
         m_noData = true;
         confirm_send_request(PT_NO_ANSWER, false);
         PassToken_Enter();
@@ -1636,13 +1636,13 @@ void PtProtocol::MultiAwaitStatusTimeout()
     }
     if (probed <= 126)
         RemoveAndRecompute(probed);
-    m_wEvent = EVENT_RESPONSE_TIMEOUT;
+    wEvent = EVENT_RESPONSE_TIMEOUT;
     PassToken_Enter();
 }
 
 void PtProtocol::MultiTokenPass(BYTE da, BYTE sa)
 {
-    if (m_wCurrentState == MS_ACTIVE_IDLE)
+    if (wCurrentState == MS_ACTIVE_IDLE)
     {
         PT_TRACE("Process_TokenPass", "Processing token from PS");
         if (da == m_TS)
@@ -1698,7 +1698,7 @@ void PtProtocol::MultiTokenPass(BYTE da, BYTE sa)
         }
         return;
     }
-    if (m_wCurrentState == MS_LISTEN_TOKEN)
+    if (wCurrentState == MS_LISTEN_TOKEN)
     {
         m_ringFlags[sa] = 1;
         ResetIdle();
@@ -1760,7 +1760,7 @@ void PtProtocol::MultiTokenPass(BYTE da, BYTE sa)
 int PtProtocol::IsNetworkAddressActive(BYTE address)
 {
     Guard guard(m_lock);
-    if (!m_protocolRunning)
+    if (!ProtocolRunning)
         return 0;
     if (!m_multi)
     {
@@ -1795,17 +1795,22 @@ int PtProtocol::IsNetworkAddressActive(BYTE address)
     }
 }
 
-void PtProtocol::ConnectProbeTimeout()
+void PtProtocol::connect_probe_timeout()
 {
     if (!m_statusPending)
         return;
-    const int active = IsNetworkAddressActive(m_probeAddress);
-    if (active < 0)
+    if (IsNetworkAddressActive(m_probeAddress) < 0)
     {
         drv_start_timer(kTimerConnectProbe, kConnectProbeMs);
         return;
     }
-    PtStation* station = active > 0 ? ListFindStation(m_probeAddress) : nullptr;
+    confirm_status_request();
+}
+
+void PtProtocol::confirm_status_request()
+{
+    // The status byte of the station's entry, or no answer when it is not known.
+    PtStation* station = ListFindStation(m_probeAddress);
     m_statusPending = false;
     m_confirm.StatusConfirmed(m_probeAddress, station ? station->status : PT_NO_ANSWER);
 }

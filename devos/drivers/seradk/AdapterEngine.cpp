@@ -90,8 +90,13 @@ size_t AdapterEngine::PrefixLength(const CardBlock& block) const
 void AdapterEngine::Complete(CardBlock* block, int queue)
 {
     m_completed[static_cast<size_t>(queue)].push_back(block);
+    AMPRO_INT(static_cast<BYTE>(0x80 + queue));
+}
+
+void AdapterEngine::AMPRO_INT(BYTE kind)
+{
     if (m_interrupt)
-        m_interrupt(static_cast<BYTE>(0x80 + queue));
+        m_interrupt(kind);
 }
 
 LONG AdapterEngine::reject_request(CardBlock* block)
@@ -262,11 +267,11 @@ LONG AdapterEngine::start_request(CardBlock* block)
         queue.clear();
     for (auto& sap : m_saps)
         sap = SapEntry{};
-    m_sendLow.clear();
-    m_sendHigh.clear();
-    m_fdlPending.clear();
-    m_fdlSent.clear();
-    m_linkDown = false;
+    m_send.low.clear();
+    m_send.high.clear();
+    m_send.fdlPending.clear();
+    m_send.fdlSent.clear();
+    m_send.linkDown = false;
     m_descriptor.assign(39, 0);
     std::copy_n(block->fmaData.begin(), std::min<size_t>(39, block->fmaData.size()), m_descriptor.begin());
     m_busArea.assign(48, 0);
@@ -282,21 +287,21 @@ LONG AdapterEngine::route_data_request(CardBlock* block, bool high)
     const bool srd = block->req_fc == L2_SRD_LOW || block->req_fc == L2_SRD_HIGH;
     if (srd && (block->rem_adr & 0x80) && block->lsap < 50)
     {
-        if (!Started() || m_linkDown)
+        if (!Started() || m_send.linkDown)
         {
             block->opcode = high ? L2_MAC_CONFIRM_HIGH : L2_MAC_CONFIRM_LOW;
             block->rsp_st = kNotPossible;
             return L2_DIR_CON;
         }
-        (high ? m_sendHigh : m_sendLow).push_back(block);
+        (high ? m_send.high : m_send.low).push_back(block);
         send_data_request();
         return L2_NOT_DIR_CON;
     }
     if (srd || block->req_fc == 4 || block->req_fc == 6 || block->req_fc == L2_FDL_STATUS)
     {
-        if (Started() && !m_linkDown && m_messages.FirmwareVersion() > 86)
+        if (Started() && !m_send.linkDown && m_messages.FirmwareVersion() > 86)
         {
-            m_fdlPending.push_back(block);
+            m_send.fdlPending.push_back(block);
             m_messages.send_queued_data_request();
             return L2_NOT_DIR_CON;
         }
@@ -335,12 +340,12 @@ std::vector<BYTE> AdapterEngine::build_data_message(const CardBlock& block) cons
 
 void AdapterEngine::send_data_request()
 {
-    while (!m_sendHigh.empty() || !m_sendLow.empty())
+    while (!m_send.high.empty() || !m_send.low.empty())
     {
         m_dataSender.resume = [this] { send_data_request(); };
         if (!m_messages.msg_alloc(MSG_KIND_DATA, &m_dataSender))
             return;
-        auto& queue = m_sendHigh.empty() ? m_sendLow : m_sendHigh;
+        auto& queue = m_send.high.empty() ? m_send.low : m_send.high;
         CardBlock* block = queue.front();
         queue.pop_front();
         // Each message on the link owns its buffer until it is completed.
@@ -413,11 +418,11 @@ BYTE AdapterEngine::data_message_received(const std::vector<BYTE>& message)
 
 bool AdapterEngine::take_queued_data_request(std::vector<BYTE>* data)
 {
-    if (!m_fdlSent.empty() || m_fdlPending.empty())
+    if (!m_send.fdlSent.empty() || m_send.fdlPending.empty())
         return false;
-    CardBlock* block = m_fdlPending.front();
-    m_fdlPending.pop_front();
-    m_fdlSent.push_back(block);
+    CardBlock* block = m_send.fdlPending.front();
+    m_send.fdlPending.pop_front();
+    m_send.fdlSent.push_back(block);
     const bool addressed = block->rem_adr & 0x80;
     *data = {block->opcode,  block->req_fc, block->rsp_len, block->rsp_st, block->rem_adr,
              static_cast<BYTE>(addressed ? block->rsap : 0xFF), static_cast<BYTE>(addressed ? block->lsap : 0xFF)};
@@ -433,10 +438,10 @@ bool AdapterEngine::take_queued_data_request(std::vector<BYTE>* data)
 
 void AdapterEngine::data_request_answered(const std::vector<BYTE>& answer)
 {
-    if (m_fdlSent.empty())
+    if (m_send.fdlSent.empty())
         return;
-    CardBlock* block = m_fdlSent.front();
-    m_fdlSent.pop_front();
+    CardBlock* block = m_send.fdlSent.front();
+    m_send.fdlSent.pop_front();
     const BYTE count = answer.size() > 2 ? answer[2] : 0;
     const size_t available = answer.size() > 7 ? answer.size() - 7 : 0;
     const size_t copied = std::min<size_t>(count, available);
@@ -451,7 +456,7 @@ void AdapterEngine::data_request_answered(const std::vector<BYTE>& answer)
 
 void AdapterEngine::fail_queued_data_requests()
 {
-    for (auto* queue : {&m_fdlSent, &m_fdlPending})
+    for (auto* queue : {&m_send.fdlSent, &m_send.fdlPending})
     {
         for (CardBlock* block : *queue)
         {
@@ -465,20 +470,20 @@ void AdapterEngine::fail_queued_data_requests()
 
 void AdapterEngine::fail_send_requests()
 {
-    for (CardBlock* block : m_sendHigh)
+    for (CardBlock* block : m_send.high)
     {
         block->opcode = L2_MAC_CONFIRM_HIGH;
         block->rsp_st = kNotPossible;
         Complete(block, kQueueHigh);
     }
-    m_sendHigh.clear();
-    for (CardBlock* block : m_sendLow)
+    m_send.high.clear();
+    for (CardBlock* block : m_send.low)
     {
         block->opcode = L2_MAC_CONFIRM_LOW;
         block->rsp_st = kNotPossible;
         Complete(block, kQueueLow);
     }
-    m_sendLow.clear();
+    m_send.low.clear();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -490,12 +495,12 @@ void AdapterEngine::link_state_changed(BYTE code)
     if (code == LINK_ADAPTER_READY)
     {
         m_states.fill(0x0C);
-        m_linkDown = false;
+        m_send.linkDown = false;
     }
     else
     {
         m_states.fill(0x08);
-        m_linkDown = true;
+        m_send.linkDown = true;
         fail_send_requests();
         fail_queued_data_requests();
     }

@@ -430,24 +430,33 @@ void AdapterLink::link_timer(BYTE command, int index, ULONG ms)
 void AdapterLink::Post(Event event)
 {
     m_events.push_back(std::move(event));
-    m_wake.notify_all();
+    AMPRO_INT();
 }
 
-bool AdapterLink::alloc_rx_frame()
+bool AdapterLink::rx_pool_get()
 {
     if (m_rxFree == 0)
         return false;
     --m_rxFree;
+    return true;
+}
+
+bool AdapterLink::alloc_rx_frame()
+{
+    if (!rx_pool_get())
+        return false;
     m_rxBuffer = true;
     m_rxFrame.clear();
     m_lastRxCount = SIZE_MAX;
     return true;
 }
 
-void AdapterLink::free_rx_frame()
+void AdapterLink::rx_pool_put()
 {
     if (m_rxFree < LINK_RX_BUFFERS)
         ++m_rxFree;
+    else
+        BrcException(3); // a buffer given back that was never taken
 }
 
 void AdapterLink::ChrReceived(BYTE octet)
@@ -738,7 +747,7 @@ void AdapterLink::process_link_events()
             else
                 quillon_frame_received(event.value, event.frame);
             if (event.buffer)
-                free_rx_frame();
+                rx_pool_put();
             break;
         case EventKind::LineError:
             line_error(event.value);
@@ -1441,7 +1450,7 @@ void AdapterLink::common_timer_expired(int timer)
         // The frame stalled: dropped; the partner repeats it.
         m_rxBuffer = false;
         m_rxFrame.clear();
-        free_rx_frame();
+        rx_pool_put();
         if (windowed)
         {
             m_winRxState = kWinHunt;
@@ -1522,7 +1531,7 @@ void AdapterLink::link_reset(BYTE reason)
     for (const Event& event : m_events)
     {
         if (event.kind == EventKind::Frame && event.buffer)
-            free_rx_frame();
+            rx_pool_put();
     }
     m_events.clear();
     m_txOutstanding = 0;
@@ -1535,7 +1544,7 @@ void AdapterLink::link_reset(BYTE reason)
         link_timer(kTimerStop, kTimerProgress, 0);
         m_rxBuffer = false;
         m_rxFrame.clear();
-        free_rx_frame();
+        rx_pool_put();
     }
     if (reason == LINK_MODE_SWITCH)
     {

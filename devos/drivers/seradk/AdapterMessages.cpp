@@ -72,10 +72,10 @@ bool AdapterMessages::IsBusAdapter() const
 void AdapterMessages::mgmt_init()
 {
     std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
-    m_freeBuffers = static_cast<int>(LINK_MESSAGE_BUFFERS);
-    m_linkDown = false;
-    m_waiting.fill(0);
-    m_resume.fill(nullptr);
+    m_pool.freeBuffers = static_cast<int>(LINK_MESSAGE_BUFFERS);
+    m_pool.linkDown = false;
+    m_pool.waiting.fill(0);
+    m_pool.resume.fill(nullptr);
     m_notify.fill(nullptr);
     m_reconnectDisabled = true;
     m_adapterNotReady = true;
@@ -112,15 +112,15 @@ void AdapterMessages::TimerStop(WORD* handle)
 bool AdapterMessages::msg_alloc(int kind, SenderRecord* sender)
 {
     TimerStop(&m_keepAliveTimer);
-    if (m_freeBuffers > 0 && !(kind == MSG_KIND_DATA && m_linkDown))
+    if (m_pool.freeBuffers > 0 && !(kind == MSG_KIND_DATA && m_pool.linkDown))
     {
-        --m_freeBuffers;
+        --m_pool.freeBuffers;
         sender->hasBuffer = true;
         return true;
     }
     sender->hasBuffer = false;
-    m_resume[KindIndex(kind)] = sender->resume;
-    ++m_waiting[KindIndex(kind)];
+    m_pool.resume[KindIndex(kind)] = sender->resume;
+    ++m_pool.waiting[KindIndex(kind)];
     return false;
 }
 
@@ -129,14 +129,14 @@ void AdapterMessages::msg_free(SenderRecord* sender)
     if (!sender->hasBuffer)
         return;
     sender->hasBuffer = false;
-    ++m_freeBuffers;
+    ++m_pool.freeBuffers;
     for (int index = 0; index < 3; ++index)
     {
-        if (m_waiting[index] == 0 || (index == 2 && m_linkDown))
+        if (m_pool.waiting[index] == 0 || (index == 2 && m_pool.linkDown))
             continue;
-        --m_waiting[index];
-        if (m_resume[index])
-            m_resume[index]();
+        --m_pool.waiting[index];
+        if (m_pool.resume[index])
+            m_pool.resume[index]();
         return;
     }
     if (m_keepAliveTimer == TICK_NONE && m_link.get_link_mode() == LINK_MODE_QUILLON)
@@ -156,15 +156,15 @@ bool AdapterMessages::msg_send(SenderRecord* sender, const std::vector<BYTE>& me
 
 void AdapterMessages::msg_link_down()
 {
-    m_linkDown = true;
+    m_pool.linkDown = true;
     // Waiting senders are forgotten; they are not called later.
-    m_waiting.fill(0);
-    m_resume.fill(nullptr);
+    m_pool.waiting.fill(0);
+    m_pool.resume.fill(nullptr);
 }
 
 void AdapterMessages::msg_link_up()
 {
-    m_linkDown = false;
+    m_pool.linkDown = false;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -212,7 +212,8 @@ private:
     void MultiFdlStatusReply(BYTE sa, BYTE fc);
     void MultiAwaitStatusTimeout();
     void MultiTokenPass(BYTE da, BYTE sa);
-    void ConnectProbeTimeout();
+    void connect_probe_timeout();
+    void confirm_status_request();
     void ReleaseOpener() { m_joined = true; }
     void RemoveAndRecompute(BYTE address);
 
@@ -242,9 +243,9 @@ private:
     ULONG m_Tfdl = 0;
     ULONG m_Tttr = 0;
     LONG m_idleCount = 0;
-    WORD m_wCurrentState = MS_OFFLINE;
-    WORD m_wEvent = EVENT_NONE;
-    std::atomic<bool> m_protocolRunning{false};
+    WORD wCurrentState = MS_OFFLINE;
+    WORD wEvent = EVENT_NONE;
+    std::atomic<bool> ProtocolRunning{false};
     std::atomic<BYTE> m_lineErrors{0};
     BYTE m_fdlAddress = 0;
     BYTE m_bPreviousStation = 255;
@@ -255,8 +256,8 @@ private:
     ULONG m_iRetryCount = 0;
     ULONG m_retryLimit = 2;
     bool m_noData = false;
-    bool m_bWriteWaitForACK = false;
-    bool m_bWriteWaitForPollResp = false;
+    bool bWriteWaitForACK = false;
+    bool bWriteWaitForPollResp = false;
     std::vector<BYTE> m_rcvData;
     // Transmit side.
     BYTE m_destination = 0;

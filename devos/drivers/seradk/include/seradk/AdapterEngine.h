@@ -97,6 +97,8 @@ private:
     SapEntry* sap_table(BYTE sap);
     size_t PrefixLength(const CardBlock& block) const;
     void Complete(CardBlock* block, int queue);
+    // Announces a completion (0x80 high, 0x81 low, 0x82 cancelled).
+    void AMPRO_INT(BYTE kind);
     void send_data_request();
     void data_request_sent(CardBlock* block, BYTE status);
     std::vector<BYTE> build_data_message(const CardBlock& block) const;
@@ -117,16 +119,22 @@ private:
     std::vector<BYTE> m_descriptor = std::vector<BYTE>(39, 0);
     std::vector<BYTE> m_busArea = std::vector<BYTE>(48, 0);
     std::array<SapEntry, ENGINE_SAPS + 1> m_saps{}; // the last entry serves SAP 255
-    std::deque<CardBlock*> m_sendLow;
-    std::deque<CardBlock*> m_sendHigh;
-    std::deque<CardBlock*> m_fdlPending;
-    std::deque<CardBlock*> m_fdlSent;
+    // The send queues: low and high data requests, requests the adapter answers itself
+    // (pending and sent), and the flag that the link is down.
+    struct send_queues
+    {
+        std::deque<CardBlock*> low;
+        std::deque<CardBlock*> high;
+        std::deque<CardBlock*> fdlPending;
+        std::deque<CardBlock*> fdlSent;
+        bool linkDown = false;
+    };
+    send_queues m_send;
     std::deque<CardBlock*> m_liveListRequests;
     std::deque<CardBlock*> m_macEventRequests;
     std::array<std::deque<CardBlock*>, 3> m_completed; // high, low, cancelled
     std::array<BYTE, ENGINE_STATIONS> m_states{};
     bool m_changed = false;
-    bool m_linkDown = false;
     AdapterMessages::SenderRecord m_dataSender;
     std::deque<CardBlock*> m_sending; // data messages on the link, oldest first
 

@@ -233,7 +233,11 @@ private:
     // Both modes.
     bool link_send_next();
     bool alloc_rx_frame();
-    void free_rx_frame();
+    // The receive pool: two frame buffers.
+    bool rx_pool_get();
+    void rx_pool_put();
+    // Wakes the worker: the simulated interrupt.
+    void AMPRO_INT() { m_wake.notify_all(); }
     void apply_modem_timeouts();
     void line_error(BYTE code);
     void complete_message(BYTE slot, BYTE status);

@@ -104,8 +104,8 @@ public:
                   AdapterLink::Completion completion);
     void msg_link_down();
     void msg_link_up();
-    int Waiting(int kind) const { return m_waiting[KindIndex(kind)]; }
-    int FreeBuffers() const { return m_freeBuffers; }
+    int Waiting(int kind) const { return m_pool.waiting[KindIndex(kind)]; }
+    int FreeBuffers() const { return m_pool.freeBuffers; }
 
     bool dispatch_message(const std::vector<BYTE>& message);
 
@@ -168,10 +168,16 @@ private:
     std::vector<BYTE> m_busParameters = std::vector<BYTE>(32, 0);
     WORD m_responseTicks = 181;
 
-    int m_freeBuffers = static_cast<int>(LINK_MESSAGE_BUFFERS);
-    bool m_linkDown = false;
-    std::array<int, 3> m_waiting{};
-    std::array<std::function<void()>, 3> m_resume{};
+    // The message pool: free buffers, the link-down flag and, per sender kind, the waiting
+    // count and the routine that resumes the sender.
+    struct msg_pool
+    {
+        int freeBuffers = static_cast<int>(LINK_MESSAGE_BUFFERS);
+        bool linkDown = false;
+        std::array<int, 3> waiting{};
+        std::array<std::function<void()>, 3> resume{};
+    };
+    msg_pool m_pool;
 
     std::array<std::function<void(BYTE)>, 2> m_notify{};
 
