@@ -34,6 +34,25 @@ AdapterEngine::AdapterEngine(AdapterMessages& messages) : m_messages(messages)
     request_area_init(0);
 }
 
+AdapterEngine::~AdapterEngine()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_messages.Link().Lock());
+    AdapterMessages::Sinks& sinks = m_messages.GetSinks();
+    sinks.data_message_received = nullptr;
+    sinks.take_queued_data_request = nullptr;
+    sinks.data_request_answered = nullptr;
+    sinks.fail_queued_data_requests = nullptr;
+    sinks.engine_timer = nullptr;
+    m_messages.link_notify_unregister(1);
+    m_interrupt = nullptr;
+}
+
+void AdapterEngine::SetInterrupt(std::function<void(BYTE kind)> interrupt)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_messages.Link().Lock());
+    m_interrupt = std::move(interrupt);
+}
+
 void AdapterEngine::engine_init()
 {
     std::lock_guard<std::recursive_mutex> guard(m_messages.Link().Lock());

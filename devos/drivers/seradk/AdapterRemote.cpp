@@ -110,6 +110,10 @@ AdapterRemote::~AdapterRemote()
 {
     if (m_handle != 0)
         ts_close(m_handle);
+    std::lock_guard<std::recursive_mutex> guard(m_device.Link().Lock());
+    m_device.Messages().GetSinks().ts_response = nullptr;
+    m_device.Messages().GetSinks().timer = nullptr;
+    m_device.Messages().link_notify_unregister(4);
 }
 
 void AdapterRemote::ts_lists_init()

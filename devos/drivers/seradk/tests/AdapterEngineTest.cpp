@@ -56,6 +56,8 @@ std::vector<Bytes> Adapter(const std::string& version, const Bytes& request)
 class AdapterEngineFixture : public ::testing::Test
 {
 protected:
+    // The line closes before the engine goes: its queued messages complete into the engine.
+    void TearDown() override { m_device.port_release(); }
     template <typename F> auto Locked(F f)
     {
         std::lock_guard<std::recursive_mutex> guard(m_device.Link().Lock());

@@ -61,11 +61,13 @@ class AdapterEngine
 {
 public:
     explicit AdapterEngine(AdapterMessages& messages);
+    // Unhooks the engine from the message layer.
+    ~AdapterEngine();
     AdapterEngine(const AdapterEngine&) = delete;
     AdapterEngine& operator=(const AdapterEngine&) = delete;
 
     // Called after every completion (the simulated interrupt).
-    void SetInterrupt(std::function<void(BYTE kind)> interrupt) { m_interrupt = std::move(interrupt); }
+    void SetInterrupt(std::function<void(BYTE kind)> interrupt);
 
     // Hooks the engine into the message layer (after the message layer's init).
     void engine_init();

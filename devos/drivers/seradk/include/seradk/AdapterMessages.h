@@ -148,6 +148,8 @@ public:
     BYTE MgmtState() const { return m_state; }
     bool IsBusAdapter() const;
     const std::vector<BYTE>& BusParameters() const { return m_busParameters; }
+    const std::string& DeviceId() const { return m_deviceId; }
+    WORD ResponseTicks() const { return m_responseTicks; }
 
     // Tick timers of the layers above the link.
     WORD TimerStart(WORD ticks) { return m_link.tick_start(ticks, MSG_TIMER_OWNER); }
