@@ -568,6 +568,18 @@ WORD PtProtocol::CurrentState()
     return wCurrentState;
 }
 
+BYTE PtProtocol::PreviousStation()
+{
+    Guard guard(m_lock);
+    return m_bPreviousStation;
+}
+
+BYTE PtProtocol::NextStation()
+{
+    Guard guard(m_lock);
+    return m_bNextStation;
+}
+
 WORD PtProtocol::CurrentEvent()
 {
     Guard guard(m_lock);

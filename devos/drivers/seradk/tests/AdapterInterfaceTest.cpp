@@ -64,6 +64,17 @@ class AdapterInterfaceFixture : public ::testing::Test
 protected:
     // The line closes before the engine goes: its queued messages complete into the engine.
     void TearDown() override { m_device.port_release(); }
+    // What the driver's threads write is read under the driver's lock.
+    BYTE State(BYTE station)
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_device.Link().Lock());
+        return m_engine.StationStates()[station];
+    }
+    BYTE Listed(BYTE station)
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_device.Link().Lock());
+        return m_interface.las_read()[station];
+    }
     void Open(CAdapterSim& sim)
     {
         sim.SetResponder(
@@ -114,12 +125,12 @@ TEST_F(AdapterInterfaceFixture, StartChecksTheConfiguration)
 
     ASSERT_EQ(m_interface.device_start(AdapterConfig{}), 0u);
     EXPECT_TRUE(m_engine.Started());
-    ASSERT_TRUE(SoonTrue([&] { return m_engine.StationStates()[0] == 0x0C; }));
+    ASSERT_TRUE(SoonTrue([&] { return State(0) == 0x0C; }));
 
     // The live list right after the adapter became ready.
     EXPECT_EQ(m_interface.las_trigger(), L2_NOT_DIR_CON);
-    ASSERT_TRUE(SoonTrue([&] { return m_interface.las_read()[126] == 0x04; }));
-    EXPECT_EQ(m_interface.las_read()[0], 0x04);
+    ASSERT_TRUE(SoonTrue([&] { return Listed(126) == 0x04; }));
+    EXPECT_EQ(Listed(0), 0x04);
 }
 
 TEST_F(AdapterInterfaceFixture, RequestsComeBackThroughTheInterruptWork)
@@ -127,7 +138,7 @@ TEST_F(AdapterInterfaceFixture, RequestsComeBackThroughTheInterruptWork)
     CAdapterSim sim;
     Open(sim);
     ASSERT_EQ(m_interface.device_start(AdapterConfig{}), 0u);
-    ASSERT_TRUE(SoonTrue([&] { return m_engine.StationStates()[0] == 0x0C; }));
+    ASSERT_TRUE(SoonTrue([&] { return State(0) == 0x0C; }));
 
     EXPECT_EQ(m_interface.sap_activate(AdapterSapRecord{12, 0, 0, 0x33, 0, 0}), 0);
     EXPECT_EQ(m_interface.sap_activate(AdapterSapRecord{12, 0, 0, 0x33, 0, 0}), 6);
@@ -178,7 +189,10 @@ TEST_F(AdapterInterfaceFixture, RequestsComeBackThroughTheInterruptWork)
     EXPECT_EQ(m_interface.sap_deactivate(AdapterSapRecord{12, 0, 0, 0, 0, 0}), 0);
     ASSERT_TRUE(SoonTrue([&] { return count() == 3; }));
     EXPECT_EQ(receive.opcode, L2_FLC_IND_RES_WITHDRAW);
-    EXPECT_FALSE(m_engine.SapActivated(12));
+    EXPECT_FALSE([&] {
+        std::lock_guard<std::recursive_mutex> guard(m_device.Link().Lock());
+        return m_engine.SapActivated(12);
+    }());
 
     // Blocks that cannot be matched: a wrong handle is refused, a foreign number dropped.
     CardBlock stray;

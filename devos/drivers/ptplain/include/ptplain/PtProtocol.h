@@ -135,8 +135,8 @@ public:
     std::optional<PtStation> ListFindStationCopy(BYTE address);
     // PS and NS from the station table.
     void ResetNextPreviousStation();
-    BYTE PreviousStation() const { return m_bPreviousStation; }
-    BYTE NextStation() const { return m_bNextStation; }
+    BYTE PreviousStation();
+    BYTE NextStation();
     PtStation* ListAddStation(BYTE address);
     BOOL ListRemoveStation(BYTE address);
     PtStation* ListFindStation(BYTE address);
