@@ -303,6 +303,19 @@ LONG AdapterEngine::start_request(CardBlock* block)
 
 LONG AdapterEngine::route_data_request(CardBlock* block, bool high)
 {
+    if (m_messages.RemoteServiceBuild())
+    {
+        // Every MAC request goes to the adapter as a data message.
+        if (!Started() || m_send.linkDown)
+        {
+            block->opcode = high ? L2_MAC_CONFIRM_HIGH : L2_MAC_CONFIRM_LOW;
+            block->rsp_st = kNotPossible;
+            return L2_DIR_CON;
+        }
+        (high ? m_send.high : m_send.low).push_back(block);
+        send_data_request();
+        return L2_NOT_DIR_CON;
+    }
     const bool srd = block->req_fc == L2_SRD_LOW || block->req_fc == L2_SRD_HIGH;
     if (srd && (block->rem_adr & 0x80) && block->lsap < 50)
     {
@@ -587,7 +600,7 @@ CardBlock* AdapterEngine::fetch_completed_request()
 BYTE AdapterEngine::request_live_list()
 {
     std::lock_guard<std::recursive_mutex> guard(m_messages.Link().Lock());
-    if (m_messages.FirmwareVersion() < 87)
+    if (m_messages.RemoteServiceBuild() || m_messages.FirmwareVersion() < 87)
         return m_messages.request_live_list();
     if (m_polling)
         return 2;

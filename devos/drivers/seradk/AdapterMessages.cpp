@@ -361,7 +361,7 @@ BYTE AdapterMessages::request_statistics()
 
 BYTE AdapterMessages::send_queued_data_request()
 {
-    if (m_state != kMgmtIdle || !m_sinks.take_queued_data_request)
+    if (m_tsadk || m_state != kMgmtIdle || !m_sinks.take_queued_data_request)
         return 2;
     std::vector<BYTE> data;
     if (!m_sinks.take_queued_data_request(&data))
@@ -522,7 +522,8 @@ void AdapterMessages::mgmt_response(const std::vector<BYTE>& message)
             m_sinks.readreport_compl(0, answer);
         break;
     case MGMT_DATA_REQUEST:
-        if (m_sinks.data_request_answered)
+        good = !m_tsadk; // the remote-service build sends no such request
+        if (good && m_sinks.data_request_answered)
             m_sinks.data_request_answered(answer);
         break;
     default:
@@ -543,7 +544,7 @@ void AdapterMessages::mgmt_finish()
 {
     if (m_sinks.next_fdl_request)
         m_sinks.next_fdl_request();
-    if (m_state == kMgmtIdle)
+    if (m_state == kMgmtIdle && !m_tsadk)
         send_queued_data_request();
 }
 
@@ -576,7 +577,7 @@ void AdapterMessages::mgmt_timeout()
             m_sinks.readreport_compl(16, {});
         break;
     case MGMT_DATA_REQUEST:
-        if (m_sinks.fail_queued_data_requests)
+        if (!m_tsadk && m_sinks.fail_queued_data_requests)
             m_sinks.fail_queued_data_requests();
         break;
     default:

@@ -282,4 +282,24 @@ TEST_F(AdapterEngineFixture, NewerFirmwarePollsTheLiveList)
     EXPECT_EQ(states, expected);
 }
 
+// The remote-service build sends every MAC request as a data message, a status request
+// too, and asks for the live list with the management request whatever the firmware.
+TEST_F(AdapterEngineFixture, RemoteServiceBuildSendsEveryRequestAsData)
+{
+    CAdapterSim sim;
+    m_device.Messages().SetRemoteServiceBuild(true);
+    Start(sim, "V00.79", true);
+    CardBlock status;
+    status.opcode = L2_MAC_REQUEST_LOW;
+    status.req_fc = L2_FDL_STATUS;
+    status.rem_adr = 3;
+    EXPECT_EQ(m_engine.engine_request(&status), L2_NOT_DIR_CON);
+    EXPECT_EQ(Next(), &status);
+    EXPECT_EQ(status.opcode, L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(status.rsp_st, 0);
+    EXPECT_EQ(sim.Received().back(), (Bytes{0, L2_FDL_STATUS, 0xFF, 0xFF}));
+    EXPECT_EQ(m_engine.request_live_list(), 0);
+    ASSERT_TRUE(WaitFor([&] { return sim.Received().back() == Bytes{MSG_CLASS_MGMT, MGMT_LIVE_LIST, 2}; }));
+}
+
 } // namespace seradk_engine_tests

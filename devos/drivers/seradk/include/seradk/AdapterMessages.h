@@ -86,6 +86,10 @@ public:
     AdapterMessages& operator=(const AdapterMessages&) = delete;
 
     AdapterLink& Link() { return m_link; }
+    // The remote-service build (tsadk): no requests the adapter answers itself (type 20),
+    // the live list always by the management request.
+    void SetRemoteServiceBuild(bool tsadk) { m_tsadk = tsadk; }
+    bool RemoteServiceBuild() const { return m_tsadk; }
     Sinks& GetSinks() { return m_sinks; }
     // The adapter's device identifier (bus adapters "*QNMA010" and "*QNMA012" identify
     // with their bus parameters), its 32-octet bus parameter block and the response
@@ -166,6 +170,7 @@ private:
 
     AdapterLink& m_link;
     Sinks m_sinks;
+    bool m_tsadk = false;
     std::string m_deviceId = "*QNMA011";
     std::vector<BYTE> m_busParameters = std::vector<BYTE>(32, 0);
     WORD m_responseTicks = 181;
