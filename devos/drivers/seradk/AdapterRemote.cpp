@@ -4,6 +4,11 @@
 #include <kernel/KeRegistry.h>
 #include <ktrace/KTrace.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <thread>
+
 #define TS_TRACE(function, ...) SBUS_TRACE(TRC_INFO, "BRC", function, __VA_ARGS__)
 
 namespace
@@ -59,11 +64,71 @@ AdapterDevice::~AdapterDevice()
     port_release();
 }
 
-ULONG AdapterDevice::port_register(const std::string& deviceId, BYTE portNumber)
+ULONG AdapterDevice::port_register(const std::string& deviceId, BYTE portNumber, int mode)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
+    if (mode == 1 ? m_l2Users > 0 : m_remoteUsers > 0)
+        return 0x800000CA; // one user of each kind
+    ++(mode == 1 ? m_l2Users : m_remoteUsers);
     m_settings.deviceId = deviceId;
     m_settings.portNumber = portNumber;
     return 0;
+}
+
+void AdapterDevice::port_reset()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
+    m_l2Users = m_remoteUsers = 0;
+    m_settings.portNumber = 0;
+    m_settings.deviceId.clear();
+}
+
+bool AdapterDevice::is_bus_adapter() const
+{
+    std::string id = m_settings.deviceId;
+    for (char& c : id)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return id == "*QNMA010" || id == "*QNMA012";
+}
+
+WORD AdapterDevice::response_timeout() const
+{
+    WORD ticks = 181;
+    if (m_remoteUsers > 0)
+        ticks = std::max(ticks, m_settings.responseTicks);
+    if (m_l2Users > 0)
+        ticks = std::max(ticks, m_settings.l4_timeout);
+    return ticks;
+}
+
+ULONG AdapterDevice::open_capabilities(ULONG handle)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
+    const WORD version = m_messages.FirmwareVersion();
+    handle |= 0x10000;
+    if (version <= 86 || m_messages.RemoteServiceBuild())
+        handle |= 0x20000;
+    if (version < 80)
+        handle |= 0x40000;
+    return handle;
+}
+
+void AdapterDevice::SetLinkLostHook(std::function<void(BYTE code)> hook)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
+    m_linkLost = std::move(hook);
+}
+
+void AdapterDevice::port_notify(BYTE code)
+{
+    if (code == LINK_ADAPTER_STOPPED && m_stopWaiting)
+    {
+        m_stopWaiting = false;
+        m_stopped = true;
+        return;
+    }
+    if (m_linkLost)
+        m_linkLost(code);
 }
 
 ULONG AdapterDevice::l2_port_open(const std::string& deviceId, BYTE portNumber, ULONG lineHandle,
@@ -72,12 +137,13 @@ ULONG AdapterDevice::l2_port_open(const std::string& deviceId, BYTE portNumber, 
     if (m_open)
         return 0;
     m_settings.deviceId = deviceId;
+    m_settings.portNumber = portNumber;
     const ULONG init = m_port.CommInit(portNumber, portNumber == 0 ? static_cast<int>(lineHandle) : -1,
                                        lineFlag, m_settings.ComDriverName);
     if (init != COMM_OK)
         return init;
     m_link.SetUseQuillon(m_settings.UseQuillon);
-    m_messages.Configure(deviceId, std::vector<BYTE>(32, 0), m_settings.responseTicks);
+    m_messages.Configure(deviceId, std::vector<BYTE>(32, 0), response_timeout());
     m_messages.mgmt_init();
     if (m_link.link_init(m_settings.ComRate) != COMM_OPEN_OK)
     {
@@ -89,10 +155,44 @@ ULONG AdapterDevice::l2_port_open(const std::string& deviceId, BYTE portNumber, 
     return 0;
 }
 
-void AdapterDevice::port_release()
+void AdapterDevice::port_release(int mode)
 {
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
+        int& users = mode == 1 ? m_l2Users : m_remoteUsers;
+        if (users > 0)
+            --users;
+    }
     if (!m_open)
         return;
+    // A windowed connection is closed in order, then the line.
+    port_stop(m_link.get_link_mode() == LINK_MODE_WINDOWED && m_settings.portNumber != 0);
+}
+
+void AdapterDevice::port_stop(bool graceful)
+{
+    if (graceful)
+    {
+        {
+            std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
+            m_stopWaiting = true;
+            m_stopped = false;
+            m_link.window_disconnect(LINK_CLOSE);
+        }
+        // Until the adapter has confirmed (the connection is down) or 20 s have passed.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until)
+        {
+            {
+                std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
+                if (m_stopped || m_link.ConnectionState() == WIN_DISCONNECTED)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
+        m_stopWaiting = false;
+    }
     m_open = false;
     m_link.link_shutdown();
     m_port.CommExit();
@@ -114,6 +214,7 @@ AdapterRemote::~AdapterRemote()
     m_device.Messages().GetSinks().ts_response = nullptr;
     m_device.Messages().GetSinks().timer = nullptr;
     m_device.Messages().link_notify_unregister(4);
+    m_device.SetLinkLostHook(nullptr);
 }
 
 void AdapterRemote::ts_lists_init()
@@ -267,7 +368,8 @@ void AdapterRemote::ts_attach_line(TsBlock* block)
     AdapterMessages::Sinks& sinks = m_device.Messages().GetSinks();
     sinks.ts_response = [this](const std::vector<BYTE>& message) { return ts_response(message); };
     sinks.timer = [this](WORD handle) { return ts_timer(handle); };
-    m_device.Messages().link_notify_register(4, [this](BYTE code) { ts_link_lost(code); });
+    m_device.SetLinkLostHook([this](BYTE code) { ts_link_lost(code); });
+    m_device.Messages().link_notify_register(4, [this](BYTE code) { m_device.port_notify(code); });
     m_state = kTsIdle;
     m_responseTimer = TICK_NONE;
     m_lineAttached = true;

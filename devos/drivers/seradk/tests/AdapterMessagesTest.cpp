@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -155,6 +156,8 @@ protected:
         if (!std::getenv("ZEL_REGISTRY_DIR"))
             ::setenv("ZEL_REGISTRY_DIR", m_registry.Path().c_str(), 1);
     }
+    // The line closes while what its notifications write is still there.
+    void TearDown() override { m_device.port_release(); }
     void WriteDevice(const std::string& name, const std::map<std::string, std::string>& values)
     {
         const std::string key = std::string(kLogDevicesPath) + "\\" + name;
@@ -170,6 +173,8 @@ protected:
         m_device.Settings().responseTicks = responseTicks;
         ASSERT_EQ(m_device.l2_port_open(deviceId, 9, 0, 0), 0u);
         m_device.Link().SetTimeouts(600, 400);
+        // A short response time-out: the port layer's own is at least ten seconds.
+        m_device.Messages().Configure(deviceId, std::vector<BYTE>(32, 0), responseTicks);
         std::lock_guard<std::recursive_mutex> guard(m_device.Link().Lock());
         m_device.Messages().link_notify_register(4,
                                                  [this](BYTE code)
@@ -314,6 +319,50 @@ TEST_F(AdapterMessagesFixture, LiveListAnswerOrTimeout)
         EXPECT_EQ(Locked([&] { return m_device.Messages().MgmtState(); }), 0);
         m_device.port_release();
     }
+}
+
+// The port layer: the response time-out follows its users, bus adapters are told by their
+// identifier, the capabilities by the firmware, and a windowed connection is closed in
+// order before the line: the adapter confirms and the stop is reported.
+TEST_F(AdapterMessagesFixture, PortLayer)
+{
+    EXPECT_EQ(m_device.response_timeout(), 181);
+    m_device.Settings().responseTicks = 300;
+    m_device.Settings().l4_timeout = 545;
+    ASSERT_EQ(m_device.port_register("*qnma010", 9, 0), 0u);
+    EXPECT_TRUE(m_device.is_bus_adapter());
+    EXPECT_EQ(m_device.response_timeout(), 300);
+    ASSERT_EQ(m_device.port_register("*QNMA011", 9, 1), 0u);
+    EXPECT_FALSE(m_device.is_bus_adapter());
+    EXPECT_EQ(m_device.response_timeout(), 545);
+    EXPECT_EQ(m_device.port_register("*QNMA011", 9, 1), 0x800000CAu);
+    m_device.port_release(1);
+    EXPECT_EQ(m_device.response_timeout(), 300);
+    m_device.port_reset();
+    EXPECT_EQ(m_device.response_timeout(), 181);
+
+    CAdapterSim sim;
+    sim.SetResponder(
+        [](const Bytes& request) -> std::vector<Bytes>
+        {
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
+                return {MgmtAnswer(MGMT_IDENTIFY, Text("V00.83"))};
+            return {};
+        });
+    OpenLine(sim, "*QNMA011", false, 40);
+    EXPECT_EQ(m_device.open_capabilities(0x300001), 0x370001u); // firmware not known yet
+    Locked([&] { return m_device.Messages().adapter_identify(), 0; });
+    ASSERT_TRUE(WaitFor([&] { return m_device.Link().ConnectionState() == WIN_CONNECTED && sim.Connected(); }));
+    EXPECT_EQ(m_device.open_capabilities(0x300001), 0x330001u);
+
+    const auto before = std::chrono::steady_clock::now();
+    m_device.port_release();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    EXPECT_FALSE(m_device.IsOpen());
+    EXPECT_FALSE(sim.Connected()); // the adapter saw the disconnect
+    EXPECT_EQ(m_device.Link().LastFailure(), std::optional<BYTE>(LINK_CLOSE));
+    const Bytes codes = Codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), LINK_ADAPTER_STOPPED), codes.end());
 }
 
 class AdapterRemoteFixture : public AdapterMessagesFixture

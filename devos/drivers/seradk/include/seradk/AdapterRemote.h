@@ -39,6 +39,7 @@ struct AdapterSettings
     BYTE portNumber = 1;
     std::string deviceId = "*QNMA011";
     WORD responseTicks = 272;
+    WORD l4_timeout = 545; // the layer-2 user's response time-out in ticks
     ULONG ComRate = 2;
     std::string ComDriverName;
     bool UseQuillon = false;
@@ -74,11 +75,26 @@ public:
     AdapterMessages& Messages() { return m_messages; }
     AdapterSettings& Settings() { return m_settings; }
 
-    ULONG port_register(const std::string& deviceId, BYTE portNumber);
+    // Users of the port: mode 0 the remote-service channel, mode 1 the layer-2 device.
+    ULONG port_register(const std::string& deviceId, BYTE portNumber, int mode = 0);
     // 0, or the port layer's error code.
     ULONG l2_port_open(const std::string& deviceId, BYTE portNumber, ULONG lineHandle, BYTE lineFlag);
-    void port_release();
+    // Closes the line; a windowed connection is first closed in order (the adapter
+    // confirms, or 20 s pass).
+    void port_release(int mode = 0);
+    void port_stop(bool graceful);
     void port_keep() { m_keep = true; }
+    void port_reset();
+    // Notification slot 4: the adapter stopped (while a stop waits), else the
+    // remote-service layer hears of it.
+    void port_notify(BYTE code);
+    void SetLinkLostHook(std::function<void(BYTE code)> hook);
+    bool is_bus_adapter() const;
+    WORD response_timeout() const;
+    ULONG current_com_rate() const { return m_settings.ComRate; }
+    // The handle word of an open with the adapter's capabilities: bit 16 always, bit 17
+    // for firmware 86 and below (always in the remote-service build), bit 18 below 80.
+    ULONG open_capabilities(ULONG handle);
     bool IsOpen() const { return m_open; }
 
 private:
@@ -88,6 +104,11 @@ private:
     AdapterSettings m_settings;
     bool m_open = false;
     bool m_keep = false;
+    int m_l2Users = 0;
+    int m_remoteUsers = 0;
+    bool m_stopWaiting = false;
+    bool m_stopped = false;
+    std::function<void(BYTE code)> m_linkLost;
 };
 
 class AdapterRemote
