@@ -2,10 +2,13 @@
 // checks of the device start and the bus parameter block, requests completed at once or
 // through the interrupt work, SAPs given back before they are deactivated, the live list
 // requested and read, and blocks that cannot be matched to their request.
+#include <seradk/AdapterConfig.h>
 #include <seradk/AdapterInterface.h>
 #include <seradk/AdapterRemote.h>
 
 #include <AdapterSim/CAdapterSim.h>
+#include <kernel/KeRegistry.h>
+#include <testing/TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,60 @@ TEST(AdapterInterfaceBlocks, BusParameterBlockAndBaudCodes)
     EXPECT_FALSE(AdapterInterface::BaudCode(13, &code));
     EXPECT_TRUE(AdapterInterface::BaudCode(2, &code));
     EXPECT_EQ(code, 6);
+}
+
+TEST(AdapterConfigKeywords, RangesDefaultsAndTheirTargets)
+{
+    const auto index = [](const char* name)
+    {
+        for (int i = 0; i < seradk::ADAPTER_CONFIG_KEYWORDS; ++i)
+        {
+            if (std::string(seradk::ConfigKeyword(i)) == name)
+                return i;
+        }
+        return -1;
+    };
+    const struct
+    {
+        const char* name;
+        std::string text;
+        int result;
+    } cases[] = {
+        {"baudrate", "12", 0},       {"baudrate", "8", 1},           {"baudrate", "7", 0},
+        {"tslot", "16384", 1},       {"ComRate", "10", 1},           {"UseQuillon", "2", 1},
+        {"Busparam", "USER", 0},     {"Busparam", "other", 1},       {"DeviceID", "ABCDEFGHIJKLM", 1},
+        {"ComDriverName", std::string(32, 'x'), 1}, {"L4_Force_Dpt", "yes", 0}, {"device", "0", 0},
+    };
+    for (const auto& c : cases)
+    {
+        AdapterConfig config;
+        AdapterSettings settings;
+        ASSERT_GE(index(c.name), 0) << c.name;
+        EXPECT_EQ(seradk::eval_config(index(c.name), c.text, &config, &settings), c.result) << c.name << " " << c.text;
+    }
+
+    zeltest::ScopedRegistry registry;
+    AdapterConfig config;
+    AdapterSettings settings;
+    EXPECT_EQ(seradk::read_config("NOSUCH", &config, &settings), 1);
+    const std::string key = std::string(kLogDevicesPath) + "\\ADK";
+    KhRegSetString(key, "device", u"0");
+    KhRegSetString(key, "UseQuillon", u"1");
+    KhRegSetString(key, "ComRate", u"4 (38400)");
+    KhRegSetString(key, "subnet_typ", u"DP");
+    KhRegSetString(key, "ttr", u"70000");
+    KhRegSetString(key, "Busparam", u"uni");
+    ASSERT_EQ(seradk::read_config("ADK", &config, &settings), 0);
+    EXPECT_EQ(settings.portNumber, 0); // a modem line
+    EXPECT_TRUE(settings.UseQuillon);
+    EXPECT_EQ(settings.ComRate, 4u);
+    EXPECT_EQ(config.subnet_typ, 1);
+    EXPECT_EQ(config.ttr, 65535u); // a dp subnet takes any target rotation time
+    EXPECT_EQ(config.Busparam, 2);
+    EXPECT_EQ(config.tgap, 5); // absent: the default
+    EXPECT_EQ(config.tslot, 415);
+    KhRegSetString(key, "retries", u"16");
+    EXPECT_EQ(seradk::read_config("ADK", &config, &settings), 1);
 }
 
 class AdapterInterfaceFixture : public ::testing::Test

@@ -26,25 +26,30 @@ inline constexpr int ADAPTER_REQUESTS = 473;
 struct AdapterConfig
 {
     bool act_station = true;
-    BYTE baudrate = 6; // index into the baud-rate code table
+    BYTE baudrate = 0; // index into the baud-rate code table
     BYTE soft_entry = 1; // no 0, yes 1, get_config 2, get_config_go 3, search_baud 4
     BYTE subnet_typ = 0; // 0 the plain bus, 1 dp
     bool L4_Force_Dpt = false;
-    BYTE tel = 0;
+    BYTE tel = 3;
     BYTE ts_adr = 0;
-    BYTE highest_adr = 126;
-    BYTE retries = 1;
+    BYTE highest_adr = 15;
+    BYTE retries = 2;
     BYTE check_hd4 = 1;
-    ULONG ttr = 20000;
-    WORD tslot = 300;
-    WORD tid1 = 37;
-    WORD tid2 = 150;
-    WORD trdy = 11;
+    ULONG ttr = 23;
+    WORD tslot = 415;
+    WORD tid1 = 60;
+    WORD tid2 = 400;
+    WORD trdy = 20;
     BYTE tqui = 0;
-    BYTE tgap = 10;
+    BYTE tgap = 5;
     BYTE max_sapid = 63;
-    BYTE Busparam = 1; // dp 0, std 1, uni 2, user 3
-    WORD l4_poll_timeout = 10;
+    BYTE Busparam = 255; // dp 0, std 1, uni 2, user 3; none 255
+    WORD l4_poll_timeout = 0;
+    BYTE nseg_reqh = 33;
+    BYTE nseg_reql = 44;
+    BYTE nseg_ind = 44;
+    BYTE nseg_req_rep = 32;
+    BYTE nseg_ind_rep = 1;
 };
 
 // A SAP as the request layer keeps it (the octets the management block takes).
