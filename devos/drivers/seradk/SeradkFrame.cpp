@@ -1,0 +1,405 @@
+// The serial adapter driver's device and its remote-service device controls.
+#include <seradk/SeradkFrame.h>
+
+#include <seradk/AdapterEngine.h>
+#include <seradk/AdapterRemote.h>
+
+#include <kernel/LowMemoryArena.h>
+#include <ktrace/KTrace.h>
+#include <l2shell/L2Apb.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+
+#define MAI6_TRACE(level, function, ...) SBUS_TRACE(level, "**MAI6", function, __VA_ARGS__)
+
+namespace seradk
+{
+namespace
+{
+
+constexpr ULONG kStateInitialised = 0x4;
+constexpr ULONG kStateStarted = 0x1;
+
+// The device context: the port layer with link and message layer, the request engine and
+// the remote-service channel.
+struct AdapterStack
+{
+    explicit AdapterStack(bool tsadk)
+    {
+        device.Messages().SetRemoteServiceBuild(tsadk);
+    }
+    AdapterDevice device;
+    AdapterEngine engine{device.Messages()};
+    AdapterRemote remote{device};
+};
+
+// A remote-service request held for its caller.
+struct TsRecord
+{
+    TsBlock block;
+    BYTE* raw = nullptr;
+    IRP* irp = nullptr;
+    bool cancelled = false;
+};
+
+// The device extension.
+struct LDI
+{
+    bool tsadk = false;
+    std::u16string adapterName;
+    int openCount = 0;
+    ULONG deviceState = 0;
+    DEVICE_OBJECT* self = nullptr;
+    DEVICE_OBJECT* lower = nullptr;
+    std::u16string sulvicLink;
+    std::u16string dpLink;
+    std::mutex createClose;
+    std::unique_ptr<AdapterStack> stack;
+    std::mutex recordsLock;
+    std::map<IRP*, std::unique_ptr<TsRecord>> records;
+};
+
+LDI* LdiOf(DEVICE_OBJECT* device)
+{
+    return static_cast<LDI*>(device->DeviceExtension);
+}
+
+NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information)
+{
+    irp->IoStatus.Status = status;
+    irp->IoStatus.Information = information;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+    return status;
+}
+
+std::u16string ArenaText(ULONG address)
+{
+    std::u16string text;
+    for (ULONG i = 0; i < 260; ++i)
+    {
+        const auto* unit = static_cast<const char16_t*>(LowMemoryArena::Pointer(address + 2 * i, 2));
+        if (unit == nullptr || *unit == 0)
+            break;
+        text.push_back(*unit);
+    }
+    return text;
+}
+
+WORD Get16(const BYTE* p, ULONG at)
+{
+    return static_cast<WORD>(p[at] | p[at + 1] << 8);
+}
+
+void Put16(BYTE* p, ULONG at, WORD value)
+{
+    p[at] = static_cast<BYTE>(value & 0xFF);
+    p[at + 1] = static_cast<BYTE>(value >> 8);
+}
+
+// The remote-service block of a device control, as the remote-service layer takes it.
+bool ReadTsBlock(ULONG address, TsRecord* record)
+{
+    BYTE* head = static_cast<BYTE*>(LowMemoryArena::Pointer(address, TS_BLOCK_DATA));
+    if (head == nullptr)
+        return false;
+    const WORD size = Get16(head, TS_BLOCK_SIZE);
+    BYTE* whole = static_cast<BYTE*>(LowMemoryArena::Pointer(address, TS_BLOCK_DATA + size));
+    if (whole == nullptr)
+        return false;
+    record->raw = whole;
+    TsBlock& block = record->block;
+    block.code = whole[TS_BLOCK_CODE];
+    block.status = Get16(whole, TS_BLOCK_STATUS);
+    block.bufferSize = size;
+    block.dataLength = std::min<WORD>(Get16(whole, TS_BLOCK_LENGTH), size);
+    block.value1 = l2::Get32(whole, TS_BLOCK_VALUE1);
+    block.value2 = l2::Get32(whole, TS_BLOCK_VALUE2);
+    block.data.assign(whole + TS_BLOCK_DATA, whole + TS_BLOCK_DATA + size);
+    return true;
+}
+
+void WriteTsBlock(const TsRecord& record)
+{
+    Put16(record.raw, TS_BLOCK_STATUS, record.block.status);
+    const WORD length = std::min<WORD>(record.block.dataLength, record.block.bufferSize);
+    Put16(record.raw, TS_BLOCK_LENGTH, length);
+    std::copy_n(record.block.data.begin(), length, record.raw + TS_BLOCK_DATA);
+}
+
+void Qnl2_CancelIrp(DEVICE_OBJECT* device, IRP* irp)
+{
+    IoReleaseCancelSpinLock(irp->CancelIrql);
+    LDI* ldi = LdiOf(device);
+    {
+        // The record stays with the remote-service layer; it no longer names a packet.
+        std::lock_guard<std::mutex> guard(ldi->recordsLock);
+        auto it = ldi->records.find(irp);
+        if (it != ldi->records.end())
+            it->second->cancelled = true;
+    }
+    Complete(irp, STATUS_CANCELLED, 0);
+}
+
+// Completes the packet of a finished remote-service request, unless it was cancelled.
+void ts_signal(LDI* ldi, IRP* irp)
+{
+    std::unique_ptr<TsRecord> record;
+    {
+        std::lock_guard<std::mutex> guard(ldi->recordsLock);
+        auto it = ldi->records.find(irp);
+        if (it == ldi->records.end())
+            return;
+        record = std::move(it->second);
+        ldi->records.erase(it);
+    }
+    if (record->cancelled)
+        return;
+    KIRQL irql;
+    IoAcquireCancelSpinLock(&irql);
+    const bool mine = IoSetCancelRoutine(irp, nullptr) != nullptr;
+    IoReleaseCancelSpinLock(irql);
+    if (!mine)
+        return; // being cancelled
+    WriteTsBlock(*record);
+    l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
+    Complete(irp, STATUS_SUCCESS, 16);
+}
+
+NTSTATUS TsRequest(LDI* ldi, IRP* irp, BYTE* buffer)
+{
+    const ULONG handle = Get16(buffer, 0);
+    auto record = std::make_unique<TsRecord>();
+    if (!ReadTsBlock(l2::Get32(buffer, 4), record.get()))
+    {
+        l2::Put32(buffer, 12, TS_NO_RECORD);
+        return Complete(irp, STATUS_SUCCESS, 16);
+    }
+    record->irp = irp;
+    TsRecord* held = record.get();
+    {
+        std::lock_guard<std::mutex> guard(ldi->recordsLock);
+        ldi->records[irp] = std::move(record);
+    }
+    KIRQL irql;
+    IoAcquireCancelSpinLock(&irql);
+    IoSetCancelRoutine(irp, Qnl2_CancelIrp);
+    IoMarkIrpPending(irp);
+    IoReleaseCancelSpinLock(irql);
+    const ULONG result = ldi->stack->remote.ts_request_entry(handle, &held->block,
+                                                             [ldi, irp](TsBlock*) { ts_signal(ldi, irp); });
+    if (result == 0)
+        return STATUS_PENDING; // completed by ts_signal
+    // Finished at once or refused: the packet completes here.
+    IoAcquireCancelSpinLock(&irql);
+    const bool mine = IoSetCancelRoutine(irp, nullptr) != nullptr;
+    IoReleaseCancelSpinLock(irql);
+    std::unique_ptr<TsRecord> done;
+    {
+        std::lock_guard<std::mutex> guard(ldi->recordsLock);
+        auto it = ldi->records.find(irp);
+        if (it != ldi->records.end())
+        {
+            done = std::move(it->second);
+            ldi->records.erase(it);
+        }
+    }
+    if (!mine)
+        return STATUS_PENDING; // the cancel completed it
+    if (done)
+        WriteTsBlock(*done);
+    l2::Put32(buffer, 12, result);
+    Complete(irp, STATUS_SUCCESS, 16);
+    return STATUS_PENDING;
+}
+
+NTSTATUS DeviceControl(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
+{
+    auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
+    const ULONG input = stack->Parameters.DeviceIoControl.InputBufferLength;
+    switch (stack->Parameters.DeviceIoControl.IoControlCode)
+    {
+    case IOCTL_L2_TS_OPEN:
+    {
+        if (input != 8)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        MAI6_TRACE(TRC_DETAIL, "Qnl2_Dispatch", "- - - S T A R T - - -");
+        std::string name;
+        for (char16_t c : ArenaText(l2::Get32(buffer, 0)))
+            name.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+        l2::Put32(buffer, 4, ldi->stack->remote.ts_open(name));
+        return Complete(irp, STATUS_SUCCESS, 8);
+    }
+    case IOCTL_L2_TS_CLOSE:
+        if (input != 8)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        l2::Put32(buffer, 4, ldi->stack->remote.ts_close(l2::Get32(buffer, 0)));
+        return Complete(irp, STATUS_SUCCESS, 8);
+    case IOCTL_L2_TS_CANCEL:
+        if (input != 12)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        l2::Put32(buffer, 8, ldi->stack->remote.ts_cancel(Get16(buffer, 0)));
+        return Complete(irp, STATUS_SUCCESS, 12);
+    case IOCTL_L2_TS_REQUEST:
+        if (input != 16)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        return TsRequest(ldi, irp, buffer);
+    default:
+        // The layer-2 controls of this device are not served here; the open without
+        // waiting is not served by this driver at all.
+        return Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
+    }
+}
+
+NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp)
+{
+    LDI* ldi = LdiOf(device);
+    IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    if (ldi->deviceState != (kStateInitialised | kStateStarted))
+    {
+        MAI6_TRACE(TRC_WARNING, "Qnl2_Dispatch", "---Device not ready! --- return synch , IRP=0x%x", 0u);
+        return Complete(irp, STATUS_DEVICE_NOT_READY, 0);
+    }
+    switch (stack->MajorFunction)
+    {
+    case IRP_MJ_CREATE:
+    {
+        std::lock_guard<std::mutex> guard(ldi->createClose);
+        if (ldi->openCount == 0)
+            ldi->stack = std::make_unique<AdapterStack>(ldi->tsadk); // new_device
+        ++ldi->openCount;
+        return Complete(irp, STATUS_SUCCESS, 0);
+    }
+    case IRP_MJ_CLOSE:
+    {
+        std::unique_ptr<AdapterStack> gone;
+        {
+            std::lock_guard<std::mutex> guard(ldi->createClose);
+            if (ldi->openCount > 0 && --ldi->openCount == 0)
+                gone = std::move(ldi->stack); // dispose_device
+        }
+        gone.reset();
+        return Complete(irp, STATUS_SUCCESS, 0);
+    }
+    case IRP_MJ_CLEANUP:
+        return Complete(irp, STATUS_SUCCESS, 0);
+    case IRP_MJ_DEVICE_CONTROL:
+        if (!ldi->stack)
+            return Complete(irp, STATUS_DEVICE_NOT_READY, 0);
+        return DeviceControl(ldi, irp, stack);
+    default:
+        return Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
+    }
+}
+
+void Qnl2_SetIf(LDI* ldi, BOOLEAN enable)
+{
+    IoSetDeviceInterfaceState(ldi->sulvicLink, enable);
+    if (!ldi->tsadk)
+        IoSetDeviceInterfaceState(ldi->dpLink, enable);
+}
+
+NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
+{
+    LDI* ldi = LdiOf(device);
+    const UCHAR minor = IoGetCurrentIrpStackLocation(irp)->MinorFunction;
+    DEVICE_OBJECT* lower = ldi->lower;
+    if (minor == IRP_MN_START_DEVICE)
+    {
+        Qnl2_SetIf(ldi, TRUE);
+        ldi->deviceState |= kStateStarted;
+    }
+    if (minor == IRP_MN_STOP_DEVICE)
+    {
+        ldi->deviceState &= ~kStateStarted;
+        Qnl2_SetIf(ldi, FALSE);
+    }
+    if (minor == IRP_MN_REMOVE_DEVICE)
+    {
+        Qnl2_SetIf(ldi, FALSE);
+        ldi->deviceState = 0;
+        IoDetachDevice(lower);
+        ldi->~LDI();
+        IoDeleteDevice(device);
+    }
+    IoSkipCurrentIrpStackLocation(irp);
+    return IoCallDriver(lower, irp);
+}
+
+NTSTATUS Qnl2_RegisterIf(LDI* ldi, DEVICE_OBJECT* physicalDevice)
+{
+    NTSTATUS status = IoRegisterDeviceInterface(physicalDevice, STANDARD_Sulvic, &ldi->sulvicLink);
+    if (NT_SUCCESS(status))
+        status = KhSetDeviceInterfaceValue(ldi->sulvicLink, "Unit", ldi->adapterName);
+    if (!NT_SUCCESS(status) || ldi->tsadk)
+        return status;
+    status = IoRegisterDeviceInterface(physicalDevice, STANDARD_DP, &ldi->dpLink);
+    if (NT_SUCCESS(status))
+        status = KhSetDeviceInterfaceValue(ldi->dpLink, "Unit", ldi->adapterName);
+    return status;
+}
+
+NTSTATUS Qnl2_InitWdmDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice, bool tsadk)
+{
+    DEVICE_OBJECT* device = nullptr;
+    NTSTATUS status =
+        IoCreateDevice(driver, sizeof(LDI), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN, FALSE, &device);
+    if (!NT_SUCCESS(status))
+        return status;
+    auto* ldi = new (device->DeviceExtension) LDI;
+    ldi->tsadk = tsadk;
+    ldi->adapterName = tsadk ? kTsadkUnit : kSeradkUnit;
+    ldi->self = device;
+    status = Qnl2_RegisterIf(ldi, physicalDevice);
+    if (!NT_SUCCESS(status))
+    {
+        ldi->~LDI();
+        IoDeleteDevice(device);
+        return status;
+    }
+    ldi->lower = IoAttachDeviceToDeviceStack(device, physicalDevice);
+    device->Flags = (device->Flags & ~DO_DEVICE_INITIALIZING) | DO_BUFFERED_IO | DO_POWER_PAGABLE;
+    ldi->deviceState |= kStateInitialised;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS Qnl2_AddSeradk(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
+{
+    return Qnl2_InitWdmDevice(driver, physicalDevice, false);
+}
+
+NTSTATUS Qnl2_AddTsadk(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
+{
+    return Qnl2_InitWdmDevice(driver, physicalDevice, true);
+}
+
+void FillEntryPoints(DRIVER_OBJECT* driver)
+{
+    driver->MajorFunction[IRP_MJ_CREATE] = &Qnl2_Dispatch;
+    driver->MajorFunction[IRP_MJ_CLOSE] = &Qnl2_Dispatch;
+    driver->MajorFunction[IRP_MJ_CLEANUP] = &Qnl2_Dispatch;
+    driver->MajorFunction[IRP_MJ_DEVICE_CONTROL] = &Qnl2_Dispatch;
+    driver->MajorFunction[IRP_MJ_PNP] = &Qnl2_DispatchPnp;
+}
+
+} // namespace
+
+NTSTATUS SeradkDriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
+{
+    MAI6_TRACE(TRC_DETAIL, "DriverEntry", "- - - S T A R T - - -");
+    FillEntryPoints(driver);
+    driver->DriverExtension->AddDevice = &Qnl2_AddSeradk;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS TsadkDriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
+{
+    MAI6_TRACE(TRC_DETAIL, "DriverEntry", "- - - S T A R T - - -");
+    FillEntryPoints(driver);
+    driver->DriverExtension->AddDevice = &Qnl2_AddTsadk;
+    return STATUS_SUCCESS;
+}
+
+} // namespace seradk

@@ -1,0 +1,191 @@
+// The serial adapter driver's device: its device interfaces in both builds, and the
+// remote-service device controls from open to close against the adapter simulator: a
+// request that finishes at once, one that is answered later, one cancelled while it waits.
+#include <seradk/AdapterMessages.h>
+#include <seradk/AdapterRemote.h>
+#include <seradk/SeradkFrame.h>
+
+#include <AdapterSim/CAdapterSim.h>
+#include <kernel/KeRegistry.h>
+#include <kernel/LowMemoryArena.h>
+#include <l2shell/L2Apb.h>
+#include <testing/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace seradk_frame_tests
+{
+
+using Bytes = std::vector<BYTE>;
+using namespace seradk;
+
+struct Loaded
+{
+    DRIVER_OBJECT* driver = nullptr;
+    DEVICE_OBJECT* pdo = nullptr;
+    std::u16string link;
+};
+
+Loaded Load(bool tsadk)
+{
+    Loaded loaded;
+    loaded.driver = tsadk ? KhLoadDriver(u"tsadk", &TsadkDriverEntry) : KhLoadDriver(u"seradk", &SeradkDriverEntry);
+    EXPECT_EQ(KhAddAndStartDevice(loaded.driver, &loaded.pdo), STATUS_SUCCESS);
+    for (const std::u16string& candidate : IoGetDeviceInterfaces(STANDARD_Sulvic))
+        loaded.link = candidate;
+    return loaded;
+}
+
+void Unload(Loaded& loaded)
+{
+    KhRemoveDevice(loaded.pdo);
+    KhUnloadDriver(loaded.driver);
+}
+
+TEST(SeradkFrame, InterfacesOfBothBuilds)
+{
+    zeltest::ScopedRegistry registry;
+    for (bool tsadk : {false, true})
+    {
+        SCOPED_TRACE(tsadk ? "tsadk" : "seradk");
+        Loaded loaded = Load(tsadk);
+        EXPECT_EQ(IoGetDeviceInterfaces(STANDARD_Sulvic).size(), 1u);
+        EXPECT_EQ(IoGetDeviceInterfaces(STANDARD_DP).size(), tsadk ? 0u : 1u);
+        std::u16string unit;
+        ASSERT_TRUE(NT_SUCCESS(KhQueryDeviceInterfaceValue(loaded.link, "Unit", &unit)));
+        EXPECT_EQ(unit, tsadk ? std::u16string(kTsadkUnit) : std::u16string(kSeradkUnit));
+        Unload(loaded);
+    }
+}
+
+class FrameUser
+{
+public:
+    explicit FrameUser(FILE_OBJECT* file) : m_file(file) {}
+    NTSTATUS Call(ULONG code, std::vector<BYTE>& block, KhOverlapped* overlapped = nullptr)
+    {
+        ULONG returned = 0;
+        return KhDeviceIoControl(m_file, code, block.data(), static_cast<ULONG>(block.size()), block.data(),
+                                 static_cast<ULONG>(block.size()), &returned, overlapped);
+    }
+    ULONG Open(const std::u16string& name)
+    {
+        auto* text = static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
+        std::copy(name.begin(), name.end(), text);
+        text[name.size()] = 0;
+        std::vector<BYTE> block(8, 0);
+        l2::Put32(block.data(), 0, LowMemoryArena::Address32(text));
+        EXPECT_EQ(Call(IOCTL_L2_TS_OPEN, block), STATUS_SUCCESS);
+        LowMemoryArena::Free(text);
+        return l2::Get32(block.data(), 4);
+    }
+
+private:
+    FILE_OBJECT* m_file;
+};
+
+// A remote-service request block in low memory.
+class ArenaBlock
+{
+public:
+    ArenaBlock(BYTE code, WORD size) : m_size(size)
+    {
+        m_raw = static_cast<BYTE*>(LowMemoryArena::Allocate(TS_BLOCK_DATA + size));
+        std::fill(m_raw, m_raw + TS_BLOCK_DATA + size, 0);
+        m_raw[TS_BLOCK_CODE] = code;
+        m_raw[TS_BLOCK_SIZE] = static_cast<BYTE>(size & 0xFF);
+        m_raw[TS_BLOCK_SIZE + 1] = static_cast<BYTE>(size >> 8);
+    }
+    ~ArenaBlock() { LowMemoryArena::Free(m_raw); }
+    std::vector<BYTE> Control(ULONG handle) const
+    {
+        std::vector<BYTE> block(16, 0);
+        l2::Put32(block.data(), 0, handle);
+        l2::Put32(block.data(), 4, LowMemoryArena::Address32(m_raw));
+        return block;
+    }
+    WORD Status() const { return static_cast<WORD>(m_raw[TS_BLOCK_STATUS] | m_raw[TS_BLOCK_STATUS + 1] << 8); }
+    Bytes Data() const
+    {
+        const WORD length = static_cast<WORD>(m_raw[TS_BLOCK_LENGTH] | m_raw[TS_BLOCK_LENGTH + 1] << 8);
+        return Bytes(m_raw + TS_BLOCK_DATA, m_raw + TS_BLOCK_DATA + length);
+    }
+
+private:
+    BYTE* m_raw = nullptr;
+    WORD m_size;
+};
+
+TEST(SeradkFrame, RemoteServiceControls)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    CAdapterSim sim;
+    sim.SetResponder(
+        [](const Bytes& request) -> std::vector<Bytes>
+        {
+            if (request[0] == MSG_CLASS_REMOTE && request[1] == 4)
+                return {Bytes{MSG_CLASS_REMOTE, 0x84, 0, 2, 0, 'O', 'K'}};
+            return {}; // everything else stays unanswered
+        });
+    const std::string key = std::string(kLogDevicesPath) + "\\TSF";
+    KhRegSetString(key, "DEVICE", u"9");
+    KhRegSetString(key, "UseQuillon", u"1");
+    KhRegSetString(key, "ComDriverName", std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
+
+    Loaded loaded = Load(true);
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(loaded.link, KernelMode, &file), STATUS_SUCCESS);
+    FrameUser user(file);
+    std::vector<BYTE> shortBlock(4, 0);
+    EXPECT_EQ(user.Call(IOCTL_L2_TS_OPEN, shortBlock), STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(user.Call(IOCTL_L2_OPEN_ASYNC, shortBlock), STATUS_NOT_IMPLEMENTED);
+    const ULONG handle = user.Open(u"TSF");
+    ASSERT_EQ(handle, TS_HANDLE);
+
+    // Attaching the line finishes at once.
+    ArenaBlock attach(10, 0);
+    std::vector<BYTE> control = attach.Control(handle);
+    ASSERT_EQ(user.Call(IOCTL_L2_TS_REQUEST, control), STATUS_SUCCESS);
+    EXPECT_EQ(l2::Get32(control.data(), 12), 1u);
+    EXPECT_EQ(attach.Status(), 0);
+
+    // A request answered by the adapter completes later, with the answer in the block.
+    ArenaBlock read(4, 16);
+    control = read.Control(handle);
+    KhOverlapped overlapped;
+    ASSERT_EQ(user.Call(IOCTL_L2_TS_REQUEST, control, &overlapped), STATUS_PENDING);
+    LARGE_INTEGER timeout;
+    timeout.QuadPart = -10LL * 1000 * 10000; // ten seconds
+    ULONG returned = 0;
+    ASSERT_EQ(KhWaitOverlapped(&overlapped, &timeout, &returned), STATUS_SUCCESS);
+    EXPECT_EQ(returned, 16u);
+    EXPECT_EQ(l2::Get32(control.data(), 12), 0u);
+    EXPECT_EQ(read.Status(), 0);
+    EXPECT_EQ(read.Data(), (Bytes{'O', 'K'}));
+
+    // A request the adapter does not answer is cancelled while it waits; the channel's
+    // cancel then ends it in the remote-service layer without a second completion.
+    ArenaBlock silent(6, 0);
+    control = silent.Control(handle);
+    KhOverlapped waiting;
+    ASSERT_EQ(user.Call(IOCTL_L2_TS_REQUEST, control, &waiting), STATUS_PENDING);
+    KhCancelOverlapped(&waiting);
+    EXPECT_EQ(waiting.status.Status, STATUS_CANCELLED);
+    std::vector<BYTE> cancel(12, 0);
+    l2::Put32(cancel.data(), 0, handle);
+    ASSERT_EQ(user.Call(IOCTL_L2_TS_CANCEL, cancel), STATUS_SUCCESS);
+    EXPECT_EQ(l2::Get32(cancel.data(), 8), 0u);
+
+    std::vector<BYTE> close(8, 0);
+    l2::Put32(close.data(), 0, handle);
+    ASSERT_EQ(user.Call(IOCTL_L2_TS_CLOSE, close), STATUS_SUCCESS);
+    EXPECT_EQ(l2::Get32(close.data(), 4), 0u);
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    Unload(loaded);
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore + 3); // the three blocks are the test's own
+}
+
+} // namespace seradk_frame_tests
