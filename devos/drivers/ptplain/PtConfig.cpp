@@ -247,18 +247,49 @@ int read_device_config(const std::string& deviceName, CableConfig* config)
     const std::string key = std::string(kLogDevicesPath) + "\\" + deviceName;
     if (!KhRegKeyExists(key))
         return 1;
-    for (int index = 0; index < PT_CONFIG_KEYWORDS; ++index)
+    int result = 0;
+    for (int index = 0; index < PT_CONFIG_KEYWORDS && result == 0; ++index)
     {
-        std::u16string value;
-        if (!NT_SUCCESS(KhRegQueryString(key, kKeywords[index].name, &value)))
-            continue; // absent: the default stays
         std::string text;
-        for (char16_t c : value)
-            text.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-        if (eval_config_keywords(index, text, config) != 0)
-            return 1;
+        switch (read_registry(key, kKeywords[index].name, &text))
+        {
+        case 0:
+            result = eval_config_keywords(index, text, config);
+            break;
+        case 2:
+            result = 1; // a value that cannot be read ends the reading
+            break;
+        default:
+            break; // absent: the default stays
+        }
     }
-    return 0;
+    close_registry();
+    return result;
+}
+
+bool Unicode2Ansi(const std::u16string& wide, std::string* text)
+{
+    text->clear();
+    for (char16_t c : wide)
+    {
+        if (c >= 0x100)
+            return false;
+        text->push_back(static_cast<char>(c));
+    }
+    return true;
+}
+
+int read_registry(const std::string& key, const char* name, std::string* text)
+{
+    std::u16string value;
+    if (!NT_SUCCESS(KhRegQueryString(key, name, &value)) || value.empty())
+        return 1;
+    return Unicode2Ansi(value, text) ? 0 : 2;
+}
+
+void close_registry()
+{
+    // Nothing is held open between reads.
 }
 
 std::array<BYTE, PT_BUS_PARAMETER_BLOCK> BusParameterBlock(const CableConfig& config)

@@ -57,13 +57,15 @@ public:
     }
     ~CableDevice() override { Shutdown(); }
 
-    ULONG Open(const std::u16string& logicalDevice);
+    ULONG Qnl2_Open(const std::u16string& logicalDevice);
     ULONG Close();
-    ULONG AllocApb(ULONG place);
-    ULONG FreeApb(ULONG address);
+    ULONG Qnl2_AllocApb(ULONG place);
+    ULONG Qnl2_FreeApb(ULONG address);
     // Serves a request block: true when it was answered at once.
     bool Request(BYTE* apb, IRP* irp);
     void Shutdown();
+    // The callback thread ends; it is started again by the next open.
+    void stop_driver_threads();
 
     void SendConfirmed(BYTE result, const std::vector<BYTE>& data) override;
     void StatusConfirmed(BYTE station, BYTE result) override;
@@ -115,7 +117,7 @@ std::atomic<ULONG> g_timerScale{1};
 // How long an open of the multi-master build waits for the station to join the ring.
 constexpr auto kJoinPatience = std::chrono::seconds(5);
 
-ULONG CableDevice::Open(const std::u16string& logicalDevice)
+ULONG CableDevice::Qnl2_Open(const std::u16string& logicalDevice)
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -198,7 +200,7 @@ ULONG CableDevice::Close()
     return 0;
 }
 
-void CableDevice::Shutdown()
+void CableDevice::stop_driver_threads()
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -207,6 +209,11 @@ void CableDevice::Shutdown()
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+}
+
+void CableDevice::Shutdown()
+{
+    stop_driver_threads();
     m_protocol.ProtocolHalt();
     m_line.CommExit();
     // Blocks still held go back to their user without confirmation.
@@ -246,7 +253,7 @@ void CableDevice::Shutdown()
     m_blocks.clear();
 }
 
-ULONG CableDevice::AllocApb(ULONG place)
+ULONG CableDevice::Qnl2_AllocApb(ULONG place)
 {
     auto* target = static_cast<BYTE*>(LowMemoryArena::Pointer(place, 4));
     if (target == nullptr)
@@ -263,7 +270,7 @@ ULONG CableDevice::AllocApb(ULONG place)
     return 0;
 }
 
-ULONG CableDevice::FreeApb(ULONG address)
+ULONG CableDevice::Qnl2_FreeApb(ULONG address)
 {
     auto* block = static_cast<BYTE*>(LowMemoryArena::Pointer(address, l2::APB_SIZE));
     std::lock_guard<std::mutex> hold(m_lock);
@@ -615,7 +622,7 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
                           name[i] != 0 && i < 260;
              ++i)
             text.push_back(name[i]);
-        l2::Put32(buffer, 4, name != nullptr ? cable->Open(text) : PT_L2_BAD_BLOCK);
+        l2::Put32(buffer, 4, name != nullptr ? cable->Qnl2_Open(text) : PT_L2_BAD_BLOCK);
         return Complete(irp, STATUS_SUCCESS, 8);
     }
     case IOCTL_L2_CLOSE:
@@ -626,12 +633,12 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
     case IOCTL_L2_ALLOC_APB:
         if (input != 12)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        l2::Put32(buffer, 8, cable->AllocApb(ReadWord(buffer, 4)));
+        l2::Put32(buffer, 8, cable->Qnl2_AllocApb(ReadWord(buffer, 4)));
         return Complete(irp, STATUS_SUCCESS, 12);
     case IOCTL_L2_FREE_APB:
         if (input != 12)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        l2::Put32(buffer, 8, cable->FreeApb(ReadWord(buffer, 4)));
+        l2::Put32(buffer, 8, cable->Qnl2_FreeApb(ReadWord(buffer, 4)));
         return Complete(irp, STATUS_SUCCESS, 12);
     case IOCTL_L2_REQUEST:
     {

@@ -66,7 +66,7 @@ std::string PtSerialLine::DevicePath(const std::string& deviceName)
 ULONG PtSerialLine::CommInit(BYTE portNumber, bool rtsPatch)
 {
     CommExit();
-    m_receptionGate = true;
+    m_ser.receptionGate = true;
     m_rtsPatch = rtsPatch;
     m_status.errors = 0;
     m_status.line = serial::Settings{};
@@ -96,13 +96,13 @@ ULONG PtSerialLine::CommInit(BYTE portNumber, bool rtsPatch)
     // Without an entry: the number below the port's (COM1 is \Device\Serial0).
     if (m_deviceName.empty())
         m_deviceName = kSerialDevicePrefix + std::to_string(portNumber == 0 ? 0 : portNumber - 1);
-    m_port = m_opener(DevicePath(m_deviceName));
-    return m_port ? 0 : PT_SER_FAILED;
+    m_ser.device = m_opener(DevicePath(m_deviceName));
+    return m_ser.device ? 0 : PT_SER_FAILED;
 }
 
 ULONG PtSerialLine::CommOpen(BYTE parityCode, BYTE baudIndex, BYTE dataBits, BYTE stopBits)
 {
-    if (!m_port || !m_sink)
+    if (!m_ser.device || !m_sink)
         return PT_SER_FAILED;
     serial::Settings settings;
     // An index outside the table is refused here; the protocol start goes offline for it.
@@ -130,7 +130,7 @@ ULONG PtSerialLine::CommOpen(BYTE parityCode, BYTE baudIndex, BYTE dataBits, BYT
     settings.stopBits = stopBits;
     if (!ser_set_queue_and_timeouts() || !ser_set_line(settings))
         return PT_SER_FAILED;
-    m_receptionGate = false;
+    m_ser.receptionGate = false;
     if (!ser_set_wait_mask(PT_SER_WAIT_MASK) || !ser_start_event_thread() || !ser_get_properties())
         return PT_SER_FAILED;
     m_rcvBuffer.requested = 1;
@@ -149,30 +149,30 @@ bool PtSerialLine::ser_set_queue_and_timeouts()
     m_status.readTotalConstant = 2500;
     m_status.writeTotalMultiplier = 0;
     m_status.writeTotalConstant = kPtWriteTimeoutMs;
-    return m_port != nullptr;
+    return m_ser.device != nullptr;
 }
 
 bool PtSerialLine::ser_set_line(const serial::Settings& settings)
 {
-    const bool configured = m_port->Configure(settings);
+    const bool configured = m_ser.device->Configure(settings);
     if (configured)
         m_status.line = settings;
     if (m_rtsPatch)
-        m_port->SetRts(true); // the result is of no interest: a cable without RTS works
+        m_ser.device->SetRts(true); // the result is of no interest: a cable without RTS works
     return configured;
 }
 
 bool PtSerialLine::ser_set_wait_mask(ULONG mask)
 {
-    m_waitMask = mask;
+    m_ser.waitMask = mask;
     return true;
 }
 
 bool PtSerialLine::ser_start_event_thread()
 {
-    if (!m_eventStop)
+    if (!m_ser.eventStop)
         return true; // a second set-up of an open line keeps its threads
-    m_eventStop = false;
+    m_ser.eventStop = false;
     m_eventThread = std::thread([this] { EventThread(); });
     return true;
 }
@@ -187,20 +187,20 @@ bool PtSerialLine::StartReadThread()
 {
     if (m_readThread.joinable())
         return true;
-    m_readStop = false;
+    m_ser.readStop = false;
     m_readThread = std::thread([this] { ReadThread(); });
     return true;
 }
 
 void PtSerialLine::ser_release_device()
 {
-    m_port.reset();
+    m_ser.device.reset();
 }
 
 ULONG PtSerialLine::CommExit()
 {
-    m_readStop = true;
-    m_eventStop = true;
+    m_ser.readStop = true;
+    m_ser.eventStop = true;
     if (m_readThread.joinable())
         m_readThread.join();
     if (m_eventThread.joinable())
@@ -212,17 +212,17 @@ ULONG PtSerialLine::CommExit()
 
 ULONG PtSerialLine::ComXmitBuff(const BYTE* frame, size_t length)
 {
-    if (!m_port)
+    if (!m_ser.device)
         return 255;
-    return m_port->Write(frame, length, kPtWriteTimeoutMs) == serial::IoResult::Failed ? 255 : 0;
+    return m_ser.device->Write(frame, length, kPtWriteTimeoutMs) == serial::IoResult::Failed ? 255 : 0;
 }
 
 bool PtSerialLine::QnSerialRead()
 {
-    if (m_port->WaitReadable(kPtReadWaitMs) != serial::IoResult::Ok)
+    if (m_ser.device->WaitReadable(kPtReadWaitMs) != serial::IoResult::Ok)
         return true; // nothing yet: an empty read
     size_t got = 0;
-    const serial::IoResult result = m_port->Read(m_rcvBuffer.data.data(), m_rcvBuffer.data.size(), &got);
+    const serial::IoResult result = m_ser.device->Read(m_rcvBuffer.data.data(), m_rcvBuffer.data.size(), &got);
     ser_read_complete(result, got);
     return result != serial::IoResult::Failed;
 }
@@ -237,7 +237,7 @@ void PtSerialLine::ser_read_complete(serial::IoResult result, size_t count)
 
 void PtSerialLine::ReadThread()
 {
-    while (!m_readStop)
+    while (!m_ser.readStop)
     {
         m_rcvBuffer.received = 0;
         if (!QnSerialRead())
@@ -253,9 +253,9 @@ void PtSerialLine::ReadThread()
             m_sink->LineErrors(static_cast<BYTE>(errors));
         }
         const ULONG got = m_rcvBuffer.received;
-        if (m_readStop || got == 0 || m_receptionGate)
+        if (m_ser.readStop || got == 0 || m_ser.receptionGate)
             continue;
-        for (ULONG i = 0; i < got && !m_readStop; ++i)
+        for (ULONG i = 0; i < got && !m_ser.readStop; ++i)
         {
             m_rcvBuffer.received = got - i;
             PTSER_TRACE("ReadThread", "Read char: 0x%02X", m_rcvBuffer.data[i]);
@@ -268,7 +268,7 @@ void PtSerialLine::ReadThread()
 
 void PtSerialLine::EventThread()
 {
-    while (!m_eventStop)
+    while (!m_ser.eventStop)
         QnSerialWaitOnMask();
     PTSER_TRACE("EventThread", " - - - kill myself - - -");
 }
@@ -276,7 +276,7 @@ void PtSerialLine::EventThread()
 void PtSerialLine::QnSerialWaitOnMask()
 {
     DWORD lineErrors = 0;
-    if (!m_port->TakeLineErrors(&lineErrors))
+    if (!m_ser.device->TakeLineErrors(&lineErrors))
     {
         // The port cannot tell (a pseudo-terminal): nothing to wait for.
         std::this_thread::sleep_for(std::chrono::milliseconds(kPtEventWaitMs));

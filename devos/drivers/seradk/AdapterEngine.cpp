@@ -635,8 +635,8 @@ void AdapterEngine::live_list_done(BYTE status, bool withStates)
 {
     m_polling = false;
     m_messages.TimerStop(&m_cycleTimer);
-    if (m_messages.GetSinks().liveList)
-        m_messages.GetSinks().liveList(
+    if (m_messages.GetSinks().live_list_compl)
+        m_messages.GetSinks().live_list_compl(
             status, withStates ? std::vector<BYTE>(m_pollStates.begin(), m_pollStates.end()) : std::vector<BYTE>{});
 }
 

@@ -26,7 +26,7 @@ AdapterInterface::AdapterInterface(AdapterMessages& messages, AdapterEngine& eng
     m_engine.SetInterrupt(
         [this](BYTE)
         {
-            ++m_pendingInterrupts;
+            ints_inc();
             m_wake.notify_all();
         });
     m_interruptThread = std::thread([this] { InterruptThread(); });
@@ -226,9 +226,9 @@ LONG AdapterInterface::drv_l2_req(int number, CardBlock* block, Completion compl
 
 void AdapterInterface::l2_int_handler()
 {
-    while (m_pendingInterrupts > 0)
+    while (ints_get() > 0)
     {
-        --m_pendingInterrupts;
+        ints_dec();
         CardBlock* block = m_engine.fetch_completed_request();
         if (block == nullptr)
             continue;
@@ -270,16 +270,29 @@ void AdapterInterface::l2_int_handler()
 
 void AdapterInterface::internal_completion(CardBlock* block)
 {
+    if (block == &m_liveListBlock)
+        las_event(block);
+    else if (block == &m_macEventBlock)
+        mac_event(block);
+}
+
+LONG AdapterInterface::las_event(CardBlock* block)
+{
     std::lock_guard<std::recursive_mutex> guard(m_messages.Link().Lock());
-    if (block == &m_liveListBlock && block->opcode == L2_FMA_INDICATION)
+    if (block->opcode == L2_FMA_INDICATION)
     {
         for (size_t i = 0; i < m_stationList.size() && i < block->fmaData.size(); ++i)
             m_stationList[i] = block->fmaData[i];
     }
-    else if (block == &m_macEventBlock && m_macEventBuffer != nullptr)
-    {
+    return 0;
+}
+
+LONG AdapterInterface::mac_event(CardBlock* block)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_messages.Link().Lock());
+    if (m_macEventBuffer != nullptr)
         *m_macEventBuffer = block->fmaData;
-    }
+    return 0;
 }
 
 BYTE AdapterInterface::sap_activate(const AdapterSapRecord& record)

@@ -503,13 +503,13 @@ void AdapterMessages::mgmt_response(const std::vector<BYTE>& message)
         return;
     case MGMT_LIVE_LIST:
         good = message.size() == 133;
-        if (good && m_sinks.liveList)
-            m_sinks.liveList(message[3], std::vector<BYTE>(message.begin() + 6, message.end()));
+        if (good && m_sinks.live_list_compl)
+            m_sinks.live_list_compl(message[3], std::vector<BYTE>(message.begin() + 6, message.end()));
         break;
     case MGMT_STATION_STATUS:
         good = message.size() == 7;
-        if (good && m_sinks.stationStatus)
-            m_sinks.stationStatus(message[3], message[4], message[5], message[6]);
+        if (good && m_sinks.station_status_compl)
+            m_sinks.station_status_compl(message[3], message[4], message[5], message[6]);
         break;
     case MGMT_BUS_PARAMETERS:
         good = message.size() == 23;
@@ -561,12 +561,12 @@ void AdapterMessages::mgmt_timeout()
         m_link.link_failure(LINK_BREAK);
         break;
     case MGMT_LIVE_LIST:
-        if (m_sinks.liveList)
-            m_sinks.liveList(16, {});
+        if (m_sinks.live_list_compl)
+            m_sinks.live_list_compl(16, {});
         break;
     case MGMT_STATION_STATUS:
-        if (m_sinks.stationStatus)
-            m_sinks.stationStatus(16, 0, 0, 0);
+        if (m_sinks.station_status_compl)
+            m_sinks.station_status_compl(16, 0, 0, 0);
         break;
     case MGMT_BUS_PARAMETERS:
         if (m_sinks.readvalue_compl)

@@ -138,6 +138,12 @@ ULONG AdapterDevice::l2_port_open(const std::string& deviceId, BYTE portNumber, 
         return 0;
     m_settings.deviceId = deviceId;
     m_settings.portNumber = portNumber;
+    return port_open(portNumber, lineHandle, lineFlag);
+}
+
+ULONG AdapterDevice::port_open(BYTE portNumber, ULONG lineHandle, BYTE lineFlag)
+{
+    const std::string deviceId = m_settings.deviceId;
     const ULONG init = m_port.CommInit(portNumber, portNumber == 0 ? static_cast<int>(lineHandle) : -1,
                                        lineFlag, m_settings.ComDriverName);
     if (init != COMM_OK)

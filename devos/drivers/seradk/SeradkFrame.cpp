@@ -301,29 +301,35 @@ void Qnl2_SetIf(LDI* ldi, BOOLEAN enable)
         IoSetDeviceInterfaceState(ldi->dpLink, enable);
 }
 
+void Qnl2_StartDevice(LDI* ldi)
+{
+    Qnl2_SetIf(ldi, TRUE);
+    ldi->deviceState |= kStateStarted;
+}
+
+void Qnl2_RemoveDevice(DEVICE_OBJECT* device, LDI* ldi, DEVICE_OBJECT* lower)
+{
+    Qnl2_SetIf(ldi, FALSE);
+    ldi->deviceState = 0;
+    IoDetachDevice(lower);
+    ldi->~LDI();
+    IoDeleteDevice(device);
+}
+
 NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
 {
     LDI* ldi = LdiOf(device);
     const UCHAR minor = IoGetCurrentIrpStackLocation(irp)->MinorFunction;
     DEVICE_OBJECT* lower = ldi->lower;
     if (minor == IRP_MN_START_DEVICE)
-    {
-        Qnl2_SetIf(ldi, TRUE);
-        ldi->deviceState |= kStateStarted;
-    }
+        Qnl2_StartDevice(ldi);
     if (minor == IRP_MN_STOP_DEVICE)
     {
         ldi->deviceState &= ~kStateStarted;
         Qnl2_SetIf(ldi, FALSE);
     }
     if (minor == IRP_MN_REMOVE_DEVICE)
-    {
-        Qnl2_SetIf(ldi, FALSE);
-        ldi->deviceState = 0;
-        IoDetachDevice(lower);
-        ldi->~LDI();
-        IoDeleteDevice(device);
-    }
+        Qnl2_RemoveDevice(device, ldi, lower);
     IoSkipCurrentIrpStackLocation(irp);
     return IoCallDriver(lower, irp);
 }

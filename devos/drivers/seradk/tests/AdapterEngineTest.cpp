@@ -74,7 +74,7 @@ protected:
         m_engine.engine_init();
         {
             std::lock_guard<std::recursive_mutex> guard(m_device.Link().Lock());
-            m_device.Messages().GetSinks().liveList = [this](BYTE status, const Bytes& states)
+            m_device.Messages().GetSinks().live_list_compl = [this](BYTE status, const Bytes& states)
             { m_liveList = std::make_pair(status, states); };
         }
         CardBlock early = Fma(FMA_SAP_ACTIVATE);

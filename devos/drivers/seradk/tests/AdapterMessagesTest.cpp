@@ -220,7 +220,7 @@ TEST_F(AdapterMessagesFixture, IdentifyMakesTheAdapterReadyAndOpensTheWindowedLi
     Locked(
         [&]
         {
-            m_device.Messages().GetSinks().stationStatus = [&](BYTE a, BYTE b, BYTE c, BYTE d)
+            m_device.Messages().GetSinks().station_status_compl = [&](BYTE a, BYTE b, BYTE c, BYTE d)
             { status = {a, b, c, d}; };
             m_device.Messages().adapter_identify();
             return 0;
@@ -297,7 +297,7 @@ TEST_F(AdapterMessagesFixture, LiveListAnswerOrTimeout)
         Locked(
             [&]
             {
-                m_device.Messages().GetSinks().liveList = [&](BYTE st, const Bytes& states)
+                m_device.Messages().GetSinks().live_list_compl = [&](BYTE st, const Bytes& states)
                 { result = std::make_pair(st, states); };
                 EXPECT_EQ(m_device.Messages().request_live_list(), 0);
                 EXPECT_EQ(m_device.Messages().request_station_status(), 2); // one at a time

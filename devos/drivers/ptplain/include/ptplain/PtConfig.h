@@ -56,6 +56,12 @@ const char* ConfigKeyword(int index);
 void set_config_defaults(CableConfig* config);
 // Takes one keyword's registry text (its first word); 0 taken, 1 rejected.
 int eval_config_keywords(int index, const std::string& text, CableConfig* config);
+// The shell's registry reader: one value of the logical device key as 8-bit text; 0 read,
+// 1 absent or empty, 2 not convertible.
+int read_registry(const std::string& key, const char* name, std::string* text);
+void close_registry();
+// 8-bit text of a wide text; false when a character has no 8-bit form.
+bool Unicode2Ansi(const std::u16string& wide, std::string* text);
 // Reads the logical device's key: 0 read, 1 key missing or a value rejected.
 int read_device_config(const std::string& deviceName, CableConfig* config);
 // The configuration as the 31-byte bus parameter block of a bus parameter read.

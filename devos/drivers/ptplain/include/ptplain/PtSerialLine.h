@@ -90,11 +90,11 @@ public:
     // port map.
     static std::string DevicePath(const std::string& deviceName);
 
-    bool IsOpen() const { return m_port != nullptr; }
+    bool IsOpen() const { return m_ser.device != nullptr; }
     const serial::Settings& LineSettings() const { return m_status.line; }
     const std::string& DeviceName() const { return m_deviceName; }
     const ser_status& Status() const { return m_status; }
-    ULONG WaitMask() const { return m_waitMask; }
+    ULONG WaitMask() const { return m_ser.waitMask; }
 
 private:
     bool ser_set_queue_and_timeouts();
@@ -115,14 +115,18 @@ private:
 
     IPtLineSink* m_sink = nullptr;
     Opener m_opener;
-    // The port record.
-    std::unique_ptr<serial::ISerialPort> m_port;
+    // The port record: the open port, the threads' stop flags, the reception gate.
+    struct ser_port
+    {
+        std::unique_ptr<serial::ISerialPort> device;
+        std::atomic<bool> readStop{false};
+        std::atomic<bool> eventStop{true};
+        std::atomic<bool> receptionGate{true};
+        ULONG waitMask = 0;
+    };
+    ser_port m_ser;
     std::string m_deviceName;
     bool m_rtsPatch = true;
-    ULONG m_waitMask = 0;
-    std::atomic<bool> m_receptionGate{true};
-    std::atomic<bool> m_readStop{false};
-    std::atomic<bool> m_eventStop{true};
     std::thread m_readThread;
     std::thread m_eventThread;
     ser_rcv_buffer m_rcvBuffer;

@@ -108,6 +108,14 @@ private:
 
     void InterruptThread();
     void internal_completion(CardBlock* block);
+    // The live list and a MAC event came back from the engine.
+    LONG las_event(CardBlock* block);
+    LONG mac_event(CardBlock* block);
+    // The pending simulated interrupts.
+    int ints_inc() { return ++m_pendingInterrupts; }
+    int ints_dec() { return --m_pendingInterrupts; }
+    int ints_get() const { return m_pendingInterrupts; }
+    void ints_set(int count) { m_pendingInterrupts = count; }
 
     AdapterMessages& m_messages;
     AdapterEngine& m_engine;

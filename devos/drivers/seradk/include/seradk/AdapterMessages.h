@@ -62,8 +62,8 @@ public:
     // What the request layer and the request engine hear of the management answers.
     struct Sinks
     {
-        std::function<void(BYTE status, const std::vector<BYTE>& states)> liveList;
-        std::function<void(BYTE a, BYTE b, BYTE c, BYTE d)> stationStatus;
+        std::function<void(BYTE status, const std::vector<BYTE>& states)> live_list_compl;
+        std::function<void(BYTE a, BYTE b, BYTE c, BYTE d)> station_status_compl;
         std::function<void(BYTE status, const std::vector<BYTE>& data)> readvalue_compl;
         std::function<void(BYTE status, const std::vector<BYTE>& data)> readreport_compl;
         std::function<void()> next_fdl_request;

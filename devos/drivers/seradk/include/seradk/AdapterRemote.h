@@ -83,6 +83,8 @@ public:
     // confirms, or 20 s pass).
     void port_release(int mode = 0);
     void port_stop(bool graceful);
+    // At system shutdown: the line is closed at once.
+    void l2_port_close() { port_stop(false); }
     void port_keep() { m_keep = true; }
     void port_reset();
     // Notification slot 4: the adapter stopped (while a stop waits), else the
@@ -98,6 +100,9 @@ public:
     bool IsOpen() const { return m_open; }
 
 private:
+    // Opens the line and starts the link and the message layer.
+    ULONG port_open(BYTE portNumber, ULONG lineHandle, BYTE lineFlag);
+
     AdapterLink m_link;
     CommPort m_port;
     AdapterMessages m_messages;
