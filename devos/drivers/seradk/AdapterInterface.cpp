@@ -211,15 +211,11 @@ LONG AdapterInterface::drv_l2_req(int number, CardBlock* block, Completion compl
     }
     const LONG answer = m_engine.engine_request(block);
     BRC_TRACE(TRC_DETAIL, "drv_l2_req", "Result = 0x%02X", static_cast<unsigned>(answer));
-    if (answer == L2_DIR_CON)
+    if (answer == L2_DIR_CON && block->handle == CARD_HANDLE_USER)
     {
-        {
-            std::lock_guard<std::recursive_mutex> guard(m_messages.Link().Lock());
-            if (block->handle == CARD_HANDLE_USER)
-                m_requests[static_cast<size_t>(number)] = Request{};
-        }
-        if (completion)
-            completion(block);
+        // Complete on return: the caller hands it back at once.
+        std::lock_guard<std::recursive_mutex> guard(m_messages.Link().Lock());
+        m_requests[static_cast<size_t>(number)] = Request{};
     }
     return answer;
 }

@@ -1,19 +1,26 @@
 // The serial adapter driver's device and its remote-service device controls.
 #include <seradk/SeradkFrame.h>
 
+#include <seradk/AdapterConfig.h>
 #include <seradk/AdapterEngine.h>
+#include <seradk/AdapterInterface.h>
 #include <seradk/AdapterRemote.h>
 
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 #include <l2shell/L2Apb.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <set>
+#include <thread>
 
 #define MAI6_TRACE(level, function, ...) SBUS_TRACE(level, "**MAI6", function, __VA_ARGS__)
+
+using namespace l2;
 
 namespace seradk
 {
@@ -22,6 +29,16 @@ namespace
 
 constexpr ULONG kStateInitialised = 0x4;
 constexpr ULONG kStateStarted = 0x1;
+constexpr ULONG IOCTL_L2_CLOSE = 0x88012084;
+constexpr ULONG IOCTL_L2_ALLOC_APB = 0x88012090;
+constexpr ULONG IOCTL_L2_FREE_APB = 0x88012094;
+constexpr ULONG IOCTL_L2_REQUEST = 0x88012098;
+constexpr ULONG kChannelBase = 0x300000;
+constexpr ULONG kNoChannel = 0x800000CF;
+constexpr ULONG kBadBlock = 0x800000CE;
+constexpr ULONG kNoConfig = 0x800000CB;
+constexpr ULONG kStartTimeout = 0x80000313;
+constexpr auto kReadyPatience = std::chrono::seconds(10);
 
 // The device context: the port layer with link and message layer, the request engine and
 // the remote-service channel.
@@ -33,7 +50,16 @@ struct AdapterStack
     }
     AdapterDevice device;
     AdapterEngine engine{device.Messages()};
+    AdapterInterface brc{device.Messages(), engine};
     AdapterRemote remote{device};
+};
+
+// A layer-2 request block held for its caller.
+struct L2Record
+{
+    CardBlock block;
+    BYTE* apb = nullptr;
+    IRP* irp = nullptr;
 };
 
 // A remote-service request held for its caller.
@@ -60,6 +86,11 @@ struct LDI
     std::unique_ptr<AdapterStack> stack;
     std::mutex recordsLock;
     std::map<IRP*, std::unique_ptr<TsRecord>> records;
+    // The layer-2 channel: its handle, the request blocks given out and those held.
+    ULONG channel = 0;
+    std::set<BYTE*> apbs;
+    std::map<int, std::unique_ptr<L2Record>> l2Records;
+    int nextRecord = 0;
 };
 
 LDI* LdiOf(DEVICE_OBJECT* device)
@@ -215,6 +246,203 @@ NTSTATUS TsRequest(LDI* ldi, IRP* irp, BYTE* buffer)
     return STATUS_PENDING;
 }
 
+// ---------------------------------------------------------------------------------------
+// Layer-2 channel
+
+// The card request block of an APB, with its buffers.
+void BlockFromApb(const BYTE* apb, CardBlock* block)
+{
+    *block = CardBlock{};
+    block->opcode = apb[l2::APB_OPCODE];
+    block->handle = CARD_HANDLE_USER;
+    block->svc = apb[l2::APB_SVC];
+    block->st = apb[l2::APB_ST];
+    block->sap = apb[l2::APB_SAP];
+    block->sapAttribute = apb[17];
+    block->rsp_len = apb[l2::APB_RESP_LEN];
+    block->rsp_st = apb[l2::APB_RSP_ST];
+    block->snd_len = apb[l2::APB_REQ_LEN];
+    block->rem_adr = apb[l2::APB_REM_ADR];
+    block->addr2 = apb[l2::APB_BYTE20];
+    block->req_fc = apb[l2::APB_REQ_FC];
+    block->rsap = apb[l2::APB_RSAP];
+    block->lsap = apb[l2::APB_LSAP];
+    block->prefix.assign(apb + 24, apb + 28);
+    if ((block->opcode & 0x1F) == L2_MAC_REQUEST_LOW || (block->opcode & 0x1F) == L2_MAC_REQUEST_HIGH ||
+        block->opcode == L2_FLC_REQUEST)
+    {
+        const auto* data = static_cast<const BYTE*>(
+            LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), block->snd_len == 0 ? 1 : block->snd_len));
+        if (data != nullptr && block->snd_len != 0)
+            block->snd_buf.assign(data, data + block->snd_len);
+    }
+}
+
+// The confirmation back into the APB and its buffers.
+void BlockToApb(const CardBlock& block, BYTE* apb)
+{
+    apb[l2::APB_OPCODE] = block.opcode;
+    if (block.opcode == L2_FMA_CONFIRM || block.opcode == L2_FMA_INDICATION)
+    {
+        apb[l2::APB_ST] = block.st;
+        return;
+    }
+    apb[l2::APB_RSP_ST] = block.rsp_st;
+    apb[l2::APB_REM_ADR] = block.rem_adr;
+    apb[l2::APB_BYTE20] = block.addr2;
+    apb[l2::APB_REQ_FC] = block.req_fc;
+    apb[l2::APB_RSAP] = block.rsap;
+    apb[l2::APB_LSAP] = block.lsap;
+    if (block.opcode == L2_MAC_INDICATION_LOW || block.opcode == L2_MAC_INDICATION_HIGH)
+    {
+        // Received data into the receive buffer, at most its size.
+        const BYTE room = apb[l2::APB_REQ_LEN];
+        auto* data = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), room == 0 ? 1 : room));
+        const BYTE count = std::min<BYTE>(block.snd_len, room);
+        if (data != nullptr)
+            std::copy_n(block.snd_buf.begin(), std::min<size_t>(count, block.snd_buf.size()), data);
+        apb[l2::APB_REQ_LEN] = data != nullptr ? count : 0;
+        return;
+    }
+    // A response the adapter gave itself.
+    const BYTE room = apb[l2::APB_RESP_LEN];
+    auto* response = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), room == 0 ? 1 : room));
+    const size_t count = std::min<size_t>(block.rsp_buf.size(), room);
+    if (response != nullptr)
+        std::copy_n(block.rsp_buf.begin(), count, response);
+    apb[l2::APB_RESP_LEN] = response != nullptr ? static_cast<BYTE>(count) : 0;
+}
+
+// Opens the layer-2 channel: configuration, port, engine, device start, and the adapter's
+// readiness (the open waits for it).
+ULONG open_channel(LDI* ldi, const std::string& name)
+{
+    if (ldi->channel != 0)
+        return kNoChannel; // one layer-2 channel
+    AdapterStack& stack = *ldi->stack;
+    AdapterConfig config;
+    AdapterSettings settings;
+    if (read_config(name, &config, &settings) != 0)
+        return kNoConfig;
+    stack.device.Settings() = settings;
+    if (stack.device.port_register(settings.deviceId, settings.portNumber, 1) != 0)
+        return ADAPTER_NO_MEMORY;
+    ULONG result = stack.device.l2_port_open(settings.deviceId, settings.portNumber, 0, 0);
+    if (result == 0)
+    {
+        stack.engine.engine_init();
+        stack.brc.device_init();
+        result = stack.brc.device_start(config);
+    }
+    if (result == 0)
+    {
+        const auto until = std::chrono::steady_clock::now() + kReadyPatience;
+        bool ready = false;
+        while (!ready && std::chrono::steady_clock::now() < until)
+        {
+            {
+                std::lock_guard<std::recursive_mutex> guard(stack.device.Link().Lock());
+                ready = !stack.device.Messages().AdapterNotReady();
+            }
+            if (!ready)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!ready)
+            result = kStartTimeout;
+    }
+    if (result != 0)
+    {
+        stack.device.port_release(1);
+        return result;
+    }
+    ldi->channel = kChannelBase | 1;
+    return stack.device.open_capabilities(ldi->channel);
+}
+
+ULONG close_channel(LDI* ldi, ULONG handle)
+{
+    if (ldi->channel == 0 || (handle & 0xFFFF) != (ldi->channel & 0xFFFF))
+        return kNoChannel;
+    ldi->channel = 0;
+    ldi->stack->device.port_release(1);
+    ldi->stack->brc.device_uninit();
+    // Blocks still held go back without confirmation.
+    std::map<int, std::unique_ptr<L2Record>> held;
+    {
+        std::lock_guard<std::mutex> guard(ldi->recordsLock);
+        held.swap(ldi->l2Records);
+    }
+    for (auto& [number, record] : held)
+    {
+        KIRQL irql;
+        IoAcquireCancelSpinLock(&irql);
+        IoSetCancelRoutine(record->irp, nullptr);
+        IoReleaseCancelSpinLock(irql);
+        l2::Put32(static_cast<BYTE*>(record->irp->AssociatedIrp.SystemBuffer), 12, l2::L2_ERR_RETURNED);
+        Complete(record->irp, STATUS_SUCCESS, 16);
+    }
+    return 0;
+}
+
+// A layer-2 request block: answered at once, or held until the engine hands it back.
+NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
+{
+    auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(buffer, 4), l2::APB_SIZE));
+    if (apb == nullptr || ldi->channel == 0)
+    {
+        l2::Put32(buffer, 12, apb == nullptr ? kBadBlock : kNoChannel);
+        return Complete(irp, STATUS_SUCCESS, 16);
+    }
+    auto record = std::make_unique<L2Record>();
+    BlockFromApb(apb, &record->block);
+    record->apb = apb;
+    record->irp = irp;
+    L2Record* held = record.get();
+    int number = 0;
+    {
+        std::lock_guard<std::mutex> guard(ldi->recordsLock);
+        number = ldi->nextRecord;
+        ldi->nextRecord = (ldi->nextRecord + 1) % ADAPTER_REQUESTS;
+        ldi->l2Records[number] = std::move(record);
+    }
+    IoMarkIrpPending(irp);
+    const LONG answer = ldi->stack->brc.drv_l2_req(number, &held->block,
+                                                  [ldi, number](CardBlock*)
+                                                  {
+                                                      std::unique_ptr<L2Record> done;
+                                                      {
+                                                          std::lock_guard<std::mutex> guard(ldi->recordsLock);
+                                                          auto it = ldi->l2Records.find(number);
+                                                          if (it == ldi->l2Records.end())
+                                                              return;
+                                                          done = std::move(it->second);
+                                                          ldi->l2Records.erase(it);
+                                                      }
+                                                      BlockToApb(done->block, done->apb);
+                                                      l2::Put32(static_cast<BYTE*>(done->irp->AssociatedIrp.SystemBuffer),
+                                                                12, 0);
+                                                      Complete(done->irp, STATUS_SUCCESS, 16);
+                                                  });
+    if (answer == L2_NOT_DIR_CON)
+        return STATUS_PENDING; // completed when the block comes back
+    // Complete on return (L2_DIR_CON), or refused.
+    std::unique_ptr<L2Record> done;
+    {
+        std::lock_guard<std::mutex> guard(ldi->recordsLock);
+        auto it = ldi->l2Records.find(number);
+        if (it != ldi->l2Records.end())
+        {
+            done = std::move(it->second);
+            ldi->l2Records.erase(it);
+        }
+    }
+    if (done && answer == L2_DIR_CON)
+        BlockToApb(done->block, apb);
+    l2::Put32(buffer, 12, static_cast<ULONG>(answer));
+    Complete(irp, STATUS_SUCCESS, 16);
+    return STATUS_PENDING;
+}
+
 NTSTATUS DeviceControl(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
 {
     auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
@@ -246,9 +474,58 @@ NTSTATUS DeviceControl(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
         if (input != 16)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
         return TsRequest(ldi, irp, buffer);
+    case IOCTL_L2_OPEN:
+    {
+        if (input != 8)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        std::string name;
+        for (char16_t c : ArenaText(l2::Get32(buffer, 0)))
+            name.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+        l2::Put32(buffer, 4, open_channel(ldi, name));
+        return Complete(irp, STATUS_SUCCESS, 8);
+    }
+    case IOCTL_L2_CLOSE:
+        if (input != 8)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        l2::Put32(buffer, 4, close_channel(ldi, l2::Get32(buffer, 0)));
+        return Complete(irp, STATUS_SUCCESS, 8);
+    case IOCTL_L2_ALLOC_APB:
+    {
+        if (input != 12)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        auto* target = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(buffer, 4), 4));
+        auto* apb = target != nullptr ? static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE)) : nullptr;
+        if (apb != nullptr)
+        {
+            std::fill(apb, apb + l2::APB_SIZE, 0);
+            std::lock_guard<std::mutex> guard(ldi->recordsLock);
+            ldi->apbs.insert(apb);
+            l2::Put32(target, 0, LowMemoryArena::Address32(apb));
+        }
+        l2::Put32(buffer, 8, apb != nullptr ? 0 : (target == nullptr ? kBadBlock : ADAPTER_NO_MEMORY));
+        return Complete(irp, STATUS_SUCCESS, 12);
+    }
+    case IOCTL_L2_FREE_APB:
+    {
+        if (input != 12)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(buffer, 4), l2::APB_SIZE));
+        bool known = false;
+        {
+            std::lock_guard<std::mutex> guard(ldi->recordsLock);
+            known = apb != nullptr && ldi->apbs.erase(apb) != 0;
+        }
+        if (known)
+            LowMemoryArena::Free(apb);
+        l2::Put32(buffer, 8, known ? 0 : kBadBlock);
+        return Complete(irp, STATUS_SUCCESS, 12);
+    }
+    case IOCTL_L2_REQUEST:
+        if (input != 16)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        return L2Request(ldi, irp, buffer);
     default:
-        // The layer-2 controls of this device are not served here; the open without
-        // waiting is not served by this driver at all.
+        // The open without waiting is not served by this driver.
         return Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
     }
 }
@@ -278,9 +555,20 @@ NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp)
         {
             std::lock_guard<std::mutex> guard(ldi->createClose);
             if (ldi->openCount > 0 && --ldi->openCount == 0)
+            {
+                if (ldi->channel != 0)
+                    close_channel(ldi, ldi->channel);
                 gone = std::move(ldi->stack); // dispose_device
+            }
         }
         gone.reset();
+        if (ldi->openCount == 0)
+        {
+            std::lock_guard<std::mutex> guard(ldi->recordsLock);
+            for (BYTE* apb : ldi->apbs)
+                LowMemoryArena::Free(apb);
+            ldi->apbs.clear();
+        }
         return Complete(irp, STATUS_SUCCESS, 0);
     }
     case IRP_MJ_CLEANUP:

@@ -218,7 +218,8 @@ TEST_F(AdapterInterfaceFixture, RequestsComeBackThroughTheInterruptWork)
     modify.opcode = L2_FMA_REQUEST;
     modify.svc = FMA_SAP_MODIFY;
     EXPECT_EQ(m_interface.drv_l2_req(4, &modify, record), L2_DIR_CON);
-    EXPECT_EQ(count(), 1u);
+    EXPECT_EQ(modify.opcode, L2_FMA_CONFIRM);
+    EXPECT_EQ(count(), 0u); // complete on return: no completion runs
 
     CardBlock send;
     send.opcode = L2_MAC_REQUEST_LOW;
@@ -230,8 +231,8 @@ TEST_F(AdapterInterfaceFixture, RequestsComeBackThroughTheInterruptWork)
     send.snd_len = 2;
     EXPECT_EQ(m_interface.drv_l2_req(7, &send, record), L2_NOT_DIR_CON);
     EXPECT_EQ(send.usr, 7 << 5);
-    ASSERT_TRUE(SoonTrue([&] { return count() == 2; }));
-    EXPECT_EQ(completed[1], &send);
+    ASSERT_TRUE(SoonTrue([&] { return count() == 1; }));
+    EXPECT_EQ(completed[0], &send);
     EXPECT_EQ(send.opcode, L2_MAC_CONFIRM_LOW);
     EXPECT_EQ(send.rsp_st, 0);
     EXPECT_EQ(sim.Received().back(), (Bytes{0, 12, 20, 12, 0x71, 0x72}));
@@ -244,7 +245,7 @@ TEST_F(AdapterInterfaceFixture, RequestsComeBackThroughTheInterruptWork)
     receive.snd_buf = Bytes(8, 0);
     EXPECT_EQ(m_interface.drv_l2_req(9, &receive, record), L2_NOT_DIR_CON);
     EXPECT_EQ(m_interface.sap_deactivate(AdapterSapRecord{12, 0, 0, 0, 0, 0}), 0);
-    ASSERT_TRUE(SoonTrue([&] { return count() == 3; }));
+    ASSERT_TRUE(SoonTrue([&] { return count() == 2; }));
     EXPECT_EQ(receive.opcode, L2_FLC_IND_RES_WITHDRAW);
     EXPECT_FALSE([&] {
         std::lock_guard<std::recursive_mutex> guard(m_device.Link().Lock());
@@ -258,7 +259,7 @@ TEST_F(AdapterInterfaceFixture, RequestsComeBackThroughTheInterruptWork)
     EXPECT_NE(m_interface.drv_l2_req(10, &stray, record), L2_DIR_CON);
     EXPECT_EQ(m_interface.Exceptions(), before + 1);
     EXPECT_NE(m_interface.drv_l2_req(ADAPTER_REQUESTS, &send, record), L2_DIR_CON);
-    EXPECT_EQ(count(), 3u);
+    EXPECT_EQ(count(), 2u);
 }
 
 } // namespace seradk_interface_tests

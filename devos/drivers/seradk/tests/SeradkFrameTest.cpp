@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 namespace seradk_frame_tests
@@ -186,6 +187,117 @@ TEST(SeradkFrame, RemoteServiceControls)
     EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
     Unload(loaded);
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore + 3); // the three blocks are the test's own
+}
+
+// The layer-2 channel of the seradk build: the open waits for the adapter to identify and
+// returns the channel with the firmware's capabilities; a SAP is activated at once, a
+// send goes out as a data message and comes back confirmed, a receive request takes the
+// adapter's data message.
+TEST(SeradkFrame, LayerTwoChannel)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    CAdapterSim sim;
+    sim.SetResponder(
+        [](const Bytes& request) -> std::vector<Bytes>
+        {
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
+                return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '7', '9'}};
+            return {};
+        });
+    const std::string key = std::string(kLogDevicesPath) + "\\ADK";
+    KhRegSetString(key, "device", u"9");
+    KhRegSetString(key, "UseQuillon", u"1");
+    KhRegSetString(key, "ComDriverName", std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
+
+    Loaded loaded = Load(false);
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(loaded.link, KernelMode, &file), STATUS_SUCCESS);
+    FrameUser user(file);
+    auto* name = static_cast<char16_t*>(LowMemoryArena::Allocate(8));
+    std::copy_n(u"ADK", 4, name);
+    std::vector<BYTE> open(8, 0);
+    l2::Put32(open.data(), 0, LowMemoryArena::Address32(name));
+    ASSERT_EQ(user.Call(IOCTL_L2_OPEN, open), STATUS_SUCCESS);
+    LowMemoryArena::Free(name);
+    const ULONG handle = l2::Get32(open.data(), 4);
+    EXPECT_EQ(handle, 0x370001u); // firmware 79: bits 16, 17 and 18
+
+    auto* word = static_cast<BYTE*>(LowMemoryArena::Allocate(4));
+    std::vector<BYTE> alloc(12, 0);
+    l2::Put32(alloc.data(), 4, LowMemoryArena::Address32(word));
+    ASSERT_EQ(user.Call(0x88012090, alloc), STATUS_SUCCESS);
+    ASSERT_EQ(l2::Get32(alloc.data(), 8), 0u);
+    auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(word, 0), l2::APB_SIZE));
+    ASSERT_NE(apb, nullptr);
+    const auto request = [&](KhOverlapped* overlapped = nullptr)
+    {
+        std::vector<BYTE> control(16, 0);
+        l2::Put32(control.data(), 0, handle);
+        l2::Put32(control.data(), 4, LowMemoryArena::Address32(apb));
+        const NTSTATUS status = user.Call(0x88012098, control, overlapped);
+        return std::make_pair(status, l2::Get32(control.data(), 12));
+    };
+
+    std::fill(apb, apb + l2::APB_SIZE, 0);
+    apb[l2::APB_OPCODE] = l2::L2_FMA_REQUEST;
+    apb[l2::APB_SVC] = 0; // SAP activation
+    apb[l2::APB_SAP] = 10;
+    auto [status, result] = request();
+    EXPECT_EQ(status, STATUS_SUCCESS);
+    EXPECT_EQ(result, 1u); // answered at once
+    EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FMA_CONFIRM);
+    EXPECT_EQ(apb[l2::APB_ST], 0);
+
+    auto* data = static_cast<BYTE*>(LowMemoryArena::Allocate(16));
+    data[0] = 0x31;
+    data[1] = 0x32;
+    std::fill(apb, apb + l2::APB_SIZE, 0);
+    apb[l2::APB_OPCODE] = l2::L2_MAC_REQUEST_LOW;
+    apb[l2::APB_REQ_FC] = l2::L2_SRD_LOW;
+    apb[l2::APB_REM_ADR] = 0x85;
+    apb[l2::APB_RSAP] = 20;
+    apb[l2::APB_LSAP] = 10;
+    apb[l2::APB_REQ_LEN] = 2;
+    l2::Put32(apb, l2::APB_REQ_BUF, LowMemoryArena::Address32(data));
+    std::tie(status, result) = request();
+    EXPECT_EQ(status, STATUS_SUCCESS);
+    EXPECT_EQ(result, 0u); // held and confirmed later
+    EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(apb[l2::APB_RSP_ST], 0);
+    EXPECT_EQ(sim.Received().back(), (Bytes{0, 12, 20, 10, 0x31, 0x32}));
+
+    std::fill(apb, apb + l2::APB_SIZE, 0);
+    apb[l2::APB_OPCODE] = l2::L2_FLC_REQUEST;
+    apb[l2::APB_REQ_FC] = l2::L2_IND_RESOURCE_PROVIDE;
+    apb[l2::APB_LSAP] = 10;
+    apb[l2::APB_REQ_LEN] = 16;
+    l2::Put32(apb, l2::APB_REQ_BUF, LowMemoryArena::Address32(data));
+    KhOverlapped overlapped;
+    std::vector<BYTE> control(16, 0);
+    l2::Put32(control.data(), 0, handle);
+    l2::Put32(control.data(), 4, LowMemoryArena::Address32(apb));
+    ASSERT_EQ(user.Call(0x88012098, control, &overlapped), STATUS_PENDING);
+    sim.Send({0, 12, 10, 40, 'h', 'i'});
+    LARGE_INTEGER timeout;
+    timeout.QuadPart = -10LL * 1000 * 10000;
+    ULONG returned = 0;
+    ASSERT_EQ(KhWaitOverlapped(&overlapped, &timeout, &returned), STATUS_SUCCESS);
+    EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_MAC_INDICATION_LOW);
+    EXPECT_EQ(apb[l2::APB_REQ_LEN], 2);
+    EXPECT_EQ((Bytes{data[0], data[1]}), (Bytes{'h', 'i'}));
+    EXPECT_EQ(apb[l2::APB_RSAP], 40);
+    EXPECT_EQ(apb[l2::APB_REM_ADR], 0x81);
+
+    std::vector<BYTE> close(8, 0);
+    l2::Put32(close.data(), 0, handle);
+    ASSERT_EQ(user.Call(0x88012084, close), STATUS_SUCCESS);
+    EXPECT_EQ(l2::Get32(close.data(), 4), 0u);
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS); // the block goes with the last close
+    Unload(loaded);
+    LowMemoryArena::Free(data);
+    LowMemoryArena::Free(word);
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
 }
 
 } // namespace seradk_frame_tests

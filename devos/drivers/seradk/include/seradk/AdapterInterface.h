@@ -80,8 +80,9 @@ public:
     // Checks the configuration, builds the start parameters and the bus parameter block and
     // starts the engine; 0 or 0x80000312. Readiness follows as link-state codes.
     ULONG device_start(const AdapterConfig& config);
-    // Passes a request on (record number 0..472): L2_DIR_CON when it was completed at once
-    // (the completion has run), L2_NOT_DIR_CON when the engine keeps it.
+    // Passes a request on (record number 0..472): L2_DIR_CON when it is complete on return
+    // (the caller hands it back; the completion does not run), L2_NOT_DIR_CON when the
+    // engine keeps it (the completion runs when it comes back).
     LONG drv_l2_req(int number, CardBlock* block, Completion completion);
     // The interrupt work: completed blocks back to their requests.
     void l2_int_handler();
