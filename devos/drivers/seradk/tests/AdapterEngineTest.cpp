@@ -231,6 +231,23 @@ TEST_F(AdapterEngineFixture, DataBothWaysOnOlderFirmware)
     EXPECT_EQ(receive.rem_adr, 0x81);
     EXPECT_EQ(receive.addr2, 0x80);
     EXPECT_EQ((Bytes{receive.snd_buf[0], receive.snd_buf[1]}), (Bytes{0x41, 0x42}));
+
+    // A message for the default SAP 255 comes from station 1.
+    CardBlock activateDefault = Fma(FMA_SAP_ACTIVATE);
+    activateDefault.sap = 255;
+    ASSERT_EQ(m_engine.engine_request(&activateDefault), L2_DIR_CON);
+    ASSERT_EQ(activateDefault.st, 0);
+    CardBlock receiveDefault;
+    receiveDefault.opcode = L2_FLC_REQUEST;
+    receiveDefault.req_fc = L2_IND_RESOURCE_PROVIDE;
+    receiveDefault.lsap = 255;
+    receiveDefault.snd_buf = Bytes(4, 0);
+    ASSERT_EQ(m_engine.engine_request(&receiveDefault), L2_NOT_DIR_CON);
+    sim.Send({0, 12, 0xFF, 0xFF, 0x5A});
+    EXPECT_EQ(Next(), &receiveDefault);
+    EXPECT_EQ(receiveDefault.rem_adr, 1);
+    EXPECT_EQ(receiveDefault.addr2, 0);
+    EXPECT_EQ(receiveDefault.snd_len, 1);
 }
 
 // Newer firmware over the windowed link: class-4 data messages, a status request answered
