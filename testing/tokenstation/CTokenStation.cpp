@@ -95,11 +95,30 @@ void CTokenStation::StartMaster(BYTE address, BYTE driver, int holdMs)
     m_masterActive = true;
 }
 
+void CTokenStation::AddGapMaster(BYTE address, BYTE next)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_gapAddress = address;
+    m_gapNext = next;
+}
+
 // The second master's turn: after holding the token for a while it passes it on, to the
 // driver once that is in the ring, else to itself; every third hold alone it probes the
 // driver's address.
 void CTokenStation::MasterTick()
 {
+    if (m_gapHolding && std::chrono::steady_clock::now() - m_gapSince > std::chrono::milliseconds(5))
+    {
+        m_gapHolding = false;
+        Write({0xDC, m_gapNext, m_gapAddress});
+        if (m_masterActive && m_gapNext == m_masterAddress)
+        {
+            // The peer's own master takes it: the frame does not come back over the line.
+            ++m_masterTokens;
+            m_holding = true;
+            m_holdStart = std::chrono::steady_clock::now();
+        }
+    }
     if (!m_masterActive || !m_holding ||
         std::chrono::steady_clock::now() - m_holdStart < std::chrono::milliseconds(m_holdMs))
         return;
@@ -254,6 +273,12 @@ void CTokenStation::Parse()
         else if (frame[0] == 0xDC)
         {
             Note("token " + std::to_string(frame[2]) + " -> " + std::to_string(frame[1]));
+            if (frame[1] == m_gapAddress && m_gapAddress != 0xFF)
+            {
+                ++m_gapTokens;
+                m_gapHolding = true;
+                m_gapSince = std::chrono::steady_clock::now();
+            }
             if (m_masterActive && frame[1] == m_masterAddress && frame[2] != m_masterAddress)
             {
                 ++m_masterTokens;
@@ -266,6 +291,15 @@ void CTokenStation::Parse()
 
 void CTokenStation::HandleSd1(BYTE da, BYTE sa, BYTE fc)
 {
+    if (da == m_gapAddress && m_gapAddress != 0xFF)
+    {
+        if (fc == 0x49)
+        {
+            Note(std::to_string(da) + ": master status");
+            Write(Sd1(sa, m_gapAddress, 0x20));
+        }
+        return;
+    }
     if (m_masterActive && da == m_masterAddress)
     {
         if (fc == 0x49)

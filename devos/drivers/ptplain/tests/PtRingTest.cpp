@@ -243,4 +243,22 @@ TEST_F(PtRingFixture, LostTokenIsRecovered)
     EXPECT_EQ(sent->second, Bytes{0x44});
 }
 
+// A master that answers a gap probe as ready for the ring becomes the station's next
+// station: the token goes to it, and it passes it on to the master after it.
+TEST_F(PtRingFixture, ANewMasterInTheGapBecomesTheNextStation)
+{
+    CTokenStation peer(std::vector<BYTE>{});
+    peer.StartMaster(10, 2);
+    Start(peer, Ring(2, 15, 1));
+    ASSERT_TRUE(RingEventually([&] { return m_protocol.Joined() && peer.MasterTokens() >= 1; }));
+    EXPECT_EQ(m_protocol.NextStation(), 10);
+    peer.AddGapMaster(5, 10);
+    ASSERT_TRUE(RingEventually([&] { return m_protocol.NextStation() == 5; }));
+    ASSERT_TRUE(RingEventually([&] { return peer.GapMasterTokens() >= 2; }));
+    EXPECT_TRUE(HasFrame(peer, {0xDC, 5, 2}));
+    EXPECT_EQ(m_protocol.ListFindStationCopy(5)->status, 0x20);
+    const int before = peer.MasterTokens();
+    ASSERT_TRUE(RingEventually([&] { return peer.MasterTokens() > before; })); // through the new master
+}
+
 } // namespace pt_ring_tests

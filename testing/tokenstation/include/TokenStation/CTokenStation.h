@@ -50,6 +50,10 @@ public:
     void StartMaster(BYTE address, BYTE driver, int holdMs = 20);
     // The master falls silent: no token, no answer.
     void StopMaster() { m_masterActive = false; }
+    // A further master at `address` that answers status requests as ready for the ring and
+    // passes every token it gets on to `next`.
+    void AddGapMaster(BYTE address, BYTE next);
+    int GapMasterTokens() const { return m_gapTokens; }
     // Tokens the master received from the driver.
     int MasterTokens() const { return m_masterTokens; }
     bool DriverInRing() const { return m_driverInRing; }
@@ -107,4 +111,9 @@ private:
     int m_selfPasses = 0;
     std::atomic<bool> m_driverInRing{false};
     std::atomic<int> m_masterTokens{0};
+    BYTE m_gapAddress = 0xFF;
+    BYTE m_gapNext = 0xFF;
+    bool m_gapHolding = false;
+    std::chrono::steady_clock::time_point m_gapSince{};
+    std::atomic<int> m_gapTokens{0};
 };
