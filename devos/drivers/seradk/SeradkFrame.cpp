@@ -11,6 +11,7 @@
 #include <l2shell/L2Apb.h>
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -91,6 +92,13 @@ struct LDI
     std::set<BYTE*> apbs;
     std::map<int, std::unique_ptr<L2Record>> l2Records;
     int nextRecord = 0;
+    // FDL requests waiting for the adapter's answer, by list.
+    AdapterConfig config;
+    std::deque<std::pair<IRP*, BYTE*>> stationListWaiting;
+    std::deque<std::pair<IRP*, BYTE*>> readValueWaiting;
+    std::deque<std::pair<IRP*, BYTE*>> reportWaiting;
+    bool liveListOutstanding = false;
+    bool fdlOutstanding = false;
 };
 
 LDI* LdiOf(DEVICE_OBJECT* device)
@@ -313,6 +321,241 @@ void BlockToApb(const CardBlock& block, BYTE* apb)
     apb[l2::APB_RESP_LEN] = response != nullptr ? static_cast<BYTE>(count) : 0;
 }
 
+// ---------------------------------------------------------------------------------------
+// FDL services answered through management requests
+
+constexpr BYTE kFdlConfirm = 129;
+constexpr BYTE kFdlDone = 130;
+
+BYTE* FdlBuffer(BYTE* apb, size_t size)
+{
+    return static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), size == 0 ? 1 : size));
+}
+
+// Hands every block of a list back with its result and data.
+void complete_fdl_list(std::deque<std::pair<IRP*, BYTE*>>& list, BYTE status, const std::vector<BYTE>& data)
+{
+    for (auto& [irp, apb] : list)
+    {
+        apb[l2::APB_OPCODE] = kFdlDone;
+        apb[l2::APB_FDL_ST] = status;
+        BYTE* out = data.empty() ? nullptr : FdlBuffer(apb, data.size());
+        if (out != nullptr)
+            std::copy(data.begin(), data.end(), out);
+        apb[l2::APB_FDL_LEN] = out != nullptr ? static_cast<BYTE>(data.size()) : 0;
+        l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
+        Complete(irp, STATUS_SUCCESS, 16);
+    }
+    list.clear();
+}
+
+// The 31-octet bus parameter block of the configuration, patched for the reader.
+std::vector<BYTE> ConfigBusParameters(const AdapterConfig& config)
+{
+    std::vector<BYTE> block(31, 0);
+    block[0] = config.highest_adr;
+    block[1] = config.ts_adr;
+    Put16(block.data(), 2, config.act_station ? 1 : 0);
+    Put16(block.data(), 4, config.baudrate);
+    Put16(block.data(), 8, config.retries);
+    block[10] = 255;
+    Put16(block.data(), 12, config.tslot);
+    Put16(block.data(), 14, config.tqui);
+    const int idle = (static_cast<int>(config.tid1) - config.tqui - 35) / 2;
+    Put16(block.data(), 16, static_cast<WORD>(idle > 0 ? idle : 0));
+    Put16(block.data(), 18, config.trdy);
+    Put16(block.data(), 20, config.tid2);
+    l2::Put32(block.data(), 22, config.ttr * 256);
+    block[26] = config.tgap;
+    Put16(block.data(), 27, 1);
+    return block;
+}
+
+// The adapter's 20-octet bus parameter answer as the 31-octet block.
+std::vector<BYTE> AnswerBusParameters(const std::vector<BYTE>& answer)
+{
+    std::vector<BYTE> block(31, 0);
+    if (answer.size() < 17)
+        return block;
+    block[0] = answer[14];
+    block[1] = answer[13];
+    Put16(block.data(), 2, answer[16]);
+    static constexpr BYTE kIndexOfCode[] = {0, 1, 3, 4, 7, 12, 2, 5, 6, 8, 10, 11};
+    const BYTE code = answer[12];
+    Put16(block.data(), 4, code < sizeof(kIndexOfCode) && code != 2 ? kIndexOfCode[code] : 3);
+    Put16(block.data(), 8, answer[15]);
+    Put16(block.data(), 12, Get16(answer.data(), 2));
+    Put16(block.data(), 14, answer[10]);
+    const int idle = (static_cast<int>(Get16(answer.data(), 4)) - answer[10] - 35) / 2;
+    Put16(block.data(), 16, static_cast<WORD>(idle > 0 ? idle : 0));
+    Put16(block.data(), 18, Get16(answer.data(), 8));
+    Put16(block.data(), 20, Get16(answer.data(), 6));
+    l2::Put32(block.data(), 22, Get16(answer.data(), 0));
+    block[26] = answer[11];
+    return block;
+}
+
+// The adapter's statistics as the 60-octet report; the result by the report's kind.
+BYTE AnswerReport(const std::vector<BYTE>& answer, std::vector<BYTE>* report)
+{
+    report->clear();
+    if (answer.size() < 4 || answer[0] == 0)
+        return 40;
+    const auto be16 = [&](size_t at) -> WORD
+    { return at + 1 < answer.size() ? static_cast<WORD>(answer[at] << 8 | answer[at + 1]) : 0; };
+    const auto be32 = [&](size_t at) -> ULONG
+    { return at + 3 < answer.size() ? static_cast<ULONG>(be16(at)) << 16 | be16(at + 2) : 0; };
+    report->assign(60, 0);
+    Put16(report->data(), 0, be16(1));
+    const size_t one = 3;
+    const size_t two = one + answer[one];
+    BYTE* r = report->data();
+    r[2] = 30;
+    r[3] = 1;
+    Put16(r, 4, 1);
+    for (size_t at : {2, 8, 10, 12, 24, 26, 28})
+        if (at >= 6)
+            Put16(r, static_cast<ULONG>(2 + at), be16(one + at));
+    l2::Put32(r, 2 + 16, be32(one + 16));
+    r[32] = 28;
+    r[33] = 2;
+    Put16(r, 34, 1);
+    for (size_t at : {8, 14})
+        Put16(r, static_cast<ULONG>(32 + at), be16(two + at));
+    for (size_t at : {4, 10, 22})
+        l2::Put32(r, static_cast<ULONG>(32 + at), be32(two + at));
+    switch (answer[0])
+    {
+    case 1:
+        return 41;
+    case 2:
+        return 0;
+    case 4:
+        return 42;
+    default:
+        return 40;
+    }
+}
+
+// Starts the next management request a waiting FDL request needs.
+void next_fdl_request(LDI* ldi)
+{
+    AdapterStack& stack = *ldi->stack;
+    if (!ldi->stationListWaiting.empty() && !ldi->liveListOutstanding)
+    {
+        ldi->liveListOutstanding = stack.engine.request_live_list() == 0;
+        return;
+    }
+    if (ldi->fdlOutstanding)
+        return;
+    if (!ldi->readValueWaiting.empty())
+        ldi->fdlOutstanding = stack.device.Messages().request_bus_parameters() == 0;
+    else if (!ldi->reportWaiting.empty())
+        ldi->fdlOutstanding = stack.device.Messages().request_statistics() == 0;
+}
+
+void HookFdlCompletions(LDI* ldi)
+{
+    AdapterMessages::Sinks& sinks = ldi->stack->device.Messages().GetSinks();
+    sinks.live_list_compl = [ldi](BYTE status, const std::vector<BYTE>& states)
+    {
+        ldi->liveListOutstanding = false;
+        complete_fdl_list(ldi->stationListWaiting, status, states);
+    };
+    sinks.readvalue_compl = [ldi](BYTE status, const std::vector<BYTE>& answer)
+    {
+        ldi->fdlOutstanding = false;
+        complete_fdl_list(ldi->readValueWaiting, status, answer.empty() ? answer : AnswerBusParameters(answer));
+    };
+    sinks.readreport_compl = [ldi](BYTE status, const std::vector<BYTE>& answer)
+    {
+        ldi->fdlOutstanding = false;
+        std::vector<BYTE> report;
+        if (!answer.empty())
+            status = AnswerReport(answer, &report);
+        complete_fdl_list(ldi->reportWaiting, status, report);
+    };
+    sinks.next_fdl_request = [ldi] { next_fdl_request(ldi); };
+}
+
+// An FDL request: answered at once (the result), or waiting in its list (0).
+ULONG fdl_request(LDI* ldi, IRP* irp, BYTE* apb)
+{
+    AdapterStack& stack = *ldi->stack;
+    const BYTE room = apb[l2::APB_FDL_LEN];
+    std::lock_guard<std::recursive_mutex> guard(stack.device.Link().Lock());
+    switch (apb[l2::APB_FDL_SVC])
+    {
+    case l2::L2_FDL_READ_BUSPAR:
+        apb[l2::APB_OPCODE] = kFdlConfirm;
+        if (room < 31 || FdlBuffer(apb, 31) == nullptr)
+        {
+            apb[l2::APB_FDL_ST] = 11;
+            return 1;
+        }
+        if (!stack.device.is_bus_adapter())
+        {
+            // The adapter tells its own bus parameters.
+            ldi->readValueWaiting.emplace_back(irp, apb);
+            if (!ldi->fdlOutstanding)
+                ldi->fdlOutstanding = stack.device.Messages().request_bus_parameters() == 0;
+            return 0;
+        }
+        {
+            const std::vector<BYTE> block = ConfigBusParameters(ldi->config);
+            std::copy(block.begin(), block.end(), FdlBuffer(apb, 31));
+        }
+        apb[l2::APB_FDL_ST] = 0;
+        return 1;
+    case l2::L2_FDL_LIFELIST:
+        if (room <= 126 || !ldi->config.act_station || FdlBuffer(apb, 127) == nullptr)
+        {
+            apb[l2::APB_OPCODE] = kFdlConfirm;
+            apb[l2::APB_FDL_LEN] = 0;
+            apb[l2::APB_FDL_ST] = 11;
+            return 1;
+        }
+        ldi->stationListWaiting.emplace_back(irp, apb);
+        if (!ldi->liveListOutstanding)
+            ldi->liveListOutstanding = stack.engine.request_live_list() == 0;
+        return 0;
+    case l2::L2_FDL_REPORT:
+        apb[l2::APB_OPCODE] = kFdlConfirm;
+        apb[l2::APB_FDL_LEN] = 0;
+        if (room < 60 || FdlBuffer(apb, 60) == nullptr)
+        {
+            apb[l2::APB_FDL_ST] = 11;
+            return 1;
+        }
+        if (stack.device.Messages().FirmwareVersion() >= 80)
+        {
+            ldi->reportWaiting.emplace_back(irp, apb);
+            if (!ldi->fdlOutstanding)
+                ldi->fdlOutstanding = stack.device.Messages().request_statistics() == 0;
+            return 0;
+        }
+        {
+            // Older firmware keeps no statistics: a report in which everything is unknown.
+            BYTE* report = FdlBuffer(apb, 60);
+            std::fill(report, report + 60, 0xFF);
+            Put16(report, 0, 1);
+            report[2] = 30;
+            report[3] = 0;
+            Put16(report, 4, 0);
+            report[8] = ldi->config.ts_adr;
+            report[32] = 28;
+            report[33] = report[34] = report[35] = 0;
+            apb[l2::APB_FDL_LEN] = 60;
+        }
+        apb[l2::APB_FDL_ST] = 42;
+        return 1;
+    default:
+        apb[l2::APB_OPCODE] = kFdlConfirm;
+        apb[l2::APB_FDL_ST] = 21; // not available
+        return 1;
+    }
+}
+
 // Opens the layer-2 channel: configuration, port, engine, device start, and the adapter's
 // readiness (the open waits for it).
 ULONG open_channel(LDI* ldi, const std::string& name)
@@ -325,12 +568,14 @@ ULONG open_channel(LDI* ldi, const std::string& name)
     if (read_config(name, &config, &settings) != 0)
         return kNoConfig;
     stack.device.Settings() = settings;
+    ldi->config = config;
     if (stack.device.port_register(settings.deviceId, settings.portNumber, 1) != 0)
         return ADAPTER_NO_MEMORY;
     ULONG result = stack.device.l2_port_open(settings.deviceId, settings.portNumber, 0, 0);
     if (result == 0)
     {
         stack.engine.engine_init();
+        HookFdlCompletions(ldi);
         stack.brc.device_init();
         result = stack.brc.device_start(config);
     }
@@ -364,6 +609,23 @@ ULONG close_channel(LDI* ldi, ULONG handle)
     if (ldi->channel == 0 || (handle & 0xFFFF) != (ldi->channel & 0xFFFF))
         return kNoChannel;
     ldi->channel = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(ldi->stack->device.Link().Lock());
+        for (auto* list : {&ldi->stationListWaiting, &ldi->readValueWaiting, &ldi->reportWaiting})
+        {
+            for (auto& [irp, apb] : *list)
+            {
+                l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, l2::L2_ERR_RETURNED);
+                Complete(irp, STATUS_SUCCESS, 16);
+            }
+            list->clear();
+        }
+        AdapterMessages::Sinks& sinks = ldi->stack->device.Messages().GetSinks();
+        sinks.live_list_compl = nullptr;
+        sinks.readvalue_compl = nullptr;
+        sinks.readreport_compl = nullptr;
+        sinks.next_fdl_request = nullptr;
+    }
     ldi->stack->device.port_release(1);
     ldi->stack->brc.device_uninit();
     // Blocks still held go back without confirmation.
@@ -392,6 +654,17 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
     {
         l2::Put32(buffer, 12, apb == nullptr ? kBadBlock : kNoChannel);
         return Complete(irp, STATUS_SUCCESS, 16);
+    }
+    if (apb[l2::APB_OPCODE] == l2::L2_FDL_REQUEST)
+    {
+        IoMarkIrpPending(irp);
+        const ULONG result = fdl_request(ldi, irp, apb);
+        if (result != 0)
+        {
+            l2::Put32(buffer, 12, result);
+            Complete(irp, STATUS_SUCCESS, 16);
+        }
+        return STATUS_PENDING;
     }
     auto record = std::make_unique<L2Record>();
     BlockFromApb(apb, &record->block);

@@ -203,6 +203,20 @@ TEST(SeradkFrame, LayerTwoChannel)
         {
             if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
                 return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '7', '9'}};
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_LIVE_LIST)
+            {
+                Bytes answer{MSG_CLASS_MGMT, MGMT_LIVE_LIST, 0x20, 0, 0, 0};
+                for (int station = 0; station < 127; ++station)
+                    answer.push_back(station == 4 ? 0x00 : 0x10);
+                return {answer};
+            }
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_BUS_PARAMETERS)
+            {
+                // ttr 1000, tslot 300, tid1 60, tid2 400, trdy 20, tqui 0, tgap 5, baud code
+                // 6, station 2, highest 31, retries 1, active.
+                return {Bytes{MSG_CLASS_MGMT, MGMT_BUS_PARAMETERS, 0x20, 0xE8, 0x03, 0x2C, 0x01, 60, 0,
+                              0x90, 0x01, 20, 0, 0, 5, 6, 2, 31, 1, 1, 0, 0, 0}};
+            }
             return {};
         });
     const std::string key = std::string(kLogDevicesPath) + "\\ADK";
@@ -243,9 +257,9 @@ TEST(SeradkFrame, LayerTwoChannel)
     apb[l2::APB_OPCODE] = l2::L2_FMA_REQUEST;
     apb[l2::APB_SVC] = 0; // SAP activation
     apb[l2::APB_SAP] = 10;
-    auto [status, result] = request();
+    auto [status, result32] = request();
     EXPECT_EQ(status, STATUS_SUCCESS);
-    EXPECT_EQ(result, 1u); // answered at once
+    EXPECT_EQ(result32, 1u); // answered at once
     EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FMA_CONFIRM);
     EXPECT_EQ(apb[l2::APB_ST], 0);
 
@@ -260,9 +274,9 @@ TEST(SeradkFrame, LayerTwoChannel)
     apb[l2::APB_LSAP] = 10;
     apb[l2::APB_REQ_LEN] = 2;
     l2::Put32(apb, l2::APB_REQ_BUF, LowMemoryArena::Address32(data));
-    std::tie(status, result) = request();
+    std::tie(status, result32) = request();
     EXPECT_EQ(status, STATUS_SUCCESS);
-    EXPECT_EQ(result, 0u); // held and confirmed later
+    EXPECT_EQ(result32, 0u); // held and confirmed later
     EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_MAC_CONFIRM_LOW);
     EXPECT_EQ(apb[l2::APB_RSP_ST], 0);
     EXPECT_EQ(sim.Received().back(), (Bytes{0, 12, 20, 10, 0x31, 0x32}));
@@ -288,6 +302,40 @@ TEST(SeradkFrame, LayerTwoChannel)
     EXPECT_EQ((Bytes{data[0], data[1]}), (Bytes{'h', 'i'}));
     EXPECT_EQ(apb[l2::APB_RSAP], 40);
     EXPECT_EQ(apb[l2::APB_REM_ADR], 0x81);
+
+    // FDL services the adapter answers: the station list, the bus parameters; the report
+    // of older firmware, in which everything is unknown.
+    auto* result = static_cast<BYTE*>(LowMemoryArena::Allocate(127));
+    const auto fdl = [&](BYTE service, BYTE room)
+    {
+        std::fill(apb, apb + l2::APB_SIZE, 0);
+        apb[l2::APB_OPCODE] = l2::L2_FDL_REQUEST;
+        apb[l2::APB_FDL_SVC] = service;
+        apb[l2::APB_FDL_LEN] = room;
+        l2::Put32(apb, l2::APB_FDL_BUF, LowMemoryArena::Address32(result));
+        return request();
+    };
+    std::tie(status, result32) = fdl(l2::L2_FDL_LIFELIST, 127);
+    EXPECT_EQ(apb[l2::APB_OPCODE], 130);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 0);
+    EXPECT_EQ(apb[l2::APB_FDL_LEN], 127);
+    EXPECT_EQ(result[4], 0x00);
+    EXPECT_EQ(result[5], 0x10);
+    std::tie(status, result32) = fdl(l2::L2_FDL_READ_BUSPAR, 31);
+    EXPECT_EQ(apb[l2::APB_OPCODE], 130);
+    EXPECT_EQ(apb[l2::APB_FDL_LEN], 31);
+    EXPECT_EQ((Bytes{result[0], result[1], result[4], result[12], result[13], result[16], result[22], result[23]}),
+              (Bytes{31, 2, 2, 0x2C, 0x01, 12, 0xE8, 0x03})); // baud code 6 is index 2
+    std::tie(status, result32) = fdl(l2::L2_FDL_READ_BUSPAR, 30);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 11);
+    LowMemoryArena::Free(result);
+    result = static_cast<BYTE*>(LowMemoryArena::Allocate(60));
+    std::tie(status, result32) = fdl(l2::L2_FDL_REPORT, 60);
+    EXPECT_EQ(result32, 1u);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 42);
+    EXPECT_EQ(apb[l2::APB_FDL_LEN], 60);
+    EXPECT_EQ((Bytes{result[0], result[1], result[2], result[32], result[40]}), (Bytes{1, 0, 30, 28, 0xFF}));
+    LowMemoryArena::Free(result);
 
     std::vector<BYTE> close(8, 0);
     l2::Put32(close.data(), 0, handle);
