@@ -97,6 +97,7 @@ struct LDI
     std::deque<std::pair<IRP*, BYTE*>> stationListWaiting;
     std::deque<std::pair<IRP*, BYTE*>> readValueWaiting;
     std::deque<std::pair<IRP*, BYTE*>> reportWaiting;
+    std::deque<std::pair<IRP*, BYTE*>> stationStatusWaiting;
     bool liveListOutstanding = false;
     bool fdlOutstanding = false;
 };
@@ -437,6 +438,49 @@ BYTE AnswerReport(const std::vector<BYTE>& answer, std::vector<BYTE>* report)
     }
 }
 
+// Station-status blocks answered: the status, the partner's address and octet.
+void station_status_compl(LDI* ldi, BYTE status, BYTE octet, BYTE address, BYTE own)
+{
+    for (auto& [irp, apb] : ldi->stationStatusWaiting)
+    {
+        apb[l2::APB_OPCODE] = kFdlDone;
+        apb[l2::APB_FDL_ST] = status;
+        apb[19] = static_cast<BYTE>(address & 0x7F);
+        apb[20] = own;
+        apb[21] = octet;
+        l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
+        Complete(irp, STATUS_SUCCESS, 16);
+    }
+    ldi->stationStatusWaiting.clear();
+}
+
+// Older firmware: the station status from the live list, whose single partner is the
+// station other than this one that is there.
+void StationStatusFromList(LDI* ldi, BYTE status, const std::vector<BYTE>& states)
+{
+    const BYTE own = ldi->config.ts_adr;
+    if (states.size() < 127)
+    {
+        station_status_compl(ldi, status, 16, 127, own);
+        return;
+    }
+    int partner = -1;
+    int found = 0;
+    for (int address = 0; address <= ldi->config.highest_adr && address < 127; ++address)
+    {
+        if (address == own || states[static_cast<size_t>(address)] == 16)
+            continue;
+        if (partner < 0)
+            partner = address;
+        ++found;
+    }
+    if (found == 0)
+        station_status_compl(ldi, 17, 16, 127, own);
+    else
+        station_status_compl(ldi, found > 1 ? 19 : status, states[static_cast<size_t>(partner)],
+                             static_cast<BYTE>(partner), own);
+}
+
 // Starts the next management request a waiting FDL request needs.
 void next_fdl_request(LDI* ldi)
 {
@@ -444,6 +488,19 @@ void next_fdl_request(LDI* ldi)
     if (!ldi->stationListWaiting.empty() && !ldi->liveListOutstanding)
     {
         ldi->liveListOutstanding = stack.engine.request_live_list() == 0;
+        return;
+    }
+    if (!ldi->stationStatusWaiting.empty())
+    {
+        if (stack.device.Messages().FirmwareVersion() > 56)
+        {
+            if (!ldi->fdlOutstanding)
+                ldi->fdlOutstanding = stack.device.Messages().request_station_status() == 0;
+        }
+        else if (!ldi->liveListOutstanding)
+        {
+            ldi->liveListOutstanding = stack.engine.request_live_list() == 0;
+        }
         return;
     }
     if (ldi->fdlOutstanding)
@@ -461,6 +518,14 @@ void HookFdlCompletions(LDI* ldi)
     {
         ldi->liveListOutstanding = false;
         complete_fdl_list(ldi->stationListWaiting, status, states);
+        const WORD version = ldi->stack->device.Messages().FirmwareVersion();
+        if (version != 0 && version <= 56 && !ldi->stationStatusWaiting.empty())
+            StationStatusFromList(ldi, status, states);
+    };
+    sinks.station_status_compl = [ldi](BYTE status, BYTE octet, BYTE address, BYTE own)
+    {
+        ldi->fdlOutstanding = false;
+        station_status_compl(ldi, status, octet, address, own);
     };
     sinks.readvalue_compl = [ldi](BYTE status, const std::vector<BYTE>& answer)
     {
@@ -507,6 +572,24 @@ ULONG fdl_request(LDI* ldi, IRP* irp, BYTE* apb)
         }
         apb[l2::APB_FDL_ST] = 0;
         return 1;
+    case 23: // station status
+        apb[l2::APB_OPCODE] = kFdlConfirm;
+        if (!ldi->config.act_station)
+        {
+            apb[l2::APB_FDL_ST] = 21;
+            return 1;
+        }
+        ldi->stationStatusWaiting.emplace_back(irp, apb);
+        if (stack.device.Messages().FirmwareVersion() > 56)
+        {
+            if (!ldi->fdlOutstanding)
+                ldi->fdlOutstanding = stack.device.Messages().request_station_status() == 0;
+        }
+        else if (!ldi->liveListOutstanding)
+        {
+            ldi->liveListOutstanding = stack.engine.request_live_list() == 0;
+        }
+        return 0;
     case l2::L2_FDL_LIFELIST:
         if (room <= 126 || !ldi->config.act_station || FdlBuffer(apb, 127) == nullptr)
         {
@@ -611,7 +694,8 @@ ULONG close_channel(LDI* ldi, ULONG handle)
     ldi->channel = 0;
     {
         std::lock_guard<std::recursive_mutex> guard(ldi->stack->device.Link().Lock());
-        for (auto* list : {&ldi->stationListWaiting, &ldi->readValueWaiting, &ldi->reportWaiting})
+        for (auto* list :
+             {&ldi->stationListWaiting, &ldi->readValueWaiting, &ldi->reportWaiting, &ldi->stationStatusWaiting})
         {
             for (auto& [irp, apb] : *list)
             {
@@ -624,6 +708,7 @@ ULONG close_channel(LDI* ldi, ULONG handle)
         sinks.live_list_compl = nullptr;
         sinks.readvalue_compl = nullptr;
         sinks.readreport_compl = nullptr;
+        sinks.station_status_compl = nullptr;
         sinks.next_fdl_request = nullptr;
     }
     ldi->stack->device.port_release(1);

@@ -210,6 +210,8 @@ TEST(SeradkFrame, LayerTwoChannel)
                     answer.push_back(station == 4 ? 0x00 : 0x10);
                 return {answer};
             }
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_STATION_STATUS)
+                return {Bytes{MSG_CLASS_MGMT, MGMT_STATION_STATUS, 0x20, 0, 0x30, 4, 0}};
             if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_BUS_PARAMETERS)
             {
                 // ttr 1000, tslot 300, tid1 60, tid2 400, trdy 20, tqui 0, tgap 5, baud code
@@ -321,6 +323,9 @@ TEST(SeradkFrame, LayerTwoChannel)
     EXPECT_EQ(apb[l2::APB_FDL_LEN], 127);
     EXPECT_EQ(result[4], 0x00);
     EXPECT_EQ(result[5], 0x10);
+    std::tie(status, result32) = fdl(23, 0);
+    EXPECT_EQ(apb[l2::APB_OPCODE], 130);
+    EXPECT_EQ((Bytes{apb[l2::APB_FDL_ST], apb[19], apb[20], apb[21]}), (Bytes{0, 4, 0, 0x30}));
     std::tie(status, result32) = fdl(l2::L2_FDL_READ_BUSPAR, 31);
     EXPECT_EQ(apb[l2::APB_OPCODE], 130);
     EXPECT_EQ(apb[l2::APB_FDL_LEN], 31);
