@@ -107,7 +107,8 @@ void CTokenStation::AddGapMaster(BYTE address, BYTE next)
 // driver's address.
 void CTokenStation::MasterTick()
 {
-    if (m_gapHolding && std::chrono::steady_clock::now() - m_gapSince > std::chrono::milliseconds(5))
+    if (m_gapHolding &&
+        std::chrono::steady_clock::now() - m_gapSince > std::chrono::milliseconds(5))
     {
         m_gapHolding = false;
         Write({0xDC, m_gapNext, m_gapAddress});

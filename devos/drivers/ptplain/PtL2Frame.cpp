@@ -425,7 +425,8 @@ void CableDevice::complete_station_list(BYTE result, bool withList)
     {
         apb[l2::APB_OPCODE] = 130;
         apb[l2::APB_FDL_ST] = result;
-        auto* list = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), 127));
+        auto* list =
+            static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), 127));
         if (withList && list != nullptr)
         {
             std::memcpy(list, m_scanList.data(), m_scanList.size());
@@ -689,7 +690,8 @@ NTSTATUS AddCableDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice, bo
     cable->self = device;
     status = IoRegisterDeviceInterface(physicalDevice, kTarvicL2Class, &cable->link);
     if (NT_SUCCESS(status))
-        status = KhSetDeviceInterfaceValue(cable->link, "Unit", multiMaster ? kPtlinkUnit : kPtplainUnit);
+        status = KhSetDeviceInterfaceValue(cable->link, "Unit",
+                                           multiMaster ? kPtlinkUnit : kPtplainUnit);
     if (!NT_SUCCESS(status))
     {
         cable->~CableDevice();

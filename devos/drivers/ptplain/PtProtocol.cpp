@@ -1714,7 +1714,8 @@ void PtProtocol::MultiTokenPass(BYTE da, BYTE sa)
     {
         m_ringFlags[sa] = 1;
         ResetIdle();
-        PT_TRACE("Process_TokenPass", "Token pass from %d, bListenTokenStage=%d", sa, m_bListenTokenStage);
+        PT_TRACE("Process_TokenPass", "Token pass from %d, bListenTokenStage=%d", sa,
+                 m_bListenTokenStage);
         if (sa == m_TS)
         {
             // Another station uses the own address.

@@ -20,17 +20,22 @@ struct AdapterKeyword
 };
 
 constexpr AdapterKeyword kAdapterKeywords[ADAPTER_CONFIG_KEYWORDS] = {
-    {"hwtype", false, 0, 0},          {"DeviceID", false, 0, 0},        {"max_sapid", true, 1, 63},
-    {"check_hd4", false, 0, 0},       {"nseg_reqh", true, 0, 195},      {"nseg_reql", true, 0, 195},
-    {"nseg_ind", true, 0, 195},       {"nseg_req_rep", true, 0, 195},   {"nseg_ind_rep", true, 1, 31},
-    {"subnet_typ", false, 0, 0},      {"tslot", true, 0, 16383},        {"tid1", true, 35, 1023},
-    {"tid2", true, 35, 1023},         {"trdy", true, 11, 1023},         {"baudrate", true, 0, 12},
-    {"tqui", true, 0, 31},            {"tgap", true, 0, 255},           {"ts_adr", true, 0, 126},
-    {"highest_adr", true, 0, 126},    {"tel", true, 0, 255},            {"retries", true, 0, 15},
-    {"act_station", false, 0, 0},     {"soft_entry", false, 0, 0},      {"ttr", true, 0, 65535},
-    {"l4_timeout", true, 0, 6553},    {"l4_poll_timeout", true, 0, 6553}, {"device", true, 0, 255},
-    {"ComRate", true, 0, 9},          {"UseQuillon", true, 0, 1},       {"Busparam", false, 0, 0},
-    {"ComDriverName", false, 0, 0},   {"L4_Force_Dpt", false, 0, 0},
+    {"hwtype", false, 0, 0},        {"DeviceID", false, 0, 0},
+    {"max_sapid", true, 1, 63},     {"check_hd4", false, 0, 0},
+    {"nseg_reqh", true, 0, 195},    {"nseg_reql", true, 0, 195},
+    {"nseg_ind", true, 0, 195},     {"nseg_req_rep", true, 0, 195},
+    {"nseg_ind_rep", true, 1, 31},  {"subnet_typ", false, 0, 0},
+    {"tslot", true, 0, 16383},      {"tid1", true, 35, 1023},
+    {"tid2", true, 35, 1023},       {"trdy", true, 11, 1023},
+    {"baudrate", true, 0, 12},      {"tqui", true, 0, 31},
+    {"tgap", true, 0, 255},         {"ts_adr", true, 0, 126},
+    {"highest_adr", true, 0, 126},  {"tel", true, 0, 255},
+    {"retries", true, 0, 15},       {"act_station", false, 0, 0},
+    {"soft_entry", false, 0, 0},    {"ttr", true, 0, 65535},
+    {"l4_timeout", true, 0, 6553},  {"l4_poll_timeout", true, 0, 6553},
+    {"device", true, 0, 255},       {"ComRate", true, 0, 9},
+    {"UseQuillon", true, 0, 1},     {"Busparam", false, 0, 0},
+    {"ComDriverName", false, 0, 0}, {"L4_Force_Dpt", false, 0, 0},
 };
 
 std::string AdapterFirstWord(const std::string& text)
@@ -62,7 +67,8 @@ const char* ConfigKeyword(int index)
     return index >= 0 && index < ADAPTER_CONFIG_KEYWORDS ? kAdapterKeywords[index].name : "";
 }
 
-int eval_config(int index, const std::string& registryText, AdapterConfig* config, AdapterSettings* settings)
+int eval_config(int index, const std::string& registryText, AdapterConfig* config,
+                AdapterSettings* settings)
 {
     if (index < 0 || index >= ADAPTER_CONFIG_KEYWORDS)
         return 1;
@@ -74,7 +80,8 @@ int eval_config(int index, const std::string& registryText, AdapterConfig* confi
     ULONG number = 0;
     if (keyword.number)
     {
-        if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos)
+        if (word.empty() || word.size() > 9 ||
+            word.find_first_not_of("0123456789") != std::string::npos)
             return 1;
         number = static_cast<ULONG>(std::stoul(word));
         const bool inRange = number >= keyword.low && number <= keyword.high;
@@ -161,7 +168,8 @@ int eval_config(int index, const std::string& registryText, AdapterConfig* confi
         return AdapterYesNo(text, &config->act_station);
     case 22:
     {
-        static const char* const kModes[] = {"no", "yes", "get_config", "get_config_go", "search_baud"};
+        static const char* const kModes[] = {"no", "yes", "get_config", "get_config_go",
+                                             "search_baud"};
         for (BYTE mode = 0; mode < 5; ++mode)
         {
             if (text == kModes[mode])

@@ -59,8 +59,10 @@ void AdapterEngine::engine_init()
     AdapterMessages::Sinks& sinks = m_messages.GetSinks();
     sinks.data_message_received = [this](const std::vector<BYTE>& message)
     { return data_message_received(message); };
-    sinks.take_queued_data_request = [this](std::vector<BYTE>* data) { return take_queued_data_request(data); };
-    sinks.data_request_answered = [this](const std::vector<BYTE>& answer) { data_request_answered(answer); };
+    sinks.take_queued_data_request = [this](std::vector<BYTE>* data)
+    { return take_queued_data_request(data); };
+    sinks.data_request_answered = [this](const std::vector<BYTE>& answer)
+    { data_request_answered(answer); };
     sinks.fail_queued_data_requests = [this] { fail_queued_data_requests(); };
     sinks.engine_timer = [this](WORD handle) { return engine_timer(handle); };
     for (auto& queue : m_completed)
@@ -292,9 +294,11 @@ LONG AdapterEngine::start_request(CardBlock* block)
     m_send.fdlSent.clear();
     m_send.linkDown = false;
     m_descriptor.assign(39, 0);
-    std::copy_n(block->fmaData.begin(), std::min<size_t>(39, block->fmaData.size()), m_descriptor.begin());
+    std::copy_n(block->fmaData.begin(), std::min<size_t>(39, block->fmaData.size()),
+                m_descriptor.begin());
     m_busArea.assign(48, 0);
-    std::copy_n(block->busArea.begin(), std::min<size_t>(48, block->busArea.size()), m_busArea.begin());
+    std::copy_n(block->busArea.begin(), std::min<size_t>(48, block->busArea.size()),
+                m_busArea.begin());
     m_areaState = 3;
     m_messages.link_notify_register(1, [this](BYTE code) { link_state_changed(code); });
     m_messages.adapter_identify();
@@ -359,14 +363,16 @@ std::vector<BYTE> AdapterEngine::build_data_message(const CardBlock& block) cons
     }
     else
     {
-        message = {MSG_CLASS_DATA_OLD, block.req_fc, static_cast<BYTE>(addressed ? block.rsap : 0xFF),
+        message = {MSG_CLASS_DATA_OLD, block.req_fc,
+                   static_cast<BYTE>(addressed ? block.rsap : 0xFF),
                    static_cast<BYTE>(addressed ? block.lsap : 0xFF)};
     }
     const size_t prefix = PrefixLength(block);
     for (size_t i = 0; i < prefix; ++i)
         message.push_back(i < block.prefix.size() ? block.prefix[i] : 0);
     const size_t length = std::min<size_t>(block.snd_len, block.snd_buf.size());
-    message.insert(message.end(), block.snd_buf.begin(), block.snd_buf.begin() + static_cast<long>(length));
+    message.insert(message.end(), block.snd_buf.begin(),
+                   block.snd_buf.begin() + static_cast<long>(length));
     return message;
 }
 
@@ -403,7 +409,8 @@ void AdapterEngine::data_request_sent(CardBlock* block, BYTE status)
 {
     block->rsp_st = status == MSG_DELIVERED ? 0 : 2;
     const bool high = block->req_fc == L2_SRD_HIGH;
-    block->opcode = static_cast<BYTE>((block->opcode & 0xE0) | (high ? L2_MAC_CONFIRM_HIGH : L2_MAC_CONFIRM_LOW));
+    block->opcode = static_cast<BYTE>((block->opcode & 0xE0) |
+                                      (high ? L2_MAC_CONFIRM_HIGH : L2_MAC_CONFIRM_LOW));
     Complete(block, high ? kQueueHigh : kQueueLow);
 }
 
@@ -456,13 +463,19 @@ bool AdapterEngine::take_queued_data_request(std::vector<BYTE>* data)
     m_send.fdlPending.pop_front();
     m_send.fdlSent.push_back(block);
     const bool addressed = block->rem_adr & 0x80;
-    *data = {block->opcode,  block->req_fc, block->rsp_len, block->rsp_st, block->rem_adr,
-             static_cast<BYTE>(addressed ? block->rsap : 0xFF), static_cast<BYTE>(addressed ? block->lsap : 0xFF)};
+    *data = {block->opcode,
+             block->req_fc,
+             block->rsp_len,
+             block->rsp_st,
+             block->rem_adr,
+             static_cast<BYTE>(addressed ? block->rsap : 0xFF),
+             static_cast<BYTE>(addressed ? block->lsap : 0xFF)};
     const size_t prefix = PrefixLength(*block);
     for (size_t i = 0; i < prefix; ++i)
         data->push_back(i < block->prefix.size() ? block->prefix[i] : 0);
     const size_t length = std::min<size_t>(block->snd_len, block->snd_buf.size());
-    data->insert(data->end(), block->snd_buf.begin(), block->snd_buf.begin() + static_cast<long>(length));
+    data->insert(data->end(), block->snd_buf.begin(),
+                 block->snd_buf.begin() + static_cast<long>(length));
     if (data->size() + 3 > LINK_MAX_MESSAGE)
         data->resize(LINK_MAX_MESSAGE - 3);
     return true;
@@ -637,7 +650,8 @@ void AdapterEngine::live_list_done(BYTE status, bool withStates)
     m_messages.TimerStop(&m_cycleTimer);
     if (m_messages.GetSinks().live_list_compl)
         m_messages.GetSinks().live_list_compl(
-            status, withStates ? std::vector<BYTE>(m_pollStates.begin(), m_pollStates.end()) : std::vector<BYTE>{});
+            status, withStates ? std::vector<BYTE>(m_pollStates.begin(), m_pollStates.end())
+                               : std::vector<BYTE>{});
 }
 
 void AdapterEngine::live_list_step(CardBlock* block)

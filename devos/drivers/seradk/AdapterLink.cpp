@@ -539,8 +539,8 @@ void AdapterLink::window_post_frame(BYTE status)
     link_timer(kTimerStop, kTimerProgress, 0);
     const bool buffer = m_rxBuffer;
     m_rxBuffer = false;
-    Post(Event{EventKind::Frame, status, m_rxControl, buffer ? std::move(m_rxFrame) : std::vector<BYTE>{},
-               buffer});
+    Post(Event{EventKind::Frame, status, m_rxControl,
+               buffer ? std::move(m_rxFrame) : std::vector<BYTE>{}, buffer});
     m_rxFrame.clear();
     m_winRxState = kWinHunt;
 }
@@ -704,8 +704,10 @@ void AdapterLink::Worker()
         const auto now = Clock::now();
         if (now >= m_tickDue)
         {
-            const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_tickDue);
-            const WORD count = static_cast<WORD>(std::min<long long>(1 + late.count() / LINK_TICK_MS, 100));
+            const auto late =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - m_tickDue);
+            const WORD count =
+                static_cast<WORD>(std::min<long long>(1 + late.count() / LINK_TICK_MS, 100));
             m_tickDue += std::chrono::milliseconds(count * LINK_TICK_MS);
             if (m_tickDue < now)
                 m_tickDue = now + std::chrono::milliseconds(LINK_TICK_MS);

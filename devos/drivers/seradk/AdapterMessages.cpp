@@ -88,7 +88,8 @@ void AdapterMessages::mgmt_init()
     m_versionNumber = 0;
     m_feature32 = m_featureB = m_featureC = false;
     m_link.SetFirmwareVersion(0);
-    m_link.SetDispatch([this](const std::vector<BYTE>& message) { return dispatch_message(message); });
+    m_link.SetDispatch([this](const std::vector<BYTE>& message)
+                       { return dispatch_message(message); });
     m_link.SetFailureSink(
         [this](BYTE reason)
         {
@@ -178,7 +179,8 @@ bool AdapterMessages::dispatch_message(const std::vector<BYTE>& message)
     {
     case MSG_CLASS_DATA_OLD:
     case MSG_CLASS_DATA:
-        return m_sinks.data_message_received && m_sinks.data_message_received(message) == MSG_DELIVERED;
+        return m_sinks.data_message_received &&
+               m_sinks.data_message_received(message) == MSG_DELIVERED;
     case MSG_CLASS_MGMT:
         if (message.size() > 2 && message[2] == kMarkRequest)
             return false; // the adapter asks nothing of the driver
@@ -294,9 +296,8 @@ void AdapterMessages::mgmt_send()
 
 void AdapterMessages::mgmt_sent(BYTE status)
 {
-    if (status != MSG_DELIVERED &&
-        (m_type == MGMT_IDENTIFY_PARAMS || m_type == MGMT_STOP || m_type == MGMT_IDENTIFY ||
-         m_type == MGMT_VERSION))
+    if (status != MSG_DELIVERED && (m_type == MGMT_IDENTIFY_PARAMS || m_type == MGMT_STOP ||
+                                    m_type == MGMT_IDENTIFY || m_type == MGMT_VERSION))
     {
         m_type = 0;
         m_state = kMgmtIdle;
@@ -504,7 +505,8 @@ void AdapterMessages::mgmt_response(const std::vector<BYTE>& message)
     case MGMT_LIVE_LIST:
         good = message.size() == 133;
         if (good && m_sinks.live_list_compl)
-            m_sinks.live_list_compl(message[3], std::vector<BYTE>(message.begin() + 6, message.end()));
+            m_sinks.live_list_compl(message[3],
+                                    std::vector<BYTE>(message.begin() + 6, message.end()));
         break;
     case MGMT_STATION_STATUS:
         good = message.size() == 7;
@@ -588,8 +590,8 @@ void AdapterMessages::mgmt_timeout()
 
 void AdapterMessages::idle_poll()
 {
-    if (m_adapterNotReady || m_link.IsModemLine() ||
-        m_link.get_link_mode() == LINK_MODE_WINDOWED || m_versionNumber < 80)
+    if (m_adapterNotReady || m_link.IsModemLine() || m_link.get_link_mode() == LINK_MODE_WINDOWED ||
+        m_versionNumber < 80)
         return;
     if (send_ping() != 0 && m_keepAliveTimer == TICK_NONE)
         m_keepAliveTimer = TimerStart(kKeepAliveTicks);

@@ -144,8 +144,9 @@ ULONG AdapterDevice::l2_port_open(const std::string& deviceId, BYTE portNumber, 
 ULONG AdapterDevice::port_open(BYTE portNumber, ULONG lineHandle, BYTE lineFlag)
 {
     const std::string deviceId = m_settings.deviceId;
-    const ULONG init = m_port.CommInit(portNumber, portNumber == 0 ? static_cast<int>(lineHandle) : -1,
-                                       lineFlag, m_settings.ComDriverName);
+    const ULONG init =
+        m_port.CommInit(portNumber, portNumber == 0 ? static_cast<int>(lineHandle) : -1, lineFlag,
+                        m_settings.ComDriverName);
     if (init != COMM_OK)
         return init;
     m_link.SetUseQuillon(m_settings.UseQuillon);
@@ -452,8 +453,9 @@ BYTE AdapterRemote::ts_request(BYTE opcode, TsBlock* block)
     case 8:
         break;
     case 14:
-        data = {static_cast<BYTE>(block->value1 & 0xFF), static_cast<BYTE>(block->value1 >> 8 & 0xFF),
-                static_cast<BYTE>(block->value2 & 0xFF), static_cast<BYTE>(block->value2 >> 8 & 0xFF)};
+        data = {
+            static_cast<BYTE>(block->value1 & 0xFF), static_cast<BYTE>(block->value1 >> 8 & 0xFF),
+            static_cast<BYTE>(block->value2 & 0xFF), static_cast<BYTE>(block->value2 >> 8 & 0xFF)};
         break;
     default:
         if (opcode >= 10 && opcode != 255)

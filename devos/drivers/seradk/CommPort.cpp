@@ -231,7 +231,8 @@ BYTE CommPort::CommOpen(ULONG baudCode, ULONG parityCode)
         // DTR on without hardware handshake, RTS on without XON/XOFF.
         if (!SetHandFlow(SerialHandflow{0x01, 0x40, 512, 128}))
         {
-            COMNT_TRACE(TRC_WARNING, kFn, "Driver returned ERROR(0x%08x) on SetHandFlow !", 0xC0000001u);
+            COMNT_TRACE(TRC_WARNING, kFn, "Driver returned ERROR(0x%08x) on SetHandFlow !",
+                        0xC0000001u);
             return COMM_OPEN_FAILED;
         }
         if (!SetCommState(settings))
@@ -535,9 +536,9 @@ void CommPort::WriteThread()
             request = std::move(m_writes.front());
             m_writes.pop_front();
         }
-        EventNotifyProc(kSendTag,
-                        m_port->Write(request.data.data(), request.data.size(), kCommWriteTimeoutMs),
-                        request.data.size());
+        EventNotifyProc(
+            kSendTag, m_port->Write(request.data.data(), request.data.size(), kCommWriteTimeoutMs),
+            request.data.size());
     }
 }
 

@@ -45,10 +45,7 @@ constexpr auto kReadyPatience = std::chrono::seconds(10);
 // the remote-service channel.
 struct AdapterStack
 {
-    explicit AdapterStack(bool tsadk)
-    {
-        device.Messages().SetRemoteServiceBuild(tsadk);
-    }
+    explicit AdapterStack(bool tsadk) { device.Messages().SetRemoteServiceBuild(tsadk); }
     AdapterDevice device;
     AdapterEngine engine{device.Messages()};
     AdapterInterface brc{device.Messages(), engine};
@@ -120,7 +117,8 @@ std::u16string ArenaText(ULONG address)
     std::u16string text;
     for (ULONG i = 0; i < 260; ++i)
     {
-        const auto* unit = static_cast<const char16_t*>(LowMemoryArena::Pointer(address + 2 * i, 2));
+        const auto* unit =
+            static_cast<const char16_t*>(LowMemoryArena::Pointer(address + 2 * i, 2));
         if (unit == nullptr || *unit == 0)
             break;
         text.push_back(*unit);
@@ -228,8 +226,8 @@ NTSTATUS TsRequest(LDI* ldi, IRP* irp, BYTE* buffer)
     IoSetCancelRoutine(irp, Qnl2_CancelIrp);
     IoMarkIrpPending(irp);
     IoReleaseCancelSpinLock(irql);
-    const ULONG result = ldi->stack->remote.ts_request_entry(handle, &held->block,
-                                                             [ldi, irp](TsBlock*) { ts_signal(ldi, irp); });
+    const ULONG result = ldi->stack->remote.ts_request_entry(
+        handle, &held->block, [ldi, irp](TsBlock*) { ts_signal(ldi, irp); });
     if (result == 0)
         return STATUS_PENDING; // completed by ts_signal
     // Finished at once or refused: the packet completes here.
@@ -277,11 +275,11 @@ void BlockFromApb(const BYTE* apb, CardBlock* block)
     block->rsap = apb[l2::APB_RSAP];
     block->lsap = apb[l2::APB_LSAP];
     block->prefix.assign(apb + 24, apb + 28);
-    if ((block->opcode & 0x1F) == L2_MAC_REQUEST_LOW || (block->opcode & 0x1F) == L2_MAC_REQUEST_HIGH ||
-        block->opcode == L2_FLC_REQUEST)
+    if ((block->opcode & 0x1F) == L2_MAC_REQUEST_LOW ||
+        (block->opcode & 0x1F) == L2_MAC_REQUEST_HIGH || block->opcode == L2_FLC_REQUEST)
     {
-        const auto* data = static_cast<const BYTE*>(
-            LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), block->snd_len == 0 ? 1 : block->snd_len));
+        const auto* data = static_cast<const BYTE*>(LowMemoryArena::Pointer(
+            l2::Get32(apb, l2::APB_REQ_BUF), block->snd_len == 0 ? 1 : block->snd_len));
         if (data != nullptr && block->snd_len != 0)
             block->snd_buf.assign(data, data + block->snd_len);
     }
@@ -306,7 +304,8 @@ void BlockToApb(const CardBlock& block, BYTE* apb)
     {
         // Received data into the receive buffer, at most its size.
         const BYTE room = apb[l2::APB_REQ_LEN];
-        auto* data = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), room == 0 ? 1 : room));
+        auto* data = static_cast<BYTE*>(
+            LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), room == 0 ? 1 : room));
         const BYTE count = std::min<BYTE>(block.snd_len, room);
         if (data != nullptr)
             std::copy_n(block.snd_buf.begin(), std::min<size_t>(count, block.snd_buf.size()), data);
@@ -315,7 +314,8 @@ void BlockToApb(const CardBlock& block, BYTE* apb)
     }
     // A response the adapter gave itself.
     const BYTE room = apb[l2::APB_RESP_LEN];
-    auto* response = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), room == 0 ? 1 : room));
+    auto* response = static_cast<BYTE*>(
+        LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), room == 0 ? 1 : room));
     const size_t count = std::min<size_t>(block.rsp_buf.size(), room);
     if (response != nullptr)
         std::copy_n(block.rsp_buf.begin(), count, response);
@@ -330,11 +330,13 @@ constexpr BYTE kFdlDone = 130;
 
 BYTE* FdlBuffer(BYTE* apb, size_t size)
 {
-    return static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), size == 0 ? 1 : size));
+    return static_cast<BYTE*>(
+        LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), size == 0 ? 1 : size));
 }
 
 // Hands every block of a list back with its result and data.
-void complete_fdl_list(std::deque<std::pair<IRP*, BYTE*>>& list, BYTE status, const std::vector<BYTE>& data)
+void complete_fdl_list(std::deque<std::pair<IRP*, BYTE*>>& list, BYTE status,
+                       const std::vector<BYTE>& data)
 {
     for (auto& [irp, apb] : list)
     {
@@ -530,7 +532,8 @@ void HookFdlCompletions(LDI* ldi)
     sinks.readvalue_compl = [ldi](BYTE status, const std::vector<BYTE>& answer)
     {
         ldi->fdlOutstanding = false;
-        complete_fdl_list(ldi->readValueWaiting, status, answer.empty() ? answer : AnswerBusParameters(answer));
+        complete_fdl_list(ldi->readValueWaiting, status,
+                          answer.empty() ? answer : AnswerBusParameters(answer));
     };
     sinks.readreport_compl = [ldi](BYTE status, const std::vector<BYTE>& answer)
     {
@@ -694,12 +697,13 @@ ULONG close_channel(LDI* ldi, ULONG handle)
     ldi->channel = 0;
     {
         std::lock_guard<std::recursive_mutex> guard(ldi->stack->device.Link().Lock());
-        for (auto* list :
-             {&ldi->stationListWaiting, &ldi->readValueWaiting, &ldi->reportWaiting, &ldi->stationStatusWaiting})
+        for (auto* list : {&ldi->stationListWaiting, &ldi->readValueWaiting, &ldi->reportWaiting,
+                           &ldi->stationStatusWaiting})
         {
             for (auto& [irp, apb] : *list)
             {
-                l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, l2::L2_ERR_RETURNED);
+                l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12,
+                          l2::L2_ERR_RETURNED);
                 Complete(irp, STATUS_SUCCESS, 16);
             }
             list->clear();
@@ -725,7 +729,8 @@ ULONG close_channel(LDI* ldi, ULONG handle)
         IoAcquireCancelSpinLock(&irql);
         IoSetCancelRoutine(record->irp, nullptr);
         IoReleaseCancelSpinLock(irql);
-        l2::Put32(static_cast<BYTE*>(record->irp->AssociatedIrp.SystemBuffer), 12, l2::L2_ERR_RETURNED);
+        l2::Put32(static_cast<BYTE*>(record->irp->AssociatedIrp.SystemBuffer), 12,
+                  l2::L2_ERR_RETURNED);
         Complete(record->irp, STATUS_SUCCESS, 16);
     }
     return 0;
@@ -764,23 +769,23 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
         ldi->l2Records[number] = std::move(record);
     }
     IoMarkIrpPending(irp);
-    const LONG answer = ldi->stack->brc.drv_l2_req(number, &held->block,
-                                                  [ldi, number](CardBlock*)
-                                                  {
-                                                      std::unique_ptr<L2Record> done;
-                                                      {
-                                                          std::lock_guard<std::mutex> guard(ldi->recordsLock);
-                                                          auto it = ldi->l2Records.find(number);
-                                                          if (it == ldi->l2Records.end())
-                                                              return;
-                                                          done = std::move(it->second);
-                                                          ldi->l2Records.erase(it);
-                                                      }
-                                                      BlockToApb(done->block, done->apb);
-                                                      l2::Put32(static_cast<BYTE*>(done->irp->AssociatedIrp.SystemBuffer),
-                                                                12, 0);
-                                                      Complete(done->irp, STATUS_SUCCESS, 16);
-                                                  });
+    const LONG answer = ldi->stack->brc.drv_l2_req(
+        number, &held->block,
+        [ldi, number](CardBlock*)
+        {
+            std::unique_ptr<L2Record> done;
+            {
+                std::lock_guard<std::mutex> guard(ldi->recordsLock);
+                auto it = ldi->l2Records.find(number);
+                if (it == ldi->l2Records.end())
+                    return;
+                done = std::move(it->second);
+                ldi->l2Records.erase(it);
+            }
+            BlockToApb(done->block, done->apb);
+            l2::Put32(static_cast<BYTE*>(done->irp->AssociatedIrp.SystemBuffer), 12, 0);
+            Complete(done->irp, STATUS_SUCCESS, 16);
+        });
     if (answer == L2_NOT_DIR_CON)
         return STATUS_PENDING; // completed when the block comes back
     // Complete on return (L2_DIR_CON), or refused.
@@ -852,7 +857,8 @@ NTSTATUS DeviceControl(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
         if (input != 12)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
         auto* target = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(buffer, 4), 4));
-        auto* apb = target != nullptr ? static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE)) : nullptr;
+        auto* apb = target != nullptr ? static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE))
+                                      : nullptr;
         if (apb != nullptr)
         {
             std::fill(apb, apb + l2::APB_SIZE, 0);
@@ -860,7 +866,8 @@ NTSTATUS DeviceControl(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
             ldi->apbs.insert(apb);
             l2::Put32(target, 0, LowMemoryArena::Address32(apb));
         }
-        l2::Put32(buffer, 8, apb != nullptr ? 0 : (target == nullptr ? kBadBlock : ADAPTER_NO_MEMORY));
+        l2::Put32(buffer, 8,
+                  apb != nullptr ? 0 : (target == nullptr ? kBadBlock : ADAPTER_NO_MEMORY));
         return Complete(irp, STATUS_SUCCESS, 12);
     }
     case IOCTL_L2_FREE_APB:
@@ -894,7 +901,8 @@ NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp)
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
     if (ldi->deviceState != (kStateInitialised | kStateStarted))
     {
-        MAI6_TRACE(TRC_WARNING, "Qnl2_Dispatch", "---Device not ready! --- return synch , IRP=0x%x", 0u);
+        MAI6_TRACE(TRC_WARNING, "Qnl2_Dispatch", "---Device not ready! --- return synch , IRP=0x%x",
+                   0u);
         return Complete(irp, STATUS_DEVICE_NOT_READY, 0);
     }
     switch (stack->MajorFunction)
@@ -996,8 +1004,8 @@ NTSTATUS Qnl2_RegisterIf(LDI* ldi, DEVICE_OBJECT* physicalDevice)
 NTSTATUS Qnl2_InitWdmDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice, bool tsadk)
 {
     DEVICE_OBJECT* device = nullptr;
-    NTSTATUS status =
-        IoCreateDevice(driver, sizeof(LDI), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN, FALSE, &device);
+    NTSTATUS status = IoCreateDevice(driver, sizeof(LDI), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN,
+                                     FALSE, &device);
     if (!NT_SUCCESS(status))
         return status;
     auto* ldi = new (device->DeviceExtension) LDI;

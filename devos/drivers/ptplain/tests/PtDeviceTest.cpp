@@ -34,12 +34,12 @@ TEST(PtConfig, DefaultsReadBackAsTheBusParameterBlock)
     CableConfig config;
     set_config_defaults(&config);
     const auto block = BusParameterBlock(config);
-    const Bytes expected{15,  0,    1, 0, 0, 0, 0, 0, 2, 0, 255, 0, 100, 0, 0, 0,
-                         12,  0, // (tid1 60 - tqui 0 - 35) / 2
-                         20,  0,    // trdy
-                         0x90, 0x01, // tid2 400
-                         0x00, 0x17, 0x00, 0x00, // ttr 23 x 256
-                         10,  1,    0, 0, 0};
+    const Bytes expected{15,   0,    1,    0,    0, 0, 0, 0,  2,
+                         0,    255,  0,    100,  0, 0, 0, 12, 0, // (tid1 60 - tqui 0 - 35) / 2
+                         20,   0,                                // trdy
+                         0x90, 0x01,                             // tid2 400
+                         0x00, 0x17, 0x00, 0x00,                 // ttr 23 x 256
+                         10,   1,    0,    0,    0};
     EXPECT_EQ(Bytes(block.begin(), block.end()), expected);
     config.tqui = 31; // a negative idle time reads as 0
     config.tid1 = 35;
@@ -63,17 +63,21 @@ TEST(PtConfig, KeywordValuesAreCheckedAgainstTheirRanges)
         const char* text;
         int result;
     } cases[] = {
-        {"baudrate", "101", 0}, {"baudrate", "2", 1},       {"baudrate", "100 extra", 0},
-        {"max_sapid", "0", 1},  {"max_sapid", "63", 0},     {"ts_adr", "127", 1},
-        {"tslot", "12x", 1},    {"check_hd4", "YES", 0},    {"check_hd4", "maybe", 1},
-        {"soft_entry", "Get_Config_Go", 0}, {"subnet_typ", "token", 1}, {"ttr", "70000", 1},
-        {"Parity", "3", 1},     {"ComPort", "0", 1},        {"RtsPatch", "1", 0},
+        {"baudrate", "101", 0},       {"baudrate", "2", 1},
+        {"baudrate", "100 extra", 0}, {"max_sapid", "0", 1},
+        {"max_sapid", "63", 0},       {"ts_adr", "127", 1},
+        {"tslot", "12x", 1},          {"check_hd4", "YES", 0},
+        {"check_hd4", "maybe", 1},    {"soft_entry", "Get_Config_Go", 0},
+        {"subnet_typ", "token", 1},   {"ttr", "70000", 1},
+        {"Parity", "3", 1},           {"ComPort", "0", 1},
+        {"RtsPatch", "1", 0},
     };
     for (const auto& c : cases)
     {
         CableConfig config;
         ASSERT_GE(keyword(c.name), 0) << c.name;
-        EXPECT_EQ(eval_config_keywords(keyword(c.name), c.text, &config), c.result) << c.name << " " << c.text;
+        EXPECT_EQ(eval_config_keywords(keyword(c.name), c.text, &config), c.result)
+            << c.name << " " << c.text;
     }
     CableConfig config;
     ASSERT_EQ(eval_config_keywords(keyword("baudrate"), "101", &config), 0);
@@ -112,13 +116,15 @@ public:
     ULONG Call(ULONG code, std::vector<BYTE>& block)
     {
         ULONG returned = 0;
-        const NTSTATUS status = KhDeviceIoControl(m_file, code, block.data(), static_cast<ULONG>(block.size()),
-                                                  block.data(), static_cast<ULONG>(block.size()), &returned);
+        const NTSTATUS status =
+            KhDeviceIoControl(m_file, code, block.data(), static_cast<ULONG>(block.size()),
+                              block.data(), static_cast<ULONG>(block.size()), &returned);
         return NT_SUCCESS(status) ? 0 : static_cast<ULONG>(status);
     }
     ULONG Open(const std::u16string& name)
     {
-        auto* text = static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
+        auto* text =
+            static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
         std::copy(name.begin(), name.end(), text);
         text[name.size()] = 0;
         std::vector<BYTE> block(8, 0);
@@ -138,9 +144,10 @@ public:
         std::vector<BYTE> block(12, 0);
         l2::Put32(block.data(), 4, LowMemoryArena::Address32(word));
         Call(kIoctlAllocApb, block);
-        BYTE* apb = l2::Get32(block.data(), 8) == 0
-                        ? static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(word, 0), l2::APB_SIZE))
-                        : nullptr;
+        BYTE* apb =
+            l2::Get32(block.data(), 8) == 0
+                ? static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(word, 0), l2::APB_SIZE))
+                : nullptr;
         LowMemoryArena::Free(word);
         return apb;
     }
@@ -186,7 +193,8 @@ TEST(PtDevice, FdlServicesOfTheRunningDevice)
     KhRegSetString(key, "highest_adr", u"6");
     KhRegSetString(key, "ts_adr", u"0");
     // COM1 is the pseudo-terminal through the serial device map.
-    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial56", u"COM1");
+    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial56",
+                   u"COM1");
 
     DRIVER_OBJECT* cable = KhLoadDriver(u"ptplain32", &Ptplain32DriverEntry);
     DEVICE_OBJECT* pdo = nullptr;
@@ -208,7 +216,7 @@ TEST(PtDevice, FdlServicesOfTheRunningDevice)
     Bytes parameters = user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
     EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FDL_CONFIRM);
     EXPECT_EQ(apb[l2::APB_FDL_ST], 0);
-    EXPECT_EQ(parameters[0], 6);                           // highest station address
+    EXPECT_EQ(parameters[0], 6);                          // highest station address
     EXPECT_EQ(parameters[12] | parameters[13] << 8, 300); // slot time
     user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 30);
     EXPECT_EQ(apb[l2::APB_FDL_ST], 11);

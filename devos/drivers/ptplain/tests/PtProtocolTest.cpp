@@ -161,7 +161,8 @@ TEST(PtSerialLine, TheDeviceMapNamesThePortsDevice)
     NullLineSink sink;
     PtSerialLine line;
     line.SetSink(&sink);
-    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial57", u"COM3");
+    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial57",
+                   u"COM3");
     serial::SetPortPath(58, peer.DevicePath());
     ASSERT_EQ(line.CommInit(3, true), 0u);
     EXPECT_EQ(line.DeviceName(), "\\Device\\Serial57");

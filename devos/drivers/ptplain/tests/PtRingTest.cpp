@@ -40,7 +40,8 @@ public:
     std::optional<std::pair<BYTE, Bytes>> NextSend(int seconds = 10)
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        if (!m_wake.wait_for(guard, std::chrono::seconds(seconds), [this] { return m_sendTaken < m_sends.size(); }))
+        if (!m_wake.wait_for(guard, std::chrono::seconds(seconds),
+                             [this] { return m_sendTaken < m_sends.size(); }))
             return std::nullopt;
         return m_sends[m_sendTaken++];
     }
@@ -98,7 +99,8 @@ protected:
     }
     // The station's gap addresses for `holds` token holds, with the given stations active
     // (the line stays closed: nothing is sent).
-    std::vector<BYTE> GapAddresses(const PtSettings& settings, const std::vector<BYTE>& active, int holds)
+    std::vector<BYTE> GapAddresses(const PtSettings& settings, const std::vector<BYTE>& active,
+                                   int holds)
     {
         EXPECT_TRUE(m_protocol.ProtocolStartup(settings));
         m_protocol.ProtocolHalt();
@@ -258,7 +260,8 @@ TEST_F(PtRingFixture, ANewMasterInTheGapBecomesTheNextStation)
     EXPECT_TRUE(HasFrame(peer, {0xDC, 5, 2}));
     EXPECT_EQ(m_protocol.ListFindStationCopy(5)->status, 0x20);
     const int before = peer.MasterTokens();
-    ASSERT_TRUE(RingEventually([&] { return peer.MasterTokens() > before; })); // through the new master
+    ASSERT_TRUE(
+        RingEventually([&] { return peer.MasterTokens() > before; })); // through the new master
 }
 
 } // namespace pt_ring_tests

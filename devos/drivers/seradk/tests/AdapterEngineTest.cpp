@@ -46,8 +46,8 @@ std::vector<Bytes> Adapter(const std::string& version, const Bytes& request)
     {
         const BYTE station = request[7];
         const BYTE state = station == 3 ? 0x30 : 0x0F;
-        Bytes answer{MSG_CLASS_MGMT, MGMT_DATA_REQUEST, 0x20, request[3], request[4], 2, state,
-                     station, 0xFF, 0xFF, 0xD1, 0xD2};
+        Bytes answer{MSG_CLASS_MGMT, MGMT_DATA_REQUEST, 0x20, request[3], request[4], 2,
+                     state,          station,           0xFF, 0xFF,       0xD1,       0xD2};
         return {answer};
     }
     return {};
@@ -74,7 +74,8 @@ protected:
         m_engine.engine_init();
         {
             std::lock_guard<std::recursive_mutex> guard(m_device.Link().Lock());
-            m_device.Messages().GetSinks().live_list_compl = [this](BYTE status, const Bytes& states)
+            m_device.Messages().GetSinks().live_list_compl =
+                [this](BYTE status, const Bytes& states)
             { m_liveList = std::make_pair(status, states); };
         }
         CardBlock early = Fma(FMA_SAP_ACTIVATE);
@@ -91,7 +92,8 @@ protected:
         ASSERT_EQ(m_engine.engine_request(&start), L2_DIR_CON);
         ASSERT_EQ(start.opcode, L2_FMA_CONFIRM);
         ASSERT_EQ(start.st, 0);
-        ASSERT_TRUE(WaitFor([&] { return Locked([&] { return m_engine.StationStates()[0] == 0x0C; }); }));
+        ASSERT_TRUE(
+            WaitFor([&] { return Locked([&] { return m_engine.StationStates()[0] == 0x0C; }); }));
     }
     static CardBlock Fma(BYTE svc)
     {
@@ -132,7 +134,7 @@ TEST_F(AdapterEngineFixture, SapsReceiveResourcesAndTheFirstLiveList)
         BYTE sap;
         BYTE st;
     } steps[] = {
-        {FMA_SAP_ACTIVATE, 10, 0}, {FMA_SAP_ACTIVATE, 10, 6},  {FMA_SAP_ACTIVATE, 31, 11},
+        {FMA_SAP_ACTIVATE, 10, 0},  {FMA_SAP_ACTIVATE, 10, 6},    {FMA_SAP_ACTIVATE, 31, 11},
         {FMA_SAP_ACTIVATE, 255, 0}, {FMA_SAP_DEACTIVATE, 255, 0},
     };
     for (const auto& s : steps)
@@ -316,7 +318,10 @@ TEST_F(AdapterEngineFixture, RemoteServiceBuildSendsEveryRequestAsData)
     EXPECT_EQ(status.rsp_st, 0);
     EXPECT_EQ(sim.Received().back(), (Bytes{0, L2_FDL_STATUS, 0xFF, 0xFF}));
     EXPECT_EQ(m_engine.request_live_list(), 0);
-    ASSERT_TRUE(WaitFor([&] { return sim.Received().back() == Bytes{MSG_CLASS_MGMT, MGMT_LIVE_LIST, 2}; }));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return sim.Received().back() == Bytes{MSG_CLASS_MGMT, MGMT_LIVE_LIST, 2};
+        }));
 }
 
 } // namespace seradk_engine_tests

@@ -53,7 +53,8 @@ TEST(AdapterInterfaceBlocks, BusParameterBlockAndBaudCodes)
     EXPECT_EQ(block[13], 3);
     EXPECT_EQ(block[14], 31);
     EXPECT_EQ(block[19], 0x80 | 0x09 | 0x02 | 0x40);
-    EXPECT_EQ((Bytes{block[22], block[24], block[26], block[28], block[30]}), (Bytes{1, 12, 20, 60, 70}));
+    EXPECT_EQ((Bytes{block[22], block[24], block[26], block[28], block[30]}),
+              (Bytes{1, 12, 20, 60, 70}));
 
     BYTE code = 0;
     EXPECT_FALSE(AdapterInterface::BaudCode(9, &code));
@@ -79,17 +80,26 @@ TEST(AdapterConfigKeywords, RangesDefaultsAndTheirTargets)
         std::string text;
         int result;
     } cases[] = {
-        {"baudrate", "12", 0},       {"baudrate", "8", 1},           {"baudrate", "7", 0},
-        {"tslot", "16384", 1},       {"ComRate", "10", 1},           {"UseQuillon", "2", 1},
-        {"Busparam", "USER", 0},     {"Busparam", "other", 1},       {"DeviceID", "ABCDEFGHIJKLM", 1},
-        {"ComDriverName", std::string(32, 'x'), 1}, {"L4_Force_Dpt", "yes", 0}, {"device", "0", 0},
+        {"baudrate", "12", 0},
+        {"baudrate", "8", 1},
+        {"baudrate", "7", 0},
+        {"tslot", "16384", 1},
+        {"ComRate", "10", 1},
+        {"UseQuillon", "2", 1},
+        {"Busparam", "USER", 0},
+        {"Busparam", "other", 1},
+        {"DeviceID", "ABCDEFGHIJKLM", 1},
+        {"ComDriverName", std::string(32, 'x'), 1},
+        {"L4_Force_Dpt", "yes", 0},
+        {"device", "0", 0},
     };
     for (const auto& c : cases)
     {
         AdapterConfig config;
         AdapterSettings settings;
         ASSERT_GE(index(c.name), 0) << c.name;
-        EXPECT_EQ(seradk::eval_config(index(c.name), c.text, &config, &settings), c.result) << c.name << " " << c.text;
+        EXPECT_EQ(seradk::eval_config(index(c.name), c.text, &config, &settings), c.result)
+            << c.name << " " << c.text;
     }
 
     zeltest::ScopedRegistry registry;
@@ -138,7 +148,8 @@ protected:
             [](const Bytes& request) -> std::vector<Bytes>
             {
                 if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
-                    return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '7', '9'}};
+                    return {
+                        Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '7', '9'}};
                 return {};
             });
         m_device.Settings().ComDriverName = sim.DevicePath();
@@ -247,10 +258,12 @@ TEST_F(AdapterInterfaceFixture, RequestsComeBackThroughTheInterruptWork)
     EXPECT_EQ(m_interface.sap_deactivate(AdapterSapRecord{12, 0, 0, 0, 0, 0}), 0);
     ASSERT_TRUE(SoonTrue([&] { return count() == 2; }));
     EXPECT_EQ(receive.opcode, L2_FLC_IND_RES_WITHDRAW);
-    EXPECT_FALSE([&] {
-        std::lock_guard<std::recursive_mutex> guard(m_device.Link().Lock());
-        return m_engine.SapActivated(12);
-    }());
+    EXPECT_FALSE(
+        [&]
+        {
+            std::lock_guard<std::recursive_mutex> guard(m_device.Link().Lock());
+            return m_engine.SapActivated(12);
+        }());
 
     // Blocks that cannot be matched: a wrong handle is refused, a foreign number dropped.
     CardBlock stray;

@@ -136,8 +136,9 @@ TEST(AdapterMessagePool, WaitersResumeInOrderAndAreForgottenOnLinkLoss)
     EXPECT_EQ(resumed, (std::vector<int>{MSG_KIND_MGMT, MSG_KIND_REMOTE, MSG_KIND_DATA}));
 
     resumed.clear();
-    EXPECT_FALSE(messages.msg_alloc(MSG_KIND_MGMT, &mgmt) && messages.msg_alloc(MSG_KIND_MGMT, &mgmt) &&
-                 messages.msg_alloc(MSG_KIND_MGMT, &mgmt) && messages.msg_alloc(MSG_KIND_MGMT, &mgmt));
+    EXPECT_FALSE(
+        messages.msg_alloc(MSG_KIND_MGMT, &mgmt) && messages.msg_alloc(MSG_KIND_MGMT, &mgmt) &&
+        messages.msg_alloc(MSG_KIND_MGMT, &mgmt) && messages.msg_alloc(MSG_KIND_MGMT, &mgmt));
     messages.msg_link_down();
     EXPECT_EQ(messages.Waiting(MSG_KIND_MGMT), 0);
     messages.msg_free(&holders[3]);
@@ -166,7 +167,8 @@ protected:
             KhRegSetString(key, value, std::u16string(text.begin(), text.end()));
     }
     // Opens the device's line on the simulator (character link, response time-out in ticks).
-    void OpenLine(CAdapterSim& sim, const std::string& deviceId, bool useQuillon, WORD responseTicks)
+    void OpenLine(CAdapterSim& sim, const std::string& deviceId, bool useQuillon,
+                  WORD responseTicks)
     {
         m_device.Settings().ComDriverName = sim.DevicePath();
         m_device.Settings().UseQuillon = useQuillon;
@@ -220,8 +222,10 @@ TEST_F(AdapterMessagesFixture, IdentifyMakesTheAdapterReadyAndOpensTheWindowedLi
     Locked(
         [&]
         {
-            m_device.Messages().GetSinks().station_status_compl = [&](BYTE a, BYTE b, BYTE c, BYTE d)
-            { status = {a, b, c, d}; };
+            m_device.Messages().GetSinks().station_status_compl = [&](BYTE a, BYTE b, BYTE c,
+                                                                      BYTE d) {
+                status = {a, b, c, d};
+            };
             m_device.Messages().adapter_identify();
             return 0;
         });
@@ -267,7 +271,8 @@ TEST_F(AdapterMessagesFixture, IdentificationFailures)
         ASSERT_TRUE(WaitFor([&] { return !Codes().empty(); }));
         EXPECT_EQ(Codes()[0], LINK_ADAPTER_LOST);
         EXPECT_EQ(Locked([&] { return m_device.Messages().LastStatus(); }), c.lastStatus);
-        EXPECT_EQ(Locked([&] { return m_device.Messages().ReconnectDisabled(); }), c.reconnectDisabled);
+        EXPECT_EQ(Locked([&] { return m_device.Messages().ReconnectDisabled(); }),
+                  c.reconnectDisabled);
         EXPECT_TRUE(Locked([&] { return m_device.Messages().AdapterNotReady(); }));
         EXPECT_EQ(Locked([&] { return m_device.Messages().MgmtState(); }), 0);
         m_device.port_release();
@@ -352,7 +357,8 @@ TEST_F(AdapterMessagesFixture, PortLayer)
     OpenLine(sim, "*QNMA011", false, 40);
     EXPECT_EQ(m_device.open_capabilities(0x300001), 0x370001u); // firmware not known yet
     Locked([&] { return m_device.Messages().adapter_identify(), 0; });
-    ASSERT_TRUE(WaitFor([&] { return m_device.Link().ConnectionState() == WIN_CONNECTED && sim.Connected(); }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return m_device.Link().ConnectionState() == WIN_CONNECTED && sim.Connected(); }));
     EXPECT_EQ(m_device.open_capabilities(0x300001), 0x330001u);
 
     const auto before = std::chrono::steady_clock::now();
@@ -377,10 +383,10 @@ protected:
     void OpenChannel(CAdapterSim& sim, const std::string& useQuillon = "1")
     {
         WriteDevice(DeviceName(), {{"DEVICE", "9"},
-                            {"ComDriverName", sim.DevicePath()},
-                            {"UseQuillon", useQuillon},
-                            {"L4_TIMEOUT", "100"},
-                            {"DeviceID", "*QNMA011"}});
+                                   {"ComDriverName", sim.DevicePath()},
+                                   {"UseQuillon", useQuillon},
+                                   {"L4_TIMEOUT", "100"},
+                                   {"DeviceID", "*QNMA011"}});
         ASSERT_EQ(m_remote.ts_open(DeviceName()), TS_HANDLE);
         TsBlock attach;
         attach.code = 10;
@@ -553,7 +559,8 @@ TEST_F(AdapterRemoteFixture, QueueLimitAndCancel)
     int completed = 0;
     for (int i = 0; i < 10; ++i)
     {
-        EXPECT_EQ(m_remote.ts_request_entry(TS_HANDLE, &blocks[i], [&](TsBlock*) { ++completed; }), 0u);
+        EXPECT_EQ(m_remote.ts_request_entry(TS_HANDLE, &blocks[i], [&](TsBlock*) { ++completed; }),
+                  0u);
     }
     EXPECT_EQ(m_remote.ts_request_entry(TS_HANDLE, &blocks[10], {}), TS_NO_RECORD);
     ASSERT_TRUE(WaitFor([&] { return sim.Received().size() == 1; }));

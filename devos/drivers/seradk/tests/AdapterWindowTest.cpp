@@ -39,8 +39,8 @@ TEST(AdapterWindowFrames, CheckSequenceAndLayout)
 {
     // The check value of the sequence over "123456789".
     const std::string text = "123456789";
-    EXPECT_EQ(static_cast<WORD>(~AdapterLink::FcsOf(reinterpret_cast<const BYTE*>(text.data()),
-                                                       text.size())),
+    EXPECT_EQ(static_cast<WORD>(
+                  ~AdapterLink::FcsOf(reinterpret_cast<const BYTE*>(text.data()), text.size())),
               0x906E);
 
     const Bytes ready = AdapterLink::BuildWindowFrame(0x8B, {});
@@ -63,9 +63,8 @@ TEST(AdapterWindowFrames, FrameCodes)
     {
         BYTE control;
         BYTE code;
-    } cases[] = {{0x00, 0}, {0x75, 0}, {0x88, 0x88}, {0x8F, 0x88}, {0x9A, 0x98},
-                 {0xAC, 0xA8}, {0xFC, 0xFC}, {0xCE, 0xCE}, {0xCA, 0xCA}, {0xF8, 0xF8},
-                 {0x80, 0}};
+    } cases[] = {{0x00, 0},    {0x75, 0},    {0x88, 0x88}, {0x8F, 0x88}, {0x9A, 0x98}, {0xAC, 0xA8},
+                 {0xFC, 0xFC}, {0xCE, 0xCE}, {0xCA, 0xCA}, {0xF8, 0xF8}, {0x80, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(AdapterLink::frame_code(c.control), c.code) << int(c.control);
 }
@@ -77,7 +76,7 @@ TEST(AdapterWindowFrames, RoundTripSelectsModemTimeouts)
         WORD ticks;
         WORD ack;
         WORD chr;
-    } cases[] = {{0, 2000, 1500},  {55, 2000, 1500}, {56, 3000, 2000}, {70, 3000, 2000},
+    } cases[] = {{0, 2000, 1500},   {55, 2000, 1500},  {56, 3000, 2000},  {70, 3000, 2000},
                  {111, 3000, 2000}, {112, 4000, 2500}, {200, 5000, 3000}, {300, 6000, 4000}};
     for (const auto& c : cases)
     {
@@ -222,7 +221,8 @@ protected:
     }
     void PartnerWrite(const Bytes& bytes)
     {
-        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
     }
     // Reads the driver's octets until `done` holds for what was read, or the time is up.
     template <typename Predicate> Bytes PartnerReadUntil(Predicate done, int ms = 5000)
@@ -281,8 +281,7 @@ TEST_F(AdapterWindowFixture, ModeSwitchKeepsQueuedMessages)
     EXPECT_TRUE(sim.Windowed());
     EXPECT_EQ(m_link.get_link_mode(), LINK_MODE_WINDOWED);
     ASSERT_TRUE(WaitFor([&] { return Dispatched().size() == 3; }));
-    EXPECT_EQ(Dispatched(),
-              (std::vector<Bytes>{{0x01, 0x0C, 0x20}, {0x80, 0x42}, {0x80, 0x43}}));
+    EXPECT_EQ(Dispatched(), (std::vector<Bytes>{{0x01, 0x0C, 0x20}, {0x80, 0x42}, {0x80, 0x43}}));
     EXPECT_TRUE(Failures().empty());
 }
 

@@ -32,7 +32,8 @@ struct Loaded
 Loaded Load(bool tsadk)
 {
     Loaded loaded;
-    loaded.driver = tsadk ? KhLoadDriver(u"tsadk", &TsadkDriverEntry) : KhLoadDriver(u"seradk", &SeradkDriverEntry);
+    loaded.driver = tsadk ? KhLoadDriver(u"tsadk", &TsadkDriverEntry)
+                          : KhLoadDriver(u"seradk", &SeradkDriverEntry);
     EXPECT_EQ(KhAddAndStartDevice(loaded.driver, &loaded.pdo), STATUS_SUCCESS);
     for (const std::u16string& candidate : IoGetDeviceInterfaces(STANDARD_Sulvic))
         loaded.link = candidate;
@@ -68,12 +69,14 @@ public:
     NTSTATUS Call(ULONG code, std::vector<BYTE>& block, KhOverlapped* overlapped = nullptr)
     {
         ULONG returned = 0;
-        return KhDeviceIoControl(m_file, code, block.data(), static_cast<ULONG>(block.size()), block.data(),
-                                 static_cast<ULONG>(block.size()), &returned, overlapped);
+        return KhDeviceIoControl(m_file, code, block.data(), static_cast<ULONG>(block.size()),
+                                 block.data(), static_cast<ULONG>(block.size()), &returned,
+                                 overlapped);
     }
     ULONG Open(const std::u16string& name)
     {
-        auto* text = static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
+        auto* text =
+            static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
         std::copy(name.begin(), name.end(), text);
         text[name.size()] = 0;
         std::vector<BYTE> block(8, 0);
@@ -107,10 +110,14 @@ public:
         l2::Put32(block.data(), 4, LowMemoryArena::Address32(m_raw));
         return block;
     }
-    WORD Status() const { return static_cast<WORD>(m_raw[TS_BLOCK_STATUS] | m_raw[TS_BLOCK_STATUS + 1] << 8); }
+    WORD Status() const
+    {
+        return static_cast<WORD>(m_raw[TS_BLOCK_STATUS] | m_raw[TS_BLOCK_STATUS + 1] << 8);
+    }
     Bytes Data() const
     {
-        const WORD length = static_cast<WORD>(m_raw[TS_BLOCK_LENGTH] | m_raw[TS_BLOCK_LENGTH + 1] << 8);
+        const WORD length =
+            static_cast<WORD>(m_raw[TS_BLOCK_LENGTH] | m_raw[TS_BLOCK_LENGTH + 1] << 8);
         return Bytes(m_raw + TS_BLOCK_DATA, m_raw + TS_BLOCK_DATA + length);
     }
 
@@ -134,7 +141,8 @@ TEST(SeradkFrame, RemoteServiceControls)
     const std::string key = std::string(kLogDevicesPath) + "\\TSF";
     KhRegSetString(key, "DEVICE", u"9");
     KhRegSetString(key, "UseQuillon", u"1");
-    KhRegSetString(key, "ComDriverName", std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
+    KhRegSetString(key, "ComDriverName",
+                   std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
 
     Loaded loaded = Load(true);
     FILE_OBJECT* file = nullptr;
@@ -216,15 +224,37 @@ TEST(SeradkFrame, LayerTwoChannel)
             {
                 // ttr 1000, tslot 300, tid1 60, tid2 400, trdy 20, tqui 0, tgap 5, baud code
                 // 6, station 2, highest 31, retries 1, active.
-                return {Bytes{MSG_CLASS_MGMT, MGMT_BUS_PARAMETERS, 0x20, 0xE8, 0x03, 0x2C, 0x01, 60, 0,
-                              0x90, 0x01, 20, 0, 0, 5, 6, 2, 31, 1, 1, 0, 0, 0}};
+                return {Bytes{MSG_CLASS_MGMT,
+                              MGMT_BUS_PARAMETERS,
+                              0x20,
+                              0xE8,
+                              0x03,
+                              0x2C,
+                              0x01,
+                              60,
+                              0,
+                              0x90,
+                              0x01,
+                              20,
+                              0,
+                              0,
+                              5,
+                              6,
+                              2,
+                              31,
+                              1,
+                              1,
+                              0,
+                              0,
+                              0}};
             }
             return {};
         });
     const std::string key = std::string(kLogDevicesPath) + "\\ADK";
     KhRegSetString(key, "device", u"9");
     KhRegSetString(key, "UseQuillon", u"1");
-    KhRegSetString(key, "ComDriverName", std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
+    KhRegSetString(key, "ComDriverName",
+                   std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
 
     Loaded loaded = Load(false);
     FILE_OBJECT* file = nullptr;
@@ -329,7 +359,8 @@ TEST(SeradkFrame, LayerTwoChannel)
     std::tie(status, result32) = fdl(l2::L2_FDL_READ_BUSPAR, 31);
     EXPECT_EQ(apb[l2::APB_OPCODE], 130);
     EXPECT_EQ(apb[l2::APB_FDL_LEN], 31);
-    EXPECT_EQ((Bytes{result[0], result[1], result[4], result[12], result[13], result[16], result[22], result[23]}),
+    EXPECT_EQ((Bytes{result[0], result[1], result[4], result[12], result[13], result[16],
+                     result[22], result[23]}),
               (Bytes{31, 2, 2, 0x2C, 0x01, 12, 0xE8, 0x03})); // baud code 6 is index 2
     std::tie(status, result32) = fdl(l2::L2_FDL_READ_BUSPAR, 30);
     EXPECT_EQ(apb[l2::APB_FDL_ST], 11);
@@ -339,7 +370,8 @@ TEST(SeradkFrame, LayerTwoChannel)
     EXPECT_EQ(result32, 1u);
     EXPECT_EQ(apb[l2::APB_FDL_ST], 42);
     EXPECT_EQ(apb[l2::APB_FDL_LEN], 60);
-    EXPECT_EQ((Bytes{result[0], result[1], result[2], result[32], result[40]}), (Bytes{1, 0, 30, 28, 0xFF}));
+    EXPECT_EQ((Bytes{result[0], result[1], result[2], result[32], result[40]}),
+              (Bytes{1, 0, 30, 28, 0xFF}));
     LowMemoryArena::Free(result);
 
     std::vector<BYTE> close(8, 0);

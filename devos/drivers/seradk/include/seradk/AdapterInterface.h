@@ -26,7 +26,7 @@ inline constexpr int ADAPTER_REQUESTS = 473;
 struct AdapterConfig
 {
     bool act_station = true;
-    BYTE baudrate = 0; // index into the baud-rate code table
+    BYTE baudrate = 0;   // index into the baud-rate code table
     BYTE soft_entry = 1; // no 0, yes 1, get_config 2, get_config_go 3, search_baud 4
     BYTE subnet_typ = 0; // 0 the plain bus, 1 dp
     bool L4_Force_Dpt = false;
@@ -55,12 +55,12 @@ struct AdapterConfig
 // A SAP as the request layer keeps it (the octets the management block takes).
 struct AdapterSapRecord
 {
-    BYTE sap = 0;        // octet 8
-    BYTE octet9 = 0;     // octet 9
-    BYTE octet11 = 0;    // octet 11
-    BYTE attribute = 0;  // octet 12
-    BYTE octet13 = 0;    // octet 13
-    BYTE octet14 = 0;    // octet 14
+    BYTE sap = 0;       // octet 8
+    BYTE octet9 = 0;    // octet 9
+    BYTE octet11 = 0;   // octet 11
+    BYTE attribute = 0; // octet 12
+    BYTE octet13 = 0;   // octet 13
+    BYTE octet14 = 0;   // octet 14
 };
 
 class AdapterInterface

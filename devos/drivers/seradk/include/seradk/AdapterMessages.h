@@ -160,7 +160,10 @@ public:
     void TimerStop(WORD* handle);
 
 private:
-    static int KindIndex(int kind) { return kind == MSG_KIND_MGMT ? 0 : kind == MSG_KIND_REMOTE ? 1 : 2; }
+    static int KindIndex(int kind)
+    {
+        return kind == MSG_KIND_MGMT ? 0 : kind == MSG_KIND_REMOTE ? 1 : 2;
+    }
     BYTE start_mgmt(BYTE type, std::vector<BYTE> data);
     void mgmt_send();
     void mgmt_sent(BYTE status);

@@ -78,7 +78,8 @@ public:
     // Users of the port: mode 0 the remote-service channel, mode 1 the layer-2 device.
     ULONG port_register(const std::string& deviceId, BYTE portNumber, int mode = 0);
     // 0, or the port layer's error code.
-    ULONG l2_port_open(const std::string& deviceId, BYTE portNumber, ULONG lineHandle, BYTE lineFlag);
+    ULONG l2_port_open(const std::string& deviceId, BYTE portNumber, ULONG lineHandle,
+                       BYTE lineFlag);
     // Closes the line; a windowed connection is first closed in order (the adapter
     // confirms, or 20 s pass).
     void port_release(int mode = 0);
@@ -135,7 +136,8 @@ public:
     void ts_timeout();
     void ts_link_lost(BYTE code);
 
-    static void read_adapter_config(const std::string& logicalDevice, AdapterSettings* settings, bool* found);
+    static void read_adapter_config(const std::string& logicalDevice, AdapterSettings* settings,
+                                    bool* found);
     static void ts_defaults(AdapterSettings* settings) { *settings = AdapterSettings{}; }
     static BYTE OpcodeOf(BYTE code);
     // '+' and 0xAB exchanged in the three text fields of a telephone-book entry.
