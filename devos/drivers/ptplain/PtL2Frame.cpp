@@ -114,8 +114,22 @@ private:
 
 std::atomic<int> g_frameJobs{0};
 std::atomic<ULONG> g_timerScale{1};
-// How long an open of the multi-master build waits for the station to join the ring.
-constexpr auto kJoinPatience = std::chrono::seconds(5);
+// How long an open of the multi-master build waits for the station to join the ring: the
+// start timer's default for the baud rate.
+std::chrono::seconds JoinPatience(BYTE baudIndex)
+{
+    switch (baudIndex)
+    {
+    case 0:
+        return std::chrono::seconds(320);
+    case 1:
+        return std::chrono::seconds(160);
+    case 2:
+        return std::chrono::seconds(40);
+    default:
+        return std::chrono::seconds(20);
+    }
+}
 
 ULONG CableDevice::Qnl2_Open(const std::u16string& logicalDevice)
 {
@@ -175,7 +189,8 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
     if (m_multi)
     {
         // The opening user waits until the station has joined the ring.
-        const auto until = std::chrono::steady_clock::now() + kJoinPatience * g_timerScale.load();
+        const auto until = std::chrono::steady_clock::now() +
+                           JoinPatience(settings.baudrate) * g_timerScale.load();
         while (!m_protocol.Joined() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (!m_protocol.Joined())
