@@ -191,7 +191,8 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
         // The opening user waits until the station has joined the ring.
         const auto until = std::chrono::steady_clock::now() +
                            JoinPatience(settings.baudrate) * g_timerScale.load();
-        while (!m_protocol.Joined() && std::chrono::steady_clock::now() < until)
+        while (!m_protocol.Joined() && m_protocol.CurrentState() != MS_OFFLINE &&
+               std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (!m_protocol.Joined())
         {
