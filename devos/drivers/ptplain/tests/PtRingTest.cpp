@@ -264,4 +264,14 @@ TEST_F(PtRingFixture, ANewMasterInTheGapBecomesTheNextStation)
         RingEventually([&] { return peer.MasterTokens() > before; })); // through the new master
 }
 
+// Another station passing the token under the station's own address: it goes offline.
+TEST_F(PtRingFixture, DuplicateOwnAddressGoesOffline)
+{
+    CTokenStation peer(std::vector<BYTE>{});
+    Start(peer, Ring(2, 15, 1));
+    peer.StartMaster(2, 3);
+    ASSERT_TRUE(RingEventually([&] { return m_protocol.CurrentState() == MS_OFFLINE; }));
+    EXPECT_FALSE(m_protocol.Joined());
+}
+
 } // namespace pt_ring_tests
