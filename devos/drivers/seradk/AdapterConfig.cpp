@@ -221,12 +221,17 @@ int eval_config(int index, const std::string& registryText, AdapterConfig* confi
     }
 }
 
-int read_config(const std::string& deviceName, AdapterConfig* config, AdapterSettings* settings)
+void config_defaults(AdapterConfig* config, AdapterSettings* settings)
 {
     *config = AdapterConfig{};
     *settings = AdapterSettings{};
     settings->deviceId = "SA00000";
     settings->ComRate = 3;
+}
+
+int read_config(const std::string& deviceName, AdapterConfig* config, AdapterSettings* settings)
+{
+    config_defaults(config, settings);
     const std::string key = std::string(kLogDevicesPath) + "\\" + deviceName;
     if (!KhRegKeyExists(key))
         return 1;

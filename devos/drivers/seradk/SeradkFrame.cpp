@@ -690,9 +690,15 @@ ULONG open_channel(LDI* ldi, const std::string& name)
     return stack.device.open_capabilities(ldi->channel);
 }
 
+// The channel of a handle: the device keeps one.
+bool get_channel(const LDI* ldi, ULONG handle)
+{
+    return ldi->channel != 0 && (handle & 0xFFFF) == (ldi->channel & 0xFFFF);
+}
+
 ULONG close_channel(LDI* ldi, ULONG handle)
 {
-    if (ldi->channel == 0 || (handle & 0xFFFF) != (ldi->channel & 0xFFFF))
+    if (!get_channel(ldi, handle))
         return kNoChannel;
     ldi->channel = 0;
     {
@@ -740,7 +746,7 @@ ULONG close_channel(LDI* ldi, ULONG handle)
 NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
 {
     auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(buffer, 4), l2::APB_SIZE));
-    if (apb == nullptr || ldi->channel == 0)
+    if (apb == nullptr || !get_channel(ldi, l2::Get32(buffer, 0)))
     {
         l2::Put32(buffer, 12, apb == nullptr ? kBadBlock : kNoChannel);
         return Complete(irp, STATUS_SUCCESS, 16);

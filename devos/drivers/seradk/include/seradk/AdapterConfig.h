@@ -13,6 +13,8 @@ namespace seradk
 inline constexpr int ADAPTER_CONFIG_KEYWORDS = 32;
 
 const char* ConfigKeyword(int index);
+// The defaults of the configuration record and the port settings.
+void config_defaults(AdapterConfig* config, AdapterSettings* settings);
 // Takes one keyword's registry text (its first word): 0 taken, 1 rejected.
 int eval_config(int index, const std::string& text, AdapterConfig* config,
                 AdapterSettings* settings);
