@@ -173,6 +173,13 @@ void AdapterMessages::msg_link_up()
 
 bool AdapterMessages::dispatch_message(const std::vector<BYTE>& message)
 {
+    // While the device is not running, a message nobody takes is acknowledged all the
+    // same: the adapter would only repeat it.
+    return route_message(message) || m_adapterNotReady;
+}
+
+bool AdapterMessages::route_message(const std::vector<BYTE>& message)
+{
     if (message.empty())
         return false;
     switch (message[0])

@@ -371,6 +371,32 @@ TEST_F(AdapterMessagesFixture, PortLayer)
     EXPECT_NE(std::find(codes.begin(), codes.end(), LINK_ADAPTER_STOPPED), codes.end());
 }
 
+// Before the adapter is ready, a message nobody takes is acknowledged all the same (and
+// dropped); once it is ready, such a message is refused and the adapter repeats it.
+TEST_F(AdapterMessagesFixture, UntakenMessagesBeforeAndAfterReady)
+{
+    CAdapterSim sim;
+    sim.SetResponder(
+        [](const Bytes& request) -> std::vector<Bytes>
+        {
+            if (request.size() > 1 && request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
+                return {MgmtAnswer(MGMT_IDENTIFY, Text("V00.79"))};
+            return {};
+        });
+    OpenLine(sim, "*QNMA011", true, 40);
+    ASSERT_TRUE(m_device.Link().link_queue_message({0x05}, {})); // opens reception
+    ASSERT_TRUE(WaitFor([&] { return sim.Received().size() == 1; }));
+    sim.Send({MSG_CLASS_DATA_OLD, 12, 10, 0, 0x01});
+    ASSERT_TRUE(WaitFor([&] { return sim.Delivered() == 1; }));
+    EXPECT_EQ(sim.Naks(), 0);
+
+    Locked([&] { return m_device.Messages().send_identify(); });
+    ASSERT_TRUE(
+        WaitFor([&] { return !Locked([&] { return m_device.Messages().AdapterNotReady(); }); }));
+    sim.Send({MSG_CLASS_DATA_OLD, 12, 10, 0, 0x02});
+    ASSERT_TRUE(WaitFor([&] { return sim.Naks() >= 1; }));
+}
+
 class AdapterRemoteFixture : public AdapterMessagesFixture
 {
 protected:

@@ -164,6 +164,7 @@ private:
     {
         return kind == MSG_KIND_MGMT ? 0 : kind == MSG_KIND_REMOTE ? 1 : 2;
     }
+    bool route_message(const std::vector<BYTE>& message);
     BYTE start_mgmt(BYTE type, std::vector<BYTE> data);
     void mgmt_send();
     void mgmt_sent(BYTE status);
