@@ -124,7 +124,9 @@ WORD AdapterLink::FcsOf(const BYTE* data, size_t length, WORD fcs)
 
 std::vector<BYTE> AdapterLink::BuildWindowFrame(BYTE control, const std::vector<BYTE>& data)
 {
-    std::vector<BYTE> body{control};
+    std::vector<BYTE> body;
+    body.reserve(data.size() + 3);
+    body.push_back(control);
     if (frame_code(control) == 0)
     {
         const BYTE length = static_cast<BYTE>(data.size());
@@ -133,7 +135,9 @@ std::vector<BYTE> AdapterLink::BuildWindowFrame(BYTE control, const std::vector<
         body.insert(body.end(), data.begin(), data.end());
     }
     const WORD fcs = static_cast<WORD>(~FcsOf(body.data(), body.size()));
-    std::vector<BYTE> frame{WIN_FLAG};
+    std::vector<BYTE> frame;
+    frame.reserve(body.size() + 4);
+    frame.push_back(WIN_FLAG);
     frame.insert(frame.end(), body.begin(), body.end());
     frame.push_back(static_cast<BYTE>(fcs & 0xFF));
     frame.push_back(static_cast<BYTE>(fcs >> 8));

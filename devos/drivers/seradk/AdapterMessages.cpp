@@ -294,7 +294,11 @@ void AdapterMessages::mgmt_send()
     m_sender.resume = [this] { mgmt_send(); };
     if (!msg_alloc(MSG_KIND_MGMT, &m_sender))
         return;
-    std::vector<BYTE> message{MSG_CLASS_MGMT, m_type, kMarkRequest};
+    std::vector<BYTE> message;
+    message.reserve(m_requestData.size() + 3);
+    message.push_back(MSG_CLASS_MGMT);
+    message.push_back(m_type);
+    message.push_back(kMarkRequest);
     message.insert(message.end(), m_requestData.begin(), m_requestData.end());
     m_state = kMgmtSent;
     if (!msg_send(&m_sender, message, [this](BYTE status) { mgmt_sent(status); }))

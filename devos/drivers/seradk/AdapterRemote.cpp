@@ -484,8 +484,11 @@ void AdapterRemote::ts_send()
     if (!m_device.Messages().msg_alloc(MSG_KIND_REMOTE, &m_sender))
         return;
     const WORD length = static_cast<WORD>(m_requestData.size());
-    std::vector<BYTE> message{MSG_CLASS_REMOTE, m_opcode, 0, static_cast<BYTE>(length & 0xFF),
-                              static_cast<BYTE>(length >> 8)};
+    std::vector<BYTE> message;
+    message.reserve(m_requestData.size() + 5);
+    for (BYTE octet : {MSG_CLASS_REMOTE, m_opcode, BYTE{0}, static_cast<BYTE>(length & 0xFF),
+                       static_cast<BYTE>(length >> 8)})
+        message.push_back(octet);
     message.insert(message.end(), m_requestData.begin(), m_requestData.end());
     if (!m_device.Messages().msg_send(&m_sender, message, [this](BYTE status) { ts_sent(status); }))
         TS_TRACE("ts_send", "message not queued");
