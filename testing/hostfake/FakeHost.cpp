@@ -878,50 +878,90 @@ HST_EXPORT void HSTDestroyFilter(HSTFILTER filter)
                   filters.end());
 }
 
-// The first host object of the type in the container whose attributes equal every item of
-// the filter (a text item of an attribute the object lacks compares with its name).
-HST_EXPORT HSTOBJ HSTFindObject(HSTOBJ container, LONG type, HSTFILTER filter)
+namespace
+{
+
+// Whether the object's attributes equal every item of the filter (a text item of an
+// attribute the object lacks compares with its name).
+bool MatchesFakeFilter(HSTOBJ object, HSTFILTER filter)
 {
     FakeHost& host = FakeHost::Instance();
-    const auto matches = [&](HSTOBJ object) {
-        if (object->objType != type)
-            return false;
-        if (container != nullptr && (object->envType != container->objType || object->envId != container->objId))
-            return false;
-        if (filter == nullptr)
-            return true;
-        for (const hostfake::FakeFilterItem& item : static_cast<FakeFilter*>(filter)->items)
-        {
-            if (item.kind == 1)
-            {
-                const auto text = host.textAttributes.find({object, item.attribute});
-                const auto name = host.names.find(object);
-                const std::string value = text != host.textAttributes.end() ? text->second
-                                          : name != host.names.end()         ? name->second
-                                                                             : std::string();
-                if (value != item.text)
-                    return false;
-            }
-            else
-            {
-                const auto value = host.longAttributes.find({object, item.attribute});
-                if (value == host.longAttributes.end() || value->second != item.number)
-                    return false;
-            }
-        }
+    if (filter == nullptr)
         return true;
-    };
-    for (const auto& object : host.createdObjects)
+    for (const hostfake::FakeFilterItem& item : static_cast<FakeFilter*>(filter)->items)
     {
-        if (matches(object.get()))
-            return object.get();
+        if (item.kind == 1)
+        {
+            const auto text = host.textAttributes.find({object, item.attribute});
+            const auto name = host.names.find(object);
+            const std::string value = text != host.textAttributes.end() ? text->second
+                                      : name != host.names.end()         ? name->second
+                                                                         : std::string();
+            if (value != item.text)
+                return false;
+        }
+        else
+        {
+            const auto value = host.longAttributes.find({object, item.attribute});
+            if (value == host.longAttributes.end() || value->second != item.number)
+                return false;
+        }
     }
+    return true;
+}
+
+std::vector<HSTOBJ> AllFakeObjects()
+{
+    FakeHost& host = FakeHost::Instance();
+    std::vector<HSTOBJ> objects;
+    for (const auto& object : host.createdObjects)
+        objects.push_back(object.get());
     for (const auto& [key, object] : host.containers)
+        objects.push_back(object.get());
+    return objects;
+}
+
+} // namespace
+
+// The first host object of the type in the container that matches the filter.
+HST_EXPORT HSTOBJ HSTFindObject(HSTOBJ container, LONG type, HSTFILTER filter)
+{
+    for (HSTOBJ object : AllFakeObjects())
     {
-        if (matches(object.get()))
-            return object.get();
+        if (object->objType != type)
+            continue;
+        if (container != nullptr && (object->envType != container->objType || object->envId != container->objId))
+            continue;
+        if (MatchesFakeFilter(object, filter))
+            return object;
     }
     return nullptr;
+}
+
+// Every object of the type or a type derived from it that lies in the object's environment
+// (its environment words name the object, or the object links to it) and matches the filter.
+HST_EXPORT LONG HSTGetObjectArray(LONG type, HSTOBJ inEnvironment, HSTFILTER filter, LONG, HSTARRAY array)
+{
+    FakeHost& host = FakeHost::Instance();
+    if (array == nullptr)
+        return -1;
+    const auto inside = [&](HSTOBJ object) {
+        if (inEnvironment == nullptr)
+            return true;
+        if (object->envType == inEnvironment->objType && object->envId == inEnvironment->objId)
+            return true;
+        return std::any_of(host.links.begin(), host.links.end(), [&](const auto& link) {
+            return std::get<0>(link) == inEnvironment && std::get<2>(link) == object;
+        });
+    };
+    for (HSTOBJ object : AllFakeObjects())
+    {
+        if (object->objType != type && HSTIsDerived(object->objType, type) == 0)
+            continue;
+        if (inside(object) && MatchesFakeFilter(object, filter))
+            HSTObjectArrayAdd(array, object);
+    }
+    return 0;
 }
 
 HST_EXPORT LONG HSTSetErrMode(LONG, LONG, LONG mode)

@@ -8,6 +8,7 @@
 #include "Hostbridge/HbRecord.h"
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/HbStationFiles.h"
+#include "Hostbridge/HbStationTypes.h"
 #include "Hostbridge/HbTrace.h"
 #include "Hostbridge/LinkFile.h"
 #include "Hostbridge/NamedTableElement.h"
@@ -342,8 +343,9 @@ OM_EXPORT HSTOBJ OMCreateObject(LONG type, const HbIdentity* environment)
         if (HbResolveHandle(record->Handle(), 1, &element) == 0 && HbDuplicateFlag() == 1 && HbCreationAllowed())
         {
             HbStationFolder folder(*element);
-            if (folder.IsValid() && folder.CreateFolder() == 0)
-                HbCreateProject(folder.BasePath());
+            auto* station = dynamic_cast<StationV0*>(element);
+            if (folder.IsValid() && folder.CreateFolder() == 0 && station != nullptr)
+                station->CreateProject(folder.BasePath());
         }
         return record->Handle();
     }
@@ -779,13 +781,16 @@ OM_EXPORT LONG OMGetTypeName(LONG type, BSTR* name)
     return 0;
 }
 
-OM_EXPORT LONG OMGetTypeStringAttribute(LONG type, LONG, BSTR* text)
+OM_EXPORT LONG OMGetTypeStringAttribute(LONG type, LONG attribute, BSTR* text)
 {
     EntryTrace("OMGetTypeStringAttribute");
-    if (!HbIsStationType(type))
+    const HbStationTypeNode* node = HbStationTypes().Find(type);
+    if (node == nullptr)
         return Reporter().ReportWithNumberAndText(27, type, "");
-    HbSetHostString(text, HbStationTypeName(type));
-    return 0;
+    std::string value;
+    const LONG result = node->TextQuery(attribute, value);
+    HbSetHostString(text, value);
+    return result;
 }
 
 OM_EXPORT LONG OMGetVersion(LONG type)

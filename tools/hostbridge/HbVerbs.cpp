@@ -36,28 +36,6 @@ std::string VerbList(LONG type)
     return verbs;
 }
 
-// EDIT on a station of this system: the main program opens the station's project.
-LONG EditStation(NamedTableElement& station)
-{
-    if (HbMainProgramRunning())
-    {
-        HbShowMessage("Verrick-Plindora", "Verrick-Plindora darf nur einmal aktiviert sein.");
-        return 0;
-    }
-    HbStationFolder folder(station);
-    if (!folder.IsValid() || station.m_pRecord == nullptr)
-        return 0;
-    std::error_code error;
-    std::string project = folder.BasePath() + ".pdp";
-    if (!std::filesystem::exists(project, error))
-    {
-        project = folder.BasePath() + ".prj";
-        if (!std::filesystem::exists(project, error))
-            return 0;
-    }
-    return HbStartMainProgram(station.m_pRecord->m_identity, project);
-}
-
 // The host's answer "yes" to a question entered in its error log.
 constexpr LONG kAnswerYes = 6;
 
@@ -157,8 +135,8 @@ OM_EXPORT LONG OMDoVerb(HSTOBJ handle, const char* verbText, LONG word3, LONG wo
         return HbConventionA(result);
     if (verb == "CONSISTENCYCHECK" || verb == "PRINTPROPERTIES" || verb == "PRINT")
         return 0;
-    if (verb == "EDIT" && handle->objType == kTypeFremdStation)
-        return HbConventionA(EditStation(*element));
+    if (auto* station = dynamic_cast<FremdStation*>(element); verb == "EDIT" && station != nullptr)
+        return HbConventionA(station->Edit(handle));
     if (verb == "EDIT")
     {
         // The other stations edit their attributes through the host's own verb.

@@ -1,11 +1,15 @@
 // Stations: the station classes, their attributes, stored records and factory.
 #include "Hostbridge/Stations.h"
 
+#include "Hostbridge/HbMainProgram.h"
 #include "Hostbridge/HbRecord.h"
+#include "Hostbridge/HbStationFiles.h"
+#include "Hostbridge/HbStationTypes.h"
 #include "Hostbridge/TableObject.h"
 #include "Hostbridge/ZuordnungDlg.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace
 {
@@ -90,22 +94,8 @@ const char* HbStationTypeName(LONG type)
 
 std::unique_ptr<StationV0> HbCreateStation(LONG type, const std::string& name)
 {
-    std::unique_ptr<StationV0> station;
-    if (type == kTypeFremdStation)
-        station = std::make_unique<FremdStation>();
-    else if (type == kTypeDvStation)
-        station = std::make_unique<DvStation>();
-    else if (type == kTypeKvStation)
-        station = std::make_unique<KvStation>();
-    else
-        return nullptr;
-    station->m_typeText = HbStationTypeName(type);
-    station->m_typeNameText = HbStationTypeName(type);
-    station->m_identity[0] = type;
-    station->DeclareAttributes();
-    if (!name.empty())
-        station->SetNameDirect(name);
-    return station;
+    const HbStationTypeNode* node = HbStationTypes().Find(type);
+    return node != nullptr ? node->CreateElement(name) : nullptr;
 }
 
 void HbRegisterStationClasses()
@@ -145,10 +135,29 @@ void StationV0::CopyValues(const NamedTableElement& source)
 {
     NamedTableElement::CopyValues(source);
     if (const auto* station = dynamic_cast<const StationV0*>(&source))
-    {
         m_typeNameText = station->m_typeNameText;
-        m_typeText = station->m_typeText;
-    }
+}
+
+void StationV0::CopyTypeText(const StationV0& other)
+{
+    CopyValues(other);
+    m_typeText = other.m_typeText;
+}
+
+std::unique_ptr<NamedTableElement> StationV0::Clone() const
+{
+    std::unique_ptr<NamedTableElement> copy = CreateSame();
+    if (auto* station = dynamic_cast<StationV0*>(copy.get()))
+        station->CopyTypeText(*this);
+    else
+        copy->CopyValues(*this);
+    return copy;
+}
+
+LONG StationV0::GetIcon() const
+{
+    const HbStationTypeNode* node = HbStationTypes().Find(m_identity[0]);
+    return node != nullptr ? node->IconId() : 105;
 }
 
 std::unique_ptr<NamedTableElement> StationV0::CreateSame() const
@@ -185,6 +194,32 @@ LONG FremdStation::GetStringAttribute(LONG id, std::string& text)
 std::unique_ptr<NamedTableElement> FremdStation::CreateSame() const
 {
     return std::make_unique<FremdStation>();
+}
+
+LONG FremdStation::CreateProject(const std::string& basePath)
+{
+    return HbCreateProject(basePath);
+}
+
+LONG FremdStation::Edit(HSTOBJ handle)
+{
+    if (HbMainProgramRunning())
+    {
+        HbShowMessage("Verrick-Plindora", "Verrick-Plindora darf nur einmal aktiviert sein.");
+        return 0;
+    }
+    HbStationFolder folder(*this);
+    if (!folder.IsValid() || handle == nullptr)
+        return 0;
+    std::error_code error;
+    std::string project = folder.BasePath() + ".pdp";
+    if (!std::filesystem::exists(project, error))
+    {
+        project = folder.BasePath() + ".prj";
+        if (!std::filesystem::exists(project, error))
+            return 0;
+    }
+    return HbStartMainProgram(*handle, project);
 }
 
 void DvStation::Serialize(HbArchive& ar)
@@ -320,4 +355,45 @@ LONG DvStation::Delete()
         page.ReleaseStation(*this, handle);
     }
     return NamedTableElement::Delete();
+}
+
+std::string DvStation::ThisComputerName() const
+{
+    return HbThisComputerName();
+}
+
+LONG DvStation::VerbOnNodes(const char* verb, LONG flags)
+{
+    std::vector<HSTOBJ> nodes;
+    HSTOBJ self = m_pRecord != nullptr ? m_pRecord->Handle() : nullptr;
+    if (self == nullptr || !HbHostLinked(self, kRelStationNodes, 0, nodes))
+        return 0;
+    LONG result = 0;
+    for (HSTOBJ node : nodes)
+    {
+        const LONG run = HbHost().DoVerb != nullptr ? HbHost().DoVerb(node, verb, 0, 0, 0, "", flags) : -1;
+        if (run != 0)
+            result = -1;
+    }
+    return result;
+}
+
+LONG DvStation::GetIcon() const
+{
+    auto* self = const_cast<DvStation*>(this);
+    if (self->FindByComputerName(ThisComputerName()) != this || m_pRecord == nullptr)
+        return 103;
+    const HbHostApi& host = HbHost();
+    if (host.CreateFilter == nullptr || host.GetObjectArray == nullptr || host.ObjectArrayCreate == nullptr)
+        return 103;
+    HSTFILTER filter = host.CreateFilter();
+    if (host.AddFilterNumItem != nullptr)
+        host.AddFilterNumItem(filter, kNodeActive, 32, 1);
+    HSTARRAY nodes = host.ObjectArrayCreate();
+    const bool found = host.GetObjectArray(11, m_pRecord->Handle(), filter, 0, nodes) >= 0 &&
+                       host.ObjectArraySize(nodes) > 0;
+    host.ObjectArrayDelete(nodes);
+    if (host.DestroyFilter != nullptr)
+        host.DestroyFilter(filter);
+    return found ? 134 : 103;
 }

@@ -124,6 +124,10 @@ using HbMoveObjectDuplicateFn = HSTOBJ (*)(HSTOBJ object, LONG* mode, HSTOBJ des
 using HbObjectStepFn = LONG (*)(HSTOBJ object);
 using HbGetCopiedObjectFn = HSTOBJ (*)(HSTOBJ object);
 using HbFindObjectFn = HSTOBJ (*)(HSTOBJ container, LONG type, HSTFILTER filter);
+// Every object of the type (or of a type derived from it) in the object's environment that
+// matches the filter (null: all) is added to the array; negative on failure.
+using HbGetObjectArrayFn = LONG (*)(LONG type, HSTOBJ inEnvironment, HSTFILTER filter, LONG reserved,
+                                    HSTARRAY objects);
 using HbCreateFilterFn = HSTFILTER (*)();
 using HbAddFilterTextItemFn = LONG (*)(HSTFILTER filter, LONG attribute, LONG comparison, const char* text);
 using HbAddFilterNumItemFn = LONG (*)(HSTFILTER filter, LONG attribute, LONG comparison, LONG value);
@@ -263,6 +267,7 @@ struct HbHostApi
     HbObjectStepFn MoveObjectUpdateLinks = nullptr;
     HbObjectStepFn MoveObjectDone = nullptr;
     HbFindObjectFn FindObject = nullptr;
+    HbGetObjectArrayFn GetObjectArray = nullptr;
     HbCreateFilterFn CreateFilter = nullptr;
     HbAddFilterTextItemFn AddFilterTextItem = nullptr;
     HbAddFilterNumItemFn AddFilterNumItem = nullptr;

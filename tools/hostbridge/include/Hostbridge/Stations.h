@@ -41,6 +41,15 @@ public:
     // 1 when the shelf's kind is too old for the station.
     virtual bool NeedsNewerShelf(LONG shelfKind) { return false; }
     virtual LONG ObjectType() const { return m_identity[0]; }
+    // A copy of the same class with every value and the type text.
+    std::unique_ptr<NamedTableElement> Clone() const override;
+    // Every value of the other station (CopyValues), then its type text.
+    virtual void CopyTypeText(const StationV0& other);
+    // Makes the station's project at base path + ".pdp"; only a station of this system has
+    // one. 0, or -1 after the failure was reported.
+    virtual LONG CreateProject(const std::string& basePath) { return 0; }
+    // The group icon resource of the station's class.
+    virtual LONG GetIcon() const;
 
     LONG m_declareCount = 0;
     std::string m_typeNameText;
@@ -56,6 +65,10 @@ public:
     void DeclareAttributes() override;
     LONG GetStringAttribute(LONG id, std::string& text) override;
     std::unique_ptr<NamedTableElement> CreateSame() const override;
+    LONG CreateProject(const std::string& basePath) override;
+    // The verb "EDIT": the main program opens the station's project. 0 when the program was
+    // started or there was nothing to start (a message told why), -1 when the start failed.
+    LONG Edit(HSTOBJ handle);
 };
 
 class DvStation final : public StationV0
@@ -77,6 +90,14 @@ public:
     bool FindOtherAssigned(std::string& name);
     // The station of the table assigned to the computer, or null.
     DvStation* FindByComputerName(const std::string& name);
+    // This computer's name.
+    std::string ThisComputerName() const;
+    // Runs the verb through the host on every node of the station (relation 10): 0, or -1
+    // when a run failed; 0 also when the nodes cannot be listed.
+    LONG VerbOnNodes(const char* verb, LONG flags);
+    // 134 when the station stands for this computer and one of its nodes carries the online
+    // access, else 103.
+    LONG GetIcon() const override;
 
     // The station that stands for this computer gives its assignment back before it goes.
     LONG Delete() override;
