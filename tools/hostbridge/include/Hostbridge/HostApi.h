@@ -31,11 +31,14 @@ using HSTARRAY = void*;
 using HSTFILTER = void*;
 // An object set of the host (one open view of its database).
 using HSTOBJSET = void*;
-// Where the hardware library places a module: its rack and slot.
+// Where the hardware library places a module: its rack and slot, its sub-slot (0: none) and
+// the number of the distributed system it sits in (0: the central one).
 struct HbHwLocation
 {
     LONG rack = 0;
     LONG slot = 0;
+    LONG subslot = 0;
+    LONG system = 0;
 };
 
 // The host calls as C functions, with the names the host exports them under. Host strings
