@@ -58,6 +58,7 @@ void FakeHost::Reset()
     copies.clear();
     objectSets.clear();
     currentSet = nullptr;
+    moduleSets = FakeModuleSets{};
     refusedObjects.clear();
     filters.clear();
     errMode = 0;
@@ -730,6 +731,8 @@ HST_EXPORT HSTOBJSET HSTOpenObjectSet(LONG mode)
     FakeHost& host = FakeHost::Instance();
     auto set = std::make_unique<hostfake::FakeObjectSet>();
     set->mode = mode;
+    if (host.moduleSets.open)
+        set->moduleSet = host.moduleSets.open(mode);
     host.currentSet = set.get();
     host.objectSets.push_back(std::move(set));
     return host.currentSet;
@@ -748,6 +751,8 @@ HST_EXPORT LONG HSTSetCurrentObjectSet(HSTOBJSET set)
         if (open.get() == set)
         {
             host.currentSet = open.get();
+            if (host.moduleSets.setCurrent && open->moduleSet != nullptr)
+                return host.moduleSets.setCurrent(open->moduleSet) == 0 ? 0 : -1;
             return 0;
         }
     }
@@ -759,15 +764,19 @@ HST_EXPORT HSTOBJ HSTEnterObjectSet(HSTOBJ object)
     FakeHost& host = FakeHost::Instance();
     if (host.currentSet == nullptr || object == nullptr || host.refusedObjects.count(object) != 0)
         return nullptr;
+    if (host.moduleSets.enter && host.currentSet->moduleSet != nullptr && object->owner != nullptr)
+        return host.moduleSets.enter(object);
     return object;
 }
 
-HST_EXPORT LONG HSTSaveObjectSet(LONG)
+HST_EXPORT LONG HSTSaveObjectSet(LONG mode)
 {
     FakeHost& host = FakeHost::Instance();
     if (host.currentSet == nullptr)
         return -1;
     ++host.currentSet->saves;
+    if (host.moduleSets.save && host.currentSet->moduleSet != nullptr)
+        return host.moduleSets.save(mode) == 0 ? 0 : -1;
     return 0;
 }
 
@@ -778,6 +787,12 @@ HST_EXPORT LONG HSTCloseObjectSet(HSTOBJSET set)
                                  [set](const auto& open) { return open.get() == set; });
     if (it == host.objectSets.end())
         return -1;
+    if (host.moduleSets.close && (*it)->moduleSet != nullptr)
+    {
+        if (host.moduleSets.setCurrent)
+            host.moduleSets.setCurrent((*it)->moduleSet);
+        host.moduleSets.close();
+    }
     if (host.currentSet == it->get())
         host.currentSet = nullptr;
     host.objectSets.erase(it);

@@ -50,6 +50,17 @@ public:
     virtual LONG CreateProject(const std::string& basePath) { return 0; }
     // The group icon resource of the station's class.
     virtual LONG GetIcon() const;
+    // The properties dialog: a sheet with the general page. 0 ended with OK, 1 otherwise, -1
+    // when no sheet could be shown.
+    virtual LONG PropertiesDialog(const std::string& hostString, void* parent, LONG flags);
+    // Verbs the dispatch does not know: "EDIT" becomes the host's "EDITATTR" on the station;
+    // any other verb reports code 23.
+    virtual LONG GenericVerb(const std::string& verb, LONG word3, LONG word4, LONG word5, const char* parameter,
+                             LONG flags);
+    // The verbs of the assignment family; only a Dv/PC station has them.
+    virtual LONG AssignmentVerb(const std::string& verb, void* parent, LONG flags) { return 0; }
+    // Lets the station extend the verb list (each verb followed by ";").
+    virtual LONG GetVerbs(std::string& verbs) { return 0; }
 
     LONG m_declareCount = 0;
     std::string m_typeNameText;
@@ -66,6 +77,9 @@ public:
     LONG GetStringAttribute(LONG id, std::string& text) override;
     std::unique_ptr<NamedTableElement> CreateSame() const override;
     LONG CreateProject(const std::string& basePath) override;
+    // "EDIT" is the station's Edit action: the generic operation ignores it.
+    LONG GenericVerb(const std::string& verb, LONG word3, LONG word4, LONG word5, const char* parameter,
+                     LONG flags) override;
     // The verb "EDIT": the main program opens the station's project. 0 when the program was
     // started or there was nothing to start (a message told why), -1 when the start failed.
     LONG Edit(HSTOBJ handle);
@@ -101,6 +115,13 @@ public:
 
     // The station that stands for this computer gives its assignment back before it goes.
     LONG Delete() override;
+    // The sheet with the general, interfaces and assignment pages.
+    LONG PropertiesDialog(const std::string& hostString, void* parent, LONG flags) override;
+    // Assign (flag 0x1000), release (0x2000), query (0x4000), suspend (0x8000) and resume
+    // (0x10000): 0, or -1 when the user declined to take the assignment over.
+    LONG AssignmentVerb(const std::string& verb, void* parent, LONG flags) override;
+    // Appends "THAT WAS ME;" while the station is assigned.
+    LONG GetVerbs(std::string& verbs) override;
 
     // 1 while the station's own property dialog runs.
     LONG m_dialogOpen = 0;
