@@ -806,8 +806,11 @@ OM_EXPORT LONG OMGetTypeIcon(LONG type, LONG, void** icon)
     EntryTrace("OMGetTypeIcon");
     if (icon != nullptr)
         *icon = nullptr;
-    if (!HbIsStationType(type))
+    const HbStationTypeNode* node = HbStationTypes().Find(type);
+    if (node == nullptr || node->IconId() == -1)
         return Reporter().ReportWithNumberAndText(27, type, "");
+    if (icon != nullptr)
+        *icon = HbIconHandle(node->IconId());
     return 0;
 }
 
@@ -817,7 +820,13 @@ OM_EXPORT LONG OMGetObjectIcon(HSTOBJ handle, LONG, void** icon)
     if (icon != nullptr)
         *icon = nullptr;
     NamedTableElement* element = nullptr;
-    return HbConventionA(HbResolveHandle(handle, 3, &element));
+    const LONG result = HbResolveHandle(handle, 3, &element);
+    if (result != 0)
+        return HbConventionA(result);
+    auto* station = dynamic_cast<StationV0*>(element);
+    if (icon != nullptr && station != nullptr)
+        *icon = HbIconHandle(station->GetIcon());
+    return 0;
 }
 
 // ---- Registration ----

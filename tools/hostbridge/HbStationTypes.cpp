@@ -129,3 +129,35 @@ LONG HbLastHelpContext()
 {
     return LastHelp();
 }
+
+namespace
+{
+
+// The module's group icons; a handle is the address of its entry.
+struct HbIconEntry
+{
+    LONG id;
+};
+const HbIconEntry kStationIcons[] = {{103}, {104}, {105}, {134}};
+
+} // namespace
+
+void* HbIconHandle(LONG id)
+{
+    for (const HbIconEntry& entry : kStationIcons)
+    {
+        if (entry.id == id)
+            return const_cast<HbIconEntry*>(&entry);
+    }
+    return nullptr;
+}
+
+LONG HbIconId(const void* handle)
+{
+    for (const HbIconEntry& entry : kStationIcons)
+    {
+        if (&entry == handle)
+            return entry.id;
+    }
+    return 0;
+}

@@ -72,3 +72,8 @@ const HbStationTypeGroup& HbStationTypes();
 
 // The help context the module's help was last asked for (0 before any).
 LONG HbLastHelpContext();
+
+// The handle of the module's group icon of the resource id (103, 104, 105 or 134), null for
+// another id; and the id back from such a handle (0 for none).
+void* HbIconHandle(LONG id);
+LONG HbIconId(const void* handle);
