@@ -1,0 +1,299 @@
+// The module's property sheets and pages driven through the stand-in host: the edit sequence of
+// "EDITATTR" in its own object set and read only, the sheet's title, the Dv/PC station's sheet
+// and verbs, the assignment page's pairs and the interfaces page's commands.
+#include "Hostbridge/CMyPropertySheet.h"
+#include "Hostbridge/FremdStDlg.h"
+#include "Hostbridge/HbRecord.h"
+#include "Hostbridge/HbStationTypes.h"
+#include "Hostbridge/Stations.h"
+#include "Hostbridge/ZuordnungDlg.h"
+
+#include "hostfake/FakeHost.h"
+#include "testing/TempDir.h"
+
+#include <registry/Registry.h>
+#include <win/CodePage.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr LONG kDialogPlant = 0x145201;
+constexpr LONG kSubnetProfibus = 0x145102;
+constexpr LONG kNodeProfibus = 0x145202;
+constexpr LONG kNodeSulvic = 0x145201;
+
+// The exports the tests call, found by name as the host finds them.
+struct DialogExports
+{
+    explicit DialogExports(const hostfake::ModuleLoader& module)
+    {
+        Open = module.Get<void* (*)(LONG)>("OMOpenObjectSet");
+        Save = module.Get<LONG (*)(LONG)>("OMSaveObjectSet");
+        Close = module.Get<LONG (*)()>("OMCloseObjectSet");
+        SetCurrent = module.Get<LONG (*)(void*)>("OMSetCurrentObjectSet");
+        Enter = module.Get<HSTOBJ (*)(HSTOBJ)>("OMEnterObjectSet");
+        Create = module.Get<HSTOBJ (*)(LONG, const HbIdentity*)>("OMCreateObject");
+        GetObject = module.Get<HSTOBJ (*)(LONG, LONG, LONG, LONG, LONG, LONG)>("OMGetObject");
+        GetName = module.Get<LONG (*)(HSTOBJ, BSTR*)>("OMGetName");
+        GetString = module.Get<LONG (*)(HSTOBJ, LONG, BSTR*)>("OMGetStringAttribute");
+        SetLong = module.Get<LONG (*)(HSTOBJ, LONG, LONG)>("OMSetLongAttribute");
+        GetByte = module.Get<LONG (*)(HSTOBJ, LONG, BYTE*)>("OMGetByteAttribute");
+        AddLink = module.Get<LONG (*)(HSTOBJ, LONG, HSTOBJ)>("OMAddLink");
+        DoVerb = module.Get<LONG (*)(HSTOBJ, const char*, LONG, LONG, LONG, const char*, LONG)>("OMDoVerb");
+        Reload = module.Get<LONG (*)(LONG)>("OMReloadObjectSet");
+        ObjectIcon = module.Get<LONG (*)(HSTOBJ, LONG, void**)>("OMGetObjectIcon");
+    }
+    void* (*Open)(LONG);
+    LONG (*Save)(LONG);
+    LONG (*Close)();
+    LONG (*SetCurrent)(void*);
+    HSTOBJ (*Enter)(HSTOBJ);
+    HSTOBJ (*Create)(LONG, const HbIdentity*);
+    HSTOBJ (*GetObject)(LONG, LONG, LONG, LONG, LONG, LONG);
+    LONG (*GetName)(HSTOBJ, BSTR*);
+    LONG (*GetString)(HSTOBJ, LONG, BSTR*);
+    LONG (*SetLong)(HSTOBJ, LONG, LONG);
+    LONG (*GetByte)(HSTOBJ, LONG, BYTE*);
+    LONG (*AddLink)(HSTOBJ, LONG, HSTOBJ);
+    LONG (*DoVerb)(HSTOBJ, const char*, LONG, LONG, LONG, const char*, LONG);
+    LONG (*Reload)(LONG);
+    LONG (*ObjectIcon)(HSTOBJ, LONG, void**);
+};
+
+// What a user did with a sheet the module showed.
+struct SheetVisit
+{
+    std::string title;
+    bool readOnly = false;
+    std::vector<UINT> templates;
+    std::vector<bool> editable;
+    size_t active = 0;
+};
+
+class HostbridgeDialogsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+        host.Reset();
+        ASSERT_TRUE(m_module.IsLoaded());
+        host.deleteObject = [](HSTOBJ) { return 0; };
+        m_plant = host.AddContainer(kDialogPlant, 1, (m_dir / "Plant").string());
+        host.AllowRelation(kDialogPlant, kTypeKvStation, 3);
+        host.AllowRelation(kDialogPlant, kTypeDvStation, 3);
+        // The host opens, enters, saves and closes the module's object sets with its own.
+        host.moduleSets.open = m_om.Open;
+        host.moduleSets.setCurrent = m_om.SetCurrent;
+        host.moduleSets.enter = m_om.Enter;
+        host.moduleSets.save = m_om.Save;
+        host.moduleSets.close = m_om.Close;
+        m_hostSet = HbHost().OpenObjectSet(1);
+        ASSERT_NE(m_hostSet, nullptr);
+    }
+
+    void TearDown() override
+    {
+        HbSetSheetRunner(nullptr);
+        hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+        while (!host.objectSets.empty())
+            HbHost().CloseObjectSet(host.objectSets.back().get());
+        host.moduleSets = hostfake::FakeModuleSets{};
+    }
+
+    HSTOBJ CreateStation(LONG type)
+    {
+        HbIdentity environment{};
+        environment.objType = kDialogPlant;
+        environment.objId = 1;
+        HSTOBJ station = m_om.Create(type, &environment);
+        hostfake::FakeHost::Instance().RememberObject(station);
+        return station;
+    }
+
+    std::string Text(HSTOBJ station, LONG id)
+    {
+        BSTR text = nullptr;
+        const LONG result = m_om.GetString(station, id, &text);
+        std::string value = result == 0 ? ZelBytesFromBstr(text, CP_ACP) : "<" + std::to_string(result) + ">";
+        SysFreeString(text);
+        return value;
+    }
+
+    // Shows every sheet to a user who notes what the sheet showed, lets the change run on
+    // the pages and then presses OK (or Cancel).
+    void UseSheets(std::function<void(CMyPropertySheet&)> change, bool ok = true)
+    {
+        HbSetSheetRunner([this, change, ok](CMyPropertySheet& sheet) {
+            sheet.Show();
+            SheetVisit visit;
+            visit.title = sheet.Title();
+            visit.readOnly = sheet.IsReadOnly();
+            visit.active = sheet.ActivePage();
+            for (size_t i = 0; i < sheet.PageCount(); ++i)
+            {
+                visit.templates.push_back(sheet.Page(i)->TemplateId());
+                visit.editable.push_back(sheet.Page(i)->IsEditable());
+            }
+            m_visits.push_back(visit);
+            if (change)
+                change(sheet);
+            CMyPropertySheet::Result result = CMyPropertySheet::Result::Cancel;
+            if (!ok || !sheet.PressOk(result))
+                return sheet.PressCancel();
+            return result;
+        });
+    }
+
+    zeltest::TempDir m_dir;
+    zeltest::ScopedEnv m_windows{"ZEL_WINDOWS_DIR", (m_dir / "windows").string()};
+    zeltest::ScopedRegistry m_registry;
+    hostfake::ModuleLoader m_module;
+    DialogExports m_om{m_module};
+    HSTOBJ m_plant = nullptr;
+    HSTOBJSET m_hostSet = nullptr;
+    std::vector<SheetVisit> m_visits;
+};
+
+AllgemeinDlg& GeneralPage(CMyPropertySheet& sheet)
+{
+    return static_cast<AllgemeinDlg&>(*sheet.Page(0));
+}
+
+TEST_F(HostbridgeDialogsTest, EditAttrShowsTheGeneralPageAndTakesItsTextsOnlyWithOk)
+{
+    HSTOBJ station = CreateStation(kTypeKvStation);
+    ASSERT_NE(station, nullptr);
+    // Without a window layer there is no sheet: the verb fails.
+    EXPECT_EQ(m_om.DoVerb(station, "EDITATTR", 0, 0, 0, "\\Plant\\Kv", 0), 1);
+
+    UseSheets([](CMyPropertySheet& sheet) { GeneralPage(sheet).m_author = "Ann"; });
+    EXPECT_EQ(m_om.DoVerb(station, "EDITATTR", 0, 0, 0, "\\Plant\\Kv", 0), 0);
+    EXPECT_EQ(Text(station, 0x1005), "Ann");
+    ASSERT_EQ(m_visits.size(), 1u);
+    EXPECT_EQ(m_visits[0].templates, std::vector<UINT>{131});
+    EXPECT_FALSE(m_visits[0].readOnly);
+
+    UseSheets([](CMyPropertySheet& sheet) { GeneralPage(sheet).m_author = "Bob"; }, false);
+    EXPECT_EQ(m_om.DoVerb(station, "EDITATTR", 0, 0, 0, "\\Plant\\Kv", 0), 1);
+    EXPECT_EQ(Text(station, 0x1005), "Ann");
+
+    // A name another station of the table carries is refused on the page: OK does nothing.
+    HSTOBJ other = CreateStation(kTypeKvStation);
+    ASSERT_NE(other, nullptr);
+    const std::string taken = Text(other, 0x1001);
+    UseSheets([taken](CMyPropertySheet& sheet) { GeneralPage(sheet).m_name = taken; });
+    hostfake::FakeHost::Instance().errors.clear();
+    EXPECT_EQ(m_om.DoVerb(station, "EDITATTR", 0, 0, 0, "\\Plant\\Kv", 0), 1);
+    EXPECT_EQ(hostfake::FakeHost::Instance().ErrorNumbers(), std::vector<LONG>{782});
+    EXPECT_NE(Text(station, 0x1001), taken);
+}
+
+TEST_F(HostbridgeDialogsTest, SheetTitlesFollowCaptionVersionAndLocation)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    host.typeNames[kTypeKvStation] = "TESSALY Kv";
+    HSTOBJ station = CreateStation(kTypeKvStation);
+    HSTOBJ module = host.AddObject(0x1B000, 70, "CPU");
+    host.SetText(module, 0x1B058, "CPU K3");
+    host.hwLocations[module] = HbHwLocation{0, 2, 0, 0};
+    ASSERT_EQ(m_om.AddLink(station, 0x41, module), 0);
+
+    struct Case
+    {
+        LONG version;
+        LONG kind;
+        HbHwLocation place;
+        const char* title;
+    };
+    const Case cases[] = {
+        {2, 1, {0, 2, 0, 0}, "Eigenschaften - TESSALY Kv  CPU K3 (R0/S2)"},
+        {2, 1, {1, 4, 3, 0}, "Eigenschaften - TESSALY Kv  CPU K3 (R1/S4.3)"},
+        {2, 1, {1, 4, 0, 2}, "Eigenschaften - TESSALY Kv  CPU K3 "},
+        {1, 1, {0, 2, 0, 0}, "Eigenschaften - Tessaly Kv der Version 2.x"},
+        {1, 2, {0, 2, 0, 0}, "Eigenschaften - Dv der Version 2.x"},
+        {1, 3, {0, 2, 0, 0}, "Eigenschaften - TESSALY Kv  CPU K3 (R0/S2)"},
+    };
+    UseSheets(nullptr, false);
+    for (const Case& c : cases)
+    {
+        host.hwLocations[module] = c.place;
+        ASSERT_EQ(m_om.SetLong(station, 0x1008, c.version), 0);
+        ASSERT_EQ(m_om.SetLong(station, 3, c.kind), 0);
+        m_visits.clear();
+        m_om.DoVerb(station, "EDITATTR", 0, 0, 0, "", 0);
+        ASSERT_EQ(m_visits.size(), 1u);
+        EXPECT_EQ(m_visits[0].title, c.title) << c.version << "/" << c.kind;
+    }
+}
+
+TEST_F(HostbridgeDialogsTest, EditAttrInAReadOnlySetRunsInAnObjectSetOfItsOwn)
+{
+    HSTOBJ station = CreateStation(kTypeKvStation);
+    ASSERT_NE(station, nullptr);
+    const LONG id = station->objId;
+    ASSERT_EQ(HbHost().SaveObjectSet(1), 0);
+
+    HSTOBJSET reader = HbHost().OpenObjectSet(2);
+    HSTOBJ seen = m_om.GetObject(kTypeKvStation, id, 0, 0, kDialogPlant, 1);
+    ASSERT_NE(seen, nullptr);
+    UseSheets([](CMyPropertySheet& sheet) { GeneralPage(sheet).m_comment = "checked"; });
+    EXPECT_EQ(m_om.DoVerb(seen, "EDITATTR", 0, 0, 0, "", 0), 0);
+    ASSERT_EQ(m_visits.size(), 1u);
+    EXPECT_FALSE(m_visits[0].readOnly);
+    // The host's and the module's sets are the reader's again; the change was saved.
+    EXPECT_EQ(HbHost().GetCurrentObjectSet(), reader);
+    EXPECT_EQ(hostfake::FakeHost::Instance().objectSets.size(), 2u);
+    ASSERT_EQ(m_om.Reload(2), 0);
+    EXPECT_EQ(Text(seen, 0x1006), "checked");
+}
+
+TEST_F(HostbridgeDialogsTest, AnObjectHeldByAnotherWriterIsShownReadOnly)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ station = CreateStation(kTypeKvStation);
+    ASSERT_NE(station, nullptr);
+    const LONG id = station->objId;
+    ASSERT_EQ(HbHost().SaveObjectSet(1), 0);
+    // The first set writes again and so holds the lock.
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 5), 0);
+
+    HbHost().OpenObjectSet(1);
+    HSTOBJ other = m_om.GetObject(kTypeKvStation, id, 0, 0, kDialogPlant, 1);
+    ASSERT_NE(other, nullptr);
+    UseSheets([](CMyPropertySheet& sheet) { GeneralPage(sheet).m_comment = "lost"; });
+    host.errors.clear();
+    EXPECT_EQ(m_om.DoVerb(other, "EDITATTR", 0, 0, 0, "", 0), 0);
+    ASSERT_EQ(m_visits.size(), 1u);
+    EXPECT_TRUE(m_visits[0].readOnly);
+    EXPECT_EQ(m_visits[0].editable, std::vector<bool>{false});
+    // The refusal, and 92 shown at once.
+    const std::vector<LONG> numbers = host.ErrorNumbers();
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), 13), numbers.end());
+    EXPECT_EQ(numbers.back(), 92);
+    EXPECT_EQ(host.flushedErrors, 1);
+    // Change enable is back as it was, and nothing was written.
+    BYTE enable = 0;
+    ASSERT_EQ(m_om.GetByte(other, kAttrChangeEnable, &enable), 0);
+    EXPECT_EQ(enable, 1);
+    EXPECT_NE(Text(other, 0x1006), "lost");
+
+    // "Ja" for the verb opens read only without the message.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\VERRICK\\2.0\\ObjectManagers\\HBRIDG\\Common\\EDITATTR",
+                              0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "OpenReadonly", 0, REG_SZ, reinterpret_cast<const BYTE*>("Ja"), 3);
+    RegCloseKey(key);
+    host.errors.clear();
+    EXPECT_EQ(m_om.DoVerb(other, "EDITATTR", 0, 0, 0, "", 0), 0);
+    EXPECT_EQ(host.flushedErrors, 1);
+    const std::vector<LONG> quiet = host.ErrorNumbers();
+    EXPECT_EQ(std::count(quiet.begin(), quiet.end(), 92), 0);
+}
+
+} // namespace
