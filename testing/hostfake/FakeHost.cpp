@@ -59,6 +59,9 @@ void FakeHost::Reset()
     objectSets.clear();
     currentSet = nullptr;
     moduleSets = FakeModuleSets{};
+    answers.clear();
+    onCreate = nullptr;
+    onSetText = nullptr;
     refusedObjects.clear();
     filters.clear();
     errMode = 0;
@@ -193,7 +196,8 @@ HST_EXPORT LONG HSTLogError(const char* catalogue, LONG number, LONG helpId, LON
     for (LONG i = 0; i < insertCount; ++i)
         error.inserts.emplace_back(inserts[i] != nullptr ? inserts[i] : "");
     FakeHost::Instance().errors.push_back(error);
-    return 0;
+    const auto answer = FakeHost::Instance().answers.find(number);
+    return answer != FakeHost::Instance().answers.end() ? answer->second : 0;
 }
 
 HST_EXPORT LONG HSTGetTraceErrorID(LONG)
@@ -575,14 +579,22 @@ HST_EXPORT LONG HSTSetName(HSTOBJ object, BSTR name)
 
 HST_EXPORT HSTOBJ HSTCreateObject(LONG type, HSTOBJ container)
 {
-    return FakeHost::Instance().NewObject(type, container);
+    FakeHost& host = FakeHost::Instance();
+    HSTOBJ created = host.NewObject(type, container);
+    if (host.onCreate)
+        host.onCreate(created, container);
+    return created;
 }
 
 HST_EXPORT LONG HSTSetStringAttribute(HSTOBJ object, LONG id, BSTR value)
 {
     if (object == nullptr)
         return -1;
-    FakeHost::Instance().textAttributes[{object, id}] = ZelBytesFromBstr(value, CP_ACP);
+    FakeHost& host = FakeHost::Instance();
+    const std::string text = ZelBytesFromBstr(value, CP_ACP);
+    host.textAttributes[{object, id}] = text;
+    if (host.onSetText)
+        host.onSetText(object, id, text);
     return 0;
 }
 

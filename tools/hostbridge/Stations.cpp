@@ -398,9 +398,16 @@ std::string DvStation::ThisComputerName() const
 
 LONG DvStation::VerbOnNodes(const char* verb, LONG flags)
 {
+    // The station's links live in the module's link file.
+    if (LoadLinkStore() != 0 || HbHost().ObjectArrayCreate == nullptr)
+        return 0;
+    HSTARRAY array = HbHost().ObjectArrayCreate();
     std::vector<HSTOBJ> nodes;
-    HSTOBJ self = m_pRecord != nullptr ? m_pRecord->Handle() : nullptr;
-    if (self == nullptr || !HbHostLinked(self, kRelStationNodes, 0, nodes))
+    const bool listed = GetLinkedObjects(kRelStationNodes, 0, array) == 0;
+    for (LONG i = 0; listed && i < HbHost().ObjectArraySize(array); ++i)
+        nodes.push_back(HbHost().ObjectArrayGetAt(array, i));
+    HbHost().ObjectArrayDelete(array);
+    if (!listed)
         return 0;
     LONG result = 0;
     for (HSTOBJ node : nodes)

@@ -296,4 +296,118 @@ TEST_F(HostbridgeDialogsTest, AnObjectHeldByAnotherWriterIsShownReadOnly)
     EXPECT_EQ(std::count(quiet.begin(), quiet.end(), 92), 0);
 }
 
+DvStation& DvOf(HSTOBJ handle)
+{
+    return dynamic_cast<DvStation&>(*HbRecord::FromHandle(handle)->Element());
+}
+
+TEST_F(HostbridgeDialogsTest, TheDvSheetAsksBeforeItTakesTheAssignmentOver)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ first = CreateStation(kTypeDvStation);
+    HSTOBJ second = CreateStation(kTypeDvStation);
+    ASSERT_NE(second, nullptr);
+    // The first station stands for this computer.
+    ZuordnungDlg(DvOf(first), first).StoreComputerName(DvOf(first));
+    UseSheets(nullptr, true);
+
+    // "No" to 802: the sheet goes without the assignment page and the first keeps its mark.
+    host.answers[802] = 7;
+    EXPECT_EQ(m_om.DoVerb(second, "EDITATTR", 0, 0, 0, "", 0), 0);
+    ASSERT_EQ(m_visits.size(), 1u);
+    EXPECT_EQ(m_visits[0].templates, (std::vector<UINT>{131, 100}));
+    EXPECT_EQ(Text(first, kAttrComputerName), HbThisComputerName());
+
+    // "Yes": the first station is released, the assignment page comes first to the user and
+    // OK tells that the second took the computer over.
+    host.answers[802] = 6;
+    host.errors.clear();
+    m_visits.clear();
+    EXPECT_EQ(m_om.DoVerb(second, "EDITATTR", 0, 0, 0, "", 0), 0);
+    ASSERT_EQ(m_visits.size(), 1u);
+    EXPECT_EQ(m_visits[0].templates, (std::vector<UINT>{131, 100, 133}));
+    EXPECT_EQ(m_visits[0].active, 2u);
+    ASSERT_FALSE(host.errors.empty());
+    EXPECT_EQ(host.errors.front().number, 802);
+    EXPECT_EQ(host.errors.back().number, 1826);
+    EXPECT_EQ(Text(first, kAttrComputerName), "<-1>");
+
+    // A station assigned to another computer asks 803; "no" hides the assignment page.
+    ASSERT_EQ(m_om.SetLong(second, 0x1007, 1), 0);
+    DvOf(second).DeclareString(HbStringAttribute::Declare(kAttrComputerName, "ComputerName", true, "elsewhere"));
+    host.answers[803] = 7;
+    m_visits.clear();
+    EXPECT_EQ(m_om.DoVerb(second, "EDITATTR", 0, 0, 0, "", 0), 0);
+    ASSERT_EQ(m_visits.size(), 1u);
+    EXPECT_EQ(m_visits[0].templates, (std::vector<UINT>{131, 100}));
+    // The properties shown without changes (0x800000) make every page read only; the one
+    // button ends with OK as the station allows changes.
+    m_visits.clear();
+    EXPECT_EQ(m_om.DoVerb(second, "EDITATTR", 0, 0, 0, "", 0x800000), 0);
+    ASSERT_EQ(m_visits.size(), 1u);
+    EXPECT_TRUE(m_visits[0].readOnly);
+    EXPECT_EQ(m_visits[0].editable, (std::vector<bool>{false, false}));
+}
+
+TEST_F(HostbridgeDialogsTest, AssignmentVerbsByFlag)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ pc = CreateStation(kTypeDvStation);
+    HSTOBJ node = host.AddObject(kNodeProfibus, 50, "CP");
+    ASSERT_EQ(m_om.AddLink(pc, 10, node), 0);
+    std::vector<std::string> verbs;
+    LONG suspendAnswer = 0;
+    host.doVerb = [&](HSTOBJ, const char* verb) {
+        verbs.emplace_back(verb);
+        return std::string(verb) == "THAT\xB4S ME SUSPEND/RESUME" ? suspendAnswer : 0;
+    };
+    ZuordnungDlg(DvOf(pc), pc).StoreComputerName(DvOf(pc));
+
+    // "THAT WAS ME" while the station's own dialog runs does nothing.
+    UseSheets([this, pc](CMyPropertySheet&) { m_om.DoVerb(pc, "THAT WAS ME", 0, 0, 0, nullptr, 0); }, false);
+    EXPECT_EQ(m_om.DoVerb(pc, "EDITATTR", 0, 0, 0, "", 0), 1);
+    EXPECT_EQ(Text(pc, kAttrComputerName), HbThisComputerName());
+
+    // The query asks the nodes; with the suspend flag a node that cannot follow undoes the
+    // assignment with the host's error display off.
+    EXPECT_EQ(m_om.DoVerb(pc, "THAT\xB4S ME?", 0, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(verbs, std::vector<std::string>{"THAT\xB4S ME?"});
+    verbs.clear();
+    EXPECT_EQ(m_om.DoVerb(pc, "THAT\xB4S ME?", 0, 0, 0, nullptr, 0x8000), 0);
+    EXPECT_EQ(verbs, std::vector<std::string>{"THAT\xB4S ME SUSPEND/RESUME"});
+    EXPECT_EQ(Text(pc, kAttrComputerName), HbThisComputerName());
+    suspendAnswer = -1;
+    host.errMode = 3;
+    verbs.clear();
+    EXPECT_EQ(m_om.DoVerb(pc, "THAT\xB4S ME?", 0, 0, 0, nullptr, 0x10000 | 0x8000), 0);
+    EXPECT_EQ(Text(pc, kAttrComputerName), "<-1>");
+    EXPECT_EQ(host.errMode, 3);
+    // A verb written with an apostrophe is not an identity verb.
+    host.errors.clear();
+    EXPECT_EQ(m_om.DoVerb(pc, "THAT'S ME", 0, 0, 0, nullptr, 0), -1);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{23});
+}
+
+TEST_F(HostbridgeDialogsTest, TheAssignedStationShowsTheOnlineIconOnlyWithAnOnlineNode)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ pc = CreateStation(kTypeDvStation);
+    HSTOBJ node = host.AddObject(kNodeProfibus, 50, "CP");
+    node->envType = pc->objType;
+    node->envId = pc->objId;
+    host.baseTypes[kNodeProfibus] = 11;
+    void* icon = nullptr;
+    ASSERT_EQ(m_om.ObjectIcon(pc, 0, &icon), 0);
+    EXPECT_EQ(HbIconId(icon), 103);
+    ZuordnungDlg(DvOf(pc), pc).StoreComputerName(DvOf(pc));
+    ASSERT_EQ(m_om.ObjectIcon(pc, 0, &icon), 0);
+    EXPECT_EQ(HbIconId(icon), 103);
+    host.SetLongAttribute(node, 0xB013, 1);
+    ASSERT_EQ(m_om.ObjectIcon(pc, 0, &icon), 0);
+    EXPECT_EQ(HbIconId(icon), 134);
+    HSTOBJ kv = CreateStation(kTypeKvStation);
+    ASSERT_EQ(m_om.ObjectIcon(kv, 0, &icon), 0);
+    EXPECT_EQ(HbIconId(icon), 104);
+}
+
 } // namespace

@@ -161,6 +161,14 @@ public:
     // A new object of the host of the type, inside the container.
     HSTOBJ NewObject(LONG type, HSTOBJ container);
 
+    // What the user answers to a message that asks (by message number; 0 when not given).
+    std::map<LONG, LONG> answers;
+    // Called after HSTCreateObject made an object in a container (the host tells the
+    // container's object manager of its new link there).
+    std::function<void(HSTOBJ created, HSTOBJ container)> onCreate;
+    // Called after HSTSetStringAttribute wrote a text.
+    std::function<void(HSTOBJ object, LONG id, const std::string& text)> onSetText;
+
     // Numbers of the messages logged so far.
     std::vector<LONG> ErrorNumbers() const;
 
