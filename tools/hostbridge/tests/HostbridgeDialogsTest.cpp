@@ -410,4 +410,362 @@ TEST_F(HostbridgeDialogsTest, TheAssignedStationShowsTheOnlineIconOnlyWithAnOnli
     EXPECT_EQ(HbIconId(icon), 104);
 }
 
+class AssignmentPageTest : public HostbridgeDialogsTest
+{
+protected:
+    void SetUp() override
+    {
+        HostbridgeDialogsTest::SetUp();
+        hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+        m_pc = CreateStation(kTypeDvStation);
+        HSTOBJ sulvicNet = host.AddObject(0x145101, 40, "Sulvic(1)");
+        HSTOBJ profibusNet = host.AddObject(kSubnetProfibus, 41, "PROFIBUS(1)");
+        m_sulvic = host.AddObject(kNodeSulvic, 50, "Sulvic node");
+        m_profibus = host.AddObject(kNodeProfibus, 51, "DP node");
+        m_loose = host.AddObject(kNodeProfibus, 52, "Loose node");
+        host.Link(m_sulvic, 9, sulvicNet);
+        host.Link(m_profibus, 9, profibusNet);
+        for (HSTOBJ node : {m_sulvic, m_profibus, m_loose})
+            ASSERT_EQ(m_om.AddLink(m_pc, 10, node), 0);
+        host.logDevices["Any bus"] = {{"LOC_SUBNET_NB", "1"}, {"CP_TYPE", "Sulvic | L2"}};
+        host.logDevices["DP card"] = {{"LOC_SUBNET_NB", "2"}, {"CP_TYPE", "L2"}};
+        host.accessPoints["QnONLINE"] = {{"LogDevice", "DP card"}};
+        host.doVerb = [](HSTOBJ, const char*) { return 0; };
+    }
+
+    int NodeRow(ZuordnungDlg& page, HSTOBJ node) { return page.NodeList().FindData(reinterpret_cast<std::intptr_t>(node)); }
+    int DeviceRow(ZuordnungDlg& page, const std::string& name)
+    {
+        for (int row = 0; row < page.DeviceList().Count(); ++row)
+        {
+            if (page.DeviceList().Text(row, 0) == name)
+                return row;
+        }
+        return -1;
+    }
+    void Pair(ZuordnungDlg& page, HSTOBJ node, const std::string& device)
+    {
+        page.NodeList().Select(NodeRow(page, node));
+        page.DeviceList().Select(DeviceRow(page, device));
+        page.OnAssign();
+    }
+
+    HSTOBJ m_pc = nullptr;
+    HSTOBJ m_sulvic = nullptr;
+    HSTOBJ m_profibus = nullptr;
+    HSTOBJ m_loose = nullptr;
+};
+
+TEST_F(AssignmentPageTest, AssignIsOfferedForFittingTypesOnASubnet)
+{
+    ZuordnungDlg page(DvOf(m_pc), m_pc);
+    page.Initialise();
+    page.OnSetActive();
+    EXPECT_EQ(page.NodeList().Count(), 3);
+    EXPECT_EQ(page.DeviceList().Count(), 2);
+    EXPECT_EQ(page.PairList().Columns().size(), 4u);
+    EXPECT_EQ(page.NodeList().Text(NodeRow(page, m_loose), 2), "--- nicht vernetzt ---");
+    struct Case
+    {
+        HSTOBJ node;
+        const char* device;
+        bool offered;
+    };
+    // A device for both buses fits a Sulvic and a PROFIBUS node; a node without subnet none.
+    const Case cases[] = {{m_sulvic, "Any bus", true},
+                          {m_profibus, "Any bus", true},
+                          {m_sulvic, "DP card", false},
+                          {m_profibus, "DP card", true},
+                          {m_loose, "DP card", false}};
+    for (const Case& c : cases)
+    {
+        page.NodeList().Select(NodeRow(page, c.node));
+        page.DeviceList().Select(DeviceRow(page, c.device));
+        page.OnDeviceOrPairSelected();
+        EXPECT_EQ(page.AssignEnabled(), c.offered) << c.device;
+    }
+    // Selecting a node moves the device selection to the first device of its type.
+    page.DeviceList().Select(DeviceRow(page, "Any bus"));
+    page.OnNodeSelected(NodeRow(page, m_profibus));
+    EXPECT_EQ(page.DeviceList().Selected(), DeviceRow(page, "DP card"));
+}
+
+TEST_F(AssignmentPageTest, TheOnlineAccessFollowsThePairsAndClosingWritesTheAssignment)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    {
+        ZuordnungDlg page(DvOf(m_pc), m_pc);
+        page.Initialise();
+        page.OnSetActive();
+        // The only pair that can carry the access gets it.
+        Pair(page, m_sulvic, "Any bus");
+        ASSERT_EQ(page.PairList().Count(), 1);
+        EXPECT_EQ(page.PairList().Text(0, 3), "aktiv");
+        EXPECT_EQ(page.PairList().Text(0, 1), "Any bus");
+        // The next pair is on the device of "QnONLINE" but the first keeps the access.
+        Pair(page, m_profibus, "DP card");
+        ASSERT_EQ(page.PairList().Count(), 2);
+        EXPECT_EQ(page.PairList().Text(0, 3), "aktiv");
+        EXPECT_EQ(page.PairList().Text(1, 3), "");
+        EXPECT_EQ(page.NodeList().Count(), 1);
+        EXPECT_EQ(page.DeviceList().Count(), 0);
+        // Releasing the pair with the access moves it to the first remaining one.
+        page.PairList().Select(0);
+        page.OnRelease();
+        ASSERT_EQ(page.PairList().Count(), 1);
+        EXPECT_EQ(page.PairList().Text(0, 0), "DP node");
+        EXPECT_EQ(page.PairList().Text(0, 3), "aktiv");
+        EXPECT_EQ(page.DeviceList().Count(), 1);
+        // The check box toggles the selected pair's access.
+        page.PairList().Select(0);
+        page.OnActive();
+        EXPECT_FALSE(page.ActiveChecked());
+        EXPECT_EQ(page.PairList().Text(0, 3), "");
+        page.OnActive();
+        EXPECT_TRUE(page.ActiveChecked());
+        // Closing writes the assignment: the station stands for this computer.
+        EXPECT_TRUE(page.CanClose());
+        EXPECT_EQ(page.FurtherWord(), 1);
+    }
+    EXPECT_EQ(Text(m_pc, kAttrComputerName), HbThisComputerName());
+    EXPECT_EQ(host.logDevices["DP card"]["PID:00000001:Dv"], "00000001");
+    EXPECT_EQ((host.longAttributes[{m_profibus, 45075}]), 1);
+
+    // Closing with no pair marked active releases the station.
+    m_profibus->envId = 1;
+    host.SetByte(m_profibus, 45069, 1);
+    host.SetText(m_profibus, 45068, "DP card");
+    host.logDevices["DP card"]["PID:00000001:Node"] = "00000033";
+    ZuordnungDlg page(DvOf(m_pc), m_pc);
+    page.Initialise();
+    page.OnSetActive();
+    ASSERT_EQ(page.PairList().Count(), 1);
+    page.PairList().Select(0);
+    page.OnActive();
+    EXPECT_EQ(page.PairList().Text(0, 3), "");
+    EXPECT_TRUE(page.CanClose());
+    EXPECT_EQ(Text(m_pc, kAttrComputerName), "<-1>");
+}
+
+TEST_F(AssignmentPageTest, PairingADeviceWithItsOwnSoftwareIsToldAbout)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    host.logDevices["DP card"]["LOG_DEV_ACTIVE"] = "1";
+    host.typeNames[kNodeProfibus] = "PROFIBUS";
+    ZuordnungDlg page(DvOf(m_pc), m_pc);
+    page.Initialise();
+    page.OnSetActive();
+    host.errors.clear();
+    Pair(page, m_profibus, "DP card");
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0].number, 809);
+    EXPECT_EQ(host.errors[0].inserts, std::vector<std::string>{"PROFIBUS"});
+    EXPECT_EQ(page.PairList().Count(), 1);
+}
+
+TEST_F(HostbridgeDialogsTest, AutoAssignCreatesNodesForLoneDevicesAndLinksThemToTheirSubnet)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ pc = CreateStation(kTypeDvStation);
+    HSTOBJ profibus = host.AddObject(kSubnetProfibus, 41, "PROFIBUS(1)");
+    HSTOBJ ethernet = host.AddObject(0x145103, 42, "Ethernet(1)");
+    for (HSTOBJ subnet : {profibus, ethernet})
+    {
+        subnet->envType = kDialogPlant;
+        subnet->envId = 1;
+    }
+    host.SetByte(ethernet, 4063, 1);
+    host.SetText(ethernet, 4002, "08000600A0FE");
+    host.AllowRelation(kNodeProfibus, kSubnetProfibus, 9);
+    host.AllowRelation(0x145203, 0x145103, 9);
+    host.logDevices["DP card"] = {{"LOC_SUBNET_NB", "2"}, {"CP_TYPE", "L2"}, {"TS_ADR", "7"}};
+    host.logDevices["IE card"] = {{"LOC_SUBNET_NB", "3"}, {"CP_TYPE", "E1"}, {"L4_PROTOCOL", "TCPIP"}};
+    host.accessPoints["QnONLINE"] = {{"LogDevice", "DP card"}};
+    // The host links a new node to its station; an Ethernet address is unique from A100 on.
+    host.onCreate = [this](HSTOBJ created, HSTOBJ container) {
+        created->envType = container->objType;
+        created->envId = container->objId;
+        m_om.AddLink(container, 10, created);
+    };
+    host.onSetText = [&host](HSTOBJ object, LONG id, const std::string& text) {
+        if (id == 4002)
+            host.SetByte(object, 45070, text == "08000600A100" ? 1 : 0);
+    };
+    host.doVerb = [](HSTOBJ, const char*) { return 0; };
+
+    host.errors.clear();
+    EXPECT_EQ(m_om.DoVerb(pc, "THAT\xB4S ME", 0, 0, 0, nullptr, 0), 0);
+    ASSERT_EQ(host.createdObjects.size(), 2u);
+    HSTOBJ dpNode = nullptr;
+    HSTOBJ ieNode = nullptr;
+    for (const auto& created : host.createdObjects)
+    {
+        if (created->objType == kNodeProfibus)
+            dpNode = created.get();
+        if (created->objType == 0x145203)
+            ieNode = created.get();
+    }
+    ASSERT_NE(dpNode, nullptr);
+    ASSERT_NE(ieNode, nullptr);
+    EXPECT_EQ((host.longAttributes[{dpNode, 2129}]), 1);
+    EXPECT_EQ((host.byteAttributes[{dpNode, 2102}]), 7);
+    EXPECT_EQ((host.byteAttributes[{ieNode, 4063}]), 1);
+    EXPECT_EQ((host.textAttributes[{ieNode, 4002}]), "08000600A100");
+    const auto linked = [&host](HSTOBJ node, HSTOBJ subnet) {
+        return std::find(host.links.begin(), host.links.end(), std::make_tuple(node, LONG{9}, subnet)) != host.links.end();
+    };
+    EXPECT_TRUE(linked(dpNode, profibus));
+    EXPECT_TRUE(linked(ieNode, ethernet));
+    // Both are paired; the access stays on the device "QnONLINE" already used.
+    EXPECT_EQ(host.logDevices["DP card"]["PID:00000001:Dv"], "00000001");
+    EXPECT_EQ(host.logDevices["IE card"]["PID:00000001:Dv"], "00000001");
+    EXPECT_EQ((host.longAttributes[{dpNode, 45075}]), 1);
+    EXPECT_EQ((host.longAttributes[{ieNode, 45075}]), 0);
+    ASSERT_FALSE(host.errors.empty());
+    EXPECT_EQ(host.errors.back().number, 808);
+    EXPECT_EQ(host.errors.back().inserts, std::vector<std::string>{"DP card"});
+}
+
+class InterfacesPageTest : public HostbridgeDialogsTest
+{
+protected:
+    void SetUp() override
+    {
+        HostbridgeDialogsTest::SetUp();
+        hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+        host.typeNames[0x145204] = "PPI";
+        host.typeNames[0x145203] = "Industrial Ethernet";
+        host.typeInfos[11] = {0x145204, 0x145203};
+        host.onCreate = [this](HSTOBJ created, HSTOBJ container) { m_om.AddLink(container, 10, created); };
+        host.deleteObject = [this, &host](HSTOBJ object) {
+            m_deleted.push_back(object);
+            host.links.clear();
+            return 0;
+        };
+        m_pc = CreateStation(kTypeDvStation);
+    }
+
+    HSTOBJ AddPpi(LONG id, const std::string& name, BYTE number)
+    {
+        hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+        HSTOBJ node = host.AddObject(0x145204, id, name);
+        host.SetByte(node, 1401, number);
+        EXPECT_EQ(m_om.AddLink(m_pc, 10, node), 0);
+        return node;
+    }
+
+    HSTOBJ m_pc = nullptr;
+    std::vector<HSTOBJ> m_deleted;
+};
+
+TEST_F(InterfacesPageTest, NewNodesTakeTheFirstFreeNameAndTheNextPointToPointNumber)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    AddPpi(60, "PPI(2)", 2);
+    AddPpi(61, "Other", 5);
+    std::vector<std::string> edited;
+    host.doVerb = [&edited, &host](HSTOBJ object, const char* verb) {
+        edited.push_back(std::string(verb) + " " + host.names[object]);
+        return 0;
+    };
+    FremdStDlg page(DvOf(m_pc), m_pc, "\\Plant\\PC", 0);
+    page.OnSetActive();
+    EXPECT_TRUE(page.NewEnabled());
+    EXPECT_FALSE(page.DeleteEnabled());
+    EXPECT_EQ(page.HighestPtpNumber(), 5);
+    page.OnNew([](NodeTypeDlg& choice) {
+        EXPECT_EQ(choice.Items().front().text, "PPI");
+        choice.Choose(0);
+        return true;
+    });
+    ASSERT_EQ(host.createdObjects.size(), 1u);
+    HSTOBJ created = host.createdObjects[0].get();
+    EXPECT_EQ(host.names[created], "PPI(1)");
+    EXPECT_EQ((host.byteAttributes[{created, 1401}]), 6);
+    EXPECT_EQ((host.byteAttributes[{created, 45060}]), 6);
+    EXPECT_EQ((host.longAttributes[{created, 2129}]), 1);
+    EXPECT_EQ(edited, std::vector<std::string>{"EDITATTR PPI(1)"});
+    EXPECT_EQ(page.List().Count(), 3);
+    EXPECT_TRUE(m_deleted.empty());
+
+    // With PPI(1) and PPI(2) present the next is PPI(3); a node whose editing fails goes again.
+    host.doVerb = [](HSTOBJ, const char*) { return 1; };
+    page.OnNew([](NodeTypeDlg& choice) {
+        choice.Choose(0);
+        return true;
+    });
+    ASSERT_EQ(host.createdObjects.size(), 2u);
+    EXPECT_EQ(host.names[host.createdObjects[1].get()], "PPI(3)");
+    EXPECT_EQ(m_deleted, std::vector<HSTOBJ>{host.createdObjects[1].get()});
+}
+
+TEST_F(InterfacesPageTest, EthernetIpIsOfferedOnlyWhereTheProjectAllowsIt)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    // The project's attribute 4104 (its version) decides.
+    host.SetLongAttribute(m_plant, 4104, 0);
+    NodeTypeDlg plain(m_pc);
+    plain.Fill();
+    ASSERT_EQ(plain.Items().size(), 2u);
+    EXPECT_EQ(plain.Items()[1].text, "Industrial Ethernet");
+    host.SetLongAttribute(m_plant, 4104, 1);
+    NodeTypeDlg offered(m_pc);
+    offered.Fill();
+    ASSERT_EQ(offered.Items().size(), 3u);
+    EXPECT_EQ(offered.Items()[2].text, "Ethernet/IP Schnittstelle");
+    EXPECT_EQ(offered.Items()[2].type, 131);
+    offered.Choose(-1);
+    EXPECT_EQ(offered.ChosenType(), 0);
+
+    // The choice 131 makes an Ethernet node with IP.
+    host.doVerb = [](HSTOBJ, const char*) { return 0; };
+    FremdStDlg page(DvOf(m_pc), m_pc, "\\Plant\\PC", 0);
+    page.OnSetActive();
+    page.OnNew([](NodeTypeDlg& choice) {
+        choice.Choose(2);
+        return true;
+    });
+    ASSERT_EQ(host.createdObjects.size(), 1u);
+    EXPECT_EQ(host.createdObjects[0]->objType, 0x145203);
+    EXPECT_EQ((host.byteAttributes[{host.createdObjects[0].get(), 4063}]), 1);
+    ASSERT_EQ(page.List().Count(), 1);
+    EXPECT_EQ(page.List().Text(0, 1), "Ethernet/IP Schnittstelle");
+}
+
+TEST_F(InterfacesPageTest, PropertiesWithoutChangesKeepTheListAndDeleteSelectsTheNextRow)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ first = AddPpi(60, "PPI(1)", 1);
+    AddPpi(61, "PPI(2)", 2);
+    host.doVerb = [&host, first](HSTOBJ, const char*) {
+        host.names[first] = "Renamed";
+        return 0;
+    };
+    FremdStDlg noChanges(DvOf(m_pc), m_pc, "", 0x800000);
+    noChanges.OnSetActive();
+    const int row = noChanges.List().FindData(reinterpret_cast<std::intptr_t>(first));
+    noChanges.OnSelect(row);
+    noChanges.OnProperties();
+    EXPECT_EQ(noChanges.List().Text(row, 0), "PPI(1)");
+    EXPECT_EQ(noChanges.List().Selected(), row);
+
+    FremdStDlg page(DvOf(m_pc), m_pc, "", 0);
+    page.OnSetActive();
+    page.OnSelect(row);
+    page.OnProperties();
+    EXPECT_EQ(page.List().Text(row, 0), "Renamed");
+
+    // Deleting asks the host to delete the row's node; a row stays selected.
+    host.deleteObject = [this](HSTOBJ object) {
+        m_deleted.push_back(object);
+        return 0;
+    };
+    page.OnSelect(1);
+    EXPECT_TRUE(page.DeleteEnabled());
+    EXPECT_TRUE(page.GenerateEnabled());
+    page.OnDelete();
+    ASSERT_EQ(m_deleted.size(), 1u);
+    EXPECT_EQ(page.List().Selected(), 1);
+}
+
 } // namespace
