@@ -10,7 +10,10 @@
 
 #include <com/Bstr.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
+#include <filesystem>
 
 namespace
 {
@@ -50,15 +53,33 @@ void HbSetSheetRunner(HbSheetRunner runner)
 
 bool HbHasSheetRunner()
 {
+    if (!SheetRunner())
+    {
+        // The window layer lies beside the module; loading it installs its runner. It is
+        // looked for once.
+        static bool tried = false;
+        if (!tried)
+        {
+            tried = true;
+            Dl_info info{};
+            if (dladdr(reinterpret_cast<void*>(&HbHasSheetRunner), &info) != 0 && info.dli_fname != nullptr)
+            {
+                std::error_code error;
+                const auto folder = std::filesystem::absolute(info.dli_fname, error).parent_path();
+                const std::string layer = (folder / "libHostbridgeUi.so").string();
+                if (std::filesystem::exists(layer, error))
+                    dlopen(layer.c_str(), RTLD_NOW | RTLD_GLOBAL);
+            }
+        }
+    }
     return static_cast<bool>(SheetRunner());
 }
 
 bool HbRunSheet(CMyPropertySheet& sheet, CMyPropertySheet::Result& result)
 {
-    if (!SheetRunner())
+    if (!HbHasSheetRunner())
         return false;
-    result = SheetRunner()(sheet);
-    return true;
+    return SheetRunner()(sheet, result);
 }
 
 CMyDialogPage::CMyDialogPage(UINT templateId, UINT captionId)

@@ -788,8 +788,9 @@ LONG ZuordnungDlg::FillLists()
         if (deviceRow >= 0)
             Assign(row, deviceRow);
     }
+    // Selecting the first interface selects a device of its type, as the list tells the page.
     if (m_nodeList.Count() > 0 && m_nodeList.Selected() < 0)
-        SelectFirst(m_nodeList);
+        OnNodeSelected(0);
     m_filling = false;
     return 0;
 }
@@ -864,8 +865,9 @@ void ZuordnungDlg::Assign(int nodeRow, int deviceRow)
     }
     m_nodeList.Delete(nodeRow);
     m_deviceList.Delete(deviceRow);
-    SelectFirst(m_nodeList);
     SelectFirst(m_deviceList);
+    if (m_nodeList.Count() > 0)
+        OnNodeSelected(0);
     UpdateButtons();
 }
 

@@ -128,7 +128,7 @@ protected:
     // the pages and then presses OK (or Cancel).
     void UseSheets(std::function<void(CMyPropertySheet&)> change, bool ok = true)
     {
-        HbSetSheetRunner([this, change, ok](CMyPropertySheet& sheet) {
+        HbSetSheetRunner([this, change, ok](CMyPropertySheet& sheet, CMyPropertySheet::Result& ended) {
             sheet.Show();
             SheetVisit visit;
             visit.title = sheet.Title();
@@ -142,10 +142,9 @@ protected:
             m_visits.push_back(visit);
             if (change)
                 change(sheet);
-            CMyPropertySheet::Result result = CMyPropertySheet::Result::Cancel;
-            if (!ok || !sheet.PressOk(result))
-                return sheet.PressCancel();
-            return result;
+            if (!ok || !sheet.PressOk(ended))
+                ended = sheet.PressCancel();
+            return true;
         });
     }
 
@@ -168,7 +167,8 @@ TEST_F(HostbridgeDialogsTest, EditAttrShowsTheGeneralPageAndTakesItsTextsOnlyWit
 {
     HSTOBJ station = CreateStation(kTypeKvStation);
     ASSERT_NE(station, nullptr);
-    // Without a window layer there is no sheet: the verb fails.
+    // Without a window layer that can show it there is no sheet: the verb fails.
+    HbSetSheetRunner([](CMyPropertySheet&, CMyPropertySheet::Result&) { return false; });
     EXPECT_EQ(m_om.DoVerb(station, "EDITATTR", 0, 0, 0, "\\Plant\\Kv", 0), 1);
 
     UseSheets([](CMyPropertySheet& sheet) { GeneralPage(sheet).m_author = "Ann"; });

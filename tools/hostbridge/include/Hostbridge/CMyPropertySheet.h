@@ -140,11 +140,13 @@ private:
     int m_focus = kHbFocusOutside;
 };
 
-// Runs a sheet modally and tells how it ended. The window layer installs one when it is
-// loaded; without one no sheet can be shown (HbRunSheet answers false).
-using HbSheetRunner = std::function<CMyPropertySheet::Result(CMyPropertySheet&)>;
+// Runs a sheet modally and tells how it ended; false when it cannot show the sheet. The window
+// layer (the library HostbridgeUi beside the module, loaded the first time a sheet is to be
+// shown) installs one; without one no sheet can be shown (HbRunSheet answers false).
+using HbSheetRunner = std::function<bool(CMyPropertySheet&, CMyPropertySheet::Result&)>;
 void HbSetSheetRunner(HbSheetRunner runner);
 bool HbRunSheet(CMyPropertySheet& sheet, CMyPropertySheet::Result& result);
+// Loads the window layer when no runner is installed yet; whether a runner is there now.
 bool HbHasSheetRunner();
 
 // The general page " Allgemein ": name, author and comment of a station.
