@@ -109,6 +109,8 @@ void HbMarkAccessChanged()
 ZuordnungDlg::ZuordnungDlg(DvStation& station, HSTOBJ handle, void* parent)
     : CMyDialogPage(kAssignmentTemplate, 0), m_station(station), m_handle(handle), m_parent(parent)
 {
+    if (HbHost().GetCurrentObjectSet != nullptr)
+        m_hostSet = HbHost().GetCurrentObjectSet();
 }
 
 ZuordnungDlg::~ZuordnungDlg()
@@ -635,6 +637,8 @@ void ZuordnungDlg::Initialise()
 
 void ZuordnungDlg::OnSetActive()
 {
+    if (m_hostSet != nullptr && HbHost().SetCurrentObjectSet != nullptr)
+        HbHost().SetCurrentObjectSet(m_hostSet);
     Refresh();
 }
 

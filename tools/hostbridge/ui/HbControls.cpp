@@ -118,6 +118,8 @@ void CFullRowListCtrl::focusInEvent(QFocusEvent* event)
 {
     QTreeWidget::focusInEvent(event);
     viewport()->update();
+    if (onFocusIn)
+        onFocusIn(this);
 }
 
 void CFullRowListCtrl::focusOutEvent(QFocusEvent* event)

@@ -272,6 +272,13 @@ HbAssignmentPageWidget::HbAssignmentPageWidget(ZuordnungDlg& page, QWidget* pare
         m_page.OnDeviceOrPairSelected();
         Sync();
     });
+    for (CFullRowListCtrl* list : {m_nodes, m_devices, m_pairs})
+    {
+        list->onFocusIn = [this](CFullRowListCtrl* focused) {
+            m_page.OnListFocus(ControlId(focused));
+            Sync();
+        };
+    }
     QObject::connect(m_assign, &QPushButton::clicked, this, [this] {
         m_page.OnAssign();
         Sync();
@@ -434,8 +441,13 @@ void HbSheetDialog::PressOk()
 
 void HbSheetDialog::PressCancel()
 {
+    reject();
+}
+
+void HbSheetDialog::reject()
+{
     m_result = m_sheet.PressCancel();
-    done(QDialog::Rejected);
+    QDialog::reject();
 }
 
 namespace

@@ -175,6 +175,8 @@ private:
     std::vector<NodeEntry> m_toLink;
     std::string m_onlineDevice;
     void* m_parent = nullptr;
+    // The host's object set that was current when the page was built.
+    HSTOBJSET m_hostSet = nullptr;
     bool m_filling = false;
     HbListModel m_nodeList;
     HbListModel m_deviceList;

@@ -187,8 +187,11 @@ TEST_F(HostbridgeSheetTest, TheDvSheetShowsItsThreePages)
     ASSERT_EQ(page->List(ZuordnungDlg::kIdPairs)->topLevelItemCount(), 1);
     EXPECT_EQ(page->List(ZuordnungDlg::kIdPairs)->topLevelItem(0)->text(3), "aktiv");
     Screenshot(dialog, "dv-assignment");
-    dialog.PressCancel();
+    // Escape ends the sheet with Cancel; nothing of the pairing is written.
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.Result(), CMyPropertySheet::Result::Cancel);
+    EXPECT_EQ(host.logDevices["CP5611(PROFIBUS)"].count("PID:00000001:Dv"), 0u);
 }
 
 TEST_F(HostbridgeSheetTest, AStationWithoutChangesShowsOneClosingButton)

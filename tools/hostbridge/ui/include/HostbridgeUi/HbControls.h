@@ -31,6 +31,8 @@ public:
     void SetBkColor(const QColor& color) { m_bkColor = color; }
     void SetStateImageWidth(int width) { m_stateImageWidth = width; }
     int ClientWidth() const { return m_clientWidth; }
+    // The list got the focus: what the page does then.
+    std::function<void(CFullRowListCtrl* list)> onFocusIn;
 
     // The text cut with "..." so that its width and the margin fit; unchanged when it fits.
     static QString ShortenText(const QFontMetrics& metrics, const QString& text, int width, int margin);

@@ -111,6 +111,8 @@ public:
     // OK: the pages take their values, and the sheet decides whether and how it ends.
     void PressOk();
     void PressCancel();
+    // Escape and the window's close: Cancel, which every page hears of.
+    void reject() override;
     CMyPropertySheet::Result Result() const { return m_result; }
     QTabWidget* Tabs() const { return m_tabs; }
     HbPageWidget* PageWidget(size_t index) const { return index < m_pages.size() ? m_pages[index] : nullptr; }
