@@ -111,6 +111,12 @@ CMyPropertySheet::CMyPropertySheet(NamedTableElement& station, std::string hostN
         m_name = name;
 }
 
+CMyPropertySheet::~CMyPropertySheet()
+{
+    while (!m_pages.empty())
+        m_pages.pop_back();
+}
+
 void CMyPropertySheet::AddPage(std::unique_ptr<CMyDialogPage> page)
 {
     if (!m_changeEnable)

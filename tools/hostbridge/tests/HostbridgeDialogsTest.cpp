@@ -4,6 +4,7 @@
 #include "Hostbridge/CMyPropertySheet.h"
 #include "Hostbridge/FremdStDlg.h"
 #include "Hostbridge/HbRecord.h"
+#include "Hostbridge/HbReporter.h"
 #include "Hostbridge/HbStationTypes.h"
 #include "Hostbridge/Stations.h"
 #include "Hostbridge/ZuordnungDlg.h"
@@ -323,10 +324,13 @@ TEST_F(HostbridgeDialogsTest, TheDvSheetAsksBeforeItTakesTheAssignmentOver)
     host.answers[802] = 6;
     host.errors.clear();
     m_visits.clear();
+    const LONG mode = HbReporter::Instance().GetErrorMode();
     EXPECT_EQ(m_om.DoVerb(second, "EDITATTR", 0, 0, 0, "", 0), 0);
     ASSERT_EQ(m_visits.size(), 1u);
     EXPECT_EQ(m_visits[0].templates, (std::vector<UINT>{131, 100, 133}));
     EXPECT_EQ(m_visits[0].active, 2u);
+    // Every page gave back the error mode it found.
+    EXPECT_EQ(HbReporter::Instance().GetErrorMode(), mode);
     ASSERT_FALSE(host.errors.empty());
     EXPECT_EQ(host.errors.front().number, 802);
     EXPECT_EQ(host.errors.back().number, 1826);

@@ -89,6 +89,10 @@ public:
 
     CMyPropertySheet(NamedTableElement& station, std::string hostName, UINT captionId = kHbSheetCaptionOwn,
                      void* parent = nullptr);
+    // The pages go last first, so that each gives back the error mode it found.
+    ~CMyPropertySheet();
+    CMyPropertySheet(const CMyPropertySheet&) = delete;
+    CMyPropertySheet& operator=(const CMyPropertySheet&) = delete;
     void AddPage(std::unique_ptr<CMyDialogPage> page);
     // Change enable as the sheet follows it (read from "Aenderungsfreigabe" when built).
     void SetChangeEnable(LONG enable) { m_changeEnable = enable != 0; }
