@@ -575,6 +575,8 @@ OM_EXPORT LONG OMAddLink(HSTOBJ source, LONG relation, HSTOBJ target)
         NamedTableElement* element = nullptr;
         if (const LONG result = HbResolveHandle(source, 1, &element); result != 0)
             return HbConventionA(result);
+        if (auto* station = dynamic_cast<StationV0*>(element))
+            return HbConventionA(station->AddLink(relation, target));
         return HbConventionA(element->AddLink(relation, target));
     });
 }
@@ -582,10 +584,14 @@ OM_EXPORT LONG OMAddLink(HSTOBJ source, LONG relation, HSTOBJ target)
 OM_EXPORT LONG OMRemoveLink(HSTOBJ source, LONG relation, HSTOBJ target)
 {
     EntryTrace("OMRemoveLink");
+    TraceLineAt(kHbTraceProgress, "%s: RemoveLink: type = %ld, relId = %ld\n", kHbModuleName,
+                static_cast<long>(source != nullptr ? source->objType : 0), static_cast<long>(relation));
     return Guarded([&]() -> LONG {
         NamedTableElement* element = nullptr;
         if (const LONG result = HbResolveHandle(source, 1, &element); result != 0)
             return HbConventionA(result);
+        if (auto* station = dynamic_cast<StationV0*>(element))
+            return HbConventionA(station->RemoveLink(relation, target));
         return HbConventionA(element->RemoveLink(relation, target));
     });
 }

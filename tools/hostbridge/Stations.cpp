@@ -8,6 +8,7 @@
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/HbStationFiles.h"
 #include "Hostbridge/HbStationTypes.h"
+#include "Hostbridge/HbTrace.h"
 #include "Hostbridge/TableObject.h"
 #include "Hostbridge/ZuordnungDlg.h"
 
@@ -186,6 +187,30 @@ std::unique_ptr<NamedTableElement> StationV0::Clone() const
     else
         copy->CopyValues(*this);
     return copy;
+}
+
+LONG StationV0::AddLink(LONG relation, HSTOBJ target)
+{
+    if (relation == kParentRelation)
+        TraceLineAt(kHbTraceProgress, "%s: StationOM: AddLink: Station->Projekt\n", kHbModuleName);
+    else if (relation == kRelStationNodes)
+        TraceLineAt(kHbTraceProgress, "%s: StationOM: AddLink: Station->Node\n", kHbModuleName);
+    else
+        TraceLineAt(kHbTraceTrouble, "%s: StationOM: AddLink: unknown link (id = %ld), adding anyway\n", kHbModuleName,
+                    static_cast<long>(relation));
+    return NamedTableElement::AddLink(relation, target);
+}
+
+LONG StationV0::RemoveLink(LONG relation, HSTOBJ target)
+{
+    if (relation == kParentRelation)
+        TraceLineAt(kHbTraceProgress, "%s: StationOM: RemoveLink: Station->Project\n", kHbModuleName);
+    else if (relation == kRelStationNodes)
+        TraceLineAt(kHbTraceProgress, "%s: StationOM: RemoveLink: Station->Node\n", kHbModuleName);
+    else
+        TraceLineAt(kHbTraceTrouble, "%s: StationOM: RemoveLink: unknown link (id = %ld), remove anyway\n",
+                    kHbModuleName, static_cast<long>(relation));
+    return NamedTableElement::RemoveLink(relation, target);
 }
 
 LONG StationV0::GetIcon() const

@@ -6,6 +6,7 @@
 #include "Hostbridge/HbRecord.h"
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/HbStationTypes.h"
+#include "Hostbridge/HbTrace.h"
 #include "Hostbridge/Stations.h"
 #include "Hostbridge/ZuordnungDlg.h"
 
@@ -770,6 +771,44 @@ TEST_F(InterfacesPageTest, PropertiesWithoutChangesKeepTheListAndDeleteSelectsTh
     page.OnDelete();
     ASSERT_EQ(m_deleted.size(), 1u);
     EXPECT_EQ(page.List().Selected(), 1);
+}
+
+TEST_F(HostbridgeDialogsTest, StationLinksAreTracedByKindAndUnknownOnesMadeAllTheSame)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    const std::string file = (m_dir / "trace.txt").string();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\VERRICK\\2.0\\ObjectManagers\\HBRIDG\\Debug", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD on = 1;
+    const DWORD low = 90;
+    const DWORD high = 100;
+    RegSetValueExA(key, "DoTrace", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    RegSetValueExA(key, "LevelMin", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&low), sizeof low);
+    RegSetValueExA(key, "LevelMax", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&high), sizeof high);
+    RegSetValueExA(key, "TraceFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
+                   static_cast<DWORD>(file.size() + 1));
+    RegCloseKey(key);
+    HbTrace::Instance().Start();
+
+    HSTOBJ station = CreateStation(kTypeKvStation);
+    HSTOBJ node = host.AddObject(kNodeProfibus, 50, "CP");
+    HSTOBJ other = host.AddObject(0x1B000, 51, "Other");
+    ASSERT_EQ(m_om.AddLink(station, 10, node), 0);
+    ASSERT_EQ(m_om.AddLink(station, 7, other), 0);
+    HbTrace::Instance().Stop();
+    const std::string text = zeltest::ReadFileBytes(file);
+    // Level 96 lies within 90 to 100, level 72 does not.
+    EXPECT_NE(text.find("ZelkorOMX: StationOM: AddLink: unknown link (id = 7), adding anyway\n"), std::string::npos);
+    EXPECT_EQ(text.find("Station->Node"), std::string::npos);
+    // The unknown link was made.
+    HSTARRAY linked = HbHost().ObjectArrayCreate();
+    auto getLinked = m_module.Get<LONG (*)(HSTOBJ, LONG, LONG, HSTARRAY)>("OMGetLinkedObjects");
+    ASSERT_EQ(getLinked(station, 7, 0, linked), 0);
+    ASSERT_EQ(HbHost().ObjectArraySize(linked), 1);
+    EXPECT_EQ(HbHost().ObjectArrayGetAt(linked, 0), other);
+    HbHost().ObjectArrayDelete(linked);
 }
 
 } // namespace

@@ -41,6 +41,10 @@ public:
     // 1 when the shelf's kind is too old for the station.
     virtual bool NeedsNewerShelf(LONG shelfKind) { return false; }
     virtual LONG ObjectType() const { return m_identity[0]; }
+    // Links of the station: relation 3 leads to its project, 10 to its nodes; any other is
+    // traced as unknown and made all the same.
+    LONG AddLink(LONG relation, HSTOBJ target);
+    LONG RemoveLink(LONG relation, HSTOBJ target);
     // A copy of the same class with every value and the type text.
     std::unique_ptr<NamedTableElement> Clone() const override;
     // Every value of the other station (CopyValues), then its type text.
