@@ -16,12 +16,6 @@ constexpr LONG kTypeTextVerbMenu = 0x100B;
 constexpr LONG kTypeTextHelpFile = 0x100C;
 constexpr LONG kTypeTextUnknown = 39;
 
-LONG& LastHelp()
-{
-    static LONG context = 0;
-    return context;
-}
-
 } // namespace
 
 HbStationTypeNode::HbStationTypeNode(LONG typeId, UINT nameId, LONG iconId, LONG helpContext)
@@ -96,8 +90,7 @@ LONG HbStationTypeNode::TextQuery(LONG id, std::string& text) const
 
 void HbStationTypeNode::Help() const
 {
-    // The host shows the module's help file on the type's context.
-    LastHelp() = m_helpContext;
+    HbShowHelp(m_helpContext);
 }
 
 HbStationTypeGroup::HbStationTypeGroup()
@@ -125,39 +118,3 @@ const HbStationTypeGroup& HbStationTypes()
     return group;
 }
 
-LONG HbLastHelpContext()
-{
-    return LastHelp();
-}
-
-namespace
-{
-
-// The module's group icons; a handle is the address of its entry.
-struct HbIconEntry
-{
-    LONG id;
-};
-const HbIconEntry kStationIcons[] = {{103}, {104}, {105}, {134}};
-
-} // namespace
-
-void* HbIconHandle(LONG id)
-{
-    for (const HbIconEntry& entry : kStationIcons)
-    {
-        if (entry.id == id)
-            return const_cast<HbIconEntry*>(&entry);
-    }
-    return nullptr;
-}
-
-LONG HbIconId(const void* handle)
-{
-    for (const HbIconEntry& entry : kStationIcons)
-    {
-        if (&entry == handle)
-            return entry.id;
-    }
-    return 0;
-}

@@ -5,6 +5,7 @@
 #include "Hostbridge/FremdStDlg.h"
 #include "Hostbridge/HbRecord.h"
 #include "Hostbridge/HbReporter.h"
+#include "Hostbridge/HbStationIcons.h"
 #include "Hostbridge/HbStationTypes.h"
 #include "Hostbridge/HbTrace.h"
 #include "Hostbridge/Stations.h"
@@ -809,6 +810,16 @@ TEST_F(HostbridgeDialogsTest, StationLinksAreTracedByKindAndUnknownOnesMadeAllTh
     ASSERT_EQ(HbHost().ObjectArraySize(linked), 1);
     EXPECT_EQ(HbHost().ObjectArrayGetAt(linked, 0), other);
     HbHost().ObjectArrayDelete(linked);
+}
+
+TEST_F(HostbridgeDialogsTest, HelpShowsTheContextOfTheStationsType)
+{
+    HSTOBJ kv = CreateStation(kTypeKvStation);
+    HSTOBJ pc = CreateStation(kTypeDvStation);
+    EXPECT_EQ(m_om.DoVerb(kv, "HELP", 0, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(HbLastHelpContext(), 0x10102);
+    EXPECT_EQ(m_om.DoVerb(pc, "HELP", 0, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(HbLastHelpContext(), 0x10103);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // creation of a station of the type.
 #pragma once
 
+#include "Hostbridge/HbStationIcons.h"
+
 #include <win/WinTypes.h>
 
 #include <memory>
@@ -69,11 +71,3 @@ private:
 
 // The module's group of station types, built on first use.
 const HbStationTypeGroup& HbStationTypes();
-
-// The help context the module's help was last asked for (0 before any).
-LONG HbLastHelpContext();
-
-// The handle of the module's group icon of the resource id (103, 104, 105 or 134), null for
-// another id; and the id back from such a handle (0 for none).
-void* HbIconHandle(LONG id);
-LONG HbIconId(const void* handle);
