@@ -494,6 +494,20 @@ TEST_F(AssignmentPageTest, AssignIsOfferedForFittingTypesOnASubnet)
     page.DeviceList().Select(DeviceRow(page, "Any bus"));
     page.OnNodeSelected(NodeRow(page, m_profibus));
     EXPECT_EQ(page.DeviceList().Selected(), DeviceRow(page, "DP card"));
+
+    // The interface-setting panel for the online access, then a fresh reading.
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    host.logDevices["New card"] = {{"LOC_SUBNET_NB", "3"}, {"CP_TYPE", "PTP"}};
+    page.OnPanel();
+    EXPECT_EQ(host.panelRuns, std::vector<std::string>{"QnONLINE"});
+    EXPECT_EQ(page.DeviceList().Count(), 3);
+    // A device index the tool does not know is reported.
+    host.errors.clear();
+    std::string name;
+    EXPECT_EQ(page.LogDevNameByIndex(99, name), 1828);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{1828});
+    EXPECT_EQ(page.LogDevNameByIndex(0, name), 0);
+    EXPECT_EQ(name, "Any bus");
 }
 
 TEST_F(AssignmentPageTest, TheOnlineAccessFollowsThePairsAndClosingWritesTheAssignment)

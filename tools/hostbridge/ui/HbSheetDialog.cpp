@@ -413,6 +413,17 @@ HbSheetDialog::HbSheetDialog(CMyPropertySheet& sheet, QWidget* parent) : QDialog
         PressCancel();
 }
 
+void HbSheetDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Once placed, the sheet stands 7 pixels right of and 21 below its place.
+    if (!m_placed)
+    {
+        m_placed = true;
+        move(pos() + QPoint(7, 21));
+    }
+}
+
 void HbSheetDialog::Activate(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_pages.size())

@@ -119,8 +119,12 @@ public:
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* CancelButton() const { return m_cancel; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Activate(int index);
+    bool m_placed = false;
 
     CMyPropertySheet& m_sheet;
     QTabWidget* m_tabs;
