@@ -41,7 +41,7 @@ struct HbPattern::Compiled
 namespace
 {
 
-// The expression as a tree: the pieces that consume or test text are kept as written.
+// The expression as a tree: what consumes or tests text is kept as written.
 struct RxNode
 {
     enum Kind
@@ -253,7 +253,7 @@ private:
 
 std::string Emit(const RxNode& node);
 
-// A piece that a quantifier can follow directly.
+// The text of a node that a quantifier can follow directly.
 std::string EmitQuantifiable(const RxNode& node)
 {
     if (node.kind == RxNode::Atom || node.kind == RxNode::Group)
