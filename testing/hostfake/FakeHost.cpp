@@ -23,6 +23,7 @@ void FakeHost::Reset()
     links.clear();
     notices.clear();
     traceErrorOverride = -1;
+    errorAnswer = nullptr;
     deleteObject = nullptr;
     doVerb = nullptr;
     checkObject = nullptr;
@@ -196,6 +197,8 @@ HST_EXPORT LONG HSTLogError(const char* catalogue, LONG number, LONG helpId, LON
     for (LONG i = 0; i < insertCount; ++i)
         error.inserts.emplace_back(inserts[i] != nullptr ? inserts[i] : "");
     FakeHost::Instance().errors.push_back(error);
+    if (FakeHost::Instance().errorAnswer)
+        return FakeHost::Instance().errorAnswer(error);
     const auto answer = FakeHost::Instance().answers.find(number);
     return answer != FakeHost::Instance().answers.end() ? answer->second : 0;
 }

@@ -8,7 +8,8 @@
 #include "Hostbridge/HbRecord.h"
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/HbStationFiles.h"
-#include "Hostbridge/HbStationTypes.h"
+#include "Hostbridge/HbStationIcons.h"
+#include "Hostbridge/HbTypeTree.h"
 #include "Hostbridge/HbTrace.h"
 #include "Hostbridge/NamedTableElement.h"
 #include "Hostbridge/Stations.h"
@@ -249,8 +250,10 @@ OM_EXPORT LONG OMDoVerb(HSTOBJ handle, const char* verbText, LONG word3, LONG wo
             return 0;
         if (verb == "HELP")
         {
-            if (const HbStationTypeNode* node = handle != nullptr ? HbStationTypes().Find(handle->objType) : nullptr)
-                node->Help();
+            if (auto* node = handle != nullptr && HbIsStationType(handle->objType)
+                                 ? dynamic_cast<HbStationTypeNode*>(HbTypeTreeRoot().Find(handle->objType))
+                                 : nullptr)
+                HbShowHelp(node->HelpContext());
             return 0;
         }
         if (IsEditVerb(verb))

@@ -7,8 +7,8 @@
 #include "Hostbridge/HbRecord.h"
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/HbStationFiles.h"
-#include "Hostbridge/HbStationTypes.h"
 #include "Hostbridge/HbTrace.h"
+#include "Hostbridge/HbTypeTree.h"
 #include "Hostbridge/TableObject.h"
 #include "Hostbridge/ZuordnungDlg.h"
 
@@ -49,25 +49,17 @@ HSTOBJ StationHandle(const NamedTableElement& station)
     return station.m_pRecord != nullptr ? station.m_pRecord->Handle() : nullptr;
 }
 
-// The station's relation member (a two-way relation of many targets) is its only relation
-// member: it is stored by that member index.
-constexpr DWORD kStationRelationMember = 1;
-
-void SerializeStationRelation(HbArchive& ar)
+// The station's relation member in a stored record: own flag, position and count. Stations
+// hold no targets in it; a stored target would be an object of another shelf that this file
+// cannot resolve, so a record with one is refused.
+void SerializeStationRelation(HbArchive& ar, BiRel_n& relation)
 {
     if (ar.IsStoring())
     {
-        ar.WriteWord(1);
-        ar.WriteDword(kStationRelationMember);
-        ar.WriteDword(0);
+        relation.Serialize(ar);
         return;
     }
-    ar.ReadWord();
-    const DWORD member = ar.ReadDword();
-    if (member != kStationRelationMember && member != 0)
-        throw HbArchiveError("unknown relation member");
-    // Stations hold no targets in this relation; a stored target would be an object of
-    // another shelf that this file cannot resolve.
+    relation.GeneralRel::Serialize(ar);
     if (ar.ReadDword() != 0)
         throw HbArchiveError("station relation with targets");
 }
@@ -129,12 +121,33 @@ const char* HbStationTypeName(LONG type)
 
 std::unique_ptr<StationV0> HbCreateStation(LONG type, const std::string& name)
 {
-    const HbStationTypeNode* node = HbStationTypes().Find(type);
-    return node != nullptr ? node->CreateElement(name) : nullptr;
+    if (!HbIsStationType(type))
+        return nullptr;
+    HbTypeNode* descriptor = HbTypeTreeRoot().Find(type);
+    if (descriptor == nullptr)
+        return nullptr;
+    std::unique_ptr<NamedTableElement> element = descriptor->CreateElement(name);
+    auto* station = dynamic_cast<StationV0*>(element.get());
+    if (station == nullptr)
+        return nullptr;
+    element.release();
+    return std::unique_ptr<StationV0>(station);
+}
+
+GeneralRel* StationV0::RelationAtPosition(DWORD position)
+{
+    return position == kHbFirstRelationPosition ? &m_relations : nullptr;
+}
+
+DWORD StationV0::PositionOfRelation(const GeneralRel* relation) const
+{
+    return relation == &m_relations ? kHbFirstRelationPosition : 0;
 }
 
 void HbRegisterStationClasses()
 {
+    HbRegisterRelationClasses();
+    HbArchive::RegisterClass("GeneralProfile", [] { return std::make_unique<GeneralProfile>(); });
     HbArchive::RegisterClass("StationV0", [] { return std::make_unique<StationV0>(); });
     HbArchive::RegisterClass("FremdStation", [] { return std::make_unique<FremdStation>(); });
     HbArchive::RegisterClass("DvStation", [] { return std::make_unique<DvStation>(); });
@@ -146,7 +159,7 @@ void HbRegisterStationClasses()
 void StationV0::Serialize(HbArchive& ar)
 {
     NamedTableElement::Serialize(ar);
-    SerializeStationRelation(ar);
+    SerializeStationRelation(ar, m_relations);
     if (ar.IsStoring())
         ar.WriteString(m_typeNameText);
     else
@@ -215,7 +228,7 @@ LONG StationV0::RemoveLink(LONG relation, HSTOBJ target)
 
 LONG StationV0::GetIcon() const
 {
-    const HbStationTypeNode* node = HbStationTypes().Find(m_identity[0]);
+    const HbTypeNode* node = HbIsStationType(m_identity[0]) ? HbTypeTreeRoot().Find(m_identity[0]) : nullptr;
     return node != nullptr ? node->IconId() : 105;
 }
 

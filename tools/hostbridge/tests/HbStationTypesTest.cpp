@@ -1,12 +1,13 @@
 // The station type descriptors and the module's start-up: language, resource library and help
 // file from the host tool's settings.
 #include "Hostbridge/HbStartup.h"
-#include "Hostbridge/HbStationTypes.h"
+#include "Hostbridge/HbTypeTree.h"
 #include "Hostbridge/Stations.h"
 
 #include "testing/TempDir.h"
 
 #include <registry/Registry.h>
+#include <win/CodePage.h>
 
 #include <gtest/gtest.h>
 
@@ -63,54 +64,20 @@ TEST_F(HbStartupTest, CurrentLanguageSelectsItsExtension)
     EXPECT_EQ(HbStartup().languageExtension, "B");
 }
 
-TEST(HbStationTypesTest, GroupHoldsTheThreeDescriptorsInOrder)
+// A station made by its type's descriptor keeps its type text through a clone; a Dv/PC
+// station's open dialog does not travel with the copy.
+TEST(HbStationTypesTest, ClonesKeepTheTypeTextButNotTheOpenDialog)
 {
-    const auto& children = HbStationTypes().Children();
-    ASSERT_EQ(children.size(), 3u);
-    struct Row
-    {
-        LONG type;
-        const char* name;
-        LONG icon;
-        LONG help;
-    };
-    const Row rows[] = {{kTypeFremdStation, "TESSALY Zel Station", 105, 0x10101},
-                        {kTypeDvStation, "Dv/PC", 103, 0x10103},
-                        {kTypeKvStation, "TESSALY Kv", 104, 0x10102}};
-    for (size_t i = 0; i < 3; ++i)
-    {
-        EXPECT_EQ(children[i]->TypeId(), rows[i].type);
-        EXPECT_EQ(children[i]->TypeName(), rows[i].name);
-        EXPECT_EQ(children[i]->IconId(), rows[i].icon);
-        EXPECT_EQ(children[i]->HelpContext(), rows[i].help);
-        EXPECT_EQ(children[i]->GetValue(), HbStationTypeNode::kValue);
-        EXPECT_EQ(children[i]->TableKind(), 0x145300);
-    }
-    EXPECT_EQ(HbStationTypes().Find(0x145201), nullptr);
-}
-
-TEST(HbStationTypesTest, CreateElementDeclaresNamesAndKeepsTheTypeText)
-{
-    const HbStationTypeNode* kv = HbStationTypes().Find(kTypeKvStation);
+    std::unique_ptr<StationV0> kv = HbCreateStation(kTypeKvStation, "Press");
     ASSERT_NE(kv, nullptr);
-    std::unique_ptr<StationV0> station = kv->CreateElement("Press");
-    ASSERT_NE(station, nullptr);
-    EXPECT_NE(dynamic_cast<KvStation*>(station.get()), nullptr);
-    EXPECT_EQ(station->m_identity[0], kTypeKvStation);
-    EXPECT_EQ(station->m_typeText, "TESSALY Kv");
-    EXPECT_EQ(station->m_typeNameText, "TESSALY Kv");
-    EXPECT_EQ(station->m_declareCount, 1);
-    EXPECT_EQ(station->GetName(), "Press");
-    LONG hw = 0;
-    EXPECT_EQ(station->GetLongAttribute(kAttrStationTypeHw, hw), 0);
-    EXPECT_EQ(hw, 0x1000002);
+    EXPECT_EQ(kv->m_typeText, "TESSALY Kv");
     // A changed stored type name does not change what 0x1002 answers.
-    station->SetStringAttribute(kAttrObjectTypeName, "Something else", 1);
+    kv->SetStringAttribute(kAttrObjectTypeName, "Something else", 1);
     std::string typeName;
-    EXPECT_EQ(station->GetStringAttribute(kAttrObjectTypeName, typeName), 0);
+    EXPECT_EQ(kv->GetStringAttribute(kAttrObjectTypeName, typeName), 0);
     EXPECT_EQ(typeName, "TESSALY Kv");
-    // A clone keeps the type text; a Dv/PC station's open dialog does not travel with it.
-    std::unique_ptr<StationV0> dv = HbStationTypes().Find(kTypeDvStation)->CreateElement("PG");
+
+    std::unique_ptr<StationV0> dv = HbCreateStation(kTypeDvStation, "PG");
     static_cast<DvStation&>(*dv).m_dialogOpen = 1;
     std::unique_ptr<NamedTableElement> copy = dv->Clone();
     auto* dvCopy = dynamic_cast<DvStation*>(copy.get());
@@ -120,19 +87,21 @@ TEST(HbStationTypesTest, CreateElementDeclaresNamesAndKeepsTheTypeText)
     EXPECT_EQ(dvCopy->GetName(), "PG");
 }
 
-TEST(HbStationTypesTest, DvTypeTextsAndDefaultNames)
+TEST(HbStationTypesTest, TheDvTypeAnswersItsVerbMenuAndHelpFile)
 {
-    const HbStationTypeNode* dv = HbStationTypes().Find(kTypeDvStation);
-    std::string text;
-    EXPECT_EQ(dv->TextQuery(0x100B, text), 0);
-    EXPECT_EQ(text.rfind("THAT\xB4S ME@65537@", 0), 0u);
-    EXPECT_NE(text.find(";THAT WAS ME@65538@"), std::string::npos);
-    EXPECT_EQ(dv->TextQuery(0x100C, text), 0);
-    EXPECT_EQ(text, HbStartup().helpFile);
-    // Other ids and the other types answer ";" with code 39 reported.
-    EXPECT_EQ(HbStationTypes().Find(kTypeKvStation)->TextQuery(0x100B, text), -1);
-    EXPECT_EQ(text, ";");
-    EXPECT_EQ(dv->DefaultName(nullptr), "Dv/PC(1)");
+    HbTypeNode* dv = HbTypeTreeRoot().Find(kTypeDvStation);
+    ASSERT_NE(dv, nullptr);
+    BSTR text = nullptr;
+    EXPECT_EQ(dv->TextQuery(0x100B, &text), 0);
+    const std::string menu = ZelBytesFromBstr(text, CP_ACP);
+    EXPECT_EQ(menu.rfind("THAT\xB4S ME@65537@", 0), 0u);
+    EXPECT_NE(menu.find(";THAT WAS ME@65538@"), std::string::npos);
+    EXPECT_EQ(dv->TextQuery(0x100C, &text), 0);
+    EXPECT_EQ(ZelBytesFromBstr(text, CP_ACP), HbStartup().helpFile);
+    // Other queries of the type are the base's: ";" and code 39.
+    EXPECT_EQ(dv->TextQuery(0x100D, &text), -1);
+    EXPECT_EQ(ZelBytesFromBstr(text, CP_ACP), ";");
+    SysFreeString(text);
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "Hostbridge/HbRecord.h"
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/HbStationIcons.h"
-#include "Hostbridge/HbStationTypes.h"
 #include "Hostbridge/HbTrace.h"
 #include "Hostbridge/Stations.h"
 #include "Hostbridge/ZuordnungDlg.h"

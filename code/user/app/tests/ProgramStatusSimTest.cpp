@@ -135,10 +135,14 @@ protected:
         int valid = 0;
         ASSERT_EQ(POU_IsValidNet(m_main, 0, valid), 0);
         ASSERT_TRUE(valid) << "the network is a valid ladder network";
-        unsigned short errors = 0;
-        unsigned short size = 0;
-        ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
-        ASSERT_EQ(errors, 0);
+        // Compiled as the user does, through the frame's command: it also stamps the compile,
+        // so that status finds the program it loaded unchanged whatever the clock shows by then
+        // (switching the view to ladder above stamps the unit a moment after its last compile).
+        ChooseMenu(ID_PD_PLC_COMPILE);
+        ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+        int needs = 1;
+        ASSERT_EQ(PRJ_NeedsCompile(static_cast<eBLOCKZel_BLOCKTYPES>(1), 1, needs), 0);
+        ASSERT_EQ(needs, 0) << "the compile left the program needing another";
         ASSERT_EQ(Download(), 0);
         ASSERT_EQ(COM_SetOpMode(1), 0);
         // Input I0.0 is on: the contact passes power and the coil sets Q0.0.

@@ -108,6 +108,8 @@ public:
     std::vector<LoggedError> errors;
     std::vector<std::tuple<HSTOBJ, LONG, HSTOBJ>> links;
     std::vector<std::pair<HSTOBJ, LONG>> notices;
+    // The user's answer to a logged message (a question); 0 when unset.
+    std::function<LONG(const LoggedError&)> errorAnswer;
     // What HSTGetTraceErrorID answers: the last logged number unless set.
     LONG traceErrorOverride = -1;
     // Called by HSTDeleteObject for an object of the module.

@@ -66,7 +66,12 @@ public:
     // Lets the station extend the verb list (each verb followed by ";").
     virtual LONG GetVerbs(std::string& verbs) { return 0; }
 
+    // The station's relation member stands at the first relation position.
+    GeneralRel* RelationAtPosition(DWORD position) override;
+    DWORD PositionOfRelation(const GeneralRel* relation) const override;
+
     LONG m_declareCount = 0;
+    BiRel_n m_relations{this};
     std::string m_typeNameText;
     // The type text of the station classes (stored after StationV0's record).
     std::string m_typeText;
