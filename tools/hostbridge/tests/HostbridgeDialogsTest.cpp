@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -833,6 +835,32 @@ TEST_F(HostbridgeDialogsTest, HelpShowsTheContextOfTheStationsType)
     EXPECT_EQ(HbLastHelpContext(), 0x10102);
     EXPECT_EQ(m_om.DoVerb(pc, "HELP", 0, 0, 0, nullptr, 0), 0);
     EXPECT_EQ(HbLastHelpContext(), 0x10103);
+}
+
+TEST_F(HostbridgeDialogsTest, ANameChangedInItsOwnObjectSetTakesTheStationFolderAlong)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    host.AllowRelation(kDialogPlant, kTypeFremdStation, 3);
+    HSTOBJ station = CreateStation(kTypeFremdStation);
+    ASSERT_NE(station, nullptr);
+    const std::string old = Text(station, 0x1001);
+    const std::filesystem::path shelf = m_dir / "Plant" / "ZelkorOMX";
+    ASSERT_TRUE(std::filesystem::is_directory(shelf / old));
+    std::ofstream(shelf / old / (old + ".dat")) << "data";
+    std::ofstream(shelf / old / "notes.txt") << "notes";
+    const LONG id = station->objId;
+    ASSERT_EQ(HbHost().SaveObjectSet(1), 0);
+
+    HbHost().OpenObjectSet(2);
+    HSTOBJ seen = m_om.GetObject(kTypeFremdStation, id, 0, 0, kDialogPlant, 1);
+    ASSERT_NE(seen, nullptr);
+    UseSheets([](CMyPropertySheet& sheet) { GeneralPage(sheet).m_name = "Mixer"; });
+    EXPECT_EQ(m_om.DoVerb(seen, "EDITATTR", 0, 0, 0, "", 0), 0);
+    EXPECT_FALSE(std::filesystem::exists(shelf / old));
+    EXPECT_TRUE(std::filesystem::is_regular_file(shelf / "Mixer" / "Mixer.dat"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(shelf / "Mixer" / "notes.txt"));
+    ASSERT_EQ(m_om.Reload(2), 0);
+    EXPECT_EQ(Text(seen, 0x1001), "Mixer");
 }
 
 } // namespace
