@@ -9,6 +9,8 @@
 #include "Hostbridge/HbRecord.h"
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/HbStationFiles.h"
+#include "Hostbridge/HbStationIcons.h"
+#include "Hostbridge/HbTypeTree.h"
 #include "Hostbridge/HbTrace.h"
 #include "Hostbridge/LinkFile.h"
 #include "Hostbridge/NamedTableElement.h"
@@ -344,8 +346,9 @@ OM_EXPORT HSTOBJ OMCreateObject(LONG type, const HbIdentity* environment)
         if (HbResolveHandle(record->Handle(), 1, &element) == 0 && HbDuplicateFlag() == 1 && HbCreationAllowed())
         {
             HbStationFolder folder(*element);
-            if (folder.IsValid() && folder.CreateFolder() == 0)
-                HbCreateProject(folder.BasePath());
+            auto* station = dynamic_cast<StationV0*>(element);
+            if (folder.IsValid() && folder.CreateFolder() == 0 && station != nullptr)
+                station->CreateProject(folder.BasePath());
         }
         return record->Handle();
     }
@@ -575,6 +578,8 @@ OM_EXPORT LONG OMAddLink(HSTOBJ source, LONG relation, HSTOBJ target)
         NamedTableElement* element = nullptr;
         if (const LONG result = HbResolveHandle(source, 1, &element); result != 0)
             return HbConventionA(result);
+        if (auto* station = dynamic_cast<StationV0*>(element))
+            return HbConventionA(station->AddLink(relation, target));
         return HbConventionA(element->AddLink(relation, target));
     });
 }
@@ -582,10 +587,14 @@ OM_EXPORT LONG OMAddLink(HSTOBJ source, LONG relation, HSTOBJ target)
 OM_EXPORT LONG OMRemoveLink(HSTOBJ source, LONG relation, HSTOBJ target)
 {
     EntryTrace("OMRemoveLink");
+    TraceLineAt(kHbTraceProgress, "%s: RemoveLink: type = %ld, relId = %ld\n", kHbModuleName,
+                static_cast<long>(source != nullptr ? source->objType : 0), static_cast<long>(relation));
     return Guarded([&]() -> LONG {
         NamedTableElement* element = nullptr;
         if (const LONG result = HbResolveHandle(source, 1, &element); result != 0)
             return HbConventionA(result);
+        if (auto* station = dynamic_cast<StationV0*>(element))
+            return HbConventionA(station->RemoveLink(relation, target));
         return HbConventionA(element->RemoveLink(relation, target));
     });
 }
@@ -781,13 +790,13 @@ OM_EXPORT LONG OMGetTypeName(LONG type, BSTR* name)
     return 0;
 }
 
-OM_EXPORT LONG OMGetTypeStringAttribute(LONG type, LONG, BSTR* text)
+OM_EXPORT LONG OMGetTypeStringAttribute(LONG type, LONG attribute, BSTR* text)
 {
     EntryTrace("OMGetTypeStringAttribute");
-    if (!HbIsStationType(type))
+    HbTypeNode* node = HbIsStationType(type) ? HbTypeTreeRoot().Find(type) : nullptr;
+    if (node == nullptr)
         return Reporter().ReportWithNumberAndText(27, type, "");
-    HbSetHostString(text, HbStationTypeName(type));
-    return 0;
+    return node->TextQuery(attribute, text);
 }
 
 OM_EXPORT LONG OMGetVersion(LONG type)
@@ -803,8 +812,11 @@ OM_EXPORT LONG OMGetTypeIcon(LONG type, LONG, void** icon)
     EntryTrace("OMGetTypeIcon");
     if (icon != nullptr)
         *icon = nullptr;
-    if (!HbIsStationType(type))
+    const HbTypeNode* node = HbIsStationType(type) ? HbTypeTreeRoot().Find(type) : nullptr;
+    if (node == nullptr || node->IconId() == -1)
         return Reporter().ReportWithNumberAndText(27, type, "");
+    if (icon != nullptr)
+        *icon = HbIconHandle(node->IconId());
     return 0;
 }
 
@@ -814,7 +826,13 @@ OM_EXPORT LONG OMGetObjectIcon(HSTOBJ handle, LONG, void** icon)
     if (icon != nullptr)
         *icon = nullptr;
     NamedTableElement* element = nullptr;
-    return HbConventionA(HbResolveHandle(handle, 3, &element));
+    const LONG result = HbResolveHandle(handle, 3, &element);
+    if (result != 0)
+        return HbConventionA(result);
+    auto* station = dynamic_cast<StationV0*>(element);
+    if (icon != nullptr && station != nullptr)
+        *icon = HbIconHandle(station->GetIcon());
+    return 0;
 }
 
 // ---- Registration ----

@@ -5,6 +5,7 @@
 #include "HbExportSupport.h"
 
 #include "Hostbridge/HbReporter.h"
+#include "Hostbridge/HbStartup.h"
 #include "Hostbridge/Stations.h"
 #include "Hostbridge/TableObject.h"
 
@@ -187,6 +188,27 @@ LONG HbStationTypeNode::HelpContext() const
 {
     const StationTypeAnswers* answers = AnswersOf(m_type);
     return answers != nullptr ? answers->help : 0;
+}
+
+LONG HbStationTypeNode::TextQuery(LONG query, BSTR* text)
+{
+    if (m_type == kTypeDvStation && query == 0x100B)
+    {
+        // "THAT´S ME" and "THAT WAS ME", each followed by the host's menu description.
+        std::string menu;
+        if (const std::string assign = HbModuleString(11); !assign.empty())
+            menu += std::string("THAT\xB4S ME") + assign;
+        if (const std::string release = HbModuleString(12); !release.empty())
+            menu += "THAT WAS ME" + release;
+        HbSetHostString(text, menu);
+        return 0;
+    }
+    if (m_type == kTypeDvStation && query == 0x100C)
+    {
+        HbSetHostString(text, HbStartup().helpFile);
+        return 0;
+    }
+    return HbTypeNode::TextQuery(query, text);
 }
 
 std::string HbStationTypeNode::Name() const

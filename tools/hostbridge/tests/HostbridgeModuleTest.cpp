@@ -1182,7 +1182,8 @@ TEST_F(HostbridgeModuleTest, AnAmbiguousAssignmentChangesNothing)
     host.logDevices["CP5613"] = {{"LOC_SUBNET_NB", "0002"}, {"CP_TYPE", "L2"}};
     int verbs = 0;
     host.doVerb = [&verbs](HSTOBJ, const char*) { return ++verbs, 0; };
-    EXPECT_EQ(m_om.DoVerb(station, "THAT\xB4S ME", 0, 0, 0, nullptr, 0), -1);
+    // Without a window layer no sheet can offer the pairing by hand: the verb fails (1).
+    EXPECT_EQ(m_om.DoVerb(station, "THAT\xB4S ME", 0, 0, 0, nullptr, 0), 1);
     EXPECT_EQ(verbs, 0);
     BSTR computer = nullptr;
     EXPECT_EQ(m_om.GetString(station, 101, &computer), -1);

@@ -110,6 +110,8 @@ public:
     LONG TableKind() const override { return 0x145300; }
     std::string Name() const override;
     LONG HelpContext() const;
+    // The Dv/PC type's verb menu (0x100B) and help file (0x100C); other queries as the base.
+    LONG TextQuery(LONG query, BSTR* text) override;
     std::unique_ptr<NamedTableElement> Factory() const override;
     std::unique_ptr<NamedTableElement> CreateElement(const std::string& name) override;
     std::unique_ptr<HbTypeNode> CreateSame() const override
