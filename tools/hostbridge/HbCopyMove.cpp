@@ -428,11 +428,23 @@ OM_EXPORT HSTOBJ OMMoveObjectDuplicate(HSTOBJ handle, LONG* mode, HSTOBJ destina
         }
         if (destination != nullptr && !ClearNamesakeForMove(*element, mode, destination))
             return nullptr;
+        // The station leaves its parent: the link by its parent relation goes first and comes
+        // back when the move fails.
+        HSTOBJ parent = element->GetParent();
+        if (parent != nullptr && element->RemoveLink(element->ParentRelation(), parent) != 0)
+            return nullptr;
+        const auto restoreParent = [&] {
+            if (parent != nullptr)
+                element->AddLink(element->ParentRelation(), parent);
+        };
         HbDuplicateFlag() = 0;
         HbRecord* moved = element->Duplicate(destination, 0);
         HbDuplicateFlag() = 1;
         if (moved == nullptr)
+        {
+            restoreParent();
             return nullptr;
+        }
         element->m_pRecord->m_flags |= kHbRecordMoved;
         moved->m_flags |= kHbRecordMoved;
         moved->m_pCopy = element->m_pRecord;
@@ -443,6 +455,7 @@ OM_EXPORT HSTOBJ OMMoveObjectDuplicate(HSTOBJ handle, LONG* mode, HSTOBJ destina
             moved->m_flags &= ~kHbRecordMoved;
             element->m_pRecord->m_flags &= ~kHbRecordMoved;
             moved->Element()->Delete();
+            restoreParent();
             return nullptr;
         }
         moved->Element()->SetMovedMark(true);

@@ -1029,6 +1029,41 @@ TEST_F(HostbridgeModuleTest, AMoveOntoANamesakeAsksFirstUnlessTheModeSaysSo)
     ASSERT_EQ(m_om.MoveDone(movedToo), 0);
 }
 
+TEST_F(HostbridgeModuleTest, AStationLeavesItsParentWhenItMovesAwayAndKeepsItWhenTheMoveFails)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    constexpr LONG kProjectRelation = 3;
+    constexpr LONG kDeep = 9;
+    host.deepRelations.insert({kStation, kDeep});
+    HSTOBJ project = host.AddObject(0x3002, 41, "project");
+    HSTOBJ part = host.AddObject(0x3001, 42, "deep part");
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    HSTOBJ station = CreateStation();
+    ASSERT_EQ(m_om.SetName(station, "Leaver"), 0);
+    ASSERT_EQ(m_om.AddLink(station, kProjectRelation, project), 0);
+    ASSERT_EQ(m_om.AddLink(station, kDeep, part), 0);
+    auto linkedToProject = [&] {
+        HSTARRAY relations = HbHost().RelIDArrayCreate();
+        const bool linked = m_om.GetLinks(station, relations, project) == 0 && HbHost().RelIDArraySize(relations) == 1;
+        HbHost().RelIDArrayDelete(relations);
+        return linked;
+    };
+
+    // A deep object that cannot move fails the move: the parent link is back.
+    host.moveDuplicate = [](HSTOBJ, LONG*, HSTOBJ) -> HSTOBJ { return nullptr; };
+    LONG mode = 0;
+    EXPECT_EQ(m_om.Move(station, &mode, otherPlant), nullptr);
+    EXPECT_TRUE(linkedToProject());
+    EXPECT_EQ(HbRecord::FromHandle(station)->Element()->Parent(), project);
+
+    host.moveDuplicate = nullptr;
+    HSTOBJ moved = m_om.Move(station, &mode, otherPlant);
+    ASSERT_NE(moved, nullptr);
+    host.RememberObject(moved);
+    EXPECT_FALSE(linkedToProject());
+    EXPECT_EQ(HbRecord::FromHandle(station)->Element()->Parent(), nullptr);
+}
+
 TEST_F(HostbridgeModuleTest, TheInterfacesPageListsTheNodesAndGeneratesTheirDatabase)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
