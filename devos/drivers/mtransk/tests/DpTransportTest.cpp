@@ -55,6 +55,7 @@ struct DpStation
     std::deque<Bytes> announced; // data the station announces with its answers (status 10)
     int quietPolls = 0;           // polls answered without data before an answer is given
     bool answerDataWithoutData = false;
+    Bytes transportReply; // replaces the answer to a Data Transport when set
     std::map<std::pair<BYTE, BYTE>, Bytes> records;
     BYTE readFunctionOverride = 0;
     std::vector<Bytes> initiates;
@@ -75,6 +76,7 @@ struct DpStation
         announced.clear();
         quietPolls = 0;
         answerDataWithoutData = false;
+        transportReply.clear();
         records.clear();
         readFunctionOverride = 0;
         initiates.clear();
@@ -174,6 +176,8 @@ struct DpStation
             reply.insert(reply.end(), data.rbegin(), data.rend());
             if (answerDataWithoutData)
                 reply.resize(4 + 120, 0x77);
+            if (!transportReply.empty())
+                reply = transportReply;
             break;
         }
         case 0x49: {
@@ -579,6 +583,33 @@ TEST_F(DpTransportTest, DataRecordsAreReadAndWrittenAndNegativeAnswersCarryTheir
     ASSERT_EQ(Exchange(read, &answer), PROTOCOL_ERR);
     EXPECT_EQ(answer.size(), 80u);
     EXPECT_EQ(Exchange(DpBlock(SEND_EOM_DATA, reference, {1})), UNKNOWN_REFERENCE);
+}
+
+TEST_F(DpTransportTest, APartnerThatAbortsOrAnswersOutOfPlaceEndsTheConnection)
+{
+    const struct
+    {
+        Bytes reply;
+        LONG response;
+        Bytes abort; // the engine's Abort to the partner, if any
+    } cases[] = {
+        {{0xC1, 0x00, 0x00, 0x00}, REM_ABORT, {}},
+        {{0x58, 0x01, 0x22, 0x00}, REM_ABORT, {}},
+        {{0x99, 0x00, 0x00, 0x00}, PROTOCOL_ERR, {0x58, 0x01, 0x14, 0x00}},
+    };
+    for (const auto& c : cases)
+    {
+        g_station.Reset();
+        const WORD reference = Connected();
+        {
+            std::lock_guard<std::mutex> guard(g_station.lock);
+            g_station.transportReply = c.reply;
+        }
+        EXPECT_EQ(Exchange(DpBlock(SEND_EOM_DATA, reference, {1, 2})), c.response) << int(c.reply[0]);
+        EXPECT_EQ(g_station.Read(&DpStation::lastAbort), c.abort) << int(c.reply[0]);
+        // The connection is gone.
+        EXPECT_EQ(Exchange(DpBlock(SEND_EOM_DATA, reference, {1})), UNKNOWN_REFERENCE) << int(c.reply[0]);
+    }
 }
 
 TEST_F(DpTransportTest, RefusedInitiatesComeBackWithTheirKindInTheParameterArea)
