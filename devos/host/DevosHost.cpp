@@ -7,7 +7,6 @@
 #include <mtransk/TranLib.h>
 #include <sbusk/SbusShell.h>
 
-#include <cstdlib>
 #include <mutex>
 
 namespace
@@ -17,7 +16,6 @@ DRIVER_OBJECT* g_sbusk = nullptr;
 DEVICE_OBJECT* g_sbuskPdo = nullptr;
 DRIVER_OBJECT* g_mtransk = nullptr;
 DEVICE_OBJECT* g_mtranskPdo = nullptr;
-bool g_exitHook = false;
 
 bool TransportPresent()
 {
@@ -71,12 +69,6 @@ bool DevosHostStart()
     {
         StopLoaded();
         return false;
-    }
-    if (!g_exitHook)
-    {
-        // The drivers' threads end before the process takes its objects down.
-        g_exitHook = true;
-        std::atexit(&DevosHostStop);
     }
     return TransportPresent();
 }

@@ -308,8 +308,8 @@ TEST_F(QndosPath, TheDpDiagnosisOfAStationComesFromItsReplyData)
     EXPECT_EQ(SoftbusEntry(0, 5, nullptr), 0x44);
 }
 
-// Without drivers in the process, the transport's first open starts them.
-TEST(QndosHost, TheFirstOpenStartsTheDriversOfTheProcess)
+// The drivers' host gives the transport its drivers; stopped, it takes them away again.
+TEST(QndosHost, TheHostsDriversServeTheTransport)
 {
     zeltest::ScopedRegistry registry;
     KhRegSetDword(std::string(kServicesKey) + "sbus#01", "vmdid", kPcStation);
@@ -323,6 +323,7 @@ TEST(QndosHost, TheFirstOpenStartsTheDriversOfTheProcess)
     record.m_eDeviceType = eCOMMZel_DEVICE_TYPE_SulvicCARD;
     record.m_eProtocol = eCOMMZel_PROTOCOL_DPT;
     record.m_nLocalAddr = kPcStation;
+    ASSERT_TRUE(DevosHostStart());
     ASSERT_EQ(link->SCP_Open(&record), S_OK);
     EXPECT_GE(link->OnlineHandle(), 0);
     EXPECT_EQ(IoGetDeviceInterfaces(kTransportInterfaceClass).size(), 1u);

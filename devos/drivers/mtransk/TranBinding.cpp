@@ -354,19 +354,22 @@ NTSTATUS QnL4Completion(TRANDEV* context, IRP* irp)
     if (kind == L2_KIND_TS)
     {
         // A remote-service block is the SCP request block itself. One that the system
-        // cancelled, or that the link layer refused after holding it, goes back to its
-        // channel unserved; one refused at once is finished by its sender.
+        // cancelled, or that the link layer refused, goes back to its channel unserved. A
+        // block finished or refused while the request was not held is finished by its
+        // sender; once the link layer had marked the request pending, its sender left it
+        // to this completion, whatever the answer.
         auto* block = static_cast<BYTE*>(LowMemoryArena::Pointer(ReadLong(buffer, 4), scp_rb::header));
         if (block == nullptr)
             return STATUS_INVALID_PARAMETER;
+        const bool held = irp->PendingReturned != FALSE;
         const bool refused = code != L2_NOT_DIR_CON && code != L2_DIR_CON && code != static_cast<ULONG>(SCP_NOMESS);
         if (status == STATUS_CANCELLED || refused)
         {
             block[scp_rb::response] = TRAN_FARLINK_UNSERVED;
-            if (status != STATUS_CANCELLED && !irp->PendingReturned)
+            if (status != STATUS_CANCELLED && !held)
                 return STATUS_SUCCESS;
         }
-        else if (code != L2_NOT_DIR_CON)
+        else if (code != L2_NOT_DIR_CON && !(code == L2_DIR_CON && held))
         {
             return STATUS_SUCCESS;
         }

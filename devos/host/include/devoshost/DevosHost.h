@@ -1,6 +1,8 @@
 // The device operating system's drivers in this process: the softbus driver and the
 // multipoint transport driver, loaded into the driver harness the first time a program of
-// the process needs the online interface, and ended when the process ends.
+// the process needs the online interface. They run until DevosHostStop or the end of the
+// process (no stop from an exit handler: the harness's waits need the objects that the
+// exit takes down first).
 #pragma once
 
 // Loads and starts both drivers unless a transport driver device is there already; true
