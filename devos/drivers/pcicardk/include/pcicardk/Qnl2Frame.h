@@ -102,6 +102,9 @@ NTSTATUS Qnl2_SetPowerState(l2::Pldi* pldi, IRP* irp, ULONG type, ULONG state);
 NTSTATUS Qnl2_QueryPowerState(l2::Pldi* pldi, IRP* irp, ULONG type, ULONG state);
 NTSTATUS Qnl2_PassDownToNextPowerDriver(l2::Pldi* pldi, IRP* irp);
 NTSTATUS Qnl2_PowerCompletionRoutine(DEVICE_OBJECT* device, IRP* irp, PVOID context);
+// The end of the device request that a system request asked for.
+void Qnl2_PowerCallback(DEVICE_OBJECT* device, UCHAR minorFunction, POWER_STATE state, PVOID context,
+                        IO_STATUS_BLOCK* ioStatus);
 void Qnl2_PowerDown(l2::Pldi* pldi);
 void Qnl2_PowerUp(PVOID context);
 BOOLEAN Qnl2_Isr(KINTERRUPT* interrupt, PVOID context);
