@@ -783,9 +783,20 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* object, IRP* irp)
         return Complete(irp, status, 0);
     }
     case IRP_MN_QUERY_REMOVE_DEVICE:
+    case IRP_MN_QUERY_STOP_DEVICE:
+        // An open device can be neither stopped nor removed.
+        if (pldi->openCount != 0)
+            return Complete(irp, STATUS_DEVICE_BUSY, 0);
         pldi->deviceState |= PLDI_QUERY_PENDING;
+        (stack->MinorFunction == IRP_MN_QUERY_REMOVE_DEVICE ? pldi->removeQueried : pldi->stopQueried) = true;
+        return Complete(irp, STATUS_SUCCESS, 0);
+    case IRP_MN_CANCEL_STOP_DEVICE:
+        pldi->stopQueried = false;
+        if (!pldi->removeQueried)
+            pldi->deviceState &= ~PLDI_QUERY_PENDING;
         return Complete(irp, STATUS_SUCCESS, 0);
     case IRP_MN_STOP_DEVICE:
+        pldi->stopQueried = false;
         pldi->deviceState &= ~(PLDI_STARTED | PLDI_QUERY_PENDING);
         return Complete(irp, STATUS_SUCCESS, 0);
     case IRP_MN_SURPRISE_REMOVAL:
@@ -798,8 +809,10 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* object, IRP* irp)
         }
         pldi->deviceState &= ~PLDI_STARTED;
         return Complete(irp, STATUS_SUCCESS, 0);
-    case 0x03: // cancel remove
-        pldi->deviceState &= ~PLDI_QUERY_PENDING;
+    case IRP_MN_CANCEL_REMOVE_DEVICE:
+        pldi->removeQueried = false;
+        if (!pldi->stopQueried)
+            pldi->deviceState &= ~PLDI_QUERY_PENDING;
         return Complete(irp, STATUS_SUCCESS, 0);
     case IRP_MN_REMOVE_DEVICE:
         return Qnl2_RemoveDevice(irp, pldi);
