@@ -750,6 +750,30 @@ void amp_listen(L2Device* device, BYTE baudIndex, bool on)
         Put16(block.data(), 41, device->config.tslot);
         Put32(block.data(), 43, L2_MONITOR_RECORD_A);
         Put32(block.data(), 47, 0);
+        const BYTE own = device->config.ts_adr;
+        if (device->hwMonitorState == 7 || device->hwMonitorState == 9)
+        {
+            // The own-address check listens for frames to the own address.
+            Put16(block.data(), 1, 0x4000);
+            block[5] = own;
+            block[9] = 1;
+            Put16(block.data(), 10, 8);
+            Put16(block.data(), 12, 0xFF00);
+            Put16(block.data(), 14, own);
+            block[36] = 1;
+            Put16(block.data(), 37, 0);
+        }
+        else if (device->hwMonitorState == 3)
+        {
+            // The bus parameter listen: frames between SAPs 63 and 62.
+            Put16(block.data(), 1, 0x4000);
+            Put16(block.data(), 3, 0x8000);
+            Put16(block.data(), 10, 12);
+            Put16(block.data(), 12, 0xFFFF);
+            Put16(block.data(), 14, 0x3F3E);
+            block[36] = 1;
+            Put16(block.data(), 37, 1);
+        }
         amp_mgmt_record listen;
         listen.code = AMP_LISTEN;
         listen.parameter = 1;

@@ -600,8 +600,8 @@ LONG own_address_check_start(L2Device* device)
     }
     device->monitorCount = static_cast<LONG>(first + 300);
     device->secondPhaseCount = second;
-    ListenStart(device);
     device->hwMonitorState = 7;
+    ListenStart(device);
     device->softwareIntEnable = 1;
     int_enable(device);
     hw_mon_poll(device);

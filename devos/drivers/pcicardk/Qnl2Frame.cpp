@@ -8,6 +8,7 @@
 #include <kernel/IoErrorLog.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
+#include <kernel/PoManager.h>
 #include <ktrace/KTrace.h>
 
 #include <cstring>
@@ -782,9 +783,20 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* object, IRP* irp)
         return Complete(irp, status, 0);
     }
     case IRP_MN_QUERY_REMOVE_DEVICE:
+    case IRP_MN_QUERY_STOP_DEVICE:
+        // An open device can be neither stopped nor removed.
+        if (pldi->openCount != 0)
+            return Complete(irp, STATUS_DEVICE_BUSY, 0);
         pldi->deviceState |= PLDI_QUERY_PENDING;
+        (stack->MinorFunction == IRP_MN_QUERY_REMOVE_DEVICE ? pldi->removeQueried : pldi->stopQueried) = true;
+        return Complete(irp, STATUS_SUCCESS, 0);
+    case IRP_MN_CANCEL_STOP_DEVICE:
+        pldi->stopQueried = false;
+        if (!pldi->removeQueried)
+            pldi->deviceState &= ~PLDI_QUERY_PENDING;
         return Complete(irp, STATUS_SUCCESS, 0);
     case IRP_MN_STOP_DEVICE:
+        pldi->stopQueried = false;
         pldi->deviceState &= ~(PLDI_STARTED | PLDI_QUERY_PENDING);
         return Complete(irp, STATUS_SUCCESS, 0);
     case IRP_MN_SURPRISE_REMOVAL:
@@ -797,8 +809,10 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* object, IRP* irp)
         }
         pldi->deviceState &= ~PLDI_STARTED;
         return Complete(irp, STATUS_SUCCESS, 0);
-    case 0x03: // cancel remove
-        pldi->deviceState &= ~PLDI_QUERY_PENDING;
+    case IRP_MN_CANCEL_REMOVE_DEVICE:
+        pldi->removeQueried = false;
+        if (!pldi->stopQueried)
+            pldi->deviceState &= ~PLDI_QUERY_PENDING;
         return Complete(irp, STATUS_SUCCESS, 0);
     case IRP_MN_REMOVE_DEVICE:
         return Qnl2_RemoveDevice(irp, pldi);
@@ -809,7 +823,13 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* object, IRP* irp)
 
 // --- Power ---------------------------------------------------------------------------------
 
-NTSTATUS Qnl2_PassDownToNextPowerDriver(Pldi* pldi, IRP* irp) { return PassDown(pldi, irp); }
+NTSTATUS Qnl2_PassDownToNextPowerDriver(Pldi* pldi, IRP* irp)
+{
+    if (pldi->lowerDevice == nullptr)
+        return Complete(irp, STATUS_SUCCESS, 0);
+    IoSkipCurrentIrpStackLocation(irp);
+    return PoCallDriver(pldi->lowerDevice, irp);
+}
 
 NTSTATUS Qnl2_QueryPowerState(Pldi* pldi, IRP* irp, ULONG type, ULONG state)
 {
@@ -818,9 +838,13 @@ NTSTATUS Qnl2_QueryPowerState(Pldi* pldi, IRP* irp, ULONG type, ULONG state)
     NTSTATUS status = STATUS_SUCCESS;
     if (state != 1 && pldi->currentDeviceState == 1)
         status = proposed;
+    PoStartNextPowerIrp(irp);
     if (!NT_SUCCESS(status))
         return Complete(irp, status, 0);
-    return PassDown(pldi, irp);
+    if (pldi->lowerDevice == nullptr)
+        return Complete(irp, STATUS_SUCCESS, 0);
+    IoCopyCurrentIrpStackLocationToNext(irp);
+    return PoCallDriver(pldi->lowerDevice, irp);
 }
 
 void Qnl2_PowerUp(PVOID context)
@@ -880,28 +904,56 @@ void Qnl2_PowerDown(Pldi* pldi)
         std::memcpy(pldi->saveBuffer, device->memory, pldi->saveSize);
 }
 
+void Qnl2_PowerCallback(DEVICE_OBJECT*, UCHAR, POWER_STATE, PVOID context, IO_STATUS_BLOCK* ioStatus)
+{
+    // The device request that a system request asked for has ended: so does the system request.
+    auto* systemIrp = static_cast<IRP*>(context);
+    PoStartNextPowerIrp(systemIrp);
+    systemIrp->IoStatus.Status = ioStatus->Status;
+    IoCompleteRequest(systemIrp, IO_NO_INCREMENT);
+}
+
 NTSTATUS Qnl2_PowerCompletionRoutine(DEVICE_OBJECT*, IRP* irp, PVOID context)
 {
     auto* pldi = static_cast<Pldi*>(context);
     if (pldi->powerType == 0)
     {
+        // The device follows the system: working in the working state, else off (D3).
+        POWER_STATE wanted{};
+        wanted.DeviceState = pldi->newSystemState == PowerSystemWorking ? PowerDeviceD0 : PowerDeviceD3;
         pldi->currentSystemState = pldi->newSystemState;
-        return STATUS_SUCCESS;
+        const NTSTATUS requested =
+            PoRequestPowerIrp(pldi->deviceObject, IRP_MN_SET_POWER, wanted, Qnl2_PowerCallback, irp, nullptr);
+        if (requested != STATUS_PENDING)
+        {
+            // No device request follows: the system request ends with that failure.
+            PoStartNextPowerIrp(irp);
+            irp->IoStatus.Status = requested;
+            return STATUS_SUCCESS;
+        }
+        return STATUS_MORE_PROCESSING_REQUIRED;
     }
-    if (pldi->currentDeviceState == pldi->newDeviceState)
-        return STATUS_SUCCESS;
-    if (NT_SUCCESS(irp->IoStatus.Status) && pldi->currentDeviceState != 1)
-        pldi->currentDeviceState = pldi->newDeviceState;
-    L2Device* device = pldi->context;
-    if (pldi->openCount != 0 && pldi->newDeviceState == 1 && device != nullptr)
+    if (pldi->currentDeviceState != pldi->newDeviceState)
     {
-        if (!NT_SUCCESS(irp->IoStatus.Status))
-            device->l2_error_status = L2_ERR_CARD;
-        if (pldi->powerUpThread != nullptr)
-            KeReleaseSemaphore(&pldi->powerUpSemaphore, 0, 1, FALSE);
-        else if (!NT_SUCCESS(pldi->powerUpStatus))
-            device->l2_error_status = L2_ERR_CARD;
+        if (NT_SUCCESS(irp->IoStatus.Status) && pldi->currentDeviceState != 1)
+        {
+            POWER_STATE state{};
+            state.DeviceState = pldi->newDeviceState;
+            PoSetPowerState(pldi->deviceObject, DevicePowerState, state);
+            pldi->currentDeviceState = pldi->newDeviceState;
+        }
+        L2Device* device = pldi->context;
+        if (pldi->openCount != 0 && pldi->newDeviceState == 1 && device != nullptr)
+        {
+            if (!NT_SUCCESS(irp->IoStatus.Status))
+                device->l2_error_status = L2_ERR_CARD;
+            if (pldi->powerUpThread != nullptr)
+                KeReleaseSemaphore(&pldi->powerUpSemaphore, 0, 1, FALSE);
+            else if (!NT_SUCCESS(pldi->powerUpStatus))
+                device->l2_error_status = L2_ERR_CARD;
+        }
     }
+    PoStartNextPowerIrp(irp);
     return STATUS_SUCCESS;
 }
 
@@ -911,7 +963,10 @@ NTSTATUS Qnl2_SetPowerState(Pldi* pldi, IRP* irp, ULONG type, ULONG state)
     if (type == 0)
     {
         if (pldi->deviceState == 0)
+        {
+            PoStartNextPowerIrp(irp);
             return Complete(irp, STATUS_DELETE_PENDING, 0);
+        }
         pldi->newSystemState = state;
     }
     else
@@ -919,6 +974,10 @@ NTSTATUS Qnl2_SetPowerState(Pldi* pldi, IRP* irp, ULONG type, ULONG state)
         pldi->newDeviceState = state;
         if (pldi->currentDeviceState == 1 && state != 1)
         {
+            // Going down: the power manager learns the new state before the lower stack does.
+            POWER_STATE reported{};
+            reported.DeviceState = state;
+            PoSetPowerState(pldi->deviceObject, DevicePowerState, reported);
             pldi->currentDeviceState = state;
             if (!pldi->cardBus)
                 Qnl2_InvalidateAdapList();
@@ -941,7 +1000,7 @@ NTSTATUS Qnl2_SetPowerState(Pldi* pldi, IRP* irp, ULONG type, ULONG state)
     IoCopyCurrentIrpStackLocationToNext(irp);
     IoSetCompletionRoutine(irp, Qnl2_PowerCompletionRoutine, pldi, TRUE, TRUE, TRUE);
     if (pldi->lowerDevice != nullptr)
-        IoCallDriver(pldi->lowerDevice, irp);
+        PoCallDriver(pldi->lowerDevice, irp);
     else
     {
         irp->IoStatus.Status = STATUS_SUCCESS;
@@ -954,18 +1013,26 @@ NTSTATUS Qnl2_DispatchPower(DEVICE_OBJECT* object, IRP* irp)
 {
     Pldi* pldi = PldiOf(object);
     if (pldi->removed)
-        return Complete(irp, STATUS_DELETE_PENDING, 0);
-    // The harness's power requests carry no state of their own: they ask for the working state.
-    switch (IoGetCurrentIrpStackLocation(irp)->MinorFunction)
     {
-    case 0x02: // set power
-        return Qnl2_SetPowerState(pldi, irp, 0, 1);
-    case 0x03: // query power
-        return Qnl2_QueryPowerState(pldi, irp, 0, 1);
+        PoStartNextPowerIrp(irp);
+        return Complete(irp, STATUS_DELETE_PENDING, 0);
+    }
+    IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    const ULONG type = stack->Parameters.Power.Type;
+    const ULONG state = type == SystemPowerState ? stack->Parameters.Power.State.SystemState
+                                                 : stack->Parameters.Power.State.DeviceState;
+    switch (stack->MinorFunction)
+    {
+    case IRP_MN_SET_POWER:
+        return Qnl2_SetPowerState(pldi, irp, type, state);
+    case IRP_MN_QUERY_POWER:
+        return Qnl2_QueryPowerState(pldi, irp, type, state);
     default:
+        PoStartNextPowerIrp(irp);
         return Qnl2_PassDownToNextPowerDriver(pldi, irp);
     }
 }
+
 NTSTATUS Qnl2_DispatchWmi(DEVICE_OBJECT* object, IRP* irp)
 {
     Pldi* pldi = PldiOf(object);

@@ -4,6 +4,8 @@
 // a card that stops answering; the baud-rate search and the station report.
 #include "PcicardTestKit.h"
 
+#include <kernel/PoManager.h>
+
 #include <optional>
 #include <vector>
 
@@ -136,75 +138,56 @@ TEST_F(PciCardTest, SendAndRequestRunsThroughTheChipAndComesBackToTheWaitingCall
     EXPECT_EQ(answer->ssap, std::optional<BYTE>(60));
 }
 
-// The power manager's side: the harness's power requests carry no state, so the test's
-// dispatch hands the wanted device state to the driver's set-power routine.
-ULONG g_wantedPowerState = 1;
-NTSTATUS SetDevicePower(DEVICE_OBJECT* device, IRP* irp)
-{
-    return Qnl2_SetPowerState(static_cast<Pldi*>(device->DeviceExtension), irp, 1, g_wantedPowerState);
-}
-
 class PciCardPowerTest : public PciCardTest
 {
 protected:
-    void PowerDownAndUp(bool cardBus);
+    void PowerDownAndUp(bool cardBus, POWER_STATE_TYPE type);
+    NTSTATUS Power(UCHAR minor, POWER_STATE_TYPE type, ULONG state)
+    {
+        return KhSendPowerRequest(m_pdo, minor, type, state);
+    }
 };
 
-TEST_F(PciCardPowerTest, APowerDownAndUpRestoresTheCardMemoryAndTheUserKeepsItsHandle) { PowerDownAndUp(false); }
-TEST_F(PciCardPowerTest, TheCardBusCardComesBackTheSameWay) { PowerDownAndUp(true); }
-
-NTSTATUS QueryDevicePower(DEVICE_OBJECT* device, IRP* irp)
+TEST_F(PciCardPowerTest, APowerDownAndUpRestoresTheCardMemoryAndTheUserKeepsItsHandle)
 {
-    return Qnl2_QueryPowerState(static_cast<Pldi*>(device->DeviceExtension), irp, 1, g_wantedPowerState);
+    PowerDownAndUp(false, DevicePowerState);
+}
+TEST_F(PciCardPowerTest, TheCardBusCardComesBackTheSameWay) { PowerDownAndUp(true, DevicePowerState); }
+// A system going to sleep asks for the device's power-down, and for its power-up on waking.
+TEST_F(PciCardPowerTest, TheSystemsSleepTakesTheCardDownAndItsWakingBringsItBack)
+{
+    PowerDownAndUp(false, SystemPowerState);
 }
 
 TEST_F(PciCardPowerTest, AnOpenCardRefusesToLeaveTheWorkingState)
 {
     Bring();
     Open();
-    m_driver->MajorFunction[IRP_MJ_POWER] = QueryDevicePower;
-    auto query = [&](ULONG state) {
-        g_wantedPowerState = state;
-        IRP* irp = IoAllocateIrp(m_device->StackSize, FALSE);
-        IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
-        next->MajorFunction = IRP_MJ_POWER;
-        next->MinorFunction = 0x03;
-        IoCallDriver(m_device, irp);
-        const NTSTATUS status = irp->IoStatus.Status;
-        IoFreeIrp(irp);
-        return status;
-    };
-    EXPECT_EQ(query(4), STATUS_POWER_STATE_INVALID);
-    EXPECT_EQ(query(1), STATUS_SUCCESS);
+    EXPECT_EQ(Power(IRP_MN_QUERY_POWER, DevicePowerState, PowerDeviceD3), STATUS_POWER_STATE_INVALID);
+    EXPECT_EQ(Power(IRP_MN_QUERY_POWER, DevicePowerState, PowerDeviceD0), STATUS_SUCCESS);
+    EXPECT_EQ(Power(IRP_MN_QUERY_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_POWER_STATE_INVALID);
 }
 
-void PciCardPowerTest::PowerDownAndUp(bool cardBus)
+void PciCardPowerTest::PowerDownAndUp(bool cardBus, POWER_STATE_TYPE type)
 {
     Bring(cardBus);
     const ULONG handle = Open();
     ASSERT_EQ(Device()->l2_online_status, 1u);
-    m_driver->MajorFunction[IRP_MJ_POWER] = SetDevicePower;
-    auto power = [&](ULONG state) {
-        g_wantedPowerState = state;
-        IRP* irp = IoAllocateIrp(m_device->StackSize, FALSE);
-        IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
-        next->MajorFunction = IRP_MJ_POWER;
-        next->MinorFunction = 0x02;
-        EXPECT_EQ(IoCallDriver(m_device, irp), STATUS_PENDING);
-        EXPECT_EQ(irp->IoStatus.Status, STATUS_SUCCESS);
-        IoFreeIrp(irp);
-    };
     m_card->Memory()[0x30000] = 0x5A;
-    power(4);
+    const ULONG down = type == SystemPowerState ? PowerSystemSleeping3 : PowerDeviceD3;
+    ASSERT_EQ(Power(IRP_MN_SET_POWER, type, down), STATUS_SUCCESS);
     // Stopped for the power-down (912) with the memory saved; the card forgets it.
     EXPECT_EQ(Device()->l2_error_status, 0x390u);
     EXPECT_FALSE(m_card->Online());
     EXPECT_EQ(m_pldi->currentDeviceState, 4u);
+    EXPECT_EQ(KhReportedPowerState(m_device, DevicePowerState), PowerDeviceD3);
     m_card->Memory()[0x30000] = 0;
 
-    power(1);
+    const ULONG up = type == SystemPowerState ? PowerSystemWorking : PowerDeviceD0;
+    ASSERT_EQ(Power(IRP_MN_SET_POWER, type, up), STATUS_SUCCESS);
     ASSERT_TRUE(WaitFor([&] { return Device()->l2_online_status == 1; }));
     EXPECT_EQ(m_pldi->currentDeviceState, 1u);
+    EXPECT_EQ(KhReportedPowerState(m_device, DevicePowerState), PowerDeviceD0);
     EXPECT_EQ(m_card->Memory()[0x30000], 0x5A);
     EXPECT_TRUE(m_card->Online());
 

@@ -137,20 +137,42 @@ TEST_F(PciCardTest, CreatesCountAndTheLastCloseReleasesTheDevice)
 TEST_F(PciCardTest, NoRequestIsServedWhileARemovalIsQueried)
 {
     Bring();
-    KEVENT done;
-    KeInitializeEvent(&done, NotificationEvent, FALSE);
-    IO_STATUS_BLOCK status;
-    IRP* irp = IoBuildDeviceIoControlRequest(0, m_device, nullptr, 0, nullptr, 0, FALSE, &done, &status);
-    IoGetNextIrpStackLocation(irp)->MajorFunction = IRP_MJ_PNP;
-    IoGetNextIrpStackLocation(irp)->MinorFunction = IRP_MN_QUERY_REMOVE_DEVICE;
-    IoCallDriver(m_device, irp);
-    BYTE buffer[8] = {};
-    EXPECT_EQ(Call(IOCTL_L2_CLOSE, buffer, 8, 8), STATUS_DEVICE_NOT_READY);
+    auto pnp = [&](UCHAR minor) {
+        KEVENT done;
+        KeInitializeEvent(&done, NotificationEvent, FALSE);
+        IO_STATUS_BLOCK status{};
+        IRP* irp = IoBuildDeviceIoControlRequest(0, m_device, nullptr, 0, nullptr, 0, FALSE, &done, &status);
+        IoGetNextIrpStackLocation(irp)->MajorFunction = IRP_MJ_PNP;
+        IoGetNextIrpStackLocation(irp)->MinorFunction = minor;
+        return IoCallDriver(m_device, irp);
+    };
+    // Open: neither a stop nor a removal may be queried.
+    EXPECT_EQ(pnp(IRP_MN_QUERY_REMOVE_DEVICE), STATUS_DEVICE_BUSY);
+    EXPECT_EQ(pnp(IRP_MN_QUERY_STOP_DEVICE), STATUS_DEVICE_BUSY);
+    EXPECT_EQ(m_pldi->deviceState, PLDI_READY);
+    KhCloseFile(m_file);
+    m_file = nullptr;
+
     const auto links = IoGetDeviceInterfaces(kClassSulvic);
     ASSERT_EQ(links.size(), 1u);
-    FILE_OBJECT* file = nullptr;
-    EXPECT_EQ(KhOpenDeviceInterface(links[0], KernelMode, &file), STATUS_DEVICE_NOT_READY);
+    auto opens = [&] {
+        FILE_OBJECT* file = nullptr;
+        const NTSTATUS status = KhOpenDeviceInterface(links[0], KernelMode, &file);
+        if (NT_SUCCESS(status))
+            KhCloseFile(file);
+        return status;
+    };
+    EXPECT_EQ(pnp(IRP_MN_QUERY_STOP_DEVICE), STATUS_SUCCESS);
+    EXPECT_EQ(pnp(IRP_MN_QUERY_REMOVE_DEVICE), STATUS_SUCCESS);
+    EXPECT_EQ(opens(), STATUS_DEVICE_NOT_READY);
+    EXPECT_EQ(pnp(IRP_MN_CANCEL_STOP_DEVICE), STATUS_SUCCESS);
+    EXPECT_EQ(opens(), STATUS_DEVICE_NOT_READY) << "the removal is still queried";
+    EXPECT_EQ(pnp(IRP_MN_CANCEL_REMOVE_DEVICE), STATUS_SUCCESS);
+    EXPECT_EQ(m_pldi->deviceState, PLDI_READY);
+    EXPECT_EQ(opens(), STATUS_SUCCESS);
+
     // The removal that follows releases the device its users still hold.
+    ASSERT_EQ(KhOpenDeviceInterface(links[0], KernelMode, &m_file), STATUS_SUCCESS);
     KhRemoveDevice(m_pdo);
     m_pdo = nullptr;
     delete m_file; // its device is gone: nothing is left to close

@@ -110,6 +110,8 @@ struct Pldi
     ULONG newDeviceState = 1;
     BYTE powerType = 0;
     bool removed = false;
+    bool stopQueried = false;
+    bool removeQueried = false;
     KSEMAPHORE powerUpSemaphore;
     HANDLE_THREAD powerUpThread = nullptr;
     NTSTATUS powerUpStatus = 0;

@@ -25,6 +25,7 @@ inline constexpr ULONG IOCTL_HW_FREE_FLASH_POINTER = 0x880120BC;
 inline constexpr ULONG IOCTL_SET_MCD_POINTER = 0x880120C0;
 
 inline constexpr NTSTATUS STATUS_DEVICE_NOT_READY = static_cast<NTSTATUS>(0xC00000A3u);
+inline constexpr NTSTATUS STATUS_DEVICE_BUSY = static_cast<NTSTATUS>(0x80000011u);
 inline constexpr NTSTATUS STATUS_INVALID_BUFFER_SIZE = static_cast<NTSTATUS>(0xC0000206u);
 inline constexpr NTSTATUS STATUS_DEVICE_CONFIGURATION_ERROR = static_cast<NTSTATUS>(0xC0000182u);
 
@@ -102,6 +103,9 @@ NTSTATUS Qnl2_SetPowerState(l2::Pldi* pldi, IRP* irp, ULONG type, ULONG state);
 NTSTATUS Qnl2_QueryPowerState(l2::Pldi* pldi, IRP* irp, ULONG type, ULONG state);
 NTSTATUS Qnl2_PassDownToNextPowerDriver(l2::Pldi* pldi, IRP* irp);
 NTSTATUS Qnl2_PowerCompletionRoutine(DEVICE_OBJECT* device, IRP* irp, PVOID context);
+// The end of the device request that a system request asked for.
+void Qnl2_PowerCallback(DEVICE_OBJECT* device, UCHAR minorFunction, POWER_STATE state, PVOID context,
+                        IO_STATUS_BLOCK* ioStatus);
 void Qnl2_PowerDown(l2::Pldi* pldi);
 void Qnl2_PowerUp(PVOID context);
 BOOLEAN Qnl2_Isr(KINTERRUPT* interrupt, PVOID context);
