@@ -49,7 +49,18 @@ using kh::D;
 namespace
 {
 thread_local KIRQL t_irql = PASSIVE_LEVEL;
-thread_local std::vector<KMUTEX*> t_heldMutexes;
+// The mutexes this thread owns, for the level check. A plain array: a thread-local with a
+// destructor is gone before the process's exit handlers run, and a driver host may stop its
+// drivers (and take their mutexes) from one of those.
+constexpr int kMaxHeldMutexes = 64;
+struct HeldMutexes
+{
+    KMUTEX* items[kMaxHeldMutexes];
+    int count;
+    const KMUTEX* const* begin() const { return items; }
+    const KMUTEX* const* end() const { return items + count; }
+};
+thread_local HeldMutexes t_heldMutexes{};
 thread_local HANDLE_THREAD t_currentThread = nullptr;
 
 std::thread::id Me() { return std::this_thread::get_id(); }
@@ -101,7 +112,9 @@ void AcquireLocked(PVOID object)
         if (mutex->owner != Me())
         {
             mutex->owner = Me();
-            t_heldMutexes.push_back(mutex);
+            if (t_heldMutexes.count == kMaxHeldMutexes)
+                KeBugCheckEx(MUTEX_LEVEL_NUMBER_VIOLATION, 0, kMaxHeldMutexes, reinterpret_cast<ULONG_PTR>(mutex), 0);
+            t_heldMutexes.items[t_heldMutexes.count++] = mutex;
         }
         --header->signalState;
         break;
@@ -421,7 +434,8 @@ LONG KeReleaseMutex(KMUTEX* mutex, BOOLEAN)
     if (++mutex->header.signalState == 1)
     {
         mutex->owner = std::thread::id{};
-        std::erase(t_heldMutexes, mutex);
+        KMUTEX** end = std::remove(t_heldMutexes.items, t_heldMutexes.items + t_heldMutexes.count, mutex);
+        t_heldMutexes.count = static_cast<int>(end - t_heldMutexes.items);
         D().changed.notify_all();
     }
     return previous;

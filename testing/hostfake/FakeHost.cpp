@@ -23,6 +23,7 @@ void FakeHost::Reset()
     links.clear();
     notices.clear();
     traceErrorOverride = -1;
+    errorAnswer = nullptr;
     deleteObject = nullptr;
     doVerb = nullptr;
     checkObject = nullptr;
@@ -58,6 +59,10 @@ void FakeHost::Reset()
     copies.clear();
     objectSets.clear();
     currentSet = nullptr;
+    moduleSets = FakeModuleSets{};
+    answers.clear();
+    onCreate = nullptr;
+    onSetText = nullptr;
     refusedObjects.clear();
     filters.clear();
     errMode = 0;
@@ -192,7 +197,10 @@ HST_EXPORT LONG HSTLogError(const char* catalogue, LONG number, LONG helpId, LON
     for (LONG i = 0; i < insertCount; ++i)
         error.inserts.emplace_back(inserts[i] != nullptr ? inserts[i] : "");
     FakeHost::Instance().errors.push_back(error);
-    return 0;
+    if (FakeHost::Instance().errorAnswer)
+        return FakeHost::Instance().errorAnswer(error);
+    const auto answer = FakeHost::Instance().answers.find(number);
+    return answer != FakeHost::Instance().answers.end() ? answer->second : 0;
 }
 
 HST_EXPORT LONG HSTGetTraceErrorID(LONG)
@@ -574,14 +582,22 @@ HST_EXPORT LONG HSTSetName(HSTOBJ object, BSTR name)
 
 HST_EXPORT HSTOBJ HSTCreateObject(LONG type, HSTOBJ container)
 {
-    return FakeHost::Instance().NewObject(type, container);
+    FakeHost& host = FakeHost::Instance();
+    HSTOBJ created = host.NewObject(type, container);
+    if (host.onCreate)
+        host.onCreate(created, container);
+    return created;
 }
 
 HST_EXPORT LONG HSTSetStringAttribute(HSTOBJ object, LONG id, BSTR value)
 {
     if (object == nullptr)
         return -1;
-    FakeHost::Instance().textAttributes[{object, id}] = ZelBytesFromBstr(value, CP_ACP);
+    FakeHost& host = FakeHost::Instance();
+    const std::string text = ZelBytesFromBstr(value, CP_ACP);
+    host.textAttributes[{object, id}] = text;
+    if (host.onSetText)
+        host.onSetText(object, id, text);
     return 0;
 }
 
@@ -730,6 +746,8 @@ HST_EXPORT HSTOBJSET HSTOpenObjectSet(LONG mode)
     FakeHost& host = FakeHost::Instance();
     auto set = std::make_unique<hostfake::FakeObjectSet>();
     set->mode = mode;
+    if (host.moduleSets.open)
+        set->moduleSet = host.moduleSets.open(mode);
     host.currentSet = set.get();
     host.objectSets.push_back(std::move(set));
     return host.currentSet;
@@ -748,6 +766,8 @@ HST_EXPORT LONG HSTSetCurrentObjectSet(HSTOBJSET set)
         if (open.get() == set)
         {
             host.currentSet = open.get();
+            if (host.moduleSets.setCurrent && open->moduleSet != nullptr)
+                return host.moduleSets.setCurrent(open->moduleSet) == 0 ? 0 : -1;
             return 0;
         }
     }
@@ -759,15 +779,19 @@ HST_EXPORT HSTOBJ HSTEnterObjectSet(HSTOBJ object)
     FakeHost& host = FakeHost::Instance();
     if (host.currentSet == nullptr || object == nullptr || host.refusedObjects.count(object) != 0)
         return nullptr;
+    if (host.moduleSets.enter && host.currentSet->moduleSet != nullptr && object->owner != nullptr)
+        return host.moduleSets.enter(object);
     return object;
 }
 
-HST_EXPORT LONG HSTSaveObjectSet(LONG)
+HST_EXPORT LONG HSTSaveObjectSet(LONG mode)
 {
     FakeHost& host = FakeHost::Instance();
     if (host.currentSet == nullptr)
         return -1;
     ++host.currentSet->saves;
+    if (host.moduleSets.save && host.currentSet->moduleSet != nullptr)
+        return host.moduleSets.save(mode) == 0 ? 0 : -1;
     return 0;
 }
 
@@ -778,6 +802,12 @@ HST_EXPORT LONG HSTCloseObjectSet(HSTOBJSET set)
                                  [set](const auto& open) { return open.get() == set; });
     if (it == host.objectSets.end())
         return -1;
+    if (host.moduleSets.close && (*it)->moduleSet != nullptr)
+    {
+        if (host.moduleSets.setCurrent)
+            host.moduleSets.setCurrent((*it)->moduleSet);
+        host.moduleSets.close();
+    }
     if (host.currentSet == it->get())
         host.currentSet = nullptr;
     host.objectSets.erase(it);
@@ -878,50 +908,90 @@ HST_EXPORT void HSTDestroyFilter(HSTFILTER filter)
                   filters.end());
 }
 
-// The first host object of the type in the container whose attributes equal every item of
-// the filter (a text item of an attribute the object lacks compares with its name).
-HST_EXPORT HSTOBJ HSTFindObject(HSTOBJ container, LONG type, HSTFILTER filter)
+namespace
+{
+
+// Whether the object's attributes equal every item of the filter (a text item of an
+// attribute the object lacks compares with its name).
+bool MatchesFakeFilter(HSTOBJ object, HSTFILTER filter)
 {
     FakeHost& host = FakeHost::Instance();
-    const auto matches = [&](HSTOBJ object) {
-        if (object->objType != type)
-            return false;
-        if (container != nullptr && (object->envType != container->objType || object->envId != container->objId))
-            return false;
-        if (filter == nullptr)
-            return true;
-        for (const hostfake::FakeFilterItem& item : static_cast<FakeFilter*>(filter)->items)
-        {
-            if (item.kind == 1)
-            {
-                const auto text = host.textAttributes.find({object, item.attribute});
-                const auto name = host.names.find(object);
-                const std::string value = text != host.textAttributes.end() ? text->second
-                                          : name != host.names.end()         ? name->second
-                                                                             : std::string();
-                if (value != item.text)
-                    return false;
-            }
-            else
-            {
-                const auto value = host.longAttributes.find({object, item.attribute});
-                if (value == host.longAttributes.end() || value->second != item.number)
-                    return false;
-            }
-        }
+    if (filter == nullptr)
         return true;
-    };
-    for (const auto& object : host.createdObjects)
+    for (const hostfake::FakeFilterItem& item : static_cast<FakeFilter*>(filter)->items)
     {
-        if (matches(object.get()))
-            return object.get();
+        if (item.kind == 1)
+        {
+            const auto text = host.textAttributes.find({object, item.attribute});
+            const auto name = host.names.find(object);
+            const std::string value = text != host.textAttributes.end() ? text->second
+                                      : name != host.names.end()         ? name->second
+                                                                         : std::string();
+            if (value != item.text)
+                return false;
+        }
+        else
+        {
+            const auto value = host.longAttributes.find({object, item.attribute});
+            if (value == host.longAttributes.end() || value->second != item.number)
+                return false;
+        }
     }
+    return true;
+}
+
+std::vector<HSTOBJ> AllFakeObjects()
+{
+    FakeHost& host = FakeHost::Instance();
+    std::vector<HSTOBJ> objects;
+    for (const auto& object : host.createdObjects)
+        objects.push_back(object.get());
     for (const auto& [key, object] : host.containers)
+        objects.push_back(object.get());
+    return objects;
+}
+
+} // namespace
+
+// The first host object of the type in the container that matches the filter.
+HST_EXPORT HSTOBJ HSTFindObject(HSTOBJ container, LONG type, HSTFILTER filter)
+{
+    for (HSTOBJ object : AllFakeObjects())
     {
-        if (matches(object.get()))
-            return object.get();
+        if (object->objType != type)
+            continue;
+        if (container != nullptr && (object->envType != container->objType || object->envId != container->objId))
+            continue;
+        if (MatchesFakeFilter(object, filter))
+            return object;
     }
     return nullptr;
+}
+
+// Every object of the type or a type derived from it that lies in the object's environment
+// (its environment words name the object, or the object links to it) and matches the filter.
+HST_EXPORT LONG HSTGetObjectArray(LONG type, HSTOBJ inEnvironment, HSTFILTER filter, LONG, HSTARRAY array)
+{
+    FakeHost& host = FakeHost::Instance();
+    if (array == nullptr)
+        return -1;
+    const auto inside = [&](HSTOBJ object) {
+        if (inEnvironment == nullptr)
+            return true;
+        if (object->envType == inEnvironment->objType && object->envId == inEnvironment->objId)
+            return true;
+        return std::any_of(host.links.begin(), host.links.end(), [&](const auto& link) {
+            return std::get<0>(link) == inEnvironment && std::get<2>(link) == object;
+        });
+    };
+    for (HSTOBJ object : AllFakeObjects())
+    {
+        if (object->objType != type && HSTIsDerived(object->objType, type) == 0)
+            continue;
+        if (inside(object) && MatchesFakeFilter(object, filter))
+            HSTObjectArrayAdd(array, object);
+    }
+    return 0;
 }
 
 HST_EXPORT LONG HSTSetErrMode(LONG, LONG, LONG mode)

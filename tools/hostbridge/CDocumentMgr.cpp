@@ -93,6 +93,30 @@ std::unique_ptr<TableDocument> CDocumentMgr::GetDocument(LONG containerType, LON
     return document;
 }
 
+const CDocumentMgr::MasterCopy* CDocumentMgr::GetCurrentMasterCopy(LONG containerType, LONG containerId,
+                                                                   LONG /*third*/) const
+{
+    TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetCurrentMasterCopy: try to find the master copy\n",
+                kHbModuleName);
+    for (const MasterCopy& master : m_masters)
+    {
+        if (master.containerType == containerType && master.containerId == containerId)
+        {
+            TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetCurrentMasterCopy: master copy found\n",
+                        kHbModuleName);
+            return &master;
+        }
+    }
+    return nullptr;
+}
+
+void CDocumentMgr::SaveDocument(LONG containerType, LONG containerId, const std::string& path, LONG kind,
+                                const std::string& bytes)
+{
+    TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::SaveDocument\n", kHbModuleName);
+    SaveMasterCopy(containerType, containerId, path, kind, bytes);
+}
+
 void CDocumentMgr::SaveMasterCopy(LONG containerType, LONG containerId, const std::string& path, LONG kind,
                                   const std::string& bytes)
 {
@@ -104,8 +128,19 @@ void CDocumentMgr::SaveMasterCopy(LONG containerType, LONG containerId, const st
         return;
     }
     fs::file_time_type time{};
-    if (TableFileTime(path, time))
+    if (TableFileTime(path, time) && time != master->time)
+    {
+        TraceLineAt(kHbTraceProgress,
+                    "%s: CDocumentMgr::SaveMasterCopy: master copy is obsolete, copy saved document instead of "
+                    "read from file\n",
+                    kHbModuleName);
         master->time = time;
+    }
+    else
+    {
+        TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::SaveMasterCopy: master copy is up to date\n",
+                    kHbModuleName);
+    }
     master->kind = kind;
     master->content = bytes;
 }

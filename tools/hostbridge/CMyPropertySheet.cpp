@@ -2,11 +2,18 @@
 #include "Hostbridge/CMyPropertySheet.h"
 
 #include "Hostbridge/HbAttribute.h"
+#include "Hostbridge/HbRecord.h"
 #include "Hostbridge/HbReporter.h"
+#include "Hostbridge/HbStartup.h"
 #include "Hostbridge/NamedTableElement.h"
 #include "Hostbridge/TableObject.h"
 
+#include <com/Bstr.h>
+
+#include <dlfcn.h>
+
 #include <cstdio>
+#include <filesystem>
 
 namespace
 {
@@ -14,6 +21,9 @@ namespace
 constexpr UINT kGeneralPageTemplate = 131;
 constexpr LONG kSheetNameEmpty = 85;
 constexpr LONG kSheetNameTaken = 782;
+constexpr LONG kSheetOutOfRange = 784;
+constexpr LONG kSheetRelLocation = 0x41;
+constexpr LONG kSheetAttrModuleText = 0x1B058;
 
 // The date-and-time text of a time stamp attribute, empty when it cannot be read.
 std::string StampText(NamedTableElement& station, LONG id)
@@ -21,15 +31,56 @@ std::string StampText(NamedTableElement& station, LONG id)
     BYTE host[6] = {};
     if (station.GetTimestampAttribute(id, host) != 0)
         return std::string();
-    const std::time_t time = HbTimeFromHost(host);
-    std::tm local{};
-    localtime_r(&time, &local);
-    char text[64];
-    std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &local);
-    return text;
+    BSTR text = nullptr;
+    FormatHostDateTime(host, &text);
+    std::string result = ZelBytesFromBstr(text, CP_ACP);
+    SysFreeString(text);
+    return result;
+}
+
+HbSheetRunner& SheetRunner()
+{
+    static HbSheetRunner runner;
+    return runner;
 }
 
 } // namespace
+
+void HbSetSheetRunner(HbSheetRunner runner)
+{
+    SheetRunner() = std::move(runner);
+}
+
+bool HbHasSheetRunner()
+{
+    if (!SheetRunner())
+    {
+        // The window layer lies beside the module; loading it installs its runner. It is
+        // looked for once.
+        static bool tried = false;
+        if (!tried)
+        {
+            tried = true;
+            Dl_info info{};
+            if (dladdr(reinterpret_cast<void*>(&HbHasSheetRunner), &info) != 0 && info.dli_fname != nullptr)
+            {
+                std::error_code error;
+                const auto folder = std::filesystem::absolute(info.dli_fname, error).parent_path();
+                const std::string layer = (folder / "libHostbridgeUi.so").string();
+                if (std::filesystem::exists(layer, error))
+                    dlopen(layer.c_str(), RTLD_NOW | RTLD_GLOBAL);
+            }
+        }
+    }
+    return static_cast<bool>(SheetRunner());
+}
+
+bool HbRunSheet(CMyPropertySheet& sheet, CMyPropertySheet::Result& result)
+{
+    if (!HbHasSheetRunner())
+        return false;
+    return SheetRunner()(sheet, result);
+}
 
 CMyDialogPage::CMyDialogPage(UINT templateId, UINT captionId)
     : m_templateId(templateId), m_captionId(captionId), m_savedMode(HbReporter::Instance().GetErrorMode())
@@ -42,8 +93,16 @@ CMyDialogPage::~CMyDialogPage()
     HbReporter::Instance().PushErrorMode(m_savedMode);
 }
 
-CMyPropertySheet::CMyPropertySheet(NamedTableElement& station, std::string hostName)
-    : m_station(station), m_hostName(std::move(hostName))
+bool CMyDialogPage::IsFocusInSheet(int controlId) const
+{
+    if (m_pSheet == nullptr)
+        return false;
+    const int focus = m_pSheet->FocusControl();
+    return focus != kHbFocusOutside && focus != kHbIdCancel && focus != kHbIdOk && focus != controlId;
+}
+
+CMyPropertySheet::CMyPropertySheet(NamedTableElement& station, std::string hostName, UINT captionId, void* parent)
+    : m_station(station), m_hostName(std::move(hostName)), m_captionId(captionId), m_parent(parent)
 {
     BYTE enable = 1;
     m_changeEnable = station.GetByteAttribute(kAttrChangeEnable, enable) != 0 || enable != 0;
@@ -52,11 +111,27 @@ CMyPropertySheet::CMyPropertySheet(NamedTableElement& station, std::string hostN
         m_name = name;
 }
 
+CMyPropertySheet::~CMyPropertySheet()
+{
+    while (!m_pages.empty())
+        m_pages.pop_back();
+}
+
 void CMyPropertySheet::AddPage(std::unique_ptr<CMyDialogPage> page)
 {
     if (!m_changeEnable)
         page->SetEditable(false);
+    page->m_pSheet = this;
     m_pages.push_back(std::move(page));
+}
+
+bool CMyPropertySheet::SetActivePage(size_t index)
+{
+    if (index >= m_pages.size())
+        return false;
+    m_active = index;
+    m_pages[index]->OnSetActive();
+    return true;
 }
 
 void CMyPropertySheet::Show()
@@ -69,8 +144,17 @@ void CMyPropertySheet::Show()
     // The last page's editable flag decides, as the sheet arranges its buttons once.
     const bool editable = m_changeEnable && !m_pages.empty() && m_pages.back()->IsEditable();
     m_readOnly = !editable;
+    if (m_readOnly)
+        m_changeEnable = true;
     for (auto& page : m_pages)
         page->Initialise();
+    if (m_active < m_pages.size())
+        m_pages[m_active]->OnSetActive();
+}
+
+std::string CMyPropertySheet::OkText() const
+{
+    return m_readOnly ? HbModuleString(28676) : "OK";
 }
 
 bool CMyPropertySheet::PressOk(Result& result)
@@ -87,10 +171,62 @@ bool CMyPropertySheet::PressOk(Result& result)
     return true;
 }
 
+CMyPropertySheet::Result CMyPropertySheet::PressCancel()
+{
+    for (auto& page : m_pages)
+        page->OnCancel();
+    return Result::Cancel;
+}
+
+std::string CMyPropertySheet::Title() const
+{
+    if (m_captionId != kHbSheetCaptionOwn)
+        return HbModuleString(m_captionId);
+    std::string typeName;
+    BSTR hostName = nullptr;
+    HSTOBJ handle = m_station.m_pRecord != nullptr ? m_station.m_pRecord->Handle() : nullptr;
+    if (handle != nullptr && HbHost().GetTypeName != nullptr && HbHost().GetTypeName(handle->objType, &hostName) >= 0)
+        typeName = ZelBytesFromBstr(hostName, CP_ACP);
+    else
+        m_station.GetStringAttribute(kAttrObjectTypeName, typeName);
+    SysFreeString(hostName);
+    std::string title = HbModuleString(280) + typeName;
+    if ((m_station.m_flags & 2) == 0)
+        title += LocationText();
+    return title;
+}
+
+std::string CMyPropertySheet::LocationText() const
+{
+    std::string text = "  ";
+    if (m_station.LoadLinkStore() != 0 || HbHost().ObjectArrayCreate == nullptr)
+        return text;
+    HSTARRAY array = HbHost().ObjectArrayCreate();
+    HSTOBJ linked = nullptr;
+    if (m_station.GetLinkedObjects(kSheetRelLocation, 0, array) == 0 && HbHost().ObjectArraySize(array) == 1)
+        linked = HbHost().ObjectArrayGetAt(array, 0);
+    HbHost().ObjectArrayDelete(array);
+    if (linked == nullptr)
+        return text;
+    std::string module;
+    HbHostText(linked, kSheetAttrModuleText, module);
+    text += module + " ";
+    HbHwLocation location;
+    if (HbHost().HwGetLocation == nullptr || HbHost().HwGetLocation(linked, &location) < 0 || location.system > 0)
+        return text;
+    char place[64];
+    if (location.subslot > 0)
+        std::snprintf(place, sizeof place, "(R%d/S%d.%d)", static_cast<int>(location.rack),
+                      static_cast<int>(location.slot), static_cast<int>(location.subslot));
+    else
+        std::snprintf(place, sizeof place, "(R%d/S%d)", static_cast<int>(location.rack), static_cast<int>(location.slot));
+    return text + place;
+}
+
 AllgemeinDlg::AllgemeinDlg(CMyPropertySheet& sheet, NamedTableElement& station, bool uniqueNames,
-                           std::string objectPath)
+                           std::string objectPath, LONG verbFlags)
     : CMyDialogPage(kGeneralPageTemplate, 0), m_path(std::move(objectPath)), m_sheet(sheet), m_station(station),
-      m_uniqueNames(uniqueNames)
+      m_uniqueNames(uniqueNames), m_verbFlags(verbFlags)
 {
     std::string name;
     if (station.GetStringAttribute(kAttrObjName, name) == 0)
@@ -123,6 +259,12 @@ bool AllgemeinDlg::ValidateName()
     return true;
 }
 
+void AllgemeinDlg::OnNameFocusLost(int newFocus)
+{
+    if (IsEditable() && newFocus != kHbFocusOutside && newFocus != kHbIdCancel && newFocus != kHbIdHelp)
+        ValidateName();
+}
+
 bool AllgemeinDlg::CanClose()
 {
     if (!IsEditable())
@@ -131,4 +273,16 @@ bool AllgemeinDlg::CanClose()
     m_station.SetStringAttribute(kAttrCreator, m_author, 0);
     m_station.SetStringAttribute(kAttrComment, m_comment, 0);
     return true;
+}
+
+bool AllgemeinDlg::CheckRange(const std::string& attributeName, LONG value, LONG minimum, LONG maximum)
+{
+    if (value >= minimum && value <= maximum)
+        return true;
+    const std::string low = std::to_string(minimum);
+    const std::string high = std::to_string(maximum);
+    const char* inserts[] = {attributeName.empty() ? "ERROR" : attributeName.c_str(), low.c_str(), high.c_str()};
+    if (HbHost().LogError != nullptr)
+        HbHost().LogError(kHbOwnCatalogue, kSheetOutOfRange, 0, 3, inserts, 3);
+    return false;
 }

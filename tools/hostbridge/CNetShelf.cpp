@@ -6,6 +6,7 @@
 #include "Hostbridge/HbObjectSet.h"
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/HbTrace.h"
+#include "Hostbridge/HbTypeTree.h"
 #include "Hostbridge/LinkFile.h"
 #include "Hostbridge/LockMGR.h"
 #include "Hostbridge/NamedTableElement.h"
@@ -65,27 +66,29 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes)
     return !error;
 }
 
-// The smallest "%s(%d)" name of the type that no live station of the table carries. (The
-// Dv/PC type's name holds a slash: its stations get no folder until they are renamed.)
-std::string DefaultStationName(const TableObject& table, LONG type)
-{
-    char name[256];
-    for (int n = 1;; ++n)
-    {
-        std::snprintf(name, sizeof name, "%s(%d)", HbStationTypeName(type), n);
-        if (!table.IsNameTaken(nullptr, kAttrObjName, name) || n > 100000)
-            return name;
-    }
-}
-
 } // namespace
 
-CLinkFile* HbFindLinkFile(LONG containerId, LONG containerType)
+CLinkFile* FindLinkFile(LONG containerId, LONG containerType, LONG /*third*/)
 {
     for (const auto& file : LinkFiles())
     {
         if (file->ContainerId() == containerId && file->ContainerType() == containerType)
             return file.get();
+    }
+    return nullptr;
+}
+
+std::unique_ptr<CLinkFile> RemoveLinkFile(LONG containerId, LONG containerType, LONG /*third*/)
+{
+    auto& files = LinkFiles();
+    for (auto it = files.begin(); it != files.end(); ++it)
+    {
+        if ((*it)->ContainerId() == containerId && (*it)->ContainerType() == containerType)
+        {
+            std::unique_ptr<CLinkFile> file = std::move(*it);
+            files.erase(it);
+            return file;
+        }
     }
     return nullptr;
 }
@@ -170,13 +173,13 @@ LONG CNetShelf::Open()
         return (access & 8) != 0 ? 61 : 92;
     }
     // Shelves of the newer kind keep their links in the link file of their container.
-    if (m_kind >= 1 && HbFindLinkFile(m_containerId, m_containerType) == nullptr)
+    if (m_kind >= 1 && FindLinkFile(m_containerId, m_containerType) == nullptr)
     {
         const std::string links = PathOf(".lnk");
         HbAddLinkFile(std::make_unique<CLinkFile>(links, !fs::exists(links, error), m_containerId,
                                                   m_containerType));
     }
-    m_pLinkFile = HbFindLinkFile(m_containerId, m_containerType);
+    m_pLinkFile = FindLinkFile(m_containerId, m_containerType);
     // Shelves of the older kind keep them in a table of the host's database, made when missing.
     if (m_kind <= 0 && !m_pLinkTable)
     {
@@ -238,25 +241,34 @@ LONG CNetShelf::LoadElement(HbRecord* record, NamedTableElement** element)
     const LONG type = record->m_identity.objType;
     if (!HbIsStationType(type))
         return 27;
-    TableObject& table = m_pDocument->Stations();
+    // The type's descriptor below the group node of the station types (no group name).
+    HbTypeNode* group = HbTypeTreeRoot().FindChildByName(std::string());
+    HbTypeNode* descriptor = group != nullptr ? group->FindChildByName(HbStationTypeName(type)) : nullptr;
+    if (descriptor == nullptr)
+        return 27;
+    TableObject* typeTable = m_pDocument->TableForType(type);
+    if (typeTable == nullptr)
+        return 27;
+    TableObject& table = *typeTable;
     NamedTableElement* found = table.FindByIdentity(type, record->m_identity.objId);
     bool made = false;
     if (found == nullptr)
     {
-        std::unique_ptr<StationV0> station = HbCreateStation(type, DefaultStationName(table, type));
-        if (!station)
+        std::unique_ptr<NamedTableElement> owned = descriptor->CreateElement(HbStationTypeName(type));
+        if (!owned)
             return 27;
-        station->m_identity[1] = record->m_identity.objId;
-        station->m_identity[2] = record->m_identity.unitType;
-        station->m_identity[3] = record->m_identity.unitId;
-        station->m_identity[4] = m_containerType;
-        station->m_identity[5] = m_containerId;
-        std::unique_ptr<NamedTableElement> owned = std::move(station);
+        owned->m_identity[1] = record->m_identity.objId;
+        owned->m_identity[2] = record->m_identity.unitType;
+        owned->m_identity[3] = record->m_identity.unitId;
+        owned->m_identity[4] = m_containerType;
+        owned->m_identity[5] = m_containerId;
         NamedTableElement* raw = owned.get();
         if (!table.Add(owned))
             return kHbNoContainer;
         found = raw;
         made = true;
+        found->InitStringAttribute(kAttrObjName, descriptor->DefaultObjectName(*found));
+        found->InitLongAttribute(kAttrEnvironmentId, m_containerId);
         LONG size = 0;
         found->GetLongAttribute(kAttrSize, size);
         if (HbHost().NeedDiscSpace != nullptr)
@@ -446,6 +458,105 @@ void CNetShelf::Notify(HSTOBJ object, HSTOBJ second, LONG code)
     m_notices.push_back({object, second, code});
 }
 
+LONG CNetShelf::SaveRecords()
+{
+    // Save notifications: flush links, queue the host's notices, drop deleted objects.
+    LONG result = 0;
+    std::vector<LONG> deleted;
+    for (const auto& [id, record] : m_live)
+    {
+        NamedTableElement* element = record->Element();
+        if (element == nullptr)
+            continue;
+        if (element->m_pLinks)
+        {
+            DWORD first = element->m_linkBlock;
+            if (element->m_pLinks->Flush(first) != 0)
+                result = -1;
+            element->m_linkBlock = first;
+        }
+        if ((record->m_flags & kHbRecordDeleted) != 0)
+        {
+            Notify(record->Handle(), nullptr, 4);
+            if (element->m_pLinks)
+            {
+                CLinkFile* file = element->m_pLinks->File();
+                file->ReleaseList(std::move(element->m_pLinks), true);
+            }
+            deleted.push_back(id);
+            continue;
+        }
+        if ((record->m_flags & kHbRecordCreated) != 0)
+        {
+            record->m_flags &= ~(kHbRecordCreated | kHbRecordChanged);
+            Notify(record->Handle(), nullptr, 1);
+        }
+        else if ((record->m_flags & kHbRecordChanged) != 0)
+        {
+            record->m_flags &= ~kHbRecordChanged;
+            Notify(record->Handle(), nullptr, 2);
+        }
+        if (element->InEditMode())
+        {
+            BYTE now[6];
+            HbTimeToHost(std::time(nullptr), now);
+            element->SetTimestampAttribute(kAttrLastModified, now);
+        }
+    }
+    if (m_pLinkTable && m_pLinkTable->Commit() != 0)
+        result = -1;
+    for (LONG id : deleted)
+    {
+        auto node = m_live.extract(id);
+        HbRecord* record = node.mapped().get();
+        // The table destroys the element: the record lets go of it first.
+        NamedTableElement* element = record->Element();
+        record->DiscardElement();
+        if (element != nullptr)
+            m_pDocument->Stations().Remove(element);
+        m_removed.push_back(std::move(node.mapped()));
+    }
+    return result;
+}
+
+std::unique_ptr<HbRecord> CNetShelf::RemoveRecord(LONG objId)
+{
+    for (auto it = m_removed.begin(); it != m_removed.end();)
+    {
+        if ((*it)->m_identity.objId == objId)
+            it = m_removed.erase(it);
+        else
+            ++it;
+    }
+    auto node = m_live.extract(objId);
+    return node.empty() ? nullptr : std::move(node.mapped());
+}
+
+LONG CNetShelf::DeleteAll(LONG type)
+{
+    const HbHostApi& host = HbHost();
+    if (host.ObjectArrayCreate == nullptr || host.ObjectArraySize == nullptr ||
+        host.ObjectArrayGetAt == nullptr || host.ObjectArrayDelete == nullptr || host.DeleteObject == nullptr)
+        return -1;
+    HSTARRAY objects = host.ObjectArrayCreate();
+    if (objects == nullptr)
+        return -1;
+    LONG result = GetObjectArray(type, nullptr, objects);
+    if (result == 0)
+    {
+        // A deletion the host refuses is not passed over as a success.
+        const LONG count = host.ObjectArraySize(objects);
+        for (LONG i = 0; i < count; ++i)
+        {
+            HSTOBJ object = host.ObjectArrayGetAt(objects, i);
+            if (object != nullptr && host.DeleteObject(object) < 0)
+                result = -1;
+        }
+    }
+    host.ObjectArrayDelete(objects);
+    return result;
+}
+
 LONG CNetShelf::Save()
 {
     if (m_lockState == 0)
@@ -456,61 +567,7 @@ LONG CNetShelf::Save()
     LONG result = 0;
     if (m_pDocument->IsModified())
     {
-        // Save notifications: flush links, queue the host's notices, drop deleted objects.
-        std::vector<LONG> deleted;
-        for (const auto& [id, record] : m_live)
-        {
-            NamedTableElement* element = record->Element();
-            if (element == nullptr)
-                continue;
-            if (element->m_pLinks)
-            {
-                DWORD first = element->m_linkBlock;
-                if (element->m_pLinks->Flush(first) != 0)
-                    result = -1;
-                element->m_linkBlock = first;
-            }
-            if ((record->m_flags & kHbRecordDeleted) != 0)
-            {
-                Notify(record->Handle(), nullptr, 4);
-                if (element->m_pLinks)
-                {
-                    CLinkFile* file = element->m_pLinks->File();
-                    file->ReleaseList(std::move(element->m_pLinks), true);
-                }
-                deleted.push_back(id);
-                continue;
-            }
-            if ((record->m_flags & kHbRecordCreated) != 0)
-            {
-                record->m_flags &= ~(kHbRecordCreated | kHbRecordChanged);
-                Notify(record->Handle(), nullptr, 1);
-            }
-            else if ((record->m_flags & kHbRecordChanged) != 0)
-            {
-                record->m_flags &= ~kHbRecordChanged;
-                Notify(record->Handle(), nullptr, 2);
-            }
-            if (element->InEditMode())
-            {
-                BYTE now[6];
-                HbTimeToHost(std::time(nullptr), now);
-                element->SetTimestampAttribute(kAttrLastModified, now);
-            }
-        }
-        if (m_pLinkTable && m_pLinkTable->Commit() != 0)
-            result = -1;
-        for (LONG id : deleted)
-        {
-            auto node = m_live.extract(id);
-            HbRecord* record = node.mapped().get();
-            // The table destroys the element: the record lets go of it first.
-            NamedTableElement* element = record->Element();
-            record->DiscardElement();
-            if (element != nullptr)
-                m_pDocument->Stations().Remove(element);
-            m_removed.push_back(std::move(node.mapped()));
-        }
+        result = SaveRecords();
         const std::string bytes = m_pDocument->Write(m_kind);
         if (!WriteWholeFile(PathOf(".tab"), bytes))
         {
@@ -519,7 +576,7 @@ LONG CNetShelf::Save()
         else
         {
             m_pDocument->SetModified(false);
-            CDocumentMgr::Instance().SaveMasterCopy(m_containerType, m_containerId, PathOf(".tab"), m_kind, bytes);
+            CDocumentMgr::Instance().SaveDocument(m_containerType, m_containerId, PathOf(".tab"), m_kind, bytes);
         }
     }
     // The lock is given back once the file is written, so that no other writer reads a

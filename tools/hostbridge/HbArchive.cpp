@@ -209,18 +209,25 @@ std::unique_ptr<HbPersistent> HbArchive::ReadObject()
             throw HbArchiveError("class " + name + " is not known");
         factory = found->second;
     }
+    // Objects hold objects (relations hold their targets): a stored nesting deeper than any
+    // file of the module holds is refused before it can exhaust the stack.
+    if (m_depth >= kMaxObjectDepth)
+        throw HbArchiveError("objects nested too deeply");
     std::unique_ptr<HbPersistent> object = factory();
     const UINT outer = m_loadedSchema;
     m_loadedSchema = schema;
+    ++m_depth;
     try
     {
         object->Serialize(*this);
     }
     catch (...)
     {
+        --m_depth;
         m_loadedSchema = outer;
         throw;
     }
+    --m_depth;
     m_loadedSchema = outer;
     return object;
 }

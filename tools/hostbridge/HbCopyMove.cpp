@@ -29,11 +29,13 @@ std::string CopyName(const TableObject& table, const std::string& name)
         return name;
     for (int n = 1; n < 100000; ++n)
     {
-        std::string suffix = "(" + std::to_string(n) + ")";
+        std::string suffix(1, '(');
+        suffix += std::to_string(n);
+        suffix += ')';
         std::string candidate = name + suffix;
         if (candidate.size() > 24)
         {
-            suffix = "~" + suffix;
+            suffix.insert(suffix.begin(), '~');
             candidate = name.substr(0, 24 - suffix.size()) + suffix;
         }
         if (!table.IsNameTaken(nullptr, kAttrObjName, candidate))
@@ -42,45 +44,84 @@ std::string CopyName(const TableObject& table, const std::string& name)
     return name;
 }
 
-// Duplicates the station under the destination container; the new record or null.
-HbRecord* DuplicateStation(NamedTableElement& source, HSTOBJ destination)
+// The shelf of a destination container (its own identity, or its environment's).
+CNetShelf* DestinationShelf(HSTOBJ destination, LONG& result)
 {
-    if (destination == nullptr || source.m_pRecord == nullptr)
-        return nullptr;
     const bool own = destination->envType == 0 && destination->envId == 0;
-    LONG result = 0;
-    CNetShelf* shelf = HbShelfOf(own ? destination->objType : destination->envType,
-                                 own ? destination->objId : destination->envId, result);
-    if (shelf == nullptr)
+    return HbShelfOf(own ? destination->objType : destination->envType, own ? destination->objId : destination->envId,
+                     result);
+}
+
+// Deletes, through the host, the live station of the destination that carries the name.
+void DeleteNamesake(HSTOBJ destination, const std::string& name)
+{
+    LONG opened = 0;
+    CNetShelf* shelf = DestinationShelf(destination, opened);
+    if (shelf == nullptr || HbHost().DeleteObject == nullptr)
+        return;
+    TableObject& table = shelf->Document().Stations();
+    for (size_t i = 0; NamedTableElement* other = table.At(i); ++i)
     {
-        HbReporter::Instance().Report(result);
-        return nullptr;
+        if (other->m_pRecord != nullptr && (other->m_pRecord->m_flags & kHbRecordDeleted) != 0)
+            continue;
+        if (other->GetName() != name)
+            continue;
+        HbRecord* record = other->m_pRecord;
+        if (record == nullptr &&
+            shelf->GetRecord(other->m_identity[0], other->m_identity[1], shelf->ContainerType(), shelf->ContainerId(),
+                             &record, true) != 0)
+            return;
+        if (record != nullptr)
+            HbHost().DeleteObject(record->Handle());
+        return;
     }
-    if (shelf->SetLockMode() != 0)
-        return nullptr;
-    HbRecord* record = nullptr;
-    if (const LONG created = shelf->NewObject(source.m_pRecord->m_identity.objType, &record); created != 0)
+}
+
+// Before a station moves into another container that has a station of its name: mode bit 0
+// or 1 deletes the namesake without asking; otherwise the user is asked (message 83) and
+// answers cancel (mode -1), no (mode 3), yes (mode 1) or yes to all (mode 2). True when the
+// move goes on.
+bool ClearNamesakeForMove(NamedTableElement& element, LONG* mode, HSTOBJ destination)
+{
+    if (!element.NamesMustBeUnique())
+        return true;
+    const std::string name = element.GetName();
+    LONG opened = 0;
+    CNetShelf* shelf = DestinationShelf(destination, opened);
+    if (shelf == nullptr || !shelf->Document().Stations().IsNameTaken(nullptr, kAttrObjName, name))
+        return true;
+    if (mode == nullptr || (*mode & 3) == 0)
     {
-        HbConventionA(created);
-        return nullptr;
+        const HbHostApi& host = HbHost();
+        if (host.LogError == nullptr)
+            return false;
+        const char* inserts[] = {kHbModuleName, name.c_str()};
+        const LONG answer = host.LogError(kHbCommonCatalogue, 83, 83, HbReporter::Instance().GetErrorMode(), inserts, 2);
+        LONG next = 0;
+        switch (answer)
+        {
+        case 2:
+            next = -1;
+            break;
+        case 7:
+            next = 3;
+            break;
+        case 6:
+            next = 1;
+            break;
+        case 10:
+            next = 2;
+            break;
+        default:
+            return false;
+        }
+        if (mode != nullptr)
+            *mode = next;
+        if (answer == 2 || answer == 7)
+            return false;
     }
-    NamedTableElement* copy = record->Element();
-    const std::string name = CopyName(shelf->Document().Stations(), source.GetName());
-    LONG identity[7];
-    std::copy(std::begin(copy->m_identity), std::end(copy->m_identity), identity);
-    // What the class declares now completes what the copied station carried.
-    std::unique_ptr<NamedTableElement> declared = copy->Clone();
-    copy->CopyValues(source);
-    NamedTableElement::MergeAttributes(*declared, *copy);
-    std::copy(std::begin(identity), std::end(identity), copy->m_identity);
-    copy->m_linkBlock = 0;
-    copy->m_changeEnable = 1;
-    copy->m_shelfKind = shelf->Kind();
-    copy->m_flags |= 0x10;
-    copy->SetStringAttribute(kAttrObjName, name, 1);
-    copy->SetEditMode(true);
-    shelf->Document().SetModified(true);
-    return record;
+    DeleteNamesake(destination, name);
+    return true;
 }
 
 // Whether the host's last trace entry says that a copy must be abandoned as a whole.
@@ -120,7 +161,96 @@ LONG MoveLinked(NamedTableElement& element, LONG* mode, HSTOBJ destination)
     return 0;
 }
 
+// The links that the host marks to follow a move (link flag 4). With the object moved from,
+// each such link of the old object is taken from it and, when its target is itself being
+// moved (the moved mark in its "HST API Kennungen"), repeated from the element to the
+// target's copy, or to the target when it has none. Without it, each such link to a target
+// that has a copy goes over to the copy. 0, or -1 at the first failure.
+LONG RelinkMovedTargets(NamedTableElement& element, NamedTableElement* old)
+{
+    const HbHostApi& host = HbHost();
+    if (host.GetLinkFlag == nullptr)
+        return 0;
+    NamedTableElement& source = old != nullptr ? *old : element;
+    if (source.m_pRecord == nullptr)
+        return 0;
+    std::vector<NamedTableElement::LinkedTarget> targets;
+    if (source.GetLinkedTargets(targets) != 0)
+        return -1;
+    const LONG sourceType = source.m_pRecord->m_identity.objType;
+    for (const NamedTableElement::LinkedTarget& target : targets)
+    {
+        if (host.GetLinkFlag(sourceType, target.relation, target.object->objType) != 4)
+            continue;
+        HSTOBJ copy = host.GetCopiedObject != nullptr ? host.GetCopiedObject(target.object) : nullptr;
+        if (old == nullptr)
+        {
+            if (copy == nullptr)
+                continue;
+            if (element.RemoveLink(target.relation, target.object) != 0 ||
+                element.AddLink(target.relation, copy) != 0)
+                return -1;
+            continue;
+        }
+        if (old->RemoveLink(target.relation, target.object) != 0)
+            return -1;
+        LONG flags = 0;
+        if (host.GetLongAttribute == nullptr || host.GetLongAttribute(target.object, kAttrApiFlags, &flags) < 0)
+            return -1;
+        if ((flags & 0x40) != 0 && element.AddLink(target.relation, copy != nullptr ? copy : target.object) != 0)
+            return -1;
+    }
+    return 0;
+}
+
 } // namespace
+
+HbRecord* NamedTableElement::Duplicate(HSTOBJ destination, LONG /*replace*/)
+{
+    NamedTableElement& source = *this;
+    if (destination == nullptr || source.m_pRecord == nullptr)
+        return nullptr;
+    const bool own = destination->envType == 0 && destination->envId == 0;
+    LONG result = 0;
+    CNetShelf* shelf = HbShelfOf(own ? destination->objType : destination->envType,
+                                 own ? destination->objId : destination->envId, result);
+    if (shelf == nullptr)
+    {
+        HbReporter::Instance().Report(result);
+        return nullptr;
+    }
+    if (shelf->SetLockMode() != 0)
+        return nullptr;
+    HbRecord* record = nullptr;
+    if (const LONG created = shelf->NewObject(source.m_pRecord->m_identity.objType, &record); created != 0)
+    {
+        HbConventionA(created);
+        return nullptr;
+    }
+    NamedTableElement* copy = record->Element();
+    // A station copied together with its parent lands in the parent's fresh copy and keeps its
+    // name there; a name that is taken all the same gets a number, as two stations of one
+    // name would share one folder. Classes whose names need not be unique keep theirs.
+    const bool withParent = (source.m_flags & 0xF0) == 0xF0;
+    const std::string name = !source.NamesMustBeUnique() ? source.GetName()
+                                                         : CopyName(shelf->Document().Stations(), source.GetName());
+    LONG identity[7];
+    std::copy(std::begin(copy->m_identity), std::end(copy->m_identity), identity);
+    // What the class declares now completes what the copied station carried.
+    std::unique_ptr<NamedTableElement> declared = copy->Clone();
+    copy->CopyValues(source);
+    NamedTableElement::MergeAttributes(*declared, *copy);
+    std::copy(std::begin(identity), std::end(identity), copy->m_identity);
+    copy->m_linkBlock = 0;
+    copy->m_changeEnable = 1;
+    copy->m_pParent = destination;
+    copy->m_shelfKind = shelf->Kind();
+    copy->m_flags |= withParent ? 0xF0 : 0x10;
+    copy->SetStringAttribute(kAttrObjName, name, 1);
+    copy->SetEditMode(true);
+    shelf->Document().SetModified(true);
+    return record;
+}
 
 OM_EXPORT HSTOBJ OMCopyObjectDuplicate(HSTOBJ handle, LONG replace, HSTOBJ destination)
 {
@@ -151,6 +281,17 @@ OM_EXPORT HSTOBJ OMCopyObjectDuplicate(HSTOBJ handle, LONG replace, HSTOBJ desti
             HbReporter::Instance().ReportWithText(95, element->GetName());
             return nullptr;
         }
+        if (replace != 0 && destination != nullptr)
+        {
+            // A station whose container is being copied too goes along with it, name and all.
+            const HbHostApi& host = HbHost();
+            HSTOBJ environment =
+                host.GetObject != nullptr ? host.GetObject(handle->envType, handle->envId, 0, 0, 0, 0) : nullptr;
+            if (environment != nullptr && host.GetCopiedObject != nullptr && host.GetCopiedObject(environment) != nullptr)
+                element->m_flags |= 0xF0;
+            if ((element->m_flags & 0xF0) != 0xF0 && element->NamesMustBeUnique())
+                DeleteNamesake(destination, element->GetName());
+        }
         if (replace == 0 && !sameParent && destination != nullptr)
         {
             LONG opened = 0;
@@ -164,7 +305,7 @@ OM_EXPORT HSTOBJ OMCopyObjectDuplicate(HSTOBJ handle, LONG replace, HSTOBJ desti
             }
         }
         HbDuplicateFlag() = 0;
-        HbRecord* copy = DuplicateStation(*element, destination);
+        HbRecord* copy = element->Duplicate(destination, replace);
         HbDuplicateFlag() = 1;
         if (copy == nullptr)
             return nullptr;
@@ -234,6 +375,8 @@ OM_EXPORT LONG OMCopyObjectDone(HSTOBJ handle)
         HbHost().DoVerb != nullptr)
         HbHost().DoVerb(copy->Handle(), "THAT WAS ME", 0, 0, 0, "", 0x2000);
     element->m_pRecord->m_pCopy = nullptr;
+    // The mark of a copy together with the parent holds for this copy only.
+    element->m_flags &= ~DWORD{0xF0};
     if (HbHost().CopyObjectDone != nullptr)
     {
         for (HSTOBJ deep : element->DeepLinkedObjects())
@@ -283,8 +426,10 @@ OM_EXPORT HSTOBJ OMMoveObjectDuplicate(HSTOBJ handle, LONG* mode, HSTOBJ destina
             element->SetMovedMark(true);
             return handle;
         }
+        if (destination != nullptr && !ClearNamesakeForMove(*element, mode, destination))
+            return nullptr;
         HbDuplicateFlag() = 0;
-        HbRecord* moved = DuplicateStation(*element, destination);
+        HbRecord* moved = element->Duplicate(destination, 0);
         HbDuplicateFlag() = 1;
         if (moved == nullptr)
             return nullptr;
@@ -324,6 +469,8 @@ OM_EXPORT LONG OMMoveObjectUpdateLinks(HSTOBJ handle)
     NamedTableElement* from = element->m_pRecord->m_pCopy != nullptr && element->m_pRecord->m_pCopy->Element() != nullptr
                                   ? element->m_pRecord->m_pCopy->Element()
                                   : element;
+    if (RelinkMovedTargets(*element, from != element ? from : nullptr) != 0)
+        return HbConventionA(-1);
     if (HbHost().MoveObjectUpdateLinks != nullptr)
     {
         for (HSTOBJ deep : from->DeepLinkedObjects())

@@ -22,13 +22,6 @@ HbLinkEntry LinkTargetOf(HSTOBJ target)
     return entry;
 }
 
-HSTOBJ ResolveLinkTarget(const HbLinkEntry& entry)
-{
-    if (HbHost().GetObject == nullptr)
-        return nullptr;
-    return HbHost().GetObject(entry.objType, entry.objId, entry.unitType, entry.unitId, 0, 0);
-}
-
 // The link table of the element's shelf when the shelf is of the older kind.
 LinkMGR* OlderLinkTable(const HbRecord* record)
 {
@@ -53,7 +46,55 @@ LONG NamedTableElement::LoadLinkStore()
     return 0;
 }
 
+LONG NamedTableElement::Reload()
+{
+    if (m_pRecord == nullptr || (m_pRecord->m_flags & (kHbRecordCreated | kHbRecordChanged)) != 0)
+        return -1;
+    const LONG kind = m_shelfKind >= 0 ? m_shelfKind : m_pRecord->m_pShelf != nullptr ? m_pRecord->m_pShelf->Kind() : 0;
+    if (kind <= 0)
+        return 0;
+    if (LoadLinkStore() != 0)
+        return 0;
+    // The links are read from the file again before their next use.
+    m_pLinks->Invalidate();
+    return 0;
+}
+
 LONG NamedTableElement::AddLink(LONG relation, HSTOBJ target)
+{
+    const LONG result = InternalAddLink(relation, target);
+    if (result == 0 && relation == ParentRelation())
+        m_pParent = target;
+    return result;
+}
+
+LONG NamedTableElement::RemoveLink(LONG relation, HSTOBJ target)
+{
+    const LONG result = InternalRemoveLink(relation, target);
+    // A parent that is no longer linked is not kept either.
+    if (result == 0 && relation == ParentRelation() && target == m_pParent)
+        m_pParent = nullptr;
+    return result;
+}
+
+HSTOBJ NamedTableElement::GetParent()
+{
+    if (m_pParent != nullptr)
+        return m_pParent;
+    const HbHostApi& host = HbHost();
+    if (host.ObjectArrayCreate == nullptr || host.ObjectArraySize == nullptr || host.ObjectArrayGetAt == nullptr ||
+        host.ObjectArrayDelete == nullptr)
+        return nullptr;
+    HSTARRAY objects = host.ObjectArrayCreate();
+    if (objects == nullptr)
+        return nullptr;
+    if (GetLinkedObjects(ParentRelation(), 0, objects) == 0 && host.ObjectArraySize(objects) > 0)
+        m_pParent = host.ObjectArrayGetAt(objects, 0);
+    host.ObjectArrayDelete(objects);
+    return m_pParent;
+}
+
+LONG NamedTableElement::InternalAddLink(LONG relation, HSTOBJ target)
 {
     if (target == nullptr || m_pRecord == nullptr)
         return -1;
@@ -93,7 +134,7 @@ LONG NamedTableElement::AddLink(LONG relation, HSTOBJ target)
     return 0;
 }
 
-LONG NamedTableElement::RemoveLink(LONG relation, HSTOBJ target)
+LONG NamedTableElement::InternalRemoveLink(LONG relation, HSTOBJ target)
 {
     if (target == nullptr || m_pRecord == nullptr)
         return -1;
@@ -144,7 +185,7 @@ LONG NamedTableElement::GetLinkedObjects(LONG relation, LONG targetType, HSTARRA
         return -1;
     for (const HbLinkEntry& entry : entries)
     {
-        HSTOBJ object = ResolveLinkTarget(entry);
+        HSTOBJ object = HbResolveLinkTarget(entry);
         if (object != nullptr && HbHost().ObjectArrayAdd != nullptr)
             HbHost().ObjectArrayAdd(objects, object);
     }
@@ -184,7 +225,7 @@ LONG NamedTableElement::GetLinkedTargets(std::vector<LinkedTarget>& targets)
         return -1;
     for (const HbLinkEntry& entry : entries)
     {
-        HSTOBJ object = ResolveLinkTarget(entry);
+        HSTOBJ object = HbResolveLinkTarget(entry);
         if (object == nullptr)
             continue;
         const bool deep = (entry.flag & 2) != 0 ||
@@ -264,7 +305,7 @@ LONG NamedTableElement::Delete()
             TraceLineAt(kHbTraceProgress, "%s: there are links that are to be deleted...\n", kHbModuleName);
         for (auto it = entries.rbegin(); it != entries.rend() && result == 0; ++it)
         {
-            HSTOBJ target = ResolveLinkTarget(*it);
+            HSTOBJ target = HbResolveLinkTarget(*it);
             // Deep links (flag bit 1) take the linked object with them.
             if ((it->flag & 2) != 0 && target != nullptr)
             {

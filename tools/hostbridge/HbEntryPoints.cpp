@@ -2,12 +2,15 @@
 // module's COM entry points.
 #include "HbExportSupport.h"
 
+#include "Hostbridge/CBstr.h"
 #include "Hostbridge/CNetShelf.h"
 #include "Hostbridge/HbMainProgram.h"
 #include "Hostbridge/HbObjectSet.h"
 #include "Hostbridge/HbRecord.h"
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/HbStationFiles.h"
+#include "Hostbridge/HbStationIcons.h"
+#include "Hostbridge/HbTypeTree.h"
 #include "Hostbridge/HbTrace.h"
 #include "Hostbridge/LinkFile.h"
 #include "Hostbridge/NamedTableElement.h"
@@ -38,8 +41,9 @@ void HbSetHostString(BSTR* out, const std::string& text)
 {
     if (out == nullptr)
         return;
-    SysFreeString(*out);
-    *out = ZelBstrFromBytes(text, CP_ACP);
+    CBstr host;
+    host.Attach(out, 0);
+    host = text.c_str();
 }
 
 namespace
@@ -67,7 +71,7 @@ CNetShelf* HbShelfOf(LONG envType, LONG envId, LONG& result)
         result = kHbNoObjectSet;
         return nullptr;
     }
-    if (CNetShelf* shelf = set->Find(envId, envType))
+    if (CNetShelf* shelf = set->FindSet(envId, envType))
         return shelf;
     HSTOBJ container = HbHostObject(envType, envId);
     if (container == nullptr)
@@ -184,7 +188,7 @@ OM_EXPORT LONG OMSaveObjectSet(LONG mode)
     HbObjectSet* set = HbObjectSet::Current();
     if (set == nullptr)
         return Reporter().Report(kHbNoObjectSet);
-    return HbConventionA(Guarded([&] { return set->Save(mode); }));
+    return HbConventionA(Guarded([&] { return set->SaveAll(mode); }));
 }
 
 OM_EXPORT LONG OMCloseObjectSet()
@@ -193,7 +197,7 @@ OM_EXPORT LONG OMCloseObjectSet()
     HbObjectSet* set = HbObjectSet::Current();
     if (set == nullptr)
         return Reporter().Report(kHbNoObjectSet);
-    const LONG result = set->Close();
+    const LONG result = set->BroadcastAll();
     if (result != 0)
         return result;
     HbObjectSet::Destroy(set);
@@ -210,7 +214,7 @@ OM_EXPORT LONG OMReloadObjectSet(LONG mode)
         return 0;
     if (set->Mode() != 2 && set->Mode() != 3)
         return Reporter().Report(29);
-    return HbConventionA(set->Reload());
+    return HbConventionA(set->BroadcastAllWith(0));
 }
 
 OM_EXPORT LONG OMReopenObjectSet(LONG mode)
@@ -313,7 +317,7 @@ OM_EXPORT HSTOBJ OMCreateObject(LONG type, const HbIdentity* environment)
             Reporter().Report(kHbNoContainer);
             return nullptr;
         }
-        CNetShelf* shelf = set->Find(containerId, containerType);
+        CNetShelf* shelf = set->FindSet(containerId, containerType);
         if (shelf == nullptr)
         {
             LONG result = 0;
@@ -342,8 +346,9 @@ OM_EXPORT HSTOBJ OMCreateObject(LONG type, const HbIdentity* environment)
         if (HbResolveHandle(record->Handle(), 1, &element) == 0 && HbDuplicateFlag() == 1 && HbCreationAllowed())
         {
             HbStationFolder folder(*element);
-            if (folder.IsValid() && folder.CreateFolder() == 0)
-                HbCreateProject(folder.BasePath());
+            auto* station = dynamic_cast<StationV0*>(element);
+            if (folder.IsValid() && folder.CreateFolder() == 0 && station != nullptr)
+                station->CreateProject(folder.BasePath());
         }
         return record->Handle();
     }
@@ -389,13 +394,8 @@ OM_EXPORT LONG OMDeleteAll(LONG type, LONG)
         return Reporter().Report(29);
     for (const auto& shelf : set->Shelves())
     {
-        for (HbRecord* record : shelf->Records())
-        {
-            if (record->m_identity.objType != type || (record->m_flags & kHbRecordDeleted) != 0)
-                continue;
-            if (HbHost().DeleteObject == nullptr || HbHost().DeleteObject(record->Handle()) < 0)
-                return -1;
-        }
+        if (const LONG result = shelf->DeleteAll(type); result != 0)
+            return HbConventionA(result);
     }
     return 0;
 }
@@ -533,14 +533,19 @@ OM_EXPORT LONG OMReloadObject(HSTOBJ handle)
         return Reporter().ReportWithNumberAndText(29, set->Mode(), "");
     if (handle == nullptr || !HbIsStationType(handle->objType))
         return Reporter().ReportWithNumberAndText(27, handle != nullptr ? handle->objType : 0, "");
-    if (set->Find(handle->envId, handle->envType) == nullptr)
+    CNetShelf* shelf = set->FindSet(handle->envId, handle->envType);
+    if (shelf == nullptr)
         return Reporter().Report(kHbNoContainer);
     HbRecord* record = HbRecord::FromHandle(handle);
     if (record == nullptr || record->m_pSet != set)
         return Reporter().Report(32);
     if ((record->m_flags & kHbRecordDeleted) != 0)
         return Reporter().Report(30);
-    return set->Reload() == 0 ? 0 : Reporter().Report(32);
+    // On a shelf of the newer kind the station reads its links again (a set in this mode
+    // writes nothing, so the element is taken as it stands).
+    if (shelf->Kind() >= 1 && record->Element() != nullptr && record->Element()->Reload() < 0)
+        return Reporter().Report(32);
+    return set->BroadcastAllWith(0) == 0 ? 0 : Reporter().Report(32);
 }
 
 OM_EXPORT LONG OMGetObjectInstance(LONG type, LONG id, LONG, LONG, LONG envType, LONG envId, HSTOBJ* out)
@@ -551,7 +556,7 @@ OM_EXPORT LONG OMGetObjectInstance(LONG type, LONG id, LONG, LONG, LONG envType,
     HbObjectSet* set = HbObjectSet::Current();
     if (set == nullptr)
         return -1;
-    CNetShelf* shelf = set->Find(envId, envType);
+    CNetShelf* shelf = set->FindSet(envId, envType);
     if (shelf == nullptr)
         return 0;
     HbRecord* record = shelf->FindRecord(id);
@@ -573,6 +578,8 @@ OM_EXPORT LONG OMAddLink(HSTOBJ source, LONG relation, HSTOBJ target)
         NamedTableElement* element = nullptr;
         if (const LONG result = HbResolveHandle(source, 1, &element); result != 0)
             return HbConventionA(result);
+        if (auto* station = dynamic_cast<StationV0*>(element))
+            return HbConventionA(station->AddLink(relation, target));
         return HbConventionA(element->AddLink(relation, target));
     });
 }
@@ -580,10 +587,14 @@ OM_EXPORT LONG OMAddLink(HSTOBJ source, LONG relation, HSTOBJ target)
 OM_EXPORT LONG OMRemoveLink(HSTOBJ source, LONG relation, HSTOBJ target)
 {
     EntryTrace("OMRemoveLink");
+    TraceLineAt(kHbTraceProgress, "%s: RemoveLink: type = %ld, relId = %ld\n", kHbModuleName,
+                static_cast<long>(source != nullptr ? source->objType : 0), static_cast<long>(relation));
     return Guarded([&]() -> LONG {
         NamedTableElement* element = nullptr;
         if (const LONG result = HbResolveHandle(source, 1, &element); result != 0)
             return HbConventionA(result);
+        if (auto* station = dynamic_cast<StationV0*>(element))
+            return HbConventionA(station->RemoveLink(relation, target));
         return HbConventionA(element->RemoveLink(relation, target));
     });
 }
@@ -779,13 +790,13 @@ OM_EXPORT LONG OMGetTypeName(LONG type, BSTR* name)
     return 0;
 }
 
-OM_EXPORT LONG OMGetTypeStringAttribute(LONG type, LONG, BSTR* text)
+OM_EXPORT LONG OMGetTypeStringAttribute(LONG type, LONG attribute, BSTR* text)
 {
     EntryTrace("OMGetTypeStringAttribute");
-    if (!HbIsStationType(type))
+    HbTypeNode* node = HbIsStationType(type) ? HbTypeTreeRoot().Find(type) : nullptr;
+    if (node == nullptr)
         return Reporter().ReportWithNumberAndText(27, type, "");
-    HbSetHostString(text, HbStationTypeName(type));
-    return 0;
+    return node->TextQuery(attribute, text);
 }
 
 OM_EXPORT LONG OMGetVersion(LONG type)
@@ -801,8 +812,11 @@ OM_EXPORT LONG OMGetTypeIcon(LONG type, LONG, void** icon)
     EntryTrace("OMGetTypeIcon");
     if (icon != nullptr)
         *icon = nullptr;
-    if (!HbIsStationType(type))
+    const HbTypeNode* node = HbIsStationType(type) ? HbTypeTreeRoot().Find(type) : nullptr;
+    if (node == nullptr || node->IconId() == -1)
         return Reporter().ReportWithNumberAndText(27, type, "");
+    if (icon != nullptr)
+        *icon = HbIconHandle(node->IconId());
     return 0;
 }
 
@@ -812,7 +826,13 @@ OM_EXPORT LONG OMGetObjectIcon(HSTOBJ handle, LONG, void** icon)
     if (icon != nullptr)
         *icon = nullptr;
     NamedTableElement* element = nullptr;
-    return HbConventionA(HbResolveHandle(handle, 3, &element));
+    const LONG result = HbResolveHandle(handle, 3, &element);
+    if (result != 0)
+        return HbConventionA(result);
+    auto* station = dynamic_cast<StationV0*>(element);
+    if (icon != nullptr && station != nullptr)
+        *icon = HbIconHandle(station->GetIcon());
+    return 0;
 }
 
 // ---- Registration ----

@@ -110,6 +110,7 @@ HbHostApi LoadHostApi()
     BindHostCall(api.MoveObjectUpdateLinks, "HSTMoveObjectUpdateLinks");
     BindHostCall(api.MoveObjectDone, "HSTMoveObjectDone");
     BindHostCall(api.FindObject, "HSTFindObject");
+    BindHostCall(api.GetObjectArray, "HSTGetObjectArray");
     BindHostCall(api.CreateFilter, "HSTCreateFilter");
     BindHostCall(api.AddFilterTextItem, "HSTAddFilterTextItem");
     BindHostCall(api.AddFilterNumItem, "HSTAddFilterNumItem");

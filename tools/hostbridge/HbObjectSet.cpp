@@ -27,7 +27,7 @@ HbObjectSet::HbObjectSet(WORD mode) : m_mode(mode) {}
 
 HbObjectSet::~HbObjectSet() = default;
 
-CNetShelf* HbObjectSet::Find(LONG containerId, LONG containerType) const
+CNetShelf* HbObjectSet::FindSet(LONG containerId, LONG containerType, LONG /*third*/) const
 {
     for (const auto& shelf : m_shelves)
     {
@@ -43,7 +43,7 @@ CNetShelf* HbObjectSet::AddHead(std::unique_ptr<CNetShelf> shelf)
     return m_shelves.front().get();
 }
 
-LONG HbObjectSet::Save(LONG mode)
+LONG HbObjectSet::SaveAll(LONG mode)
 {
     TraceLineAt(kHbTraceProgress, "%s: OMSaveObjectSet, ObjectSet-Id = %p\n", kHbModuleName,
                 static_cast<void*>(this));
@@ -57,7 +57,7 @@ LONG HbObjectSet::Save(LONG mode)
     return 0;
 }
 
-LONG HbObjectSet::Close()
+LONG HbObjectSet::BroadcastAll()
 {
     TraceLineAt(kHbTraceProgress, "%s: OMCloseObjectSet, ObjectSet-Id = %p\n", kHbModuleName,
                 static_cast<void*>(this));
@@ -69,7 +69,7 @@ LONG HbObjectSet::Close()
     return 0;
 }
 
-LONG HbObjectSet::Reload()
+LONG HbObjectSet::BroadcastAllWith(LONG /*argument*/)
 {
     for (const auto& shelf : m_shelves)
     {
@@ -98,6 +98,11 @@ LONG HbObjectSet::Reopen(LONG mode)
         }
         return result;
     }
+    return Advance(mode);
+}
+
+LONG HbObjectSet::Advance(LONG mode)
+{
     if (m_mode == 2 && (mode & 0xFFFF) == 3)
     {
         for (const auto& shelf : m_shelves)

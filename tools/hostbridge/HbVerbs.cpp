@@ -8,12 +8,20 @@
 #include "Hostbridge/HbRecord.h"
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/HbStationFiles.h"
+#include "Hostbridge/HbStationIcons.h"
+#include "Hostbridge/HbTypeTree.h"
 #include "Hostbridge/HbTrace.h"
 #include "Hostbridge/NamedTableElement.h"
 #include "Hostbridge/Stations.h"
 #include "Hostbridge/ZuordnungDlg.h"
 
+#include <registry/Registry.h>
+
+#include <strings.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -36,77 +44,172 @@ std::string VerbList(LONG type)
     return verbs;
 }
 
-// EDIT on a station of this system: the main program opens the station's project.
-LONG EditStation(NamedTableElement& station)
+constexpr LONG kFlagThatsMe = 0x1000;
+constexpr LONG kFlagThatWasMe = 0x2000;
+constexpr LONG kFlagThatsMeAsk = 0x4000;
+constexpr LONG kFlagNoChanges = 0x800000;
+constexpr LONG kCodeReadOnly = 92;
+constexpr const char* kVerbKeyBase = "Software\\Halvren\\VERRICK\\2.0\\ObjectManagers\\HBRIDG\\Common";
+
+bool IsEditVerb(const std::string& verb)
 {
-    if (HbMainProgramRunning())
-    {
-        HbShowMessage("Verrick-Plindora", "Verrick-Plindora darf nur einmal aktiviert sein.");
-        return 0;
-    }
-    HbStationFolder folder(station);
-    if (!folder.IsValid() || station.m_pRecord == nullptr)
-        return 0;
-    std::error_code error;
-    std::string project = folder.BasePath() + ".pdp";
-    if (!std::filesystem::exists(project, error))
-    {
-        project = folder.BasePath() + ".prj";
-        if (!std::filesystem::exists(project, error))
-            return 0;
-    }
-    return HbStartMainProgram(station.m_pRecord->m_identity, project);
+    return verb == "EDITATTR" || verb == kThatsMe || verb == kThatWasMe || verb == kThatsMeAsk;
 }
 
-// The host's answer "yes" to a question entered in its error log.
-constexpr LONG kAnswerYes = 6;
-
-LONG Ask(LONG message, const std::vector<std::string>& inserts)
+// The verb on the station: the properties dialog, or the identity operation with the verb's
+// flag. 0 done, 1 the dialog reported failure.
+LONG VerbRun(StationV0& station, const std::string& verb, const std::string& parameter, void* parent, LONG flags)
 {
-    if (HbHost().LogError == nullptr)
-        return 0;
-    std::vector<const char*> texts;
-    for (const std::string& insert : inserts)
-        texts.push_back(insert.c_str());
-    return HbHost().LogError(kHbOwnCatalogue, message, HbReporter::HelpId(message),
-                             HbReporter::Instance().GetErrorMode(), texts.data(), static_cast<LONG>(texts.size()));
+    LONG answer = 0;
+    if (verb == "EDITATTR")
+        answer = station.PropertiesDialog(parameter, parent, flags);
+    else
+    {
+        const LONG flag = verb == kThatsMe ? kFlagThatsMe : verb == kThatWasMe ? kFlagThatWasMe : kFlagThatsMeAsk;
+        answer = station.AssignmentVerb(verb, parent, flags | flag);
+    }
+    return answer != 0 ? 1 : 0;
 }
 
-// The assignment verbs of a Dv/PC station: assign ("THAT´S ME") or release ("THAT WAS ME").
-LONG AssignmentVerb(DvStation& station, HSTOBJ handle, const std::string& verb)
+// "EDITATTR" in a new object set: a set that the module holds unsynchronised shows the
+// properties without changes when the host's type description asks for that; a renamed
+// station takes its project files along.
+LONG EditAttrRun(StationV0& station, HSTOBJ handle, const std::string& parameter, void* parent, LONG flags,
+                 bool unsynchronised)
 {
-    if (verb == kThatWasMe)
+    if (unsynchronised && HbHost().GetTypeAttribute != nullptr)
     {
-        // While the station's own dialog runs, the dialog does the release.
-        if (station.m_dialogOpen == 0)
+        BSTR enable = nullptr;
+        if (HbHost().GetTypeAttribute(handle->objType, "ENABLE_DIALOG", &enable) >= 0 &&
+            std::atol(ZelBytesFromBstr(enable, CP_ACP).c_str()) != 1)
         {
-            ZuordnungDlg page(station, handle);
-            page.ReleaseStation(station, handle);
+            flags |= kFlagNoChanges;
+            const char* inserts[] = {kHbModuleName};
+            if (HbHost().LogError != nullptr)
+                HbHost().LogError(kHbCommonCatalogue, kCodeReadOnly, HbReporter::HelpId(kCodeReadOnly), 3, inserts, 1);
         }
-        return 0;
+        SysFreeString(enable);
     }
-    if (verb == kThatsMeAsk)
-        return 0;
-    std::string other;
-    if (station.FindOtherAssigned(other) && Ask(802, {other, HbThisComputerName()}) != kAnswerYes)
-        return -1;
-    std::string stored;
-    if (station.IsAssignedElsewhere(stored) && Ask(803, {stored}) != kAnswerYes)
-        return -1;
-    ZuordnungDlg page(station, handle);
-    const LONG result = page.AutoAssign();
-    if (result == 0)
+    HbStationFolder before(station);
+    const LONG result = VerbRun(station, "EDITATTR", parameter, parent, flags);
+    if (result == 0 && before.IsValid() && HbCreationAllowed())
     {
-        HbReporter::Instance().ReportWithText(808, page.OnlineDevice());
-        return 0;
+        const std::string renamed = station.GetName();
+        if (renamed != before.Name())
+            HbStationFolder(before).RenameTo(renamed);
     }
-    if (result == 1)
+    return result;
+}
+
+// Whether the registry lets the verb open objects for reading without a message.
+bool OpenReadonlySilently(const std::string& verb)
+{
+    std::string value;
+    HKEY key = nullptr;
+    const std::string path = std::string(kVerbKeyBase) + "\\" + verb;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    char text[256] = {};
+    DWORD size = sizeof text - 1;
+    DWORD type = 0;
+    if (RegQueryValueExA(key, "OpenReadonly", nullptr, &type, reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS)
+        value = text;
+    RegCloseKey(key);
+    return strcasecmp(value.c_str(), "yes") == 0 || strcasecmp(value.c_str(), "ja") == 0;
+}
+
+// The edit sequence of "EDITATTR" and the identity verbs.
+LONG EditSequence(HSTOBJ handle, const std::string& verb, const std::string& parameter, LONG flags)
+{
+    void* parent = nullptr;
+    NamedTableElement* element = nullptr;
+    if (HbResolveHandle(handle, 1, &element) == 0)
     {
-        HbReporter::Instance().Report(1832);
-        return 0;
+        auto* station = dynamic_cast<StationV0*>(element);
+        return station != nullptr ? VerbRun(*station, verb, parameter, parent, flags) : 1;
     }
-    // Pairing by hand needs the property sheet, which the host shows through EDITATTR.
-    return -1;
+    const HbHostApi& host = HbHost();
+    HbObjectSet* moduleSet = HbObjectSet::Current();
+    const bool unsynchronised = moduleSet != nullptr && moduleSet->Mode() == HSTMODE_UNSYNC;
+    HSTOBJSET hostSet = host.GetCurrentObjectSet != nullptr ? host.GetCurrentObjectSet() : nullptr;
+    if (hostSet == nullptr || host.OpenObjectSet == nullptr || host.EnterObjectSet == nullptr)
+        return HbReporter::Instance().Report(kHbNoObjectSet);
+    LONG result = 0;
+    bool readOnly = false;
+    HSTOBJSET newSet = host.OpenObjectSet(1);
+    HSTOBJ entered = newSet != nullptr ? host.EnterObjectSet(handle) : nullptr;
+    if (entered == nullptr)
+    {
+        const LONG last = host.GetTraceErrorID != nullptr ? host.GetTraceErrorID(0) : 0;
+        if (last == 13)
+            readOnly = true;
+        else
+            result = HbReporter::Instance().Report(31);
+    }
+    else if (const LONG resolved = HbResolveHandle(entered, 1, &element); resolved == 0)
+    {
+        auto* station = dynamic_cast<StationV0*>(element);
+        result = station == nullptr                                 ? 1
+                 : verb == "EDITATTR"                               ? EditAttrRun(*station, entered, parameter, parent, flags, unsynchronised)
+                                                                    : VerbRun(*station, verb, parameter, parent, flags);
+        if (result == 0)
+        {
+            if (host.GetCurrentObjectSet() != newSet && host.SetCurrentObjectSet != nullptr)
+                host.SetCurrentObjectSet(newSet);
+            if (host.SaveObjectSet != nullptr)
+                host.SaveObjectSet(3);
+        }
+    }
+    else
+    {
+        HbReporter::Instance().Report(resolved);
+        readOnly = true;
+        LONG environment = 0;
+        HSTOBJ container = HbHostObject(handle->envType, handle->envId);
+        const bool quiet = container != nullptr && HbHostLongAttribute(container, 0x2005, &environment) >= 0 &&
+                           (environment & 4) != 0;
+        if (!quiet && !OpenReadonlySilently(verb))
+        {
+            HbReporter::Instance().Report(kCodeReadOnly);
+            // The message is shown at once, not when the host next looks.
+            if (host.GetActiveTraceBuffer != nullptr && host.GetLastTraceEntry != nullptr && host.FlushDelayedError != nullptr)
+            {
+                LONG service = 0;
+                LONG errorId = 0;
+                host.GetLastTraceEntry(host.GetActiveTraceBuffer(), &service, &errorId);
+                host.FlushDelayedError();
+            }
+        }
+    }
+    if (newSet != nullptr && host.CloseObjectSet != nullptr)
+    {
+        if (host.GetCurrentObjectSet() != newSet && host.SetCurrentObjectSet != nullptr)
+            host.SetCurrentObjectSet(newSet);
+        host.CloseObjectSet(newSet);
+    }
+    if (host.SetCurrentObjectSet == nullptr || host.SetCurrentObjectSet(hostSet) != 0)
+        return HbReporter::Instance().Report(32);
+    if (HbObjectSet::IsOpen(moduleSet))
+        HbObjectSet::SetCurrent(moduleSet);
+    if (!readOnly)
+        return result;
+
+    // Read only: the dialog runs with the station's changes disabled, which are enabled again
+    // afterwards as they were.
+    if (HbResolveHandle(handle, 3, &element) != 0)
+        return 0;
+    auto* station = dynamic_cast<StationV0*>(element);
+    if (station == nullptr)
+        return 0;
+    BYTE enable = 1;
+    const bool read = station->GetByteAttribute(kAttrChangeEnable, enable) == 0;
+    if (!read)
+        enable = 1;
+    if (station->InitByteAttribute(kAttrChangeEnable, 0) == 0)
+        VerbRun(*station, verb, parameter, parent, flags);
+    if (read)
+        station->InitByteAttribute(kAttrChangeEnable, enable);
+    return 0;
 }
 
 } // namespace
@@ -125,12 +228,12 @@ OM_EXPORT LONG OMGetVerbs(HSTOBJ handle, BSTR* verbs, BSTR* second)
     if (result != 0)
         return result;
     std::string list = VerbList(handle->objType);
-    std::string computer;
-    if (auto* station = dynamic_cast<DvStation*>(element); station != nullptr && station->AssignedComputer(computer))
-        list += kThatWasMe + ";";
-    HbSetHostString(verbs, list);
+    LONG extended = 0;
+    if (auto* station = dynamic_cast<StationV0*>(element))
+        extended = station->GetVerbs(list);
+    HbSetHostString(verbs, extended < 0 ? ";" : list);
     HbSetHostString(second, ";");
-    return 0;
+    return extended;
 }
 
 OM_EXPORT LONG OMDoVerb(HSTOBJ handle, const char* verbText, LONG word3, LONG word4, LONG word5,
@@ -138,36 +241,42 @@ OM_EXPORT LONG OMDoVerb(HSTOBJ handle, const char* verbText, LONG word3, LONG wo
 {
     TraceLine("***** - OMDoVerb\n");
     const std::string verb = verbText != nullptr ? verbText : "";
+    const std::string text = parameter != nullptr ? parameter : "";
     if (HbObjectSet::Current() == nullptr)
         return HbReporter::Instance().Report(kHbNoObjectSet);
-    if (verb == "SUBNETCHECK" || verb == "HELP")
-        return 0;
-    NamedTableElement* element = nullptr;
-    const bool identityVerb = verb == kThatsMe || verb == kThatWasMe || verb == kThatsMeAsk;
-    if (identityVerb && handle != nullptr && handle->objType == kTypeDvStation)
+    try
     {
-        if (const LONG result = HbResolveHandle(handle, 1, &element); result != 0)
-            return HbConventionA(result);
-        auto* station = dynamic_cast<DvStation*>(element);
+        if (verb == "SUBNETCHECK")
+            return 0;
+        if (verb == "HELP")
+        {
+            if (auto* node = handle != nullptr && HbIsStationType(handle->objType)
+                                 ? dynamic_cast<HbStationTypeNode*>(HbTypeTreeRoot().Find(handle->objType))
+                                 : nullptr)
+                HbShowHelp(node->HelpContext());
+            return 0;
+        }
+        if (IsEditVerb(verb))
+            return EditSequence(handle, verb, text, flags);
+        NamedTableElement* element = nullptr;
+        const LONG resolved = HbResolveHandle(handle, 3, &element);
+        if (verb == "CONSISTENCYCHECK")
+            return resolved;
+        if (resolved != 0)
+            return HbConventionA(resolved);
+        auto* station = dynamic_cast<StationV0*>(element);
         if (station == nullptr)
             return HbReporter::Instance().ReportWithText(kUnknownVerb, verb);
-        return AssignmentVerb(*station, handle, verb);
+        if (verb == "PRINTPROPERTIES" || verb == "PRINT")
+            return 0;
+        if (auto* own = dynamic_cast<FremdStation*>(station); verb == "EDIT" && own != nullptr)
+            return HbConventionA(own->Edit(handle));
+        return HbConventionA(station->GenericVerb(verb, word3, word4, word5, parameter, flags));
     }
-    if (const LONG result = HbResolveHandle(handle, 3, &element); result != 0)
-        return HbConventionA(result);
-    if (verb == "CONSISTENCYCHECK" || verb == "PRINTPROPERTIES" || verb == "PRINT")
-        return 0;
-    if (verb == "EDIT" && handle->objType == kTypeFremdStation)
-        return HbConventionA(EditStation(*element));
-    if (verb == "EDIT")
+    catch (const std::bad_alloc&)
     {
-        // The other stations edit their attributes through the host's own verb.
-        if (HbHost().DoVerb == nullptr)
-            return -1;
-        return HbConventionA(HbHost().DoVerb(handle, "EDITATTR", word3, word4, word5, parameter, flags));
+        return HbReporter::Instance().Report(1);
     }
-    // The property sheets and the identity verbs are not served by this module's build.
-    return HbReporter::Instance().ReportWithText(kUnknownVerb, verb);
 }
 
 OM_EXPORT LONG OMDoTypeVerb(LONG type, LONG action, LONG envType, LONG envId, LONG argument, LONG, LONG)

@@ -287,19 +287,7 @@ LONG CLinkFile::ReadList(DWORD firstBlock, std::vector<HbLinkEntry>& entries, DW
                 break;
             }
         }
-        const DWORD take = std::min(remaining, perBlock);
-        for (DWORD i = 0; i < take; ++i, ++index)
-        {
-            const BYTE* at = block.data() + kLinkBlockHeader + i * kLinkEntrySize;
-            HbLinkEntry entry{static_cast<LONG>(GetLinkWord(at)), static_cast<LONG>(GetLinkWord(at + 4)),
-                              static_cast<LONG>(GetLinkWord(at + 8)), static_cast<LONG>(GetLinkWord(at + 12)),
-                              static_cast<LONG>(GetLinkWord(at + 16)), static_cast<LONG>(GetLinkWord(at + 20))};
-            if (index < entries.size())
-                entries[index] = entry;
-            else
-                entries.push_back(entry);
-        }
-        remaining -= take;
+        CLinkList::ReadEntries(entries, block.data(), perBlock, remaining, index);
         if (remaining == 0)
             break;
         offset = GetLinkWord(block.data() + 12);
@@ -354,15 +342,7 @@ LONG CLinkFile::WriteList(DWORD& firstBlock, const std::vector<HbLinkEntry>& ent
         PutLinkWord(block.data() + 4, blocks[b].second);
         PutLinkWord(block.data() + 8, count);
         PutLinkWord(block.data() + 12, b + 1 < blocks.size() ? blocks[b + 1].first : 0);
-        // Entries go into the blocks from the last array index downwards.
-        for (DWORD i = 0; i < perBlock && next > 0; ++i)
-        {
-            const HbLinkEntry& e = entries[--next];
-            BYTE* at = block.data() + kLinkBlockHeader + i * kLinkEntrySize;
-            const LONG words[6] = {e.unitType, e.unitId, e.objType, e.objId, e.relation, e.flag};
-            for (int w = 0; w < 6; ++w)
-                PutLinkWord(at + 4 * w, static_cast<DWORD>(words[w]));
-        }
+        CLinkList::WriteEntries(entries, block.data(), perBlock, next);
         result = WriteAt(blocks[b].first, block.data(), block.size());
     }
     if (result == 0 && old.size() > needed)
@@ -443,6 +423,97 @@ LONG CLinkList::RemoveLink(const HbLinkEntry& target, LONG relation)
     return 0;
 }
 
+LONG CLinkList::RemoveLinkByValues(LONG objType, LONG objId, LONG unitType, LONG unitId, LONG relation)
+{
+    HbLinkEntry target;
+    target.objType = objType;
+    target.objId = objId;
+    target.unitType = unitType;
+    target.unitId = unitId;
+    return RemoveLink(target, relation);
+}
+
+void CLinkList::WriteEntries(const std::vector<HbLinkEntry>& entries, BYTE* block, DWORD perBlock, size_t& index)
+{
+    // Entries go into the blocks from the last array index downwards.
+    for (DWORD i = 0; i < perBlock && index > 0; ++i)
+    {
+        const HbLinkEntry& e = entries[--index];
+        BYTE* at = block + kLinkBlockHeader + i * kLinkEntrySize;
+        const LONG words[6] = {e.unitType, e.unitId, e.objType, e.objId, e.relation, e.flag};
+        for (int w = 0; w < 6; ++w)
+            PutLinkWord(at + 4 * w, static_cast<DWORD>(words[w]));
+    }
+}
+
+void CLinkList::ReadEntries(std::vector<HbLinkEntry>& entries, const BYTE* block, DWORD perBlock,
+                            DWORD& remaining, size_t& index)
+{
+    const DWORD take = std::min(remaining, perBlock);
+    for (DWORD i = 0; i < take; ++i, ++index)
+    {
+        const BYTE* at = block + kLinkBlockHeader + i * kLinkEntrySize;
+        HbLinkEntry entry{static_cast<LONG>(GetLinkWord(at)), static_cast<LONG>(GetLinkWord(at + 4)),
+                          static_cast<LONG>(GetLinkWord(at + 8)), static_cast<LONG>(GetLinkWord(at + 12)),
+                          static_cast<LONG>(GetLinkWord(at + 16)), static_cast<LONG>(GetLinkWord(at + 20))};
+        if (index < entries.size())
+            entries[index] = entry;
+        else
+            entries.push_back(entry);
+    }
+    remaining -= take;
+}
+
+HSTOBJ HbResolveLinkTarget(const HbLinkEntry& entry)
+{
+    if (HbHost().GetObject == nullptr)
+        return nullptr;
+    return HbHost().GetObject(entry.objType, entry.objId, entry.unitType, entry.unitId, 0, 0);
+}
+
+LONG CLinkList::GetLinkedObjectsCounting(const HbIdentity& source, LONG relation, LONG targetType,
+                                         HSTARRAY objects, HSTARRAY types)
+{
+    std::vector<HbLinkEntry> entries;
+    if (GetLinkedEntries(relation, targetType, entries) != 0)
+        return -1;
+    const HbHostApi& host = HbHost();
+    LONG unresolved = 0;
+    for (const HbLinkEntry& entry : entries)
+    {
+        if (HSTOBJ object = HbResolveLinkTarget(entry))
+        {
+            if (host.ObjectArrayAdd != nullptr)
+                host.ObjectArrayAdd(objects, object);
+            continue;
+        }
+        ++unresolved;
+        if (types == nullptr || host.TypeArrayAdd == nullptr)
+            continue;
+        const bool own = entry.objId != 0;
+        const LONG values[6] = {entry.objType, own ? entry.objId : source.envId, entry.unitType, entry.unitId,
+                                own ? source.envType : 0, own ? source.envId : 0};
+        for (LONG value : values)
+            host.TypeArrayAdd(types, value);
+    }
+    return unresolved;
+}
+
+LONG CLinkList::GetLinkedObjectsByFlag(HSTARRAY objects, LONG mask)
+{
+    if (Load() != 0)
+        return -1;
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+    {
+        if ((it->flag & mask) == 0)
+            continue;
+        HSTOBJ object = HbResolveLinkTarget(*it);
+        if (object != nullptr && HbHost().ObjectArrayAdd != nullptr)
+            HbHost().ObjectArrayAdd(objects, object);
+    }
+    return 0;
+}
+
 LONG CLinkList::GetLinks(const HbLinkEntry& target, std::set<LONG>& relations)
 {
     if (Load() != 0)
@@ -455,6 +526,16 @@ LONG CLinkList::GetLinks(const HbLinkEntry& target, std::set<LONG>& relations)
     return 0;
 }
 
+bool CLinkList::TypeMatches(LONG targetType, LONG entryType)
+{
+    if (targetType == 0 || entryType == targetType)
+        return true;
+    // An abstract type selects the types derived from it.
+    const HbHostApi& host = HbHost();
+    return host.IsAbstract != nullptr && host.IsDerived != nullptr && host.IsAbstract(targetType) > 0 &&
+           host.IsDerived(entryType, targetType) > 0;
+}
+
 LONG CLinkList::GetLinkedEntries(LONG relation, LONG targetType, std::vector<HbLinkEntry>& out)
 {
     if (Load() != 0)
@@ -465,7 +546,7 @@ LONG CLinkList::GetLinkedEntries(LONG relation, LONG targetType, std::vector<HbL
                               : relation == -1 ? (entry.flag & 1) != 0
                               : relation == 0  ? true
                                                : entry.relation == relation;
-        if (selected && (targetType == 0 || entry.objType == targetType))
+        if (selected && TypeMatches(targetType, entry.objType))
             out.push_back(entry);
     }
     return 0;

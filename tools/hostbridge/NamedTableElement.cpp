@@ -48,40 +48,26 @@ void SerializeExchange(HbArchive& ar, std::vector<CExchangeEntry>& list)
     {
         ar.WriteCount(static_cast<DWORD>(list.size()));
         for (CExchangeEntry& entry : list)
-        {
-            for (LONG word : entry.words)
-                ar.WriteLong(word);
-        }
+            entry.Serialize(ar);
         return;
     }
     list.assign(ar.ReadCount(16), CExchangeEntry{});
     for (CExchangeEntry& entry : list)
-    {
-        for (LONG& word : entry.words)
-            word = ar.ReadLong();
-    }
+        entry.Serialize(ar);
 }
 
 void SerializeRouting(HbArchive& ar, std::vector<CRoutingTableEntry>& list)
 {
-    // Words 3 and 6 (indices 2 and 5) are not stored.
-    constexpr int kStored[] = {0, 1, 3, 4, 6};
     if (ar.IsStoring())
     {
         ar.WriteCount(static_cast<DWORD>(list.size()));
         for (CRoutingTableEntry& entry : list)
-        {
-            for (int index : kStored)
-                ar.WriteLong(entry.words[index]);
-        }
+            entry.Serialize(ar);
         return;
     }
     list.assign(ar.ReadCount(20), CRoutingTableEntry{});
     for (CRoutingTableEntry& entry : list)
-    {
-        for (int index : kStored)
-            entry.words[index] = ar.ReadLong();
-    }
+        entry.Serialize(ar);
 }
 
 std::string FormatNumber(const std::string& format, long value)
@@ -108,6 +94,32 @@ std::string FormatText(const std::string& format, const std::string& value)
 
 } // namespace
 
+void CExchangeEntry::Serialize(HbArchive& ar)
+{
+    for (LONG& word : words)
+    {
+        if (ar.IsStoring())
+            ar.WriteLong(word);
+        else
+            word = ar.ReadLong();
+    }
+}
+
+void CRoutingTableEntry::Serialize(HbArchive& ar)
+{
+    // Words 3 and 6 (indices 2 and 5) are not stored.
+    constexpr int kStored[] = {0, 1, 3, 4, 6};
+    if (ar.IsStoring())
+    {
+        for (int index : kStored)
+            ar.WriteLong(words[index]);
+        return;
+    }
+    *this = CRoutingTableEntry{};
+    for (int index : kStored)
+        words[index] = ar.ReadLong();
+}
+
 LONG& HbNextElementId()
 {
     static LONG next = 1;
@@ -120,10 +132,23 @@ int& HbDocumentKind()
     return kind;
 }
 
-NamedTableElement::NamedTableElement()
+TableElement::TableElement()
 {
     m_identity[1] = HbNextElementId()++;
 }
+
+void TableElement::Serialize(HbArchive& ar)
+{
+    for (LONG& word : m_identity)
+    {
+        if (ar.IsStoring())
+            ar.WriteLong(word);
+        else
+            word = ar.ReadLong();
+    }
+}
+
+NamedTableElement::NamedTableElement() = default;
 
 NamedTableElement::~NamedTableElement()
 {
@@ -142,10 +167,9 @@ UINT NamedTableElement::Schema() const
 void NamedTableElement::Serialize(HbArchive& ar)
 {
     const bool withBlock = ar.IsStoring() ? Schema() != 1 : ar.LoadedSchema() != 1;
+    TableElement::Serialize(ar);
     if (ar.IsStoring())
     {
-        for (LONG word : m_identity)
-            ar.WriteLong(word);
         if (withBlock)
         {
             ar.WriteDword(m_linkBlock);
@@ -156,8 +180,6 @@ void NamedTableElement::Serialize(HbArchive& ar)
     }
     else
     {
-        for (LONG& word : m_identity)
-            word = ar.ReadLong();
         if (withBlock)
         {
             m_linkBlock = ar.ReadDword();
@@ -480,6 +502,7 @@ void NamedTableElement::CopyValues(const NamedTableElement& source)
 {
     std::copy(std::begin(source.m_identity), std::end(source.m_identity), m_identity);
     m_changeEnable = source.m_changeEnable;
+    m_pParent = source.m_pParent;
     m_shelfKind = source.m_shelfKind;
     m_linkBlock = source.m_linkBlock;
     std::copy(std::begin(source.m_reserved), std::end(source.m_reserved), m_reserved);
@@ -512,6 +535,15 @@ std::string NamedTableElement::GetName()
     if (GetStringAttribute(kAttrObjName, name) != 0)
         return std::string();
     return name;
+}
+
+LONG NamedTableElement::IsNameUnique()
+{
+    if (!NamesMustBeUnique())
+        return 0;
+    if (m_pTable == nullptr)
+        return 1;
+    return m_pTable->IsNameAcceptable(this, kAttrObjName, GetName()) ? 1 : 0;
 }
 
 void NamedTableElement::SetNameDirect(const std::string& name)

@@ -2,8 +2,36 @@
 #include "Hostbridge/TableDocument.h"
 
 #include "Hostbridge/HbArchive.h"
+#include "Hostbridge/HbTypeTree.h"
 #include "Hostbridge/NamedTableElement.h"
 #include "Hostbridge/Stations.h"
+
+TableDocument::TableDocument()
+{
+    for (const auto& [type, node] : HbTypeTreeRoot().Nodes())
+    {
+        switch (node->TableKind())
+        {
+        case 0x145100:
+            m_typeMap[type] = &m_first;
+            break;
+        case 0x145200:
+            m_typeMap[type] = &m_second;
+            break;
+        case 0x145300:
+            m_typeMap[type] = &m_stations;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+TableObject* TableDocument::TableForType(LONG type) const
+{
+    const auto found = m_typeMap.find(type);
+    return found != m_typeMap.end() ? found->second : nullptr;
+}
 
 void TableDocument::Read(std::string_view bytes, int kind)
 {

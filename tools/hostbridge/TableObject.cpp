@@ -10,8 +10,8 @@
 namespace
 {
 
-// The aggregation is the table's only relation member; it is stored by its member index.
-constexpr DWORD kTableElementsMember = 1;
+// The element list is the table's only relation member, at this position.
+constexpr DWORD kTableElementsPosition = 4;
 
 bool HostTextEquals(BSTR text, const std::string& value)
 {
@@ -37,11 +37,30 @@ TableObject::TableObject() = default;
 
 TableObject::~TableObject()
 {
-    for (auto& element : m_elements)
+    for (LONG i = 0; i < m_list.Count(); ++i)
     {
-        if (element->m_pRecord != nullptr && element->m_pRecord->Element() == element.get())
+        auto* element = dynamic_cast<NamedTableElement*>(m_list.At(i));
+        if (element != nullptr && element->m_pRecord != nullptr && element->m_pRecord->Element() == element)
             element->m_pRecord->SetElement(nullptr);
     }
+    m_list.DestroyTargets();
+}
+
+NamedTableElement* TableObject::At(size_t index) const
+{
+    if (index >= Count())
+        return nullptr;
+    return static_cast<NamedTableElement*>(m_list.At(static_cast<LONG>(index)));
+}
+
+DWORD TableObject::PositionOfRelation(const GeneralRel* relation) const
+{
+    return relation == &m_list ? kTableElementsPosition : 0;
+}
+
+GeneralRel* TableObject::RelationAtPosition(DWORD position)
+{
+    return position == kTableElementsPosition ? &m_list : nullptr;
 }
 
 bool TableObject::Add(std::unique_ptr<NamedTableElement>& element)
@@ -49,32 +68,37 @@ bool TableObject::Add(std::unique_ptr<NamedTableElement>& element)
     if (!element || element->m_pTable != nullptr)
         return false;
     element->m_pTable = this;
-    m_elements.push_back(std::move(element));
+    element->m_pList = &m_list;
+    element->m_pSelf = element.get();
+    if (m_list.Add(element.get()) == 0)
+    {
+        element->m_pTable = nullptr;
+        element->m_pList = nullptr;
+        return false;
+    }
+    element.release();
     return true;
 }
 
 NamedTableElement* TableObject::FindByIdentity(LONG objType, LONG objId) const
 {
-    for (const auto& element : m_elements)
+    for (size_t i = 0; NamedTableElement* element = At(i); ++i)
     {
         if (element->m_identity[0] == objType && element->m_identity[1] == objId)
-            return element.get();
+            return element;
     }
     return nullptr;
 }
 
 std::unique_ptr<NamedTableElement> TableObject::Remove(NamedTableElement* element)
 {
-    for (auto it = m_elements.begin(); it != m_elements.end(); ++it)
-    {
-        if (it->get() != element)
-            continue;
-        std::unique_ptr<NamedTableElement> taken = std::move(*it);
-        m_elements.erase(it);
-        taken->m_pTable = nullptr;
-        return taken;
-    }
-    return nullptr;
+    LONG index = 0;
+    if (element == nullptr || m_list.Find(element, index) == 0)
+        return nullptr;
+    m_list.RemoveAt(index);
+    element->m_pTable = nullptr;
+    element->m_pList = nullptr;
+    return std::unique_ptr<NamedTableElement>(element);
 }
 
 bool TableObject::IsNameAcceptable(const NamedTableElement* ignored, LONG attributeId,
@@ -86,9 +110,9 @@ bool TableObject::IsNameAcceptable(const NamedTableElement* ignored, LONG attrib
 bool TableObject::IsNameTaken(const NamedTableElement* ignored, LONG attributeId,
                               const std::string& name) const
 {
-    for (const auto& element : m_elements)
+    for (size_t i = 0; NamedTableElement* element = At(i); ++i)
     {
-        if (element.get() == ignored || element->m_pRecord == nullptr ||
+        if (element == ignored || element->m_pRecord == nullptr ||
             (element->m_pRecord->m_flags & kHbRecordDeleted) != 0)
             continue;
         std::string other;
@@ -102,16 +126,53 @@ bool TableObject::IsNameTaken(const NamedTableElement* ignored, LONG attributeId
 std::vector<NamedTableElement*> TableObject::CollectMatching(LONG objType, HSTFILTER filter) const
 {
     std::vector<NamedTableElement*> found;
-    for (const auto& element : m_elements)
+    for (size_t i = 0; NamedTableElement* element = At(i); ++i)
     {
         if (element->m_identity[0] != objType)
             continue;
         if (element->m_pRecord != nullptr && (element->m_pRecord->m_flags & kHbRecordDeleted) != 0)
             continue;
         if (Matches(*element, filter))
-            found.push_back(element.get());
+            found.push_back(element);
     }
     return found;
+}
+
+LONG TableObject::FindFirstMatching(LONG objType, HSTFILTER filter, NamedTableElement*& first) const
+{
+    first = nullptr;
+    const std::vector<NamedTableElement*> found = CollectMatching(objType, filter);
+    if (!found.empty())
+        first = found.front();
+    return static_cast<LONG>(found.size());
+}
+
+bool TableObject::IsLongValueUnique(const NamedTableElement* ignored, LONG attributeId, LONG value) const
+{
+    for (size_t i = 0; NamedTableElement* element = At(i); ++i)
+    {
+        LONG other = 0;
+        if (element != ignored && element->GetLongAttribute(attributeId, other) == 0 && other == value)
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<TableObject> TableObject::Clone() const
+{
+    auto table = std::make_unique<TableObject>();
+    table->CopyFrom(*this);
+    return table;
+}
+
+LONG TableObject::CopyFrom(const TableObject& other)
+{
+    for (size_t i = 0; NamedTableElement* element = other.At(i); ++i)
+    {
+        std::unique_ptr<NamedTableElement> copy = element->Clone();
+        Add(copy);
+    }
+    return 0;
 }
 
 bool TableObject::Matches(NamedTableElement& element, HSTFILTER filter)
@@ -171,31 +232,43 @@ void TableObject::Serialize(HbArchive& ar)
 {
     if (ar.IsStoring())
     {
-        ar.WriteWord(1);
-        ar.WriteDword(kTableElementsMember);
-        ar.WriteDword(static_cast<DWORD>(m_elements.size()));
-        for (auto& element : m_elements)
-            ar.WriteObject(element.get());
+        m_list.Serialize(ar);
         return;
     }
-    ar.ReadWord();
-    // The member index is checked, never used as an address.
-    const DWORD member = ar.ReadDword();
-    if (member != kTableElementsMember && member != 0)
-        throw HbArchiveError("unknown relation member");
-    const DWORD count = ar.ReadDword();
-    if (count > ar.Remaining() / 2)
-        throw HbArchiveError("count larger than the archive");
-    for (DWORD i = 0; i < count; ++i)
+    const LONG before = m_list.Count();
+    try
     {
-        std::unique_ptr<HbPersistent> object = ar.ReadObject();
-        if (!object)
-            continue;
-        auto* element = dynamic_cast<NamedTableElement*>(object.get());
-        if (element == nullptr)
-            throw HbArchiveError("not a table element");
-        object.release();
-        std::unique_ptr<NamedTableElement> owned(element);
-        Add(owned);
+        m_list.Serialize(ar);
     }
+    catch (const HbArchiveError&)
+    {
+        DropForeignTargets(before);
+        throw;
+    }
+    if (DropForeignTargets(before))
+        throw HbArchiveError("not a table element");
+}
+
+bool TableObject::DropForeignTargets(LONG from)
+{
+    bool dropped = false;
+    for (LONG i = m_list.Count() - 1; i >= from; --i)
+    {
+        HbPersistent* target = m_list.At(i);
+        if (dynamic_cast<NamedTableElement*>(target) != nullptr)
+            continue;
+        m_list.RemoveAt(i);
+        delete target;
+        dropped = true;
+    }
+    return dropped;
+}
+
+void GeneralProfile::Bind()
+{
+    const auto* owner = dynamic_cast<const NamedTableElement*>(m_pOwner);
+    m_pStrings = owner != nullptr ? &owner->m_strings : nullptr;
+    m_pLongs = owner != nullptr ? &owner->m_longs : nullptr;
+    m_pShorts = owner != nullptr ? &owner->m_shorts : nullptr;
+    m_pBytes = owner != nullptr ? &owner->m_bytes : nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include "Hostbridge/HbRecord.h"
 #include "Hostbridge/HbReporter.h"
+#include "Hostbridge/HbStartup.h"
 #include "Hostbridge/HbTrace.h"
 #include "Hostbridge/NamedTableElement.h"
 #include "Hostbridge/Stations.h"
@@ -14,11 +15,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
 
+constexpr UINT kAssignmentTemplate = 133;
 constexpr LONG kNodeSulvic = 0x145201;
+constexpr LONG kNodeEthernet = 0x145203;
+constexpr LONG kNodeOwnerKind = 2129;
+constexpr LONG kNodeEthernetAddress = 4002;
+constexpr LONG kNodeAddressUnique = 45070;
+constexpr LONG kEnumFailed = 1828;
+constexpr LONG kOwnParameterSoftware = 809;
+// Tries of the next Ethernet address before the search gives up.
+constexpr int kEthernetTries = 4096;
 constexpr LONG kNodeProfibus = 0x145202;
 constexpr LONG kSetValueFailed = 1829;
 constexpr LONG kNoOnlineAccess = 1831;
@@ -95,7 +106,17 @@ void HbMarkAccessChanged()
     RegCloseKey(key);
 }
 
-ZuordnungDlg::ZuordnungDlg(DvStation& station, HSTOBJ handle) : m_station(station), m_handle(handle) {}
+ZuordnungDlg::ZuordnungDlg(DvStation& station, HSTOBJ handle, void* parent)
+    : CMyDialogPage(kAssignmentTemplate, 0), m_station(station), m_handle(handle), m_parent(parent)
+{
+    if (HbHost().GetCurrentObjectSet != nullptr)
+        m_hostSet = HbHost().GetCurrentObjectSet();
+}
+
+ZuordnungDlg::~ZuordnungDlg()
+{
+    FreePairs();
+}
 
 LONG ZuordnungDlg::CpTypeToNodeType(const std::string& cpType)
 {
@@ -299,8 +320,8 @@ LONG ZuordnungDlg::AutoAssign()
         if (mode.empty() || EqualsNoCase(mode, "atomic"))
             return -1;
     }
-    // Nodes for unpaired devices are created by the host's own object manager of nodes; the
-    // module pairs the nodes that exist.
+    CreateNodes();
+    LinkNodes();
     ReadNodes();
     for (auto& node : m_nodes)
     {
@@ -464,4 +485,542 @@ LONG ZuordnungDlg::ReleaseStation(DvStation& station, HSTOBJ handle)
     station.SetEditMode(true);
     HbMarkAccessChanged();
     return 0;
+}
+
+// ---- Automatic assignment: new nodes and their subnets ----
+
+LONG ZuordnungDlg::SubnetTypeFor(LONG nodeType) const
+{
+    const HbHostApi& host = HbHost();
+    if (host.GetRelIDs == nullptr || host.RelIDArrayCreate == nullptr)
+        return 0;
+    // The subnet types of the host lie in the range below the node types.
+    for (LONG type = 0x145101; type <= 0x14510F; ++type)
+    {
+        HSTARRAY relations = host.RelIDArrayCreate();
+        bool allowed = false;
+        if (host.GetRelIDs(nodeType, relations, 1, type) >= 0)
+        {
+            for (LONG i = 0; i < host.RelIDArraySize(relations); ++i)
+                allowed = allowed || host.RelIDArrayGetAt(relations, i) == kRelNodeSubnet;
+        }
+        host.RelIDArrayDelete(relations);
+        if (allowed)
+            return type;
+    }
+    return 0;
+}
+
+void ZuordnungDlg::CreateNodes()
+{
+    const HbHostApi& host = HbHost();
+    for (const LogDevEntry& device : m_toCreate)
+    {
+        HSTOBJ node = host.CreateObject != nullptr && m_handle != nullptr ? host.CreateObject(device.type, m_handle) : nullptr;
+        if (node == nullptr)
+            continue;
+        if (device.type == kNodeProfibus && host.SetLongAttribute != nullptr)
+            host.SetLongAttribute(node, kNodeOwnerKind, 1);
+        if (device.protocol == 2 && host.SetByteAttribute != nullptr)
+            host.SetByteAttribute(node, kNodeWithIp, 1);
+        NodeEntry entry;
+        entry.node = node;
+        entry.type = device.type;
+        entry.protocol = device.protocol;
+        entry.objectId = Hex8(node->objId);
+        entry.created = true;
+        m_toLink.push_back(entry);
+    }
+    m_toCreate.clear();
+}
+
+void ZuordnungDlg::LinkNodes()
+{
+    const HbHostApi& host = HbHost();
+    HSTOBJ project = m_handle != nullptr ? HbHostObject(m_handle->envType, m_handle->envId) : nullptr;
+    for (const NodeEntry& entry : m_toLink)
+    {
+        const LONG subnetType = SubnetTypeFor(entry.type);
+        if (subnetType == 0 || host.GetObjectArray == nullptr || host.ObjectArrayCreate == nullptr)
+            continue;
+        HSTARRAY array = host.ObjectArrayCreate();
+        std::vector<HSTOBJ> subnets;
+        if (host.GetObjectArray(subnetType, project, nullptr, 0, array) >= 0)
+        {
+            for (LONG i = 0; i < host.ObjectArraySize(array); ++i)
+            {
+                HSTOBJ subnet = host.ObjectArrayGetAt(array, i);
+                BYTE ip = 0;
+                const bool withIp = HostByte(subnet, kNodeWithIp, ip) && ip != 0;
+                if (withIp == (entry.protocol == 2))
+                    subnets.push_back(subnet);
+            }
+        }
+        host.ObjectArrayDelete(array);
+        if (subnets.size() != 1)
+            continue;
+        HSTOBJ subnet = subnets.front();
+        if (entry.created && (entry.type == kNodeSulvic || entry.type == kNodeProfibus))
+        {
+            // The station address: the device's, else the subnet's, else the node's own.
+            const LONG attribute = entry.type == kNodeSulvic ? 2202 : 2102;
+            BYTE address = 0;
+            std::string text;
+            std::string device;
+            for (const auto& candidate : m_devices)
+            {
+                if (candidate->type == entry.type && candidate->protocol == entry.protocol)
+                {
+                    device = candidate->name;
+                    break;
+                }
+            }
+            if (!device.empty() && DeviceValue(device, "TS_ADR", text))
+                address = static_cast<BYTE>(std::strtol(text.c_str(), nullptr, 10));
+            else if (!HostByte(subnet, attribute, address) && !HostByte(entry.node, attribute, address))
+                address = 0;
+            if (host.SetByteAttribute != nullptr)
+                host.SetByteAttribute(entry.node, attribute, address);
+        }
+        const LONG previous = host.SetErrMode != nullptr ? host.SetErrMode(0, 1, 0) : 0;
+        if (host.AddLink != nullptr)
+            host.AddLink(entry.node, kRelNodeSubnet, subnet);
+        if (host.SetErrMode != nullptr)
+            host.SetErrMode(0, 1, previous);
+        if (entry.created && entry.type == kNodeEthernet)
+        {
+            std::string address;
+            if (!HbHostText(subnet, kNodeEthernetAddress, address) || host.SetStringAttribute == nullptr)
+                continue;
+            auto write = [&](const std::string& text) {
+                BSTR value = ZelBstrFromBytes(text, CP_ACP);
+                host.SetStringAttribute(entry.node, kNodeEthernetAddress, value);
+                SysFreeString(value);
+            };
+            write(address);
+            BYTE unique = 0;
+            for (int tries = 0; tries < kEthernetTries && HostByte(entry.node, kNodeAddressUnique, unique) && unique == 0;
+                 ++tries)
+            {
+                if (address.size() < 12)
+                    break;
+                const unsigned long next = (std::strtoul(address.substr(6, 6).c_str(), nullptr, 16) + 1) & 0xFFFFFF;
+                char digits[8];
+                std::snprintf(digits, sizeof digits, "%06lX", next);
+                address = address.substr(0, 6) + digits;
+                write(address);
+            }
+        }
+    }
+    m_toLink.clear();
+}
+
+// ---- The page ----
+
+void ZuordnungDlg::Initialise()
+{
+    ReadComputerName();
+    if (m_nodeList.Columns().empty())
+    {
+        InsertColumn(m_nodeList, 120, 130);
+        InsertColumn(m_nodeList, 121, 100);
+        InsertColumn(m_nodeList, 282, 100);
+        InsertColumn(m_deviceList, 122, 200);
+        InsertColumn(m_pairList, 124, 105);
+        InsertColumn(m_pairList, 125, 105);
+        InsertColumn(m_pairList, 282, 70);
+        InsertColumn(m_pairList, 127, 150);
+    }
+    UpdateButtons();
+    CMyDialogPage::Initialise();
+}
+
+void ZuordnungDlg::OnSetActive()
+{
+    if (m_hostSet != nullptr && HbHost().SetCurrentObjectSet != nullptr)
+        HbHost().SetCurrentObjectSet(m_hostSet);
+    Refresh();
+}
+
+bool ZuordnungDlg::CanClose()
+{
+    Refresh();
+    bool active = false;
+    for (int row = 0; row < m_pairList.Count(); ++row)
+    {
+        const NodePair* pair = PairAt(row);
+        active = active || (pair != nullptr && pair->nodeEntry != nullptr && pair->nodeEntry->active);
+    }
+    Apply(active);
+    SetFurtherWord(1);
+    FreePairs();
+    return true;
+}
+
+void ZuordnungDlg::InsertColumn(HbListModel& list, UINT stringId, int width)
+{
+    list.InsertColumn(HbModuleString(stringId), width);
+}
+
+LONG ZuordnungDlg::Refresh()
+{
+    ReadLogDevices();
+    ReadNodes();
+    FillLists();
+    UpdateButtons();
+    return 0;
+}
+
+LogDevEntry* ZuordnungDlg::DeviceByIndex(LONG index)
+{
+    for (auto& device : m_devices)
+    {
+        if (device->index == index)
+            return device.get();
+    }
+    return nullptr;
+}
+
+NodeEntry* ZuordnungDlg::NodeByHandle(HSTOBJ node)
+{
+    for (auto& entry : m_nodes)
+    {
+        if (entry->node == node)
+            return entry.get();
+    }
+    return nullptr;
+}
+
+NodePair* ZuordnungDlg::PairAt(int row) const
+{
+    return reinterpret_cast<NodePair*>(m_pairList.Data(row));
+}
+
+bool ZuordnungDlg::CanCarry(const NodePair& pair) const
+{
+    return pair.device != nullptr && pair.device->usable && NodeHasSubnet(pair.node);
+}
+
+void ZuordnungDlg::SelectFirst(HbListModel& list)
+{
+    if (list.Count() > 0)
+        list.Select(0);
+}
+
+std::string ZuordnungDlg::SubnetName(HSTOBJ node) const
+{
+    std::vector<HSTOBJ> subnets;
+    std::string name;
+    if (!HbHostLinked(node, kRelNodeSubnet, 0, subnets) || subnets.empty() || !HbHostName(subnets.front(), name))
+        return HbModuleString(288);
+    return name;
+}
+
+LONG ZuordnungDlg::LogDevNameByIndex(LONG index, std::string& name)
+{
+    char text[256] = {};
+    DWORD size = sizeof text;
+    if (HbHost().LogDeviceGetEnum == nullptr || HbHost().LogDeviceGetEnum(0, index, text, &size) != 0)
+        return HbReporter::Instance().Report(kEnumFailed);
+    name = text;
+    return 0;
+}
+
+int ZuordnungDlg::InsertLogDevRow(HbListModel& list, const LogDevEntry& device)
+{
+    return list.Append(device.name, device.index);
+}
+
+int ZuordnungDlg::InsertNodeRow(HbListModel& list, HSTOBJ node)
+{
+    std::string name;
+    if (node == nullptr || !HbHostName(node, name))
+        return -1;
+    const int row = list.Append(name, reinterpret_cast<std::intptr_t>(node));
+    std::string typeName;
+    if (const LONG subnetType = SubnetTypeFor(node->objType); subnetType != 0 && HbHost().GetTypeName != nullptr)
+    {
+        BSTR text = nullptr;
+        if (HbHost().GetTypeName(subnetType, &text) >= 0)
+            typeName = ZelBytesFromBstr(text, CP_ACP);
+        SysFreeString(text);
+    }
+    list.SetText(row, 1, typeName);
+    list.SetText(row, 2, SubnetName(node));
+    return row;
+}
+
+void ZuordnungDlg::FreePairs()
+{
+    for (int row = 0; row < m_pairList.Count(); ++row)
+    {
+        delete PairAt(row);
+        m_pairList.SetData(row, 0);
+    }
+}
+
+LONG ZuordnungDlg::FillLists()
+{
+    m_filling = true;
+    FreePairs();
+    m_pairList.Clear();
+    m_deviceList.Clear();
+    for (const auto& device : m_devices)
+    {
+        if (device->present)
+        {
+            device->assigned = false;
+            InsertLogDevRow(m_deviceList, *device);
+        }
+    }
+    m_nodeList.Clear();
+    for (const auto& entry : m_nodes)
+    {
+        if (!entry->present)
+            continue;
+        const int row = InsertNodeRow(m_nodeList, entry->node);
+        if (row < 0 || !entry->assigned)
+            continue;
+        if (!NodeHasSubnet(entry->node))
+        {
+            // Without its subnet the node stays unpaired on the page, but keeps its assignment.
+            entry->active = false;
+            continue;
+        }
+        const LogDevEntry* device = FindDevice(entry->deviceName);
+        const int deviceRow = device != nullptr ? m_deviceList.FindData(device->index) : -1;
+        if (deviceRow >= 0)
+            Assign(row, deviceRow);
+    }
+    // Selecting the first interface selects a device of its type, as the list tells the page.
+    if (m_nodeList.Count() > 0 && m_nodeList.Selected() < 0)
+        OnNodeSelected(0);
+    m_filling = false;
+    return 0;
+}
+
+void ZuordnungDlg::Assign(int nodeRow, int deviceRow)
+{
+    HSTOBJ node = reinterpret_cast<HSTOBJ>(m_nodeList.Data(nodeRow));
+    NodeEntry* entry = NodeByHandle(node);
+    LogDevEntry* device = DeviceByIndex(static_cast<LONG>(m_deviceList.Data(deviceRow)));
+    std::string nodeName;
+    if (node == nullptr || entry == nullptr || device == nullptr || !HbHostName(node, nodeName))
+        return;
+    entry->assigned = true;
+    if (entry->deviceName.empty())
+        LogDevNameByIndex(device->index, entry->deviceName);
+    device->assigned = true;
+
+    auto* pair = new NodePair{node, device->index, device, entry};
+    const int row = m_pairList.Append(nodeName, reinterpret_cast<std::intptr_t>(pair));
+    m_pairList.SetText(row, 1, entry->deviceName);
+    m_pairList.SetText(row, 2, SubnetName(node));
+
+    // The first pair whose node is active keeps the online access; before it every pair that
+    // can carry it is a candidate.
+    std::vector<int> candidates;
+    for (int other = 0; other < m_pairList.Count(); ++other)
+    {
+        const NodePair* scanned = PairAt(other);
+        if (scanned == nullptr)
+            continue;
+        if (scanned->nodeEntry->active)
+        {
+            m_pairList.SetText(other, 3, HbModuleString(128));
+            candidates.assign(1, other);
+            break;
+        }
+        if (CanCarry(*scanned))
+            candidates.push_back(other);
+    }
+    if (!m_filling)
+    {
+        if (candidates.size() == 1)
+        {
+            NodePair* chosen = PairAt(candidates.front());
+            m_pairList.SetText(candidates.front(), 3, HbModuleString(128));
+            chosen->nodeEntry->active = true;
+            if (chosen != pair)
+                entry->active = false;
+        }
+        else
+        {
+            char online[256] = {};
+            DWORD size = sizeof online;
+            if (HbHost().LogNameGetLogDevice != nullptr)
+                HbHost().LogNameGetLogDevice("QnONLINE", online, &size);
+            if (entry->deviceName != online)
+            {
+                m_pairList.SetText(row, 3, "");
+                entry->active = false;
+            }
+            else if (CanCarry(*pair))
+            {
+                for (int other = 0; other < m_pairList.Count(); ++other)
+                {
+                    m_pairList.SetText(other, 3, "");
+                    PairAt(other)->nodeEntry->active = false;
+                }
+                m_pairList.SetText(row, 3, HbModuleString(128));
+                entry->active = true;
+            }
+        }
+    }
+    m_nodeList.Delete(nodeRow);
+    m_deviceList.Delete(deviceRow);
+    SelectFirst(m_deviceList);
+    if (m_nodeList.Count() > 0)
+        OnNodeSelected(0);
+    UpdateButtons();
+}
+
+void ZuordnungDlg::OnAssign()
+{
+    const int nodeRow = m_nodeList.Selected();
+    const int deviceRow = m_deviceList.Selected();
+    if (nodeRow < 0 || deviceRow < 0)
+    {
+        UpdateButtons();
+        return;
+    }
+    m_nodeList.Select(-1);
+    m_deviceList.Select(-1);
+    HSTOBJ node = reinterpret_cast<HSTOBJ>(m_nodeList.Data(nodeRow));
+    const LogDevEntry* device = DeviceByIndex(static_cast<LONG>(m_deviceList.Data(deviceRow)));
+    if (node != nullptr && (node->objType == kNodeEthernet || (device != nullptr && device->hasActiveValue)))
+    {
+        std::string typeName;
+        BSTR text = nullptr;
+        if (HbHost().GetTypeName != nullptr && HbHost().GetTypeName(node->objType, &text) >= 0)
+            typeName = ZelBytesFromBstr(text, CP_ACP);
+        SysFreeString(text);
+        HbReporter::Instance().ReportWithText(kOwnParameterSoftware, typeName);
+    }
+    Assign(nodeRow, deviceRow);
+}
+
+void ZuordnungDlg::OnRelease()
+{
+    const int row = m_pairList.Selected();
+    NodePair* pair = PairAt(row);
+    if (pair == nullptr)
+    {
+        UpdateButtons();
+        return;
+    }
+    const int nodeRow = InsertNodeRow(m_nodeList, pair->node);
+    pair->nodeEntry->assigned = false;
+    pair->nodeEntry->active = false;
+    m_nodeList.Select(nodeRow);
+    const int deviceRow = InsertLogDevRow(m_deviceList, *pair->device);
+    pair->device->assigned = false;
+    m_deviceList.Select(deviceRow);
+    delete pair;
+    m_pairList.SetData(row, 0);
+    m_pairList.Delete(row);
+    // The online access moves to the first remaining pair that can carry it.
+    bool anyActive = false;
+    for (int other = 0; other < m_pairList.Count(); ++other)
+        anyActive = anyActive || PairAt(other)->nodeEntry->active;
+    if (!anyActive)
+    {
+        for (int other = 0; other < m_pairList.Count(); ++other)
+        {
+            if (CanCarry(*PairAt(other)))
+            {
+                m_pairList.SetText(other, 3, HbModuleString(128));
+                PairAt(other)->nodeEntry->active = true;
+                break;
+            }
+        }
+    }
+    UpdateButtons();
+}
+
+void ZuordnungDlg::OnActive()
+{
+    const int selected = m_pairList.Selected();
+    NodePair* pair = PairAt(selected);
+    if (pair == nullptr)
+        return;
+    for (int other = 0; other < m_pairList.Count(); ++other)
+    {
+        if (other == selected)
+            continue;
+        m_pairList.SetText(other, 3, "");
+        PairAt(other)->nodeEntry->active = false;
+    }
+    const bool nowActive = m_pairList.Text(selected, 3) != HbModuleString(128);
+    m_pairList.SetText(selected, 3, nowActive ? HbModuleString(128) : "");
+    pair->nodeEntry->active = nowActive;
+    m_activeChecked = nowActive;
+}
+
+void ZuordnungDlg::OnPanel()
+{
+    if (HbHost().RunDvPCPanal != nullptr)
+        HbHost().RunDvPCPanal("QnONLINE", 0, 1);
+    Refresh();
+}
+
+void ZuordnungDlg::OnNodeSelected(int row)
+{
+    m_nodeList.Select(row);
+    HSTOBJ node = reinterpret_cast<HSTOBJ>(m_nodeList.Data(m_nodeList.Selected()));
+    if (node != nullptr)
+    {
+        const LogDevEntry* current = DeviceByIndex(static_cast<LONG>(m_deviceList.Data(m_deviceList.Selected())));
+        if (m_deviceList.Selected() < 0 || current == nullptr || current->type != node->objType)
+        {
+            m_deviceList.Select(-1);
+            for (int other = 0; other < m_deviceList.Count(); ++other)
+            {
+                const LogDevEntry* device = DeviceByIndex(static_cast<LONG>(m_deviceList.Data(other)));
+                if (device != nullptr && device->type == node->objType)
+                {
+                    m_deviceList.Select(other);
+                    break;
+                }
+            }
+        }
+    }
+    UpdateButtons();
+}
+
+void ZuordnungDlg::OnDeviceOrPairSelected()
+{
+    UpdateButtons();
+}
+
+void ZuordnungDlg::OnListFocus(int listId)
+{
+    HbListModel& list = listId == kIdNodes ? m_nodeList : listId == kIdDevices ? m_deviceList : m_pairList;
+    if (list.Selected() < 0)
+        SelectFirst(list);
+    UpdateButtons();
+}
+
+void ZuordnungDlg::UpdateButtons()
+{
+    m_assignEnabled = m_releaseEnabled = m_activeEnabled = m_activeChecked = false;
+    if (!IsEditable())
+        return;
+    HSTOBJ node = reinterpret_cast<HSTOBJ>(m_nodeList.Data(m_nodeList.Selected()));
+    const LogDevEntry* device = m_deviceList.Selected() >= 0
+                                    ? DeviceByIndex(static_cast<LONG>(m_deviceList.Data(m_deviceList.Selected())))
+                                    : nullptr;
+    if (node != nullptr && device != nullptr)
+    {
+        const bool fits = device->type == node->objType ||
+                          (device->type == kTypeAnyBusDevice &&
+                           (node->objType == kNodeSulvic || node->objType == kNodeProfibus));
+        m_assignEnabled = fits && NodeHasSubnet(node);
+    }
+    if (const NodePair* pair = PairAt(m_pairList.Selected()))
+    {
+        m_releaseEnabled = true;
+        m_activeEnabled = CanCarry(*pair);
+        m_activeChecked = pair->nodeEntry->active;
+    }
 }

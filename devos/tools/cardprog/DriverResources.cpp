@@ -26,7 +26,7 @@ bool ReadNumber(const std::string& key, const char* name, unsigned long* value)
 
 std::string RangeText(unsigned long start, unsigned long end, bool memory)
 {
-    char text[32];
+    char text[40];
     std::snprintf(text, sizeof(text), memory ? "%08lX%c%08lX" : "%04lX%c%04lX", start, '-', end);
     return text;
 }

@@ -566,6 +566,12 @@ TEST_F(HostbridgeModuleTest, ObjectSetsShareTheFileThroughTheMasterCopy)
     const LONG id = station->objId;
     ASSERT_EQ(m_om.Save(1), 0);
     CDocumentMgr& documents = CDocumentMgr::Instance();
+    // The saved document is the container's master copy, byte for byte the file.
+    const CDocumentMgr::MasterCopy* master = documents.GetCurrentMasterCopy(kPlant, 1);
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->content, zeltest::ReadFileBytes((Shelf() / "ZelkorOMX.tab").string()));
+    EXPECT_FALSE(master->content.empty());
+    EXPECT_EQ(documents.GetCurrentMasterCopy(kPlant, 99), nullptr);
 
     // Two more sets get documents of their own without reading the file again.
     const size_t reads = documents.FileReads();
@@ -767,6 +773,262 @@ TEST_F(HostbridgeModuleTest, DeepLinkedObjectsAreCopiedAndMovedByTheHostLastFirs
     EXPECT_TRUE(std::find(deleted.begin(), deleted.end(), second) == deleted.end());
 }
 
+TEST_F(HostbridgeModuleTest, LinksMarkedToFollowAMoveGoOverToTheMovedObjects)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    constexpr LONG kModule = 0x3001;
+    constexpr LONG kFollow = 5;
+    constexpr LONG kStay = 6;
+    host.SetLinkFlag(kStation, kFollow, kModule, 4);
+    HSTOBJ movedAlong = host.AddObject(kModule, 21, "moved along");
+    HSTOBJ movedAlongCopy = host.AddObject(kModule, 22, "moved along, new");
+    HSTOBJ leftBehind = host.AddObject(kModule, 23, "left behind");
+    HSTOBJ plain = host.AddObject(kModule, 24, "plain");
+    host.SetLongAttribute(movedAlong, 0x100F, 0x40);
+    host.SetLongAttribute(leftBehind, 0x100F, 0);
+    host.copies[movedAlong] = movedAlongCopy;
+
+    auto relationsBetween = [this](HSTOBJ source, HSTOBJ target) {
+        HSTARRAY relations = HbHost().RelIDArrayCreate();
+        std::vector<LONG> found;
+        if (m_om.GetLinks(source, relations, target) == 0)
+        {
+            for (LONG i = 0; i < HbHost().RelIDArraySize(relations); ++i)
+                found.push_back(HbHost().RelIDArrayGetAt(relations, i));
+        }
+        HbHost().RelIDArrayDelete(relations);
+        return found;
+    };
+
+    // Into another container: the new station takes the link to the copy of a target that
+    // moves too; a link to a target that stays is dropped; other links are not touched.
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    HSTOBJ station = CreateStation();
+    ASSERT_EQ(m_om.SetName(station, "Mover"), 0);
+    ASSERT_EQ(m_om.AddLink(station, kFollow, movedAlong), 0);
+    ASSERT_EQ(m_om.AddLink(station, kFollow, leftBehind), 0);
+    ASSERT_EQ(m_om.AddLink(station, kStay, plain), 0);
+    LONG mode = 0;
+    HSTOBJ moved = m_om.Move(station, &mode, otherPlant);
+    ASSERT_NE(moved, nullptr);
+    host.RememberObject(moved);
+    ASSERT_EQ(m_om.MoveUpdate(moved), 0);
+    EXPECT_EQ(relationsBetween(moved, movedAlongCopy), std::vector<LONG>{kFollow});
+    EXPECT_TRUE(relationsBetween(moved, leftBehind).empty());
+    EXPECT_TRUE(relationsBetween(station, movedAlong).empty());
+    EXPECT_TRUE(relationsBetween(station, leftBehind).empty());
+    EXPECT_EQ(relationsBetween(station, plain), std::vector<LONG>{kStay});
+    ASSERT_EQ(m_om.MoveDone(moved), 0);
+
+    // Within its own container the station keeps its identity; its link goes over to the
+    // copy of the target.
+    HSTOBJ stays = CreateStation();
+    ASSERT_EQ(m_om.SetName(stays, "Stayer"), 0);
+    ASSERT_EQ(m_om.AddLink(stays, kFollow, movedAlong), 0);
+    ASSERT_EQ(m_om.Move(stays, &mode, m_plant), stays);
+    ASSERT_EQ(m_om.MoveUpdate(stays), 0);
+    EXPECT_EQ(relationsBetween(stays, movedAlongCopy), std::vector<LONG>{kFollow});
+    EXPECT_TRUE(relationsBetween(stays, movedAlong).empty());
+
+    // An unreadable moved mark stops the update with a failure.
+    HSTOBJ unknown = host.AddObject(kModule, 25, "no attributes");
+    HSTOBJ third = CreateStation();
+    ASSERT_EQ(m_om.SetName(third, "Third"), 0);
+    ASSERT_EQ(m_om.AddLink(third, kFollow, unknown), 0);
+    HSTOBJ thirdMoved = m_om.Move(third, &mode, otherPlant);
+    ASSERT_NE(thirdMoved, nullptr);
+    host.RememberObject(thirdMoved);
+    EXPECT_EQ(m_om.MoveUpdate(thirdMoved), -1);
+}
+
+TEST_F(HostbridgeModuleTest, DeleteAllTakesEveryObjectOfTheTypeFromTheShelvesOfTheSet)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    auto deleteAll = m_module.Get<LONG (*)(LONG, LONG)>("OMDeleteAll");
+    ASSERT_NE(deleteAll, nullptr);
+    HSTOBJ first = CreateStation();
+    HSTOBJ second = CreateStation();
+    HSTOBJ dv = CreateStation(kDvStation);
+    ASSERT_NE(dv, nullptr);
+    const LONG firstId = first->objId;
+    const LONG secondId = second->objId;
+    const LONG dvId = dv->objId;
+    ASSERT_EQ(m_om.Save(1), 0);
+    ASSERT_EQ(m_om.Close(), 0);
+
+    // A new set that has fetched one station only: the other one goes too.
+    m_set = m_om.Open(1);
+    HSTOBJ fetched = m_om.GetObject(kStation, firstId, 0, 0, kPlant, 1);
+    ASSERT_NE(fetched, nullptr);
+    std::vector<LONG> deleted;
+    host.deleteObject = [this, &deleted](HSTOBJ object) {
+        deleted.push_back(object->objId);
+        return m_om.Delete(object);
+    };
+    ASSERT_EQ(deleteAll(kStation, 0), 0);
+    std::sort(deleted.begin(), deleted.end());
+    EXPECT_EQ(deleted, (std::vector<LONG>{firstId, secondId}));
+    HSTOBJ stillThere = m_om.GetObject(kDvStation, dvId, 0, 0, kPlant, 1);
+    ASSERT_NE(stillThere, nullptr);
+    EXPECT_EQ(Name(stillThere), "Dv/PC(1)");
+
+    // A deletion the host refuses fails the call.
+    host.deleteObject = [](HSTOBJ) { return -1; };
+    EXPECT_EQ(deleteAll(kDvStation, 0), -1);
+    host.deleteObject = [this](HSTOBJ object) { return m_om.Delete(object); };
+    void* readOnly = m_om.Open(2);
+    EXPECT_EQ(deleteAll(kStation, 0), -1); // code 29 outside the update mode
+    ASSERT_EQ(m_om.Close(), 0);
+    (void)readOnly;
+    ASSERT_EQ(m_om.SetCurrent(m_set), 0);
+}
+
+TEST_F(HostbridgeModuleTest, TheParentIsCachedFromItsLinkAndACopyTakesItsDestination)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    constexpr LONG kProjectRelation = 3; // the parent relation of a station
+    HSTOBJ project = host.AddObject(0x3002, 31, "project");
+    HSTOBJ station = CreateStation();
+    ASSERT_EQ(m_om.SetName(station, "Child"), 0);
+    NamedTableElement* element = HbRecord::FromHandle(station)->Element();
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->Parent(), nullptr);
+    ASSERT_EQ(m_om.AddLink(station, 7, project), 0); // not the parent relation
+    EXPECT_EQ(element->Parent(), nullptr);
+    ASSERT_EQ(m_om.AddLink(station, kProjectRelation, project), 0);
+    EXPECT_EQ(element->Parent(), project);
+
+    // Without the cache the parent is found again through the link.
+    element->SetParentCache(nullptr);
+    EXPECT_EQ(element->GetParent(), project);
+
+    HSTOBJ copy = m_om.Copy(station, 0, m_plant);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(HbRecord::FromHandle(copy)->Element()->Parent(), m_plant);
+    ASSERT_EQ(m_om.CopyDone(station), 0);
+
+    ASSERT_EQ(element->RemoveLink(kProjectRelation, project), 0);
+    EXPECT_EQ(element->Parent(), nullptr);
+    EXPECT_EQ(element->GetParent(), nullptr);
+}
+
+TEST_F(HostbridgeModuleTest, CopyingWithReplaceTakesThePlaceOfTheNamesakeUnlessTheParentIsCopiedToo)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    HbIdentity environment{};
+    environment.objType = kPlant;
+    environment.objId = 2;
+    HSTOBJ namesake = m_om.Create(kStation, &environment);
+    ASSERT_NE(namesake, nullptr);
+    host.RememberObject(namesake);
+    ASSERT_EQ(m_om.SetName(namesake, "A"), 0);
+    HSTOBJ station = CreateStation();
+    ASSERT_EQ(m_om.SetName(station, "A"), 0);
+    std::vector<HSTOBJ> deleted;
+    host.deleteObject = [this, &deleted](HSTOBJ object) {
+        deleted.push_back(object);
+        return m_om.Delete(object);
+    };
+
+    // Replace: the station of that name goes first and the copy takes its name.
+    HSTOBJ copy = m_om.Copy(station, 1, otherPlant);
+    ASSERT_NE(copy, nullptr);
+    host.RememberObject(copy);
+    EXPECT_EQ(deleted, std::vector<HSTOBJ>{namesake});
+    EXPECT_EQ(Name(copy), "A");
+    ASSERT_EQ(m_om.CopyDone(station), 0);
+
+    // The station's own plant is copied too: nothing is deleted; in the plant's copy the copy
+    // keeps the name, and where the name is taken all the same it gets a number rather than
+    // share the other station's folder.
+    HSTOBJ plantCopy = host.AddContainer(kPlant, 3, (m_dir / "Plant C").string());
+    host.copies[m_plant] = plantCopy;
+    for (const auto& [destination, expected] :
+         {std::pair<HSTOBJ, const char*>{plantCopy, "A"}, std::pair<HSTOBJ, const char*>{otherPlant, "A(1)"}})
+    {
+        deleted.clear();
+        HSTOBJ withParent = m_om.Copy(station, 1, destination);
+        ASSERT_NE(withParent, nullptr);
+        host.RememberObject(withParent);
+        EXPECT_TRUE(deleted.empty());
+        EXPECT_EQ(Name(withParent), expected);
+        EXPECT_EQ(HbRecord::FromHandle(withParent)->Element()->m_flags & 0xF0, 0xF0u);
+        ASSERT_EQ(m_om.CopyDone(station), 0);
+    }
+
+    // The mark holds for that copy only: a later copy without replace is named anew.
+    host.copies.erase(m_plant);
+    HSTOBJ again = m_om.Copy(station, 0, m_plant);
+    ASSERT_NE(again, nullptr);
+    host.RememberObject(again);
+    EXPECT_EQ(Name(again), "A(1)");
+    ASSERT_EQ(m_om.CopyDone(station), 0);
+}
+
+TEST_F(HostbridgeModuleTest, AMoveOntoANamesakeAsksFirstUnlessTheModeSaysSo)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    HbIdentity environment{};
+    environment.objType = kPlant;
+    environment.objId = 2;
+    auto namesakeIn = [&](const char* name) {
+        HSTOBJ object = m_om.Create(kStation, &environment);
+        host.RememberObject(object);
+        EXPECT_EQ(m_om.SetName(object, name), 0);
+        return object;
+    };
+    HSTOBJ namesake = namesakeIn("M");
+    HSTOBJ station = CreateStation();
+    ASSERT_EQ(m_om.SetName(station, "M"), 0);
+    std::vector<HSTOBJ> deleted;
+    host.deleteObject = [this, &deleted](HSTOBJ object) {
+        deleted.push_back(object);
+        return m_om.Delete(object);
+    };
+
+    // Cancel and no leave everything in place, with the mode the answer gives.
+    for (const auto& [answer, expectedMode] : {std::pair<LONG, LONG>{2, -1}, std::pair<LONG, LONG>{7, 3}})
+    {
+        host.errors.clear();
+        host.errorAnswer = [answer = answer](const hostfake::LoggedError& error) {
+            return error.number == 83 ? answer : 0;
+        };
+        LONG mode = 0;
+        EXPECT_EQ(m_om.Move(station, &mode, otherPlant), nullptr) << answer;
+        EXPECT_EQ(mode, expectedMode);
+        EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{83});
+        EXPECT_EQ(Name(station), "M");
+        EXPECT_TRUE(deleted.empty());
+    }
+
+    // Yes: the namesake goes and the moved station takes the name.
+    host.errorAnswer = [](const hostfake::LoggedError& error) { return error.number == 83 ? 6 : 0; };
+    LONG mode = 0;
+    HSTOBJ moved = m_om.Move(station, &mode, otherPlant);
+    ASSERT_NE(moved, nullptr);
+    host.RememberObject(moved);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(deleted, std::vector<HSTOBJ>{namesake});
+    EXPECT_EQ(Name(moved), "M");
+    ASSERT_EQ(m_om.MoveDone(moved), 0);
+
+    // A mode that already says yes deletes the next namesake without asking.
+    HSTOBJ second = CreateStation();
+    ASSERT_EQ(m_om.SetName(second, "N"), 0);
+    HSTOBJ secondNamesake = namesakeIn("N");
+    host.errors.clear();
+    deleted.clear();
+    mode = 2;
+    HSTOBJ movedToo = m_om.Move(second, &mode, otherPlant);
+    ASSERT_NE(movedToo, nullptr);
+    host.RememberObject(movedToo);
+    EXPECT_EQ(deleted, std::vector<HSTOBJ>{secondNamesake});
+    EXPECT_TRUE(host.ErrorNumbers().empty());
+    ASSERT_EQ(m_om.MoveDone(movedToo), 0);
+}
+
 TEST_F(HostbridgeModuleTest, TheInterfacesPageListsTheNodesAndGeneratesTheirDatabase)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
@@ -920,7 +1182,8 @@ TEST_F(HostbridgeModuleTest, AnAmbiguousAssignmentChangesNothing)
     host.logDevices["CP5613"] = {{"LOC_SUBNET_NB", "0002"}, {"CP_TYPE", "L2"}};
     int verbs = 0;
     host.doVerb = [&verbs](HSTOBJ, const char*) { return ++verbs, 0; };
-    EXPECT_EQ(m_om.DoVerb(station, "THAT\xB4S ME", 0, 0, 0, nullptr, 0), -1);
+    // Without a window layer no sheet can offer the pairing by hand: the verb fails (1).
+    EXPECT_EQ(m_om.DoVerb(station, "THAT\xB4S ME", 0, 0, 0, nullptr, 0), 1);
     EXPECT_EQ(verbs, 0);
     BSTR computer = nullptr;
     EXPECT_EQ(m_om.GetString(station, 101, &computer), -1);

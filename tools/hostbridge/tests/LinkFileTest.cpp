@@ -1,5 +1,7 @@
 // The link file: its header, block chains, the free list, and the per-element link lists.
 #include "Hostbridge/LinkFile.h"
+#include "Hostbridge/HbRecord.h"
+#include "Hostbridge/NamedTableElement.h"
 
 #include "hostfake/FakeHost.h"
 #include "testing/TempDir.h"
@@ -166,6 +168,129 @@ TEST_F(LinkFileTest, CorruptChainsAreRefusedNotFollowed)
     EXPECT_EQ(reopened.ReadList(first, read, header), -1);
     // A block offset that is not a block is refused too.
     EXPECT_EQ(reopened.ReadList(700, read, header), -1);
+}
+
+TEST_F(LinkFileTest, QueriesCountUnresolvedTargetsAndSelectByFlagAndAbstractType)
+{
+    auto& host = hostfake::FakeHost::Instance();
+    HSTOBJ known = host.AddObject(0x145301, 101, "known");
+    host.abstractTypes.insert(0x145300);
+    host.baseTypes[0x145301] = 0x145300;
+    CLinkFile file(m_path, true, 1, 2);
+    std::unique_ptr<CLinkList> list = file.CreateList(0);
+    ASSERT_EQ(list->AddLink({0, 0, 0x145301, 101, 3, 1}), 0);
+    ASSERT_EQ(list->AddLink({0, 0, 0x145302, 0, 3, 2}), 0);  // no environment, unknown
+    ASSERT_EQ(list->AddLink({5, 6, 0x145303, 103, 4, 2}), 0); // unknown
+
+    const HbHostApi& api = HbHost();
+    HbIdentity source{0x145504, 9, 0, 0, 0x1000, 77};
+    HSTARRAY objects = api.ObjectArrayCreate();
+    HSTARRAY types = api.TypeArrayCreate();
+    EXPECT_EQ(list->GetLinkedObjectsCounting(source, 0, 0, objects, types), 2);
+    ASSERT_EQ(api.ObjectArraySize(objects), 1);
+    EXPECT_EQ(api.ObjectArrayGetAt(objects, 0), known);
+    const std::vector<LONG> expected = {0x145302, 77, 0, 0, 0, 0, 0x145303, 103, 5, 6, 0x1000, 77};
+    ASSERT_EQ(api.TypeArraySize(types), static_cast<LONG>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(api.TypeArrayGetAt(types, static_cast<LONG>(i)), expected[i]) << i;
+
+    // An abstract type selects the types derived from it; a plain one only itself.
+    HSTARRAY derived = api.ObjectArrayCreate();
+    EXPECT_EQ(list->GetLinkedObjectsCounting(source, 0, 0x145300, derived, nullptr), 0);
+    EXPECT_EQ(api.ObjectArraySize(derived), 1);
+    std::vector<HbLinkEntry> entries;
+    ASSERT_EQ(list->GetLinkedEntries(0, 0x145303, entries), 0);
+    EXPECT_EQ(entries.size(), 1u);
+
+    // By flag: entries whose flag shares a bit with the mask, resolved ones only.
+    HSTARRAY flagged = api.ObjectArrayCreate();
+    EXPECT_EQ(list->GetLinkedObjectsByFlag(flagged, 1), 0);
+    ASSERT_EQ(api.ObjectArraySize(flagged), 1);
+    EXPECT_EQ(api.ObjectArrayGetAt(flagged, 0), known);
+    HSTARRAY none = api.ObjectArrayCreate();
+    EXPECT_EQ(list->GetLinkedObjectsByFlag(none, 4), 0);
+    EXPECT_EQ(api.ObjectArraySize(none), 0);
+
+    // Removal by values needs relation and the whole target.
+    EXPECT_EQ(list->RemoveLinkByValues(0x145303, 103, 5, 6, 3), 0);
+    EXPECT_EQ(list->Entries().size(), 3u);
+    EXPECT_EQ(list->RemoveLinkByValues(0x145303, 103, 5, 6, 4), 0);
+    ASSERT_EQ(list->Entries().size(), 2u);
+    EXPECT_EQ(list->Entries()[1].objType, 0x145302);
+    for (HSTARRAY array : {objects, derived, flagged, none})
+        api.ObjectArrayDelete(array);
+    api.TypeArrayDelete(types);
+    file.ReleaseList(std::move(list), false);
+}
+
+TEST_F(LinkFileTest, AReloadedElementReadsWhatAnotherListWroteIntoItsChain)
+{
+    CLinkFile file(m_path, true, 1, 2);
+    DWORD first = 0;
+    ASSERT_EQ(file.WriteList(first, Links(2)), 0);
+    HbRecord record(HbIdentity{}, 0, nullptr, nullptr);
+    NamedTableElement element;
+    element.m_pRecord = &record;
+    element.m_shelfKind = 1;
+    element.m_pLinks = file.CreateList(first);
+    std::vector<HbLinkEntry> seen;
+    ASSERT_EQ(element.m_pLinks->GetLinkedEntries(0, 0, seen), 0);
+    ASSERT_EQ(seen.size(), 2u);
+
+    // Another user of the file writes the same chain.
+    std::unique_ptr<CLinkList> other = file.CreateList(first);
+    ASSERT_EQ(other->AddLink({1, 1, 0x3001, 99, 5, 0}), 0);
+    DWORD written = first;
+    ASSERT_EQ(other->Flush(written), 0);
+    ASSERT_EQ(written, first);
+    file.ReleaseList(std::move(other), false);
+
+    // A changed or created object refuses; a saved one reads the chain again.
+    for (const DWORD unsaved : {kHbRecordChanged, kHbRecordCreated})
+    {
+        record.m_flags = unsaved;
+        EXPECT_EQ(element.Reload(), -1);
+    }
+    record.m_flags = 0;
+    seen.clear();
+    ASSERT_EQ(element.m_pLinks->GetLinkedEntries(0, 0, seen), 0);
+    EXPECT_EQ(seen.size(), 2u); // still the list as read before
+    ASSERT_EQ(element.Reload(), 0);
+    seen.clear();
+    ASSERT_EQ(element.m_pLinks->GetLinkedEntries(0, 0, seen), 0);
+    EXPECT_EQ(seen.size(), 3u);
+
+    // On a shelf of the older kind there is nothing to read again.
+    element.m_shelfKind = 0;
+    EXPECT_EQ(element.Reload(), 0);
+    element.m_pRecord = nullptr;
+}
+
+TEST(LinkEntriesTest, BlockTransferRunsBackwardsOnWriteAndForwardOnRead)
+{
+    const std::vector<HbLinkEntry> links = Links(25);
+    constexpr DWORD kPerBlock = 20;
+    std::vector<BYTE> first(512);
+    std::vector<BYTE> second(512);
+    size_t next = links.size();
+    CLinkList::WriteEntries(links, first.data(), kPerBlock, next);
+    EXPECT_EQ(next, 5u);
+    CLinkList::WriteEntries(links, second.data(), kPerBlock, next);
+    EXPECT_EQ(next, 0u);
+
+    // Reading replaces what the array holds and appends the rest.
+    std::vector<HbLinkEntry> read(3);
+    DWORD remaining = 25;
+    size_t index = 0;
+    CLinkList::ReadEntries(read, first.data(), kPerBlock, remaining, index);
+    EXPECT_EQ(remaining, 5u);
+    CLinkList::ReadEntries(read, second.data(), kPerBlock, remaining, index);
+    EXPECT_EQ(remaining, 0u);
+    ASSERT_EQ(read.size(), 25u);
+    EXPECT_EQ(read[0].objId, links[24].objId);
+    EXPECT_EQ(read[19].objId, links[5].objId);
+    EXPECT_EQ(read[20].objId, links[4].objId);
+    EXPECT_EQ(read[24].objId, links[0].objId);
 }
 
 } // namespace

@@ -247,4 +247,40 @@ TEST(HostDateTimeTextTest, DaysAndMillisecondsAreShownAsDateAndTime)
     SysFreeString(text);
 }
 
+TEST(AttributeDescriptorTest, DeclaringConstructorsSetValuesBoundsAndRangeCheck)
+{
+    const CLongAttribute longs(7, "Seven", true, 100, -5, 3);
+    EXPECT_EQ(longs.minimum, -5);
+    EXPECT_EQ(longs.maximum, 100);
+    EXPECT_EQ(longs.current, 3);
+    EXPECT_EQ(longs.previous, 3);
+    EXPECT_EQ(longs.defaultValue, 3);
+    EXPECT_EQ(longs.rangeChecked, 1);
+    EXPECT_FALSE(longs.InRange(101));
+
+    const CByteAttribute bytes(101, "Aenderungsfreigabe", false, 1, 0, 1);
+    EXPECT_EQ(bytes.writable, 0);
+    EXPECT_EQ(bytes.rangeChecked, 1);
+    EXPECT_EQ(bytes.maximum, 1);
+
+    const CStringAttribute text(0x1001, "ObjName", true, "NewName");
+    EXPECT_EQ(text.rangeChecked, 0);
+    EXPECT_EQ(text.current, "NewName");
+    EXPECT_EQ(text.minimum, "");
+
+    const LONG before = static_cast<LONG>(std::time(nullptr));
+    const CTimestampAttribute stamp(0x1003, "creation  time", true);
+    EXPECT_GE(stamp.current, before);
+    EXPECT_EQ(stamp.previous, stamp.current);
+    EXPECT_EQ(stamp.defaultValue, stamp.current);
+    EXPECT_EQ(stamp.minimum, stamp.current);
+    EXPECT_EQ(stamp.maximum, stamp.current);
+    EXPECT_EQ(stamp.rangeChecked, 0);
+
+    // Every kind is a descriptor with the common write state.
+    const CAbstractAttribute& common = text;
+    EXPECT_EQ(common.id, 0x1001);
+    EXPECT_EQ(common.set, 0);
+}
+
 } // namespace

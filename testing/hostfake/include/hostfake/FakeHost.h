@@ -56,6 +56,19 @@ struct FakeObjectSet
 {
     LONG mode = 0;
     LONG saves = 0;
+    // The object manager's own set that the host opened along with this one.
+    void* moduleSet = nullptr;
+};
+
+// The object manager's object-set calls that the host makes along with its own, as the host
+// tool does for every object manager it has loaded (set by a test that loaded the module).
+struct FakeModuleSets
+{
+    std::function<void*(LONG mode)> open;
+    std::function<LONG(void* set)> setCurrent;
+    std::function<HSTOBJ(HSTOBJ object)> enter;
+    std::function<LONG(LONG mode)> save;
+    std::function<LONG()> close;
 };
 
 class FakeHost final
@@ -95,6 +108,8 @@ public:
     std::vector<LoggedError> errors;
     std::vector<std::tuple<HSTOBJ, LONG, HSTOBJ>> links;
     std::vector<std::pair<HSTOBJ, LONG>> notices;
+    // The user's answer to a logged message (a question); 0 when unset.
+    std::function<LONG(const LoggedError&)> errorAnswer;
     // What HSTGetTraceErrorID answers: the last logged number unless set.
     LONG traceErrorOverride = -1;
     // Called by HSTDeleteObject for an object of the module.
@@ -125,6 +140,7 @@ public:
     std::map<HSTOBJ, HSTOBJ> copies;
     // Object sets: the open ones, the current one, and objects that the current set refuses.
     std::vector<std::unique_ptr<FakeObjectSet>> objectSets;
+    FakeModuleSets moduleSets;
     FakeObjectSet* currentSet = nullptr;
     std::set<HSTOBJ> refusedObjects;
     std::vector<std::unique_ptr<FakeFilter>> filters;
@@ -146,6 +162,14 @@ public:
     bool dbEngineTaken = false;
     // A new object of the host of the type, inside the container.
     HSTOBJ NewObject(LONG type, HSTOBJ container);
+
+    // What the user answers to a message that asks (by message number; 0 when not given).
+    std::map<LONG, LONG> answers;
+    // Called after HSTCreateObject made an object in a container (the host tells the
+    // container's object manager of its new link there).
+    std::function<void(HSTOBJ created, HSTOBJ container)> onCreate;
+    // Called after HSTSetStringAttribute wrote a text.
+    std::function<void(HSTOBJ object, LONG id, const std::string& text)> onSetText;
 
     // Numbers of the messages logged so far.
     std::vector<LONG> ErrorNumbers() const;

@@ -19,14 +19,16 @@ public:
     // when missing) only when there is no master copy or the file's time changed.
     std::unique_ptr<TableDocument> GetDocument(LONG containerType, LONG containerId, const std::string& path,
                                                LONG kind);
-    // After a shelf wrote the file: the master copy takes the written bytes and the file's time.
+    // After a shelf wrote the file: the master copy takes the written bytes (the saved document)
+    // and the file's time.
+    void SaveDocument(LONG containerType, LONG containerId, const std::string& path, LONG kind,
+                      const std::string& bytes);
     void SaveMasterCopy(LONG containerType, LONG containerId, const std::string& path, LONG kind,
                         const std::string& bytes);
     // How often a table file's content was read (for the checks of the master copies).
     size_t FileReads() const { return m_fileReads; }
     void Clear() { m_masters.clear(); }
 
-private:
     struct MasterCopy
     {
         LONG containerType = 0;
@@ -36,6 +38,10 @@ private:
         std::string content;
         std::filesystem::file_time_type time{};
     };
+    // The container's master copy (the third value is 0), null when none was made yet.
+    const MasterCopy* GetCurrentMasterCopy(LONG containerType, LONG containerId, LONG third = 0) const;
+
+private:
 
     MasterCopy* Find(LONG containerType, LONG containerId, const std::string& path);
     void ReadFile(MasterCopy& master);

@@ -47,6 +47,14 @@ public:
     LONG FindObject(LONG type, HSTFILTER filter, HbRecord** record);
     LONG GetObjectArray(LONG type, HSTFILTER filter, HSTARRAY array);
     HbRecord* FindRecord(LONG objId) const;
+    // Takes the record of the key out of the live records (the caller owns it) and forgets
+    // removed records of that key.
+    std::unique_ptr<HbRecord> RemoveRecord(LONG objId);
+    // Save notifications of every live record: links flushed, host notices queued, deleted
+    // objects' records moved to the removed ones and their elements dropped. 0 or -1.
+    LONG SaveRecords();
+    // Deletes every object of the type through the host.
+    LONG DeleteAll(LONG type);
     std::vector<HbRecord*> Records() const;
 
     LONG Lock();
@@ -99,5 +107,7 @@ private:
 };
 
 // The module-wide link files, one per container, kept until the module unloads.
-CLinkFile* HbFindLinkFile(LONG containerId, LONG containerType);
+CLinkFile* FindLinkFile(LONG containerId, LONG containerType, LONG third = 0);
+// Takes the container's link file out of the list; the caller owns it.
+std::unique_ptr<CLinkFile> RemoveLinkFile(LONG containerId, LONG containerType, LONG third = 0);
 CLinkFile* HbAddLinkFile(std::unique_ptr<CLinkFile> file);

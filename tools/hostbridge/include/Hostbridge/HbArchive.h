@@ -87,4 +87,7 @@ private:
     std::map<std::string, DWORD> m_storedClasses;
     std::map<DWORD, std::pair<std::string, UINT>> m_loadedClasses;
     UINT m_loadedSchema = 0;
+    // Objects being read inside each other.
+    static constexpr int kMaxObjectDepth = 32;
+    int m_depth = 0;
 };

@@ -16,8 +16,8 @@ inline constexpr LONG kHbRefused = 38;
 inline constexpr LONG kHbNoAttribute = 39;
 inline constexpr LONG kHbOutOfRange = 40;
 
-template <typename T>
-struct HbAttribute
+// What every descriptor has: its id, its name and its write state.
+struct CAbstractAttribute
 {
     LONG id = 0;
     std::string name;
@@ -27,6 +27,11 @@ struct HbAttribute
     WORD modified = 0;
     WORD rangeChecked = 0;
     WORD derived = 0;
+};
+
+template <typename T>
+struct HbAttribute : CAbstractAttribute
+{
     T current{};
     T previous{};
     T defaultValue{};
@@ -72,11 +77,62 @@ struct HbAttribute
     }
 };
 
-using HbLongAttribute = HbAttribute<LONG>;
-using HbByteAttribute = HbAttribute<BYTE>;
-using HbShortAttribute = HbAttribute<SHORT>;
-using HbStringAttribute = HbAttribute<std::string>;
-using HbTimestampAttribute = HbAttribute<LONG>; // seconds since 1970-01-01 00:00 UTC
+// The five descriptor kinds. The declaring constructors set current, previous and default to
+// the default, the bounds in order, and the range check for long and byte attributes.
+struct CLongAttribute : HbAttribute<LONG>
+{
+    CLongAttribute() = default;
+    CLongAttribute(const HbAttribute<LONG>& other) : HbAttribute<LONG>(other) {}
+    CLongAttribute(LONG id, std::string name, bool writable, LONG bound1, LONG bound2, LONG value)
+        : HbAttribute<LONG>(Declare(id, std::move(name), writable, value, bound1, bound2, true))
+    {
+    }
+};
+
+struct CByteAttribute : HbAttribute<BYTE>
+{
+    CByteAttribute() = default;
+    CByteAttribute(const HbAttribute<BYTE>& other) : HbAttribute<BYTE>(other) {}
+    CByteAttribute(LONG id, std::string name, bool writable, BYTE bound1, BYTE bound2, BYTE value)
+        : HbAttribute<BYTE>(Declare(id, std::move(name), writable, value, bound1, bound2, true))
+    {
+    }
+};
+
+struct CShortAttribute : HbAttribute<SHORT>
+{
+    CShortAttribute() = default;
+    CShortAttribute(const HbAttribute<SHORT>& other) : HbAttribute<SHORT>(other) {}
+};
+
+struct CStringAttribute : HbAttribute<std::string>
+{
+    CStringAttribute() = default;
+    CStringAttribute(const HbAttribute<std::string>& other) : HbAttribute<std::string>(other) {}
+    CStringAttribute(LONG id, std::string name, bool writable, std::string value)
+        : HbAttribute<std::string>(Declare(id, std::move(name), writable, std::move(value)))
+    {
+    }
+};
+
+// Seconds since 1970-01-01 00:00 UTC.
+struct CTimestampAttribute : HbAttribute<LONG>
+{
+    CTimestampAttribute() = default;
+    CTimestampAttribute(const HbAttribute<LONG>& other) : HbAttribute<LONG>(other) {}
+    // Current, previous, default and both bounds take the time of declaration.
+    CTimestampAttribute(LONG id, std::string name, bool writable)
+    {
+        const LONG now = static_cast<LONG>(std::time(nullptr));
+        *this = CTimestampAttribute(Declare(id, std::move(name), writable, now, now, now));
+    }
+};
+
+using HbLongAttribute = CLongAttribute;
+using HbByteAttribute = CByteAttribute;
+using HbShortAttribute = CShortAttribute;
+using HbStringAttribute = CStringAttribute;
+using HbTimestampAttribute = CTimestampAttribute;
 
 // Stored form of a descriptor: id, name, five flags as 16-bit words, the five values, the
 // extra word and the format text. Byte and short values take a 32-bit word each.

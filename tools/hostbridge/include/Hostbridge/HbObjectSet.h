@@ -21,14 +21,21 @@ public:
 
     WORD Mode() const { return m_mode; }
     void SetMode(WORD mode) { m_mode = mode; }
-    CNetShelf* Find(LONG containerId, LONG containerType) const;
+    // The first shelf of the container (the third value is 0).
+    CNetShelf* FindSet(LONG containerId, LONG containerType, LONG third = 0) const;
     CNetShelf* AddHead(std::unique_ptr<CNetShelf> shelf);
     const std::vector<std::unique_ptr<CNetShelf>>& Shelves() const { return m_shelves; }
 
-    LONG Save(LONG mode);
-    LONG Close();
-    LONG Reload();
+    // Saves every shelf, stopping at the first error (returned, mode unchanged); then takes
+    // the mode.
+    LONG SaveAll(LONG mode);
+    // Closes, or reloads, every shelf, stopping at the first error.
+    LONG BroadcastAll();
+    LONG BroadcastAllWith(LONG argument);
+    // Reopens every shelf in the new mode; a failure rolls back to the set's mode.
     LONG Reopen(LONG mode);
+    // From mode 2 to 3 every shelf reopens once more; then the mode is taken.
+    LONG Advance(LONG mode);
 
     // The module's object sets: the current one and all open ones.
     static HbObjectSet* Current();

@@ -31,11 +31,14 @@ using HSTARRAY = void*;
 using HSTFILTER = void*;
 // An object set of the host (one open view of its database).
 using HSTOBJSET = void*;
-// Where the hardware library places a module: its rack and slot.
+// Where the hardware library places a module: its rack and slot, its sub-slot (0: none) and
+// the number of the distributed system it sits in (0: the central one).
 struct HbHwLocation
 {
     LONG rack = 0;
     LONG slot = 0;
+    LONG subslot = 0;
+    LONG system = 0;
 };
 
 // The host calls as C functions, with the names the host exports them under. Host strings
@@ -124,6 +127,10 @@ using HbMoveObjectDuplicateFn = HSTOBJ (*)(HSTOBJ object, LONG* mode, HSTOBJ des
 using HbObjectStepFn = LONG (*)(HSTOBJ object);
 using HbGetCopiedObjectFn = HSTOBJ (*)(HSTOBJ object);
 using HbFindObjectFn = HSTOBJ (*)(HSTOBJ container, LONG type, HSTFILTER filter);
+// Every object of the type (or of a type derived from it) in the object's environment that
+// matches the filter (null: all) is added to the array; negative on failure.
+using HbGetObjectArrayFn = LONG (*)(LONG type, HSTOBJ inEnvironment, HSTFILTER filter, LONG reserved,
+                                    HSTARRAY objects);
 using HbCreateFilterFn = HSTFILTER (*)();
 using HbAddFilterTextItemFn = LONG (*)(HSTFILTER filter, LONG attribute, LONG comparison, const char* text);
 using HbAddFilterNumItemFn = LONG (*)(HSTFILTER filter, LONG attribute, LONG comparison, LONG value);
@@ -263,6 +270,7 @@ struct HbHostApi
     HbObjectStepFn MoveObjectUpdateLinks = nullptr;
     HbObjectStepFn MoveObjectDone = nullptr;
     HbFindObjectFn FindObject = nullptr;
+    HbGetObjectArrayFn GetObjectArray = nullptr;
     HbCreateFilterFn CreateFilter = nullptr;
     HbAddFilterTextItemFn AddFilterTextItem = nullptr;
     HbAddFilterNumItemFn AddFilterNumItem = nullptr;

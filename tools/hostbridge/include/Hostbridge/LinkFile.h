@@ -34,6 +34,9 @@ struct HbLinkEntry
 
 class CLinkList;
 
+// The host object of a link's target, null when the host does not know it.
+HSTOBJ HbResolveLinkTarget(const HbLinkEntry& entry);
+
 class CLinkFile final
 {
 public:
@@ -93,10 +96,24 @@ public:
 
     LONG AddLink(const HbLinkEntry& link);
     LONG RemoveLink(const HbLinkEntry& target, LONG relation);
+    LONG RemoveLinkByValues(LONG objType, LONG objId, LONG unitType, LONG unitId, LONG relation);
     // Relation ids of the links to the target.
     LONG GetLinks(const HbLinkEntry& target, std::set<LONG>& relations);
     // Links of a relation (0 all, -1 flag bit 0, -2 flag bit 1) and target type (0 any).
     LONG GetLinkedEntries(LONG relation, LONG targetType, std::vector<HbLinkEntry>& out);
+    // As GetLinkedEntries, resolved into the object array; answers the number of entries the
+    // host could not resolve and, with a type array, appends six values for each: object type,
+    // object id (the source's environment id for 0), unit type, unit id and the source's
+    // environment type and id (both 0 for object id 0).
+    LONG GetLinkedObjectsCounting(const HbIdentity& source, LONG relation, LONG targetType,
+                                  HSTARRAY objects, HSTARRAY types);
+    // The resolved targets, last link first, whose link flag shares a bit with the mask.
+    LONG GetLinkedObjectsByFlag(HSTARRAY objects, LONG mask);
+    // Block transfer: entries into a block from the index downwards; entries out of a block
+    // in index order, at most the remaining count.
+    static void WriteEntries(const std::vector<HbLinkEntry>& entries, BYTE* block, DWORD perBlock, size_t& index);
+    static void ReadEntries(std::vector<HbLinkEntry>& entries, const BYTE* block, DWORD perBlock,
+                            DWORD& remaining, size_t& index);
     // Number of links of the relation, counting until the target; exists when it is linked.
     LONG CountLinks(LONG relation, const HbLinkEntry& target, bool& exists);
     // Writes the list when changed; its first block comes back.
@@ -109,6 +126,8 @@ public:
 
 private:
     LONG Load();
+    // The target type given (0 any), or a type derived from it when the host calls it abstract.
+    static bool TypeMatches(LONG targetType, LONG entryType);
     CLinkFile* m_pFile;
     DWORD m_firstBlock;
     bool m_mustRead;

@@ -4,6 +4,7 @@
 
 #include "Hostbridge/HbArchive.h"
 #include "Hostbridge/HbAttribute.h"
+#include "Hostbridge/HbRelations.h"
 #include "Hostbridge/HostApi.h"
 
 #include <map>
@@ -34,10 +35,20 @@ inline constexpr LONG kHbBaseSize = 336;
 struct CExchangeEntry
 {
     LONG words[4] = {};
+
+    // The four words in order.
+    void Serialize(HbArchive& ar);
+    std::unique_ptr<CExchangeEntry> Clone() const { return std::make_unique<CExchangeEntry>(*this); }
+    void CopyFrom(const CExchangeEntry& other) { *this = other; }
 };
 struct CRoutingTableEntry
 {
     LONG words[7] = {};
+
+    // Words 1, 2, 4, 5 and 7; words 3 and 6 read back as 0.
+    void Serialize(HbArchive& ar);
+    std::unique_ptr<CRoutingTableEntry> Clone() const { return std::make_unique<CRoutingTableEntry>(*this); }
+    void CopyFrom(const CRoutingTableEntry& other) { *this = other; }
 };
 
 // The kind of the shelf whose document is read or written: 0 or less writes the element
@@ -47,7 +58,23 @@ int& HbDocumentKind();
 // The module-wide id counter that a new element takes its object id from.
 LONG& HbNextElementId();
 
-class NamedTableElement : public HbPersistent
+// A table element: the host identity of the element's object. A new element takes its object
+// id from the module-wide counter.
+class TableElement : public RelTargetComOb
+{
+public:
+    TableElement();
+    const char* ClassName() const override { return "TableElement"; }
+    UINT Schema() const override { return 1; }
+    // The identity block, seven words as they stand.
+    void Serialize(HbArchive& ar) override;
+
+    // Identity block: object type, object id, unit type, unit id, environment type,
+    // environment id and a seventh word.
+    LONG m_identity[7] = {};
+};
+
+class NamedTableElement : public TableElement
 {
 public:
     NamedTableElement();
@@ -56,10 +83,6 @@ public:
     const char* ClassName() const override { return "NamedTableElement"; }
     UINT Schema() const override;
     void Serialize(HbArchive& ar) override;
-
-    // Identity block: object type, object id, unit type, unit id, environment type,
-    // environment id and a seventh word.
-    LONG m_identity[7] = {};
 
     // Attribute operations; 0 or a host result code.
     virtual LONG GetStringAttribute(LONG id, std::string& text);
@@ -107,6 +130,14 @@ public:
     LONG SetName(const std::string& name);
     // Writes "ObjName" by the write rule, without checks or hooks.
     void SetNameDirect(const std::string& name);
+    // 0 when names need not be unique, else whether the table accepts the current name (1).
+    LONG IsNameUnique();
+
+    // A copy of the element as a new host object under the destination: the new object's
+    // identity and record, every value of the element completed by what the class declares
+    // now, a free name, change enable on, the copied mark and edit mode. The new record, or
+    // null.
+    virtual HbRecord* Duplicate(HSTOBJ destination, LONG replace);
 
     // Write checks and after-write hooks that station classes replace.
     virtual LONG CheckChangeEnabled() { return m_changeEnable != 0 ? 0 : kHbRefused; }
@@ -118,8 +149,20 @@ public:
 
     // Links that start at the element, kept in the link file of its container.
     LONG LoadLinkStore();
+    // Unsaved objects (created or changed) refuse with -1; on a shelf of the newer kind the
+    // link list is read from the file again before its next use.
+    LONG Reload();
+    // A link by the parent relation makes its target the cached parent; removing it forgets
+    // the parent.
     LONG AddLink(LONG relation, HSTOBJ target);
     LONG RemoveLink(LONG relation, HSTOBJ target);
+    // The link store's add and remove, without the parent cache.
+    LONG InternalAddLink(LONG relation, HSTOBJ target);
+    LONG InternalRemoveLink(LONG relation, HSTOBJ target);
+    // The cached parent, or the first object linked by the parent relation (then cached).
+    HSTOBJ GetParent();
+    HSTOBJ Parent() const { return m_pParent; }
+    void SetParentCache(HSTOBJ parent) { m_pParent = parent; }
     LONG GetLinks(HSTARRAY relations, HSTOBJ target);
     LONG GetLinkedObjects(LONG relation, LONG targetType, HSTARRAY objects);
     // The objects linked from the element, one entry per link, with whether the link is deep
@@ -145,13 +188,12 @@ public:
     void SetMovedMark(bool on);
     bool InEditMode() const { return (m_flags & 1) != 0; }
 
-    // Binding to the host object record, the element table and the link list.
-    HbRecord* m_pRecord = nullptr;
-    TableObject* m_pTable = nullptr;
+    // The link list (the record and the element table are bound in the base).
     std::unique_ptr<CLinkList> m_pLinks;
 
     DWORD m_flags = 0;
     LONG m_changeEnable = 1;
+    HSTOBJ m_pParent = nullptr;
     LONG m_shelfKind = -1;
     DWORD m_linkBlock = 0;
     LONG m_reserved[10] = {};
@@ -166,6 +208,7 @@ public:
     }
 
 protected:
+    friend class GeneralProfile;
     std::map<LONG, HbLongAttribute> m_longs;
     std::map<LONG, HbByteAttribute> m_bytes;
     std::map<LONG, HbStringAttribute> m_strings;

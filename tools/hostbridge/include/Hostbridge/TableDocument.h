@@ -4,6 +4,7 @@
 
 #include "Hostbridge/TableObject.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,11 @@ inline constexpr DWORD kTableDocumentSchema = 0x80000003;
 class TableDocument final
 {
 public:
+    // The type map takes every type of the module's type tree to the table of its kind.
+    TableDocument();
+    // The table that keeps objects of the type, null for a type the tree does not name.
+    TableObject* TableForType(LONG type) const;
+
     // The table of station types (parent type 0x145300) and the two others.
     TableObject& Stations() { return m_stations; }
     TableObject& Table(int index) { return index == 0 ? m_stations : index == 1 ? m_first : m_second; }
@@ -29,4 +35,5 @@ private:
     TableObject m_first;
     TableObject m_second;
     bool m_modified = false;
+    std::map<LONG, TableObject*> m_typeMap;
 };

@@ -1,9 +1,12 @@
 // ZuordnungDlg: the Dv/PC assignment ("THAT'S ME") of a Dv/PC station to this computer: the
 // computer's logical devices, the station's interfaces (nodes), their automatic pairing, and
-// writing and releasing an assignment. This is the page's model, free of any window; the
-// property page shows and edits it.
+// writing and releasing an assignment; and the page " Zuordnung " on which the user pairs
+// nodes and devices by hand. This is the page's model, free of any window; the window layer
+// shows its three lists, two buttons and check box.
 #pragma once
 
+#include "Hostbridge/CMyPropertySheet.h"
+#include "Hostbridge/HbListModel.h"
 #include "Hostbridge/HostApi.h"
 
 #include <memory>
@@ -58,10 +61,68 @@ struct NodeEntry
     bool created = false;
 };
 
-class ZuordnungDlg final
+// The data of a row of the list of pairs.
+struct NodePair
+{
+    HSTOBJ node = nullptr;
+    LONG deviceIndex = 0;
+    LogDevEntry* device = nullptr;
+    NodeEntry* nodeEntry = nullptr;
+};
+
+class ZuordnungDlg final : public CMyDialogPage
 {
 public:
-    ZuordnungDlg(DvStation& station, HSTOBJ handle);
+    // Controls of the page (template 133).
+    static constexpr int kIdAssign = 1079;
+    static constexpr int kIdRelease = 1080;
+    static constexpr int kIdActive = 1090;
+    static constexpr int kIdPanel = 1082;
+    static constexpr int kIdNodes = 118;
+    static constexpr int kIdDevices = 119;
+    static constexpr int kIdPairs = 121;
+
+    ZuordnungDlg(DvStation& station, HSTOBJ handle, void* parent = nullptr);
+    ~ZuordnungDlg() override;
+
+    // Page: the columns at set-up, a refresh on activation, the assignment written on close.
+    void Initialise() override;
+    void OnSetActive() override;
+    bool CanClose() override;
+    void OnCancel() override { FreePairs(); }
+
+    // ReadLogDevices, ReadNodes, FillLists, UpdateButtons.
+    LONG Refresh();
+    LONG FillLists();
+    int InsertLogDevRow(HbListModel& list, const LogDevEntry& device);
+    int InsertNodeRow(HbListModel& list, HSTOBJ node);
+    void InsertColumn(HbListModel& list, UINT stringId, int width);
+    // Pairs the node of the interface row with the device of the device row.
+    void Assign(int nodeRow, int deviceRow);
+    void UpdateButtons();
+    void FreePairs();
+    // The name of the node's subnet, or "--- nicht vernetzt ---".
+    std::string SubnetName(HSTOBJ node) const;
+    // The enumeration name of the device index; 0, or the reported error value of 1828.
+    LONG LogDevNameByIndex(LONG index, std::string& name);
+
+    // Commands: assign (1079), release (1080), online access (1090), the interface-setting
+    // panel (1082); a new selection in the list of interfaces; a list that gets the focus.
+    void OnAssign();
+    void OnRelease();
+    void OnActive();
+    void OnPanel();
+    void OnNodeSelected(int row);
+    void OnDeviceOrPairSelected();
+    void OnListFocus(int listId);
+
+    HbListModel& NodeList() { return m_nodeList; }
+    HbListModel& DeviceList() { return m_deviceList; }
+    HbListModel& PairList() { return m_pairList; }
+    bool AssignEnabled() const { return m_assignEnabled; }
+    bool ReleaseEnabled() const { return m_releaseEnabled; }
+    bool ActiveEnabled() const { return m_activeEnabled; }
+    bool ActiveChecked() const { return m_activeChecked; }
 
     static LONG CpTypeToNodeType(const std::string& cpType);
 
@@ -88,6 +149,16 @@ public:
 
 private:
     LogDevEntry* FindDevice(const std::string& name);
+    LogDevEntry* DeviceByIndex(LONG index);
+    NodeEntry* NodeByHandle(HSTOBJ node);
+    NodePair* PairAt(int row) const;
+    bool CanCarry(const NodePair& pair) const;
+    void SelectFirst(HbListModel& list);
+    // The subnet type that relation 9 allows for the node type, 0 when the host names none.
+    LONG SubnetTypeFor(LONG nodeType) const;
+    // AutoAssign: nodes for devices without one, and links of the nodes to their subnets.
+    void CreateNodes();
+    void LinkNodes();
     bool NodeHasSubnet(HSTOBJ node) const;
     std::string ProjectKey(const char* what) const;
     LONG SetDeviceValue(const std::string& device, const std::string& key, const std::string& value);
@@ -103,6 +174,17 @@ private:
     std::vector<LogDevEntry> m_toCreate;
     std::vector<NodeEntry> m_toLink;
     std::string m_onlineDevice;
+    void* m_parent = nullptr;
+    // The host's object set that was current when the page was built.
+    HSTOBJSET m_hostSet = nullptr;
+    bool m_filling = false;
+    HbListModel m_nodeList;
+    HbListModel m_deviceList;
+    HbListModel m_pairList;
+    bool m_assignEnabled = false;
+    bool m_releaseEnabled = false;
+    bool m_activeEnabled = false;
+    bool m_activeChecked = false;
 };
 
 // Marks the online access as changed for the interface-setting tool.
