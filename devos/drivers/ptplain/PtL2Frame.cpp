@@ -131,12 +131,38 @@ std::chrono::seconds JoinPatience(BYTE baudIndex)
     }
 }
 
+// A further channel is refused when the configuration in the registry differs from the one
+// in use (which stays in use).
+bool config_changed(const CableConfig& running, const CableConfig& wanted)
+{
+    if (wanted.soft_entry == 3) // get_config_go
+        return wanted.ts_adr != running.ts_adr || running.soft_entry != 3;
+    if (wanted.soft_entry == 2) // get_config
+        return running.soft_entry != 2 && running.soft_entry != 3;
+    return !(wanted == running) || BusParameterBlock(wanted) != BusParameterBlock(running);
+}
+
 ULONG CableDevice::Qnl2_Open(const std::u16string& logicalDevice)
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        if (m_channels > 0 || m_opening)
-            return PT_L2_NO_CHANNEL; // one channel: one transport driver at a time
+        if (m_opening)
+            return PT_L2_NO_CHANNEL;
+        if (m_channels >= 2)
+            return PT_L2_NO_BLOCK; // no channel record left
+        if (m_channels > 0)
+        {
+            std::string name;
+            for (char16_t c : logicalDevice)
+                name.push_back(static_cast<char>(c));
+            CableConfig wanted;
+            if (read_device_config(name, &wanted) != 0)
+                return 0x800000CB;
+            if (config_changed(m_config, wanted))
+                return PT_L2_NO_CHANNEL;
+            ++m_channels;
+            return 0;
+        }
         m_opening = true;
     }
     // The line and the protocol start without this device's lock: the protocol's
@@ -210,7 +236,8 @@ ULONG CableDevice::Close()
         std::lock_guard<std::mutex> hold(m_lock);
         if (m_channels == 0)
             return PT_L2_NO_CHANNEL;
-        --m_channels;
+        if (--m_channels > 0)
+            return 0; // the device runs on for the other channel
     }
     Shutdown();
     return 0;

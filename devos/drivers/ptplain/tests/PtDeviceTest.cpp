@@ -251,8 +251,18 @@ TEST(PtDevice, FdlServicesOfTheRunningDevice)
     user.Fdl(apb, l2::L2_FDL_LIFELIST, 100);
     EXPECT_EQ(apb[l2::APB_FDL_ST], 11);
 
-    user.FreeApb(apb);
+    // A second channel with the same configuration shares the device; one whose
+    // configuration differs is refused; the device runs on while a channel is open.
+    EXPECT_EQ(user.Open(u"CABLE"), 0u);
+    EXPECT_EQ(user.Open(u"CABLE"), 0x800000CAu); // two channels at most
     user.Close();
+    KhRegSetString(key, "retries", u"3");
+    EXPECT_EQ(user.Open(u"CABLE"), PT_L2_NO_CHANNEL);
+    user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 0);
+
+    user.FreeApb(apb);
+    user.Close(); // the last channel: the device stops
     EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
     KhRemoveDevice(pdo);
     KhUnloadDriver(cable);

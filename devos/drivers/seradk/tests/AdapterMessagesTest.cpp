@@ -606,7 +606,7 @@ TEST_F(AdapterRemoteFixture, VersionAnswerOpensTheWindowedLink)
         [](const Bytes& request) -> std::vector<Bytes>
         {
             if (request[1] == 0)
-                return {RemoteAnswer(0, 0, Text("FARLINK 00.85"))};
+                return {RemoteAnswer(0, 0, Text("REMOTE  00.85"))};
             return {RemoteAnswer(request[1], 0, {})};
         });
     OpenChannel(sim, "0");
