@@ -129,6 +129,11 @@ HbGeneralPageWidget::HbGeneralPageWidget(AllgemeinDlg& page, QWidget* parent) : 
     };
 }
 
+HbGeneralPageWidget::~HbGeneralPageWidget()
+{
+    m_name->onFocusLeft = nullptr;
+}
+
 void HbGeneralPageWidget::Sync()
 {
     m_name->setText(Text(m_page.m_name));
@@ -293,6 +298,12 @@ HbAssignmentPageWidget::HbAssignmentPageWidget(ZuordnungDlg& page, QWidget* pare
     });
 }
 
+HbAssignmentPageWidget::~HbAssignmentPageWidget()
+{
+    for (CFullRowListCtrl* list : {m_nodes, m_devices, m_pairs})
+        list->onFocusIn = nullptr;
+}
+
 CFullRowListCtrl* HbAssignmentPageWidget::List(int id) const
 {
     return id == ZuordnungDlg::kIdNodes ? m_nodes : id == ZuordnungDlg::kIdDevices ? m_devices : m_pairs;
@@ -406,11 +417,18 @@ HbSheetDialog::HbSheetDialog(CMyPropertySheet& sheet, QWidget* parent) : QDialog
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { Activate(index); });
     connect(m_ok, &QPushButton::clicked, this, [this] { PressOk(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { PressCancel(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         m_sheet.SetFocusControl(now != nullptr && isAncestorOf(now) ? ControlId(now) : kHbFocusOutside);
     });
     if (auto* interfaces = dynamic_cast<FremdStDlg*>(sheet.Page(active)); interfaces != nullptr && interfaces->WantsSheetClosed())
         PressCancel();
+}
+
+HbSheetDialog::~HbSheetDialog()
+{
+    // The focus and the tabs move while the window goes; the sheet hears nothing of it any more.
+    disconnect(m_focusWatch);
+    disconnect(m_tabs, nullptr, this, nullptr);
 }
 
 void HbSheetDialog::showEvent(QShowEvent* event)
