@@ -491,9 +491,15 @@ struct HbWindowLayer
         HbSetSheetRunner([](CMyPropertySheet& sheet, CMyPropertySheet::Result& result) {
             if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
                 return false;
-            HbSheetDialog dialog(sheet, static_cast<QWidget*>(sheet.Parent()));
+            // The sheet's parent is the window given, else the process's active window; it
+            // becomes the active window again afterwards.
+            QWidget* parent = sheet.Parent() != nullptr ? static_cast<QWidget*>(sheet.Parent())
+                                                        : QApplication::activeWindow();
+            HbSheetDialog dialog(sheet, parent);
             dialog.exec();
             result = dialog.Result();
+            if (parent != nullptr)
+                parent->activateWindow();
             return true;
         });
     }
