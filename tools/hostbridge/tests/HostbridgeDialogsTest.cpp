@@ -863,4 +863,19 @@ TEST_F(HostbridgeDialogsTest, ANameChangedInItsOwnObjectSetTakesTheStationFolder
     EXPECT_EQ(Text(seen, 0x1001), "Mixer");
 }
 
+TEST_F(HostbridgeDialogsTest, TheRangeCheckNamesTheAttributeAndItsBounds)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    EXPECT_TRUE(AllgemeinDlg::CheckRange("Adresse", 5, 0, 126));
+    EXPECT_TRUE(host.errors.empty());
+    EXPECT_FALSE(AllgemeinDlg::CheckRange("Adresse", 127, 0, 126));
+    EXPECT_FALSE(AllgemeinDlg::CheckRange("", -1, 0, 126));
+    ASSERT_EQ(host.errors.size(), 2u);
+    EXPECT_EQ(host.errors[0].catalogue, "OM Fremd");
+    EXPECT_EQ(host.errors[0].number, 784);
+    EXPECT_EQ(host.errors[0].mode, 3);
+    EXPECT_EQ(host.errors[0].inserts, (std::vector<std::string>{"Adresse", "0", "126"}));
+    EXPECT_EQ(host.errors[1].inserts.front(), "ERROR");
+}
+
 } // namespace
