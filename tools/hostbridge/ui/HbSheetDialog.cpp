@@ -4,6 +4,7 @@
 #include "HostbridgeUi/HbControls.h"
 
 #include <Hostbridge/FremdStDlg.h>
+#include <Hostbridge/HbMainProgram.h>
 #include <Hostbridge/HbStartup.h>
 #include <Hostbridge/ZuordnungDlg.h>
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -488,6 +490,12 @@ struct HbWindowLayer
 {
     HbWindowLayer()
     {
+        HbSetMessageShower([](const std::string& caption, const std::string& text) {
+            if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+                return false;
+            QMessageBox::critical(nullptr, Text(caption), Text(text));
+            return true;
+        });
         HbSetSheetRunner([](CMyPropertySheet& sheet, CMyPropertySheet::Result& result) {
             if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
                 return false;

@@ -5,6 +5,7 @@
 #include "HostbridgeUi/HbSheetDialog.h"
 
 #include <Hostbridge/FremdStDlg.h>
+#include <Hostbridge/HbMainProgram.h>
 #include <Hostbridge/HbRecord.h>
 #include <Hostbridge/Stations.h>
 #include <Hostbridge/ZuordnungDlg.h>
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -260,6 +262,23 @@ TEST_F(HostbridgeSheetTest, EditAttrShowsTheSheetModallyThroughTheWindowLayer)
     std::string author;
     EXPECT_EQ(HbRecord::FromHandle(kv)->Element()->GetStringAttribute(0x1005, author), 0);
     EXPECT_EQ(author, "Ann");
+}
+
+TEST(HbMessageBoxTest, TheModulesMessageShowsAsAnErrorBox)
+{
+    QString title;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        box->accept();
+    });
+    HbShowMessage("Verrick-Plindora", "Verrick-Plindora darf nur einmal aktiviert sein.");
+    EXPECT_EQ(title, "Verrick-Plindora");
+    EXPECT_EQ(text, "Verrick-Plindora darf nur einmal aktiviert sein.");
 }
 
 } // namespace
