@@ -95,7 +95,7 @@ fuzz: fuzz-deps
 # ThreadSanitizer tree: builds only the test programs of threaded code (TSAN_TARGETS, with the
 # server libraries the road test loads) and runs the tests labelled "threads". Not part of
 # `make test`.
-TSAN_TARGETS ?= DatawardenOnlineTests PlindoraOnlineThreadTests MtranskTests SbuskTests IfserviceTests SeradkTests PtplainTests DosPathTests PcicardkTests PttransTests NodenamekTests SlotkTests ExecgatePlcRoadTests \
+TSAN_TARGETS ?= DatawardenOnlineTests PlindoraOnlineThreadTests MtranskTests SbuskTests DevoshostTests IfserviceTests SeradkTests PtplainTests DosPathTests PcicardkTests PttransTests NodenamekTests SlotkTests ExecgatePlcRoadTests \
                 Signserver ZelData Linkeight Linkseven Apilink Cordlink Blockwright Featserver
 tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

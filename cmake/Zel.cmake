@@ -62,13 +62,18 @@ function(zel_add_library name kind)
     install(TARGETS ${name} LIBRARY DESTINATION bin ARCHIVE DESTINATION lib)
 endfunction()
 
-# zel_add_test(Name SOURCES ... DEPENDS ... [LABELS ...] [RUN_SERIAL])
-# One GoogleTest executable per library; each case becomes a CTest test. RUN_SERIAL runs
-# the cases alone: for tests that start processes of their own and wait for them to end.
+# zel_add_test(Name SOURCES ... DEPENDS ... [LABELS ...] [RUN_SERIAL] [ISOLATED])
+# One GoogleTest executable per library. Its cases run in shards: CTest runs the program
+# once per shard, and each run takes every n-th case (GoogleTest's own sharding), about ten
+# cases to a shard. Starting a sanitised program that loads Qt costs more than most cases
+# take, so one process per case doubled the time of the whole test run. ISOLATED gives each
+# case a process and a CTest test of its own: for cases that leave state in the process by
+# design (a library that stays off once it was found missing). RUN_SERIAL runs the program
+# alone, in one shard: for tests that start processes of their own and wait for them to end.
 # Every test runs with the registry moved to a folder of the build tree, so
 # that no test ever touches the user's real settings.
 function(zel_add_test name)
-    cmake_parse_arguments(ARG "RUN_SERIAL" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "RUN_SERIAL;ISOLATED" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} ZelTesting GTest::gtest GTest::gmock)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -94,13 +99,48 @@ function(zel_add_test name)
     if(ARG_RUN_SERIAL)
         list(APPEND props RUN_SERIAL TRUE)
     endif()
-    if(props)
-        list(PREPEND props PROPERTIES)
+    if(ARG_ISOLATED)
+        if(props)
+            list(PREPEND props PROPERTIES)
+        endif()
+        gtest_discover_tests(${name}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            ${props})
+        return()
     endif()
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        ${props})
+    # The number of shards follows the number of cases the sources declare.
+    set(cases 0)
+    foreach(source IN LISTS ARG_SOURCES)
+        get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+        if(EXISTS "${path}")
+            file(STRINGS "${path}" declared REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)[ \t]*\\(")
+            list(LENGTH declared count)
+            math(EXPR cases "${cases} + ${count}")
+        endif()
+    endforeach()
+    math(EXPR shards "(${cases} + 9) / 10")
+    if(shards GREATER 8)
+        set(shards 8)
+    elseif(shards LESS 1 OR ARG_RUN_SERIAL)
+        set(shards 1)
+    endif()
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+        set(test ${name})
+        if(shards GREATER 1)
+            set(test ${name}.${index})
+        endif()
+        add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        set_tests_properties(${test} PROPERTIES
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+        if(ARG_LABELS)
+            set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABELS}")
+        endif()
+        if(ARG_RUN_SERIAL)
+            set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE)
+        endif()
+    endforeach()
 endfunction()
 
 # zel_add_benchmark(Name SOURCES ... DEPENDS ...): Google Benchmark programs,

@@ -17,6 +17,27 @@ constexpr BYTE kStx = 0x02;
 constexpr BYTE kEtx = 0x03;
 constexpr BYTE kDle = 0x10;
 constexpr BYTE kNak = 0x15;
+constexpr BYTE kFlag = 0x7E;
+constexpr BYTE kReady = 0x88;
+constexpr BYTE kReject = 0x98;
+constexpr BYTE kConnect = 0xFC;
+constexpr BYTE kAccept = 0xCE;
+constexpr BYTE kDisconnect = 0xCA;
+constexpr BYTE kDiscMode = 0xF8;
+constexpr auto kResendAfter = std::chrono::milliseconds(800);
+
+// The frame check sequence, bit by bit (reflected 0x8408, initial 0xFFFF).
+WORD SimFcs(const std::vector<BYTE>& bytes)
+{
+    WORD fcs = 0xFFFF;
+    for (BYTE b : bytes)
+    {
+        fcs ^= b;
+        for (int i = 0; i < 8; ++i)
+            fcs = (fcs & 1) ? static_cast<WORD>((fcs >> 1) ^ 0x8408) : static_cast<WORD>(fcs >> 1);
+    }
+    return fcs;
+}
 
 } // namespace
 
@@ -140,6 +161,12 @@ void CAdapterSim::Run()
             {
                 ReceiveFrame();
             }
+            else if (octet == kFlag)
+            {
+                m_windowed = true;
+                RunWindowed();
+                return;
+            }
         }
         if (std::chrono::steady_clock::now() - lastActivity > std::chrono::seconds(m_idleSeconds))
             return;
@@ -233,4 +260,205 @@ bool CAdapterSim::SendAfterStx(const std::vector<BYTE>& message)
     if (octet == kNak)
         ++m_naks;
     return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Windowed link
+
+void CAdapterSim::WriteWindowFrame(BYTE control, const std::vector<BYTE>& data, bool spoil)
+{
+    std::vector<BYTE> body{control};
+    if ((control & 0x80) == 0)
+    {
+        body.push_back(static_cast<BYTE>(data.size()));
+        body.push_back(static_cast<BYTE>(~data.size()));
+        body.insert(body.end(), data.begin(), data.end());
+    }
+    WORD fcs = static_cast<WORD>(~SimFcs(body));
+    if (spoil)
+        fcs ^= 0x0101;
+    std::vector<BYTE> frame{kFlag};
+    frame.insert(frame.end(), body.begin(), body.end());
+    frame.push_back(static_cast<BYTE>(fcs & 0xFF));
+    frame.push_back(static_cast<BYTE>(fcs >> 8));
+    frame.push_back(kFlag);
+    Write(frame);
+}
+
+// One frame of the driver (the opening flag may already have been read); false when
+// nothing complete and sound arrived.
+bool CAdapterSim::ReadWindowFrame(BYTE* control, std::vector<BYTE>* data)
+{
+    BYTE octet = 0;
+    do
+    {
+        if (!ReadByte(&octet, 10))
+            return false;
+    } while (octet == kFlag);
+    std::vector<BYTE> body{octet};
+    *control = octet;
+    data->clear();
+    if ((octet & 0x80) == 0)
+    {
+        BYTE length = 0;
+        BYTE complement = 0;
+        if (!ReadByte(&length, 1000) || !ReadByte(&complement, 1000) ||
+            complement != static_cast<BYTE>(~length))
+            return false;
+        body.push_back(length);
+        body.push_back(complement);
+        for (int i = 0; i < length; ++i)
+        {
+            if (!ReadByte(&octet, 1000))
+                return false;
+            data->push_back(octet);
+            body.push_back(octet);
+        }
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        if (!ReadByte(&octet, 1000))
+            return false;
+        body.push_back(octet);
+    }
+    if (!ReadByte(&octet, 1000) || octet != kFlag)
+        return false;
+    return SimFcs(body) == 0xF0B8;
+}
+
+void CAdapterSim::WindowAck(BYTE nr)
+{
+    if (m_unacked && nr == ((m_vs + 1) & 7))
+    {
+        m_unacked = false;
+        m_vs = static_cast<BYTE>((m_vs + 1) & 7);
+    }
+}
+
+void CAdapterSim::RunWindowed()
+{
+    auto lastActivity = std::chrono::steady_clock::now();
+    while (!m_stop)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_connected && !m_unacked)
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (!m_outgoing.empty())
+            {
+                m_unackedMessage = m_outgoing.front();
+                m_outgoing.pop_front();
+                m_unacked = true;
+                m_sentAt = now;
+                WriteWindowFrame(static_cast<BYTE>((m_vs << 4) | m_vr), m_unackedMessage,
+                                 m_corrupt.exchange(false));
+                continue;
+            }
+        }
+        if (m_connected && m_unacked && now - m_sentAt > kResendAfter)
+        {
+            ++m_retransmissions;
+            m_sentAt = now;
+            WriteWindowFrame(static_cast<BYTE>((m_vs << 4) | m_vr), m_unackedMessage);
+            continue;
+        }
+        BYTE control = 0;
+        std::vector<BYTE> data;
+        if (!ReadWindowFrame(&control, &data))
+        {
+            if (now - lastActivity > std::chrono::seconds(m_idleSeconds))
+                return;
+            continue;
+        }
+        lastActivity = std::chrono::steady_clock::now();
+        if ((control & 0x80) == 0)
+        {
+            if (!m_connected)
+            {
+                WriteWindowFrame(kDiscMode, {});
+                continue;
+            }
+            WindowAck(control & 7);
+            const BYTE ns = (control >> 4) & 7;
+            if (m_dropNext.exchange(false))
+                continue;
+            if (ns != m_vr)
+            {
+                if (ns == ((m_vr + 7) & 7))
+                {
+                    ++m_duplicates; // a repeat of the last frame: acknowledged again
+                    m_readySentAt = std::chrono::steady_clock::now();
+                    WriteWindowFrame(static_cast<BYTE>(kReady | m_vr), {});
+                }
+                else if (!m_rejectSent)
+                {
+                    m_rejectSent = true; // one reject per gap
+                    ++m_rejects;
+                    WriteWindowFrame(static_cast<BYTE>(kReject | m_vr), {});
+                }
+                continue;
+            }
+            m_rejectSent = false;
+            m_vr = static_cast<BYTE>((m_vr + 1) & 7);
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_received.push_back(data);
+                if (m_responder)
+                {
+                    for (auto& answer : m_responder(data))
+                        m_outgoing.push_back(answer);
+                }
+                if (!m_unacked && !m_outgoing.empty())
+                    continue; // the answer acknowledges
+            }
+            m_readySentAt = std::chrono::steady_clock::now();
+            WriteWindowFrame(static_cast<BYTE>(kReady | m_vr), {});
+            continue;
+        }
+        switch (control)
+        {
+        case kConnect:
+            m_connected = true;
+            m_vs = m_vr = 0;
+            m_unacked = false;
+            m_rejectSent = false;
+            WriteWindowFrame(kAccept, {});
+            continue;
+        case kDisconnect:
+            m_connected = false;
+            WriteWindowFrame(kAccept, {});
+            continue;
+        case kDiscMode:
+            m_connected = false;
+            continue;
+        default:
+            break;
+        }
+        const BYTE code = control & 0xF8;
+        if (code == kReject)
+        {
+            WindowAck(control & 7);
+            if (m_unacked)
+            {
+                ++m_retransmissions;
+                m_sentAt = std::chrono::steady_clock::now();
+                WriteWindowFrame(static_cast<BYTE>((m_vs << 4) | m_vr), m_unackedMessage);
+            }
+            continue;
+        }
+        if (code == kReady || code == 0xA8)
+        {
+            const bool ackedNew = m_unacked && (control & 7) == ((m_vs + 1) & 7);
+            WindowAck(control & 7);
+            // A ready that acknowledges nothing new is a poll, unless it answers our own
+            // ready a moment ago.
+            if (!ackedNew && !m_ignorePolls &&
+                std::chrono::steady_clock::now() - m_readySentAt > std::chrono::milliseconds(200))
+            {
+                ++m_pollsAnswered;
+                m_readySentAt = std::chrono::steady_clock::now();
+                WriteWindowFrame(static_cast<BYTE>(kReady | m_vr), {});
+            }
+        }
+    }
 }

@@ -209,7 +209,7 @@ ULONG CBusCardSim::ReadControl(ULONG offset, int width)
     if (offset == 6 && width == 2)
         return m_request;
     if (offset == 8 && width == 2)
-        return m_status;
+        return m_status | (m_online && !m_failed && !m_silent ? 8u : 0u); // bit 3: idle between its list work
     if (offset == 8 && width == 4)
         return static_cast<ULONG>(m_chipVersion & 0x0F) << 24 | m_status;
     if (offset == 11 && width == 1)
@@ -269,6 +269,8 @@ void CBusCardSim::WriteControl(ULONG offset, int width, ULONG value)
             {
                 m_online = value == 1;
                 m_listen = value == 0x201;
+                if (m_listen)
+                    m_listenPhases.fetch_add(1);
                 m_status &= static_cast<USHORT>(~1u);
             }
             else if (value == 0x80 || value == 0x800)
@@ -409,9 +411,12 @@ void CBusCardSim::FillMonitorRecords()
     {
         if (record == 0 || record + 260 > kMemorySize || m_memory[record + 8] != 1)
             continue;
-        m_memory[record + 6] = 3;
+        // A master's request frame (6 bytes with start and end delimiters), a slave's token-
+        // free reply of 3.
+        const BYTE length = m_bus.IsMaster(*heard) ? 6 : 3;
+        m_memory[record + 6] = length;
         m_memory[record + 7] = 0;
-        m_memory[record + 8] = 3;
+        m_memory[record + 8] = length;
         m_memory[record + 9] = *heard;
         m_memory[record + 11] = 0x49;
         return;
@@ -428,6 +433,50 @@ void CBusCardSim::Reset()
     m_livePort = -1;
     m_frameCount.clear();
     m_resets.fetch_add(1);
+}
+
+bool CBusCardSim::HearFrame(BYTE source, BYTE dsap, BYTE ssap, const std::vector<BYTE>& data)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        if (!m_listen || data.size() > 240 ||
+            BitRateOfDivisor(static_cast<USHORT>(LoadWidth(m_shadow + 26, 2))) != m_bus.BitRate())
+            return false;
+        const ULONG record = LoadWidth(m_memory + kMonitorArm, 4);
+        if (record == 0 || record + 260 > kMemorySize)
+            return false;
+        const auto length = static_cast<BYTE>(data.size() + 6);
+        m_memory[record + 6] = length;
+        m_memory[record + 7] = 0;
+        m_memory[record + 8] = length;
+        m_memory[record + 9] = 127 | 0x80;
+        m_memory[record + 10] = source | 0x80;
+        m_memory[record + 11] = 0x03;
+        m_memory[record + 12] = dsap;
+        m_memory[record + 13] = ssap;
+        std::copy(data.begin(), data.end(), m_memory + record + 14);
+        m_request |= 0x8000;
+    }
+    Wake();
+    return true;
+}
+
+void CBusCardSim::RaiseStatusEvent(USHORT bits)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        m_request |= bits;
+    }
+    Wake();
+}
+
+void CBusCardSim::ReportStationListChange()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        m_request |= 0x80;
+    }
+    Wake();
 }
 
 void CBusCardSim::Wake()
@@ -493,6 +542,44 @@ bool CBusCardSim::DeliverToCard(BYTE source, BYTE dsap, BYTE ssap, const std::ve
     }
     Wake();
     return true;
+}
+
+std::optional<std::vector<BYTE>> CBusCardSim::AskCard(BYTE source, BYTE dsap, BYTE ssap)
+{
+    std::vector<BYTE> reply;
+    bool consumed = false;
+    {
+        std::lock_guard<std::mutex> lists(m_list);
+        const ULONG replies = 112 + 12 * (((dsap + 1u) & 0xFF) + 1) + 4;
+        const ULONG block = Word(replies);
+        if (block == replies || block + 32 > kMemorySize)
+            return std::nullopt;
+        BYTE* b = m_memory + block;
+        const ULONG buffer = LoadWidth(b + 8, 4);
+        const BYTE length = b[12];
+        if (length != 0 && buffer + length <= kMemorySize)
+            reply.assign(m_memory + buffer, m_memory + buffer + length);
+        if ((b[21] & 0x8F) == 5)
+        {
+            Unlink(replies, block);
+            b[4] = static_cast<BYTE>((b[4] & 0x60) | 0x0A);
+            b[13] = 0;
+            b[19] = static_cast<BYTE>(source | 0x80);
+            b[22] = ssap;
+            b[23] = dsap;
+            Append(kLowDone, block);
+            consumed = true;
+        }
+    }
+    if (consumed)
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_regs);
+            m_request |= 0x8000;
+        }
+        Wake();
+    }
+    return reply;
 }
 
 USHORT CBusCardSim::Word(ULONG offset) const { return static_cast<USHORT>(LoadWidth(m_memory + offset, 2)); }

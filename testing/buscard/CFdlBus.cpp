@@ -105,6 +105,17 @@ std::optional<BYTE> CFdlBus::FirstMaster() const
     return std::nullopt;
 }
 
+bool CFdlBus::IsMaster(BYTE address) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const FdlStation& station : m_stations)
+    {
+        if (station.address == address)
+            return station.typeBits == 0x30;
+    }
+    return false;
+}
+
 std::vector<std::pair<BYTE, BYTE>> CFdlBus::Stations() const
 {
     std::lock_guard<std::mutex> hold(m_lock);

@@ -83,6 +83,62 @@ int CTokenStation::Requests(BYTE address)
     return it == m_stations.end() ? 0 : it->second.requests;
 }
 
+void CTokenStation::StartMaster(BYTE address, BYTE driver, int holdMs)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_masterAddress = address;
+    m_driverAddress = driver;
+    m_holdMs = holdMs;
+    m_holding = true;
+    m_holdStart = std::chrono::steady_clock::now();
+    m_driverInRing = false;
+    m_masterActive = true;
+}
+
+void CTokenStation::AddGapMaster(BYTE address, BYTE next)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_gapAddress = address;
+    m_gapNext = next;
+}
+
+// The second master's turn: after holding the token for a while it passes it on, to the
+// driver once that is in the ring, else to itself; every third hold alone it probes the
+// driver's address.
+void CTokenStation::MasterTick()
+{
+    if (m_gapHolding &&
+        std::chrono::steady_clock::now() - m_gapSince > std::chrono::milliseconds(5))
+    {
+        m_gapHolding = false;
+        Write({0xDC, m_gapNext, m_gapAddress});
+        if (m_masterActive && m_gapNext == m_masterAddress)
+        {
+            // The peer's own master takes it: the frame does not come back over the line.
+            ++m_masterTokens;
+            m_holding = true;
+            m_holdStart = std::chrono::steady_clock::now();
+        }
+    }
+    if (!m_masterActive || !m_holding ||
+        std::chrono::steady_clock::now() - m_holdStart < std::chrono::milliseconds(m_holdMs))
+        return;
+    m_holdStart = std::chrono::steady_clock::now();
+    if (m_driverInRing)
+    {
+        m_holding = false;
+        Note("master token -> " + std::to_string(m_driverAddress));
+        Write({0xDC, m_driverAddress, m_masterAddress});
+        return;
+    }
+    if (++m_selfPasses % 3 == 0)
+    {
+        Write(Sd1(m_driverAddress, m_masterAddress, 0x49));
+        return;
+    }
+    Write({0xDC, m_masterAddress, m_masterAddress});
+}
+
 void CTokenStation::Note(const std::string& line)
 {
     m_log.push_back(line);
@@ -139,7 +195,7 @@ void CTokenStation::Run()
     while (!m_stop)
     {
         pollfd pfd{m_master, POLLIN, 0};
-        int ready = ::poll(&pfd, 1, 10);
+        int ready = ::poll(&pfd, 1, 5);
         if (ready > 0 && (pfd.revents & POLLIN))
         {
             BYTE buffer[256];
@@ -151,6 +207,10 @@ void CTokenStation::Run()
                 m_input.insert(m_input.end(), buffer, buffer + n);
                 Parse();
             }
+        }
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            MasterTick();
         }
         if (std::chrono::steady_clock::now() - lastActivity > std::chrono::seconds(m_idleSeconds))
             return;
@@ -214,12 +274,47 @@ void CTokenStation::Parse()
         else if (frame[0] == 0xDC)
         {
             Note("token " + std::to_string(frame[2]) + " -> " + std::to_string(frame[1]));
+            if (frame[1] == m_gapAddress && m_gapAddress != 0xFF)
+            {
+                ++m_gapTokens;
+                m_gapHolding = true;
+                m_gapSince = std::chrono::steady_clock::now();
+            }
+            if (m_masterActive && frame[1] == m_masterAddress && frame[2] != m_masterAddress)
+            {
+                ++m_masterTokens;
+                m_holding = true;
+                m_holdStart = std::chrono::steady_clock::now();
+            }
         }
     }
 }
 
 void CTokenStation::HandleSd1(BYTE da, BYTE sa, BYTE fc)
 {
+    if (da == m_gapAddress && m_gapAddress != 0xFF)
+    {
+        if (fc == 0x49)
+        {
+            Note(std::to_string(da) + ": master status");
+            Write(Sd1(sa, m_gapAddress, 0x20));
+        }
+        return;
+    }
+    if (m_masterActive && da == m_masterAddress)
+    {
+        if (fc == 0x49)
+        {
+            Note("master: status");
+            Write(Sd1(sa, m_masterAddress, 0x30));
+        }
+        else if (sa == m_driverAddress && (fc == 0x20 || fc == 0x30))
+        {
+            Note("master: driver ready");
+            m_driverInRing = true;
+        }
+        return;
+    }
     auto it = m_stations.find(static_cast<BYTE>(da & 0x7F));
     if (it == m_stations.end())
         return;

@@ -6,6 +6,8 @@
 #include "WizEncodeRows.h"
 
 #include <Datawarden/PdSymDataMgr.h>
+#include <Regbroker/CRDCLg_oRegLMach.h>
+#include <Regbroker/Regbroker.h>
 
 #include <memory>
 #include <vector>
@@ -22,10 +24,10 @@ LONG PdWizardEncoders::EncodePTO(PdWizardConfiguration& base)
                 return;
             const bool bPwm = config.GetPulseConfigType() == ePULSE_CONFIG_PWM;
             if (!bPwm)
-            {
                 EncodePTODataBlock(config);
-                EncodePTOSymbols(config);
-            }
+            const EX_PTOAddresses addresses(config);
+            if (!bPwm)
+                EncodePTOSymbols(config, addresses);
             WIZ_ENCODE_STEP(ProgramBlocks().EncodePTOProgramBlock(config));
         });
 }
@@ -58,9 +60,7 @@ void PdWizardEncoders::RemoveExistingPTOConfiguration(EX_PTOWizardConfiguration&
 void PdWizardEncoders::EncodePTODataBlock(EX_PTOWizardConfiguration& config)
 {
     const DWORD b = config.GetStartingAddressOffset();
-    CString generator;
-    generator.Format("Q0.%d", static_cast<int>(config.GetPulseGenerator()));
-    WORD row = BeginDataPage(config.GetDataPageName(), PTOPassword(), {WizFormat(14439, {generator})});
+    WORD row = BeginDataPage(config.GetDataPageName(), PTOPassword(), {WizFormat(14439, {config.GetPulseGeneratorString()})});
     const auto put = [&](OPERAND_SIZE size, DWORD offset, LITERAL_TYPE type, DWORD value, const CString& comment)
     { PutRow(row, WizV(size, offset), WizValue(type, size, value), &comment); };
     PutRow(row, WizV(OPSIZE_BYTE, b), CString("PTOA"), nullptr);
@@ -114,7 +114,7 @@ void PdWizardEncoders::EncodePTODataBlock(EX_PTOWizardConfiguration& config)
         THROW_STATUS(SC_WIZ_SIZE_MISMATCH);
 }
 
-void PdWizardEncoders::EncodePTOSymbols(EX_PTOWizardConfiguration& config)
+void PdWizardEncoders::EncodePTOSymbols(EX_PTOWizardConfiguration& config, const EX_PTOAddresses& addresses)
 {
     // The table's protection comes before its name.
     Pd_ID table(3001, 0, 1, GUID_NULL);
@@ -137,4 +137,39 @@ void PdWizardEncoders::EncodePTOSymbols(EX_PTOWizardConfiguration& config)
                  {"PLS_HC_ENO_ERROR", 132, 16013}, {"PTO_INT_ENO_ERROR", 133, 16012}};
     for (const auto& code : codes)
         constant(code.m_pName, code.m_nValue, WizLoadText(code.m_nComment));
+
+    // The internal addresses of the generated routines, for debugging them.
+    const CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
+    if (pMachine == nullptr || pMachine->m_Product.m_Version.m_Debug.m_GenerateWizardsDebugSymbols.GetValue() == 0)
+        return;
+    const int output = config.GetUpdateType() != 0 ? static_cast<int>(config.GetNewGenerator())
+                                                   : static_cast<int>(config.GetPulseGenerator());
+    const int counter = config.GetHSCNumber();
+    const bool bCounter = config.GetUseHSC() != 0;
+    const struct
+    {
+        const char* m_pFormat;
+        int m_nEntry;
+        DWORD m_nType;
+        bool m_bCounter;
+    } debug[] = {{"PTO%d_STATUS_REG", 0, DT_BYTE, false},    {"PTO%d_RUNNING", 1, DT_BOOL, false},
+                 {"PTO%d_ABORTING", 2, DT_BOOL, false},      {"PTO%d_CONTINUOUS_RUN", 3, DT_BOOL, false},
+                 {"PTO%d_RESULT_REG", 4, DT_BYTE, false},    {"PTO%d_DONE", 5, DT_BOOL, false},
+                 {"PTO%d_MAN_SPEED", 6, DT_DINT, false},     {"PTO%d_Step", 12, DT_BYTE, false},
+                 {"PTO%d_Profile", 13, DT_WORD, false},      {"PWM%d_Ctrl", 9, DT_BYTE, false},
+                 {"PWM%d_Cycle", 10, DT_WORD, false},        {"PWM%d_PW", 11, DT_WORD, false},
+                 {"PTO%d_COUNTER", 7, DT_DWORD, true},       {"HSC%d_Ctrl", 14, DT_BYTE, true},
+                 {"HSC%d_CV", 15, DT_DWORD, true},           {"HSC%d_Enable", 16, DT_BOOL, true},
+                 {"PTO%d_Done_Reset", 17, DT_BOOL, false},   {"PTO%d_INT_Interlock", 18, DT_BOOL, false},
+                 {"PTO%d_Cmd_In_Progress", 19, DT_BOOL, false}, {"PTO%d_Stop_Activated", 20, DT_BOOL, false},
+                 {"PTO%d_Int_Error", 21, DT_BOOL, false},    {"PTO%d_Cur_Cmd_Instance", 22, DT_BYTE, false},
+                 {"PTO%d_HSC_Error_Code", 23, DT_BYTE, false}};
+    for (const auto& symbol : debug)
+    {
+        if (symbol.m_bCounter && !bCounter)
+            continue;
+        const bool bHsc = symbol.m_pFormat[0] == 'H';
+        InsertSymbol(WizFormat(symbol.m_pFormat, {bHsc ? counter : output}), addresses.m_Addresses[symbol.m_nEntry],
+                     symbol.m_nType);
+    }
 }

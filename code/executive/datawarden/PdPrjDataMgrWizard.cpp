@@ -4,7 +4,9 @@
 
 #include <Datawarden/DatawardenStatus.h>
 #include <Datawarden/PdWizardDataMgr.h>
+#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
 #include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdTextDisplayKind.h>
 #include <Sysbase/PdWizardConfigList.h>
 
 namespace
@@ -111,12 +113,16 @@ LONG PdPrjDataMgr::StoreNETWizardConfig(PdWizardConfiguration& config)
     return StoreEncoded(NetReadWrite, config, &PdWizardDataMgr::EncodeNET);
 }
 
-// The hardware version of a text display configuration is its text display code.
+// The hardware version of a text display configuration is its text display code, or the
+// version of the display part the configuration keeps as its kind data.
 LONG PdPrjDataMgr::StoreTDQ3WizardConfig(PdWizardConfiguration& config)
 {
     if (config.GetConfigType() != TextDisplay)
         return SC_DW_RANGE;
-    if (config.GetTextDisplayCode() == OriginalTextDisplay)
+    EX_TDQ3WizardConfiguration display;
+    const bool bOriginal = config.GetTextDisplayCode() == OriginalTextDisplay ||
+                           (PdReadTextDisplayKind(config, display) && display.IsOriginalTDQ3Config());
+    if (bOriginal)
         return g_WizDataMgr.EncodeOriginalTDQ3(config);
     config.ClearCopyBuffer();
     const LONG status = g_WizDataMgr.EncodeTD(config);

@@ -44,6 +44,11 @@ public:
     {
         return PdGetWizardModulePrograms().EncodeASiProgramBlock(config, addresses);
     }
+    LONG EncodeTDProgramBlock(EX_TDQ3WizardConfiguration& config, const CString& name) override
+    {
+        return PdGetWizardModulePrograms().EncodeTDProgramBlock(
+            PdWizardModulePrograms::TextDisplayInput(config, config.GetControlSubroutineName(), name));
+    }
 };
 
 const bool g_bWizardModuleProgramsInstalled = []()

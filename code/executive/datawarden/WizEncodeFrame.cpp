@@ -105,6 +105,10 @@ LONG IPdWizardProgramBlocks::EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration&,
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
+LONG IPdWizardProgramBlocks::EncodeTDProgramBlock(EX_TDQ3WizardConfiguration&, const CString&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
 LONG IPdWizardProgramBlocks::EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration&, const EX_IMModuleAddresses&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
@@ -188,6 +192,10 @@ CString PdWizardEncoders::ASiPassword()
 CString PdWizardEncoders::RecipePassword()
 {
     return PdWizardRoutinePassword(130);
+}
+CString PdWizardEncoders::TDPassword()
+{
+    return PdWizardRoutinePassword(1);
 }
 
 void PdWizardEncoders::FailAtRow(int nRow)
@@ -313,10 +321,10 @@ void PdWizardEncoders::PutRow(WORD& row, const ADDRESS_STRUCT& address, const CS
 }
 
 void PdWizardEncoders::PutBytes(WORD& row, const ADDRESS_STRUCT& address, const CByteArray& bytes,
-                                const CString* pComment)
+                                const CString* pComment, LITERAL_TYPE type)
 {
     WizCountRow();
-    WIZ_FRAME_CHECK(g_DBDataMgr.SetLine(m_Page, row, address, bytes, LITERAL_ASCII, pComment));
+    WIZ_FRAME_CHECK(g_DBDataMgr.SetLine(m_Page, row, address, bytes, type, pComment));
     ++row;
 }
 

@@ -11,6 +11,7 @@
 
 #include <Onlinegate/Onlinegate.h>
 #include <SoftPlc/CSoftController.h>
+#include <devoshost/DevosHost.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
 #include <mtransk/TranMemory.h>
@@ -305,6 +306,30 @@ TEST_F(QndosPath, TheDpDiagnosisOfAStationComesFromItsReplyData)
     EXPECT_EQ(SCP_close(handle), 0);
     EXPECT_EQ(SoftbusEntry(0, 3, nullptr), 0x44);
     EXPECT_EQ(SoftbusEntry(0, 5, nullptr), 0x44);
+}
+
+// Without drivers in the process, the transport's first open starts them.
+TEST(QndosHost, TheFirstOpenStartsTheDriversOfTheProcess)
+{
+    zeltest::ScopedRegistry registry;
+    KhRegSetDword(std::string(kServicesKey) + "sbus#01", "vmdid", kPcStation);
+    KhRegSetString(std::string(kLogDevicesPath) + "\\SOFTBUS", "Unit", u"sbus#01");
+    ASSERT_TRUE(IoGetDeviceInterfaces(kTransportInterfaceClass).empty());
+    CComPtr<ICommZelL4> hold;
+    CQndos* link = new CQndos();
+    hold = link;
+    sCOMMZel_AP_DATA record{};
+    std::strcpy(record.m_szName, "SOFTBUS");
+    record.m_eDeviceType = eCOMMZel_DEVICE_TYPE_SulvicCARD;
+    record.m_eProtocol = eCOMMZel_PROTOCOL_DPT;
+    record.m_nLocalAddr = kPcStation;
+    ASSERT_EQ(link->SCP_Open(&record), S_OK);
+    EXPECT_GE(link->OnlineHandle(), 0);
+    EXPECT_EQ(IoGetDeviceInterfaces(kTransportInterfaceClass).size(), 1u);
+    EXPECT_EQ(link->SCP_Close(), S_OK);
+    hold.Release();
+    DevosHostStop();
+    EXPECT_TRUE(IoGetDeviceInterfaces(kTransportInterfaceClass).empty());
 }
 
 } // namespace

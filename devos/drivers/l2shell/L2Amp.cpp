@@ -18,6 +18,8 @@ constexpr ULONG kHighDone = 16;
 constexpr ULONG kLowDone = 20;
 constexpr ULONG kReturned = 36;
 constexpr BYTE kHighestSap = 63;
+// The host's waiting list of the DP bus mode (a host-only list of the machine area).
+constexpr ULONG WaitingList(const L2Device*) { return 148 + 12 * kHighestSap; }
 
 volatile USHORT* Reg16(L2Device* device, ULONG offset)
 {
@@ -26,7 +28,6 @@ volatile USHORT* Reg16(L2Device* device, ULONG offset)
 
 void Write16(L2Device* device, ULONG offset, USHORT value) { WRITE_REGISTER_USHORT(Reg16(device, offset), value); }
 USHORT Read16(L2Device* device, ULONG offset) { return READ_REGISTER_USHORT(Reg16(device, offset)); }
-void Write8(L2Device* device, ULONG offset, BYTE value) { WRITE_REGISTER_UCHAR(device->control + offset, value); }
 
 void LockLists(L2Device* device)
 {
@@ -41,12 +42,6 @@ void UnlockLists(L2Device* device) { Write16(device, 12, 2); }
 
 USHORT Link(const L2Device* device, ULONG offset) { return Get16(device->memory, offset); }
 void SetLink(L2Device* device, ULONG offset, USHORT value) { Put16(device->memory, offset, value); }
-
-void InitHead(L2Device* device, ULONG head)
-{
-    SetLink(device, head, static_cast<USHORT>(head));
-    SetLink(device, head + 2, static_cast<USHORT>(head));
-}
 
 void Append(L2Device* device, ULONG head, ULONG element)
 {
@@ -104,51 +99,6 @@ void ToHost(L2Device* device, BYTE* block, ULONG field)
         Put32(block, field, address + HostViewBase(device));
 }
 
-void Layout(L2Device* device)
-{
-    for (ULONG head = 0; head <= 36; head += 4)
-        InitHead(device, head);
-    SetLink(device, 40, 0xFFFF);
-    SetLink(device, 42, 0xFFFF);
-    InitHead(device, 44);
-    for (ULONG word : {48u, 52u, 54u, 56u})
-        SetLink(device, word, static_cast<USHORT>(word));
-    InitHead(device, 60);
-    for (ULONG entry = 0; entry < kHighestSap + 3u; ++entry)
-    {
-        BYTE* sap = device->memory + 112 + entry * 12;
-        InitHead(device, 112 + entry * 12);
-        InitHead(device, 112 + entry * 12 + 4);
-        sap[8] = 0;
-        sap[9] = 127;
-        sap[10] = 0xFE;
-        sap[11] = 0;
-    }
-    InitHead(device, 148 + 12 * kHighestSap);
-    InitHead(device, 152 + 12 * kHighestSap);
-    device->amp.probeBlock = 324 + 12 * kHighestSap;
-}
-
-void ProgramChip(L2Device* device, const AmpBusParams& p, USHORT busMode)
-{
-    auto capped = [](USHORT value, USHORT add) { return static_cast<USHORT>(std::min<int>(value + add, 1023)); };
-    Write16(device, 0, busMode == 0x2000 ? static_cast<USHORT>(p.minSlaveInterval) : p.ttr);
-    Write16(device, 8, static_cast<USHORT>(128 + 64 + (p.stationKind == 0x30 ? 4 : 0) + busMode));
-    Write16(device, 12, 0xC200);
-    Write16(device, 14, 0);
-    Write16(device, 16, 0);
-    Write16(device, 18, p.tslot);
-    Write16(device, 20, capped(p.tid1, 5));
-    Write16(device, 22, capped(p.tid2, 2));
-    Write16(device, 24, capped(p.trdy, 2));
-    Write16(device, 26, amp_baud_divisor(p.baudIndex));
-    Write8(device, 28, p.ownAddress);
-    Write8(device, 29, kHighestSap);
-    Write8(device, 30, p.gap);
-    Write8(device, 33, p.tqui);
-    Write8(device, 34, p.highestAddress);
-    Write8(device, 38, static_cast<BYTE>(p.chipValue1 << 4 | (p.retries & 0x0F)));
-}
 } // namespace
 
 USHORT amp_baud_divisor(BYTE index)
@@ -157,7 +107,7 @@ USHORT amp_baud_divisor(BYTE index)
     return index < 12 ? kDivisor[index] : 0;
 }
 
-BYTE amp_check_bus_params(const AmpBusParams& p, BYTE allowedHighest, USHORT busMode)
+BYTE amp_check_bus_params(const amp_bus_params& p, BYTE allowedHighest, USHORT busMode)
 {
     if (p.tslot >= 0x4000)
         return 23;
@@ -193,7 +143,7 @@ BYTE amp_check_bus_params(const AmpBusParams& p, BYTE allowedHighest, USHORT bus
         return 23;
     if (busMode == 0x2000 && p.minSlaveInterval > 65406)
         return 28;
-    if (p.chipValue1 == 0 || p.chipValue1 > 15)
+    if (p.chip_value_1 == 0 || p.chip_value_1 > 15)
         return 30;
     if (p.retries > 15)
         return 31;
@@ -206,9 +156,9 @@ BYTE amp_check_bus_params(const AmpBusParams& p, BYTE allowedHighest, USHORT bus
     return 0;
 }
 
-AmpBusParams bus_params_of(const BusConfig& c)
+amp_bus_params bus_params_of(const BusConfig& c)
 {
-    AmpBusParams p;
+    amp_bus_params p;
     p.ownAddress = c.ts_adr;
     p.highestAddress = c.highest_adr;
     p.stationKind = c.act_station != 0 ? 0x30 : 0;
@@ -223,10 +173,88 @@ AmpBusParams bus_params_of(const BusConfig& c)
     p.inRing = c.cs_ctrl_in_ring;
     p.outOfRing = 0;
     p.reportLength = c.act_station != 0 ? c.time_report_send : 0;
-    p.chipValue1 = 2;
+    p.chip_value_1 = 2;
     p.retries = static_cast<BYTE>(c.retries);
     p.gap = c.tgap;
     return p;
+}
+
+namespace
+{
+// The machine's view of the device: its configuration, written before the instance opens.
+void FillInstance(L2Device* device)
+{
+    amp_instance& inst = device->amp;
+    inst.device = device;
+    inst.created = 1;
+    inst.allowedHighest = 126;
+    inst.segments1 = 1;
+    inst.segments2 = 1;
+    inst.eventBuffer = device->ampEvents.data();
+    inst.eventLength = static_cast<BYTE>(device->ampEvents.size());
+    inst.control = device->control;
+    inst.highestSap = kHighestSap;
+    inst.hostBase = HostViewBase(device);
+    inst.sharedBase = inst.hostBase;
+    inst.areaOffset = 0;
+    inst.mode_word_2 = 128;
+    inst.mode_word_5 = 64;
+    inst.mode_word_4 = device->config.subnet_typ == 1 ? 0x2000 : 0;
+    inst.respMaster = 0;
+}
+
+// Closes the device's machine channels that are open.
+void CloseMachineChannels(L2Device* device)
+{
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        if (!device->ampChannelOpen[kind])
+            continue;
+        amp_mgmt_record close;
+        close.code = L2_CLOSE_CHANNEL;
+        close.channel = device->ampChannel[kind];
+        amp_mgmt_request(&close);
+        device->ampChannelOpen[kind] = false;
+    }
+}
+
+void CloseInstance(L2Device* device)
+{
+    CloseMachineChannels(device);
+    amp_mgmt_record close;
+    close.code = AMP_CLOSE;
+    close.pointer1 = &device->amp;
+    amp_mgmt_request(&close);
+}
+
+// The machine's in-ring check needs the chip's interrupt work to notice a missing probe; a
+// chip that stops answering raises no interrupt, so the interface checks the probe from its
+// own timer thread instead, and the machine is given no check times of its own.
+amp_bus_params MachineParams(const BusConfig& config)
+{
+    amp_bus_params params = bus_params_of(config);
+    params.inRing = 0;
+    params.outOfRing = 0;
+    params.reportLength = 0;
+    return params;
+}
+} // namespace
+
+LONG set_machine_mode(L2Device* device, int mode)
+{
+    const amp_bus_params params = MachineParams(device->config);
+    amp_mgmt_record record;
+    record.code = AMP_START_STOP;
+    record.pointer1 = &device->amp;
+    record.parameter = mode == 1 ? 0x01 : 0x02;
+    record.pointer2 = mode == 1 ? const_cast<amp_bus_params*>(&params) : nullptr;
+    amp_mgmt_request(&record);
+    if (record.result != 0)
+    {
+        SBUS_TRACE(TRC_ERROR, kAmp, "set_machine_mode()", "result %u", record.result);
+        return static_cast<LONG>(L2_ERR_MACHINE_START);
+    }
+    return 0;
 }
 
 LONG device_start(L2Device* device)
@@ -234,32 +262,61 @@ LONG device_start(L2Device* device)
     if (device->memory == nullptr || device->control == nullptr)
         return static_cast<LONG>(L2_ERR_MACHINE_START);
     const USHORT busMode = device->config.subnet_typ == 1 ? 0x2000 : 0;
-    const AmpBusParams params = bus_params_of(device->config);
+    const amp_bus_params params = bus_params_of(device->config);
     const BYTE check = amp_check_bus_params(params, 126, busMode);
     if (check != 0)
     {
         SBUS_TRACE(TRC_ERROR, kAmp, "device_start()", "bus parameters refused: %u", check);
         return static_cast<LONG>(L2_ERR_MACHINE_START);
     }
-    // Open: card reset, chip version, layout of the machine area.
-    hw_reset(device);
-    device->amp.chipVersion = READ_REGISTER_UCHAR(device->control + 11);
-    LockLists(device);
-    Layout(device);
-    UnlockLists(device);
-    device->amp.opened = true;
+    block_global(1);
+    LONG result = 0;
+    try
+    {
+        FillInstance(device);
+        amp_mgmt_record open;
+        open.code = AMP_OPEN;
+        open.pointer1 = &device->amp;
+        amp_mgmt_request(&open);
+        if (open.result != 0)
+            result = static_cast<LONG>(L2_ERR_MACHINE_START);
+        for (int kind = 0; kind < 3 && result == 0; ++kind)
+        {
+            amp_mgmt_record channel;
+            channel.code = L2_OPEN_CHANNEL;
+            channel.parameter = static_cast<BYTE>(kind);
+            channel.pointer1 = reinterpret_cast<void*>(&user_callback);
+            channel.pointer2 = device;
+            amp_mgmt_request(&channel);
+            if (channel.openResult != 0)
+            {
+                CloseInstance(device);
+                result = static_cast<LONG>(L2_ERR_MACHINE_START);
+                break;
+            }
+            device->ampChannel[kind] = channel.result;
+            device->ampChannelOpen[kind] = true;
+        }
+        if (result == 0)
+        {
+            result = set_machine_mode(device, 1);
+            if (result != 0)
+                CloseInstance(device);
+        }
+    }
+    catch (const AmpError& error)
+    {
+        SBUS_TRACE(TRC_ERROR, kAmp, "device_start()", "machine error %d", error.number);
+        result = static_cast<LONG>(L2_ERR_MACHINE_START);
+    }
+    unblock_global(1);
+    if (result != 0)
+        return result;
     device->amp.ownAddress = params.ownAddress;
     device->amp.baudIndex = params.baudIndex;
-    // Start: program the bus parameters, enable the request bits of normal mode, go online.
-    ProgramChip(device, params, busMode);
-    device->amp.mask = 0xFFFF & 0x5011;
-    Write16(device, 6, 0x4FEE);
-    Write16(device, 2, device->amp.mask);
-    Write16(device, 10, 1);
-    device->amp.online = true;
     device->amp.probeOut = false;
     device->amp.probePeriod = params.stationKind == 0x30 ? params.inRing : 0;
-    device->deviceStarted = true;
+    device->device_started = true;
     if (device->amp.probePeriod != 0)
         drv_start_timer(device, 2, device->amp.probePeriod);
     if (device->config.send_config != 0 && device->report.state != 2)
@@ -270,18 +327,30 @@ LONG device_start(L2Device* device)
 LONG device_stop(L2Device* device)
 {
     drv_stop_timer(device, 2);
-    device->amp.online = false;
     device->amp.probeOut = false;
-    device->deviceStarted = false;
+    device->device_started = false;
     if (device->control == nullptr)
         return 0;
-    Write16(device, 2, 0xFFFF);
-    Write16(device, 10, 0x80);
-    for (int spin = 0; spin < 100000 && (Read16(device, 8) & 1) == 0; ++spin)
+    block_global(1);
+    LONG result = 0;
+    try
     {
+        // A failed card is not asked to stop: its machine instance is only let go.
+        if (device->l2_error_status != L2_ERR_CARD && device->amp.openedMark == AMP_MARK)
+            result = set_machine_mode(device, 2);
+        device->amp.online = false;
+        if (device->amp.openedMark == AMP_MARK)
+            CloseInstance(device);
     }
+    catch (const AmpError& error)
+    {
+        SBUS_TRACE(TRC_ERROR, kAmp, "device_stop()", "machine error %d", error.number);
+        result = static_cast<LONG>(L2_ERR_MACHINE_START);
+    }
+    unblock_global(1);
+    device->amp.online = false;
     device->amp.opened = false;
-    return 0;
+    return result;
 }
 
 ULONG amp_sap_entry_offset(L2Device* device, BYTE sap);
@@ -308,11 +377,73 @@ int amp_request(L2Device* device, ULONG block)
         UnlockLists(device);
         return 0;
     }
+    if (code == L2_FLC_REQUEST && ((b[APB_REQ_FC] & 0x8F) == 1 || (b[APB_REQ_FC] & 0x8F) == 5))
+    {
+        // A reply buffer of the SAP: the chip answers requests from other stations with it,
+        // a single reply (1) again and again, added replies (5) one each in turn.
+        const ULONG entry = amp_sap_entry_offset(device, b[APB_LSAP]);
+        const bool withData = (b[APB_RSP_ST] & 0x0F) != 0 && b[APB_RESP_LEN] != 0;
+        const bool empty = b[APB_RSP_ST] == 0 && b[APB_RESP_LEN] == 0 && device->amp.chipVersion >= 2;
+        BYTE status = 0;
+        if (entry == 0)
+            status = 11;
+        else if (device->memory[entry + 10] == 0xFE)
+            status = 6;
+        else if (!withData && !empty)
+            status = 11;
+        if (status != 0)
+        {
+            b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_CONFIRM);
+            b[APB_RSP_ST] = status;
+            return 1;
+        }
+        b[APB_OPCODE] = static_cast<BYTE>(b[APB_OPCODE] | 0x08);
+        b[APB_REQ_LEN] = 0;
+        b[APB_BYTE20] = 0;
+        ToChip(device, b, APB_RESP_BUF);
+        const ULONG replies = entry + 4;
+        LockLists(device);
+        if ((b[APB_REQ_FC] & 0x8F) == 1)
+        {
+            // A new single reply replaces the last one, which comes back as an indication.
+            const ULONG last = Link(device, replies + 2);
+            if (last != replies && (device->memory[last + APB_REQ_FC] & 0x8F) == 1 &&
+                (device->memory[last + APB_OPCODE] & 0x80) == 0)
+            {
+                Unlink(device, replies, last);
+                BYTE* old = device->memory + last;
+                old[APB_OPCODE] = static_cast<BYTE>((old[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_INDICATION);
+                old[APB_RSP_ST] = 0;
+                Append(device, kHighDone, last);
+                Write16(device, 4, 0x8000);
+            }
+        }
+        Append(device, replies, block);
+        UnlockLists(device);
+        return 0;
+    }
     if (code != L2_MAC_REQUEST_LOW && code != L2_MAC_REQUEST_HIGH)
     {
-        // Services of the chip that this build does not program: answered at once.
-        b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | ((code & 1) != 0 ? 0x07 : 0x06));
-        b[APB_RSP_ST] = 6;
+        // Services of the chip that this system does not offer are answered at once, each
+        // with its own confirmation code: poll requests (they need the per-station tables)
+        // with 0x1E, opcode 8 with 0x0E, the rest of the FLC services with 0x01.
+        BYTE reply = L2_FLC_CONFIRM;
+        BYTE status = 6;
+        if (code == 0x19 || code == 0x1B)
+        {
+            reply = 0x1E;
+            const BYTE fc = b[APB_REQ_FC] & 0x8F;
+            status = fc == 7 || fc == 8 || fc == 10 || fc == 14 || fc == 15 ? 11 : 6;
+        }
+        else if (code == 0x08)
+        {
+            reply = 0x0E;
+            status = 11;
+        }
+        else if (code != L2_FLC_REQUEST)
+            reply = static_cast<BYTE>((code & 1) != 0 ? L2_MAC_CONFIRM_HIGH : L2_MAC_CONFIRM_LOW);
+        b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | reply);
+        b[APB_RSP_ST] = status;
         return 1;
     }
     const BYTE service = b[APB_REQ_FC] & 0x8F;
@@ -324,6 +455,17 @@ int amp_request(L2Device* device, ULONG block)
     }
     ToChip(device, b, APB_RESP_BUF);
     ToChip(device, b, APB_REQ_BUF);
+    if (code == L2_MAC_REQUEST_LOW && device->amp.mode_word_4 == 0x2000)
+    {
+        // In the DP bus mode one low-priority request is in the chip at a time; the others
+        // wait in the host's list until its confirmation is drained.
+        if (device->amp.lowInChip)
+        {
+            Append(device, WaitingList(device), block);
+            return 0;
+        }
+        device->amp.lowInChip = true;
+    }
     LockLists(device);
     Append(device, code == L2_MAC_REQUEST_HIGH ? kHighSend : kLowSend, block);
     UnlockLists(device);
@@ -336,9 +478,12 @@ void amp_withdraw(L2Device* device, ULONG block)
     if (device->control == nullptr || device->memory == nullptr)
         return;
     LockLists(device);
-    std::vector<ULONG> heads = {kHighSend, kLowSend, kHighDone, kLowDone, kReturned};
+    std::vector<ULONG> heads = {kHighSend, kLowSend, kHighDone, kLowDone, kReturned, WaitingList(device)};
     for (ULONG entry = 0; entry < kHighestSap + 3u; ++entry)
-        heads.push_back(112 + entry * 12);
+    {
+        heads.push_back(112 + entry * 12);     // receive resources
+        heads.push_back(112 + entry * 12 + 4); // reply buffers
+    }
     for (ULONG head : heads)
     {
         if (InList(device, head, block) && (device->memory[block + APB_OPCODE] & 0x80) == 0)
@@ -381,6 +526,21 @@ namespace
 void Complete(L2Device* device, ULONG block)
 {
     BYTE* b = device->memory + block;
+    if ((b[APB_OPCODE] & L2_OPCODE_MASK) == L2_MAC_CONFIRM_LOW && device->amp.mode_word_4 == 0x2000)
+    {
+        const ULONG waiting = WaitingList(device);
+        const ULONG next = Link(device, waiting);
+        if (next == waiting)
+            device->amp.lowInChip = false;
+        else
+        {
+            Unlink(device, waiting, next);
+            LockLists(device);
+            Append(device, kLowSend, next);
+            UnlockLists(device);
+            Write16(device, 12, 0x10);
+        }
+    }
     ToHost(device, b, APB_RESP_BUF);
     ToHost(device, b, APB_REQ_BUF);
     if (block == device->amp.probeBlock)
@@ -393,13 +553,37 @@ void Complete(L2Device* device, ULONG block)
         device->liveEvent = true;
         return;
     }
-    user_callback(device, block);
+    // Delivered on the channel that handed the block over: its user id goes back into the
+    // block and its completion callback takes it.
+    BYTE last = 0;
+    amp_channel* table = amp_channel_table(&last);
+    const BYTE index = b[APB_HANDLE];
+    if (table == nullptr || index > last || table[index].inUse != AMP_IN_USE || table[index].callback == nullptr)
+        ampro_error(67, block);
+    b[APB_HANDLE] = table[index].userId;
+    table[index].callback(table[index].device, block);
 }
 
 void amp_interrupt(L2Device* device)
 {
+    // The stop that ends a deferred transition, a running baud-rate search and the timer
+    // events posted to the machine come first; a search takes all of the interrupt work.
+    if (device->amp.openedMark == AMP_MARK)
+    {
+        amp_serve_events(&device->amp);
+        if (device->amp.searchState != 0)
+            return;
+    }
     const USHORT request = Read16(device, 6);
-    // Status events and returned blocks need nothing from this build but their acknowledgement.
+    // A change of the station list, unless the chip says it is not to be reported.
+    if ((request & 0x80) != 0 && (Read16(device, 8) & 4) == 0 && device->lasTrigger)
+    {
+        device->lasTrigger = false;
+        device->lasChanged = true;
+    }
+    if (device->amp.openedMark == AMP_MARK)
+        amp_status_events(&device->amp, request);
+    // Returned blocks and the rest need nothing here but their acknowledgement.
     if ((request & 0x7FFF) != 0)
         Write16(device, 6, request & 0x7FFF);
     for (int budget = 0; budget < 0xFFFF; ++budget)
@@ -429,16 +613,64 @@ void l2_int_handler(L2Device* device)
     if (device->softwareIntEnable == 0)
         return;
     const LONG monitor = device->hwMonitorState;
-    if (monitor == 3 || monitor == 7 || monitor == 9 || device->control == nullptr)
-        return;
-    for (int pass = 0; pass < 64 && Read16(device, 6) != 0; ++pass)
+    if (monitor == 3)
     {
-        if (card_failed(device))
+        // Waiting for the bus parameters: the interrupt says a frame was heard.
+        bus_param_frame_received(device);
+        return;
+    }
+    if (monitor == 7 || monitor == 9 || device->control == nullptr)
+        return;
+    device->amp.shortCircuit = 0;
+    try
+    {
+        for (int pass = 0; pass < 64 && Read16(device, 6) != 0; ++pass)
         {
-            error_handler(device, L2_ERR_CARD);
-            return;
+            if (card_failed(device))
+            {
+                error_handler(device, L2_ERR_CARD);
+                return;
+            }
+            amp_interrupt(device);
         }
-        amp_interrupt(device);
+    }
+    catch (const AmpError&)
+    {
+        error_handler(device, L2_ERR_MACHINE);
+        return;
+    }
+    // What the machine reported during the run: a short circuit, a changed station list,
+    // MAC events. The device is stopped for the gravest of them.
+    ULONG reason = 0;
+    if (device->amp.shortCircuit != 0)
+    {
+        device->amp.shortCircuit = 0;
+        reason = L2_ERR_BUS_FAULT;
+    }
+    if (device->lasChanged)
+    {
+        device->lasChanged = false;
+        const ULONG result = las_event(device);
+        if (reason == 0)
+            reason = result;
+    }
+    BYTE codes[16];
+    const BYTE count = event_provide(device, codes, sizeof codes);
+    if (count != 0)
+    {
+        const ULONG result = mac_event(device, codes, count, false);
+        if (result == L2_ERR_NO_RING || result == L2_ERR_OWN_ADDRESS || result == L2_ERR_BUS_FAULT ||
+            (result == L2_ERR_ALONE && reason == 0))
+            reason = result;
+    }
+    if (reason != 0)
+    {
+        const ULONG status = device->l2_online_status;
+        if (status == 1 || status == 4 || status == 5)
+            drv_stop(device, reason);
+        else if (status == 3)
+            set_l2_status(device, reason, 7);
+        return;
     }
     if (device->liveEvent)
     {
@@ -475,18 +707,60 @@ void amp_supervise(L2Device* device)
 
 void amp_listen(L2Device* device, BYTE baudIndex, bool on)
 {
-    if (device->control == nullptr)
+    if (device->control == nullptr || device->memory == nullptr)
         return;
-    if (!on)
+    try
     {
-        Write16(device, 10, 0x80);
-        return;
+        if (!on)
+        {
+            // Listen off, then the instance closes: the next start opens it afresh.
+            if (device->amp.openedMark != AMP_MARK)
+                return;
+            amp_mgmt_record listen;
+            listen.code = AMP_LISTEN;
+            listen.pointer1 = &device->amp;
+            amp_mgmt_request(&listen);
+            amp_mgmt_record close;
+            close.code = AMP_CLOSE;
+            close.pointer1 = &device->amp;
+            amp_mgmt_request(&close);
+            return;
+        }
+        FillInstance(device);
+        device->amp.params = bus_params_of(device->config);
+        if (device->amp.openedMark != AMP_MARK)
+        {
+            amp_mgmt_record open;
+            open.code = AMP_OPEN;
+            open.pointer1 = &device->amp;
+            amp_mgmt_request(&open);
+            if (open.result != 0)
+                return;
+        }
+        // The listen block: the rate, open address filters, the slot time and the monitor's
+        // first receive buffer.
+        std::array<BYTE, 55> block{};
+        block[0] = baudIndex;
+        block[5] = block[6] = block[7] = block[8] = 127;
+        for (ULONG word : {2u, 5u, 8u, 11u})
+            Put16(block.data(), 10 + 2 * word, 0xFFFF);
+        Put16(block.data(), 34, 2047);
+        Put16(block.data(), 37, 0xFFFF);
+        Put16(block.data(), 39, 260);
+        Put16(block.data(), 41, device->config.tslot);
+        Put32(block.data(), 43, L2_MONITOR_RECORD_A);
+        Put32(block.data(), 47, 0);
+        amp_mgmt_record listen;
+        listen.code = AMP_LISTEN;
+        listen.parameter = 1;
+        listen.pointer1 = &device->amp;
+        listen.pointer2 = block.data();
+        amp_mgmt_request(&listen);
     }
-    Write16(device, 2, 0x7FFF);
-    Write16(device, 26, amp_baud_divisor(baudIndex));
-    Write8(device, 28, device->config.ts_adr);
-    Write16(device, 10, 0x201);
-    Write16(device, 10, 0x400);
+    catch (const AmpError& error)
+    {
+        SBUS_TRACE(TRC_ERROR, kAmp, "amp_listen()", "machine error %d", error.number);
+    }
 }
 } // namespace l2
 
@@ -603,6 +877,48 @@ BYTE amp_mode_bit(L2Device* device, bool set)
     return 0;
 }
 
+BYTE amp_response_bound(L2Device* device, USHORT value)
+{
+    if (value <= 10 || value >= 1024)
+        return 11;
+    amp_instance& inst = device->amp;
+    if (inst.openedMark != AMP_MARK || !inst.online || inst.params.stationKind != 0)
+        return 6;
+    inst.params.trdy = static_cast<USHORT>(std::min(value + 2, 1023));
+    Write16(device, 24, inst.params.trdy);
+    return 0;
+}
+
+BYTE amp_dp_service(L2Device* device, BYTE svc, const BYTE* apb)
+{
+    amp_instance& inst = device->amp;
+    if (inst.mode_word_4 != 0x2000)
+        return 11;
+    switch (svc)
+    {
+    case 17:
+    case 18: {
+        const bool on = svc == 17;
+        if ((inst.status14 != 0) == on)
+            return 11;
+        inst.status14 = on ? 1 : 0;
+        if (on)
+        {
+            Write16(device, 6, 0x4000);
+            inst.mask &= static_cast<USHORT>(~0x4000);
+        }
+        else
+            inst.mask |= 0x4000;
+        Write16(device, 2, inst.mask);
+        return 0;
+    }
+    default:
+        // Prepared poll blocks need the per-station tables, which this system has not.
+        (void)apb;
+        return 11;
+    }
+}
+
 BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue)
 {
     LockLists(device);
@@ -613,4 +929,83 @@ BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue)
     Write16(device, 12, 0x10);
     return 0;
 }
+
+// --- The driver's own requests to the machine -------------------------------------------------
+
+BYTE sap_activate(L2Device* device, const SapEntry& entry)
+{
+    try
+    {
+        return amp_sap_activate(device, entry.sap, entry.bytes, entry.kind != 0);
+    }
+    catch (const AmpError&)
+    {
+        error_handler(device, L2_ERR_MACHINE);
+        return 0x0B;
+    }
+}
+
+ULONG sap_deactivate(L2Device* device, const SapEntry& entry)
+{
+    sap_withdraw_indications(device, entry.sap);
+    sap_withdraw_replies(device, entry.sap);
+    const ULONG status = device->l2_online_status;
+    if (status == 1 || status == 3 || status == 5)
+        amp_sap_deactivate(device, entry.sap);
+    return 0;
+}
+
+ULONG sap_withdraw_indications(L2Device* device, BYTE sap)
+{
+    const ULONG status = device->l2_online_status;
+    if (status != 1 && status != 3 && status != 5)
+        return device->l2_error_status;
+    // Every receive resource lent on the SAP comes back from the chip, withdrawn.
+    for (Iop& iop : device->elements)
+    {
+        if (!iop.inUse || iop.queued || iop.exch == 0 || (iop.opcode & L2_OPCODE_MASK) != L2_FLC_REQUEST ||
+            (iop.req_fc & 0x8F) % 4 != 0)
+            continue;
+        BYTE* exch = device->memory + iop.exch;
+        if (exch[APB_LSAP] != sap)
+            continue;
+        flc_withdraw(device, &iop);
+    }
+    return 0;
+}
+
+ULONG sap_withdraw_replies(L2Device* device, BYTE sap)
+{
+    const ULONG status = device->l2_online_status;
+    if (status != 1 && status != 3 && status != 5)
+        return device->l2_error_status;
+    for (Iop& iop : device->elements)
+    {
+        if (iop.inUse && !iop.queued && iop.exch != 0 && (iop.opcode & L2_OPCODE_MASK) == L2_FLC_REQUEST &&
+            (iop.req_fc & 0x8F) % 4 == 1 && device->memory[iop.exch + APB_LSAP] == sap)
+            flc_withdraw_reply(device, &iop);
+    }
+    return 0;
+}
+
+ULONG exchange_withdraw(L2Device* device, ULONG exch)
+{
+    amp_withdraw(device, exch);
+    return 0;
+}
+
+BYTE event_provide(L2Device* device, BYTE* block, BYTE length)
+{
+    BYTE count = 0;
+    for (USHORT i = 0; i < device->amp.eventRead && count < length; ++i)
+    {
+        // The reason of the driver's own start or stop is no bus event.
+        if (device->ampEvents[i] != 0x21)
+            block[count++] = device->ampEvents[i];
+    }
+    device->amp.eventRead = 0;
+    return count;
+}
+
+void las_trigger_provide(L2Device* device) { device->lasTrigger = true; }
 } // namespace l2

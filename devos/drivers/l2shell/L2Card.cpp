@@ -5,6 +5,8 @@
 
 #include <ktrace/KTrace.h>
 
+#include <algorithm>
+
 namespace l2
 {
 namespace
@@ -98,27 +100,6 @@ void ListenStop(L2Device* device)
     block_global(1);
     amp_listen(device, device->searchIndex, false);
     unblock_global(1);
-}
-
-void BaudFound(L2Device* device, ULONG record)
-{
-    device->hwMonitorState = 0;
-    ListenStop(device);
-    device->config.baudrate = baud_index_to_code(device->searchIndex);
-    device->report.bytes[9] = static_cast<BYTE>(device->config.baudrate);
-    device->report.state = 1;
-    // The station heard is the result of the search before going online.
-    device->searchStatus = 0;
-    device->searchAddress = MemByte(device, record + 9);
-    const BYTE length = MemByte(device, record + 6);
-    const BYTE fc = MemByte(device, record + 11);
-    device->searchType = (length == 3 || (fc & 0x40) != 0) ? 0x30 : (fc & 0x30);
-    if (device->config.soft_entry == 1)
-    {
-        drv_start(device);
-        return;
-    }
-    set_l2_status(device, 0, 8);
 }
 
 void NextBaud(L2Device* device)
@@ -295,16 +276,56 @@ LONG hw_power_up(L2Device* device)
     return check_dpram(device, 0x40000);
 }
 
+USHORT hw_map_windows(L2Device* device)
+{
+    Pldi* pldi = device->pldi;
+    device->memory = map_address(device, pldi->memory, 0x40000);
+    device->control = map_address(device, pldi->control, 64);
+    device->hwControl = map_address(device, pldi->hwControl, 1);
+    device->bridge = map_address(device, pldi->bridge, 128);
+    device->registers = map_address(device, pldi->registers, 256);
+    const bool mapped = pldi->cardBus ? device->registers != nullptr : device->bridge != nullptr;
+    if (device->memory == nullptr || !mapped || device->control == nullptr)
+        return 0xFFFE;
+    return static_cast<USHORT>(CardAddress(device, 0) >> 4);
+}
+
+BYTE* memory_base(L2Device* device) { return device->memory; }
+
+ULONG led_register_write(volatile USHORT* led, bool enabled, USHORT value)
+{
+    if (!enabled || led == nullptr)
+        return L2_ERR_CARD;
+    WRITE_REGISTER_USHORT(led, value);
+    return 0;
+}
+
+void hw_wait_idle(L2Device* device)
+{
+    // Bounded by timer 5: its expiry sets the live-list mode.
+    drv_start_timer(device, 5, 0);
+    device->liveMode = 0;
+    for (;;)
+    {
+        if (device->memory == nullptr || card_failed(device))
+            break;
+        const USHORT status = READ_REGISTER_USHORT(reinterpret_cast<volatile USHORT*>(device->control + 8));
+        if ((status & 0x09) != 0 || device->liveMode != 0)
+        {
+            hw_reset(device);
+            break;
+        }
+    }
+    if (device->liveMode == 0)
+        drv_stop_timer(device, 5);
+    else
+        device->liveMode = 0;
+}
+
 LONG hw_start_card(L2Device* device)
 {
     Pldi* pldi = device->pldi;
-    device->memory = pldi->memory;
-    device->bridge = pldi->bridge;
-    device->control = pldi->control;
-    device->hwControl = pldi->hwControl;
-    device->registers = pldi->registers;
-    const bool mapped = pldi->cardBus ? device->registers != nullptr : device->bridge != nullptr;
-    if (device->memory == nullptr || !mapped || device->control == nullptr)
+    if (hw_map_windows(device) == 0xFFFE)
     {
         if (pldi->cardBus && device->registers != nullptr)
             SetControl(device, 0, 1);
@@ -327,15 +348,24 @@ void hw_power_down(L2Device* device)
         return;
     int_disable(device);
     device->softwareIntEnable = 0;
+    const ULONG remembered = device->l2_online_status;
     device->l2_online_status = 6;
     uninit_handler(device);
     drv_stop_timer(device, 8);
     if (device->l2_error_status != L2_ERR_CARD)
     {
         mask_card_interrupt(device);
-        hw_reset(device);
+        if (device->busStartConfirmed && remembered == 1)
+        {
+            // A station in the ring first lets the card finish its work on the bus.
+            device->l2_online_status = 1;
+            hw_wait_idle(device);
+            device->l2_online_status = 6;
+        }
+        else
+            hw_reset(device);
     }
-    if (device->deviceStarted)
+    if (device->device_started)
         device_stop(device);
     if (device->pldi->cardBus && device->registers != nullptr && device->l2_error_status != L2_ERR_CARD)
     {
@@ -440,7 +470,34 @@ void hw_mon_poll(L2Device* device)
             continue;
         if (device->hwMonitorState == 1 && MemByte(device, record + 6) >= 3)
         {
-            BaudFound(device, record);
+            drv_baud_end(device);
+            return;
+        }
+        if (device->hwMonitorState == 4 && MemByte(device, record + 6) >= 3)
+        {
+            device->hwMonitorState = 5;
+            station_search_end(device, record);
+            return;
+        }
+        const bool own = (MemByte(device, record + 9) & 0x7F) == device->config.ts_adr;
+        if (device->hwMonitorState == 7)
+        {
+            if (own)
+            {
+                own_address_check_end(device, L2_ERR_OWN_ADDRESS);
+                return;
+            }
+            if (MemByte(device, record + 6) == 6)
+            {
+                // Traffic on the bus: the second phase listens a little longer.
+                device->hwMonitorState = 9;
+                device->monitorCount = device->secondPhaseCount;
+            }
+            continue;
+        }
+        if (device->hwMonitorState == 9)
+        {
+            own_address_check_end(device, own ? L2_ERR_OWN_ADDRESS : 0);
             return;
         }
     }
@@ -451,8 +508,348 @@ void hw_mon_poll(L2Device* device)
         if (device->hwMonitorState == 0)
             return;
     }
+    if (device->monitorCount <= 0 && (device->hwMonitorState == 7 || device->hwMonitorState == 9))
+    {
+        own_address_check_end(device, device->hwMonitorState == 7 ? L2_ERR_NO_RING : 0);
+        return;
+    }
+    if (device->monitorCount <= 0 && device->hwMonitorState == 4)
+    {
+        device->hwMonitorState = 6;
+        station_search_end(device, kRecordB);
+        return;
+    }
     if (device->hwMonitorState != 0)
         drv_start_timer(device, 4, 0);
+}
+
+void drv_baud_end(L2Device* device)
+{
+    device->hwMonitorState = 0;
+    ListenStop(device);
+    device->config.baudrate = baud_index_to_code(device->searchIndex);
+    device->report.bytes[9] = static_cast<BYTE>(device->config.baudrate);
+    device->report.state = 1;
+    if (device->config.soft_entry == 2 || device->config.soft_entry == 3)
+    {
+        // The bus parameters are taken from the frames other stations send.
+        device->hwMonitorState = 3;
+        if (bus_param_listen(device, true) != 0)
+            set_l2_status(device, static_cast<ULONG>(L2_ERR_MACHINE_START), 7);
+        return;
+    }
+    if (device->config.check_own_addr == 1)
+    {
+        if (own_address_check_start(device) != 0)
+            set_l2_status(device, L2_ERR_MACHINE, 7);
+        return;
+    }
+    if (device->config.soft_entry == 1)
+    {
+        // The station goes online: first a listen phase at the rate found names a station.
+        if (const LONG error = hw_monitor_start(device); error != 0)
+            set_l2_status(device, static_cast<ULONG>(error), 7);
+        return;
+    }
+    set_l2_status(device, 0, 8);
+}
+
+LONG own_address_check_start(L2Device* device)
+{
+    const ULONG t = device->config.start_timeout;
+    ULONG first = 0;
+    LONG second = 0;
+    switch (device->config.baudrate)
+    {
+    case 0:
+        first = t * 10250;
+        second = 171;
+        break;
+    case 1:
+        first = t * 5166;
+        second = 86;
+        break;
+    case 2:
+        first = t * 1066;
+        second = 18;
+        break;
+    case 3:
+        first = t * 574;
+        second = 9;
+        break;
+    case 4:
+        first = t * 246;
+        second = 4;
+        break;
+    case 7:
+        first = t * 82;
+        second = 2;
+        break;
+    case 8:
+    case 10:
+    case 11:
+        first = t * 82;
+        second = 1;
+        break;
+    case 12:
+        first = t * 2214;
+        second = 36;
+        break;
+    default:
+        return static_cast<LONG>(L2_ERR_MACHINE_START);
+    }
+    device->monitorCount = static_cast<LONG>(first + 300);
+    device->secondPhaseCount = second;
+    ListenStart(device);
+    device->hwMonitorState = 7;
+    device->softwareIntEnable = 1;
+    int_enable(device);
+    hw_mon_poll(device);
+    return 0;
+}
+
+void own_address_check_end(L2Device* device, ULONG error)
+{
+    if (device->interruptEnableCount > 0)
+        int_disable(device);
+    device->softwareIntEnable = 0;
+    device->hwMonitorState = 0;
+    ListenStop(device);
+    if (error != 0)
+    {
+        set_l2_status(device, error, 7);
+        return;
+    }
+    if (device->config.soft_entry != 2 && device->config.soft_entry != 4)
+    {
+        if (const LONG failed = hw_monitor_start(device); failed != 0)
+            set_l2_status(device, static_cast<ULONG>(failed), 7);
+        return;
+    }
+    set_l2_status(device, 0, 8);
+}
+
+namespace
+{
+USHORT Big16(const BYTE* p) { return static_cast<USHORT>(p[0] << 8 | p[1]); }
+ULONG Big32(const BYTE* p)
+{
+    return static_cast<ULONG>(p[0]) << 24 | static_cast<ULONG>(p[1]) << 16 | static_cast<ULONG>(p[2]) << 8 | p[3];
+}
+
+// A block of type 1: the bus parameters, into the configuration and the report's first part.
+void TakeBusParameters(L2Device* device, const BYTE* b)
+{
+    BusConfig& c = device->config;
+    auto& r = device->report.bytes;
+    r[2] = b[0];
+    r[3] = b[1];
+    Put16(r.data(), 4, Big16(b + 2));
+    r[6] = b[4];
+    r[7] = b[5];
+    Put16(r.data(), 10, Big16(b + 8));
+    Put16(r.data(), 12, Big16(b + 10));
+    Put16(r.data(), 14, Big16(b + 12));
+    r[16] = b[14];
+    r[17] = b[15];
+    Put32(r.data(), 18, Big32(b + 16));
+    for (ULONG i = 20; i <= 23; ++i)
+        r[i + 2] = b[i];
+    Put16(r.data(), 26, Big16(b + 24));
+    Put16(r.data(), 28, Big16(b + 26));
+    Put16(r.data(), 30, Big16(b + 28));
+    c.tslot = Big16(b + 8);
+    c.tqui = b[14];
+    const ULONG setup = b[15];
+    const ULONG u = c.tqui + 2 * setup + 35;
+    const ULONG first = Big16(b + 10);
+    const ULONG second = Big16(b + 12);
+    const ULONG tid1 = std::clamp<ULONG>(std::max(first, u), 37, 1023);
+    c.tid1 = static_cast<USHORT>(tid1);
+    c.tid2 = static_cast<USHORT>(std::min<ULONG>(std::max({second, u, tid1}), 1023));
+    const ULONG trdy = first < 1 || first - 1 < c.tqui + 1u ? c.tqui + 1u : first - 1;
+    c.trdy = static_cast<USHORT>(std::clamp<ULONG>(trdy, 11, 1023));
+    c.ttr = Big32(b + 16) / 256;
+    c.tgap = b[20];
+    c.highest_adr = b[21];
+    c.retries = b[22];
+    c.retries_token = b[23];
+    c.cs_ctrl_in_ring = Big16(b + 24);
+    c.cs_ctrl_out_of_ring = Big16(b + 26);
+    c.time_report_send = Big16(b + 28);
+    device->report.state = 2;
+}
+
+// A block of type 2: the cycle parameters, into the report's second part.
+void TakeCycleParameters(L2Device* device, const BYTE* b)
+{
+    auto& r = device->report.bytes;
+    r[32] = b[0];
+    r[33] = b[1];
+    Put16(r.data(), 34, Big16(b + 2));
+    Put32(r.data(), 36, Big32(b + 4));
+    Put16(r.data(), 40, Big16(b + 8));
+    Put32(r.data(), 42, Big32(b + 10));
+    Put16(r.data(), 46, Big16(b + 14));
+    for (ULONG i = 16; i <= 21; ++i)
+        r[i + 32] = b[i];
+    Put32(r.data(), 54, Big32(b + 22));
+    r[58] = b[26];
+    r[59] = b[27];
+    device->config.min_slave_intervall = static_cast<USHORT>(std::min<ULONG>(Big32(b + 4) / 256, 0xFFFF));
+}
+} // namespace
+
+bool parse_bus_param_frame(L2Device* device, const BYTE* data, ULONG length)
+{
+    // The format version must be 1, big-endian.
+    if (length < 4 || data[2] != 0x00 || data[3] != 0x01)
+        return false;
+    auto& r = device->report.bytes;
+    bool taken = false;
+    ULONG at = 4;
+    for (bool pass = true; pass && at < length;)
+    {
+        pass = false;
+        for (BYTE type : {1, 2})
+        {
+            if (at + 4 > length || data[at + 1] != type)
+                continue;
+            const ULONG size = data[at];
+            const ULONG need = type == 1 ? 30u : 28u;
+            if (size < need || at + size > length || data[at + 3] == 0)
+            {
+                pass = false; // a refused block ends the parsing
+                at = length;
+                break;
+            }
+            if (type == 1)
+                TakeBusParameters(device, data + at);
+            else
+                TakeCycleParameters(device, data + at);
+            at += size;
+            taken = true;
+            pass = true;
+        }
+    }
+    if (taken)
+    {
+        r[0] = data[0];
+        r[1] = data[1];
+    }
+    return taken;
+}
+
+LONG bus_param_listen(L2Device* device, bool startTimer)
+{
+    if (device->memory == nullptr || device->hwMonitorState != 3)
+        return static_cast<LONG>(L2_ERR_MACHINE_START);
+    if (startTimer)
+        drv_start_timer(device, 6, 0);
+    ListenStart(device);
+    if (device->hwMonitorState != 3)
+    {
+        if (startTimer)
+            drv_stop_timer(device, 6);
+        device->hwMonitorState = 0;
+        return static_cast<LONG>(L2_ERR_MACHINE_START);
+    }
+    device->softwareIntEnable = 1;
+    int_enable(device);
+    return 0;
+}
+
+void bus_param_frame_received(L2Device* device)
+{
+    if (device->interruptEnableCount > 0)
+        int_disable(device);
+    device->softwareIntEnable = 0;
+    ListenStop(device);
+    bool accepted = false;
+    for (ULONG record : {kRecordB, kRecordA})
+    {
+        const BYTE length = MemByte(device, record + 6);
+        if (accepted || length != MemByte(device, record + 8) || length < 3 || MemByte(device, record + 7) > 7 ||
+            MemByte(device, record + 12) != 62 || MemByte(device, record + 13) != 63 || length < 6)
+            continue;
+        BYTE frame[260];
+        const ULONG size = length - 6u;
+        for (ULONG i = 0; i < size && i < sizeof frame; ++i)
+            frame[i] = MemByte(device, record + 14 + i);
+        accepted = parse_bus_param_frame(device, frame, size);
+    }
+    if (accepted)
+    {
+        drv_stop_timer(device, 6);
+        device->hwMonitorState = 0;
+        if (device->config.check_own_addr == 1)
+        {
+            if (own_address_check_start(device) != 0)
+                set_l2_status(device, L2_ERR_MACHINE, 7);
+        }
+        else if (device->config.soft_entry == 3)
+        {
+            if (const LONG error = hw_monitor_start(device); error != 0)
+                set_l2_status(device, static_cast<ULONG>(error), 7);
+        }
+        else
+            set_l2_status(device, 0, 8);
+        return;
+    }
+    if (device->hwMonitorState == 3 && bus_param_listen(device, false) == 0)
+        return;
+    drv_stop_timer(device, 6);
+    device->hwMonitorState = 0;
+    if (device->config.soft_entry == 3)
+        set_l2_status(device, L2_ERR_NO_BUS_PARAMS, 7);
+    else
+        set_l2_status(device, 0, 8);
+}
+
+void bus_param_timeout(L2Device* device)
+{
+    if (device->hwMonitorState != 3)
+        return;
+    device->hwMonitorState = 0;
+    bus_param_frame_received(device);
+}
+
+LONG hw_monitor_start(L2Device* device)
+{
+    if (device->memory == nullptr)
+        return 0;
+    device->hwMonitorState = 4;
+    device->monitorCount = ListenCount(device->searchIndex);
+    ListenStart(device);
+    if (device->memory == nullptr)
+        return 0;
+    if (device->hwControl != nullptr)
+        WRITE_REGISTER_UCHAR(device->hwControl, static_cast<UCHAR>(READ_REGISTER_UCHAR(device->hwControl) | 1));
+    hw_delay(500);
+    ArmMonitor(device);
+    hw_mon_poll(device);
+    return 0;
+}
+
+LONG station_search_end(L2Device* device, ULONG record)
+{
+    if (device->hwControl != nullptr)
+        WRITE_REGISTER_UCHAR(device->hwControl, static_cast<UCHAR>(READ_REGISTER_UCHAR(device->hwControl) & ~1));
+    ListenStop(device);
+    if (device->hwMonitorState == 5)
+    {
+        // The station heard is the result of the search before going online.
+        device->searchStatus = 0;
+        device->searchAddress = MemByte(device, record + 9);
+        const BYTE length = MemByte(device, record + 6);
+        const BYTE fc = MemByte(device, record + 11);
+        device->searchType = (length == 3 || (fc & 0x40) != 0) ? 0x30 : (fc & 0x30);
+    }
+    else
+        device->searchStatus = 17;
+    device->hwMonitorState = 0;
+    drv_start(device);
+    return 0;
 }
 
 void reset_station_report(L2Device* device)

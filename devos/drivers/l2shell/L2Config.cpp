@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
-#include <optional>
+#include <algorithm>
 
 namespace l2
 {
@@ -153,15 +153,9 @@ ULONGLONG Decimal(const std::string& word)
     return value;
 }
 
-std::string Lower(std::string word)
-{
-    for (char& c : word)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return word;
-}
+// The path of the logical device whose values are being read; kept by the key check for the
+// reads that follow it (under configuration mutex 0).
+std::string g_registryPath;
 
 std::string KeyOf(const std::u16string& logicalDevice)
 {
@@ -181,28 +175,114 @@ std::string KeyOf(const std::u16string& logicalDevice)
 }
 } // namespace
 
+int log_device_key_exists(const std::u16string& logicalDevice)
+{
+    g_registryPath = KeyOf(logicalDevice);
+    return !g_registryPath.empty() && KhRegKeyExists(g_registryPath) ? 0 : 1;
+}
+
+int read_registry(const char* valueName, char* buffer, ULONG size)
+{
+    if (buffer == nullptr || size == 0)
+        return 2;
+    std::memset(buffer, 0, size);
+    std::u16string text;
+    if (g_registryPath.empty() || !NT_SUCCESS(KhRegQueryString(g_registryPath, valueName, &text)))
+        return 1;
+    // A value holds at most 256 wide characters; others than ASCII do not convert.
+    if (text.size() > 256)
+        text.resize(256);
+    std::string ansi;
+    for (char16_t c : text)
+    {
+        if (c == 0)
+            break;
+        ansi.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    }
+    if (ansi.empty())
+        return 1;
+    std::memcpy(buffer, ansi.data(), std::min<std::size_t>(ansi.size(), size - 1));
+    return 0;
+}
+
+void close_registry() { g_registryPath.clear(); }
+
+ULONGLONG drv_atoi(const char* text)
+{
+    return Decimal(text != nullptr ? std::string(text) : std::string());
+}
+
+int drv_strcmp(const char* a, const char* b)
+{
+    for (;; ++a, ++b)
+    {
+        const char ca = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
+        const char cb = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (ca == 0)
+            return 0;
+    }
+}
+
+ULONG drv_memcpy(void* destination, const void* source, ULONG count)
+{
+    std::memcpy(destination, source, count);
+    return count;
+}
+
+int drv_memcmp(const void* a, const void* b, ULONG count) { return std::memcmp(a, b, count) == 0 ? 0 : -1; }
+
+int eval_config_keywords(const char* word, const char* valueName, ULONG* value)
+{
+    for (const ConfigValue& entry : Table())
+    {
+        if (std::strcmp(entry.name, valueName) != 0)
+            continue;
+        for (const Keyword& keyword : entry.words)
+        {
+            if (drv_strcmp(word, keyword.word) == 0)
+            {
+                *value = keyword.value;
+                return 0;
+            }
+        }
+        return 1;
+    }
+    return 1;
+}
+
 int read_config(const std::u16string& logicalDevice, BusConfig* config)
 {
     block_global(0);
     *config = BusConfig{};
-    const std::string key = KeyOf(logicalDevice);
-    if (key.empty() || !KhRegKeyExists(key))
+    if (log_device_key_exists(logicalDevice) != 0)
     {
+        close_registry();
         unblock_global(0);
         return 1;
     }
     int result = 0;
     for (const ConfigValue& value : Table())
     {
-        std::u16string text;
-        if (!NT_SUCCESS(KhRegQueryString(key, value.name, &text)))
-            continue; // missing: keeps the default
-        const std::string word = FirstWord(text);
+        char text[257];
+        const int read = read_registry(value.name, text, sizeof text);
+        if (read == 1)
+            continue; // missing or empty: keeps the default
+        if (read != 0)
+        {
+            result = 1;
+            break;
+        }
+        std::u16string wide;
+        for (const char* c = text; *c != 0; ++c)
+            wide.push_back(static_cast<char16_t>(static_cast<BYTE>(*c)));
+        const std::string word = FirstWord(wide);
         if (word.empty() || value.kind == Kind::Ignore)
             continue;
         if (value.kind == Kind::Number)
         {
-            ULONGLONG number = Decimal(word);
+            ULONGLONG number = drv_atoi(word.c_str());
             const std::string name = value.name;
             if (name == "baudrate" && number == 12)
             {
@@ -217,22 +297,17 @@ int read_config(const std::u16string& logicalDevice, BusConfig* config)
             Store(config, value, static_cast<ULONG>(number));
             continue;
         }
-        const std::string lower = Lower(word);
-        std::optional<ULONG> found;
-        for (const Keyword& keyword : value.words)
-        {
-            if (lower == keyword.word)
-                found = keyword.value;
-        }
-        if (!found)
+        ULONG found = 0;
+        if (eval_config_keywords(word.c_str(), value.name, &found) != 0)
         {
             result = 1;
             break;
         }
-        Store(config, value, *found);
+        Store(config, value, found);
     }
     if (result == 0 && config->check_own_addr == 1 && config->soft_entry == 0)
         result = 1;
+    close_registry();
     unblock_global(0);
     return result;
 }
@@ -265,8 +340,8 @@ int compare_config(const BusConfig& running, const std::u16string& logicalDevice
             break; // the run ends after soft_entry and ttr
         if (value.kind == Kind::Ignore)
             continue;
-        std::memcpy(reinterpret_cast<BYTE*>(&compared) + value.offset,
-                    reinterpret_cast<const BYTE*>(&fresh) + value.offset, static_cast<std::size_t>(value.width));
+        drv_memcpy(reinterpret_cast<BYTE*>(&compared) + value.offset,
+                   reinterpret_cast<const BYTE*>(&fresh) + value.offset, static_cast<ULONG>(value.width));
     }
     return compared == running ? 0 : 1;
 }

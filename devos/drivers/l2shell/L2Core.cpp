@@ -306,6 +306,43 @@ void FdlConfirm(BYTE* apb, BYTE opcode, BYTE status)
     apb[APB_FDL_ST] = status;
 }
 
+} // namespace
+
+int fdl_report(L2Device* device, BYTE* apb)
+{
+    if (apb[APB_FDL_LEN] < 60)
+    {
+        FdlConfirm(apb, L2_FDL_CONFIRM, 11);
+        apb[APB_FDL_LEN] = 0;
+        return 1;
+    }
+    if (device->l2_online_status != 1 && device->l2_online_status != 8)
+    {
+        FdlConfirm(apb, L2_FDL_CONFIRM, 18);
+        apb[APB_FDL_LEN] = 0;
+        return 1;
+    }
+    if (device->report.state == 0)
+    {
+        FdlConfirm(apb, L2_FDL_CONFIRM, 40);
+        apb[APB_FDL_LEN] = 0;
+        return 1;
+    }
+    BYTE* buffer = static_cast<BYTE*>(LowMemoryArena::Pointer(Get32(apb, APB_FDL_BUF), 60));
+    if (buffer == nullptr)
+    {
+        FdlConfirm(apb, L2_FDL_CONFIRM, 11);
+        apb[APB_FDL_LEN] = 0;
+        return 1;
+    }
+    std::memcpy(buffer, device->report.bytes.data(), 60);
+    apb[APB_FDL_LEN] = 60;
+    FdlConfirm(apb, L2_FDL_CONFIRM, device->report.state == 1 ? 41 : 0);
+    return 1;
+}
+
+namespace
+{
 int fdl_request(L2Device* device, Iop* iop)
 {
     BYTE* apb = ApbOf(iop->apb);
@@ -354,37 +391,8 @@ int fdl_request(L2Device* device, Iop* iop)
         }
         FdlConfirm(apb, L2_FDL_CONFIRM, 18);
         return 1;
-    case L2_FDL_REPORT: {
-        if (apb[APB_FDL_LEN] < 60)
-        {
-            FdlConfirm(apb, L2_FDL_CONFIRM, 11);
-            apb[APB_FDL_LEN] = 0;
-            return 1;
-        }
-        if (device->l2_online_status != 1 && device->l2_online_status != 8)
-        {
-            FdlConfirm(apb, L2_FDL_CONFIRM, 18);
-            apb[APB_FDL_LEN] = 0;
-            return 1;
-        }
-        if (device->report.state == 0)
-        {
-            FdlConfirm(apb, L2_FDL_CONFIRM, 40);
-            apb[APB_FDL_LEN] = 0;
-            return 1;
-        }
-        BYTE* buffer = static_cast<BYTE*>(LowMemoryArena::Pointer(Get32(apb, APB_FDL_BUF), 60));
-        if (buffer == nullptr)
-        {
-            FdlConfirm(apb, L2_FDL_CONFIRM, 11);
-            apb[APB_FDL_LEN] = 0;
-            return 1;
-        }
-        std::memcpy(buffer, device->report.bytes.data(), 60);
-        apb[APB_FDL_LEN] = 60;
-        FdlConfirm(apb, L2_FDL_CONFIRM, device->report.state == 1 ? 41 : 0);
-        return 1;
-    }
+    case L2_FDL_REPORT:
+        return fdl_report(device, apb);
     case L2_FDL_AWAIT_STATE: {
         const ULONG status = device->l2_online_status;
         if (status == 2 || status == 3)
@@ -462,8 +470,35 @@ void EndOfLivePoll(L2Device* device, BYTE status)
     }
 }
 
-// Indication resources: lent on an activated local SAP, handed to the machine while the bus
-// runs, withdrawn again with req_fc 2. Reply data (req_fc 1, 3, 5) is not served by this build.
+// Indication resources (req_fc 0, 4) and reply buffers (1, 5): lent on an activated local SAP,
+// handed to the machine while the bus runs, withdrawn again with req_fc 2 and 3.
+} // namespace
+
+void flc_withdraw_reply(L2Device* device, Iop* held)
+{
+    amp_withdraw(device, held->exch);
+    BYTE* exch = device->memory + held->exch;
+    exch[APB_OPCODE] = static_cast<BYTE>((exch[APB_OPCODE] & L2_VARIANT_BITS) | 0x1A);
+    release_exchange(device, held, true);
+    put_callback(held, device, 0);
+}
+
+void flc_withdraw(L2Device* device, Iop* held)
+{
+    if (held->exch != 0)
+    {
+        amp_withdraw(device, held->exch);
+        BYTE* exch = device->memory + held->exch;
+        exch[APB_OPCODE] = static_cast<BYTE>((exch[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_IND_RES_WITHDRAW);
+        release_exchange(device, held, true);
+    }
+    else if (BYTE* caller = ApbOf(held->apb); caller != nullptr)
+        caller[APB_OPCODE] = static_cast<BYTE>((caller[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_IND_RES_WITHDRAW);
+    put_callback(held, device, 0);
+}
+
+namespace
+{
 int flc_request(L2Device* device, Iop* iop, BYTE* apb)
 {
     const BYTE service = apb[APB_REQ_FC] & 0x8F;
@@ -484,22 +519,32 @@ int flc_request(L2Device* device, Iop* iop, BYTE* apb)
             Iop* held = &device->elements[index];
             if (held == iop || held->queued || held->opcode != L2_FLC_REQUEST || (held->req_fc & 0x8F) % 4 != 0)
                 continue;
-            if (held->exch != 0)
-            {
-                amp_withdraw(device, held->exch);
-                BYTE* exch = device->memory + held->exch;
-                exch[APB_OPCODE] = static_cast<BYTE>((exch[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_IND_RES_WITHDRAW);
-                release_exchange(device, held, true);
-            }
-            else if (BYTE* caller = ApbOf(held->apb); caller != nullptr)
-                caller[APB_OPCODE] = static_cast<BYTE>((caller[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_IND_RES_WITHDRAW);
-            put_callback(held, device, 0);
+            flc_withdraw(device, held);
         }
         apb[APB_OPCODE] = reply;
         apb[APB_RSP_ST] = 0;
         return 1;
     }
-    if (service != 0 && service != 4)
+    if (service == 3)
+    {
+        // Every reply buffer of this channel on the SAP comes back (opcode 0x1A).
+        Channel& channel = device->channels[iop->channel];
+        const std::vector<USHORT> requests = channel.requests;
+        BYTE status = 7;
+        for (USHORT index : requests)
+        {
+            Iop* held = &device->elements[index];
+            if (held == iop || held->queued || held->exch == 0 || held->opcode != L2_FLC_REQUEST ||
+                (held->req_fc & 0x8F) % 4 != 1 || device->memory[held->exch + APB_LSAP] != apb[APB_LSAP])
+                continue;
+            flc_withdraw_reply(device, held);
+            status = 0;
+        }
+        apb[APB_OPCODE] = reply;
+        apb[APB_RSP_ST] = status;
+        return 1;
+    }
+    if (service != 0 && service != 4 && service != 1 && service != 5)
     {
         apb[APB_OPCODE] = reply;
         apb[APB_RSP_ST] = 7;
@@ -695,11 +740,8 @@ ULONG StageBuffer(L2Device* device, ULONG caller, ULONG length, bool copy, ULONG
 }
 } // namespace
 
-ULONG alloc_exchange(L2Device* device, Iop* iop)
+ULONG alloc_exchange_apb(L2Device* device, Iop* iop, const BYTE* apb)
 {
-    BYTE* apb = ApbOf(iop->apb);
-    if (apb == nullptr)
-        return L2_ERR_BAD_APB;
     if (device->freeApbs.empty())
         return L2_ERR_NO_RESOURCE;
     const ULONG exch = device->freeApbs.back();
@@ -707,27 +749,152 @@ ULONG alloc_exchange(L2Device* device, Iop* iop)
     BYTE* block = device->memory + exch;
     std::memcpy(block, apb, APB_SIZE);
     Put32(block, APB_LINK, 0);
-    block[APB_HANDLE] = 0; // the machine channel of the device's requests
+    block[APB_HANDLE] = device->ampChannel[0]; // the machine channel of the device's requests
     Put16(block, APB_USR, iop->iop_id);
     iop->exch = exch;
+    return 0;
+}
+
+ULONG stage_request_buffer(L2Device* device, Iop* iop, bool noCopy)
+{
+    const BYTE* apb = ApbOf(iop->apb);
+    iop->req_orig = Get32(apb, APB_REQ_BUF);
+    const ULONG error = StageBuffer(device, iop->req_orig, apb[APB_REQ_LEN], !noCopy, &iop->req_stage);
+    if (error == 0 && iop->req_stage != 0)
+        Put32(device->memory + iop->exch, APB_REQ_BUF, CardAddress(device, iop->req_stage));
+    return error;
+}
+
+ULONG stage_response_buffer(L2Device* device, Iop* iop, bool noCopy)
+{
+    const BYTE* apb = ApbOf(iop->apb);
+    iop->resp_orig = Get32(apb, APB_RESP_BUF);
+    const ULONG error = StageBuffer(device, iop->resp_orig, apb[APB_RESP_LEN], !noCopy, &iop->resp_stage);
+    if (error == 0 && iop->resp_stage != 0)
+        Put32(device->memory + iop->exch, APB_RESP_BUF, CardAddress(device, iop->resp_stage));
+    return error;
+}
+
+ULONG alloc_exchange(L2Device* device, Iop* iop)
+{
+    BYTE* apb = ApbOf(iop->apb);
+    if (apb == nullptr)
+        return L2_ERR_BAD_APB;
+    if (const ULONG error = alloc_exchange_apb(device, iop, apb); error != 0)
+        return error;
     const BYTE code = apb[APB_OPCODE] & L2_OPCODE_MASK;
     if (code == L2_FMA_REQUEST || code == L2_FDL_REQUEST)
         return 0;
-    ULONG error = StageBuffer(device, Get32(apb, APB_REQ_BUF), apb[APB_REQ_LEN], true, &iop->req_stage);
+    // Reply buffers carry their data out to the chip; other response buffers receive.
+    const bool reply = code == L2_FLC_REQUEST && (apb[APB_REQ_FC] & 0x8F) % 4 == 1;
+    ULONG error = stage_request_buffer(device, iop, false);
     if (error == 0)
-        error = StageBuffer(device, Get32(apb, APB_RESP_BUF), apb[APB_RESP_LEN], false, &iop->resp_stage);
+        error = stage_response_buffer(device, iop, !reply);
     if (error != 0)
     {
         release_exchange(device, iop, false);
         return error;
     }
-    iop->req_orig = Get32(apb, APB_REQ_BUF);
-    iop->resp_orig = Get32(apb, APB_RESP_BUF);
-    if (iop->req_stage != 0)
-        Put32(block, APB_REQ_BUF, CardAddress(device, iop->req_stage));
-    if (iop->resp_stage != 0)
-        Put32(block, APB_RESP_BUF, CardAddress(device, iop->resp_stage));
     return 0;
+}
+
+void free_flc_exch_buff(L2Device* device, Iop* iop, BYTE* apb)
+{
+    // Data received into a lent buffer goes to the caller's buffer.
+    const BYTE opcode = apb[APB_OPCODE] & L2_OPCODE_MASK;
+    if (opcode == L2_MAC_INDICATION_LOW || opcode == L2_MAC_INDICATION_HIGH)
+    {
+        const BYTE length = apb[APB_REQ_LEN];
+        if (BYTE* out = static_cast<BYTE*>(LowMemoryArena::Pointer(iop->req_orig, length)); out != nullptr)
+            std::memcpy(out, device->memory + iop->req_stage, length);
+    }
+    Put32(apb, APB_REQ_BUF, iop->req_orig);
+}
+
+void free_exch_buff(BYTE* apb, BYTE status, ULONG previous)
+{
+    apb[APB_OPCODE] = static_cast<BYTE>((apb[APB_OPCODE] & L2_VARIANT_BITS) | L2_EXCH_CONFIRM);
+    apb[APB_RSP_ST] = status;
+    if (status == 0)
+        Put32(apb, APB_REQ_BUF, previous);
+}
+
+int alloc_exch_buff(L2Device* device, Iop* iop, BYTE* apb)
+{
+    // The target must be a block of the same channel that the link layer still holds.
+    const ULONG target = Get32(apb, APB_LINK + 8);
+    const BYTE* held = ApbOf(target);
+    const USHORT limit = device->pldi != nullptr && device->pldi->cardBus ? 0xAC00 : 0xB100;
+    Iop* element = nullptr;
+    if (held != nullptr && Get16(held, APB_USR) < limit)
+    {
+        const ULONG index = Get16(held, APB_USR) >> 5;
+        if (index < device->elementCount)
+            element = &device->elements[index];
+    }
+    if (element == nullptr || !element->inUse || element->apb != target || element->exch == 0 || element->queued ||
+        element->channel != iop->channel || element == iop)
+    {
+        free_exch_buff(apb, 7, 0);
+        return 1;
+    }
+    const BYTE kind = apb[APB_REQ_FC];
+    BYTE* exch = device->memory + element->exch;
+    if (kind == 2)
+    {
+        if ((element->opcode & L2_OPCODE_MASK) != L2_FLC_REQUEST || (element->req_fc & 0x8F) % 4 != 0)
+        {
+            free_exch_buff(apb, 7, 0);
+            return 1;
+        }
+        flc_withdraw(device, element);
+        free_exch_buff(apb, 0, Get32(apb, APB_REQ_BUF));
+        return 1;
+    }
+    const bool send = kind == 0 || kind == 32;
+    if (!send && kind != 1 && kind != 64)
+    {
+        free_exch_buff(apb, 11, 0);
+        return 1;
+    }
+    // The chip works on the block right now: it keeps its buffer.
+    if ((exch[APB_OPCODE] & 0x80) != 0)
+    {
+        free_exch_buff(apb, 5, 0);
+        return 1;
+    }
+    const ULONG fresh = Get32(apb, APB_REQ_BUF);
+    const BYTE length = send ? exch[APB_REQ_LEN] : exch[APB_RESP_LEN];
+    const ULONG staged = send ? element->req_stage : element->resp_stage;
+    BYTE* freshData = static_cast<BYTE*>(LowMemoryArena::Pointer(fresh, length == 0 ? 1 : length));
+    if (staged == 0 || freshData == nullptr)
+    {
+        free_exch_buff(apb, 11, 0);
+        return 1;
+    }
+    amp_withdraw(device, element->exch);
+    ULONG previous = 0;
+    if (send)
+    {
+        previous = element->req_orig;
+        std::memcpy(device->memory + staged, freshData, length);
+        element->req_orig = fresh;
+    }
+    else
+    {
+        // What was received so far belongs to the previous buffer.
+        previous = element->resp_orig;
+        if (BYTE* out = static_cast<BYTE*>(LowMemoryArena::Pointer(previous, length == 0 ? 1 : length)); out != nullptr)
+            std::memcpy(out, device->memory + staged, length);
+        element->resp_orig = fresh;
+    }
+    if (amp_request(device, element->exch) == 1)
+    {
+        release_exchange(device, element, true);
+        put_callback(element, device, 0);
+    }
+    free_exch_buff(apb, 0, previous);
+    return 1;
 }
 
 void release_exchange(L2Device* device, Iop* iop, bool copyBack)
@@ -756,16 +923,7 @@ void release_exchange(L2Device* device, Iop* iop, bool copyBack)
                 Put32(apb, APB_RESP_BUF, iop->resp_orig);
             }
             if (iop->req_stage != 0)
-            {
-                const BYTE opcode = apb[APB_OPCODE] & L2_OPCODE_MASK;
-                if (opcode == L2_MAC_INDICATION_LOW || opcode == L2_MAC_INDICATION_HIGH)
-                {
-                    const BYTE length = apb[APB_REQ_LEN];
-                    if (BYTE* out = static_cast<BYTE*>(LowMemoryArena::Pointer(iop->req_orig, length)); out != nullptr)
-                        std::memcpy(out, device->memory + iop->req_stage, length);
-                }
-                Put32(apb, APB_REQ_BUF, iop->req_orig);
-            }
+                free_flc_exch_buff(device, iop, apb);
         }
     }
     for (ULONG* staged : {&iop->req_stage, &iop->resp_stage})
@@ -785,7 +943,9 @@ ULONG alloc_host_block(L2Device* device, ULONG handle, USHORT length, ULONG* add
     *address = 0;
     if (find_channel(device, handle) == nullptr)
         return L2_ERR_BAD_HANDLE;
-    if (length == 0 || length > 256 || device->hostBlocks.size() >= kHostBlocks)
+    if (length == 0 || length > 256)
+        return L2_ERR_SIZE;
+    if (device->hostBlocks.size() >= kHostBlocks)
         return L2_ERR_NO_RESOURCE;
     void* block = LowMemoryArena::Allocate(length);
     if (block == nullptr)
@@ -795,20 +955,31 @@ ULONG alloc_host_block(L2Device* device, ULONG handle, USHORT length, ULONG* add
     return 0;
 }
 
+ULONG find_pool_block(L2Device* device, ULONG address, USHORT owner, std::size_t* index)
+{
+    for (std::size_t i = 0; i < device->hostBlocks.size(); ++i)
+    {
+        if (LowMemoryArena::Address32(device->hostBlocks[i].first) != address)
+            continue;
+        // A block of another channel is not the caller's to free.
+        if (device->hostBlocks[i].second != owner)
+            return L2_ERR_BAD_APB;
+        *index = i;
+        return 0;
+    }
+    return L2_ERR_BAD_APB;
+}
+
 ULONG free_host_block(L2Device* device, ULONG handle, ULONG address)
 {
     if (find_channel(device, handle) == nullptr)
         return L2_ERR_BAD_HANDLE;
-    for (auto it = device->hostBlocks.begin(); it != device->hostBlocks.end(); ++it)
-    {
-        if (LowMemoryArena::Address32(it->first) == address)
-        {
-            LowMemoryArena::Free(it->first);
-            device->hostBlocks.erase(it);
-            return 0;
-        }
-    }
-    return L2_ERR_BAD_APB;
+    std::size_t index = 0;
+    if (const ULONG error = find_pool_block(device, address, static_cast<USHORT>(handle), &index); error != 0)
+        return error;
+    LowMemoryArena::Free(device->hostBlocks[index].first);
+    device->hostBlocks.erase(device->hostBlocks.begin() + static_cast<std::ptrdiff_t>(index));
+    return 0;
 }
 
 // --- Requests ------------------------------------------------------------------------------
@@ -878,6 +1049,9 @@ LONG drv_request(L2Device* device, ULONG handle, ULONG address, IRP* irp)
         }
         else
             result = fma_request(device, iop);
+        break;
+    case L2_EXCH_REQUEST:
+        result = Running(device->l2_online_status) ? alloc_exch_buff(device, iop, apb) : drv_reject(device, iop);
         break;
     case L2_FDL_REQUEST:
         result = fdl_request(device, iop);
@@ -1102,8 +1276,7 @@ ULONG drv_open(L2Device* device, const std::u16string& logicalDevice, BYTE mode)
         return L2_ERR_NO_RESOURCE;
     const USHORT sequence = static_cast<USHORT>(g_sequence.fetch_add(1) & 0x3F);
     channel->id = static_cast<USHORT>((channel->id & 0x01FF) | sequence << 9);
-    channel->open = true;
-    channel->requests.clear();
+    init_channel(channel);
     const ULONG handle = channel->id | 0x380000u;
     status = device->l2_online_status;
     if (device->config.act_station != 0 && (status == 2 || status == 3) && mode == 1)
@@ -1161,6 +1334,26 @@ ULONG drv_close(L2Device* device, ULONG handle)
     return 0;
 }
 
+void resubmit_channel_requests(L2Device* device, Channel& channel)
+{
+    // Resources lent while the bus was down go to the machine now.
+    for (USHORT index : channel.requests)
+    {
+        Iop* iop = &device->elements[index];
+        if (iop->opcode != L2_FLC_REQUEST || iop->exch == 0 || iop->queued)
+            continue;
+        // The machine's channels are opened afresh at every start.
+        device->memory[iop->exch + APB_HANDLE] = device->ampChannel[0];
+        if (amp_request(device, iop->exch) == 1)
+        {
+            release_exchange(device, iop, true);
+            if (BYTE* apb = ApbOf(iop->apb); apb != nullptr)
+                apb[APB_OPCODE] = L2_FLC_INDICATION;
+            put_callback(iop, device, 0);
+        }
+    }
+}
+
 LONG drv_start(L2Device* device)
 {
     if (device->l2_online_status == 0)
@@ -1185,20 +1378,7 @@ LONG drv_start(L2Device* device)
     device->softwareIntEnable = 1;
     fma_restart(device);
     for (Channel& channel : device->channels)
-    {
-        for (USHORT index : channel.requests)
-        {
-            Iop* iop = &device->elements[index];
-            if (iop->opcode == L2_FLC_REQUEST && iop->exch != 0 && !iop->queued &&
-                amp_request(device, iop->exch) == 1)
-            {
-                release_exchange(device, iop, true);
-                if (BYTE* apb = ApbOf(iop->apb); apb != nullptr)
-                    apb[APB_OPCODE] = L2_FLC_INDICATION;
-                put_callback(iop, device, 0);
-            }
-        }
-    }
+        resubmit_channel_requests(device, channel);
     device->busStartConfirmed = false;
     int_enable(device);
     // The chip takes the station into the ring as soon as it runs; this is the moment the
@@ -1218,7 +1398,7 @@ void drv_stop(L2Device* device, ULONG reason)
         hw_reset(device);
     device->l2_online_status = 7;
     device->l2_error_status = reason;
-    if (device->deviceStarted)
+    if (device->device_started)
         device_stop(device);
     for (Channel& channel : device->channels)
         terminate_channel_requests(device, channel);
@@ -1295,6 +1475,10 @@ void error_handler(L2Device* device, ULONG error)
     const ULONG status = device->l2_online_status;
     if (status == 9)
         return;
+    // On the CardBus card a machine error over a failed card is the card's failure: it may
+    // have been pulled.
+    if (error == L2_ERR_MACHINE && device->pldi != nullptr && device->pldi->cardBus && card_failed(device))
+        error = L2_ERR_CARD;
     device->intsPending = 0;
     report_device_error(device, error);
     if (status == 2 || status == 3)
@@ -1313,8 +1497,15 @@ BYTE build_lifelist(L2Device* device, bool start)
         return 18;
     if (start)
     {
-        device->liveMode = 1;
+        // On a DP subnet the slaves are first polled for 5 seconds (timer 5 ends it).
         device->liveIndex = 0;
+        if (device->config.subnet_typ == 1)
+        {
+            device->liveMode = 2;
+            drv_start_timer(device, 5, 0);
+        }
+        else
+            device->liveMode = 1;
     }
     else
     {
@@ -1334,8 +1525,20 @@ BYTE build_lifelist(L2Device* device, bool start)
         }
         device->liveWork[device->liveIndex++] = entry;
     }
+    if (device->liveMode == 3)
+    {
+        // The slave poll is over: one last pass over every address.
+        device->liveMode = 1;
+        device->liveIndex = 0;
+    }
     if (device->liveIndex == device->config.ts_adr && device->liveIndex < 127)
         device->liveWork[device->liveIndex++] = 0x30;
+    if (device->liveIndex >= 127 && device->liveMode == 2)
+    {
+        device->liveIndex = 0;
+        if (device->config.ts_adr == 0)
+            device->liveWork[device->liveIndex++] = 0x30;
+    }
     if (device->liveIndex >= 127)
     {
         device->liveMode = 0;

@@ -9,6 +9,7 @@
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 
+#include <cstring>
 #include <new>
 
 namespace l2
@@ -30,14 +31,19 @@ void RunTimerRoutine(L2Device* device, int number)
         start_timeout(device);
         break;
     case 1:
+        amp_timout_sng(device);
+        break;
     case 2:
-        amp_supervise(device);
+        amp_timer2_expiry(device);
         break;
     case 3:
         restart_device(device);
         break;
     case 4:
         hw_mon_poll(device);
+        break;
+    case 6:
+        bus_param_timeout(device);
         break;
     default:
         break;
@@ -100,11 +106,18 @@ void report_device_error(L2Device* device, ULONG error)
     const ULONG status = device->l2_online_status;
     if (status != 1 && status != 5)
         return;
-    ULONG code = 0x0A;
+    BYTE code = 0x0A;
     if (error == L2_ERR_BUS_FAULT)
         code = 0x29;
     else if (error == L2_ERR_MACHINE)
         code = 0x21;
+    // The channels that wait for MAC events hear of it too; the device is stopped by the
+    // caller, so the event's own result is not acted upon.
+    mac_event(device, &code, 1, true);
+}
+
+void log_mac_event(L2Device* device, BYTE code)
+{
     if (BusEventLogger logger = g_busEventLogger.load(); logger != nullptr)
         logger(device, code);
 }
@@ -112,7 +125,16 @@ void report_device_error(L2Device* device, ULONG error)
 void init_globals()
 {
     KeInitializeMutex(&g_globalMutex[0], 1);
-    KeInitializeMutex(&g_globalMutex[1], 1);
+    // The machine lock is taken inside the callers' own mutexes (a transport driver calls
+    // down holding its callback mutex), so it stays out of the level order.
+    KeInitializeMutex(&g_globalMutex[1], 0);
+    // The machine's channel table: three channels for each of the four adapters.
+    static amp_channel table[3 * kAdapters];
+    amp_mgmt_record init;
+    init.code = AMP_INIT;
+    init.pointer1 = table;
+    init.count = static_cast<BYTE>(3 * kAdapters);
+    amp_mgmt_request(&init);
 }
 
 void block_global(int number)
@@ -338,6 +360,13 @@ void TimerDpc(KDPC*, PVOID context, PVOID, PVOID)
     auto* block = static_cast<TimerBlock*>(context);
     if (block->state != 2)
         return;
+    if (block->number == 5)
+    {
+        // No thread for this one: its expiry only marks the live-list mode.
+        if (block->device != nullptr)
+            block->device->liveMode = 3;
+        return;
+    }
     KeAcquireSpinLockAtDpcLevel(&block->worker.lock);
     if (KeReadStateSemaphore(&block->worker.semaphore) > 0)
         ++block->missed;
@@ -467,11 +496,32 @@ void drv_return(Iop* iop) { CompleteHeld(iop, L2_ERR_RETURNED); }
 
 // --- Device context ----------------------------------------------------------------------
 
+void* drv_alloc_mem(ULONG size)
+{
+    void* block = ::operator new(size, std::nothrow);
+    if (block == nullptr)
+    {
+        SBUS_TRACE(TRC_ERROR, kWinNt, "drv_alloc_mem()", "Unsuccessful ! size = %d", size);
+        return nullptr;
+    }
+    std::memset(block, 0, size);
+    return block;
+}
+
+void drv_free_mem(void* block) { ::operator delete(block); }
+
+BYTE* map_address(L2Device*, BYTE* address, ULONG)
+{
+    SBUS_TRACE(TRC_DETAIL, kWinNt, "map_address()", "MappedAddr= 0x%p", static_cast<void*>(address));
+    return address;
+}
+
 NTSTATUS new_device(Pldi* pldi)
 {
-    auto* device = new (std::nothrow) L2Device;
-    if (device == nullptr)
+    void* memory = drv_alloc_mem(sizeof(L2Device));
+    if (memory == nullptr)
         return static_cast<NTSTATUS>(0xC0000017u); // STATUS_NO_MEMORY
+    auto* device = new (memory) L2Device;
     device->pldi = pldi;
     device->adapterIndex = pldi->adapterIndex;
     device->elementCount = pldi->cardBus ? kElementsCardBus : kElementsPci;
@@ -499,7 +549,8 @@ void dispose_device(Pldi* pldi)
         LowMemoryArena::Free(block);
     set_device_of_adapter(pldi->adapterIndex, nullptr);
     pldi->context = nullptr;
-    delete device;
+    device->~L2Device();
+    drv_free_mem(device);
 }
 
 L2Device* device_of_adapter(ULONG value)

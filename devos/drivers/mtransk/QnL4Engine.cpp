@@ -41,13 +41,16 @@ struct QnDevice
 {
     BYTE dev_index = 0;
     BYTE dev_state = 0;
+    BYTE chan_index = 0;
     QnChannel* channel = nullptr;
     WORD dev_flags = 0;
     BYTE dev_resources = 0;
     BYTE dev_out = 0;
     BYTE own_station = 0xFF;
     BYTE* spare_apb = nullptr;
+    BYTE* spare_buf = nullptr;
     BYTE* las = nullptr;
+    const BYTE* dev_path = nullptr; // the channel's path_copy
     TRAN_DEVICE* sys = nullptr;
     std::deque<BYTE*> deferred; // connect requests waiting for a live list
 };
@@ -216,14 +219,15 @@ void FmaRequest(QnDevice* device, BYTE* apb, BYTE code, BYTE sap, BYTE* buffer, 
 // Device handling.
 void ProvideDeviceResources(QnDevice* device)
 {
-    const BYTE wanted = device->channel->path_copy[11];
+    const BYTE wanted = device->dev_path[11];
     while (device->dev_state == 6 && device->dev_resources < wanted)
     {
         BYTE* apb = device->spare_apb != nullptr ? device->spare_apb : NewApb(device->sys);
         if (apb == nullptr)
             return;
         device->spare_apb = nullptr;
-        BYTE* buffer = QnL4_ALLOC_LOWER_MEM(244, device->sys);
+        BYTE* buffer = device->spare_buf != nullptr ? device->spare_buf : QnL4_ALLOC_LOWER_MEM(244, device->sys);
+        device->spare_buf = nullptr;
         if (buffer == nullptr)
         {
             device->spare_apb = apb;
@@ -1667,7 +1671,11 @@ void SendLowerClose(QnChannel* channel)
     QnL4_CLOSE_CHANNEL_LOWER(apb, device->sys);
 }
 
-void FreeChannel(QnChannel* channel) { g_engine->channels[channel->index].reset(); }
+void FreeChannel(QnChannel* channel)
+{
+    QnL4_RELEASE_PATH_INFO(channel->sys, channel->path_info);
+    g_engine->channels[channel->index].reset();
+}
 
 void DeviceLowerDone(QnDevice* device, BYTE code, BYTE* apb)
 {
@@ -1694,6 +1702,8 @@ void DeviceLowerDone(QnDevice* device, BYTE code, BYTE* apb)
         QnL4_FREE_LOWER_RQB(apb, device->sys);
         if (device->spare_apb != nullptr)
             QnL4_FREE_LOWER_RQB(device->spare_apb, device->sys);
+        if (device->spare_buf != nullptr)
+            QnL4_FREE_LOWER_MEM(device->spare_buf, device->sys);
         g_engine->devices[device->dev_index].reset();
         L4_RQB* pending = channel->pending;
         channel->pending = nullptr;
@@ -1817,7 +1827,7 @@ void RejectAtSap0(QnDevice* device, BYTE* apb)
 struct IncomingAddress
 {
     BYTE source = 0;
-    std::vector<BYTE> route1a, route1b, callingSelector, route2a, calledStation, calledSelector;
+    std::vector<BYTE> route_1a, route_1b, callingSelector, route_2a, calledStation, calledSelector;
     bool hasRoute1b = false;
     bool calledRouted = false;
 };
@@ -1847,10 +1857,10 @@ bool ParseIncoming(const BYTE* pdu, size_t length, BYTE source, IncomingAddress*
         return false;
     in->source = source;
     in->calledRouted = pdu[6] == 1;
-    if (!ParsePart(pdu + 8, pdu[5], pdu[4] == 1, &in->route1a, &in->route1b, &in->callingSelector))
+    if (!ParsePart(pdu + 8, pdu[5], pdu[4] == 1, &in->route_1a, &in->route_1b, &in->callingSelector))
         return false;
-    in->hasRoute1b = !in->route1b.empty();
-    return ParsePart(pdu + 8 + pdu[5], pdu[7], in->calledRouted, &in->route2a, &in->calledStation, &in->calledSelector);
+    in->hasRoute1b = !in->route_1b.empty();
+    return ParsePart(pdu + 8 + pdu[5], pdu[7], in->calledRouted, &in->route_2a, &in->calledStation, &in->calledSelector);
 }
 
 bool SameField(const BYTE* field, BYTE length, const std::vector<BYTE>& value)
@@ -1877,13 +1887,13 @@ int Score(const L4_RQB* rqb, BYTE devIndex, const IncomingAddress& in)
     }
     if (f.length[L7] != 0)
     {
-        if (!SameField(f.field[L7], f.length[L7], in.route1a))
+        if (!SameField(f.field[L7], f.length[L7], in.route_1a))
             return -1;
         ++score;
     }
     if (f.length[L8] != 0)
     {
-        const bool fits = in.hasRoute1b ? SameField(f.field[L8], f.length[L8], in.route1b)
+        const bool fits = in.hasRoute1b ? SameField(f.field[L8], f.length[L8], in.route_1b)
                                         : f.length[L8] == 1 && f.field[L8][0] == in.source;
         if (!fits)
             return -1;
@@ -1904,8 +1914,8 @@ int Score(const L4_RQB* rqb, BYTE devIndex, const IncomingAddress& in)
 bool WritePartnerAddress(BYTE* address, BYTE devIndex, const IncomingAddress& in)
 {
     const std::vector<BYTE> station = {in.source};
-    const std::vector<BYTE>* fields[9] = {&in.route2a,         &in.calledStation, &in.calledSelector,
-                                          nullptr,             &in.route1a,       in.hasRoute1b ? &in.route1b : &station,
+    const std::vector<BYTE>* fields[9] = {&in.route_2a,         &in.calledStation, &in.calledSelector,
+                                          nullptr,             &in.route_1a,       in.hasRoute1b ? &in.route_1b : &station,
                                           &in.callingSelector, nullptr,           in.hasRoute1b ? &station : nullptr};
     size_t total = 12;
     for (const auto* field : fields)
@@ -2161,6 +2171,8 @@ void qnl4_open_channel(L4_RQB* rqb)
     }
     QnDevice* device = g_engine->devices[devIndex].get();
     device->channel = opened;
+    device->chan_index = opened->index;
+    device->dev_path = opened->path_copy;
     opened->device = device;
     opened->pending = rqb;
     opened->state = 1;

@@ -8,8 +8,10 @@
 #include <kernel/ExPool.h>
 #include <kernel/IoErrorLog.h>
 #include <kernel/KeRegistry.h>
+#include <kernel/PoManager.h>
 #include <ktrace/KTrace.h>
 #include <win/DebugOutput.h>
+#include <win/Sync.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,18 @@ struct QnL4Extension
     KMUTEX MxGlobal;
     KMUTEX MxCallback;
     std::atomic<bool> removed{false}; // surprise-removed or removed: device controls are refused
+    // Plug and play and power.
+    LONG pnpState = 0; // 0 not started, 1 started, 2 query-stop or query-remove pending
+    LONG stopPending = 0;
+    LONG removePending = 0;
+    LONG ioCount = 1; // requests in progress, with the device's own reference
+    KEVENT removeEvent;
+    KSEMAPHORE pnpSemaphore;
+    ULONG systemPowerState = 0;
+    ULONG devicePowerState = 0;
+    POWER_STATE_TYPE powerType = SystemPowerState;
+    ULONG newSystemState = 0;
+    ULONG newDeviceState = 0;
 };
 
 // A fatal error thrown to the armed recovery point.
@@ -36,6 +50,7 @@ struct QnL4Fatal
 };
 
 constexpr char kTag[] = "**QNL4";
+constexpr NTSTATUS kFrameNameExists = static_cast<NTSTATUS>(0x40000000u); // the interface is in that state
 constexpr ULONG kPoolTag = PoolTag('W', 'd', 'm', ' ');
 
 TRAN_LIBRARY g_library;
@@ -53,10 +68,7 @@ UserInfo* User(IO_STACK_LOCATION* stack)
 
 NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information)
 {
-    irp->IoStatus.Status = status;
-    irp->IoStatus.Information = information;
-    IoCompleteRequest(irp, IO_NO_INCREMENT);
-    return status;
+    return QnL4_CompleteRequest(irp, status, information);
 }
 
 void PutLong(void* buffer, LONG value) { std::memcpy(buffer, &value, 4); }
@@ -289,10 +301,12 @@ LONG OpenEngineUser(UserInfo* user, const std::u16string& name, LONG devId, bool
 LONG OpenChannel(UserInfo* user, const std::u16string& name, LONG devId, bool asynchronous)
 {
     LONG result = 0;
-    if (g_library.CallL2VxDOpen != nullptr)
+    const bool remoteService = (user->channelFlags & 1) != 0;
+    if (remoteService ? g_library.CallL2VxDts_Open != nullptr : g_library.CallL2VxDOpen != nullptr)
     {
         ReleaseMutexes();
-        LONG handle = g_library.CallL2VxDOpen(name, devId, asynchronous ? TRUE : FALSE);
+        LONG handle = remoteService ? g_library.CallL2VxDts_Open(name, devId)
+                                    : g_library.CallL2VxDOpen(name, devId, asynchronous ? TRUE : FALSE);
         TakeMutexes();
         if (g_fatal)
             handle = QNL4_FATAL;
@@ -542,6 +556,10 @@ NTSTATUS QnL4Close(IRP* irp, IO_STACK_LOCATION* stack)
     if (user->openState == 0)
     {
         const LONG devId = user->devId;
+        const bool remoteService = (user->channelFlags & 1) != 0;
+        // Queued remote-service requests end first (unserved), so that the close can finish.
+        if (remoteService && g_library.CallL2VxDts_Cancel != nullptr && !g_fatal)
+            g_library.CallL2VxDts_Cancel(user->l2Handle, devId, 0);
         bool closing = false;
         Armed([&] { closing = g_library.TranSCPClose(user->channelId, devId) >= 0; });
         if (closing)
@@ -570,7 +588,9 @@ NTSTATUS QnL4Close(IRP* irp, IO_STACK_LOCATION* stack)
         }
         Armed([&] {
             g_library.TranDeleteChannel(user->channelId);
-            if (g_library.CallL2VxDClose != nullptr)
+            if (remoteService && g_library.CallL2VxDts_Close != nullptr)
+                g_library.CallL2VxDts_Close(user->l2Handle, devId);
+            else if (!remoteService && g_library.CallL2VxDClose != nullptr)
                 g_library.CallL2VxDClose(user->l2Handle, devId);
             if (g_library.L2DriverRelease != nullptr)
                 g_library.L2DriverRelease(devId);
@@ -595,6 +615,14 @@ NTSTATUS Passthrough(QnL4Extension* ext, IRP* irp)
     return IoCallDriver(ext->lower, irp);
 }
 
+QnL4Extension* Extension(DEVICE_OBJECT* device) { return static_cast<QnL4Extension*>(device->DeviceExtension); }
+
+void TakePnpSemaphore(QnL4Extension* ext)
+{
+    KeWaitForSingleObject(&ext->pnpSemaphore, Executive, KernelMode, FALSE, nullptr);
+}
+void ReleasePnpSemaphore(QnL4Extension* ext) { KeReleaseSemaphore(&ext->pnpSemaphore, 0, 1, FALSE); }
+
 NTSTATUS QnL4_RegisterIf(QnL4Extension* ext, DEVICE_OBJECT* physicalDevice)
 {
     const NTSTATUS status = IoRegisterDeviceInterface(physicalDevice, kQnL4InterfaceClass, &ext->link);
@@ -603,10 +631,12 @@ NTSTATUS QnL4_RegisterIf(QnL4Extension* ext, DEVICE_OBJECT* physicalDevice)
     return KhSetDeviceInterfaceValue(ext->link, "Unit", u"mtransk");
 }
 
-void QnL4_SetIf(QnL4Extension* ext, BOOLEAN enable)
+NTSTATUS QnL4_SetIf(QnL4Extension* ext, BOOLEAN enable)
 {
-    if (!ext->link.empty())
-        IoSetDeviceInterfaceState(ext->link, enable);
+    if (ext->link.empty())
+        return STATUS_SUCCESS;
+    const NTSTATUS status = IoSetDeviceInterfaceState(ext->link, enable);
+    return status == kFrameNameExists ? STATUS_SUCCESS : status;
 }
 
 // The interface of a removed device names no unit any more.
@@ -628,50 +658,322 @@ void QnL4_DeleteDevice(QnL4Extension* ext)
 }
 } // namespace
 
-NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
+NTSTATUS QnL4_CompleteRequest(IRP* irp, NTSTATUS status, ULONG_PTR information)
 {
-    auto* ext = static_cast<QnL4Extension*>(device->DeviceExtension);
-    const UCHAR minor = IoGetCurrentIrpStackLocation(irp)->MinorFunction;
-    if (minor == IRP_MN_START_DEVICE)
+    irp->IoStatus.Status = status;
+    irp->IoStatus.Information = information;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+    return status;
+}
+
+namespace
+{
+LONG QnL4_IoIncrement(QnL4Extension* ext) { return InterlockedIncrement(&ext->ioCount); }
+
+LONG QnL4_IoDecrement(QnL4Extension* ext)
+{
+    const LONG count = InterlockedDecrement(&ext->ioCount);
+    if (count == 0)
+        KeSetEvent(&ext->removeEvent, IO_NO_INCREMENT, FALSE);
+    return count;
+}
+
+NTSTATUS QnL4_StartCompletion(DEVICE_OBJECT*, IRP* irp, PVOID event)
+{
+    if (irp->PendingReturned)
+        IoMarkIrpPending(irp);
+    KeSetEvent(static_cast<KEVENT*>(event), IO_NO_INCREMENT, FALSE);
+    return STATUS_MORE_PROCESSING_REQUIRED;
+}
+
+NTSTATUS QnL4_StartDevice(IRP* irp, QnL4Extension* ext)
+{
+    if (ext->pnpState == 1)
     {
+        QnL4_IoDecrement(ext);
+        trc_driver_print("QnL4_StartDevice()", TRC_INFO, kTag, __FILE__, __LINE__, "device already started");
+        return STATUS_SUCCESS;
+    }
+    KEVENT done;
+    KeInitializeEvent(&done, NotificationEvent, FALSE);
+    IoCopyCurrentIrpStackLocationToNext(irp);
+    IoSetCompletionRoutine(irp, &QnL4_StartCompletion, &done, TRUE, TRUE, TRUE);
+    NTSTATUS status = IoCallDriver(ext->lower, irp);
+    if (status == STATUS_PENDING)
+    {
+        KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+        status = irp->IoStatus.Status;
+    }
+    if (NT_SUCCESS(status))
+    {
+        status = QnL4_SetIf(ext, TRUE);
+        if (!NT_SUCCESS(status))
+            status = QnL4_SetIf(ext, FALSE);
+    }
+    if (NT_SUCCESS(status))
+    {
+        ext->pnpState = 1;
+        ext->stopPending = 0;
         ext->removed = false;
-        QnL4_SetIf(ext, TRUE);
+        ext->devicePowerState = PowerDeviceD0;
+        ext->systemPowerState = PowerSystemWorking;
+        POWER_STATE state{};
+        state.DeviceState = PowerDeviceD0;
+        PoSetPowerState(ext->device, DevicePowerState, state);
     }
-    if (minor == IRP_MN_STOP_DEVICE || minor == IRP_MN_SURPRISE_REMOVAL)
-        QnL4_SetIf(ext, FALSE);
-    if (minor == IRP_MN_SURPRISE_REMOVAL || minor == IRP_MN_REMOVE_DEVICE)
+    else
     {
-        // Nobody waits for a notice from a device that has gone: every pending await ends.
-        ext->removed = true;
-        CancelAllAwaits();
+        irp->IoStatus.Status = status;
+        QnL4_IoDecrement(ext);
     }
-    if (minor != IRP_MN_REMOVE_DEVICE)
-        return Passthrough(ext, irp);
+    return status;
+}
+
+NTSTATUS QnL4_QueryStopRemove(IRP* irp, QnL4Extension* ext, UCHAR minor)
+{
+    if (ext->pnpState == 1)
+        ext->pnpState = 2;
+    (minor == IRP_MN_QUERY_REMOVE_DEVICE ? ext->removePending : ext->stopPending) = 1;
+    const NTSTATUS status = Passthrough(ext, irp);
+    QnL4_IoDecrement(ext);
+    return status;
+}
+
+NTSTATUS QnL4_StopDevice(IRP* irp, QnL4Extension* ext)
+{
+    if (ext->pnpState != 0)
+    {
+        ext->pnpState = 0;
+        QnL4_IoDecrement(ext);
+    }
+    irp->IoStatus.Status = STATUS_SUCCESS;
+    const NTSTATUS status = Passthrough(ext, irp);
     QnL4_SetIf(ext, FALSE);
-    // The worker threads end before the mutexes they take go away; every bound unit's file
-    // is closed.
-    KillWorkerThreads();
+    QnL4_IoDecrement(ext);
+    return status;
+}
+
+NTSTATUS QnL4_RemoveDevice(IRP* irp, QnL4Extension* ext)
+{
+    if (ext->pnpState == 1 || ext->pnpState == 2)
+        QnL4_IoDecrement(ext);
+    // The request's own count and the device's reference; then every request in progress
+    // leaves before the device goes.
+    InterlockedDecrement(&ext->ioCount);
+    if (InterlockedDecrement(&ext->ioCount) != 0)
+        KeWaitForSingleObject(&ext->removeEvent, Executive, KernelMode, FALSE, nullptr);
+    ext->pnpState = 0;
+    ext->removed = true;
+    // Nobody waits for a notice from a device that has gone: every pending await ends.
+    CancelAllAwaits();
+    DEVICE_OBJECT* lower = ext->lower;
+    const NTSTATUS status = Passthrough(ext, irp);
+    trc_driver_print("QnL4_RemoveDevice()", TRC_INFO, kTag, __FILE__, __LINE__, "Close all L2-Connections...");
     if (g_userTable != nullptr)
     {
         for (LONG devId = 0; devId < QNL4_DEVICE_SLOTS; ++devId)
             L2DriverCloseObject(devId);
     }
-    DEVICE_OBJECT* lower = ext->lower;
-    const NTSTATUS status = Passthrough(ext, irp);
-    IoDetachDevice(lower);
+    // The worker threads end before the mutexes they take go away.
+    KillWorkerThreads();
+    if (lower != nullptr)
+        IoDetachDevice(lower);
+    QnL4_SetIf(ext, FALSE);
     QnL4_ClearIf(ext);
+    ReleasePnpSemaphore(ext);
     QnL4_DeleteDevice(ext);
+    trc_driver_print("QnL4_RemoveDevice()", TRC_INFO, kTag, __FILE__, __LINE__, "Device gone.");
     return status;
 }
 
+} // namespace
+
+NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
+{
+    QnL4Extension* ext = Extension(device);
+    QnL4_IoIncrement(ext);
+    const UCHAR minor = IoGetCurrentIrpStackLocation(irp)->MinorFunction;
+    NTSTATUS status = STATUS_SUCCESS;
+    switch (minor)
+    {
+    case IRP_MN_START_DEVICE:
+        TakePnpSemaphore(ext);
+        status = QnL4_StartDevice(irp, ext);
+        QnL4_CompleteRequest(irp, status, 0);
+        ReleasePnpSemaphore(ext);
+        return status;
+    case IRP_MN_QUERY_REMOVE_DEVICE:
+    case IRP_MN_QUERY_STOP_DEVICE:
+        return QnL4_QueryStopRemove(irp, ext, minor);
+    case IRP_MN_REMOVE_DEVICE:
+        TakePnpSemaphore(ext);
+        return QnL4_RemoveDevice(irp, ext);
+    case IRP_MN_CANCEL_REMOVE_DEVICE:
+        ext->removePending = 0;
+        if (ext->pnpState != 0 && ext->stopPending == 0)
+            ext->pnpState = 1;
+        break;
+    case IRP_MN_STOP_DEVICE:
+        TakePnpSemaphore(ext);
+        status = QnL4_StopDevice(irp, ext);
+        ReleasePnpSemaphore(ext);
+        return status;
+    case IRP_MN_CANCEL_STOP_DEVICE:
+        ext->stopPending = 0;
+        if (ext->pnpState != 0 && ext->removePending == 0)
+            ext->pnpState = 1;
+        break;
+    case IRP_MN_SURPRISE_REMOVAL:
+        // Device controls are refused from now on and every pending await ends.
+        ext->removed = true;
+        CancelAllAwaits();
+        QnL4_SetIf(ext, FALSE);
+        break;
+    default:
+        trc_driver_print("QnL4DispatchPnp()", TRC_INFO, kTag, __FILE__, __LINE__, "Other PnP request: 0x%02x", minor);
+        break;
+    }
+    status = Passthrough(ext, irp);
+    QnL4_IoDecrement(ext);
+    return status;
+}
+
+namespace
+{
+NTSTATUS QnL4_PassDownPower(QnL4Extension* ext, IRP* irp)
+{
+    PoStartNextPowerIrp(irp);
+    IoSkipCurrentIrpStackLocation(irp);
+    return PoCallDriver(ext->lower, irp);
+}
+
+NTSTATUS QnL4_QueryPowerState(DEVICE_OBJECT* device, IRP* irp)
+{
+    irp->IoStatus.Status = STATUS_SUCCESS;
+    PoStartNextPowerIrp(irp);
+    IoCopyCurrentIrpStackLocationToNext(irp);
+    return PoCallDriver(Extension(device)->lower, irp);
+}
+
+void QnL4_PowerCallback(DEVICE_OBJECT* device, UCHAR, POWER_STATE, PVOID systemIrp, IO_STATUS_BLOCK* ioStatus)
+{
+    auto* irp = static_cast<IRP*>(systemIrp);
+    PoStartNextPowerIrp(irp);
+    irp->IoStatus.Status = ioStatus->Status;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+    ReleasePnpSemaphore(Extension(device));
+}
+
+NTSTATUS QnL4_PowerCompletionRoutine(DEVICE_OBJECT*, IRP* irp, PVOID context)
+{
+    auto* ext = static_cast<QnL4Extension*>(context);
+    if (ext->powerType == DevicePowerState)
+    {
+        // Coming up: the power manager learns the new state once the lower stack is up.
+        if (ext->newDeviceState != ext->devicePowerState && NT_SUCCESS(irp->IoStatus.Status) &&
+            ext->devicePowerState != PowerDeviceD0)
+        {
+            POWER_STATE state{};
+            state.DeviceState = ext->newDeviceState;
+            PoSetPowerState(ext->device, DevicePowerState, state);
+            ext->devicePowerState = ext->newDeviceState;
+        }
+        PoStartNextPowerIrp(irp);
+        return STATUS_SUCCESS;
+    }
+    POWER_STATE wanted{};
+    wanted.DeviceState = ext->newSystemState == PowerSystemWorking ? PowerDeviceD0 : PowerDeviceD3;
+    ext->systemPowerState = ext->newSystemState;
+    const NTSTATUS requested =
+        PoRequestPowerIrp(ext->device, IRP_MN_SET_POWER, wanted, &QnL4_PowerCallback, irp, nullptr);
+    if (requested != STATUS_PENDING)
+    {
+        // No device request can follow: the system request ends with that failure.
+        PoStartNextPowerIrp(irp);
+        irp->IoStatus.Status = requested;
+        ReleasePnpSemaphore(ext);
+        return STATUS_SUCCESS;
+    }
+    return STATUS_MORE_PROCESSING_REQUIRED;
+}
+
+NTSTATUS QnL4_SetPowerState(DEVICE_OBJECT* device, IRP* irp)
+{
+    QnL4Extension* ext = Extension(device);
+    IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    ext->powerType = stack->Parameters.Power.Type;
+    if (ext->powerType == SystemPowerState)
+    {
+        if (ext->pnpState == 0)
+        {
+            PoStartNextPowerIrp(irp);
+            QnL4_CompleteRequest(irp, STATUS_DELETE_PENDING, 0);
+            ReleasePnpSemaphore(ext);
+            return STATUS_DELETE_PENDING;
+        }
+        ext->newSystemState = stack->Parameters.Power.State.SystemState;
+    }
+    else
+    {
+        ext->newDeviceState = stack->Parameters.Power.State.DeviceState;
+        // Going down: the power manager learns the new state before the lower stack does.
+        if (ext->devicePowerState == PowerDeviceD0 && ext->newDeviceState != PowerDeviceD0)
+        {
+            PoSetPowerState(ext->device, DevicePowerState, stack->Parameters.Power.State);
+            ext->devicePowerState = ext->newDeviceState;
+        }
+    }
+    IoMarkIrpPending(irp);
+    IoCopyCurrentIrpStackLocationToNext(irp);
+    IoSetCompletionRoutine(irp, &QnL4_PowerCompletionRoutine, ext, TRUE, TRUE, TRUE);
+    PoCallDriver(ext->lower, irp);
+    return STATUS_PENDING;
+}
+
+} // namespace
+
 NTSTATUS QnL4DispatchPower(DEVICE_OBJECT* device, IRP* irp)
 {
-    return Passthrough(static_cast<QnL4Extension*>(device->DeviceExtension), irp);
+    QnL4Extension* ext = Extension(device);
+    QnL4_IoIncrement(ext);
+    if (ext->removed)
+    {
+        QnL4_IoDecrement(ext);
+        PoStartNextPowerIrp(irp);
+        return QnL4_CompleteRequest(irp, STATUS_DELETE_PENDING, 0);
+    }
+    IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    NTSTATUS status = STATUS_SUCCESS;
+    switch (stack->MinorFunction)
+    {
+    case IRP_MN_QUERY_POWER:
+        status = QnL4_QueryPowerState(device, irp);
+        break;
+    case IRP_MN_SET_POWER:
+        if (stack->Parameters.Power.Type == SystemPowerState)
+            TakePnpSemaphore(ext);
+        status = QnL4_SetPowerState(device, irp);
+        break;
+    default:
+        status = QnL4_PassDownPower(ext, irp);
+        break;
+    }
+    QnL4_IoDecrement(ext);
+    return status;
 }
 
 NTSTATUS QnL4DispatchWmi(DEVICE_OBJECT* device, IRP* irp)
 {
-    return Passthrough(static_cast<QnL4Extension*>(device->DeviceExtension), irp);
+    QnL4Extension* ext = Extension(device);
+    if (ext->removed)
+    {
+        trc_driver_print("QnL4DispatchWmi()", TRC_INFO, kTag, __FILE__, __LINE__, "WMI request after removal");
+        return QnL4_CompleteRequest(irp, STATUS_DELETE_PENDING, 0);
+    }
+    QnL4_IoIncrement(ext);
+    const NTSTATUS status = Passthrough(ext, irp);
+    QnL4_IoDecrement(ext);
+    return status;
 }
 
 void OsDisarmRecovery() { t_armed = 0; }
@@ -781,6 +1083,8 @@ NTSTATUS QnL4AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
     }
     KeInitializeMutex(&ext->MxGlobal, 1);
     KeInitializeMutex(&ext->MxCallback, 2);
+    KeInitializeEvent(&ext->removeEvent, NotificationEvent, TRUE);
+    KeInitializeSemaphore(&ext->pnpSemaphore, 1, 1);
     ext->lower = IoAttachDeviceToDeviceStack(device, physicalDevice);
     device->Flags &= ~DO_DEVICE_INITIALIZING;
     device->Flags |= DO_POWER_PAGABLE | DO_BUFFERED_IO;

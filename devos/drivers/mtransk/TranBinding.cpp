@@ -2,6 +2,7 @@
 #include <mtransk/TranBinding.h>
 
 #include <mtransk/TranCodes.h>
+#include <mtransk/TranRecords.h>
 #include <mtransk/TranWorkers.h>
 
 #include <kernel/ExPool.h>
@@ -349,12 +350,37 @@ NTSTATUS QnL4Completion(TRANDEV* context, IRP* irp)
         return STATUS_INVALID_PARAMETER;
     }
     ULONG code = ReadLong(buffer, 12);
+    const ULONG kind = ReadLong(buffer, 8);
+    if (kind == L2_KIND_TS)
+    {
+        // A remote-service block is the SCP request block itself. One that the system
+        // cancelled, or that the link layer refused after holding it, goes back to its
+        // channel unserved; one refused at once is finished by its sender.
+        auto* block = static_cast<BYTE*>(LowMemoryArena::Pointer(ReadLong(buffer, 4), scp_rb::header));
+        if (block == nullptr)
+            return STATUS_INVALID_PARAMETER;
+        const bool refused = code != L2_NOT_DIR_CON && code != L2_DIR_CON && code != static_cast<ULONG>(SCP_NOMESS);
+        if (status == STATUS_CANCELLED || refused)
+        {
+            block[scp_rb::response] = TRAN_FARLINK_UNSERVED;
+            if (status != STATUS_CANCELLED && !irp->PendingReturned)
+                return STATUS_SUCCESS;
+        }
+        else if (code != L2_NOT_DIR_CON)
+        {
+            return STATUS_SUCCESS;
+        }
+        if (KeGetCurrentIrql() > PASSIVE_LEVEL)
+            TranQueueCompletion(block, kind);
+        else
+            CompletionHelper(block, kind);
+        return STATUS_SUCCESS;
+    }
     if (status == STATUS_CANCELLED)
         code = code == 0 ? static_cast<ULONG>(SCP_NOMESS) : (code == static_cast<ULONG>(SCP_NOMESS) ? code : 0);
     if (code == static_cast<ULONG>(SCP_NOMESS) || code == L2_DIR_CON)
         return STATUS_SUCCESS;
     auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(ReadLong(buffer, 4), kApbSize));
-    const ULONG kind = ReadLong(buffer, 8);
     if (apb == nullptr)
         return STATUS_INVALID_PARAMETER;
     if (code != L2_NOT_DIR_CON)
@@ -387,6 +413,37 @@ LONG CallL2VxDOpen(const std::u16string& logicalDevice, LONG devId, BOOLEAN asyn
         return -1;
     const LONG handle = static_cast<LONG>(buffer[1]);
     return handle == 0 ? TRAN_L2_ZERO_HANDLE : handle;
+}
+
+// The remote-service path of a serial adapter: one remote-service connection at a time.
+LONG CallL2VxDts_Open(const std::u16string& logicalDevice, LONG devId)
+{
+    auto* name = static_cast<char16_t*>(LowMemoryArena::Allocate((logicalDevice.size() + 1) * 2));
+    if (name == nullptr)
+        return -1;
+    std::memcpy(name, logicalDevice.data(), logicalDevice.size() * 2);
+    ULONG buffer[2] = {LowMemoryArena::Address32(name), 0};
+    const NTSTATUS status = SyncCallL2(devId, IOCTL_L2_TS_OPEN, buffer, 8);
+    LowMemoryArena::Free(name);
+    if (!NT_SUCCESS(status))
+        return -1;
+    return static_cast<LONG>(buffer[1]);
+}
+
+LONG CallL2VxDts_Close(LONG handle, LONG devId)
+{
+    ULONG buffer[2] = {static_cast<ULONG>(handle), 0};
+    if (!NT_SUCCESS(SyncCallL2(devId, IOCTL_L2_TS_CLOSE, buffer, 8)))
+        return -1;
+    return static_cast<LONG>(buffer[1]);
+}
+
+LONG CallL2VxDts_Cancel(LONG handle, LONG devId, ULONG flags)
+{
+    ULONG buffer[3] = {static_cast<ULONG>(handle), flags, 0};
+    if (!NT_SUCCESS(SyncCallL2(devId, IOCTL_L2_TS_CANCEL, buffer, 12)))
+        return -1;
+    return static_cast<LONG>(buffer[2]);
 }
 
 LONG CallL2VxDClose(LONG handle, LONG devId)
@@ -452,6 +509,15 @@ LONG CallL2VxDReq(LONG handle, BYTE* apb, ULONG kind, LONG devId, ULONG code)
 }
 
 LONG OsL2Submit(LONG handle, BYTE* apb, LONG devId) { return CallL2VxDReq(handle, apb, 0, devId, IOCTL_L2_REQUEST); }
+
+LONG OsL2TsRequest(UCHAR commonId, BYTE* block)
+{
+    LONG handle = 0;
+    LONG devId = 0;
+    if (!OsGetL2Binding(commonId, &handle, &devId))
+        return -1;
+    return CallL2VxDReq(handle, block, L2_KIND_TS, devId, IOCTL_L2_TS_REQUEST);
+}
 
 bool OsGetL2Binding(UCHAR commonId, LONG* handle, LONG* devId)
 {
@@ -524,6 +590,9 @@ void TranBindingFillLibrary(TRAN_LIBRARY* library)
     library->L2DriverRelease = [](LONG devId) { L2DriverRelease(devId); };
     library->CallL2VxDOpen = &CallL2VxDOpen;
     library->CallL2VxDClose = &CallL2VxDClose;
+    library->CallL2VxDts_Open = &CallL2VxDts_Open;
+    library->CallL2VxDts_Close = &CallL2VxDts_Close;
+    library->CallL2VxDts_Cancel = &CallL2VxDts_Cancel;
     library->DeviceMutex = [](LONG devId) -> KMUTEX* {
         TRANDEV* entry = TranDevEntry(devId);
         return entry != nullptr ? &entry->DeviceMutex : nullptr;

@@ -253,22 +253,22 @@ bool parse_connect_address(BYTE* record, const BYTE* data, size_t length, BYTE d
     if (p >= end || routed > 1)
         return false;
     const bool passive = form == kAddressFormPassive;
-    Field localTsap, remoteAddress, remoteTsap, route1a, route1b, route2a, route2b;
-    if (!ReadField(&p, end, false, true, passive, &localTsap))
+    Field local_tsap, remote_address, remote_tsap, route_1a, route_1b, route_2a, route_2b;
+    if (!ReadField(&p, end, false, true, passive, &local_tsap))
         return false;
-    if (!ReadField(&p, end, true, true, passive, &remoteAddress))
+    if (!ReadField(&p, end, true, true, passive, &remote_address))
         return false;
-    if (!ReadField(&p, end, true, false, passive, &remoteTsap))
+    if (!ReadField(&p, end, true, false, passive, &remote_tsap))
         return false;
     // The station byte is index 4 of the remote address; an address too short for it names
     // no station.
     const bool needsStation = form != kAddressFormPassive;
-    if (needsStation && remoteAddress.size() < 5)
+    if (needsStation && remote_address.size() < 5)
         return false;
     if (form == kAddressFormFixed)
     {
-        route2b = Field{remoteAddress[4]};
-        remoteAddress = Field{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
+        route_2b = Field{remote_address[4]};
+        remote_address = Field{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
     }
     if (routed == 1)
     {
@@ -276,26 +276,26 @@ bool parse_connect_address(BYTE* record, const BYTE* data, size_t length, BYTE d
             return false;
         if (*p++ != 0)
         {
-            if (!ReadField(&p, end, true, true, passive, &route1a) || !ReadField(&p, end, true, true, passive, &route1b))
+            if (!ReadField(&p, end, true, true, passive, &route_1a) || !ReadField(&p, end, true, true, passive, &route_1b))
                 return false;
         }
         if (p >= end)
             return false;
         if (*p++ != 0)
         {
-            if (!ReadField(&p, end, true, true, passive, &route2a) || !ReadField(&p, end, true, false, passive, &route2b))
+            if (!ReadField(&p, end, true, true, passive, &route_2a) || !ReadField(&p, end, true, false, passive, &route_2b))
                 return false;
         }
         if (form == kAddressFormDp)
         {
-            if (route1a.empty())
-                route1a.assign(6, 0);
-            if (route2a.empty() && route2b.empty())
-                route2a.assign(6, 0);
+            if (route_1a.empty())
+                route_1a.assign(6, 0);
+            if (route_2a.empty() && route_2b.empty())
+                route_2a.assign(6, 0);
         }
     }
-    if (passive && localTsap.empty() && remoteTsap.empty() && route1a.empty() && route1b.empty() && route2a.empty() &&
-        route2b.empty())
+    if (passive && local_tsap.empty() && remote_tsap.empty() && route_1a.empty() && route_1b.empty() && route_2a.empty() &&
+        route_2b.empty())
     {
         *wildcard = true;
         return true;
@@ -303,20 +303,20 @@ bool parse_connect_address(BYTE* record, const BYTE* data, size_t length, BYTE d
     if (record == nullptr)
         return true;
     Field fields[9];
-    fields[0] = route1a;
-    fields[1] = route1b;
-    fields[2] = Widened(localTsap, form);
-    fields[4] = route2a;
-    if (!route2b.empty())
+    fields[0] = route_1a;
+    fields[1] = route_1b;
+    fields[2] = Widened(local_tsap, form);
+    fields[4] = route_2a;
+    if (!route_2b.empty())
     {
-        fields[5] = route2b;
-        fields[8] = Field{remoteAddress.size() >= 5 ? remoteAddress[4] : BYTE{0}};
+        fields[5] = route_2b;
+        fields[8] = Field{remote_address.size() >= 5 ? remote_address[4] : BYTE{0}};
     }
     else if (!passive)
     {
-        fields[5] = Field{remoteAddress[4]};
+        fields[5] = Field{remote_address[4]};
     }
-    fields[6] = Widened(remoteTsap, form);
+    fields[6] = Widened(remote_tsap, form);
     size_t total = 0;
     for (const Field& field : fields)
         total += field.size();

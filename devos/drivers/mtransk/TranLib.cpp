@@ -2,7 +2,9 @@
 // pass-through and the QnL4 system adaptation.
 #include <mtransk/TranLib.h>
 
+#include <mtransk/DpEngine.h>
 #include <mtransk/QnL4Engine.h>
+#include <mtransk/TranDpGlue.h>
 #include <mtransk/TranBinding.h>
 #include <mtransk/TranTimer.h>
 #include <mtransk/TranWorkers.h>
@@ -21,18 +23,8 @@
 namespace
 {
 constexpr char kLibTag[] = "TRA";
-constexpr int kRequestIndices = 2000;
 constexpr size_t kLowerMemRing = 755;
 constexpr ULONG kLowerBufferSize = 244;
-
-struct TranGlobal
-{
-    std::unique_ptr<TRAN_CHANNEL> channels[QNL4_USER_SLOTS];
-    std::unique_ptr<TRAN_DEVICE> devices[QNL4_DEVICE_SLOTS];
-    std::deque<BYTE*> lowerDone;
-    std::deque<L4_RQB*> upperDone;
-    TRAN_REQ* indices[kRequestIndices + 1] = {};
-};
 
 std::unique_ptr<TranGlobal> g_tran;
 // Probe blocks to be sent again at the next repetition tick.
@@ -87,6 +79,8 @@ ULONG ParseNumber(const char* text, ULONG defaultValue)
     return value;
 }
 
+} // namespace
+
 // Request wrappers. The copy lives in the low arena: link-layer requests point into it.
 TRAN_REQ* tran_copy_request(TRAN_CHANNEL* channel, const BYTE* block, ULONG returnLength, ULONG copyLength)
 {
@@ -118,6 +112,8 @@ void tran_free_request(TRAN_REQ* request)
     OsDelete(request);
 }
 
+namespace
+{
 WORD rqb_index_alloc(TRAN_REQ* request)
 {
     for (WORD i = 1; i <= kRequestIndices; ++i)
@@ -147,6 +143,8 @@ void SetResponse(TRAN_REQ* request, WORD response)
 
 L4_RQB* hlp_qnl4_alloc_rqb() { return OsNew<L4_RQB>(); }
 void hlp_qnl4_free_rqb(L4_RQB* rqb) { OsDelete(rqb); }
+} // namespace
+
 // A 256-byte l4_address whose head says how much it holds (a wildcard await's record is
 // filled only when a partner's address is written into it).
 BYTE* hlp_alloc_address()
@@ -161,6 +159,9 @@ BYTE* hlp_alloc_address()
 }
 void hlp_free_address(BYTE* address) { OsFree(address); }
 
+namespace
+{
+
 TRAN_DEVICE* DeviceOf(TRAN_CHANNEL* channel) { return channel->device; }
 
 void FillConnectParameters(L4_RQB* rqb, TRAN_CHANNEL* channel, WORD connectParam, bool accept)
@@ -174,7 +175,7 @@ void FillConnectParameters(L4_RQB* rqb, TRAN_CHANNEL* channel, WORD connectParam
 
 void QnL4Call(L4_RQB* rqb, TRAN_DEVICE* device)
 {
-    rqb->handle = device->engineHandle;
+    rqb->handle = device->engine_handle;
     qnl4_request(rqb);
 }
 
@@ -234,7 +235,7 @@ void TranConnectQnL4(TRAN_REQ* request)
         }
     }
     close->opcode = L4_OPC_CLOSE;
-    close->handle = device->engineHandle;
+    close->handle = device->engine_handle;
     close->user = empty;
     close->cn_id = wildcard ? 0xFFFF : conn->cnId;
     conn->closeBlock = close;
@@ -279,12 +280,36 @@ void HlpQnl4Data(TRAN_REQ* request, BYTE opcode, WORD length)
     QnL4Call(rqb, device);
 }
 
-void CbQnL4OpenDeviceChannel(USHORT timerId, ULONG userId)
+void hlp_qnl4_send(TRAN_REQ* request)
 {
-    TranFreeTimer(timerId);
-    TRAN_CHANNEL* channel = TranGetChannel(static_cast<UCHAR>(userId));
-    if (channel == nullptr)
+    const BYTE opcode = request->copy[scp_rb::opcode] == SEND_EOM_DATA ? L4_OPC_SEND_EOM : L4_OPC_SEND;
+    HlpQnl4Data(request, opcode, TranWord(request->copy, scp_rb::fill_length_1));
+}
+
+void hlp_qnl4_receive(TRAN_REQ* request) { HlpQnl4Data(request, L4_OPC_RECEIVE, TranWord(request->copy, scp_rb::seg_length_1)); }
+
+void hlp_qnl4_accept(TRAN_REQ* request)
+{
+    L4_RQB* rqb = hlp_qnl4_alloc_rqb();
+    if (rqb == nullptr)
+    {
+        SetResponse(request, NO_RESOURCES);
+        ReturnReq(request);
         return;
+    }
+    rqb->opcode = L4_OPC_ACCEPT;
+    rqb->user = request;
+    rqb->cn_id = request->conn->cnId;
+    FillConnectParameters(rqb, request->channel, 0, true);
+    QnL4Call(rqb, request->channel->device);
+}
+
+// The QnL4 engine: 127 channels and 2000 connections.
+void hlp_qnl4_init() { qnl4_init(QNL4_USER_SLOTS, kRequestIndices); }
+void hlp_qnl4_exit() { qnl4_exit(); }
+
+void hlp_qnl4_open_device_channel(TRAN_CHANNEL* channel)
+{
     L4_RQB& block = channel->engineBlock;
     block = L4_RQB{};
     block.opcode = L4_OPC_OPEN_CHANNEL;
@@ -293,6 +318,37 @@ void CbQnL4OpenDeviceChannel(USHORT timerId, ULONG userId)
     block.path = static_cast<BYTE>(0x80 | channel->device->id);
     block.done = &HlpQnl4RequestUpperDone;
     qnl4_open_channel(&block);
+    TranRunRqbs();
+}
+
+void CbQnL4OpenDeviceChannel(USHORT timerId, ULONG userId)
+{
+    TranFreeTimer(timerId);
+    if (TRAN_CHANNEL* channel = TranGetChannel(static_cast<UCHAR>(userId)))
+        hlp_qnl4_open_device_channel(channel);
+}
+
+// The device's engine channel opens one timer tick later.
+void hlp_qnl4_init_device(UCHAR channelId)
+{
+    USHORT timerId = 0;
+    if (TranAllocTimer(1, TRAN_TIME_BASE_10MS, &timerId, &CbQnL4OpenDeviceChannel) != TRAN_TIMER_OK)
+    {
+        OsEvent(channelId, TRAN_EVENT_INIT_DEVICE, SCP_RESOURCE);
+        return;
+    }
+    TranStartTimer(timerId, channelId, 1);
+}
+
+void hlp_qnl4_uninit_device(TRAN_CHANNEL* channel)
+{
+    L4_RQB& block = channel->engineBlock;
+    block = L4_RQB{};
+    block.opcode = L4_OPC_CLOSE_CHANNEL;
+    block.handle = channel->device->engine_handle;
+    block.user = channel;
+    block.done = &HlpQnl4RequestUpperDone;
+    qnl4_close_channel(&block);
     TranRunRqbs();
 }
 
@@ -356,6 +412,8 @@ TRAN_DEVICE* TranGetDevice(LONG devIndex)
     return g_tran->devices[devIndex].get();
 }
 
+TranGlobal* TranGetGlobal() { return g_tran.get(); }
+
 LONG TranInit()
 {
     g_tran = std::make_unique<TranGlobal>();
@@ -363,18 +421,38 @@ LONG TranInit()
     hooks.engineTimeout = &qnl4_timeout;
     hooks.runRqbs = &TranRunRqbs;
     hooks.probeRepeat = &scp_fdl_probe_retry;
+    hooks.dpTick = &dpv2m_delay_tick;
     TranTimersInit(hooks);
-    qnl4_init(QNL4_USER_SLOTS, kRequestIndices);
+    hlp_qnl4_init();
+    dpv2m_init(DPV2M_CHANNELS, DPV2M_CONNECTIONS);
     return 1;
 }
 
 void TranExit()
 {
     g_probeRepeats.clear();
-    qnl4_exit();
+    hlp_qnl4_exit();
+    dpv2m_exit();
     TranTimersExit();
     g_tran.reset();
 }
+
+namespace
+{
+// One string value under a key, cut to the destination size less one: 1 found, 0 not (an
+// empty value counts as missing).
+int ReadRegText(const std::string& key, const char* name, char* destination, size_t size)
+{
+    std::u16string text;
+    if (!NT_SUCCESS(KhRegQueryString(key, name, &text)) || text.empty())
+        return 0;
+    const std::string narrow = NarrowPath(text);
+    const size_t n = std::min(narrow.size(), size - 1);
+    std::memcpy(destination, narrow.data(), n);
+    destination[n] = 0;
+    return 1;
+}
+} // namespace
 
 int OsReadReg(UCHAR channelId, const char* name, char* destination, size_t size)
 {
@@ -385,13 +463,15 @@ int OsReadReg(UCHAR channelId, const char* name, char* destination, size_t size)
     UserInfo* user = table != nullptr && channelId < QNL4_USER_SLOTS ? table->users[channelId] : nullptr;
     if (user == nullptr || user->registryPath.empty())
         return 0;
-    std::u16string text;
-    if (!NT_SUCCESS(KhRegQueryString(NarrowPath(user->registryPath), name, &text)) || text.empty())
+    return ReadRegText(NarrowPath(user->registryPath), name, destination, size);
+}
+
+int OsReadGlobReg(const char* name, char* destination, size_t size)
+{
+    if (destination == nullptr || size == 0)
         return 0;
-    const std::string narrow = NarrowPath(text);
-    const size_t n = std::min(narrow.size(), size - 1);
-    std::memcpy(destination, narrow.data(), n);
-    return 1;
+    std::memset(destination, 0, size);
+    return ReadRegText(kTranGlobalKey, name, destination, size);
 }
 
 ULONG TranReadNumber(TRAN_CHANNEL* channel, const char* name, ULONG defaultValue)
@@ -427,10 +507,10 @@ LONG TranCreateChannel(UCHAR channelId, LONG devIndex, ULONG* channelFlags)
         if (OsReadReg(channelId, "Unit", unit, 19) != 0)
         {
             if (StartsNoCase(unit, "sbus"))
-                device->l2RqbCount = device->l2BufCount = 133;
+                device->l2_rqb_count = device->l2_buf_count = 133;
             else if (StartsNoCase(unit, "pcicard") || StartsNoCase(unit, "pcmcard") || StartsNoCase(unit, "cbcard"))
             {
-                device->checkLsaps = 1;
+                device->check_lsaps = 1;
                 LibTrace("TranCreateChannel()", "CheckLSAPs on");
             }
         }
@@ -439,7 +519,7 @@ LONG TranCreateChannel(UCHAR channelId, LONG devIndex, ULONG* channelFlags)
     {
         ++slot->channels;
     }
-    channel->isChannel = 1;
+    channel->is_channel = 1;
     channel->id = channelId;
     channel->path = channelId;
     channel->device = slot.get();
@@ -515,46 +595,54 @@ LONG TranReadSaps(TRAN_CHANNEL* channel, int initialise)
         device->minSap = low;
         device->maxSap = high;
         for (ULONG sap = 0; sap <= 250; ++sap)
-            device->cnState[sap] = 2;
+            device->cn_table[sap].cn_state = 2;
         for (ULONG sap = low; sap <= high; ++sap)
-            device->cnState[sap] = 0;
+            device->cn_table[sap].cn_state = 0;
     }
     else if (device->minSap != low || device->maxSap != high)
     {
         return SCP_SAPS_DIFFER;
     }
+    const LONG excludes = TranReadExcludeSaps(channel, "l4_exclude_saps", initialise);
+    if (excludes != 0 || initialise == 0)
+        return excludes;
+    device->cn_free_head = device->cn_free_tail = 0;
+    for (ULONG sap = low; sap <= high; ++sap)
+    {
+        if (device->cn_table[sap].cn_state != 0)
+            continue;
+        device->cn_table[sap].next = 0;
+        if (device->cn_free_tail != 0)
+            device->cn_table[device->cn_free_tail].next = static_cast<WORD>(sap);
+        else
+            device->cn_free_head = sap;
+        device->cn_free_tail = sap;
+    }
+    return 0;
+}
+
+LONG TranReadExcludeSaps(TRAN_CHANNEL* channel, const char* name, int initialise)
+{
+    TRAN_DEVICE* device = channel->device;
     bool marks[256] = {};
     char list[256];
-    const bool present = OsReadReg(channel->id, "l4_exclude_saps", list, sizeof(list)) != 0;
+    const bool present = OsReadReg(channel->id, name, list, sizeof(list)) != 0;
     const bool wellFormed = !present || ParseExcludes(list, marks);
     if (initialise != 0)
     {
+        // SAPs named before a malformed item stay marked.
         for (ULONG sap = 0; sap <= 250; ++sap)
         {
             if (marks[sap])
-                device->cnState[sap] = 2;
+                device->cn_table[sap].cn_state = 2;
         }
-        if (!wellFormed)
-            return SCP_SAPS_INVALID;
-        device->cnFreeHead = device->cnFreeTail = 0;
-        for (ULONG sap = low; sap <= high; ++sap)
-        {
-            if (device->cnState[sap] != 0)
-                continue;
-            device->cnNext[sap] = 0;
-            if (device->cnFreeTail != 0)
-                device->cnNext[device->cnFreeTail] = static_cast<WORD>(sap);
-            else
-                device->cnFreeHead = sap;
-            device->cnFreeTail = sap;
-        }
-        return 0;
+        return wellFormed ? 0 : SCP_SAPS_INVALID;
     }
     if (!wellFormed)
         return SCP_SAPS_INVALID;
-    for (ULONG sap = low; sap <= high; ++sap)
+    for (ULONG sap = device->minSap; sap <= device->maxSap; ++sap)
     {
-        if (marks[sap] != (device->cnState[sap] == 2))
+        if (marks[sap] != (device->cn_table[sap].cn_state == 2))
             return SCP_SAPS_DIFFER;
     }
     return 0;
@@ -578,21 +666,14 @@ LONG TranInitDevice(UCHAR channelId, LONG devIndex)
     }
     device->initialised = 1;
     device->ownAddress = (channel->flags & 8) != 0 ? 1 : scp_fdl_read_own_address(device);
-    if (!TranProvideL2Resource(device, device->l2RqbCount, device->l2BufCount))
+    if (!TranProvideL2Resource(device, device->l2_rqb_count, device->l2_buf_count))
     {
         trc_driver_print("TranInitDevice()", TRC_WARNING, kLibTag, __FILE__, __LINE__,
                          "TranProvideL2Resource failed -> SCP_RESOURCE");
         return SCP_RESOURCE;
     }
     device->resourcesReserved = 1;
-    // The device's engine channel opens one timer tick later.
-    USHORT timerId = 0;
-    if (TranAllocTimer(1, TRAN_TIME_BASE_10MS, &timerId, &CbQnL4OpenDeviceChannel) != TRAN_TIMER_OK)
-    {
-        OsEvent(channelId, TRAN_EVENT_INIT_DEVICE, SCP_RESOURCE);
-        return 0;
-    }
-    TranStartTimer(timerId, channelId, 1);
+    hlp_qnl4_init_device(channelId);
     return 0;
 }
 
@@ -610,14 +691,7 @@ LONG TranUninitDevice(UCHAR channelId, LONG devIndex)
         return SCP_RESOURCE;
     if ((device->initialised & 1) == 0)
         device->state = 3;
-    L4_RQB& block = channel->engineBlock;
-    block = L4_RQB{};
-    block.opcode = L4_OPC_CLOSE_CHANNEL;
-    block.handle = device->engineHandle;
-    block.user = channel;
-    block.done = &HlpQnl4RequestUpperDone;
-    qnl4_close_channel(&block);
-    TranRunRqbs();
+    hlp_qnl4_uninit_device(channel);
     return 0;
 }
 
@@ -629,7 +703,12 @@ LONG TranSCPOpen(UCHAR channelId, LONG)
         LIB_FATAL(channelId, 0);
         return SCP_RESOURCE;
     }
-    // The DP engine is not part of this driver: a channel's DP side opens nothing.
+    if ((channel->flags & 4) != 0)
+    {
+        if (!DptProvideL2Resource(channel, 1, 0))
+            return SCP_RESOURCE;
+        hlp_dpt_open_channel(channel);
+    }
     TranRunRqbs();
     return 0;
 }
@@ -664,10 +743,86 @@ LONG TranSCPClose(UCHAR channelId, LONG)
     return 0;
 }
 
+int TranFarlinkRequestActive(const TRAN_CHANNEL* channel)
+{
+    if (g_tran == nullptr)
+        return 0;
+    for (const TRAN_REQ* request = g_tran->farlinkHead; request != nullptr; request = request->next)
+    {
+        if (request->channel == channel)
+            return 1;
+    }
+    return 0;
+}
+
+LONG TranFarlinkSend(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
+{
+    TRAN_REQ* request = tran_copy_request(channel, block, length, length);
+    if (request == nullptr)
+        return SCP_RESOURCE;
+    request->next = nullptr;
+    if (g_tran->farlinkTail != nullptr)
+        g_tran->farlinkTail->next = request;
+    else
+        g_tran->farlinkHead = request;
+    g_tran->farlinkTail = request;
+    // The copy itself is the request block of the remote-service path.
+    const LONG sent = OsL2TsRequest(channel->id, request->copy);
+    if (sent == 0)
+        return 0;
+    if (sent < 0)
+    {
+        // The link layer could not be called: the block comes back unserved.
+        request->copy[scp_rb::response] = TRAN_FARLINK_UNSERVED;
+    }
+    TranFarlinkDone(request->copy);
+    return 0;
+}
+
+void TranFarlinkDone(BYTE* block)
+{
+    TRAN_REQ* previous = nullptr;
+    TRAN_REQ* request = g_tran != nullptr ? g_tran->farlinkHead : nullptr;
+    while (request != nullptr && request->copy != block)
+    {
+        previous = request;
+        request = request->next;
+    }
+    if (request == nullptr)
+    {
+        LIB_FATAL(LowMemoryArena::Address32(block), 0);
+        return;
+    }
+    (previous != nullptr ? previous->next : g_tran->farlinkHead) = request->next;
+    if (g_tran->farlinkTail == request)
+        g_tran->farlinkTail = previous;
+    request->next = nullptr;
+    const WORD fill2 = TranWord(block, scp_rb::fill_length_2);
+    const ULONG returned = fill2 != 0 ? scp_rb::header + TranWord(block, scp_rb::seg_length_1) + fill2
+                                      : scp_rb::header + TranWord(block, scp_rb::fill_length_1);
+    request->returnLength = std::min<ULONG>(returned, scp_rb::max_copy);
+    TRAN_CHANNEL* channel = request->channel;
+    if (channel == nullptr)
+    {
+        tran_free_request(request);
+        return;
+    }
+    ReturnReq(request);
+    TranCheckSCPClose(channel);
+}
+
 void TranCheckSCPClose(TRAN_CHANNEL* channel)
 {
-    if (channel->state != 2 || !channel->conns.empty() || channel->inFlight != 0)
+    if (channel->state != 2 || !channel->conns.empty() || TranFarlinkRequestActive(channel) != 0 ||
+        channel->inFlight != 0)
         return;
+    // The DP engine's channel closes first; its confirmation signals the close.
+    if (L4_RQB* close = channel->dpCloseBlock)
+    {
+        channel->dpCloseBlock = nullptr;
+        qnl4_queue_upper_done(close, &hlp_dpt_call_close_channel);
+        return;
+    }
     OsEvent(channel->id, TRAN_EVENT_SCP_CLOSE, 0);
 }
 
@@ -679,6 +834,13 @@ void TranDeleteChannel(UCHAR channelId)
     for (TRAN_REQ* request : channel->done)
         tran_free_request(request);
     channel->done.clear();
+    // A remote-service block that the link layer still holds stays allocated until it comes
+    // back; it then has no channel to go to.
+    for (TRAN_REQ* request = g_tran->farlinkHead; request != nullptr; request = request->next)
+    {
+        if (request->channel == channel)
+            request->channel = nullptr;
+    }
     TRAN_DEVICE* device = channel->device;
     if (--device->channels <= 0)
         g_tran->devices[device->id].reset();
@@ -710,8 +872,11 @@ LONG TranSCPSend(UCHAR channelId, BYTE* block, ULONG length)
         if ((channel->flags & 2) != 0 && ((channel->flags & 8) == 0 || (channel->flags & 4) != 0))
             result = scp_fdl_dp_diag_request(channel, block, length);
         break;
+    case SCP_SUBSYS_FARLINK:
+        if ((channel->flags & 1) != 0)
+            result = TranFarlinkSend(channel, block, length);
+        break;
     default:
-        // The remote-service path (0x76) is not part of this driver.
         break;
     }
     if (result == SCP_ILLEGAL_SUBSYSTEM)
@@ -797,7 +962,18 @@ void TranCloseConnection(TRAN_CONN* conn, bool deferred)
     conn->state = 5;
     L4_RQB* close = conn->closeBlock;
     conn->closeBlock = nullptr;
-    if (close == nullptr || conn->kind != 1)
+    if (close == nullptr)
+        return;
+    if (conn->kind == 0)
+    {
+        close->handle = conn->channel->dpHandle;
+        if (deferred)
+            qnl4_queue_upper_done(close, &hlp_dpt_call_request);
+        else
+            dpv2m_request(close);
+        return;
+    }
+    if (conn->kind != 1)
         return;
     TRAN_DEVICE* device = conn->channel->device;
     if (conn->pendingAwait != nullptr)
@@ -806,9 +982,9 @@ void TranCloseConnection(TRAN_CONN* conn, bool deferred)
         close->opcode = L4_OPC_WITHDRAW_AWAIT_CONNECT_TG;
         close->user = conn;
     }
-    if (close->handle != device->engineHandle)
-        LIB_FATAL(close->handle, device->engineHandle);
-    close->handle = device->engineHandle;
+    if (close->handle != device->engine_handle)
+        LIB_FATAL(close->handle, device->engine_handle);
+    close->handle = device->engine_handle;
     if (deferred)
         qnl4_queue_upper_done(close, &hlp_qnl4_call_request);
     else
@@ -934,7 +1110,10 @@ void scp_fdl_probe_confirm(BYTE* apb)
         return;
     }
     TRAN_CONN* conn = request->conn;
-    const BYTE status = apb[apb::rsp_st];
+    BYTE status = apb[apb::rsp_st];
+    // A DP-only connection takes every station that answers as passive.
+    if (conn->kind == 0 && (status == 0x20 || status == 0x30))
+        status = 0x00;
     if (conn->state == 5)
     {
         SetResponse(request, OK_CLOSED_RESP);
@@ -949,13 +1128,12 @@ void scp_fdl_probe_confirm(BYTE* apb)
         TranConnectQnL4(request);
         return;
     }
-    if (status == 0x00 || status == 0x20)
+    if (status == 0x00)
     {
-        // A passive station is the DP engine's, which this driver does not carry.
+        // A passive station: the DP engine serves it.
         EndProbe(request, apb, false);
-        conn->state = 1;
-        SetResponse(request, NO_RESOURCES);
-        ReturnReq(request);
+        conn->kind = 0;
+        hlp_dpt_connect(request);
         return;
     }
     if (conn->probeTimedOut == 0)
@@ -1008,9 +1186,9 @@ LONG scp_tran_connect(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
     BYTE station = 0;
     if (!passive)
     {
-        // The station is byte 4 of the remote address (after routed and the local selector).
-        const BYTE local = data[1];
-        station = data[2 + local + 1 + 4];
+        // The station is byte 4 of remote_address (after routed and the local selector).
+        const BYTE* remote_address = data + 2 + data[1] + 1;
+        station = remote_address[4];
         if (station >= 127)
             return refuse(ILLEGAL_ADDRESS);
     }
@@ -1047,12 +1225,17 @@ LONG scp_tran_connect(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
         TranConnectQnL4(request);
         return 0;
     }
-    // The partner's FDL status decides; a DP-only channel has no engine here.
-    if (conn->kind == 2 && scp_fdl_probe_start(request, station))
+    // The partner's FDL status decides which engine serves it.
+    if (scp_fdl_probe_start(request, station))
         return 0;
     conn->state = 1;
     return refuse(NO_RESOURCES);
 }
+
+// A DP connection reaches its engine connection only once the engine has opened one for
+// it (the connect's close block stands for that); before, the engine number would name
+// another connection's.
+bool DpEngineHolds(const TRAN_CONN* conn) { return conn->kind == 0 && conn->closeBlock != nullptr; }
 
 LONG scp_tran_send(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
 {
@@ -1069,13 +1252,23 @@ LONG scp_tran_send(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
         return refuse(UNKNOWN_REFERENCE);
     const WORD fill = TranWord(block, scp_rb::fill_length_1);
     if (conn->kind == 0)
-        return refuse(block[scp_rb::opcode] == SEND_DATA ? INVALID_REQ : (fill > 240 ? BUFFER_TOO_LONG : INVALID_REQ));
+    {
+        if (block[scp_rb::opcode] == SEND_DATA)
+            return refuse(INVALID_REQ);
+        if (fill > 240 || static_cast<ULONG>(scp_rb::header + fill) > length)
+            return refuse(BUFFER_TOO_LONG);
+        if (!DpEngineHolds(conn))
+            return refuse(INVALID_REQ);
+        request->conn = conn;
+        hlp_dpt_send(request);
+        return 0;
+    }
     if (conn->kind != 1)
         return refuse(INVALID_REQ);
     if (fill > 1024 || static_cast<ULONG>(scp_rb::header + fill) > length)
         return refuse(BUFFER_TOO_LONG);
     request->conn = conn;
-    HlpQnl4Data(request, block[scp_rb::opcode] == SEND_EOM_DATA ? L4_OPC_SEND_EOM : L4_OPC_SEND, fill);
+    hlp_qnl4_send(request);
     return 0;
 }
 
@@ -1096,10 +1289,13 @@ LONG scp_tran_receive(TRAN_CHANNEL* channel, const BYTE* block, ULONG)
     const WORD segment = TranWord(block, scp_rb::seg_length_1);
     if (segment > 1024)
         return refuse(BUFFER_TOO_LONG);
-    if (conn->kind != 1)
+    if (conn->kind != 1 && !DpEngineHolds(conn))
         return refuse(INVALID_REQ);
     request->conn = conn;
-    HlpQnl4Data(request, L4_OPC_RECEIVE, segment);
+    if (conn->kind == 0)
+        hlp_dpt_receive(request);
+    else
+        hlp_qnl4_receive(request);
     return 0;
 }
 
@@ -1170,30 +1366,55 @@ LONG scp_tran_accept(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
         ReturnReq(request);
         return 0;
     }
-    L4_RQB* rqb = hlp_qnl4_alloc_rqb();
-    if (rqb == nullptr)
+    request->conn = conn;
+    hlp_qnl4_accept(request);
+    return 0;
+}
+
+// The data records of a DP connection: a read copies only the header, the data comes from
+// the partner.
+LONG scp_tran_ds_read(TRAN_CHANNEL* channel, const BYTE* block, ULONG)
+{
+    TRAN_REQ* request = tran_copy_request(channel, block, scp_rb::header, scp_rb::header);
+    if (request == nullptr)
+        return SCP_RESOURCE;
+    TRAN_CONN* conn = tran_find_connection(channel, TranWord(block, scp_rb::reference));
+    // The answer is written at offset_1 of the private copy: it must fit there.
+    const bool fits = TranWord(block, scp_rb::offset_1) + 244 <= scp_rb::max_copy;
+    if (conn == nullptr || !DpEngineHolds(conn) || !fits)
     {
-        SetResponse(request, NO_RESOURCES);
+        SetResponse(request, conn == nullptr ? UNKNOWN_REFERENCE : INVALID_REQ);
         ReturnReq(request);
         return 0;
     }
     request->conn = conn;
-    rqb->opcode = L4_OPC_ACCEPT;
-    rqb->user = request;
-    rqb->cn_id = conn->cnId;
-    FillConnectParameters(rqb, channel, 0, true);
-    QnL4Call(rqb, channel->device);
+    hlp_dpt_ds_read(request);
     return 0;
 }
 
-LONG scp_tran_refused_kind(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
+LONG scp_tran_ds_write(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
 {
     TRAN_REQ* request = CopyWhole(channel, block, length);
     if (request == nullptr)
         return SCP_RESOURCE;
     TRAN_CONN* conn = tran_find_connection(channel, TranWord(block, scp_rb::reference));
-    SetResponse(request, conn == nullptr ? UNKNOWN_REFERENCE : INVALID_REQ);
-    ReturnReq(request);
+    const WORD offset = TranWord(block, scp_rb::offset_1);
+    const WORD fill = TranWord(block, scp_rb::fill_length_1);
+    WORD response = 0;
+    if (conn == nullptr)
+        response = UNKNOWN_REFERENCE;
+    else if (!DpEngineHolds(conn) || offset < scp_rb::header || offset + 4 + 244 > scp_rb::max_copy)
+        response = INVALID_REQ;
+    else if (fill > 240 || static_cast<ULONG>(offset) + fill > length)
+        response = BUFFER_TOO_LONG;
+    if (response != 0)
+    {
+        SetResponse(request, response);
+        ReturnReq(request);
+        return 0;
+    }
+    request->conn = conn;
+    hlp_dpt_ds_write(request);
     return 0;
 }
 } // namespace
@@ -1221,9 +1442,9 @@ LONG SCPSendTran(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
     case ACCEPT_CONN_REQ:
         return scp_tran_accept(channel, block, length);
     case DS_READ_REQ:
+        return scp_tran_ds_read(channel, block, length);
     case DS_WRITE_REQ:
-        // The data records belong to the DP engine, which this driver does not carry.
-        return scp_tran_refused_kind(channel, block, length);
+        return scp_tran_ds_write(channel, block, length);
     default:
         return SCP_ILLEGAL_OPCODE;
     }
@@ -1300,7 +1521,7 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
             hlp_free_address(rqb->address);
             rqb->address = nullptr;
             conn->state = 4;
-            rqb->handle = conn->channel->device->engineHandle;
+            rqb->handle = conn->channel->device->engine_handle;
             if (wildcard)
             {
                 // The automatic accept; the request is returned when it completes.
@@ -1341,7 +1562,7 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
         {
             rqb->opcode = L4_OPC_AWAIT_DISCONNECT;
             rqb->user = conn;
-            rqb->handle = conn->channel->device->engineHandle;
+            rqb->handle = conn->channel->device->engine_handle;
             qnl4_queue_upper_done(rqb, &hlp_qnl4_call_request);
         }
         else
@@ -1395,7 +1616,7 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
         TRAN_DEVICE* device = channel->device;
         if (rqb->response == L4_RSP_OK)
         {
-            device->engineHandle = rqb->chan_index;
+            device->engine_handle = rqb->chan_index;
             device->state = 3;
             LibTrace("HlpQnl4RequestUpperDone()", "QnL4-Device-Kanal geoeffnet!!!");
             OsEvent(channel->id, TRAN_EVENT_INIT_DEVICE, 0);
@@ -1410,7 +1631,7 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
     case L4_OPC_CLOSE_CHANNEL: {
         auto* channel = static_cast<TRAN_CHANNEL*>(rqb->user);
         TRAN_DEVICE* device = channel->device;
-        TranWithdrawL2Resource(device, device->l2RqbCount, device->l2BufCount);
+        TranWithdrawL2Resource(device, device->l2_rqb_count, device->l2_buf_count);
         device->resourcesReserved = 0;
         device->state = 1;
         OsEvent(channel->id, TRAN_EVENT_UNINIT_DEVICE, 0);
@@ -1711,7 +1932,7 @@ TRAN_PATH* QnL4_GET_PATH_INFO(BYTE path, BYTE** pathInfo)
     info[7] = 1;  // upper_mem
     TranPutWord(info, 8, 480);
     info[9] = 10; // retry_count (the low byte of max_rcv_len is not read in receive mode 1)
-    info[11] = static_cast<BYTE>(device->l2RqbCount - 3);
+    info[11] = static_cast<BYTE>(device->l2_rqb_count - 3);
     TranPutWord(info, 12, 4);
     TranPutWord(info, 14, 40); // conn_timeout
     TranPutWord(info, 16, 1);  // retry_delay
@@ -1719,81 +1940,142 @@ TRAN_PATH* QnL4_GET_PATH_INFO(BYTE path, BYTE** pathInfo)
     return record;
 }
 
-BYTE* QnL4_ALLOC_LOWER_RQB(TRAN_DEVICE* device)
+WORD QnL4_RELEASE_PATH_INFO(TRAN_PATH*, BYTE*) { return 1; }
+
+L4_RQB* QnL4_ALLOC_UPPER_RQB(TRAN_PATH*)
 {
-    if (device->lowerRqbs.empty())
+    QnL4_FATAL_ERROR('S', 1);
+    return nullptr;
+}
+WORD QnL4_FREE_UPPER_RQB(L4_RQB*, TRAN_PATH*)
+{
+    QnL4_FATAL_ERROR('S', 2);
+    return 0;
+}
+BYTE* QnL4_ALLOC_UPPER_MEM(ULONG, TRAN_PATH*)
+{
+    QnL4_FATAL_ERROR('S', 3);
+    return nullptr;
+}
+BYTE* QnL4_REALLOC_UPPER_MEM(BYTE*, ULONG, TRAN_PATH*)
+{
+    QnL4_FATAL_ERROR('S', 4);
+    return nullptr;
+}
+WORD QnL4_FREE_UPPER_MEM(BYTE*, TRAN_PATH*)
+{
+    QnL4_FATAL_ERROR('S', 5);
+    return 0;
+}
+
+namespace
+{
+// The device's free APBs, linked through the APB's link word (offset 0).
+BYTE* LowerRqbTake(TRAN_DEVICE* device)
+{
+    BYTE* apb = device->lower_rqb_head;
+    if (apb == nullptr)
         return nullptr;
-    BYTE* apb = device->lowerRqbs.front();
-    device->lowerRqbs.pop_front();
+    device->lower_rqb_head = TranLong(apb, 0) != 0 ? ApbPointer(apb, 0, apb::size) : nullptr;
+    if (device->lower_rqb_head == nullptr)
+        device->lower_rqb_tail = nullptr;
+    TranPutLong(apb, 0, 0);
     return apb;
 }
 
-WORD QnL4_FREE_LOWER_RQB(BYTE* apb, TRAN_DEVICE* device)
+void LowerRqbPut(TRAN_DEVICE* device, BYTE* apb)
 {
-    device->lowerRqbs.push_back(apb);
-    return 1;
+    TranPutLong(apb, 0, 0);
+    if (device->lower_rqb_tail != nullptr)
+        ApbPutPointer(device->lower_rqb_tail, 0, apb);
+    else
+        device->lower_rqb_head = apb;
+    device->lower_rqb_tail = apb;
 }
 
-BYTE* QnL4_ALLOC_LOWER_MEM(ULONG, TRAN_DEVICE* device)
+// The ring of free link-layer buffers.
+BYTE* LowerMemTake(TRAN_DEVICE* device)
 {
-    if (device->lowerMem.empty())
+    if (device->lower_mem_count == 0)
         return nullptr;
-    BYTE* buffer = device->lowerMem.front();
-    device->lowerMem.pop_front();
+    BYTE* buffer = device->lower_mem[device->lower_mem_get];
+    device->lower_mem[device->lower_mem_get] = nullptr;
+    device->lower_mem_get = (device->lower_mem_get + 1) % kLowerMemRing;
+    --device->lower_mem_count;
     return buffer;
 }
 
+bool LowerMemPut(TRAN_DEVICE* device, BYTE* buffer)
+{
+    if (device->lower_mem_count >= kLowerMemRing)
+        return false;
+    device->lower_mem[device->lower_mem_put] = buffer;
+    device->lower_mem_put = (device->lower_mem_put + 1) % kLowerMemRing;
+    ++device->lower_mem_count;
+    return true;
+}
+} // namespace
+
+BYTE* QnL4_ALLOC_LOWER_RQB(TRAN_DEVICE* device) { return LowerRqbTake(device); }
+
+WORD QnL4_FREE_LOWER_RQB(BYTE* apb, TRAN_DEVICE* device)
+{
+    LowerRqbPut(device, apb);
+    return 1;
+}
+
+BYTE* QnL4_ALLOC_LOWER_MEM(ULONG, TRAN_DEVICE* device) { return LowerMemTake(device); }
+
 WORD QnL4_FREE_LOWER_MEM(BYTE* buffer, TRAN_DEVICE* device)
 {
-    if (device->lowerMem.size() >= kLowerMemRing)
+    if (!LowerMemPut(device, buffer))
     {
-        LIB_FATAL(device->lowerMem.size(), 0);
+        LIB_FATAL(device->lower_mem_count, 0);
         return 0;
     }
-    device->lowerMem.push_back(buffer);
     return 1;
 }
 
 BYTE QnL4_ALLOC_CN(TRAN_DEVICE* device)
 {
-    if (device->isChannel != 0)
+    if (device->is_channel != 0)
     {
         LIB_FATAL(0, 0);
         return 0;
     }
-    if (device->cnFreeHead == 0)
+    if (device->cn_free_head == 0)
         return 0;
     if (!TranProvideL2Resource(device, 5, 4))
         return 0;
-    const ULONG sap = device->cnFreeHead;
-    if (device->cnState[sap] != 0)
+    const ULONG sap = device->cn_free_head;
+    if (device->cn_table[sap].cn_state != 0)
     {
-        LIB_FATAL(sap, device->cnState[sap]);
+        LIB_FATAL(sap, device->cn_table[sap].cn_state);
         return 0;
     }
-    device->cnState[sap] = 1;
-    device->cnFreeHead = device->cnNext[sap];
-    if (device->cnFreeHead == 0)
-        device->cnFreeTail = 0;
-    device->cnNext[sap] = 0;
+    device->cn_table[sap].cn_state = 1;
+    device->cn_free_head = device->cn_table[sap].next;
+    if (device->cn_free_head == 0)
+        device->cn_free_tail = 0;
+    device->cn_table[sap].next = 0;
     return static_cast<BYTE>(sap);
 }
 
 WORD QnL4_FREE_CN(BYTE sap, TRAN_DEVICE* device)
 {
-    if (sap == 0 || sap > 254 || device->cnState[sap] != 1)
+    if (sap == 0 || sap > 254 || device->cn_table[sap].cn_state != 1)
     {
-        LIB_FATAL(sap, device->cnState[sap]);
+        LIB_FATAL(sap, device->cn_table[sap].cn_state);
         return 0;
     }
     TranWithdrawL2Resource(device, 5, 4);
-    device->cnState[sap] = 0;
-    device->cnNext[sap] = 0;
-    if (device->cnFreeTail != 0)
-        device->cnNext[device->cnFreeTail] = sap;
+    device->cn_table[sap].cn_state = 0;
+    device->cn_table[sap].next = 0;
+    if (device->cn_free_tail != 0)
+        device->cn_table[device->cn_free_tail].next = sap;
     else
-        device->cnFreeHead = sap;
-    device->cnFreeTail = sap;
+        device->cn_free_head = sap;
+    device->cn_free_tail = sap;
     return 1;
 }
 
@@ -1992,8 +2274,8 @@ void QnL4_REQUEST_LOWER(BYTE* apb, TRAN_DEVICE* device)
 void QnL4_OPEN_CHANNEL_LOWER(BYTE* apb, TRAN_DEVICE* device)
 {
     QnL4ConvertDown(apb);
-    device->engineHandle = apb[8];
-    device->engineLowerDone = &qnl4_lower_done;
+    device->engine_handle = apb[8];
+    device->engine_lower_done = &qnl4_lower_done;
     apb[9] = static_cast<BYTE>(device->id | 0x80);
     apb[apb::handle] = static_cast<BYTE>(device->id | 0x80);
     apb[16] = 0;
@@ -2012,7 +2294,7 @@ void QnL4_LAS_CHANGED(BYTE devId, BYTE station, BYTE state)
     TRAN_DEVICE* device = TranGetDevice(devId);
     if (device == nullptr || station >= 127)
         return;
-    device->lasImage[station] = state;
+    device->las_image[station] = state;
     device->stationTable[station] = state;
 }
 
@@ -2059,8 +2341,18 @@ bool RunL2()
         }
         if ((apb[apb::handle] & 0x80) == 0)
         {
-            // Channel paths belong to the DP engine, which this driver does not carry.
-            LIB_FATAL(apb[apb::handle], opcode);
+            // A channel path: the channel's DP engine side.
+            TRAN_CHANNEL* channel = TranGetChannel(apb[apb::handle]);
+            void (*lowerDone)(BYTE*) = channel != nullptr ? channel->dpLowerDone : nullptr;
+            if (lowerDone == nullptr)
+            {
+                LIB_FATAL(apb[apb::handle], opcode);
+                continue;
+            }
+            apb[apb::handle] = channel->dpLowerHandle;
+            if (opcode == L2_CLOSE_CHANNEL)
+                channel->dpLowerDone = nullptr;
+            lowerDone(apb);
             continue;
         }
         TRAN_DEVICE* device = TranGetDevice(caller);
@@ -2074,7 +2366,7 @@ bool RunL2()
             BYTE* las = ApbPointer(apb, apb::fma_buf, 127);
             for (int station = 0; las != nullptr && station < 127; ++station)
             {
-                const bool known = device->lasImage[station] != 0;
+                const bool known = device->las_image[station] != 0;
                 const bool present = (las[station] & 0x04) != 0;
                 if (known != present)
                     las[station] |= 0x08;
@@ -2083,10 +2375,10 @@ bool RunL2()
             }
             apb[apb::ts] = device->ownAddress;
         }
-        apb[apb::handle] = device->engineHandle;
-        void (*done)(BYTE*) = device->engineLowerDone;
+        apb[apb::handle] = device->engine_handle;
+        void (*done)(BYTE*) = device->engine_lower_done;
         if (opcode == L2_CLOSE_CHANNEL)
-            device->engineLowerDone = nullptr;
+            device->engine_lower_done = nullptr;
         if (done != nullptr)
             done(apb);
     }
@@ -2133,7 +2425,7 @@ bool TranProvideL2Resource(TRAN_DEVICE* device, ULONG rqbs, ULONG buffers)
         if (ok)
             gotBuffers.push_back(buffer);
     }
-    if (!ok || device->lowerMem.size() + gotBuffers.size() > kLowerMemRing)
+    if (!ok || device->lower_mem_count + gotBuffers.size() > kLowerMemRing)
     {
         for (BYTE* apb : gotRqbs)
             OsL2FreeRqb(device->path, apb);
@@ -2141,8 +2433,10 @@ bool TranProvideL2Resource(TRAN_DEVICE* device, ULONG rqbs, ULONG buffers)
             OsL2FreeBuffer(device->path, buffer);
         return false;
     }
-    device->lowerRqbs.insert(device->lowerRqbs.end(), gotRqbs.begin(), gotRqbs.end());
-    device->lowerMem.insert(device->lowerMem.end(), gotBuffers.begin(), gotBuffers.end());
+    for (BYTE* apb : gotRqbs)
+        LowerRqbPut(device, apb);
+    for (BYTE* buffer : gotBuffers)
+        LowerMemPut(device, buffer);
     return true;
 }
 
@@ -2150,24 +2444,22 @@ void TranWithdrawL2Resource(TRAN_DEVICE* device, ULONG rqbs, ULONG buffers)
 {
     for (ULONG i = 0; i < rqbs; ++i)
     {
-        if (device->lowerRqbs.empty())
+        BYTE* apb = LowerRqbTake(device);
+        if (apb == nullptr)
         {
             LIB_FATAL(i, rqbs);
             return;
         }
-        BYTE* apb = device->lowerRqbs.front();
-        device->lowerRqbs.pop_front();
         OsL2FreeRqb(device->path, apb);
     }
     for (ULONG i = 0; i < buffers; ++i)
     {
-        if (device->lowerMem.empty())
+        BYTE* buffer = LowerMemTake(device);
+        if (buffer == nullptr)
         {
             LIB_FATAL(i, buffers);
             return;
         }
-        BYTE* buffer = device->lowerMem.front();
-        device->lowerMem.pop_front();
         OsL2FreeBuffer(device->path, buffer);
     }
 }
@@ -2192,6 +2484,7 @@ void TranInstallLibrary()
     TRAN_COMPLETION_HOOKS hooks;
     hooks.queueLowerDone = &qnl4_queue_lower_done;
     hooks.runQueues = &TranRunRqbs;
+    hooks.farlinkDone = &TranFarlinkDone;
     TranSetCompletionHooks(hooks);
 }
 

@@ -126,4 +126,11 @@ void Qnl2_SetAdapState(ULONG index, LONG state)
 AdapterEntry Qnl2_AdapterEntry(ULONG index) { return index < 4 ? g_adapters[index] : AdapterEntry{}; }
 
 void Qnl2_InvalidateAdapList() { g_adaptersValid = -1; }
+
+void Qnl2_IsDv(ULONG index)
+{
+    // A card with a memory-card port range makes the computer a programming device.
+    if (index < 4 && KhRegKeyExists(AdapterKey(index)))
+        KhRegSetString(DriverKey(), "IsDv", u"YES");
+}
 } // namespace pcicardk

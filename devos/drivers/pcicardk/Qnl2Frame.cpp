@@ -22,7 +22,7 @@ constexpr char kMain[] = "**MAI6";
 DRIVER_OBJECT* g_driver = nullptr;
 ULONG g_eventLogLevel = 1;
 std::atomic<bool> g_busFaultReported{false};
-DevFather g_devFather[kAdapters];
+DevFather dev_father[kAdapters]; // the device table, one entry per adapter index
 bool g_cardBus = false;
 // The CardBus build serves one card; its add-device refuses a second one.
 ULONG g_cardBusState = 0;
@@ -74,7 +74,7 @@ void StopThread(ThreadBlock* block)
 
 // Maps the card's memory ranges by their size: the 256 KB dual-port memory, the 128-byte
 // bridge window, the 64-byte control block and the one-byte hardware control register.
-NTSTATUS MapResources(Pldi* pldi)
+NTSTATUS Qnl2_MapResources(Pldi* pldi)
 {
     const KhCardResources* resources = KhDeviceResources(pldi->physicalDevice);
     if (resources == nullptr)
@@ -117,7 +117,7 @@ NTSTATUS MapResources(Pldi* pldi)
     return STATUS_SUCCESS;
 }
 
-void UnmapResources(Pldi* pldi)
+void Qnl2_UnmapResources(Pldi* pldi)
 {
     pldi->memory = nullptr;
     pldi->bridge = nullptr;
@@ -126,27 +126,54 @@ void UnmapResources(Pldi* pldi)
     pldi->registers = nullptr;
 }
 
-NTSTATUS RegisterInterfaces(Pldi* pldi)
+NTSTATUS Qnl2_RegisterOneIf(DEVICE_OBJECT* physicalDevice, const char* interfaceClass, const std::u16string& unit,
+                            std::u16string* link)
+{
+    const NTSTATUS status = IoRegisterDeviceInterface(physicalDevice, interfaceClass, link);
+    if (!NT_SUCCESS(status))
+    {
+        link->clear();
+        return status;
+    }
+    KhSetDeviceInterfaceValue(*link, "Unit", unit);
+    return STATUS_SUCCESS;
+}
+
+void Qnl2_FreeIfNames(Pldi* pldi)
+{
+    for (std::u16string& link : pldi->links)
+        link.clear();
+}
+
+// The interfaces STANDARD_Sulvic, STANDARD_DP, STANDARD_Tarvic and DIAGNOSE, in this order.
+NTSTATUS Qnl2_RegisterIf(Pldi* pldi)
 {
     const char* classes[] = {kClassSulvic, kClassDp, kClassTarvic, kClassDiagnose};
     const std::u16string unit = pldi->deviceName;
     for (int i = 0; i < 4; ++i)
     {
-        const NTSTATUS status = IoRegisterDeviceInterface(pldi->physicalDevice, classes[i], &pldi->links[i]);
+        const NTSTATUS status = Qnl2_RegisterOneIf(pldi->physicalDevice, classes[i], unit, &pldi->links[i]);
         if (!NT_SUCCESS(status))
+        {
+            Qnl2_FreeIfNames(pldi);
             return status;
-        KhSetDeviceInterfaceValue(pldi->links[i], "Unit", unit);
+        }
     }
     return STATUS_SUCCESS;
 }
 
-void SetInterfaces(Pldi* pldi, BOOLEAN enable)
+NTSTATUS Qnl2_SetIf(Pldi* pldi, BOOLEAN enable)
 {
+    NTSTATUS result = STATUS_SUCCESS;
     for (int i = 0; i < 4; ++i)
     {
-        if (!pldi->links[i].empty())
-            IoSetDeviceInterfaceState(pldi->links[i], enable);
+        if (pldi->links[i].empty())
+            continue;
+        const NTSTATUS status = IoSetDeviceInterfaceState(pldi->links[i], enable);
+        if (!NT_SUCCESS(status) && NT_SUCCESS(result))
+            result = status;
     }
+    return result;
 }
 
 NTSTATUS PassDown(Pldi* pldi, IRP* irp)
@@ -166,7 +193,7 @@ void Qnl2_DeleteDevice(Pldi* pldi)
     KhForgetDeviceResources(pldi->physicalDevice);
     pldi->~Pldi();
     if (index < kAdapters)
-        g_devFather[index] = DevFather{0, static_cast<USHORT>(index), nullptr, nullptr};
+        dev_father[index] = DevFather{0, static_cast<USHORT>(index), nullptr, nullptr};
     if (device != nullptr)
         IoDeleteDevice(device);
 }
@@ -195,12 +222,25 @@ NTSTATUS Create(Pldi* pldi, IO_STACK_LOCATION* stack)
         }
         if (NT_SUCCESS(status))
         {
-            g_devFather[pldi->adapterIndex].state = 2;
-            g_devFather[pldi->adapterIndex].context = pldi->context;
+            dev_father[pldi->adapterIndex].state = 2;
+            dev_father[pldi->adapterIndex].context = pldi->context;
         }
     }
     KeReleaseSemaphore(&pldi->createClose, 0, 1, FALSE);
     return status;
+}
+
+// The power-up thread of the last power-down: its handle is closed once it has ended. (It
+// holds the create/close semaphore while it is parked, so a close only ever finds it ended.)
+void ReapPowerUpThread(Pldi* pldi)
+{
+    if (pldi->powerUpThread == nullptr)
+        return;
+    LARGE_INTEGER now{};
+    if (KhWaitForThread(pldi->powerUpThread, &now) != STATUS_SUCCESS)
+        return;
+    KhCloseThread(pldi->powerUpThread);
+    pldi->powerUpThread = nullptr;
 }
 
 // The last close, or a removal while users still hold the device: every channel is
@@ -223,12 +263,13 @@ void ReleaseContext(Pldi* pldi)
         device->l2_online_status = 0;
         unblocking(device, 2);
     }
+    ReapPowerUpThread(pldi);
     DpcThreadStop(pldi);
     if (device != nullptr)
         device->cbBusy = -1;
     dispose_device(pldi);
-    g_devFather[pldi->adapterIndex].state = 1;
-    g_devFather[pldi->adapterIndex].context = nullptr;
+    dev_father[pldi->adapterIndex].state = 1;
+    dev_father[pldi->adapterIndex].context = nullptr;
 }
 
 NTSTATUS Close(Pldi* pldi)
@@ -276,8 +317,14 @@ bool NeedsAdministrator(ULONG code, const BYTE* buffer, ULONG length)
     return false;
 }
 
-NTSTATUS Diagnose(Pldi* pldi, BYTE* buffer, ULONG inLength, ULONG outLength, ULONG_PTR* information)
+} // namespace
+
+NTSTATUS Qnl2_Diagnose(DEVICE_OBJECT* object, IRP* irp, IO_STACK_LOCATION* stack, ULONG_PTR* information)
 {
+    Pldi* pldi = PldiOf(object);
+    auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
+    const ULONG inLength = stack->Parameters.DeviceIoControl.InputBufferLength;
+    const ULONG outLength = stack->Parameters.DeviceIoControl.OutputBufferLength;
     *information = 0;
     if (inLength < 4)
         return STATUS_INVALID_BUFFER_SIZE;
@@ -326,6 +373,8 @@ NTSTATUS Diagnose(Pldi* pldi, BYTE* buffer, ULONG inLength, ULONG outLength, ULO
     }
 }
 
+namespace
+{
 struct CodeShape
 {
     ULONG code;
@@ -365,58 +414,24 @@ NTSTATUS DeviceControl(DEVICE_OBJECT* object, Pldi* pldi, IRP* irp, IO_STACK_LOC
     switch (code)
     {
     case IOCTL_L2_OPEN:
-    case IOCTL_L2_OPEN_ASYNC: {
-        g_busFaultReported = false;
-        std::u16string name;
-        ULONG result = L2_ERR_CONFIG;
-        blocking(device, 0);
-        if (ReadName(Get32(buffer, 0), &name))
-        {
-            const bool cleared = device->l2_online_status == 0;
-            if (cleared)
-                KeClearEvent(&pldi->startEvent);
-            result = drv_open(device, name, code == IOCTL_L2_OPEN ? 1 : 0);
-            if (cleared && static_cast<LONG>(result) >= 0)
-                pldi->hwVersion = device->hardwareVersion;
-        }
-        unblocking(device, 0);
-        Put32(buffer, 4, result);
+    case IOCTL_L2_OPEN_ASYNC:
+        Qnl2_Open(pldi, buffer, code == IOCTL_L2_OPEN_ASYNC);
         return Complete(irp, STATUS_SUCCESS, 8);
-    }
-    case IOCTL_L2_CLOSE: {
-        blocking(device, 0);
-        const ULONG result = drv_close(device, Get16(buffer, 0) | 0x380000u);
-        unblocking(device, 0);
-        Put32(buffer, 4, result);
+    case IOCTL_L2_CLOSE:
+        Qnl2_Close(pldi, buffer);
         return Complete(irp, STATUS_SUCCESS, 8);
-    }
     case IOCTL_L2_ALLOC_BUFFER:
-    case IOCTL_L2_ALLOC_APB: {
-        const ULONG handle = Get16(buffer, 0) | 0x380000u;
-        const ULONG target = Get32(buffer, 4);
-        BYTE* variable = static_cast<BYTE*>(LowMemoryArena::Pointer(target, 4));
-        ULONG result = L2_ERR_BAD_APB;
-        ULONG address = 0;
-        if (variable != nullptr)
-        {
-            const USHORT length = code == IOCTL_L2_ALLOC_APB ? static_cast<USHORT>(APB_SIZE) : Get16(buffer, 8);
-            blocking(device, 0);
-            result = alloc_host_block(device, handle, length, &address);
-            unblocking(device, 0);
-            if (result != L2_ERR_BAD_HANDLE || code == IOCTL_L2_ALLOC_BUFFER)
-                Put32(variable, 0, address);
-        }
-        Put32(buffer, code == IOCTL_L2_ALLOC_APB ? 8 : 12, result);
-        return Complete(irp, STATUS_SUCCESS, shape->output);
-    }
-    case IOCTL_L2_FREE_BUFFER:
-    case IOCTL_L2_FREE_APB: {
-        blocking(device, 0);
-        const ULONG result = free_host_block(device, Get16(buffer, 0) | 0x380000u, Get32(buffer, 4));
-        unblocking(device, 0);
-        Put32(buffer, 8, result);
+        Qnl2_Alloc(pldi, buffer);
+        return Complete(irp, STATUS_SUCCESS, 16);
+    case IOCTL_L2_ALLOC_APB:
+        Qnl2_AllocApb(pldi, buffer);
         return Complete(irp, STATUS_SUCCESS, 12);
-    }
+    case IOCTL_L2_FREE_BUFFER:
+        Qnl2_Free(pldi, buffer);
+        return Complete(irp, STATUS_SUCCESS, 12);
+    case IOCTL_L2_FREE_APB:
+        Qnl2_FreeApb(pldi, buffer);
+        return Complete(irp, STATUS_SUCCESS, 12);
     case IOCTL_L2_REQUEST: {
         irp->IoStatus.Information = 16;
         blocking(device, 0);
@@ -441,27 +456,22 @@ NTSTATUS DeviceControl(DEVICE_OBJECT* object, Pldi* pldi, IRP* irp, IO_STACK_LOC
     case IOCTL_L2_DIAGNOSE: {
         ULONG_PTR information = 0;
         blocking(device, 0);
-        const NTSTATUS status =
-            Diagnose(pldi, buffer, inLength, stack->Parameters.DeviceIoControl.OutputBufferLength, &information);
+        const NTSTATUS status = Qnl2_Diagnose(object, irp, stack, &information);
         unblocking(device, 0);
         return Complete(irp, status, information);
     }
     case IOCTL_HW_LED_CONTROL:
-        // The card has no LED register (it has no flash window).
-        Put32(buffer, 4, L2_ERR_CARD);
+        Qnl2_LEDControl(pldi, buffer);
         return Complete(irp, STATUS_SUCCESS, 8);
     case IOCTL_HW_GET_FLASH_POINTER:
-        Put32(buffer, 4, L2_ERR_CARD);
+        Qnl2_GetFlashPointer(pldi, buffer);
         return Complete(irp, STATUS_SUCCESS, 8);
     case IOCTL_HW_FREE_FLASH_POINTER:
+        // No flash window, so no file object holds a mapping of it.
         return Complete(irp, STATUS_UNSUCCESSFUL, 0);
     case IOCTL_SET_MCD_POINTER: {
-        const ULONG command = Get32(buffer, 0);
-        if (command > 1)
-            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        // This card has no memory-card port range.
-        Put32(buffer, 16, command == 0 ? L2_ERR_CARD : 0);
-        return Complete(irp, STATUS_SUCCESS, 20);
+        const NTSTATUS status = Qnl2_MemCardRessources(pldi, buffer);
+        return Complete(irp, status, NT_SUCCESS(status) ? 20 : 0);
     }
     default:
         (void)object;
@@ -469,6 +479,104 @@ NTSTATUS DeviceControl(DEVICE_OBJECT* object, Pldi* pldi, IRP* irp, IO_STACK_LOC
     }
 }
 } // namespace
+
+// --- Device-control handlers ----------------------------------------------------------------
+
+void Qnl2_Open(Pldi* pldi, BYTE* buffer, bool async)
+{
+    L2Device* device = pldi->context;
+    g_busFaultReported = false;
+    std::u16string name;
+    ULONG result = L2_ERR_CONFIG;
+    blocking(device, 0);
+    if (ReadName(Get32(buffer, 0), &name))
+    {
+        const bool cleared = device->l2_online_status == 0;
+        if (cleared)
+            KeClearEvent(&pldi->startEvent);
+        result = drv_open(device, name, async ? 0 : 1);
+        if (cleared && static_cast<LONG>(result) >= 0)
+            pldi->hwVersion = device->hardwareVersion;
+    }
+    unblocking(device, 0);
+    Put32(buffer, 4, result);
+}
+
+void Qnl2_Close(Pldi* pldi, BYTE* buffer)
+{
+    L2Device* device = pldi->context;
+    blocking(device, 0);
+    const ULONG result = drv_close(device, Get16(buffer, 0) | 0x380000u);
+    unblocking(device, 0);
+    Put32(buffer, 4, result);
+}
+
+namespace
+{
+// Both allocations: the block's address goes into the caller's pointer variable.
+ULONG AllocInto(Pldi* pldi, BYTE* buffer, USHORT length, bool apb)
+{
+    L2Device* device = pldi->context;
+    const ULONG handle = Get16(buffer, 0) | 0x380000u;
+    BYTE* variable = static_cast<BYTE*>(LowMemoryArena::Pointer(Get32(buffer, 4), 4));
+    if (variable == nullptr)
+        return L2_ERR_BAD_APB;
+    ULONG address = 0;
+    blocking(device, 0);
+    const ULONG result = alloc_host_block(device, handle, length, &address);
+    unblocking(device, 0);
+    // An APB variable is left as it was for a handle that names no channel.
+    if (result != L2_ERR_BAD_HANDLE || !apb)
+        Put32(variable, 0, address);
+    return result;
+}
+
+ULONG FreeBlock(Pldi* pldi, const BYTE* buffer)
+{
+    L2Device* device = pldi->context;
+    blocking(device, 0);
+    const ULONG result = free_host_block(device, Get16(buffer, 0) | 0x380000u, Get32(buffer, 4));
+    unblocking(device, 0);
+    return result;
+}
+} // namespace
+
+void Qnl2_Alloc(Pldi* pldi, BYTE* buffer) { Put32(buffer, 12, AllocInto(pldi, buffer, Get16(buffer, 8), false)); }
+void Qnl2_AllocApb(Pldi* pldi, BYTE* buffer)
+{
+    Put32(buffer, 8, AllocInto(pldi, buffer, static_cast<USHORT>(APB_SIZE), true));
+}
+void Qnl2_Free(Pldi* pldi, BYTE* buffer) { Put32(buffer, 8, FreeBlock(pldi, buffer)); }
+void Qnl2_FreeApb(Pldi* pldi, BYTE* buffer) { Put32(buffer, 8, FreeBlock(pldi, buffer)); }
+
+void Qnl2_LEDControl(Pldi* pldi, BYTE* buffer)
+{
+    // This card has no LED register (it has no flash window).
+    L2Device* device = pldi->context;
+    blocking(device, 0);
+    const ULONG result = led_register_write(nullptr, false, Get16(buffer, 0));
+    unblocking(device, 0);
+    Put32(buffer, 4, result);
+}
+
+void Qnl2_GetFlashPointer(Pldi*, BYTE* buffer)
+{
+    // No flash window to map: the address stays as it was.
+    Put32(buffer, 4, L2_ERR_CARD);
+}
+
+NTSTATUS Qnl2_MemCardRessources(Pldi* pldi, BYTE* buffer)
+{
+    const ULONG command = Get32(buffer, 0);
+    if (command > 1)
+        return STATUS_INVALID_PARAMETER;
+    // This card has no memory-card port range: a claim is refused, a give-back changes nothing.
+    L2Device* device = pldi->context;
+    blocking(device, 0);
+    Put32(buffer, 16, command == 0 ? L2_ERR_CARD : 0);
+    unblocking(device, 0);
+    return STATUS_SUCCESS;
+}
 
 // --- Bus events in the event log ----------------------------------------------------------
 
@@ -512,7 +620,7 @@ NTSTATUS Entry(DRIVER_OBJECT* driver, const std::u16string& registryPath, bool c
     ULONG level = 1;
     g_eventLogLevel = NT_SUCCESS(KhRegQueryDword(key + "\\Parameters", "EventLogLevel", &level)) ? level : 1;
     for (ULONG i = 0; i < kAdapters; ++i)
-        g_devFather[i] = DevFather{0, static_cast<USHORT>(i), nullptr, nullptr};
+        dev_father[i] = DevFather{0, static_cast<USHORT>(i), nullptr, nullptr};
     if (!cardBus)
         Qnl2_GetAdapList();
     driver->MajorFunction[IRP_MJ_CREATE] = Qnl2_Dispatch;
@@ -543,11 +651,11 @@ NTSTATUS Qnl2_CardBusDriverEntry(DRIVER_OBJECT* driver, const std::u16string& re
 
 void Qnl2_MarkListed(ULONG index)
 {
-    if (index < kAdapters && g_devFather[index].extension == nullptr)
-        g_devFather[index].state = 3;
+    if (index < kAdapters && dev_father[index].extension == nullptr)
+        dev_father[index].state = 3;
 }
 
-DevFather Qnl2_DeviceTableEntry(ULONG index) { return index < kAdapters ? g_devFather[index] : DevFather{}; }
+DevFather Qnl2_DeviceTableEntry(ULONG index) { return index < kAdapters ? dev_father[index] : DevFather{}; }
 ULONG Qnl2_EventLogLevel() { return g_eventLogLevel; }
 
 NTSTATUS Qnl2_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
@@ -565,13 +673,19 @@ NTSTATUS Qnl2_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
         // The card's position on the PCI bus decides its adapter index and so its unit name.
         const KhCardResources* resources = KhDeviceResources(physicalDevice);
         const LONG found = resources == nullptr ? -1 : Qnl2_GetAdapIndex(resources->pciBus, resources->pciDevice);
-        if (found < 0 || g_devFather[found].extension != nullptr)
+        if (found < 0 || dev_father[found].extension != nullptr)
             return STATUS_DEVICE_CONFIGURATION_ERROR;
         index = static_cast<ULONG>(found);
         Qnl2_SetAdapState(index, 1);
     }
+    return Qnl2_InitWdmDevice(driver, physicalDevice, index);
+}
+
+NTSTATUS Qnl2_BuildDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice, ULONG index, Pldi** built)
+{
     DEVICE_OBJECT* device = nullptr;
-    NTSTATUS status = IoCreateDevice(driver, sizeof(Pldi), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN, FALSE, &device);
+    const NTSTATUS status =
+        IoCreateDevice(driver, sizeof(Pldi), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN, FALSE, &device);
     if (!NT_SUCCESS(status))
         return status;
     auto* pldi = new (device->DeviceExtension) Pldi;
@@ -582,6 +696,28 @@ NTSTATUS Qnl2_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
     const std::u16string name = NameOfUnit(index, g_cardBus);
     std::copy(name.begin(), name.end(), pldi->deviceName);
     KeInitializeSpinLock(&pldi->spinLock);
+    dev_father[index].state = 1;
+    dev_father[index].extension = pldi;
+    *built = pldi;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS Qnl2_InitWdmDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice, ULONG index)
+{
+    Pldi* pldi = nullptr;
+    NTSTATUS status = Qnl2_BuildDevice(driver, physicalDevice, index, &pldi);
+    if (!NT_SUCCESS(status))
+        return status;
+    DEVICE_OBJECT* device = pldi->deviceObject;
+    status = Qnl2_RegisterIf(pldi);
+    if (!NT_SUCCESS(status))
+    {
+        Qnl2_DeleteDevice(pldi);
+        return status;
+    }
+    pldi->lowerDevice = IoAttachDeviceToDeviceStack(device, physicalDevice);
+    device->Flags |= DO_BUFFERED_IO | DO_POWER_PAGABLE;
+    device->Flags &= ~DO_DEVICE_INITIALIZING;
     KeInitializeEvent(&pldi->lockEvent, SynchronizationEvent, FALSE);
     KeInitializeEvent(&pldi->startEvent, NotificationEvent, FALSE);
     KeInitializeSemaphore(&pldi->createClose, 1, 1);
@@ -595,19 +731,44 @@ NTSTATUS Qnl2_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
         KeInitializeDpc(&timer.dpc, TimerDpc, &timer);
         timer.pldi = pldi;
     }
-    g_devFather[index].state = 1;
-    g_devFather[index].extension = pldi;
-    status = RegisterInterfaces(pldi);
-    if (!NT_SUCCESS(status))
-    {
-        Qnl2_DeleteDevice(pldi);
-        return status;
-    }
-    pldi->lowerDevice = IoAttachDeviceToDeviceStack(device, physicalDevice);
-    device->Flags |= DO_BUFFERED_IO | DO_POWER_PAGABLE;
-    device->Flags &= ~DO_DEVICE_INITIALIZING;
     pldi->deviceState |= PLDI_INITIALISED;
     return STATUS_SUCCESS;
+}
+
+NTSTATUS Qnl2_StartDevice(IRP* irp, Pldi* pldi)
+{
+    NTSTATUS status = Qnl2_MapResources(pldi);
+    if (!NT_SUCCESS(status))
+        Qnl2_UnmapResources(pldi);
+    if (NT_SUCCESS(status))
+    {
+        status = Qnl2_SetIf(pldi, TRUE);
+        if (!NT_SUCCESS(status))
+            status = Qnl2_SetIf(pldi, FALSE);
+    }
+    if (NT_SUCCESS(status))
+        pldi->deviceState = (pldi->deviceState | PLDI_STARTED) & ~PLDI_QUERY_PENDING;
+    irp->IoStatus.Status = status;
+    return status;
+}
+
+NTSTATUS Qnl2_RemoveDevice(IRP* irp, Pldi* pldi)
+{
+    pldi->deviceState = 0;
+    pldi->removed = true;
+    if (!pldi->cardBus)
+        Qnl2_SetAdapState(pldi->adapterIndex, 3);
+    KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
+    if (pldi->openCount > 0)
+        ReleaseContext(pldi);
+    KeReleaseSemaphore(&pldi->createClose, 0, 1, FALSE);
+    Qnl2_SetIf(pldi, FALSE);
+    Qnl2_UnmapResources(pldi);
+    irp->IoStatus.Status = STATUS_SUCCESS;
+    const NTSTATUS status = PassDown(pldi, irp);
+    Qnl2_FreeIfNames(pldi);
+    Qnl2_DeleteDevice(pldi);
+    return status;
 }
 
 NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* object, IRP* irp)
@@ -617,12 +778,8 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* object, IRP* irp)
     switch (stack->MinorFunction)
     {
     case IRP_MN_START_DEVICE: {
-        const NTSTATUS status = MapResources(pldi);
-        if (!NT_SUCCESS(status))
-            return Complete(irp, status, 0);
-        pldi->deviceState = (pldi->deviceState | PLDI_STARTED) & ~PLDI_QUERY_PENDING;
-        SetInterfaces(pldi, TRUE);
-        return Complete(irp, STATUS_SUCCESS, 0);
+        const NTSTATUS status = Qnl2_StartDevice(irp, pldi);
+        return Complete(irp, status, 0);
     }
     case IRP_MN_QUERY_REMOVE_DEVICE:
         pldi->deviceState |= PLDI_QUERY_PENDING;
@@ -643,28 +800,179 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* object, IRP* irp)
     case 0x03: // cancel remove
         pldi->deviceState &= ~PLDI_QUERY_PENDING;
         return Complete(irp, STATUS_SUCCESS, 0);
-    case IRP_MN_REMOVE_DEVICE: {
-        pldi->deviceState = 0;
-        if (!pldi->cardBus)
-            Qnl2_SetAdapState(pldi->adapterIndex, 3);
-        KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
-        if (pldi->openCount > 0)
-            ReleaseContext(pldi);
-        KeReleaseSemaphore(&pldi->createClose, 0, 1, FALSE);
-        SetInterfaces(pldi, FALSE);
-        UnmapResources(pldi);
-        irp->IoStatus.Status = STATUS_SUCCESS;
-        const NTSTATUS status = PassDown(pldi, irp);
-        Qnl2_DeleteDevice(pldi);
-        return status;
-    }
+    case IRP_MN_REMOVE_DEVICE:
+        return Qnl2_RemoveDevice(irp, pldi);
     default:
         return PassDown(pldi, irp);
     }
 }
 
-NTSTATUS Qnl2_DispatchPower(DEVICE_OBJECT* object, IRP* irp) { return PassDown(PldiOf(object), irp); }
-NTSTATUS Qnl2_DispatchWmi(DEVICE_OBJECT* object, IRP* irp) { return PassDown(PldiOf(object), irp); }
+// --- Power ---------------------------------------------------------------------------------
+
+NTSTATUS Qnl2_PassDownToNextPowerDriver(Pldi* pldi, IRP* irp) { return PassDown(pldi, irp); }
+
+NTSTATUS Qnl2_QueryPowerState(Pldi* pldi, IRP* irp, ULONG type, ULONG state)
+{
+    (void)type;
+    const NTSTATUS proposed = pldi->openCount != 0 ? STATUS_POWER_STATE_INVALID : STATUS_SUCCESS;
+    NTSTATUS status = STATUS_SUCCESS;
+    if (state != 1 && pldi->currentDeviceState == 1)
+        status = proposed;
+    if (!NT_SUCCESS(status))
+        return Complete(irp, status, 0);
+    return PassDown(pldi, irp);
+}
+
+void Qnl2_PowerUp(PVOID context)
+{
+    auto* pldi = static_cast<Pldi*>(context);
+    KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
+    L2Device* device = pldi->context;
+    if (device != nullptr)
+        blocking(device, 2);
+    KeWaitForSingleObject(&pldi->powerUpSemaphore, Executive, KernelMode, FALSE, nullptr);
+    if (device != nullptr)
+    {
+        // The CardBus card lost its power entirely: its hardware is brought up again first.
+        const LONG hardware = pldi->cardBus && device->memory != nullptr ? hw_power_up(device) : 0;
+        if (device->l2_error_status == 0x390 && pldi->saveBuffer != nullptr && device->memory != nullptr)
+        {
+            std::memcpy(device->memory, pldi->saveBuffer, pldi->saveSize);
+            device->lasChanged = true; // the station list is read again
+            if (hardware == 0)
+                restart_device(device);
+            else
+                error_handler(device, L2_ERR_CARD);
+        }
+        else
+        {
+            error_handler(device, L2_ERR_CARD);
+            if (device->openerWaiting)
+            {
+                device->openerWaiting = false;
+                KeSetEvent(&pldi->startEvent, 0, FALSE);
+            }
+        }
+    }
+    drv_free_mem(pldi->saveBuffer);
+    pldi->saveBuffer = nullptr;
+    if (device != nullptr && exec_callback(device) != 0)
+        unblocking(device, 2);
+    KeReleaseSemaphore(&pldi->createClose, 0, 1, FALSE);
+    PsTerminateSystemThread(STATUS_SUCCESS);
+}
+
+void Qnl2_PowerDown(Pldi* pldi)
+{
+    L2Device* device = pldi->context;
+    drv_stop(device, 0x390);
+    KeInitializeSemaphore(&pldi->powerUpSemaphore, 0, kWorkerLimit);
+    pldi->powerUpStatus = PsCreateSystemThread(&pldi->powerUpThread, Qnl2_PowerUp, pldi);
+    if (!NT_SUCCESS(pldi->powerUpStatus))
+    {
+        pldi->powerUpThread = nullptr;
+        return;
+    }
+    KeSetPriorityThread(pldi->powerUpThread, 31);
+    pldi->saveSize = pldi->cardBus ? 0x3F000 : 0x40000;
+    pldi->saveBuffer = static_cast<BYTE*>(drv_alloc_mem(pldi->saveSize));
+    if (pldi->saveBuffer != nullptr && device->memory != nullptr)
+        std::memcpy(pldi->saveBuffer, device->memory, pldi->saveSize);
+}
+
+NTSTATUS Qnl2_PowerCompletionRoutine(DEVICE_OBJECT*, IRP* irp, PVOID context)
+{
+    auto* pldi = static_cast<Pldi*>(context);
+    if (pldi->powerType == 0)
+    {
+        pldi->currentSystemState = pldi->newSystemState;
+        return STATUS_SUCCESS;
+    }
+    if (pldi->currentDeviceState == pldi->newDeviceState)
+        return STATUS_SUCCESS;
+    if (NT_SUCCESS(irp->IoStatus.Status) && pldi->currentDeviceState != 1)
+        pldi->currentDeviceState = pldi->newDeviceState;
+    L2Device* device = pldi->context;
+    if (pldi->openCount != 0 && pldi->newDeviceState == 1 && device != nullptr)
+    {
+        if (!NT_SUCCESS(irp->IoStatus.Status))
+            device->l2_error_status = L2_ERR_CARD;
+        if (pldi->powerUpThread != nullptr)
+            KeReleaseSemaphore(&pldi->powerUpSemaphore, 0, 1, FALSE);
+        else if (!NT_SUCCESS(pldi->powerUpStatus))
+            device->l2_error_status = L2_ERR_CARD;
+    }
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS Qnl2_SetPowerState(Pldi* pldi, IRP* irp, ULONG type, ULONG state)
+{
+    pldi->powerType = static_cast<BYTE>(type);
+    if (type == 0)
+    {
+        if (pldi->deviceState == 0)
+            return Complete(irp, STATUS_DELETE_PENDING, 0);
+        pldi->newSystemState = state;
+    }
+    else
+    {
+        pldi->newDeviceState = state;
+        if (pldi->currentDeviceState == 1 && state != 1)
+        {
+            pldi->currentDeviceState = state;
+            if (!pldi->cardBus)
+                Qnl2_InvalidateAdapList();
+            KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
+            if (pldi->openCount != 0 && pldi->context != nullptr)
+            {
+                // A power-up thread of an earlier power-down has ended by now.
+                ReapPowerUpThread(pldi);
+                L2Device* device = pldi->context;
+                blocking(device, 2);
+                if (device->l2_online_status != 0)
+                    Qnl2_PowerDown(pldi);
+                if (exec_callback(device) != 0)
+                    unblocking(device, 2);
+            }
+            KeReleaseSemaphore(&pldi->createClose, 0, 1, FALSE);
+        }
+    }
+    IoMarkIrpPending(irp);
+    IoCopyCurrentIrpStackLocationToNext(irp);
+    IoSetCompletionRoutine(irp, Qnl2_PowerCompletionRoutine, pldi, TRUE, TRUE, TRUE);
+    if (pldi->lowerDevice != nullptr)
+        IoCallDriver(pldi->lowerDevice, irp);
+    else
+    {
+        irp->IoStatus.Status = STATUS_SUCCESS;
+        IoCompleteRequest(irp, IO_NO_INCREMENT);
+    }
+    return STATUS_PENDING;
+}
+
+NTSTATUS Qnl2_DispatchPower(DEVICE_OBJECT* object, IRP* irp)
+{
+    Pldi* pldi = PldiOf(object);
+    if (pldi->removed)
+        return Complete(irp, STATUS_DELETE_PENDING, 0);
+    // The harness's power requests carry no state of their own: they ask for the working state.
+    switch (IoGetCurrentIrpStackLocation(irp)->MinorFunction)
+    {
+    case 0x02: // set power
+        return Qnl2_SetPowerState(pldi, irp, 0, 1);
+    case 0x03: // query power
+        return Qnl2_QueryPowerState(pldi, irp, 0, 1);
+    default:
+        return Qnl2_PassDownToNextPowerDriver(pldi, irp);
+    }
+}
+NTSTATUS Qnl2_DispatchWmi(DEVICE_OBJECT* object, IRP* irp)
+{
+    Pldi* pldi = PldiOf(object);
+    if (pldi->removed)
+        return Complete(irp, STATUS_DELETE_PENDING, 0);
+    return PassDown(pldi, irp);
+}
 
 NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* object, IRP* irp)
 {
@@ -712,6 +1020,51 @@ void Qnl2_CancelIrp(DEVICE_OBJECT*, IRP* irp)
 
 // --- Interrupt service ---------------------------------------------------------------------
 
+namespace
+{
+constexpr ULONG kDescriptorA = 1820;
+constexpr ULONG kDescriptorB = 2080;
+
+// A receive descriptor holds a valid frame when its length byte is repeated, above 2, and
+// its frame class is at most 7.
+bool ValidFrame(const BYTE* d) { return d[6] == d[8] && d[6] > 2 && d[7] <= 7; }
+bool BusParameterFrame(const BYTE* d) { return ValidFrame(d) && d[12] == 0x3E && d[13] == 0x3F; }
+bool ToOwnAddress(const L2Device* device, const BYTE* d)
+{
+    return ValidFrame(d) && (d[9] & 0x7F) == device->config.ts_adr;
+}
+
+// The listen phases (monitor states 3, 7 and 9) at the card's interrupt: true when the
+// interrupt is claimed and finished here; false to go on to the latch and the DPC.
+bool ListenPhaseClaims(L2Device* device)
+{
+    const LONG monitor = device->hwMonitorState;
+    if ((monitor != 3 && monitor != 7 && monitor != 9) || device->memory == nullptr || device->control == nullptr)
+        return false;
+    auto* cause = reinterpret_cast<volatile USHORT*>(device->control + 6);
+    auto* handshake = reinterpret_cast<volatile USHORT*>(device->control + 10);
+    const USHORT word = READ_REGISTER_USHORT(cause);
+    if (word == 0)
+        return false;
+    const BYTE* a = device->memory + kDescriptorA;
+    const BYTE* b = device->memory + kDescriptorB;
+    if (monitor == 3)
+    {
+        // The bus parameter frame is worth waking the interrupt thread for.
+        if (BusParameterFrame(a) || BusParameterFrame(b))
+        {
+            WRITE_REGISTER_USHORT(handshake, 0x80);
+            return false;
+        }
+    }
+    else if (ToOwnAddress(device, a) || ToOwnAddress(device, b))
+        WRITE_REGISTER_USHORT(handshake, 0x80); // the monitor polls and finds it
+    WRITE_REGISTER_USHORT(cause, word);
+    WRITE_REGISTER_USHORT(handshake, 8);
+    return true;
+}
+} // namespace
+
 BOOLEAN Qnl2_Isr(KINTERRUPT*, PVOID context)
 {
     auto* object = static_cast<DEVICE_OBJECT*>(context);
@@ -736,6 +1089,8 @@ BOOLEAN Qnl2_Isr(KINTERRUPT*, PVOID context)
             ++device->intsPending;
         return FALSE;
     }
+    if (ListenPhaseClaims(device))
+        return TRUE;
     mask_card_interrupt(device);
     device->interruptLatch = 1;
     ++device->intsPending;

@@ -3,6 +3,7 @@
 // confirmations back by completing the held requests.
 #include <ptplain/PtL2Frame.h>
 
+#include <ptplain/PtConfig.h>
 #include <ptplain/PtProtocol.h>
 
 #include <kernel/ExPool.h>
@@ -10,6 +11,7 @@
 #include <kernel/LowMemoryArena.h>
 #include <l2shell/L2Apb.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -49,16 +51,21 @@ struct HeldJob
 class CableDevice final : public IPtConfirm
 {
 public:
-    CableDevice() : m_protocol(m_line, *this) { m_line.SetSink(&m_protocol); }
+    explicit CableDevice(bool multiMaster = false) : m_multi(multiMaster), m_protocol(m_line, *this)
+    {
+        m_line.SetSink(&m_protocol);
+    }
     ~CableDevice() override { Shutdown(); }
 
-    ULONG Open(const std::u16string& logicalDevice);
+    ULONG Qnl2_Open(const std::u16string& logicalDevice);
     ULONG Close();
-    ULONG AllocApb(ULONG place);
-    ULONG FreeApb(ULONG address);
+    ULONG Qnl2_AllocApb(ULONG place);
+    ULONG Qnl2_FreeApb(ULONG address);
     // Serves a request block: true when it was answered at once.
     bool Request(BYTE* apb, IRP* irp);
     void Shutdown();
+    // The callback thread ends; it is started again by the next open.
+    void stop_driver_threads();
 
     void SendConfirmed(BYTE result, const std::vector<BYTE>& data) override;
     void StatusConfirmed(BYTE station, BYTE result) override;
@@ -69,10 +76,29 @@ public:
 
 private:
     void CallbackThread();
+    // Wakes the callback thread: a confirmed block is queued.
+    void signal_cb_thread() { m_wake.notify_all(); }
     bool StartJob(BYTE* apb);
     ULONG StartLine(const std::u16string& logicalDevice);
     void Confirm(BYTE result, const std::vector<BYTE>& data);
+    // FDL services of the device: 1 answered at once, 0 pending.
+    int fdl_request(BYTE* apb, IRP* irp);
+    // The station list: a scan with an array starts it, without one it takes the answer of
+    // the last probe; both go on to the next address or end the scan.
+    void station_list_step(const std::array<BYTE, 127>* start, BYTE result);
+    void complete_station_list(BYTE result, bool withList);
+    // Called with this device's lock held: the next address to probe, or the end.
+    void station_list_next();
 
+    bool m_multi = false;
+    CableConfig m_config;
+    // The station-list scan.
+    bool m_scanRunning = false;
+    std::array<BYTE, 127> m_scanList{};
+    int m_scanIndex = 0;
+    bool m_scanProbeDue = false;
+    bool m_scanProbing = false;
+    std::deque<std::pair<IRP*, BYTE*>> m_scanWaiters;
     PtSerialLine m_line;
     PtProtocol m_protocol;
     std::mutex m_lock;
@@ -87,40 +113,25 @@ private:
 };
 
 std::atomic<int> g_frameJobs{0};
-
-ULONG ReadNumber(const std::string& key, const char* name, ULONG fallback)
+std::atomic<ULONG> g_timerScale{1};
+// How long an open of the multi-master build waits for the station to join the ring: the
+// start timer's default for the baud rate.
+std::chrono::seconds JoinPatience(BYTE baudIndex)
 {
-    std::u16string text;
-    if (!NT_SUCCESS(KhRegQueryString(key, name, &text)) || text.empty())
-        return fallback;
-    ULONG value = 0;
-    for (char16_t c : text)
+    switch (baudIndex)
     {
-        if (c < u'0' || c > u'9')
-            return fallback;
-        value = value * 10 + static_cast<ULONG>(c - u'0');
-    }
-    return value;
-}
-
-BYTE BaudIndex(ULONG code)
-{
-    switch (code)
-    {
+    case 0:
+        return std::chrono::seconds(320);
     case 1:
-        return 1;
-    case 100:
-        return 2;
-    case 101:
-        return 3;
-    case 102:
-        return 4;
+        return std::chrono::seconds(160);
+    case 2:
+        return std::chrono::seconds(40);
     default:
-        return 0;
+        return std::chrono::seconds(20);
     }
 }
 
-ULONG CableDevice::Open(const std::u16string& logicalDevice)
+ULONG CableDevice::Qnl2_Open(const std::u16string& logicalDevice)
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -148,20 +159,47 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
         key.push_back(static_cast<char>(c));
     if (!KhRegKeyExists(key))
         return 0x800000CB;
+    std::string name;
+    for (char16_t c : logicalDevice)
+        name.push_back(static_cast<char>(c));
+    CableConfig config;
+    if (read_device_config(name, &config) != 0)
+        return 0x800000CB;
+    // The multi-master build runs at 9600 or 19200 bit/s only.
+    if (m_multi && config.baudrate > 1)
+        return 0x800000CB;
+    m_config = config;
     PtSettings settings;
-    settings.baudrate = BaudIndex(ReadNumber(key, "baudrate", 0));
-    settings.tslot = ReadNumber(key, "tslot", 100);
-    settings.ts_adr = static_cast<BYTE>(ReadNumber(key, "ts_adr", 0));
-    settings.highest_adr = static_cast<BYTE>(ReadNumber(key, "highest_adr", 15));
-    settings.retries = ReadNumber(key, "retries", 2);
-    const auto port = static_cast<BYTE>(ReadNumber(key, "ComPort", 1));
-    const auto parity = static_cast<BYTE>(ReadNumber(key, "Parity", 1));
-    if (m_line.CommInit(port, ReadNumber(key, "RtsPatch", 1) != 0) != 0 ||
-        m_line.CommOpen(parity, settings.baudrate, 8, 1) != 0 ||
+    settings.baudrate = config.baudrate;
+    settings.tslot = config.tslot;
+    settings.ts_adr = static_cast<BYTE>(config.ts_adr);
+    settings.highest_adr = static_cast<BYTE>(config.highest_adr);
+    settings.retries = config.retries;
+    settings.tgap = static_cast<BYTE>(config.tgap);
+    settings.multiMaster = m_multi;
+    settings.timerScale = g_timerScale;
+    if (m_line.CommInit(static_cast<BYTE>(config.ComPort), config.RtsPatch != 0) != 0 ||
+        m_line.CommOpen(static_cast<BYTE>(config.Parity), settings.baudrate, config.dataBits,
+                        config.stopBits) != 0 ||
         !m_protocol.ProtocolStartup(settings))
     {
         m_line.CommExit();
         return PT_L2_LINE_FAILED;
+    }
+    if (m_multi)
+    {
+        // The opening user waits until the station has joined the ring.
+        const auto until = std::chrono::steady_clock::now() +
+                           JoinPatience(settings.baudrate) * g_timerScale.load();
+        while (!m_protocol.Joined() && m_protocol.CurrentState() != MS_OFFLINE &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!m_protocol.Joined())
+        {
+            m_protocol.ProtocolHalt();
+            m_line.CommExit();
+            return l2::L2_ERR_START_TIMEOUT;
+        }
     }
     return 0;
 }
@@ -178,7 +216,7 @@ ULONG CableDevice::Close()
     return 0;
 }
 
-void CableDevice::Shutdown()
+void CableDevice::stop_driver_threads()
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -187,6 +225,11 @@ void CableDevice::Shutdown()
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+}
+
+void CableDevice::Shutdown()
+{
+    stop_driver_threads();
     m_protocol.ProtocolHalt();
     m_line.CommExit();
     // Blocks still held go back to their user without confirmation.
@@ -202,6 +245,16 @@ void CableDevice::Shutdown()
             IoCompleteRequest(irp, IO_NO_INCREMENT);
         }
         m_done.clear();
+        // Station-list requests still waiting go back without confirmation.
+        for (auto& [irp, apb] : m_scanWaiters)
+        {
+            l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, PT_L2_RETURNED);
+            irp->IoStatus.Status = STATUS_SUCCESS;
+            irp->IoStatus.Information = 16;
+            IoCompleteRequest(irp, IO_NO_INCREMENT);
+        }
+        m_scanWaiters.clear();
+        m_scanRunning = m_scanProbeDue = m_scanProbing = false;
     }
     if (job != nullptr)
     {
@@ -216,7 +269,7 @@ void CableDevice::Shutdown()
     m_blocks.clear();
 }
 
-ULONG CableDevice::AllocApb(ULONG place)
+ULONG CableDevice::Qnl2_AllocApb(ULONG place)
 {
     auto* target = static_cast<BYTE*>(LowMemoryArena::Pointer(place, 4));
     if (target == nullptr)
@@ -233,7 +286,7 @@ ULONG CableDevice::AllocApb(ULONG place)
     return 0;
 }
 
-ULONG CableDevice::FreeApb(ULONG address)
+ULONG CableDevice::Qnl2_FreeApb(ULONG address)
 {
     auto* block = static_cast<BYTE*>(LowMemoryArena::Pointer(address, l2::APB_SIZE));
     std::lock_guard<std::mutex> hold(m_lock);
@@ -243,17 +296,166 @@ ULONG CableDevice::FreeApb(ULONG address)
     return 0;
 }
 
-// The bus parameter block of the running configuration.
-void ReadBusParameters(BYTE* apb)
+int CableDevice::fdl_request(BYTE* apb, IRP* irp)
 {
-    auto* area = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), 31));
-    if (area != nullptr)
+    const BYTE service = apb[l2::APB_FDL_SVC];
+    const BYTE room = apb[l2::APB_FDL_LEN];
+    std::unique_lock<std::mutex> hold(m_lock);
+    const bool running = m_channels > 0;
+    switch (service)
     {
-        std::memset(area, 0, 31);
-        area[0] = 126;
+    case l2::L2_FDL_READ_BUSPAR:
+    {
+        apb[l2::APB_OPCODE] = l2::L2_FDL_CONFIRM;
+        auto* area = static_cast<BYTE*>(
+            LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), PT_BUS_PARAMETER_BLOCK));
+        if (!running)
+            apb[l2::APB_FDL_ST] = 18;
+        else if (room < PT_BUS_PARAMETER_BLOCK || area == nullptr)
+            apb[l2::APB_FDL_ST] = 11;
+        else
+        {
+            const auto block = BusParameterBlock(m_config);
+            std::memcpy(area, block.data(), block.size());
+            apb[l2::APB_FDL_ST] = 0;
+        }
+        return 1;
     }
-    apb[l2::APB_OPCODE] = l2::L2_FDL_CONFIRM;
-    apb[l2::APB_FDL_ST] = 0;
+    case l2::L2_FDL_READ_SEARCH:
+        apb[l2::APB_OPCODE] = l2::L2_FDL_CONFIRM;
+        apb[l2::APB_FDL_ST] = 21; // not available in this driver
+        return 1;
+    case l2::L2_FDL_REPORT:
+        apb[l2::APB_OPCODE] = l2::L2_FDL_CONFIRM;
+        apb[l2::APB_FDL_ST] = 40; // this driver stores no report
+        return 1;
+    case l2::L2_FDL_LIFELIST:
+    {
+        if (!running || room < 127 || !m_config.act_station ||
+            LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), 127) == nullptr)
+        {
+            apb[l2::APB_OPCODE] = l2::L2_FDL_CONFIRM;
+            apb[l2::APB_FDL_ST] = running ? 11 : 18;
+            apb[l2::APB_FDL_LEN] = 0;
+            return 1;
+        }
+        IoMarkIrpPending(irp);
+        m_scanWaiters.emplace_back(irp, apb);
+        if (m_scanRunning)
+            return 0; // the running scan answers this request too
+        std::array<BYTE, 127> list;
+        list.fill(16);
+        hold.unlock();
+        station_list_step(&list, 0);
+        return 0;
+    }
+    default:
+        return 1; // not served: handed back as it came
+    }
+}
+
+void CableDevice::station_list_step(const std::array<BYTE, 127>* start, BYTE result)
+{
+    if (m_multi)
+    {
+        // The multi-master build knows the ring: the list comes from the station table.
+        std::array<BYTE, 127> list;
+        list.fill(16);
+        for (BYTE address = 0; address < 127; ++address)
+        {
+            if (address == m_config.ts_adr)
+            {
+                list[address] = 48;
+                continue;
+            }
+            const auto station = m_protocol.ListFindStationCopy(address);
+            if (!station)
+                continue;
+            if (station->status & 0x07)
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                complete_station_list(18, false);
+                return;
+            }
+            list[address] = station->status & 0x30;
+        }
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_scanList = list;
+        complete_station_list(0, true);
+        return;
+    }
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (start != nullptr)
+    {
+        m_scanRunning = true;
+        m_scanList = *start;
+        m_scanIndex = 0;
+    }
+    else
+    {
+        m_scanProbing = false;
+        if (!m_scanRunning)
+            return;
+        if (result == PT_NO_ANSWER)
+            result = 16;
+        else if (result & 0x07)
+        {
+            complete_station_list(18, false);
+            return;
+        }
+        else
+            result &= 0x30;
+        m_scanList[static_cast<size_t>(m_scanIndex)] = result;
+        ++m_scanIndex;
+    }
+    station_list_next();
+}
+
+void CableDevice::station_list_next()
+{
+    if (m_scanIndex == static_cast<int>(m_config.ts_adr))
+    {
+        m_scanList[static_cast<size_t>(m_scanIndex)] = 48;
+        ++m_scanIndex;
+    }
+    // The highest station address itself is not probed; the scan ends there at the latest.
+    if (m_scanIndex >= static_cast<int>(m_config.highest_adr) || m_scanIndex >= 127)
+    {
+        complete_station_list(0, true);
+        return;
+    }
+    if (m_channels == 0)
+    {
+        complete_station_list(18, false);
+        return;
+    }
+    // The probe goes out from the callback thread, outside the protocol's confirmation.
+    m_scanProbeDue = true;
+    signal_cb_thread();
+}
+
+void CableDevice::complete_station_list(BYTE result, bool withList)
+{
+    m_scanRunning = m_scanProbeDue = m_scanProbing = false;
+    for (auto& [irp, apb] : m_scanWaiters)
+    {
+        apb[l2::APB_OPCODE] = 130;
+        apb[l2::APB_FDL_ST] = result;
+        auto* list =
+            static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), 127));
+        if (withList && list != nullptr)
+        {
+            std::memcpy(list, m_scanList.data(), m_scanList.size());
+            apb[l2::APB_FDL_LEN] = 127;
+        }
+        else
+        {
+            apb[l2::APB_FDL_LEN] = 0;
+        }
+        m_done.emplace_back(irp, apb);
+    }
+    m_scanWaiters.clear();
+    signal_cb_thread();
 }
 
 bool CableDevice::StartJob(BYTE* apb)
@@ -275,16 +477,7 @@ bool CableDevice::Request(BYTE* apb, IRP* irp)
 {
     const BYTE opcode = apb[l2::APB_OPCODE] & l2::L2_OPCODE_MASK;
     if (opcode == l2::L2_FDL_REQUEST)
-    {
-        if (apb[l2::APB_FDL_SVC] == l2::L2_FDL_READ_BUSPAR)
-            ReadBusParameters(apb);
-        else
-        {
-            apb[l2::APB_OPCODE] = l2::L2_FDL_CONFIRM;
-            apb[l2::APB_FDL_ST] = 2; // this driver keeps no station list or report
-        }
-        return true;
-    }
+        return fdl_request(apb, irp) != 0;
     if (opcode != l2::L2_MAC_REQUEST_LOW && opcode != l2::L2_MAC_REQUEST_HIGH)
     {
         apb[l2::APB_RSP_ST] = 3;
@@ -332,7 +525,7 @@ void CableDevice::Confirm(BYTE result, const std::vector<BYTE>& data)
     apb[l2::APB_RESP_LEN] = static_cast<BYTE>(target != nullptr ? copied : 0);
     m_done.emplace_back(m_job->irp, apb);
     m_job.reset();
-    m_wake.notify_all();
+    signal_cb_thread();
 }
 
 void CableDevice::SendConfirmed(BYTE result, const std::vector<BYTE>& data)
@@ -340,9 +533,19 @@ void CableDevice::SendConfirmed(BYTE result, const std::vector<BYTE>& data)
     Confirm(result, data);
 }
 
-void CableDevice::StatusConfirmed(BYTE, BYTE result)
+void CableDevice::StatusConfirmed(BYTE station, BYTE result)
 {
-    Confirm(result == PT_NO_ANSWER ? kNoAnswer : static_cast<BYTE>(result & 0x0F), {});
+    bool scan = false;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        scan = m_scanProbing && station == m_scanIndex;
+    }
+    if (scan)
+    {
+        station_list_step(nullptr, result);
+        return;
+    }
+    Confirm(result == PT_NO_ANSWER ? kNoAnswer : result, {});
 }
 
 void CableDevice::CallbackThread()
@@ -365,6 +568,18 @@ void CableDevice::CallbackThread()
             IoCompleteRequest(irp, IO_NO_INCREMENT);
             KeLowerIrql(old);
             guard.lock();
+        }
+        if (m_scanProbeDue && m_job == nullptr)
+        {
+            const BYTE address = static_cast<BYTE>(m_scanIndex);
+            m_scanProbing = true;
+            guard.unlock();
+            const bool started = m_protocol.ProbeStation(address);
+            guard.lock();
+            if (started)
+                m_scanProbeDue = false;
+            else
+                m_scanProbing = false; // the protocol is busy: again on the next round
         }
         if (m_job != nullptr && !m_job->started)
         {
@@ -424,7 +639,7 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
                           name[i] != 0 && i < 260;
              ++i)
             text.push_back(name[i]);
-        l2::Put32(buffer, 4, name != nullptr ? cable->Open(text) : PT_L2_BAD_BLOCK);
+        l2::Put32(buffer, 4, name != nullptr ? cable->Qnl2_Open(text) : PT_L2_BAD_BLOCK);
         return Complete(irp, STATUS_SUCCESS, 8);
     }
     case IOCTL_L2_CLOSE:
@@ -435,12 +650,12 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
     case IOCTL_L2_ALLOC_APB:
         if (input != 12)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        l2::Put32(buffer, 8, cable->AllocApb(ReadWord(buffer, 4)));
+        l2::Put32(buffer, 8, cable->Qnl2_AllocApb(ReadWord(buffer, 4)));
         return Complete(irp, STATUS_SUCCESS, 12);
     case IOCTL_L2_FREE_APB:
         if (input != 12)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        l2::Put32(buffer, 8, cable->FreeApb(ReadWord(buffer, 4)));
+        l2::Put32(buffer, 8, cable->Qnl2_FreeApb(ReadWord(buffer, 4)));
         return Complete(irp, STATUS_SUCCESS, 12);
     case IOCTL_L2_REQUEST:
     {
@@ -480,18 +695,19 @@ NTSTATUS DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
     return IoCallDriver(lower, irp);
 }
 
-NTSTATUS AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
+NTSTATUS AddCableDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice, bool multiMaster)
 {
     DEVICE_OBJECT* device = nullptr;
     NTSTATUS status = IoCreateDevice(driver, sizeof(CableDevice), nullptr, 0x8801,
                                      FILE_DEVICE_SECURE_OPEN, FALSE, &device);
     if (!NT_SUCCESS(status))
         return status;
-    auto* cable = new (device->DeviceExtension) CableDevice;
+    auto* cable = new (device->DeviceExtension) CableDevice(multiMaster);
     cable->self = device;
     status = IoRegisterDeviceInterface(physicalDevice, kTarvicL2Class, &cable->link);
     if (NT_SUCCESS(status))
-        status = KhSetDeviceInterfaceValue(cable->link, "Unit", kPtplainUnit);
+        status = KhSetDeviceInterfaceValue(cable->link, "Unit",
+                                           multiMaster ? kPtlinkUnit : kPtplainUnit);
     if (!NT_SUCCESS(status))
     {
         cable->~CableDevice();
@@ -501,6 +717,16 @@ NTSTATUS AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
     cable->lower = IoAttachDeviceToDeviceStack(device, physicalDevice);
     device->Flags = (device->Flags & ~DO_DEVICE_INITIALIZING) | DO_BUFFERED_IO | DO_POWER_PAGABLE;
     return STATUS_SUCCESS;
+}
+
+NTSTATUS AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
+{
+    return AddCableDevice(driver, physicalDevice, false);
+}
+
+NTSTATUS AddLinkDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
+{
+    return AddCableDevice(driver, physicalDevice, true);
 }
 void PtplainUnload(DRIVER_OBJECT* driver)
 {
@@ -540,6 +766,22 @@ NTSTATUS Ptplain32DriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
     driver->MajorFunction[IRP_MJ_PNP] = &DispatchPnp;
     driver->DriverExtension->AddDevice = &AddDevice;
     return STATUS_SUCCESS;
+}
+
+NTSTATUS Ptlink32DriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
+{
+    driver->MajorFunction[IRP_MJ_CREATE] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_CLOSE] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_CLEANUP] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_DEVICE_CONTROL] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_PNP] = &DispatchPnp;
+    driver->DriverExtension->AddDevice = &AddLinkDevice;
+    return STATUS_SUCCESS;
+}
+
+void SetProtocolTimerScale(ULONG scale)
+{
+    g_timerScale = scale == 0 ? 1 : scale;
 }
 
 int Ptplain32FrameJobs()

@@ -1,4 +1,5 @@
-// The Tarvic token protocol of the cable driver, plain build.
+// The Tarvic token protocol of the cable driver: the plain build, in which the host holds
+// the token for good, and the multi-master build, in which it is one member of the ring.
 #include <ptplain/PtProtocol.h>
 
 #include <ktrace/KTrace.h>
@@ -13,8 +14,13 @@ namespace
 constexpr int kTimerActiveIdle = 1;
 constexpr int kTimerAwaitPoll = 2;
 constexpr int kTimerAwaitData = 3;
+constexpr int kTimerCheckTokenPass = 5;
 constexpr int kTimerAwaitStatus = 6;
+constexpr int kTimerPassToken = 7;
+constexpr int kTimerListenToken = 8;
+constexpr int kTimerConnectProbe = 9;
 constexpr ULONG kIdleTickMs = 20;
+constexpr ULONG kConnectProbeMs = 10;
 
 BYTE SumOf(const BYTE* bytes, size_t count, BYTE start = 0)
 {
@@ -211,7 +217,7 @@ void PtProtocol::LineErrors(BYTE errors)
 void PtProtocol::ByteReceived(BYTE octet)
 {
     Guard guard(m_lock);
-    if (!m_protocolRunning)
+    if (!ProtocolRunning)
         return;
     Process_RcvChar();
     switch (m_rcvState)
@@ -261,14 +267,15 @@ void PtProtocol::Tarvic_NoState(BYTE octet)
     case PT_SD4:
         m_rcvState = 3;
         m_sd4Count = 0;
-        if (m_wCurrentState == MS_PASS_TOKEN || m_wCurrentState == MS_AWAIT_STATUS_RESPONSE ||
-            m_wCurrentState == MS_AWAIT_DATA_RESPONSE || m_wCurrentState == MS_USE_TOKEN)
+        if (wCurrentState == MS_PASS_TOKEN || wCurrentState == MS_AWAIT_STATUS_RESPONSE ||
+            wCurrentState == MS_AWAIT_DATA_RESPONSE || wCurrentState == MS_USE_TOKEN)
         {
             PT_TRACE("Tarvic_NoState", "WARNING: UNEXPECTED TOKEN RECEIVED !");
             drv_stop_timer(kTimerAwaitStatus);
             drv_stop_timer(kTimerAwaitPoll);
             drv_stop_timer(kTimerAwaitData);
-            m_wCurrentState = MS_ACTIVE_IDLE;
+            drv_stop_timer(kTimerPassToken);
+            wCurrentState = MS_ACTIVE_IDLE;
         }
         break;
     case PT_SC:
@@ -450,9 +457,12 @@ bool PtProtocol::Receiving() const
 BOOL PtProtocol::ProtocolStartup(const PtSettings& settings)
 {
     Guard guard(m_lock);
-    m_wCurrentState = MS_LISTEN_TOKEN;
-    m_statusBudget = 25;
-    const ULONG factor = settings.tslot >= 101 ? (settings.tslot + 1) / 100 : 1;
+    wCurrentState = MS_LISTEN_TOKEN;
+    m_multi = settings.multiMaster;
+    m_timerScale = settings.timerScale == 0 ? 1 : settings.timerScale;
+    m_statusBudget = m_multi ? 0 : 25;
+    // The multi-master build takes its times from the baud rate alone.
+    const ULONG factor = !m_multi && settings.tslot >= 101 ? (settings.tslot + 1) / 100 : 1;
     m_TS = settings.ts_adr;
     m_HSA = settings.highest_adr;
     for (auto& station : m_stations)
@@ -484,23 +494,36 @@ BOOL PtProtocol::ProtocolStartup(const PtSettings& settings)
     m_charTime = (8 + 3) * 1000000 / baud;
     m_Tfdl = m_Tslot + 6 * m_charTime / 1000 + 1;
     m_Tttr = 3 * m_charTime / 1000 + 2 * m_Tslot + 1;
-    m_wEvent = EVENT_NONE;
+    wEvent = EVENT_NONE;
     m_bPreviousStation = m_bNextStation = 255;
     m_statusAnswer = 0x10;
     m_fdlAddress = m_TS;
     m_pollsPending = 0;
     m_iRetryCount = 0;
     m_noData = false;
-    m_bWriteWaitForACK = m_bWriteWaitForPollResp = false;
+    bWriteWaitForACK = bWriteWaitForPollResp = false;
     m_destExt = m_srcExt = m_rcvDestExt = m_rcvSrcExt = false;
     m_writeRequest = false;
     m_statusPending = m_sendPending = false;
     m_earlyAck = false;
     ResetReceive();
     m_lineErrors = 0;
-    m_retryLimit = settings.retries;
+    m_retryLimit = m_multi ? 3 : settings.retries;
     m_charReceived = false;
-    m_protocolRunning = true;
+    m_ringFlags.fill(0);
+    m_tokenTarget = 255;
+    m_tokenPassRetries = 0;
+    m_lastTokenReceiver = m_lastTokenSender = 255;
+    m_bListenTokenStage = 0;
+    m_savedFdlAddress = 255;
+    m_connectAddress = 255;
+    m_connectStage = 1;
+    m_monitored = 255;
+    m_GUF = settings.tgap;
+    m_gapCount = settings.tgap;
+    m_probeAddress = 255;
+    m_joined = false;
+    ProtocolRunning = true;
     PT_TRACE("ProtocolStartup", "TS=%d, HSA=%d, Tsync=%u, Tslot=%u, Tfdl=%u, Tttr=%u, GUF=%d", m_TS,
              m_HSA, m_Tsync, m_Tslot, m_Tfdl, m_Tttr, settings.tgap);
     if (m_HSA < m_TS)
@@ -508,16 +531,22 @@ BOOL PtProtocol::ProtocolStartup(const PtSettings& settings)
         OffLine_Enter();
         return FALSE;
     }
-    m_wCurrentState = MS_PASS_TOKEN;
+    if (m_multi)
+    {
+        // The opening user waits until the station has joined the ring.
+        ListenToken_Enter();
+        return TRUE;
+    }
+    wCurrentState = MS_PASS_TOKEN;
     return TRUE;
 }
 
 void PtProtocol::ProtocolHalt()
 {
     Guard guard(m_lock);
-    if (!m_protocolRunning)
+    if (!ProtocolRunning)
         return;
-    m_protocolRunning = false;
+    ProtocolRunning = false;
     for (int timer = 1; timer < kTimers; ++timer)
         drv_stop_timer(timer);
     for (auto& station : m_stations)
@@ -527,7 +556,7 @@ void PtProtocol::ProtocolHalt()
 void PtProtocol::OffLine_Enter()
 {
     PT_TRACE("OffLine_Enter", "WE DIED !!!");
-    m_wCurrentState = MS_OFFLINE;
+    wCurrentState = MS_OFFLINE;
     ProtocolHalt();
     // The caller's device closes the line (it owns it; closing it from here would join the
     // read thread that may be running this very handler).
@@ -536,7 +565,25 @@ void PtProtocol::OffLine_Enter()
 WORD PtProtocol::CurrentState()
 {
     Guard guard(m_lock);
-    return m_wCurrentState;
+    return wCurrentState;
+}
+
+BYTE PtProtocol::PreviousStation()
+{
+    Guard guard(m_lock);
+    return m_bPreviousStation;
+}
+
+BYTE PtProtocol::NextStation()
+{
+    Guard guard(m_lock);
+    return m_bNextStation;
+}
+
+WORD PtProtocol::CurrentEvent()
+{
+    Guard guard(m_lock);
+    return wEvent;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -546,7 +593,12 @@ bool PtProtocol::SendRequest(BYTE destination, const std::vector<BYTE>& data, bo
                              std::optional<BYTE> dsap, std::optional<BYTE> ssap)
 {
     Guard guard(m_lock);
-    if (!m_protocolRunning || m_wCurrentState != MS_PASS_TOKEN || data.size() > 246)
+    if (!ProtocolRunning || data.size() > 246)
+        return false;
+    // The plain build serves a request at once; the multi-master build keeps it for the
+    // next token hold.
+    if (m_multi ? (m_sendPending || m_writeRequest || m_pollsPending > 0)
+                : wCurrentState != MS_PASS_TOKEN)
         return false;
     m_destination = destination;
     m_xmitData = data;
@@ -558,28 +610,44 @@ bool PtProtocol::SendRequest(BYTE destination, const std::vector<BYTE>& data, bo
     m_writeRequest = true;
     m_sendPending = true;
     m_iRetryCount = 0;
-    UseToken_Enter();
+    if (!m_multi)
+        UseToken_Enter();
     return true;
 }
 
 bool PtProtocol::PollRequest(BYTE destination)
 {
     Guard guard(m_lock);
-    if (!m_protocolRunning || m_wCurrentState != MS_PASS_TOKEN)
+    if (!ProtocolRunning)
+        return false;
+    if (m_multi ? (m_sendPending || m_writeRequest || m_pollsPending > 0)
+                : wCurrentState != MS_PASS_TOKEN)
         return false;
     m_destination = destination;
     m_writeRequest = false;
     m_pollsPending = 1;
     m_sendPending = true;
     m_iRetryCount = 0;
-    UseToken_Enter();
+    if (!m_multi)
+        UseToken_Enter();
     return true;
 }
 
 bool PtProtocol::ProbeStation(BYTE destination)
 {
     Guard guard(m_lock);
-    if (!m_protocolRunning || m_wCurrentState != MS_PASS_TOKEN || destination > 126)
+    if (m_multi)
+    {
+        // Through the connect sequence: the probe borrows the next gap probe.
+        if (!ProtocolRunning || m_statusPending || destination > 126)
+            return false;
+        PT_TRACE("drv_l2_req", "FDL STATUS REQUEST for %d", destination);
+        m_statusPending = true;
+        m_probeAddress = destination;
+        drv_start_timer(kTimerConnectProbe, kConnectProbeMs);
+        return true;
+    }
+    if (!ProtocolRunning || wCurrentState != MS_PASS_TOKEN || destination > 126)
         return false;
     m_fdlAddress = destination;
     m_statusPending = true;
@@ -611,11 +679,23 @@ void PtProtocol::ShortDelay() const
 void PtProtocol::Process_RcvChar()
 {
     m_charReceived = true;
+    if (wCurrentState != MS_CHECK_TOKEN_PASS)
+        return;
+    drv_stop_timer(kTimerCheckTokenPass);
+    if (m_tokenTarget == m_TS)
+    {
+        PT_TRACE("Process_RcvChar", "Process_RcvChar : Illegal chars on line");
+        ActiveIdle_Enter();
+        return;
+    }
+    wEvent = EVENT_TOKEN_TO_NS;
+    PT_TRACE("Process_RcvChar", "Success - token passed to NS");
+    PassToken_Enter();
 }
 
 void PtProtocol::ActiveIdle_Enter()
 {
-    m_wCurrentState = MS_ACTIVE_IDLE;
+    wCurrentState = MS_ACTIVE_IDLE;
     m_statusAnswer = 0x20;
     ResetIdle();
     drv_start_timer(kTimerActiveIdle, kIdleTickMs);
@@ -643,7 +723,7 @@ void PtProtocol::ActiveIdleTimeout()
 
 void PtProtocol::ClaimToken_Enter()
 {
-    m_wCurrentState = MS_CLAIM_TOKEN;
+    wCurrentState = MS_CLAIM_TOKEN;
     PT_TRACE("ClaimToken_Enter", "New state = MS_CLAIM_TOKEN");
     PT_TRACE("ClaimToken_Enter", "Set OnlineStatus and claim token !!!!");
     PassToken_Enter();
@@ -651,8 +731,11 @@ void PtProtocol::ClaimToken_Enter()
 
 void PtProtocol::PassToken_Enter()
 {
-    m_wCurrentState = MS_PASS_TOKEN;
+    const WORD from = wCurrentState;
+    wCurrentState = MS_PASS_TOKEN;
     m_lastRcvCount = 0;
+    if (m_multi)
+        MultiPassToken_Enter(from);
 }
 
 bool PtProtocol::CheckAccess_Enter() const
@@ -662,8 +745,8 @@ bool PtProtocol::CheckAccess_Enter() const
 
 void PtProtocol::UseToken_Enter()
 {
-    const WORD previous = m_wCurrentState;
-    m_wCurrentState = MS_USE_TOKEN;
+    const WORD previous = wCurrentState;
+    wCurrentState = MS_USE_TOKEN;
     bool fail = false;
     if (previous == MS_PASS_TOKEN || previous == MS_ACTIVE_IDLE)
     {
@@ -701,12 +784,12 @@ void PtProtocol::UseToken_Enter()
         m_iRetryCount = 0;
         m_writeRequest = false;
         m_noData = true;
-        m_bWriteWaitForACK = m_bWriteWaitForPollResp = false;
+        bWriteWaitForACK = bWriteWaitForPollResp = false;
         confirm_send_request(PT_NO_ANSWER, false);
         PassToken_Enter();
         return;
     }
-    m_wEvent = m_writeRequest ? EVENT_SEND_DATA : EVENT_POLL;
+    wEvent = m_writeRequest ? EVENT_SEND_DATA : EVENT_POLL;
     ShortDelay();
     UseTokenTimeout();
 }
@@ -728,24 +811,24 @@ void PtProtocol::UseTokenTimeout()
                                   : static_cast<BYTE>(station->bFCRequest ^ 0x20);
         PT_TRACE("UseTokenTimeout", "bFCRequest = %d", station->bFCRequest);
     }
-    if (m_wEvent == EVENT_SEND_DATA)
+    if (wEvent == EVENT_SEND_DATA)
     {
-        m_bWriteWaitForACK = true;
-        m_bWriteWaitForPollResp = false;
+        bWriteWaitForACK = true;
+        bWriteWaitForPollResp = false;
         m_xmitFc = station->bFCRequest;
         XmitMessage();
         AwaitData_Enter();
         return;
     }
-    m_bWriteWaitForPollResp = true;
-    m_bWriteWaitForACK = false;
+    bWriteWaitForPollResp = true;
+    bWriteWaitForACK = false;
     XmitPoll(m_destination, station->bFCRequest);
     AwaitDataStartPoll();
 }
 
 void PtProtocol::AwaitData_Enter()
 {
-    m_wCurrentState = MS_AWAIT_DATA_RESPONSE;
+    wCurrentState = MS_AWAIT_DATA_RESPONSE;
     PT_TRACE("AwaitData_Enter", "New state = MS_AWAIT_DATA_RESPONSE");
     m_pollsPending = 0;
     m_lastRcvCount = 0;
@@ -766,7 +849,7 @@ void PtProtocol::GiveUpRequest()
     m_writeRequest = false;
     m_iRetryCount = 0;
     m_pollsPending = 0;
-    m_bWriteWaitForACK = m_bWriteWaitForPollResp = false;
+    bWriteWaitForACK = bWriteWaitForPollResp = false;
     m_noData = true;
     confirm_send_request(PT_NO_ANSWER, false);
     PassToken_Enter();
@@ -787,13 +870,13 @@ void PtProtocol::AwaitDataDpcThread()
         return;
     }
     PT_TRACE("AwaitDataDpcThread", "Response timeout");
-    m_wEvent = EVENT_RESPONSE_TIMEOUT;
+    wEvent = EVENT_RESPONSE_TIMEOUT;
     UseToken_Enter();
 }
 
 void PtProtocol::AwaitDataStartPoll()
 {
-    m_wCurrentState = MS_AWAIT_DATA_RESPONSE;
+    wCurrentState = MS_AWAIT_DATA_RESPONSE;
     if (m_iRetryCount == 0)
         --m_pollsPending;
     m_lastRcvCount = 0;
@@ -841,22 +924,22 @@ void PtProtocol::Process_SD2()
         ResetIdle();
         return;
     }
-    if (m_wCurrentState != MS_AWAIT_DATA_RESPONSE)
+    if (wCurrentState != MS_AWAIT_DATA_RESPONSE)
     {
         PT_TRACE("Process_SD2", "Default exit #6");
         return;
     }
-    if (m_bWriteWaitForACK)
+    if (bWriteWaitForACK)
     {
         drv_stop_timer(kTimerAwaitData);
-        m_bWriteWaitForACK = false;
+        bWriteWaitForACK = false;
         m_writeRequest = false;
     }
     else
     {
         drv_stop_timer(kTimerAwaitPoll);
     }
-    m_bWriteWaitForPollResp = false;
+    bWriteWaitForPollResp = false;
     m_iRetryCount = 0;
     m_pollsPending = 0;
     const size_t length = static_cast<size_t>(m_sd2Le) - 3;
@@ -869,20 +952,20 @@ void PtProtocol::Process_SD2()
 void PtProtocol::Process_SC()
 {
     PT_TRACE("Process_SC", "Received ACK.");
-    if (m_wCurrentState == MS_AWAIT_DATA_RESPONSE)
+    if (wCurrentState == MS_AWAIT_DATA_RESPONSE)
     {
-        if (m_bWriteWaitForACK)
+        if (bWriteWaitForACK)
         {
             drv_stop_timer(kTimerAwaitData);
-            m_bWriteWaitForACK = false;
+            bWriteWaitForACK = false;
             m_writeRequest = false;
             m_pollsPending = 0;
             m_iRetryCount = 0;
         }
-        else if (m_bWriteWaitForPollResp)
+        else if (bWriteWaitForPollResp)
         {
             drv_stop_timer(kTimerAwaitPoll);
-            m_bWriteWaitForPollResp = false;
+            bWriteWaitForPollResp = false;
             m_iRetryCount = 0;
         }
         else
@@ -894,18 +977,18 @@ void PtProtocol::Process_SC()
         PassToken_Enter();
         return;
     }
-    if (m_wCurrentState == MS_ACTIVE_IDLE)
+    if (wCurrentState == MS_ACTIVE_IDLE)
     {
         ResetIdle();
         return;
     }
-    if (m_wCurrentState == MS_USE_TOKEN && m_wEvent == EVENT_SEND_DATA)
+    if (wCurrentState == MS_USE_TOKEN && wEvent == EVENT_SEND_DATA)
     {
         m_earlyAck = true;
         PT_TRACE("Process_SC", "ACK at wrong place !!! Trying to fix.");
         return;
     }
-    PT_TRACE("Process_SC", "Default exit, state = %X", m_wCurrentState);
+    PT_TRACE("Process_SC", "Default exit, state = %X", wCurrentState);
 }
 
 void PtProtocol::Process_NAK(BYTE da, BYTE fc)
@@ -915,12 +998,12 @@ void PtProtocol::Process_NAK(BYTE da, BYTE fc)
         ResetIdle();
         return;
     }
-    if (m_wCurrentState != MS_AWAIT_DATA_RESPONSE)
+    if (wCurrentState != MS_AWAIT_DATA_RESPONSE)
         return;
     drv_stop_timer(kTimerAwaitData);
     drv_stop_timer(kTimerAwaitPoll);
     PT_TRACE("Process_NAK", "NAK received");
-    if (m_wEvent == EVENT_SEND_DATA)
+    if (wEvent == EVENT_SEND_DATA)
     {
         if (++m_iRetryCount > 7)
         {
@@ -930,7 +1013,7 @@ void PtProtocol::Process_NAK(BYTE da, BYTE fc)
             confirm_send_request(static_cast<BYTE>(fc & 0x0F), false);
         }
     }
-    else if (m_wEvent == EVENT_POLL)
+    else if (wEvent == EVENT_POLL)
     {
         m_iRetryCount = 0;
         m_noData = true;
@@ -940,13 +1023,19 @@ void PtProtocol::Process_NAK(BYTE da, BYTE fc)
     {
         UseToken_Enter();
     }
-    m_bWriteWaitForACK = m_bWriteWaitForPollResp = false;
-    m_wCurrentState = MS_PASS_TOKEN;
+    bWriteWaitForACK = bWriteWaitForPollResp = false;
+    if (m_multi)
+    {
+        // A send with fewer than eight refusals stays pending for the next token hold.
+        PassToken_Enter();
+        return;
+    }
+    wCurrentState = MS_PASS_TOKEN;
 }
 
 void PtProtocol::Process_LineErr()
 {
-    switch (m_wCurrentState)
+    switch (wCurrentState)
     {
     case MS_LISTEN_TOKEN:
     case MS_ACTIVE_IDLE:
@@ -956,8 +1045,16 @@ void PtProtocol::Process_LineErr()
     case MS_AWAIT_STATUS_RESPONSE:
         PT_TRACE("Process_LineErr", "Line Error (MS_AWAIT_STATUS_RESPONSE) -> Pass Token");
         drv_stop_timer(kTimerAwaitStatus);
-        m_wEvent = EVENT_LINE_ERROR;
-        if (m_statusPending)
+        wEvent = EVENT_LINE_ERROR;
+        if (m_multi)
+        {
+            if (m_connectStage == 2 && m_fdlAddress == m_connectAddress)
+            {
+                m_connectStage = 3;
+                m_fdlAddress = m_savedFdlAddress;
+            }
+        }
+        else if (m_statusPending)
         {
             m_statusPending = false;
             m_confirm.StatusConfirmed(m_fdlAddress, PT_NO_ANSWER);
@@ -966,14 +1063,14 @@ void PtProtocol::Process_LineErr()
         return;
     case MS_AWAIT_DATA_RESPONSE:
         PT_TRACE("Process_LineErr", "Line Error (MS_AWAIT_DATA_RESPONSE) -> Use Token for a retry");
-        m_wEvent = EVENT_LINE_ERROR;
+        wEvent = EVENT_LINE_ERROR;
         drv_stop_timer(kTimerAwaitPoll);
         drv_stop_timer(kTimerAwaitData);
         UseToken_Enter();
         return;
     default:
         PT_TRACE("Process_LineErr", "Line Error (UNKNOWN STATE) -> Active Idle");
-        PT_TRACE("Process_LineErr", "Line Error : State = %X ...goto Active Idle", m_wCurrentState);
+        PT_TRACE("Process_LineErr", "Line Error : State = %X ...goto Active Idle", wCurrentState);
         ActiveIdle_Enter();
         return;
     }
@@ -992,15 +1089,25 @@ void PtProtocol::Process_POLL(BYTE da, BYTE sa)
 void PtProtocol::Process_FDL_STATUS(BYTE da, BYTE sa)
 {
     ResetIdle();
-    m_statusBudget = 0;
+    if (!m_multi)
+        m_statusBudget = 0;
     if (sa > m_HSA)
     {
         OffLine_Enter();
         return;
     }
     if (da != m_TS)
+    {
+        // Another master probes: a station probed before that did not answer is gone.
+        if (m_monitored != 255 && ListFindStation(m_monitored))
+        {
+            PT_TRACE("Process_FDL_STATUS", "Monitor FDL_STATUS reply, deleting %X", m_monitored);
+            RemoveAndRecompute(m_monitored);
+        }
+        m_monitored = da;
         return;
-    if (m_wCurrentState == MS_LISTEN_TOKEN || m_wCurrentState == MS_ACTIVE_IDLE)
+    }
+    if (wCurrentState == MS_LISTEN_TOKEN || wCurrentState == MS_ACTIVE_IDLE)
     {
         ShortDelay();
         m_sd1SrcOfLast = sa;
@@ -1015,11 +1122,28 @@ void PtProtocol::Process_FDL_STATUS_REPLY(BYTE da, BYTE sa, BYTE fc)
     if (da != m_TS)
     {
         ResetIdle();
+        if (sa == m_monitored)
+        {
+            PT_TRACE("Process_FDL_STATUS_REPLY", "FDL_STATUS reply from %X to %X", sa, da);
+            m_monitored = 255;
+            PtStation* station = ListAddStation(sa);
+            if (!station)
+            {
+                OffLine_Enter();
+                return;
+            }
+            station->status = fc;
+        }
+        return;
+    }
+    if (m_multi)
+    {
+        MultiFdlStatusReply(sa, fc);
         return;
     }
     drv_stop_timer(kTimerAwaitStatus);
-    if (m_wCurrentState == MS_AWAIT_STATUS_RESPONSE)
-        m_wCurrentState = MS_PASS_TOKEN;
+    if (wCurrentState == MS_AWAIT_STATUS_RESPONSE)
+        wCurrentState = MS_PASS_TOKEN;
     PtStation* station = ListAddStation(sa);
     if (!station)
     {
@@ -1036,7 +1160,7 @@ void PtProtocol::Process_FDL_STATUS_REPLY(BYTE da, BYTE sa, BYTE fc)
 
 void PtProtocol::AwaitStatus_Enter()
 {
-    m_wCurrentState = MS_AWAIT_STATUS_RESPONSE;
+    wCurrentState = MS_AWAIT_STATUS_RESPONSE;
     PT_TRACE("AwaitStatus_Enter", "New state = MS_AWAIT_STATUS_RESPONSE");
     m_lastRcvCount = 0;
     drv_start_timer(kTimerAwaitStatus, m_Tfdl);
@@ -1044,6 +1168,12 @@ void PtProtocol::AwaitStatus_Enter()
 
 void PtProtocol::AwaitStatusTimeout()
 {
+    PT_TRACE("AwaitStatusTimeout", "Enter");
+    if (m_multi)
+    {
+        MultiAwaitStatusTimeout();
+        return;
+    }
     if (m_statusBudget > 0)
     {
         --m_statusBudget;
@@ -1056,7 +1186,7 @@ void PtProtocol::AwaitStatusTimeout()
     }
     if (Receiving())
         return; // the frame under way decides
-    m_wCurrentState = MS_PASS_TOKEN;
+    wCurrentState = MS_PASS_TOKEN;
     if (m_statusPending)
     {
         m_statusPending = false;
@@ -1068,7 +1198,12 @@ void PtProtocol::AwaitStatusTimeout()
 
 void PtProtocol::Process_TokenPass(BYTE da, BYTE sa)
 {
-    if (m_wCurrentState != MS_ACTIVE_IDLE)
+    if (m_multi)
+    {
+        MultiTokenPass(da, sa);
+        return;
+    }
+    if (wCurrentState != MS_ACTIVE_IDLE)
     {
         PT_TRACE("Process_TokenPass", "Default exit #4");
         return;
@@ -1097,7 +1232,7 @@ void PtProtocol::Process_TokenPass(BYTE da, BYTE sa)
 
 void PtProtocol::drv_start_timer(int timer, ULONG ms)
 {
-    m_timers[timer] = Clock::now() + std::chrono::milliseconds(ms + 1);
+    m_timers[timer] = Clock::now() + std::chrono::milliseconds(ms * m_timerScale + 1);
     m_timerWake.notify_all();
 }
 
@@ -1108,25 +1243,40 @@ void PtProtocol::drv_stop_timer(int timer)
 
 void PtProtocol::RunTimer(int timer)
 {
-    if (!m_protocolRunning)
+    if (!ProtocolRunning)
         return;
     switch (timer)
     {
     case kTimerActiveIdle:
-        if (m_wCurrentState == MS_ACTIVE_IDLE)
+        if (wCurrentState == MS_ACTIVE_IDLE)
             ActiveIdleTimeout();
         break;
     case kTimerAwaitPoll:
-        if (m_wCurrentState == MS_AWAIT_DATA_RESPONSE)
+        if (wCurrentState == MS_AWAIT_DATA_RESPONSE)
             AwaitDataPollTimeout();
         break;
     case kTimerAwaitData:
-        if (m_wCurrentState == MS_AWAIT_DATA_RESPONSE)
+        if (wCurrentState == MS_AWAIT_DATA_RESPONSE)
             AwaitDataDpcThread();
         break;
     case kTimerAwaitStatus:
-        if (m_wCurrentState == MS_AWAIT_STATUS_RESPONSE)
+        if (wCurrentState == MS_AWAIT_STATUS_RESPONSE)
             AwaitStatusTimeout();
+        break;
+    case kTimerCheckTokenPass:
+        if (wCurrentState == MS_CHECK_TOKEN_PASS)
+            CheckTokenPassTimeout();
+        break;
+    case kTimerPassToken:
+        if (wCurrentState == MS_PASS_TOKEN)
+            PassTokenTimeout();
+        break;
+    case kTimerListenToken:
+        if (wCurrentState == MS_LISTEN_TOKEN)
+            ListenTokenDpcThread();
+        break;
+    case kTimerConnectProbe:
+        connect_probe_timeout();
         break;
     default:
         break;
@@ -1164,4 +1314,516 @@ void PtProtocol::TimerThread()
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Multi-master build: listening, joining the ring, passing the token, the gap
+
+void PtProtocol::SetNsPs()
+{
+    m_bPreviousStation = m_bNextStation = 255;
+    if (m_HSA == 0)
+        return;
+    const int span = m_HSA + 1;
+    for (int step = 1; step < span; ++step)
+    {
+        const int address = ((m_TS - step) % span + span) % span;
+        if (m_ringFlags[static_cast<size_t>(address)])
+        {
+            m_bPreviousStation = static_cast<BYTE>(address);
+            break;
+        }
+    }
+    for (int step = 1; step < span; ++step)
+    {
+        const int address = (m_TS + step) % span;
+        if (m_ringFlags[static_cast<size_t>(address)])
+        {
+            m_bNextStation = static_cast<BYTE>(address);
+            break;
+        }
+    }
+    PT_TRACE("SetNsPs", "PS = %d, NS = %d", m_bPreviousStation, m_bNextStation);
+}
+
+void PtProtocol::RemoveAndRecompute(BYTE address)
+{
+    if (ListRemoveStation(address))
+        ResetNextPreviousStation();
+}
+
+void PtProtocol::ListenToken_Enter()
+{
+    wCurrentState = MS_LISTEN_TOKEN;
+    drv_start_timer(kTimerListenToken, kIdleTickMs);
+}
+
+void PtProtocol::ListenTokenDpcThread()
+{
+    m_idleCount -= static_cast<LONG>(kIdleTickMs);
+    if (m_idleCount > 0 || Receiving())
+    {
+        drv_start_timer(kTimerListenToken, kIdleTickMs);
+        return;
+    }
+    PT_TRACE("ListenTokenDpcThread", "Claim token...");
+    ClaimToken_Enter();
+}
+
+BYTE PtProtocol::GetNextGapUpdate()
+{
+    Guard guard(m_lock);
+    if (m_connectStage == 2)
+    {
+        PT_TRACE("GetNextGapUpdate", "Swapping FDL address with connect address");
+        m_savedFdlAddress = m_fdlAddress;
+        m_fdlAddress = m_connectAddress;
+        return m_connectAddress;
+    }
+    if (m_gapCount != 0)
+    {
+        --m_gapCount;
+        return 255;
+    }
+    m_gapCount = static_cast<BYTE>(m_GUF - 1);
+    const BYTE ns = m_bNextStation;
+    if (m_fdlAddress == 255)
+    {
+        m_fdlAddress = m_TS + 1 > m_HSA ? 0 : static_cast<BYTE>(m_TS + 1);
+        if (m_fdlAddress == ns)
+            m_fdlAddress = 255;
+        return m_fdlAddress;
+    }
+    if (m_fdlAddress >= m_HSA)
+    {
+        m_fdlAddress = 0;
+        ReleaseOpener();
+    }
+    else
+    {
+        ++m_fdlAddress;
+    }
+    if (ns == 255)
+    {
+        if (m_fdlAddress == m_TS)
+            m_fdlAddress = m_TS + 1 > m_HSA ? 0 : static_cast<BYTE>(m_TS + 1);
+    }
+    else if (ns < m_TS)
+    {
+        // The gap wraps past the highest address.
+        if (m_fdlAddress < m_TS && m_fdlAddress >= ns)
+            m_fdlAddress = static_cast<BYTE>(m_TS + 1);
+    }
+    else
+    {
+        if (m_fdlAddress < m_TS || m_fdlAddress >= ns)
+            m_fdlAddress = static_cast<BYTE>(m_TS + 1);
+        if (m_fdlAddress == ns)
+            m_fdlAddress = 255;
+    }
+    return m_fdlAddress;
+}
+
+void PtProtocol::MultiPassToken_Enter(WORD from)
+{
+    PT_TRACE("PassToken_Enter", "New state = MS_PASS_TOKEN");
+    switch (from)
+    {
+    case MS_CLAIM_TOKEN:
+        PT_TRACE("PassToken_Enter", "Claim Token");
+        m_fdlAddress = m_TS;
+        PassTokenToSelf();
+        return;
+    case MS_USE_TOKEN:
+    case MS_AWAIT_DATA_RESPONSE:
+    {
+        PT_TRACE("PassToken_Enter", from == MS_USE_TOKEN ? "Use Token" : "Await data resp.");
+        const BYTE gap = GetNextGapUpdate();
+        if (gap != 255)
+            wEvent = EVENT_XMIT_FDL_REQUEST;
+        else
+            wEvent = m_bNextStation == 255 ? EVENT_PASS_TO_SELF : EVENT_PASS_TO_NS;
+        ShortDelay();
+        PassTokenTimeout();
+        return;
+    }
+    case MS_AWAIT_STATUS_RESPONSE:
+        PT_TRACE("PassToken_Enter", "Await status resp. timeout - sending token immediately");
+        if (wEvent == EVENT_RESPONSE_TIMEOUT)
+        {
+            wEvent = m_bNextStation == 255 ? EVENT_PASS_TO_SELF : EVENT_PASS_TO_NS;
+            PassTokenTimeout();
+            return;
+        }
+        if (wEvent == EVENT_GAP_RESPONSE)
+        {
+            PT_TRACE("PassToken_Enter", "Event_gap_response");
+            drv_start_timer(kTimerPassToken, m_Tsync);
+        }
+        else
+        {
+            drv_start_timer(kTimerPassToken, 3 * m_Tsync);
+            PT_TRACE("PassToken_Enter", "Event_gap_response_error");
+        }
+        wEvent = m_bNextStation == 255 ? EVENT_PASS_TO_SELF : EVENT_PASS_TO_NS;
+        return;
+    case MS_CHECK_TOKEN_PASS:
+        switch (wEvent)
+        {
+        case EVENT_LINE_ERROR:
+            PT_TRACE("PassToken_Enter", "Line error");
+            ActiveIdle_Enter();
+            return;
+        case EVENT_TOKEN_TO_TS:
+            PT_TRACE("PassToken_Enter", "Token passed to TS");
+            UseToken_Enter();
+            return;
+        case EVENT_TOKEN_TO_NS:
+            PT_TRACE("PassToken_Enter", "Token passed to NS");
+            ActiveIdle_Enter();
+            return;
+        case EVENT_TOKEN_PASS_TIMEOUT:
+        {
+            PT_TRACE("PassToken_Enter", "Token pass timeout");
+            const BYTE ns = m_bNextStation;
+            PtStation* station = ListFindStation(ns);
+            const bool requestFor = (m_writeRequest || m_pollsPending > 0) && m_destination == ns;
+            if (station && requestFor)
+                station->status = 0; // kept for the request, but out of the ring
+            else
+                ListRemoveStation(ns);
+            ResetNextPreviousStation();
+            wEvent = m_bNextStation == 255 ? EVENT_PASS_TO_SELF : EVENT_PASS_TO_NS;
+            PassTokenTimeout();
+            return;
+        }
+        default:
+            return;
+        }
+    default:
+        PT_TRACE("PassToken_Enter", "Default exit #19");
+        return;
+    }
+}
+
+void PtProtocol::PassTokenTimeout()
+{
+    switch (wEvent)
+    {
+    case EVENT_XMIT_FDL_REQUEST:
+        PT_TRACE("PassTokenTimeout", "EVENT_XMIT_FDL_REQUEST");
+        XmitFDLRequest(m_fdlAddress);
+        AwaitStatus_Enter();
+        return;
+    case EVENT_PASS_TO_SELF:
+        PT_TRACE("PassTokenTimeout", "PassTokenTimer : Pass to self");
+        PassTokenToSelf();
+        return;
+    case EVENT_PASS_TO_NS:
+        PT_TRACE("PassTokenTimeout", "PassTokenTimer : Pass to NS");
+        PassTokenToNs();
+        return;
+    default:
+        PT_TRACE("PassTokenTimeout", "Default exit #16");
+        return;
+    }
+}
+
+void PtProtocol::PassTokenToNs()
+{
+    m_lastTokenReceiver = 255;
+    m_tokenTarget = m_bNextStation;
+    XmitTokenTo(m_bNextStation);
+    CheckTokenPass_Enter();
+}
+
+void PtProtocol::PassTokenToSelf()
+{
+    m_tokenTarget = m_TS;
+    XmitTokenToSelf();
+    CheckTokenPass_Enter();
+    // The own token frame goes through the receive machine as if it had been received.
+    m_rcvState = 3;
+    m_sd4Da = m_TS;
+    m_sd4Count = 1;
+    Tarvic_SD4State(m_TS);
+}
+
+void PtProtocol::CheckTokenPass_Enter()
+{
+    if (wCurrentState == MS_USE_TOKEN || wCurrentState == MS_AWAIT_DATA_RESPONSE ||
+        (wCurrentState == MS_PASS_TOKEN && wEvent == EVENT_XMIT_FDL_REQUEST))
+        return;
+    wCurrentState = MS_CHECK_TOKEN_PASS;
+    PT_TRACE("CheckTokenPass_Enter", "New state = MS_CHECK_TOKEN_PASS");
+    m_tokenPassRetries = 0;
+    drv_start_timer(kTimerCheckTokenPass, m_tokenTarget == m_TS ? m_Tsync : m_Tttr);
+}
+
+void PtProtocol::CheckTokenPassTimeout()
+{
+    if (m_tokenTarget == m_TS)
+    {
+        PT_TRACE("CheckTokenPassTimeout", "Token passed to ourself");
+        wEvent = EVENT_TOKEN_TO_TS;
+    }
+    else if (Receiving())
+    {
+        PT_TRACE("CheckTokenPassTimeout", "Something in received queue, token pass OK.");
+        wEvent = EVENT_TOKEN_TO_NS;
+    }
+    else if (++m_tokenPassRetries < 3)
+    {
+        PT_TRACE("CheckTokenPassTimeout", "Retry (%d) token pass to %X", m_tokenPassRetries,
+                 m_bNextStation);
+        XmitTokenTo(m_bNextStation);
+        drv_start_timer(kTimerCheckTokenPass, m_Tttr);
+        return;
+    }
+    else
+    {
+        PT_TRACE("CheckTokenPassTimeout", "No resp. from NS");
+        wEvent = EVENT_TOKEN_PASS_TIMEOUT;
+    }
+    PassToken_Enter();
+}
+
+void PtProtocol::MultiFdlStatusReply(BYTE sa, BYTE fc)
+{
+    drv_stop_timer(kTimerAwaitStatus);
+    PtStation* station = ListAddStation(sa);
+    if (!station)
+    {
+        OffLine_Enter();
+        return;
+    }
+    station->status = fc;
+    if (m_connectStage == 2 && m_fdlAddress == m_connectAddress && sa == m_connectAddress)
+    {
+        PT_TRACE("Process_FDL_STATUS_REPLY", "Found connect address");
+        m_fdlAddress = m_savedFdlAddress;
+        m_connectStage = 3;
+    }
+    if (wCurrentState == MS_AWAIT_STATUS_RESPONSE)
+    {
+        // A master ready for or in the ring that answers in the gap becomes NS.
+        if (fc == 0x20 || fc == 0x30)
+            ResetNextPreviousStation();
+        wEvent = EVENT_GAP_RESPONSE;
+        PassToken_Enter();
+        return;
+    }
+    PT_TRACE("Process_FDL_STATUS_REPLY", "Response from station %d", sa);
+    PT_TRACE("Process_FDL_STATUS_REPLY", "Current state = %d", wCurrentState);
+    PT_TRACE("Process_FDL_STATUS_REPLY", "Default exit #3");
+}
+
+void PtProtocol::MultiAwaitStatusTimeout()
+{
+    if (Receiving())
+    {
+        const ULONG count = GetRcvCount();
+        if (count != m_lastRcvCount)
+        {
+            m_lastRcvCount = count;
+            drv_start_timer(kTimerAwaitStatus, m_Tslot);
+            return;
+        }
+        m_writeRequest = false;
+        m_iRetryCount = 0;
+        m_pollsPending = 0;
+        bWriteWaitForACK = false;
+        m_noData = true;
+        confirm_send_request(PT_NO_ANSWER, false);
+        PassToken_Enter();
+        return;
+    }
+    // The station that was probed (the connect address during a connect sequence) is gone.
+    const BYTE probed = m_fdlAddress;
+    if (m_connectStage == 2 && m_fdlAddress == m_connectAddress)
+    {
+        PT_TRACE("AwaitStatusTimeout", "Connect timed out");
+        m_connectStage = 3;
+        m_fdlAddress = m_savedFdlAddress;
+    }
+    if (probed <= 126)
+        RemoveAndRecompute(probed);
+    wEvent = EVENT_RESPONSE_TIMEOUT;
+    PassToken_Enter();
+}
+
+void PtProtocol::MultiTokenPass(BYTE da, BYTE sa)
+{
+    if (wCurrentState == MS_ACTIVE_IDLE)
+    {
+        PT_TRACE("Process_TokenPass", "Processing token from PS");
+        if (da == m_TS)
+        {
+            ReleaseOpener();
+            if (sa == m_bPreviousStation)
+            {
+                drv_stop_timer(kTimerActiveIdle);
+                UseToken_Enter();
+                return;
+            }
+            PT_TRACE("Process_TokenPass", "Process_TokenPass : Got token from NOT PS");
+            ResetIdle();
+            PtStation* station = ListAddStation(sa);
+            if (!station)
+            {
+                OffLine_Enter();
+                return;
+            }
+            station->status = 0x20;
+            ResetNextPreviousStation();
+            // The stations between the sender and this one have left the ring.
+            for (int guard = 0; guard < 127 && m_bPreviousStation != sa; ++guard)
+            {
+                PtStation* previous = ListFindStation(m_bPreviousStation);
+                if (m_bPreviousStation == m_bNextStation || !previous)
+                    break;
+                previous->status = 0;
+                ResetNextPreviousStation();
+            }
+            return;
+        }
+        ResetIdle();
+        PtStation* station = ListAddStation(sa);
+        if (!station)
+        {
+            OffLine_Enter();
+            return;
+        }
+        if (station->status == 0)
+            station->status = 0x20;
+        ResetNextPreviousStation();
+        if (m_lastTokenSender == sa && da != m_lastTokenReceiver && m_lastTokenReceiver != 255)
+        {
+            // The sender passes to a new station: the one it passed to before has gone.
+            RemoveAndRecompute(m_lastTokenReceiver);
+            m_lastTokenReceiver = da;
+        }
+        if (m_lastTokenReceiver == sa || m_lastTokenReceiver == 255)
+        {
+            m_lastTokenSender = sa;
+            m_lastTokenReceiver = da;
+        }
+        return;
+    }
+    if (wCurrentState == MS_LISTEN_TOKEN)
+    {
+        m_ringFlags[sa] = 1;
+        ResetIdle();
+        PT_TRACE("Process_TokenPass", "Token pass from %d, bListenTokenStage=%d", sa,
+                 m_bListenTokenStage);
+        if (sa == m_TS)
+        {
+            // Another station uses the own address.
+            drv_stop_timer(kTimerListenToken);
+            OffLine_Enter();
+            return;
+        }
+        bool add = false;
+        if (sa == m_bPreviousStation)
+        {
+            if (++m_bListenTokenStage >= 4)
+            {
+                drv_stop_timer(kTimerListenToken);
+                SetNsPs();
+                PT_TRACE("Process_TokenPass", "bPreviousStation = %d, bNextStation = %d",
+                         m_bPreviousStation, m_bNextStation);
+                PT_TRACE("Process_TokenPass", "MS_LISTEN_TOKEN -> MS_ACTIVE_IDLE");
+                PT_TRACE("Process_TokenPass", "Goto active idle from listen token");
+                ActiveIdle_Enter();
+            }
+            return;
+        }
+        if (m_bPreviousStation == 255)
+        {
+            m_bPreviousStation = m_bNextStation = sa;
+            m_bListenTokenStage = 1;
+            add = true;
+        }
+        else if (sa < m_bPreviousStation)
+        {
+            m_bPreviousStation = sa;
+            m_bListenTokenStage = 1;
+            add = true;
+        }
+        else if (sa > m_bNextStation)
+        {
+            m_bNextStation = sa;
+            add = true;
+        }
+        if (add)
+        {
+            PtStation* station = ListAddStation(sa);
+            if (!station)
+            {
+                OffLine_Enter();
+                return;
+            }
+            station->status = 0x20;
+        }
+        return;
+    }
+    PT_TRACE("Process_TokenPass", "Default exit #4");
+}
+
+int PtProtocol::IsNetworkAddressActive(BYTE address)
+{
+    Guard guard(m_lock);
+    if (!ProtocolRunning)
+        return 0;
+    if (!m_multi)
+    {
+        if (m_connectStage == 3 && address == m_connectAddress)
+        {
+            m_connectStage = 1;
+            return 1;
+        }
+        return -1;
+    }
+    if (m_connectStage != 1 && address != m_connectAddress)
+    {
+        PT_TRACE("IsNetworkAddressActive", "Aborting a connect sequence!!!!");
+        m_connectStage = 1;
+        m_fdlAddress = m_savedFdlAddress;
+    }
+    switch (m_connectStage)
+    {
+    case 1:
+        if (ListFindStation(address))
+            return 1;
+        PT_TRACE("IsNetworkAddressActive", "Doing a connect");
+        m_connectStage = 2;
+        m_connectAddress = address;
+        return -1;
+    case 3:
+        PT_TRACE("IsNetworkAddressActive", "Connect sequence complete");
+        m_connectStage = 1;
+        return ListFindStation(address) ? 1 : 0;
+    default:
+        return -1;
+    }
+}
+
+void PtProtocol::connect_probe_timeout()
+{
+    if (!m_statusPending)
+        return;
+    if (IsNetworkAddressActive(m_probeAddress) < 0)
+    {
+        drv_start_timer(kTimerConnectProbe, kConnectProbeMs);
+        return;
+    }
+    confirm_status_request();
+}
+
+void PtProtocol::confirm_status_request()
+{
+    // The status byte of the station's entry, or no answer when it is not known.
+    PtStation* station = ListFindStation(m_probeAddress);
+    m_statusPending = false;
+    m_confirm.StatusConfirmed(m_probeAddress, station ? station->status : PT_NO_ANSWER);
 }

@@ -414,8 +414,6 @@ bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status)
     default:
         return finish(STATUS_NOT_IMPLEMENTED);
     }
-    auto* buffer = static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
-    const ULONG in = stack->Parameters.DeviceIoControl.InputBufferLength;
     if (Qnl2_SoftDeviceControl(irp, stack, status))
         return true;
     switch (stack->Parameters.DeviceIoControl.IoControlCode)
@@ -426,20 +424,39 @@ bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status)
         return finish(Qnl2_UpdateSoftbus(record, irp, stack));
     case IOCTL_UPDATE_SOFTBUS_NODE:
         return finish(Qnl2_UpdateSoftbusNode(record, irp, stack));
-    case IOCTL_L2_REQUEST: {
-        // Routed to the soft device that the handle's low five bits name.
-        if (buffer == nullptr || in < 4)
-            return finish(STATUS_INVALID_PARAMETER);
-        const int entry = static_cast<int>(buffer[0] & 0x1F);
-        SBUS_ADAPTER& adapter = g_adapters[entry];
-        if (entry < SBUS_HARD_ADAPTERS || adapter.state != 2 || adapter.context == nullptr)
-            return finish(STATUS_INVALID_HANDLE);
-        *device = static_cast<SBUS_DEVICE*>(adapter.device);
+    case IOCTL_L2_REQUEST:
+        if (Qnl2_RequestSoftbus(device, irp, stack))
+            return finish(irp->IoStatus.Status);
         return false;
-    }
     default:
         return finish(STATUS_NOT_IMPLEMENTED);
     }
+}
+
+bool Qnl2_RequestSoftbus(SBUS_DEVICE** device, IRP* irp, IO_STACK_LOCATION* stack)
+{
+    auto* buffer = static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
+    irp->IoStatus.Information = 0;
+    if (buffer == nullptr || stack->Parameters.DeviceIoControl.InputBufferLength != 16)
+    {
+        SBUS_TRACE(TRC_WARNING, kCrlc, "Qnl2_RequestSoftbus()", " Parameters invalid");
+        irp->IoStatus.Status = STATUS_INVALID_PARAMETER;
+        return true;
+    }
+    // The handle's low five bits name the soft device; a device not in use answers in the
+    // record, and the request itself succeeds.
+    const int entry = static_cast<int>(buffer[0] & 0x1F);
+    SBUS_ADAPTER& adapter = g_adapters[entry];
+    if (entry < SBUS_HARD_ADAPTERS || adapter.state != 2 || adapter.context == nullptr)
+    {
+        SBUS_TRACE(TRC_WARNING, kCrlc, "Qnl2_RequestSoftbus()", " handle invalid");
+        buffer[3] = 0x800000CFu;
+        irp->IoStatus.Information = 16;
+        irp->IoStatus.Status = STATUS_SUCCESS;
+        return true;
+    }
+    *device = static_cast<SBUS_DEVICE*>(adapter.device);
+    return false;
 }
 
 USHORT Qnl2_NotifyPartner(int entry, ULONG command)

@@ -8,6 +8,7 @@
 
 #include <kernel/ExPool.h>
 #include <kernel/KeRegistry.h>
+#include <kernel/PoManager.h>
 #include <ktrace/KTrace.h>
 
 #include <cstring>
@@ -279,6 +280,9 @@ NTSTATUS SbuskDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryP
     Qnl2_SeedConfiguration();
     g_softbusDispatch = &Qnl2_DispatchSftBus;
     g_requestEntry = &Qnl2_SoftRequest;
+    // The softbus opens once, with the driver's station table.
+    static BYTE s_stationTable[127 * 8];
+    l1_startup(s_stationTable);
     SBUS_TRACE(TRC_INFO, kMain, "DriverEntry()", "ampro_startup()...");
     // The station protocol machine, with its task table in the driver's static memory.
     static AMPRO_TASK s_amproTasks[AMPRO_TASKS];
@@ -293,6 +297,8 @@ NTSTATUS SbuskDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryP
 
 void Qnl2_Unload(DRIVER_OBJECT*)
 {
+    // A driver loaded again opens the softbus again.
+    l1_shutdown();
     SBUS_TRACE(TRC_INFO, kMain, "Qnl2_Unload()", "DriverUnload complete.");
 }
 
@@ -361,6 +367,9 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
             record->stopPending = 0;
             record->systemPowerState = 1;
             record->devicePowerState = 1;
+            POWER_STATE d0{};
+            d0.DeviceState = PowerDeviceD0;
+            PoSetPowerState(record->deviceObject, DevicePowerState, d0);
             record->deviceState |= SBUS_STATE_STARTED;
         }
         return Complete(irp, status);
@@ -413,16 +422,152 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
     }
 }
 
-// Power requests: the device remembers the state it is asked for and passes them down.
+NTSTATUS Qnl2_PassDownToNextPowerDriver(SBUS_DEVICE* record, IRP* irp)
+{
+    PoStartNextPowerIrp(irp);
+    IoSkipCurrentIrpStackLocation(irp);
+    return PoCallDriver(record->lowerDevice, irp);
+}
+
+NTSTATUS Qnl2_QueryPowerState(SBUS_DEVICE* record, IRP* irp)
+{
+    IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    NTSTATUS status = STATUS_SUCCESS;
+    const bool lower = stack->Parameters.Power.Type == SystemPowerState
+                           ? stack->Parameters.Power.State.SystemState != PowerSystemWorking
+                           : stack->Parameters.Power.State.DeviceState != PowerDeviceD0;
+    // A device with open handles does not agree to leave D0.
+    if (lower && record->devicePowerState == static_cast<LONG>(PowerDeviceD0) && record->openCount != 0)
+        status = STATUS_DEVICE_BUSY;
+    PoStartNextPowerIrp(irp);
+    if (!NT_SUCCESS(status))
+        return Complete(irp, status);
+    IoSkipCurrentIrpStackLocation(irp);
+    return PoCallDriver(record->lowerDevice, irp);
+}
+
+void Qnl2_PowerCallback(DEVICE_OBJECT* device, UCHAR, POWER_STATE, PVOID systemIrp, IO_STATUS_BLOCK* ioStatus)
+{
+    auto* irp = static_cast<IRP*>(systemIrp);
+    PoStartNextPowerIrp(irp);
+    irp->IoStatus.Status = ioStatus->Status;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+    KeReleaseSemaphore(&Record(device)->pnpSemaphore, 0, 1, FALSE);
+}
+
+NTSTATUS Qnl2_PowerCompletionRoutine(DEVICE_OBJECT*, IRP* irp, PVOID context)
+{
+    auto* record = static_cast<SBUS_DEVICE*>(context);
+    if (record->powerType == DevicePowerState)
+    {
+        if (record->newDeviceState != record->devicePowerState && NT_SUCCESS(irp->IoStatus.Status) &&
+            record->devicePowerState != static_cast<LONG>(PowerDeviceD0))
+        {
+            POWER_STATE state{};
+            state.DeviceState = static_cast<ULONG>(record->newDeviceState);
+            PoSetPowerState(record->deviceObject, DevicePowerState, state);
+            record->devicePowerState = record->newDeviceState;
+        }
+        PoStartNextPowerIrp(irp);
+        return STATUS_SUCCESS;
+    }
+    SBUS_TRACE(TRC_DETAIL, kWdm, "Qnl2_PowerCompletionRoutine()", " startPoRequestPowerIrp");
+    POWER_STATE wanted{};
+    wanted.DeviceState = record->newSystemState == static_cast<LONG>(PowerSystemWorking) ? PowerDeviceD0 : PowerDeviceD3;
+    const NTSTATUS requested =
+        PoRequestPowerIrp(record->deviceObject, IRP_MN_SET_POWER, wanted, &Qnl2_PowerCallback, irp, nullptr);
+    SBUS_TRACE(TRC_DETAIL, kWdm, "Qnl2_PowerCompletionRoutine()", "PoRequestPowerIrp: Return 0x%08x, DeviceState 0x%02x",
+               static_cast<unsigned>(requested), static_cast<unsigned>(wanted.DeviceState));
+    record->systemPowerState = record->newSystemState;
+    if (requested != STATUS_PENDING)
+    {
+        // No device request follows: the system request ends with that failure.
+        PoStartNextPowerIrp(irp);
+        irp->IoStatus.Status = requested;
+        KeReleaseSemaphore(&record->pnpSemaphore, 0, 1, FALSE);
+        return STATUS_SUCCESS;
+    }
+    return STATUS_MORE_PROCESSING_REQUIRED;
+}
+
+NTSTATUS Qnl2_SetPowerState(SBUS_DEVICE* record, IRP* irp)
+{
+    IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    record->powerType = stack->Parameters.Power.Type;
+    if (stack->Parameters.Power.Type == DevicePowerState)
+    {
+        record->newDeviceState = static_cast<LONG>(stack->Parameters.Power.State.DeviceState);
+        SBUS_TRACE(TRC_DETAIL, kWdm, "Qnl2_SetPowerState()", "DeviceState: CurrentState  0x%02x, NewState  0x%02x",
+                   static_cast<unsigned>(record->devicePowerState), static_cast<unsigned>(record->newDeviceState));
+        if (record->devicePowerState == static_cast<LONG>(PowerDeviceD0) &&
+            record->newDeviceState > static_cast<LONG>(PowerDeviceD0))
+        {
+            PoSetPowerState(record->deviceObject, DevicePowerState, stack->Parameters.Power.State);
+            record->devicePowerState = record->newDeviceState;
+        }
+    }
+    else
+    {
+        if (record->deviceState == 0)
+        {
+            PoStartNextPowerIrp(irp);
+            Complete(irp, STATUS_DELETE_PENDING);
+            KeReleaseSemaphore(&record->pnpSemaphore, 0, 1, FALSE);
+            return STATUS_DELETE_PENDING;
+        }
+        record->newSystemState = static_cast<LONG>(stack->Parameters.Power.State.SystemState);
+        SBUS_TRACE(TRC_DETAIL, kWdm, "Qnl2_SetPowerState()", "SystemState: CurrentState  0x%02x, NewState  0x%02x",
+                   static_cast<unsigned>(record->systemPowerState), static_cast<unsigned>(record->newSystemState));
+    }
+    IoMarkIrpPending(irp);
+    IoCopyCurrentIrpStackLocationToNext(irp);
+    SBUS_TRACE(TRC_DETAIL, kWdm, "Qnl2_SetPowerState()", "Set Power Completion Routine");
+    IoSetCompletionRoutine(irp, &Qnl2_PowerCompletionRoutine, record, TRUE, TRUE, TRUE);
+    const NTSTATUS status = PoCallDriver(record->lowerDevice, irp);
+    SBUS_TRACE(TRC_DETAIL, kWdm, "Qnl2_SetPowerState()", "Return Value %8x", static_cast<unsigned>(status));
+    return STATUS_PENDING;
+}
+
 NTSTATUS Qnl2_DispatchPower(DEVICE_OBJECT* device, IRP* irp)
 {
     SBUS_DEVICE* record = Record(device);
-    if (record->deviceState == 0)
+    ++record->outstandingIo;
+    if (record->removed != 0)
+    {
+        DropIo(record);
+        PoStartNextPowerIrp(irp);
         return Complete(irp, STATUS_DELETE_PENDING);
-    return PassDown(record, irp);
+    }
+    IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    NTSTATUS status = STATUS_SUCCESS;
+    switch (stack->MinorFunction)
+    {
+    case IRP_MN_SET_POWER:
+        if (stack->Parameters.Power.Type == SystemPowerState)
+            KeWaitForSingleObject(&record->pnpSemaphore, Executive, KernelMode, FALSE, nullptr);
+        status = Qnl2_SetPowerState(record, irp);
+        break;
+    case IRP_MN_QUERY_POWER:
+        status = Qnl2_QueryPowerState(record, irp);
+        break;
+    default:
+        status = Qnl2_PassDownToNextPowerDriver(record, irp);
+        break;
+    }
+    DropIo(record);
+    return status;
 }
 
-NTSTATUS Qnl2_DispatchWmi(DEVICE_OBJECT* device, IRP* irp) { return PassDown(Record(device), irp); }
+NTSTATUS Qnl2_DispatchWmi(DEVICE_OBJECT* device, IRP* irp)
+{
+    SBUS_DEVICE* record = Record(device);
+    if (record->removed != 0)
+        return Complete(irp, STATUS_DELETE_PENDING);
+    ++record->outstandingIo;
+    const NTSTATUS status = PassDown(record, irp);
+    DropIo(record);
+    return status;
+}
 
 void Qnl2_DeleteDevice(SBUS_DEVICE* record)
 {

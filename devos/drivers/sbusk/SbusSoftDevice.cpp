@@ -1,6 +1,8 @@
 // The soft devices' link-layer engine and the softbus's stations and message routing.
 #include <sbusk/SbusSoftDevice.h>
 
+#include <sbusk/SbusStationMachine.h>
+
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace
@@ -78,6 +81,11 @@ struct SoftUser
     std::vector<SoftRequest*> stateWaits; // FDL service 43: held until withdrawn
 };
 
+// The station memory's pool counts: they size the buffers behind the station control block.
+constexpr size_t kSoftPoolCounts[5] = {650, 856, 107, 107, 107};
+constexpr size_t kSoftPoolSizes[5] = {256, 32, 32, 16, 8};
+constexpr int kSoftTasks = 3; // user task, confirmation task, live-list task
+
 struct SoftContext : L2_CONTEXT
 {
     int entry = 0;
@@ -87,7 +95,33 @@ struct SoftContext : L2_CONTEXT
     SoftUser users[SOFT_USERS];
     SoftSap saps[256];
     std::deque<SoftRequest*> finished;
+    // The station in the station protocol machine.
+    char stationName[6] = {};
+    AMPRO_STATION amStation;
+    std::unique_ptr<AMPRO_SCB> amControl;
+    std::vector<BYTE> stationMemory;
+    BYTE taskIds[kSoftTasks] = {};
+    BYTE taskFlags[kSoftTasks] = {};
+    BYTE stationRunning = 0;
+    ULONG stationPoll = 0;
+    ULONG stationLost = 0;
+    LONG error = 0;
+    ULONG openMode = 0;
+    ULONG startWaiter = 0;
+    ULONG startWait = 0;
+    BYTE liveList[kStations] = {};
+    // Station-machine events of one poll, and the internal requests in the station memory:
+    // the live-list buffer, the live-list request and the live-list read.
+    std::vector<AMPRO_MESSAGE*> events;
+    AMPRO_MESSAGE* liveBuffer = nullptr;
+    AMPRO_MESSAGE* liveRequest = nullptr;
+    AMPRO_MESSAGE* liveRead = nullptr;
 };
+
+// Where the internal requests and their live-list areas lie in the station memory.
+constexpr size_t kInternalRequest = 0x100;
+constexpr size_t kLiveAreas = 0x400;
+static_assert(sizeof(AMPRO_MESSAGE) <= kInternalRequest);
 
 std::unique_ptr<SoftContext> g_contexts[SBUS_ADAPTERS];
 SoftContext* g_stations[kStations] = {};
@@ -298,6 +332,41 @@ void amp_announce()
     }
 }
 
+// Wakes the soft device's layer-1 event thread.
+void amp_signal_dev(SoftContext* context) { unblocking(context, 6); }
+
+// A station joined (0x0C) or left (0x08) as the soft stations' station control blocks show
+// it: every soft station's live list gets the value at that address, a station that joined
+// learns the stations already there, and each one is woken (softbus semaphore held).
+void amp_announce_soft(SoftContext* joined, BYTE address, bool added)
+{
+    const BYTE value = added ? 0x0C : 0x08;
+    for (int station = 0; station < kStations; ++station)
+    {
+        SoftContext* other = g_stations[station];
+        if (other == nullptr || other->amControl == nullptr)
+            continue;
+        {
+            std::lock_guard<std::mutex> guard(other->amStation.lock);
+            other->amControl->liveList[address] = value;
+            other->amControl->flags |= 1;
+        }
+        amp_signal_dev(other);
+    }
+    if (!added || joined == nullptr || joined->amControl == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(joined->amStation.lock);
+        for (int station = 0; station < kStations; ++station)
+        {
+            if (station != address && (g_stations[station] != nullptr || g_hard[station].scb != nullptr))
+                joined->amControl->liveList[station] = 0x0C;
+        }
+        joined->amControl->flags |= 1;
+    }
+    amp_signal_dev(joined);
+}
+
 LONG amp_add_station(SoftContext* context)
 {
     amp_lock_softbus();
@@ -316,6 +385,7 @@ LONG amp_add_station(SoftContext* context)
     SBUS_TRACE(TRC_INFO, kEngine, "amp_reset_soft()", "ADD_STATION vmdid  0x%2d\n", context->station);
     amp_announce();
     amp_announce_hard(context->station, true);
+    amp_announce_soft(context, context->station, true);
     amp_unlock_softbus();
     return 0;
 }
@@ -323,12 +393,15 @@ LONG amp_add_station(SoftContext* context)
 void amp_remove_station(SoftContext* context)
 {
     amp_lock_softbus();
-    if (context->onBus && g_stations[context->station] == context)
+    const bool wasOn = context->onBus && g_stations[context->station] == context;
+    if (wasOn)
         g_stations[context->station] = nullptr;
     context->onBus = false;
     SBUS_TRACE(TRC_INFO, kEngine, "amp_reset_soft()", "REM_STATION vmdid  0x%2d\n", context->station);
     amp_announce();
     amp_announce_hard(context->station, false);
+    if (wasOn)
+        amp_announce_soft(nullptr, context->station, false);
     amp_unlock_softbus();
 }
 
@@ -653,6 +726,30 @@ void l2_live_list(BYTE* list, BYTE own)
     (void)own;
 }
 
+// SAP deactivate: the block is confirmed (13) with the status; 1 when the user held the SAP,
+// 0x80000319 when not.
+LONG fma_sap_deactivate(SoftContext* context, SoftRequest* request)
+{
+    BYTE* apb = request->apb;
+    const BYTE sap = apb[kSap];
+    SoftSap& target = context->saps[sap];
+    apb[kOpcode] = 0x0D; // L2_FMA_CONFIRM
+    apb[kSt] = 6;
+    if (!target.active || target.owner != request->user)
+        return SOFT_SAP_NOT_OWNED;
+    if (!target.buffers.empty())
+    {
+        apb[kSt] = 7;
+        return 1;
+    }
+    l2_empty_sap(context, sap, false);
+    amp_lock_scb(context);
+    target = SoftSap{};
+    amp_unlock_scb(context);
+    apb[kSt] = 0;
+    return 1;
+}
+
 LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
 {
     BYTE* apb = request->apb;
@@ -684,20 +781,9 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
         amp_unlock_scb(context);
         return confirm(0);
     }
-    case 1: { // SAP deactivate
-        SoftSap& target = context->saps[sap];
-        if (!target.active)
-            return confirm(6);
-        if (target.owner != request->user)
-            return confirm(6);
-        if (!target.buffers.empty())
-            return confirm(7);
-        l2_empty_sap(context, sap, false);
-        amp_lock_scb(context);
-        target = SoftSap{};
-        amp_unlock_scb(context);
-        return confirm(0);
-    }
+    case 1: // SAP deactivate
+        fma_sap_deactivate(context, request);
+        return 1;
     case 2: { // SAP change
         SoftSap& target = context->saps[sap];
         if (!target.active || target.owner != request->user)
@@ -828,6 +914,90 @@ LONG fdl_request(SoftContext* context, SoftRequest* request, SoftUser* user)
     }
 }
 
+// A user record made new for a handle: no blocks, no held requests.
+void l2_reset_user(SoftContext* context, ULONG handle)
+{
+    SoftUser& user = context->users[(handle >> 5) & 0xF];
+    user = SoftUser{};
+    user.handle = handle;
+}
+
+// Every buffer and request block the user holds goes back.
+void l2_free_user_buffers(SoftUser* user)
+{
+    for (void* block : user->blocks)
+        LowMemoryArena::Free(block);
+    user->blocks.clear();
+}
+
+// Requests of a closed user that still wait for delivery go back to their IRPs.
+void l2_close_pending(SoftContext* context, int slot)
+{
+    std::deque<SoftRequest*> mine;
+    amp_lock_scb(context);
+    for (auto it = context->finished.begin(); it != context->finished.end();)
+    {
+        if ((*it)->user == slot)
+        {
+            mine.push_back(*it);
+            it = context->finished.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    amp_unlock_scb(context);
+    for (SoftRequest* request : mine)
+        drv_return(request);
+}
+
+// The changes between the last live list and a new one, as trace lines.
+void print_las(const BYTE* before, const BYTE* after)
+{
+    for (int station = 0; station < kStations; ++station)
+    {
+        const bool was = (before[station] & 0x04) != 0;
+        const bool is = (after[station] & 0x04) != 0;
+        if (was && is)
+            SBUS_TRACE(TRC_DETAIL, kEngine, "print_las()", "node %03d EXISTS", station);
+        else if (was)
+            SBUS_TRACE(TRC_DETAIL, kEngine, "print_las()", "node %03d GONE", station);
+        else if (is)
+            SBUS_TRACE(TRC_DETAIL, kEngine, "print_las()", "node %03d NEW", station);
+    }
+}
+
+// The station is gone from the softbus: every station it knew shows as gone (8) and its
+// users waiting for a change of the live list are told.
+void l2_go_offline(SoftContext* context)
+{
+    if (context->phase == 3)
+        return;
+    BYTE gone[kStations];
+    for (int station = 0; station < kStations; ++station)
+        gone[station] = context->liveList[station] != 0 ? 0x08 : 0;
+    print_las(context->liveList, gone);
+    std::memcpy(context->liveList, gone, sizeof(gone));
+    std::vector<SoftRequest*> triggers;
+    amp_lock_scb(context);
+    for (SoftUser& user : context->users)
+    {
+        if (user.used && user.lasTrigger != nullptr)
+        {
+            triggers.push_back(user.lasTrigger);
+            user.lasTrigger = nullptr;
+        }
+    }
+    amp_unlock_scb(context);
+    for (SoftRequest* request : triggers)
+    {
+        request->apb[kOpcode] = 0x11; // L2_FMA_INDICATION
+        request->apb[kSt] = 0;
+        Finish(context, request);
+    }
+}
+
 void l2_close_user(SoftContext* context, int slot)
 {
     SoftUser& user = context->users[slot];
@@ -855,9 +1025,267 @@ void l2_close_user(SoftContext* context, int slot)
     amp_unlock_scb(context);
     for (SoftRequest* request : held)
         drv_return(request);
-    for (void* block : user.blocks)
-        LowMemoryArena::Free(block);
+    l2_free_user_buffers(&user);
     user = SoftUser{};
+    l2_close_pending(context, slot);
+}
+
+// Tasks of the station in the station protocol machine. Data reaches a soft device's users
+// through the softbus routing; the machine's messages to the tasks are only traced.
+void user_callback(AMPRO_STATION*, AMPRO_MESSAGE* message)
+{
+    SBUS_TRACE(TRC_DETAIL, kEngine, "user_callback()", "kind 0x%02x", message->kind);
+}
+// Management and live-list answers wait on the context's event list for the poll's end.
+void l2_confirm_handler(AMPRO_STATION* station, AMPRO_MESSAGE* message)
+{
+    SBUS_TRACE(TRC_DETAIL, kEngine, "l2_confirm_handler()", "kind 0x%02x", message->kind);
+    static_cast<SoftContext*>(station->context)->events.push_back(message);
+}
+
+// A management request of the live-list task on the station: its status (0xFF when the
+// machine's recovery ended it).
+BYTE LiveListManagement(SoftContext* context, AMPRO_MESSAGE* message, BYTE code)
+{
+    message->kind = AMPRO_KIND_MANAGEMENT;
+    message->task = context->taskIds[2];
+    message->service = code;
+    message->status = 0;
+    if (ampro_request(&context->amStation, message) != 0)
+        return 0xFF;
+    return message->kind == AMPRO_KIND_MANAGEMENT_DONE ? message->status : 0;
+}
+
+// The internal requests in a new station memory.
+void l2_init_requests(SoftContext* context)
+{
+    BYTE* base = context->stationMemory.data();
+    context->liveBuffer = new (base) AMPRO_MESSAGE{};
+    context->liveRequest = new (base + kInternalRequest) AMPRO_MESSAGE{};
+    context->liveRead = new (base + 2 * kInternalRequest) AMPRO_MESSAGE{};
+    context->liveBuffer->data = base + kLiveAreas;
+    context->liveBuffer->length = AMPRO_LIVE_LIST;
+    context->liveRead->data = base + kLiveAreas + kInternalRequest;
+    context->events.clear();
+}
+
+// The result of a station start: waiting report requests and a waiting opener learn it.
+void l2_start_result(SoftContext* context, LONG code, LONG phase)
+{
+    context->error = code;
+    const bool starting = context->phase == 2 || context->phase == 3;
+    if (context->openMode == 1)
+    {
+        if (starting && code == 0)
+        {
+            drv_stop_timer(context, 0);
+            context->phase = phase;
+        }
+        else if (!starting)
+        {
+            context->phase = phase;
+        }
+    }
+    else if (code == 0)
+    {
+        context->phase = 1;
+    }
+    if (context->startWaiter != 0)
+    {
+        context->startWaiter = 0;
+        unblocking(context, 1);
+    }
+}
+
+// Timer 0 ran out while the station waited to see itself on the softbus.
+void l2_start_timeout(L2_CONTEXT* base)
+{
+    auto* context = static_cast<SoftContext*>(base);
+    SBUS_TRACE(TRC_WARNING, kEngine, "l2_start_timeout()", "phase %d", static_cast<int>(context->phase));
+    l2_start_result(context, context->phase == 3 ? SOFT_START_TIMEOUT : 0, 7);
+}
+
+// Stops the station: off the softbus, its tasks gone, detached; its memory freed.
+void l2_stop_station(SoftContext* context)
+{
+    context->stationPoll = 0;
+    drv_stop_timer(context, 1);
+    if (context->stationRunning != 0)
+    {
+        block_global(context, 1);
+        AMPRO_COMMAND stop{.command = 0x84, .mode = 8, .first = &context->amStation};
+        ampro_command(&stop);
+        if (context->taskFlags[2] != 0 && context->liveBuffer != nullptr)
+            LiveListManagement(context, context->liveRead, 10);
+        for (int i = 0; i < kSoftTasks; ++i)
+        {
+            if (context->taskFlags[i] != 0)
+            {
+                AMPRO_COMMAND off{.command = 0x91, .task = context->taskIds[i]};
+                ampro_command(&off);
+                context->taskFlags[i] = 0;
+            }
+        }
+        context->amStation.online = 0;
+        AMPRO_COMMAND detach{.command = 0x83, .first = &context->amStation};
+        ampro_command(&detach);
+        context->stationRunning = 0;
+        unblock_global(context, 1);
+    }
+    amp_remove_station(context);
+    context->amControl.reset();
+    context->liveBuffer = context->liveRequest = context->liveRead = nullptr;
+    context->events.clear();
+    context->stationMemory.clear();
+    context->stationMemory.shrink_to_fit();
+    context->startWait = 0;
+}
+
+// Attaches the station, registers its tasks and takes it onto the softbus: 0, or the
+// status of a refusal.
+LONG l2_start_station(SoftContext* context)
+{
+    context->phase = 2;
+    context->error = 0;
+    size_t size = 4 * 24;
+    for (int i = 0; i < 5; ++i)
+        size += kSoftPoolCounts[i] * kSoftPoolSizes[i];
+    try
+    {
+        context->stationMemory.assign(size, 0);
+        context->amControl = std::make_unique<AMPRO_SCB>();
+    }
+    catch (const std::bad_alloc&)
+    {
+        context->stationMemory.clear();
+        return SOFT_NO_RESOURCE;
+    }
+    context->startWait = 1;
+    std::memcpy(context->stationName, "SOFT ", 6);
+    AMPRO_STATION& station = context->amStation;
+    station.kind = 4;
+    station.highestAddress = 126;
+    station.headerLength[0] = 2;
+    station.headerLength[1] = 1;
+    station.setting = 16;
+    station.highestSap = 253;
+    station.context = context;
+    station.control = context->amControl.get();
+    station.base = context->stationMemory.data();
+    KeClearEvent(&context->device->startEvent);
+    std::memset(context->liveList, 0, sizeof(context->liveList));
+
+    block_global(context, 1);
+    AMPRO_COMMAND attach{.command = 0x82, .first = &station};
+    if (ampro_command(&attach) != 0 || attach.result != 0)
+    {
+        unblock_global(context, 1);
+        l2_stop_station(context);
+        return SOFT_START_REFUSED;
+    }
+    context->stationRunning = 1;
+    const AMPRO_HANDLER handlers[kSoftTasks] = {&user_callback, &l2_confirm_handler, &l2_confirm_handler};
+    bool refused = false;
+    for (int i = 0; i < kSoftTasks && !refused; ++i)
+    {
+        AMPRO_COMMAND reg{.command = 0x90, .first = reinterpret_cast<void*>(handlers[i]),
+                          .second = &context->taskFlags[i], .station = &station, .direction = 1};
+        refused = ampro_command(&reg) != 0 || reg.registration != 0;
+        if (!refused)
+        {
+            context->taskIds[i] = reg.result;
+            context->taskFlags[i] = 1;
+        }
+    }
+    // The live-list buffer of the live-list task, then the station onto the softbus.
+    l2_init_requests(context);
+    refused = refused || LiveListManagement(context, context->liveBuffer, 7) != 0;
+    BYTE parameters[48] = {};
+    parameters[0] = context->station;
+    AMPRO_COMMAND start{.command = 0x84, .mode = 1, .first = &station, .second = parameters};
+    refused = refused || ampro_command(&start) != 0 || start.result != 0;
+    // The machine reports the next change of the live list.
+    refused = refused || LiveListManagement(context, context->liveRequest, 11) != 0;
+    unblock_global(context, 1);
+    if (refused)
+    {
+        l2_stop_station(context);
+        context->error = SOFT_FATAL;
+        context->phase = 7;
+        return SOFT_START_REFUSED;
+    }
+    // An opener that does not wait has its device online at once; one that waits sees it
+    // online when the station finds itself on the softbus, or fails after 3 seconds.
+    if (context->openMode == 0)
+        context->phase = 1;
+    else if (context->phase == 4)
+        context->phase = 5;
+    else if (context->phase == 2)
+    {
+        context->phase = 3;
+        drv_start_timer(context, 0, 0);
+    }
+    context->stationPoll = 1;
+    amp_signal_dev(context);
+    return 0;
+}
+
+// The layer-1 event handler: the station's poll, then what its live list says.
+void l2_int_handler(L2_CONTEXT* base)
+{
+    auto* context = static_cast<SoftContext*>(base);
+    if (context->stationPoll != 1)
+        return;
+    const BYTE wasInRing = context->amStation.inRing;
+    context->events.clear();
+    if (ampro_poll(&context->amStation) != 0)
+    {
+        context->error = SOFT_FATAL;
+        context->phase = 9;
+        return;
+    }
+    context->stationLost = wasInRing != 0 && context->amStation.inRing == 0 ? 1 : 0;
+    if (context->stationLost != 0 && (context->phase == 3 || context->phase == 5 || context->phase == 1))
+    {
+        l2_go_offline(context);
+        return;
+    }
+    bool liveListChanged = false;
+    for (const AMPRO_MESSAGE* event : context->events)
+        liveListChanged = liveListChanged || event == context->liveRequest;
+    context->events.clear();
+    if (!liveListChanged)
+        return;
+    // The list of active stations: read it, trace its changes, and see whether the own
+    // station is in the ring; then ask for the next change.
+    // The read swaps its area with the buffer's: each time it brings the list just copied.
+    AMPRO_MESSAGE* read = context->liveRead;
+    read->length = AMPRO_LIVE_LIST;
+    const BYTE status = LiveListManagement(context, read, 12);
+    if (status == 0xFF)
+    {
+        context->error = SOFT_FATAL;
+        context->phase = 9;
+        return;
+    }
+    if (status == 0 && read->data != nullptr)
+    {
+        BYTE now[kStations];
+        for (int station = 0; station < kStations; ++station)
+            now[station] = static_cast<BYTE>(read->data[station] & 0x04);
+        if (std::memcmp(now, context->liveList, sizeof(now)) != 0)
+        {
+            print_las(context->liveList, now);
+            std::memcpy(context->liveList, now, sizeof(now));
+        }
+        if ((read->data[context->station] & 0x06) == 0x04 && (context->phase == 2 || context->phase == 3))
+            l2_start_result(context, 0, 1);
+    }
+    if (LiveListManagement(context, context->liveRequest, 11) == 0xFF)
+    {
+        context->error = SOFT_FATAL;
+        context->phase = 9;
+    }
 }
 
 SoftContext* ContextOfHandle(ULONG handle)
@@ -895,7 +1323,7 @@ int EntryOfLogicalDevice(const std::u16string& name)
 // Opens a user of the soft device that a logical device names: the request's status says
 // whether the registry's configuration allows the open at all, the result (handle or
 // error) goes into the record.
-NTSTATUS Qnl2_OpenSoftDevice(ULONG nameAddress, ULONG* result)
+NTSTATUS Qnl2_OpenSoftDevice(ULONG nameAddress, ULONG* result, bool synchronous)
 {
     std::u16string name;
     for (ULONG at = nameAddress; name.size() < 128; at += 2)
@@ -931,17 +1359,17 @@ NTSTATUS Qnl2_OpenSoftDevice(ULONG nameAddress, ULONG* result)
         slot->device = record;
         slot->entry = entry;
         slot->completionPump = &l2_completion_pump;
+        slot->startTimeout = &l2_start_timeout;
+        slot->l2_int_handler = &l2_int_handler;
         record->context = slot.get();
+        timer_init(slot.get());
     }
     SoftContext* context = slot.get();
     if (UsersOpen(context) == 0)
     {
-        // The first user starts the station on the softbus.
         context->station = static_cast<BYTE>(adapter.stationNumber);
         record->openCount = 1;
-        const bool started = (record->callback.thread != nullptr || NT_SUCCESS(DpcThreadStart(record))) &&
-                             amp_add_station(context) == 0;
-        if (!started)
+        if (record->callback.thread == nullptr && !NT_SUCCESS(DpcThreadStart(record)))
         {
             *result = static_cast<ULONG>(SOFT_START_REFUSED);
             return STATUS_SUCCESS;
@@ -949,9 +1377,36 @@ NTSTATUS Qnl2_OpenSoftDevice(ULONG nameAddress, ULONG* result)
         adapter.context = context;
         adapter.state = 2;
         adapter.stationArea = context;
-        context->phase = 1;
     }
     blocking(context, 0);
+    if (context->phase == 0 || !synchronous)
+        context->openMode = synchronous ? 1 : 0;
+    const LONG phase = context->phase;
+    if (phase == 9 || phase == 10 || (synchronous && phase >= 4 && phase <= 7))
+    {
+        const LONG error = context->error != 0 ? context->error : SOFT_FATAL;
+        unblocking(context, 0);
+        *result = static_cast<ULONG>(error);
+        return STATUS_SUCCESS;
+    }
+    // The device closes again when its first open fails.
+    auto closeIfUnused = [&] {
+        if (UsersOpen(context) != 0)
+            return;
+        unblocking(context, 0);
+        Qnl2_CloseSoftDevice(entry);
+    };
+    if (UsersOpen(context) == 0)
+    {
+        const LONG started = l2_start_station(context);
+        if (started != 0)
+        {
+            context->phase = 0;
+            closeIfUnused();
+            *result = static_cast<ULONG>(started);
+            return STATUS_SUCCESS;
+        }
+    }
     int free = -1;
     for (int i = 0; i < SOFT_USERS && free < 0; ++i)
     {
@@ -965,10 +1420,35 @@ NTSTATUS Qnl2_OpenSoftDevice(ULONG nameAddress, ULONG* result)
         return STATUS_SUCCESS;
     }
     context->sequence = static_cast<BYTE>((context->sequence + 1) & 0x3F);
+    const ULONG handle = static_cast<ULONG>(entry) | static_cast<ULONG>(free) << 5 |
+                         static_cast<ULONG>(context->sequence) << 9 | SOFT_HANDLE_MARK;
+    l2_reset_user(context, handle);
     SoftUser& user = context->users[free];
     user.used = true;
-    user.handle = static_cast<ULONG>(entry) | static_cast<ULONG>(free) << 5 | static_cast<ULONG>(context->sequence) << 9 |
-                  SOFT_HANDLE_MARK;
+    // A synchronous open of a starting station waits until the station is on the softbus
+    // or its start failed.
+    if (synchronous && (context->phase == 2 || context->phase == 3) && context->startWait != 0)
+    {
+        context->startWaiter = 1;
+        unblocking(context, 0);
+        blocking(context, 1);
+        blocking(context, 0);
+        if (context->error == 0)
+            context->phase = 1;
+        else if (UsersOpen(context) == 1)
+        {
+            l2_stop_station(context);
+            context->phase = 0;
+        }
+    }
+    if (synchronous && context->phase != 1 && context->phase != 8)
+    {
+        const LONG error = context->error != 0 ? context->error : SOFT_START_REFUSED;
+        user = SoftUser{};
+        closeIfUnused();
+        *result = static_cast<ULONG>(error);
+        return STATUS_SUCCESS;
+    }
     record->openCount = UsersOpen(context);
     ++adapter.openCount;
     unblocking(context, 0);
@@ -1050,6 +1530,24 @@ ULONG Qnl2_FreeSoftbus(ULONG handle, ULONG address)
     }
     unblocking(context, 0);
     return status;
+}
+
+// Request blocks go to the soft device that the handle's low five bits name, when it is in
+// use; else the record answers 0x800000CF.
+ULONG Qnl2_AllocApBSoftbus(ULONG handle, ULONG variable)
+{
+    const SBUS_ADAPTER& adapter = SbusAdapterTable()[handle & 0x1F];
+    if (adapter.state != 2)
+        return static_cast<ULONG>(SOFT_BAD_HANDLE);
+    return Qnl2_AllocSoftbus(handle, variable, kSoftApbSize);
+}
+
+ULONG Qnl2_FreeApBSoftbus(ULONG handle, ULONG address)
+{
+    const SBUS_ADAPTER& adapter = SbusAdapterTable()[handle & 0x1F];
+    if (adapter.state != 2)
+        return static_cast<ULONG>(SOFT_BAD_HANDLE);
+    return Qnl2_FreeSoftbus(handle, address);
 }
 
 // Takes a held request out of a context by its IRP (station locked); none when it is not
@@ -1171,7 +1669,7 @@ bool Qnl2_SoftDeviceControl(IRP* irp, IO_STACK_LOCATION* stack, NTSTATUS* status
     {
     case IOCTL_L2_OPEN:
     case IOCTL_L2_OPEN_ASYNC:
-        *status = Done(irp, Qnl2_OpenSoftDevice(words[0], &words[1]), 8);
+        *status = Done(irp, Qnl2_OpenSoftDevice(words[0], &words[1], code == IOCTL_L2_OPEN), 8);
         return true;
     case IOCTL_L2_CLOSE:
         words[1] = Qnl2_Close(words[0]);
@@ -1180,11 +1678,13 @@ bool Qnl2_SoftDeviceControl(IRP* irp, IO_STACK_LOCATION* stack, NTSTATUS* status
         words[3] = Qnl2_AllocSoftbus(words[0], words[1], kSoftBufferSize);
         break;
     case IOCTL_L2_ALLOC_APB:
-        words[2] = Qnl2_AllocSoftbus(words[0], words[1], kSoftApbSize);
+        words[2] = Qnl2_AllocApBSoftbus(words[0], words[1]);
         break;
     case IOCTL_L2_FREE_BUFFER:
-    case IOCTL_L2_FREE_APB:
         words[2] = Qnl2_FreeSoftbus(words[0], words[1]);
+        break;
+    case IOCTL_L2_FREE_APB:
+        words[2] = Qnl2_FreeApBSoftbus(words[0], words[1]);
         break;
     default:
         break;
@@ -1198,7 +1698,7 @@ LONG Qnl2_SoftRequest(L2_CONTEXT* base, ULONG handle, ULONG block, IRP* irp)
     auto* context = static_cast<SoftContext*>(base);
     BYTE* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(block, kSoftApbSize));
     if (apb == nullptr)
-        return 1;
+        return SOFT_BAD_BLOCK;
     int slot = -1;
     SoftUser* user = FindUser(context, handle, &slot);
     const BYTE opcode = apb[kOpcode] & 0x9F;
@@ -1260,8 +1760,9 @@ void Qnl2_CloseSoftDevice(int entry)
         if (context->users[slot].used)
             l2_close_user(context, slot);
     }
+    l2_stop_station(context);
+    context->phase = 0;
     unblocking(context, 0);
-    amp_remove_station(context);
     SBUS_DEVICE* record = context->device;
     // The worker threads end at their next wake-up; requests still finished go back first.
     blocking(context, 2);
@@ -1275,6 +1776,64 @@ void Qnl2_CloseSoftDevice(int entry)
         adapter.state = 1;
     record->context = nullptr;
     g_contexts[entry].reset();
+}
+
+namespace
+{
+// The station table's memory while the softbus is open.
+void* g_softbusTable = nullptr;
+
+void SoftbusAddStation(AMPRO_STATION* station)
+{
+    // A taken address leaves the station off the softbus: it never sees itself in a live
+    // list, and its start runs out of time.
+    amp_add_station(static_cast<SoftContext*>(station->context));
+}
+void SoftbusRemoveStation(AMPRO_STATION* station) { amp_remove_station(static_cast<SoftContext*>(station->context)); }
+void SoftbusSignalStation(AMPRO_STATION* station) { amp_signal_dev(static_cast<SoftContext*>(station->context)); }
+} // namespace
+
+USHORT l1_startup(void* tableMemory)
+{
+    SBUS_TRACE(TRC_INFO, kEngine, "l1_startup()", "l1_startup");
+    if (tableMemory == nullptr)
+        return 0x52;
+    amp_lock_softbus();
+    if (g_softbusTable != nullptr)
+    {
+        amp_unlock_softbus();
+        return 0x55;
+    }
+    g_softbusTable = tableMemory;
+    for (int station = 0; station < kStations; ++station)
+    {
+        g_stations[station] = nullptr;
+        g_hard[station] = HardStation{};
+    }
+    AMPRO_SOFTBUS calls;
+    calls.add = &SoftbusAddStation;
+    calls.remove = &SoftbusRemoveStation;
+    calls.signal = &SoftbusSignalStation;
+    ampro_set_softbus(calls);
+    amp_unlock_softbus();
+    return 0x44;
+}
+
+USHORT l1_shutdown()
+{
+    amp_lock_softbus();
+    for (int station = 0; station < kStations; ++station)
+    {
+        if (g_stations[station] != nullptr || g_hard[station].scb != nullptr)
+        {
+            amp_unlock_softbus();
+            return 0x53;
+        }
+    }
+    const USHORT result = g_softbusTable != nullptr ? 0x44 : 0x54;
+    g_softbusTable = nullptr;
+    amp_unlock_softbus();
+    return result;
 }
 
 void SbusLifeList(BYTE list[127])
@@ -1317,6 +1876,7 @@ USHORT SbusAddHardStation(int owner, ULONG address, BYTE* block)
     g_hard[station] = HardStation{block, owner};
     amp_announce();
     amp_announce_hard(station, true);
+    amp_announce_soft(nullptr, station, true);
     amp_unlock_softbus();
     return 0x44;
 }
@@ -1332,6 +1892,7 @@ USHORT SbusRemoveHardStation(ULONG address)
     }
     BYTE* block = g_hard[station].scb;
     amp_announce_hard(station, false);
+    amp_announce_soft(nullptr, station, false);
     g_hard[station] = HardStation{};
     block[scb::result] = 0x44;
     block[scb::state] = 4;

@@ -159,11 +159,24 @@ ULONG CommPort::CommInit(ULONG portNumber, int lineHandle, BYTE keepHandle,
     }
     COMNT_TRACE(TRC_INFO, kFn, "OK COM-Port open!");
 
+    // The current settings are read back; all five are tried.
     ULONG result = COMM_OK;
-    if (!m_port->GetSettings(&m_settings))
+    const struct
     {
-        COMNT_TRACE(TRC_WARNING, kFn, "ERROR on GetCommStats !");
-        result = COMM_READBACK_FAILED;
+        bool (CommPort::*read)();
+        const char* failure;
+    } readBacks[] = {{&CommPort::GetCommStats, "ERROR on GetCommStats !"},
+                     {&CommPort::GetSerialChars, "ERROR on GetSerialChars !"},
+                     {&CommPort::GetHandFlow, "ERROR on GetHandFlow !"},
+                     {&CommPort::GetModemStatus, "ERROR on GetModemStatus !"},
+                     {&CommPort::GetCommTimeouts, "ERROR on GetCommTimeouts !"}};
+    for (const auto& readBack : readBacks)
+    {
+        if (!(this->*readBack.read)())
+        {
+            COMNT_TRACE(TRC_WARNING, kFn, "%s", readBack.failure);
+            result = COMM_READBACK_FAILED;
+        }
     }
     if (result != COMM_OK)
     {
@@ -190,6 +203,11 @@ BYTE CommPort::CommOpen(ULONG baudCode, ULONG parityCode)
         COMNT_TRACE(TRC_INFO, kFn, "End of CommOpen()");
         return COMM_OPEN_OK;
     }
+    if (!QnSetupComm())
+    {
+        COMNT_TRACE(TRC_WARNING, kFn, "Driver returned ERROR on QnSetupComm !");
+        return COMM_OPEN_FAILED;
+    }
     if (m_modemLine == 0)
     {
         serial::Settings settings = m_settings;
@@ -205,44 +223,229 @@ BYTE CommPort::CommOpen(ULONG baudCode, ULONG parityCode)
         }
         settings.dataBits = 8;
         settings.stopBits = 1;
-        if (!m_port->Configure(settings))
+        if (!SetSerialChars(SerialChars{0, 0, 0, 0, 0x11, 0x13}))
+        {
+            COMNT_TRACE(TRC_WARNING, kFn, "Driver returned ERROR on SetSerialChars !");
+            return COMM_OPEN_FAILED;
+        }
+        // DTR on without hardware handshake, RTS on without XON/XOFF.
+        if (!SetHandFlow(SerialHandflow{0x01, 0x40, 512, 128}))
+        {
+            COMNT_TRACE(TRC_WARNING, kFn, "Driver returned ERROR(0x%08x) on SetHandFlow !",
+                        0xC0000001u);
+            return COMM_OPEN_FAILED;
+        }
+        if (!SetCommState(settings))
         {
             COMNT_TRACE(TRC_WARNING, kFn, "Driver returned ERROR on SetCommState !");
             return COMM_OPEN_FAILED;
         }
-        m_settings = settings;
     }
-
-    // The event thread watches break and errors; on a modem line also DSR and carrier,
-    // which are read but not reported.
-    m_waitMask = SERIAL_EV_BREAK | SERIAL_EV_ERR;
-    if (m_modemLine)
-        m_waitMask |= SERIAL_EV_DSR | SERIAL_EV_RLSD;
-    if (m_eventStop)
+    if (!EnableCommNotification())
     {
-        m_eventStop = false;
-        m_eventThread = std::thread([this] { EventThread(); });
+        COMNT_TRACE(TRC_WARNING, kFn, "ERROR on EnableCommNotification !");
+        return COMM_OPEN_FAILED;
     }
     if (m_modemLine == 0)
     {
         CommSetRTS(0);
         CommSetDTR(0);
     }
-    if (!m_readThread.joinable())
+    if (!StartReadThread())
     {
-        m_readStop = false;
-        m_readThread = std::thread([this] { ReadThread(); });
-    }
-    // The read-back only proves that the line answers: a pseudo-terminal does not keep
-    // every setting, so the settings made above are what the layer remembers.
-    serial::Settings readBack;
-    if (m_modemLine == 0 && !m_port->GetSettings(&readBack))
-    {
-        COMNT_TRACE(TRC_WARNING, kFn, "ERROR in GetCommState !");
+        COMNT_TRACE(TRC_WARNING, kFn, "ERROR in StartReadThread !");
         return COMM_OPEN_FAILED;
+    }
+    if (m_modemLine == 0)
+    {
+        if (!GetCommProperties())
+        {
+            COMNT_TRACE(TRC_WARNING, kFn, "ERROR in GetCommProperties !");
+            return COMM_OPEN_FAILED;
+        }
+        if (!GetCommState())
+        {
+            COMNT_TRACE(TRC_WARNING, kFn, "ERROR in GetCommState !");
+            return COMM_OPEN_FAILED;
+        }
     }
     COMNT_TRACE(TRC_INFO, kFn, "End of CommOpen()");
     return COMM_OPEN_OK;
+}
+
+// ---------------------------------------------------------------------------------------
+// Named steps over the termios port
+
+bool CommPort::QnSetupComm()
+{
+    m_queueIn = 1024;
+    m_queueOut = 256;
+    return SetCommTimeouts(SerialTimeouts{10, 0, 0, 0, 0});
+}
+
+bool CommPort::SetCommTimeouts(const SerialTimeouts& timeouts)
+{
+    if (!m_port)
+        return false;
+    // The read thread takes what has arrived within the interval; the port's own reads
+    // never block, so the record is what the layer goes by.
+    m_timeouts = timeouts;
+    return true;
+}
+
+bool CommPort::GetCommTimeouts()
+{
+    return m_port != nullptr;
+}
+
+bool CommPort::SetSerialChars(const SerialChars& chars)
+{
+    if (!m_port)
+        return false;
+    m_chars = chars; // a raw termios line has no special characters
+    return true;
+}
+
+bool CommPort::GetSerialChars()
+{
+    return m_port != nullptr;
+}
+
+bool CommPort::SetHandFlow(const SerialHandflow& handflow)
+{
+    if (!m_port)
+        return false;
+    m_handflow = handflow; // a raw termios line runs without flow control, as asked here
+    return true;
+}
+
+bool CommPort::GetHandFlow()
+{
+    return m_port != nullptr;
+}
+
+bool CommPort::GetModemStatus()
+{
+    if (!m_port)
+        return false;
+    bool dsr = false;
+    m_modemStatus = m_port->GetDsr(&dsr) && dsr ? SERIAL_DSR_STATE : 0;
+    return true; // a line without modem lines reads as all off
+}
+
+bool CommPort::GetCommProperties()
+{
+    if (!m_port)
+        return false;
+    m_properties.currentRxQueue = m_queueIn;
+    m_properties.currentTxQueue = m_queueOut;
+    return true;
+}
+
+bool CommPort::GetCommStats()
+{
+    return m_port != nullptr; // the counters are the layer's own
+}
+
+bool CommPort::SetCommState(const serial::Settings& settings)
+{
+    if (!m_port || !m_port->Configure(settings))
+        return false;
+    m_settings = settings;
+    return true;
+}
+
+bool CommPort::GetCommState()
+{
+    // The read-back only proves that the line answers: a pseudo-terminal does not keep
+    // every setting, so the settings made by SetCommState are what the layer remembers.
+    serial::Settings readBack;
+    return m_port && m_port->GetSettings(&readBack);
+}
+
+bool CommPort::SetCommEventMask(ULONG mask)
+{
+    if (!m_port)
+        return false;
+    m_waitMask = mask;
+    return true;
+}
+
+bool CommPort::PurgeComm(ULONG mask)
+{
+    if (!m_port)
+        return false;
+    if (mask & (SERIAL_PURGE_RXABORT | SERIAL_PURGE_RXCLEAR))
+        m_port->PurgeInput();
+    if (mask & (SERIAL_PURGE_TXABORT | SERIAL_PURGE_TXCLEAR))
+        m_port->PurgeOutput();
+    return true;
+}
+
+bool CommPort::EnableCommNotification()
+{
+    if (!m_eventStop)
+        return true; // already running
+    // The event thread watches break and errors; on a modem line also DSR and carrier,
+    // which are read but not reported.
+    ULONG mask = SERIAL_EV_BREAK | SERIAL_EV_ERR;
+    if (m_modemLine)
+        mask |= SERIAL_EV_DSR | SERIAL_EV_RLSD;
+    if (!SetCommEventMask(mask))
+        return false;
+    m_eventStop = false;
+    m_eventThread = std::thread([this] { EventThread(); });
+    return true;
+}
+
+void CommPort::DisableCommNotification()
+{
+    COMNT_TRACE(TRC_DETAIL, "DisableCommNotification()", "Disable CommNotification");
+    m_eventStop = true;
+    if (m_eventThread.joinable())
+        m_eventThread.join();
+}
+
+bool CommPort::StartReadThread()
+{
+    if (m_readThread.joinable())
+        return true; // a second set-up of an open line keeps its reader
+    m_readStop = false;
+    m_readThread = std::thread([this] { ReadThread(); });
+    return true;
+}
+
+bool CommPort::AsyncReadChr(size_t* got)
+{
+    *got = 0;
+    if (m_port->WaitReadable(kCommPollMs) != serial::IoResult::Ok)
+        return true;
+    const serial::IoResult result = m_port->Read(m_receiveBuffer, sizeof(m_receiveBuffer), got);
+    EventNotifyProc(kReceiveTag, result, *got);
+    return result == serial::IoResult::Ok;
+}
+
+void CommPort::EventNotifyProc(ULONG tag, serial::IoResult result, size_t count)
+{
+    if (tag == kReceiveTag)
+    {
+        if (result == serial::IoResult::Ok)
+        {
+            m_readCount = count;
+            m_stats.receivedCount += static_cast<ULONG>(count);
+        }
+        return;
+    }
+    if (result == serial::IoResult::Failed)
+    {
+        // A lost line is reported like a break.
+        if (m_receptionGate == 0)
+            m_link.ChrState(COMM_LSR_BREAK);
+        return;
+    }
+    m_stats.transmittedCount += static_cast<ULONG>(count);
+    if (m_txNotifyOff == 0 && m_receptionGate == 0)
+        m_link.ChrSent();
 }
 
 void CommPort::StopThreads()
@@ -250,9 +453,7 @@ void CommPort::StopThreads()
     m_readStop = true;
     if (m_readThread.joinable())
         m_readThread.join();
-    m_eventStop = true;
-    if (m_eventThread.joinable())
-        m_eventThread.join();
+    DisableCommNotification();
     {
         std::lock_guard<std::mutex> guard(m_writeLock);
         m_writeStop = true;
@@ -275,7 +476,7 @@ ULONG CommPort::CommExit()
     if (m_readThread.joinable())
         m_readThread.join();
     if (m_modemLine == 0)
-        m_port->PurgeInput();
+        PurgeComm(SERIAL_PURGE_RXABORT | SERIAL_PURGE_RXCLEAR);
     StopThreads();
     m_port.reset();
     if (m_modemLine && m_lineHandle >= 0 && m_keepHandle == 0)
@@ -335,32 +536,18 @@ void CommPort::WriteThread()
             request = std::move(m_writes.front());
             m_writes.pop_front();
         }
-        WriteCompleted(
-            m_port->Write(request.data.data(), request.data.size(), kCommWriteTimeoutMs));
+        EventNotifyProc(
+            kSendTag, m_port->Write(request.data.data(), request.data.size(), kCommWriteTimeoutMs),
+            request.data.size());
     }
-}
-
-void CommPort::WriteCompleted(serial::IoResult result)
-{
-    if (result == serial::IoResult::Failed)
-    {
-        // A lost line is reported like a break.
-        if (m_receptionGate == 0)
-            m_link.ChrState(COMM_LSR_BREAK);
-        return;
-    }
-    if (m_txNotifyOff == 0 && m_receptionGate == 0)
-        m_link.ChrSent();
 }
 
 void CommPort::ReadThread()
 {
     while (!m_readStop)
     {
-        if (m_port->WaitReadable(kCommPollMs) != serial::IoResult::Ok)
-            continue;
         size_t got = 0;
-        if (m_port->Read(m_receiveBuffer, sizeof(m_receiveBuffer), &got) != serial::IoResult::Ok)
+        if (!AsyncReadChr(&got))
         {
             // A failed read is not delivered; wait a moment so that a dead line does not spin.
             CommWait(kCommPollMs);
@@ -392,6 +579,19 @@ void CommPort::GetLastCommError()
     DWORD errors = 0;
     if (!m_port->TakeLineErrors(&errors))
         return; // the port cannot tell (a pseudo-terminal)
+    ClearCommError(errors);
+}
+
+void CommPort::ClearCommError(DWORD errors)
+{
+    if (errors & serial::kLineFrame)
+        ++m_stats.frameErrorCount;
+    if (errors & serial::kLineOverrun)
+        ++m_stats.serialOverrunErrorCount;
+    if (errors & serial::kLineRxOver)
+        ++m_stats.bufferOverrunErrorCount;
+    if (errors & serial::kLineParity)
+        ++m_stats.parityErrorCount;
     BYTE flags = LineStatusOf(errors);
     if (flags != 0 && m_receptionGate == 0)
     {
@@ -408,7 +608,8 @@ void CommPort::CommClearRcvQ()
         COMNT_TRACE(TRC_WARNING, "CommClearRcvQ()", "**** CommClearRcvQ after CommExit ! ***");
         return;
     }
-    m_port->PurgeInput();
+    if (!PurgeComm(SERIAL_PURGE_RXABORT | SERIAL_PURGE_RXCLEAR))
+        COMNT_TRACE(TRC_WARNING, "CommClearRcvQ()", "ERROR in PurgeComm !");
 }
 
 void CommPort::CommSetDTR(BYTE level)

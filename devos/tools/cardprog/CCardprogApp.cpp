@@ -4,6 +4,8 @@
 #include <cardprog/CEpromDlg.h>
 #include <cardprog/CardprogLibrary.h>
 
+#include <texts/Resbroker.h>
+
 #include <clocale>
 #include <dlfcn.h>
 
@@ -15,7 +17,10 @@ CCardprogApp& TheCardprogApp()
 
 std::string sLoadResString(unsigned id)
 {
-    return CardprogText(id);
+    std::string text;
+    if (id > 0xFFFF || !Resbroker_GetStringA(kCardprogTextBase + static_cast<int>(id), text))
+        return {};
+    return text;
 }
 
 long CCardprogApp::GetAppLanguage(unsigned)
@@ -34,7 +39,9 @@ int CCardprogApp::ExitInstance()
 {
     if (m_hiResourceDLL != nullptr && ::dlclose(m_hiResourceDLL) == 0)
         m_hiResourceDLL = nullptr;
-    for (const char* name : {"CallingApp", "LangExt", "WinLang"})
-        DvSP_RegDelValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", name);
+    // On the newer platform the settings dialog clears the passing values when it applies.
+    if (!DvSP_IsNewerPlatform())
+        for (const char* name : {"CallingApp", "LangExt", "WinLang"})
+            DvSP_RegDelValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", name);
     return 0;
 }

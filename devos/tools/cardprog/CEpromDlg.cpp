@@ -1,6 +1,7 @@
 // The programmer settings dialog over Qt.
 #include <cardprog/CEpromDlg.h>
 
+#include <cardprog/CCardprogApp.h>
 #include <cardprog/CDialogResources.h>
 #include <cardprog/CardprogLibrary.h>
 #include <cardprog/UsbDeviceRepair.h>
@@ -87,59 +88,6 @@ void EndWatchdog(const std::string& handle)
 }
 } // namespace
 
-const char* CardprogText(unsigned id)
-{
-    switch (id)
-    {
-    case 21:
-        return "Memory Card Parameter Assignment";
-    case 32:
-        return "Memory Card Parameter Assignmt.";
-    case 33:
-        return "Assigning Parameters to the Memory Card in Verrick";
-    case 50:
-        return "EPROM Driver for Dv 3&1, Dv 32, Dv 33";
-    case 51:
-        return "EPROM Driver for Dv 3&4";
-    case 64:
-        return "Windows Complete Restart";
-    case 65:
-        return "You must restart your computer before the new setting will take effect.\n\nDo you "
-               "want to restart "
-               "your computer now?";
-    case 66:
-        return "&OK";
-    case 67:
-        return "Abbrechen";
-    case 68:
-        return "Hilfe";
-    case 32774:
-        return "USB-Prommer Erkennung";
-    case 32775:
-        return "Ein TESSALY USB-Prommer wurde hinzugefügt.\n\nWollen sie diesen als externen "
-               "Prommer verwenden?";
-    case 32776:
-        return "Ein TESSALY USB-Prommer wurde entfernt.\n\nWollen sie auf die vorherige "
-               "Schnittstelle "
-               "zurückschalten ?";
-    case 32777:
-        return "Sie haben das Jx-Flash Filesystem aktiviert. Der externe USB-Prommer unterstützt "
-               "diese "
-               "Filesystem nicht. Wenn sie den externen USB-Prommer nutzen wollen, deaktivieren "
-               "sie vorher das "
-               "Jx-Flash-Filesystem.";
-    case 32780:
-        return "The firmware of the USB programmer does not fit this setting or is too old.";
-    case 32782:
-        return "You may look at the memory card settings, but only an administrator can change "
-               "them.";
-    case 32783:
-        return "The memory card settings are open already.";
-    default:
-        return "";
-    }
-}
-
 bool IsProgrammerVersionAccepted(WORD versionWord, BYTE minorByte)
 {
     const DWORD version =
@@ -153,10 +101,16 @@ CEpromDlg::CEpromDlg(CWnd* pParent, unsigned setupFlags, const SmBiosReader& fir
     m_model.bSetup = setupFlags;
 }
 
+void CEpromDlg::ShowWarning(unsigned textId, unsigned captionId)
+{
+    AfxMessageBox(CString(sLoadResString(textId).c_str()), MB_OK | MB_ICONWARNING,
+                  CString(sLoadResString(captionId).c_str()));
+}
+
 bool CEpromDlg::AskYesNo(unsigned textId, unsigned captionId)
 {
-    return AfxMessageBox(CString(CardprogText(textId)), MB_YESNO | MB_ICONQUESTION,
-                         CString(CardprogText(captionId))) == IDYES;
+    return AfxMessageBox(CString(sLoadResString(textId).c_str()), MB_YESNO | MB_ICONQUESTION,
+                         CString(sLoadResString(captionId).c_str())) == IDYES;
 }
 
 void CEpromDlg::CreateControls(QDialog* pDialog)
@@ -248,11 +202,13 @@ void CEpromDlg::EnableLpt(bool enable)
 int CEpromDlg::GetLPTList(std::vector<std::string>* list) const
 {
     list->clear();
-    // The parallel ports the kernel knows, as the system names them.
+    // The parallel ports the kernel knows, as the system names them; the newer platform
+    // lists none.
     std::error_code error;
     std::vector<int> numbers;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(CardprogSysfsRoot() + "/class/parport", error))
+    for (const auto& entry : std::filesystem::directory_iterator(
+             DvSP_IsNewerPlatform() ? std::string() : CardprogSysfsRoot() + "/class/parport",
+             error))
     {
         const std::string name = entry.path().filename().string();
         if (name.rfind("parport", 0) == 0 && name.size() > 7)
@@ -357,8 +313,8 @@ BOOL CEpromDlg::OnInitDialog()
         for (int id : {1002, 1003, 1004, 1005, 1019, 1024, 1015, 1013})
             Enable(id, false);
         Hide(IDCANCEL);
-        AfxMessageBox(CString(CardprogText(32782)), MB_OK | MB_ICONWARNING,
-                      CString(CardprogText(32)));
+        AfxMessageBox(CString(sLoadResString(32782).c_str()), MB_OK | MB_ICONWARNING,
+                      CString(sLoadResString(32).c_str()));
     }
     // The USB detection steers the tray watchdog, which needs the USB programmer set up.
     if (UsbDriverExists() && UsbDefLogDevExists() && IsWatchdogRunning())
@@ -436,8 +392,8 @@ int CEpromDlg::NotifyAdd()
 {
     if (ReadDword(kApplet, "SetbefUSB") == 4)
         return IDYES;
-    return AfxMessageBox(CString(CardprogText(32775)), MB_YESNO | MB_ICONQUESTION,
-                         CString(CardprogText(32774)));
+    return AfxMessageBox(CString(sLoadResString(32775).c_str()), MB_YESNO | MB_ICONQUESTION,
+                         CString(sLoadResString(32774).c_str()));
 }
 
 int CEpromDlg::NotifyRemove()
@@ -445,8 +401,8 @@ int CEpromDlg::NotifyRemove()
     bool read = false;
     const DWORD before = ReadDword(kApplet, "SetbefUSB", &read);
     if (!read || before == 4)
-        return AfxMessageBox(CString(CardprogText(32776)), MB_YESNO | MB_ICONQUESTION,
-                             CString(CardprogText(32774)));
+        return AfxMessageBox(CString(sLoadResString(32776).c_str()), MB_YESNO | MB_ICONQUESTION,
+                             CString(sLoadResString(32774).c_str()));
     return 2;
 }
 
@@ -595,7 +551,7 @@ void CEpromDlg::OnButtonNtResources()
 {
     if (m_model.epSettings != INT31FF && m_model.epSettings != INT34)
         return;
-    CDialogResources resources(CardprogText(m_model.epSettings == INT31FF ? 50 : 51), "mcard",
+    CDialogResources resources(sLoadResString(m_model.epSettings == INT31FF ? 50 : 51), "mcard",
                                this);
     resources.DoModal();
 }
@@ -619,13 +575,15 @@ void CEpromDlg::OnFlash()
     auto* usb = qobject_cast<QAbstractButton*>(GetDlgItemWidget(1025));
     if (usb->isChecked())
     {
-        AfxMessageBox(CString(CardprogText(32781)), MB_OK | MB_ICONQUESTION, CString(CardprogText(32774)));
+        AfxMessageBox(CString(sLoadResString(32781).c_str()), MB_OK | MB_ICONQUESTION,
+                      CString(sLoadResString(32774).c_str()));
         flash->setChecked(false);
         return;
     }
     if (m_model.epSettings == EXTERNAL_USB)
     {
-        AfxMessageBox(CString(CardprogText(32778)), MB_OK | MB_ICONQUESTION, CString(CardprogText(32774)));
+        AfxMessageBox(CString(sLoadResString(32778).c_str()), MB_OK | MB_ICONQUESTION,
+                      CString(sLoadResString(32774).c_str()));
         flash->setChecked(false);
         return;
     }
@@ -714,15 +672,54 @@ void CEpromDlg::OnSelchangeLpt()
     combo->setCurrentIndex(combo->findText(QString::fromLatin1(LptText().c_str())));
 }
 
+ProgrammerFirmware CheckProgrammerFirmware(const McardUsbControl& control)
+{
+    const std::optional<std::vector<BYTE>> info = control(IOCTL_MCARDUSB_GET_INFO, {});
+    if (!info || info->size() < 9)
+        return ProgrammerFirmware::Allowed;
+    const std::optional<std::vector<BYTE>> text = control(IOCTL_MCARDUSB_GET_STRING, {(*info)[6]});
+    if (!text)
+        return ProgrammerFirmware::Allowed;
+    static const char kProgrammer[] = "PROMMER";
+    for (size_t i = 0; i < 7; ++i)
+    {
+        // Wide characters, low byte first.
+        if (text->size() < 2 * i + 2 || (*text)[2 * i] != static_cast<BYTE>(kProgrammer[i]) ||
+            (*text)[2 * i + 1] != 0)
+            return ProgrammerFirmware::NotTheProgrammer;
+    }
+    const std::optional<std::vector<BYTE>> version = control(IOCTL_MCARDUSB_GET_VERSION, {});
+    if (!version || version->size() < 18)
+        return ProgrammerFirmware::Allowed;
+    const WORD word = static_cast<WORD>((*version)[12] | (*version)[13] << 8);
+    return IsProgrammerVersionAccepted(word, (*version)[5]) ? ProgrammerFirmware::Allowed
+                                                            : ProgrammerFirmware::TooOld;
+}
+
 int CEpromDlg::IsSwitchtoUSBPosible()
 {
-    // The programmer's own driver answers for its firmware; when it is not attached (its
-    // device cannot be opened) the switch is allowed.
+    auto* flash = qobject_cast<QAbstractButton*>(GetDlgItemWidget(1019));
+    if (flash != nullptr && flash->isChecked())
+    {
+        AfxMessageBox(CString(sLoadResString(32777).c_str()), MB_OK | MB_ICONQUESTION,
+                      CString(sLoadResString(32774).c_str()));
+        return 0;
+    }
+    // When the programmer is not attached (its device cannot be opened) the switch is allowed.
     const int fd = ::open("/dev/mcardusb", O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return 1;
+    // The programmer's driver lies outside this system and has no Linux build that answers
+    // its controls: an unanswered control allows the switch.
+    const ProgrammerFirmware firmware = CheckProgrammerFirmware(
+        [](DWORD, const std::vector<BYTE>&) -> std::optional<std::vector<BYTE>>
+        { return std::nullopt; });
     ::close(fd);
-    return 1;
+    if (firmware == ProgrammerFirmware::Allowed)
+        return 1;
+    AfxMessageBox(CString(sLoadResString(32780).c_str()), MB_OK | MB_ICONWARNING,
+                  CString(sLoadResString(32).c_str()));
+    return 0;
 }
 
 void CEpromDlg::OnOK()

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -175,8 +176,75 @@ int DvSP_DvSmBiosLookup(const SmBiosReader& reader, std::string* sDvVersion,
     return 1;
 }
 
+ICardprogDevices& SystemCardprogDevices()
+{
+    class SystemDevices final : public ICardprogDevices
+    {
+    public:
+        DeviceInterfaceAnswer QueryPresentInterface(const GUID&) override
+        {
+            return DeviceInterfaceAnswer::NoInterface;
+        }
+    };
+    static SystemDevices devices;
+    return devices;
+}
+
+int CEpromModel::IsDvWithInternalPrommer()
+{
+    if (!DvSP_IsNewerPlatform())
+        return 0;
+    if (m_devices.QueryPresentInterface(GUID_QnSDD_MCD_RESOURCES) == DeviceInterfaceAnswer::Present)
+        return 1;
+    char text[261] = {};
+    unsigned long type = 0, size = 260;
+    if (DvSP_RegGetValueTyped("System\\CurrentControlSet\\Services\\pcicardk", "IsDv", type,
+                              reinterpret_cast<BYTE*>(text), size) != 0)
+        return 0;
+    return strcasecmp(text, "YES") == 0 ? 1 : 0;
+}
+
+int CEpromModel::InstallInternalPrommer()
+{
+    int result = DvSP_ERR_CANT_FIND_DLL;
+    void* library = nullptr;
+    if (DvSP_DllLoad("Setupcore.so", &library) == 0)
+    {
+        using InstallFn = int (*)(const char*, const char*, const char*, unsigned);
+        if (auto* install = reinterpret_cast<InstallFn>(::dlsym(library, "UcorInstallWdmDriver")))
+            result = install("mcard32", "EPROM\\mcard32.inf", "*QNMA093", 17);
+        ::dlclose(library);
+    }
+    QN_TRACE(TRC_FE, "MCP", "InstallInternalPrommer: ", "result %d", result);
+    m_prompt.ShowWarning(32784, 32);
+    return result;
+}
+
 int CEpromModel::GetHardware(const SmBiosReader& reader)
 {
+    if (DvSP_IsNewerPlatform())
+    {
+        if (IsDvWithInternalPrommer() == 0)
+            return m_HwKind = HW_PC;
+        const DeviceInterfaceAnswer first = m_devices.QueryPresentInterface(GUID_QnSDD_MCD_PROMMER);
+        if (first == DeviceInterfaceAnswer::Present)
+            return m_HwKind = HW_INTPROMMER;
+        std::string installed;
+        if (DvSP_RegGetValue(kAppletKey, "IntDrvInstalled", &installed) == 0 &&
+            SameNoCase(installed, "YES"))
+            return m_HwKind = HW_PC; // installed once already: not tried again
+        if (InstallInternalPrommer() != 0)
+            return m_HwKind = HW_PC;
+        DvSP_RegCreateKey(kAppletKey);
+        DvSP_RegSetValue(kAppletKey, "IntDrvInstalled", "YES");
+        // Only a list without the interface is asked again; a failed query is left to the
+        // next opening of the dialog.
+        if (first == DeviceInterfaceAnswer::NoInterface &&
+            m_devices.QueryPresentInterface(GUID_QnSDD_MCD_PROMMER) ==
+                DeviceInterfaceAnswer::Present)
+            return m_HwKind = HW_INTPROMMER;
+        return m_HwKind = HW_PC;
+    }
     std::string device, programmer, onBoard;
     if (DvSP_DvBiosLookup(&device, &programmer, &onBoard) == 0)
         DvSP_DvSmBiosLookup(reader, &device, &programmer, &onBoard);
@@ -191,6 +259,11 @@ int CEpromModel::GetHardware(const SmBiosReader& reader)
 
 int CEpromModel::GetFlashSettings()
 {
+    if (DvSP_IsNewerPlatform())
+    {
+        m_FlashFile = m_FlashFileOld = 0;
+        return 0;
+    }
     std::string service;
     for (DWORD i = 0; DvSP_RegGetEnumKey(kCardServicesKey, i, &service) == 0; ++i)
     {
@@ -209,6 +282,19 @@ int CEpromModel::GetFlashSettings()
 
 int CEpromModel::GetEPROMSettings()
 {
+    if (DvSP_IsNewerPlatform())
+    {
+        // The logical name of the programmer names its logical devices.
+        const char* name = "SOFTWARE\\HALVREN\\VARNE\\LogNames\\QnEPR_0";
+        std::string devices;
+        if (!Exists(name) || DvSP_RegGetValue(name, "LogDevice", &devices) != 0)
+            return epSettings = epOld = NONE;
+        if (SameNoCase(devices, "MCDDv"))
+            return epSettings = epOld = INT31FF;
+        if (devices == "*_/MCARDUSBMCK,*_/MCARDUSBMMC")
+            return epSettings = epOld = EXTERNAL_USB;
+        return epSettings = epOld = NONE;
+    }
     std::string service;
     for (DWORD i = 0; DvSP_RegGetEnumKey(kCardServicesKey, i, &service) == 0; ++i)
     {

@@ -53,8 +53,8 @@ LONG MemoryCardApplet::OnNewInquire(UINT, NEWCPLINFO* info)
     info->dwHelpContext = 0;
     info->lData = 0;
     info->hIcon = 128;
-    CopyText(info->szName, sizeof(info->szName), CardprogText(32));
-    CopyText(info->szInfo, sizeof(info->szInfo), CardprogText(33));
+    CopyText(info->szName, sizeof(info->szName), sLoadResString(32).c_str());
+    CopyText(info->szInfo, sizeof(info->szInfo), sLoadResString(33).c_str());
     CopyText(info->szHelpFile, sizeof(info->szHelpFile), m_sHelpFile);
     return 0;
 }
@@ -110,8 +110,8 @@ extern "C" LONG StartCpl(HWND hwndExe, DWORD bSetup)
     ZelSingleInstance session("Cardprog_MUTEX_TS");
     if (!session.Acquire())
     {
-        AfxMessageBox(CString(CardprogText(32783)), MB_OK | MB_ICONWARNING,
-                      CString(CardprogText(21)));
+        AfxMessageBox(CString(sLoadResString(32783).c_str()), MB_OK | MB_ICONWARNING,
+                      CString(sLoadResString(21).c_str()));
         return DvSP_ERR_ONE_INSTANCE_ACTIVE;
     }
     TheCardprogApp().GetAppLanguage(21);
@@ -133,7 +133,8 @@ extern "C" LONG StartCpl(HWND hwndExe, DWORD bSetup)
 int nMessageBox(CWnd*, const char* text, const char* title, UINT style, DWORD helpId, char letter)
 {
     // The box's language comes from the texts themselves on this system; the id is traced.
-    QN_TRACE(TRC_FM, "SSP", "nMessageBox: ", "help 0x%x language 0x%x", helpId, LanguageIdForLetter(letter));
+    QN_TRACE(TRC_FM, "SSP", "nMessageBox: ", "help 0x%x language 0x%x", helpId,
+             LanguageIdForLetter(letter));
     return AfxMessageBox(CString(text), style, CString(title));
 }
 
@@ -142,7 +143,8 @@ extern "C" LONG DvSP_GetPlatform(DWORD* platformId, DWORD* buildNumber)
     struct utsname name;
     if (::uname(&name) != 0)
         return -1;
-    *platformId = 2; // the NT line: services, security and the newer registry access
-    *buildNumber = 0;
+    const DvSP_PlatformVersion version = DvSP_GetPlatformVersion();
+    *platformId = version.dwPlatformId;
+    *buildNumber = version.dwBuildNumber;
     return 0;
 }

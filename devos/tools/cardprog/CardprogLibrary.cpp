@@ -2,6 +2,8 @@
 // the services key, as the system's service database keeps them.
 #include <cardprog/CardprogLibrary.h>
 
+#include <cardprog/Cardprogcore.h>
+
 #include <trace/TraceClient.h>
 
 #include <cctype>
@@ -72,11 +74,43 @@ long QueryText(HKEY key, const std::string& name, std::string* text)
 }
 } // namespace
 
+std::recursive_mutex& DvSP_RegistryLock()
+{
+    return RegistryLock();
+}
+
 std::string CardprogSystemFolder()
 {
     if (const char* dir = std::getenv("ZEL_SYSTEM_DIR"); dir != nullptr && *dir == '/')
         return dir;
     return "/opt/zelkor/system";
+}
+
+namespace
+{
+DvSP_PlatformVersion& PlatformVersion()
+{
+    static DvSP_PlatformVersion version;
+    return version;
+}
+} // namespace
+
+DvSP_PlatformVersion DvSP_GetPlatformVersion()
+{
+    std::lock_guard guard(RegistryLock());
+    return PlatformVersion();
+}
+
+void DvSP_SetPlatformVersion(const DvSP_PlatformVersion& version)
+{
+    std::lock_guard guard(RegistryLock());
+    PlatformVersion() = version;
+}
+
+bool DvSP_IsNewerPlatform()
+{
+    const DvSP_PlatformVersion version = DvSP_GetPlatformVersion();
+    return version.dwPlatformId == 2 && version.dwMajorVersion > 5;
 }
 
 void DvSP_SetLanguageExtension(const std::string& extension)
@@ -119,6 +153,8 @@ long DvSP_RegGetValueTyped(const char* key, const char* name, unsigned long& typ
 
 long DvSP_RegSetValue(const char* key, const char* name, const std::string& text)
 {
+    if (DvSP_IsNewerPlatform())
+        return Reg_SetValue(key, name, text.c_str());
     return DvSP_RegSetValueTyped(key, name, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                                  static_cast<DWORD>(text.size() + 1));
 }
@@ -126,6 +162,8 @@ long DvSP_RegSetValue(const char* key, const char* name, const std::string& text
 long DvSP_RegSetValueTyped(const char* key, const char* name, DWORD type, const BYTE* data,
                            DWORD size)
 {
+    if (DvSP_IsNewerPlatform())
+        return Reg_SetValueTyped(key, name, type, data, size);
     std::lock_guard guard(RegistryLock());
     Key k(key, 0xF);
     if (k.Result() != 0)
@@ -209,6 +247,15 @@ long DvSP_RegCreateKey(const char* key, HKEY* handle)
 
 long DvSP_RegCreateKey(const char* key)
 {
+    if (DvSP_IsNewerPlatform())
+    {
+        // The core's result passes on; an existing key is no new key.
+        DWORD disposition = 0;
+        const long result = Reg_CreateKey(key, &disposition);
+        if (result != 0)
+            return result;
+        return disposition == REG_CREATED_NEW_KEY ? 0 : DvSP_ERR_LOG_DEVICE_EXISTS;
+    }
     std::lock_guard guard(RegistryLock());
     HKEY handle = nullptr;
     const long result = DvSP_RegCreateKey(key, &handle);
@@ -219,6 +266,8 @@ long DvSP_RegCreateKey(const char* key)
 
 long DvSP_RegDelKey(const char* key)
 {
+    if (DvSP_IsNewerPlatform())
+        return Reg_DeleteKey(key);
     std::string sub;
     while (DvSP_RegGetEnumKey(key, 0, &sub) == 0)
     {
@@ -232,6 +281,8 @@ long DvSP_RegDelKey(const char* key)
 
 long DvSP_RegDelValue(const char* key, const char* name)
 {
+    if (DvSP_IsNewerPlatform())
+        return Reg_DeleteValue(key, name);
     std::lock_guard guard(RegistryLock());
     Key k(key, 0xF);
     if (k.Result() != 0)
@@ -241,6 +292,11 @@ long DvSP_RegDelValue(const char* key, const char* name)
 
 long DvSP_RegCopyKey(const char* source, const char* target)
 {
+    if (DvSP_IsNewerPlatform())
+    {
+        const int overrideExisting = 0;
+        return Reg_CopyKey(source, target, &overrideExisting);
+    }
     {
         Key k(source, 0xF);
         if (k.Result() != 0)
@@ -268,6 +324,8 @@ long DvSP_RegCopyKey(const char* source, const char* target)
 
 long DvSP_RegCopyKeyTyped(const char* source, const char* target, int overrideExisting)
 {
+    if (DvSP_IsNewerPlatform())
+        return Reg_CopyKey(source, target, &overrideExisting);
     bool createdHere = false;
     {
         std::lock_guard guard(RegistryLock());

@@ -88,9 +88,9 @@ std::string IfserviceDefaultPipeName()
     return "/run/zelkor/ifservicePIPE";
 }
 
-CSrvPipe::CSrvPipe(std::string pipeName, IfsettoolApi api)
+CSrvPipe::CSrvPipe(std::string pipeName, IfsettoolApi api, const PipeSecurity* security)
     : m_szPipeName(std::move(pipeName)), m_api(std::move(api)), m_peerUid(&SocketPeerUid),
-      m_serviceUid(::geteuid())
+      m_pSecurity(security != nullptr ? security : &m_defaultSecurity)
 {
 }
 
@@ -113,12 +113,14 @@ int CSrvPipe::CreateSRV()
     if (m_listen < 0)
         return kExitPipeFailed;
     ::unlink(m_szPipeName.c_str());
-    // Only the owner may connect; the credential check below still decides.
+    // The socket is the owner's alone while it is made, then gets the security's mode; the
+    // credential check below still decides.
     const mode_t mask = ::umask(0077);
     const bool bound =
         ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
     ::umask(mask);
-    if (!bound || ::listen(m_listen, 1) != 0)
+    if (!bound || ::chmod(m_szPipeName.c_str(), m_pSecurity->socketMode & 0777) != 0 ||
+        ::listen(m_listen, 1) != 0)
     {
         QN_TRACE(TRC_FE, "SSP", "CreateSRV: ", "pipe not created, errno %d", errno);
         ::close(m_listen);
@@ -144,7 +146,7 @@ int CSrvPipe::CreateSRV()
 bool CSrvPipe::CallerAccepted(int fd) const
 {
     const std::optional<uid_t> peer = m_peerUid(fd);
-    return peer && IsCallerAccepted(*peer, m_serviceUid);
+    return peer && IsCallerAccepted(*peer, m_pSecurity->serviceUid);
 }
 
 void CSrvPipe::ReciveData()

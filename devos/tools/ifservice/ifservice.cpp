@@ -47,7 +47,10 @@ int main(int argc, char** argv)
                      IfserviceSystemFolder().c_str());
         return 1;
     }
-    CSrvPipe server(IfserviceDefaultPipeName(), api);
+    // The pipe's security: the socket is this user's own, and only this user's and the
+    // system account's requests are carried out.
+    const PipeSecurity security;
+    CSrvPipe server(IfserviceDefaultPipeName(), api, &security);
     server.SetReadyFd(readyFd);
     const int created = server.CreateSRV();
     if (created != 0)

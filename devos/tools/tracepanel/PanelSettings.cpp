@@ -9,23 +9,76 @@
 #include <functional>
 #include <vector>
 
-const std::array<TraceDriverInfo, kTraceDriverCount> kTraceDrivers = {{
-    {"mtrans", "Mtrans", "mtrans", "mtransk", "400000ff", "mtrans(32)", 1066, 1078, 1079},
-    {"pttransx", "Pttransx", "pttransx", nullptr, "400000ff", "pttransx", 1071, 1049, 1050},
-    {"nodename", "Nodename", "nodename", "nodenamek", "400000ff", "nodename(32)", 1068, 1041, 1046},
-    {"pttrans", "Pttrans", "pttrans", "pttrans32", "400000ff", "pttrans(32)", 1070, 1043, 1048},
-    {"pcmcard", "Pcmcard", "pcmcard", nullptr, "200000ff", "pcmcard", 1067, 1040, 1045},
-    {"N3", "N3", "cbcard", "cbcardk", "200000ff", "cbcard(32)", 1072, 1051, 1052},
-    {"ptlink", "Ptlink", "ptlink", "ptlink32", "200000ff", "ptlink(32)", 1073, 1053, 1054},
-    {"pcicard", "Pcicard", "pcicard", "pcicardk", "200000ff", "pcicard(32)", 1074, 1055, 1056},
-    {"sbus", "Sbus", "sbus", "sbusk", "200000ff", "sbus(32)", 1069, 1042, 1047},
-    {"ptplain", "Ptplain", "ptplain", "ptplain32", "200000ff", "ptplain(32)", 1075, 1057, 1058},
-    {"slotkx", "Slotkx", "slotkx", nullptr, "200000ff", "slotkx", 1076, 1059, 1060},
-    {"slotk", "Slotk", "slotk", "slotk32", "200000ff", "slotk(32)", 1077, 1061, 1062},
-    {"mcard", "Mcard", "mcard", "mcard32", "400000ff", "mcard(32)", 1100, 1101, 1102},
-    {"serad", "Serad", "serad", "seradk", "200000ff", "serad(32)", 1103, 1104, 1105},
-    {"tsad", "Tsad", "tsad", "tsadk", "200000ff", "tsad(32)", 1106, 1107, 1108},
+constexpr std::array<TraceDriverInfo, kTraceDriverCount> kTraceDrivers = {{
+    {"mtrans", "ActivMtrans", "LevelButtonMtrans", "LevelActivMtrans", "mtrans", "mtransk",
+     "400000ff", "mtrans(32)", 1066, 1078, 1079},
+    {"pttransx", "ActivPttransx", "LevelButtonPttransx", "LevelActivPttransx", "pttransx", nullptr,
+     "400000ff", "pttransx", 1071, 1049, 1050},
+    {"nodename", "ActivNodename", "LevelButtonNodename", "LevelActivNodename", "nodename",
+     "nodenamek", "400000ff", "nodename(32)", 1068, 1041, 1046},
+    {"pttrans", "ActivPttrans", "LevelButtonPttrans", "LevelActivPttrans", "pttrans", "pttrans32",
+     "400000ff", "pttrans(32)", 1070, 1043, 1048},
+    {"pcmcard", "ActivPcmcard", "LevelButtonPcmcard", "LevelActivPcmcard", "pcmcard", nullptr,
+     "200000ff", "pcmcard", 1067, 1040, 1045},
+    {"N3", "ActivN3", "LevelButtonN3", "LevelActivN3", "cbcard", "cbcardk", "200000ff",
+     "cbcard(32)", 1072, 1051, 1052},
+    {"ptlink", "ActivPtlink", "LevelButtonPtlink", "LevelActivPtlink", "ptlink", "ptlink32",
+     "200000ff", "ptlink(32)", 1073, 1053, 1054},
+    {"pcicard", "ActivPcicard", "LevelButtonPcicard", "LevelActivPcicard", "pcicard", "pcicardk",
+     "200000ff", "pcicard(32)", 1074, 1055, 1056},
+    {"sbus", "ActivSbus", "LevelButtonSbus", "LevelActivSbus", "sbus", "sbusk", "200000ff",
+     "sbus(32)", 1069, 1042, 1047},
+    {"ptplain", "ActivPtplain", "LevelButtonPtplain", "LevelActivPtplain", "ptplain", "ptplain32",
+     "200000ff", "ptplain(32)", 1075, 1057, 1058},
+    {"slotkx", "ActivSlotkx", "LevelButtonSlotkx", "LevelActivSlotkx", "slotkx", nullptr,
+     "200000ff", "slotkx", 1076, 1059, 1060},
+    {"slotk", "ActivSlotk", "LevelButtonSlotk", "LevelActivSlotk", "slotk", "slotk32", "200000ff",
+     "slotk(32)", 1077, 1061, 1062},
+    {"mcard", "ActivMcard", "LevelButtonMcard", "LevelActivMcard", "mcard", "mcard32", "400000ff",
+     "mcard(32)", 1100, 1101, 1102},
+    {"serad", "ActivSerad", "LevelButtonSerad", "LevelActivSerad", "serad", "seradk", "200000ff",
+     "serad(32)", 1103, 1104, 1105},
+    {"tsad", "ActivTsad", "LevelButtonTsad", "LevelActivTsad", "tsad", "tsadk", "200000ff",
+     "tsad(32)", 1106, 1107, 1108},
 }};
+
+namespace
+{
+// A driver's stored names are a prefix followed by its word with a capital first letter.
+constexpr bool NamedByRule(const char* name, const char* prefix, const char* word)
+{
+    size_t at = 0;
+    for (; prefix[at] != 0; ++at)
+    {
+        if (name[at] != prefix[at])
+            return false;
+    }
+    const char first =
+        word[0] >= 'a' && word[0] <= 'z' ? static_cast<char>(word[0] - 'a' + 'A') : word[0];
+    if (name[at] != first)
+        return false;
+    for (size_t i = 1;; ++i)
+    {
+        if (name[at + i] != word[i])
+            return false;
+        if (word[i] == 0)
+            return true;
+    }
+}
+
+constexpr bool AllDriversNamedByRule()
+{
+    for (const TraceDriverInfo& d : kTraceDrivers)
+    {
+        if (!NamedByRule(d.activName, "Activ", d.word) ||
+            !NamedByRule(d.levelButtonName, "LevelButton", d.word) ||
+            !NamedByRule(d.levelActivName, "LevelActiv", d.word))
+            return false;
+    }
+    return true;
+}
+static_assert(AllDriversNamedByRule(), "a driver's names follow Activ, LevelButton, LevelActiv");
+} // namespace
 
 namespace
 {
@@ -89,11 +142,10 @@ std::vector<Entry> Entries(PanelSettings& s)
     };
     for (int i = 0; i < kTraceDriverCount; ++i)
     {
-        const std::string word = kTraceDrivers[i].capitalised;
         e.push_back({kTraceDrivers[i].word, Form::Text, &s.drivers[i].level});
-        e.push_back({"Activ" + word, Form::Flag, &s.drivers[i].enabled});
-        e.push_back({"LevelButton" + word, Form::LevelFlags, &s.drivers[i].flags});
-        e.push_back({"LevelActiv" + word, Form::Flag, &s.drivers[i].flags.levelActive});
+        e.push_back({kTraceDrivers[i].activName, Form::Flag, &s.drivers[i].enabled});
+        e.push_back({kTraceDrivers[i].levelButtonName, Form::LevelFlags, &s.drivers[i].flags});
+        e.push_back({kTraceDrivers[i].levelActivName, Form::Flag, &s.drivers[i].flags.levelActive});
     }
     const std::vector<Entry> tail = {
         {"Output", Form::Text, &s.Output},

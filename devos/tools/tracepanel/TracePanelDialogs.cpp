@@ -90,6 +90,8 @@ void CFlagsDlg::CreateControls(QDialog* pDialog)
     {
         auto* check = new QCheckBox(QString::fromLatin1(m_flags[i].caption), box);
         ZelSetCtrlId(check, m_flags[i].id);
+        if (m_flags[i].name != nullptr)
+            check->setObjectName(QString::fromLatin1(m_flags[i].name));
         inner->addWidget(check);
         // The record is given back only when the dialog ends with OK; the owner reads it then.
         QObject::connect(check, &QCheckBox::toggled, pDialog,
@@ -123,9 +125,10 @@ std::vector<int> LevelValues(const TraceLevelFlags& flags)
 }
 } // namespace
 
-CTraceLevelDlg::CTraceLevelDlg(const TraceLevelFlags& flags, CWnd* pParent)
+CTraceLevelDlg::CTraceLevelDlg(const TraceLevelFlags& flags, CWnd* pParent,
+                               const char* levelActivName)
     : CFlagsDlg(134, "Trace Level", "Trace Level  (Lower Byte)",
-                {{1057, "Level aktiv"},
+                {{1057, "Level aktiv", levelActivName},
                  {1058, "PA Programm-Anfang (0x1)"},
                  {1059, "PX Programm-Unterbrechung (0x2)"},
                  {1060, "PE Programm-Ende (0x4)"},

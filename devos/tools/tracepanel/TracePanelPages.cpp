@@ -305,25 +305,28 @@ void CDriverLevelPage::CreateControls(QDialog* pDialog)
         const int group = n < 5 ? 0 : 1;
         const int row = group == 0 ? n : n - 5;
         QWidget* box = groups[group];
-        grids[group]->addWidget(AddCheck(box, info.checkId, info.caption, pDialog,
-                                         [this, driver] { OnDriverCheck(driver); }),
-                                row, 0);
+        QCheckBox* enabled = AddCheck(box, info.checkId, info.caption, pDialog,
+                                      [this, driver] { OnDriverCheck(driver); });
+        enabled->setObjectName(QString::fromLatin1(info.activName));
+        grids[group]->addWidget(enabled, row, 0);
         grids[group]->addWidget(new QLabel(QStringLiteral("0x"), box), row, 1);
         grids[group]->addWidget(AddEdit(box, info.editId, 8, &m_work.drivers[driver].level), row,
                                 2);
-        grids[group]->addWidget(AddButton(box, info.buttonId, "...", pDialog,
-                                          [this, driver]
-                                          {
-                                              ReadEdits();
-                                              DriverTraceSettings& d = m_work.drivers[driver];
-                                              CTraceLevelDlg dialog(d.flags, this);
-                                              if (dialog.DoModal() != IDOK)
-                                                  return;
-                                              d.flags = dialog.Flags();
-                                              d.level = MergeLevelText(d.level, d.flags);
-                                              Reload();
-                                          }),
-                                row, 3);
+        QPushButton* levels = AddButton(
+            box, info.buttonId, "...", pDialog,
+            [this, driver]
+            {
+                ReadEdits();
+                DriverTraceSettings& d = m_work.drivers[driver];
+                CTraceLevelDlg dialog(d.flags, this, kTraceDrivers[driver].levelActivName);
+                if (dialog.DoModal() != IDOK)
+                    return;
+                d.flags = dialog.Flags();
+                d.level = MergeLevelText(d.level, d.flags);
+                Reload();
+            });
+        levels->setObjectName(QString::fromLatin1(info.levelButtonName));
+        grids[group]->addWidget(levels, row, 3);
     }
     auto* columns = new QHBoxLayout;
     columns->addWidget(groups[0], 0, Qt::AlignTop);

@@ -1,14 +1,20 @@
 // The tray watchdog's logic over the registry values it shares with the applet.
 #include <traywatch/CMainFrame.h>
 
+#include <cardprog/CardprogLibrary.h>
+#include <cardprog/Cardprogcore.h>
 #include <registry/Registry.h>
 #include <trace/TraceClient.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 #include <strings.h>
+#include <unistd.h>
 
 namespace
 {
@@ -40,6 +46,8 @@ bool ReadText(const char* keyPath, const char* name, std::string* text)
 
 long DvMCP_RegSetValue(const char* keyPath, const char* name, const std::string& text)
 {
+    if (DvSP_IsNewerPlatform())
+        return Reg_SetValue(keyPath, name, text.c_str());
     std::lock_guard guard(RegistryLock());
     HKEY key = nullptr;
     const LONG opened = RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_SET_VALUE,
@@ -55,6 +63,8 @@ long DvMCP_RegSetValue(const char* keyPath, const char* name, const std::string&
 
 long DvMSP_RegDelValue(const char* keyPath, const char* name)
 {
+    if (DvSP_IsNewerPlatform())
+        return Reg_DeleteValue(keyPath, name);
     std::lock_guard guard(RegistryLock());
     HKEY key = nullptr;
     const LONG opened = RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_ALL_ACCESS, &key);
@@ -63,6 +73,25 @@ long DvMSP_RegDelValue(const char* keyPath, const char* name)
     const LONG result = RegDeleteValueA(key, name);
     RegCloseKey(key);
     return result;
+}
+
+long DvMSP_DllLoad(const char* name, void** handle)
+{
+    void* library = nullptr;
+    const std::string file = name == nullptr ? "" : name;
+    if (!file.empty() && file.find_first_of("/\\") == std::string::npos)
+    {
+        char path[PATH_MAX] = {};
+        const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+        const std::string exe(path, n > 0 ? static_cast<size_t>(n) : 0);
+        if (const size_t slash = exe.rfind('/'); slash != std::string::npos)
+            library = ::dlopen((exe.substr(0, slash + 1) + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    if (handle != nullptr)
+        *handle = library;
+    if (library == nullptr)
+        QN_TRACE(TRC_FE, "SSP", "DvMSP_DllLoad: ", "%s not loaded", file.c_str());
+    return library != nullptr ? 0 : 8102;
 }
 
 bool TraywatchReadEpSetting(DWORD* setting)
@@ -129,6 +158,61 @@ UINT CMainFrame::SteadyIcon(bool attached, bool usbChosen)
     return usbChosen ? IDI_PROMMER_MISSING : IDI_WATCH;
 }
 
+void CMainFrame::SetWatchIcon()
+{
+    m_host.ShowIcon(IDI_WATCH);
+    m_bWatchIcon = true;
+}
+
+void CMainFrame::SetNotifyAddIcon()
+{
+    m_host.ShowIcon(IDI_ADD_BLINK);
+    m_bWatchIcon = false;
+}
+
+void CMainFrame::SetNotifyRemoveIcon()
+{
+    m_host.ShowIcon(IDI_REMOVE_BLINK);
+    m_bWatchIcon = false;
+}
+
+void CMainFrame::SetUsbPrommerActiveIcon()
+{
+    m_host.ShowIcon(IDI_PROMMER_ACTIVE);
+    m_bWatchIcon = true;
+}
+
+void CMainFrame::SetUsbPrommerPresentButNotSelectedIcon()
+{
+    m_host.ShowIcon(IDI_PROMMER_NOT_SELECTED);
+    m_bWatchIcon = true;
+}
+
+void CMainFrame::SetUsbPrommerNotActiveIcon()
+{
+    m_host.ShowIcon(IDI_PROMMER_MISSING);
+    m_bWatchIcon = true;
+}
+
+void CMainFrame::ShowSteadyIcon(UINT icon)
+{
+    switch (icon)
+    {
+    case IDI_PROMMER_ACTIVE:
+        SetUsbPrommerActiveIcon();
+        break;
+    case IDI_PROMMER_NOT_SELECTED:
+        SetUsbPrommerPresentButNotSelectedIcon();
+        break;
+    case IDI_PROMMER_MISSING:
+        SetUsbPrommerNotActiveIcon();
+        break;
+    default:
+        SetWatchIcon();
+        break;
+    }
+}
+
 void CMainFrame::StopBlink()
 {
     if (m_nTimer != 0)
@@ -136,13 +220,12 @@ void CMainFrame::StopBlink()
     m_nTimer = 0;
 }
 
-void CMainFrame::Blink(UINT timer, UINT icon)
+void CMainFrame::Blink(UINT timer, void (CMainFrame::*setIcon)())
 {
     StopBlink();
     m_nTimer = timer;
     m_host.StartTimer(timer, 1000);
-    m_host.ShowIcon(icon);
-    m_bWatchIcon = false;
+    (this->*setIcon)();
 }
 
 void CMainFrame::OnTrayControl(WPARAM code)
@@ -151,15 +234,14 @@ void CMainFrame::OnTrayControl(WPARAM code)
     switch (code)
     {
     case 1:
-        m_host.ShowIcon(IDI_WATCH);
-        m_bWatchIcon = true;
-        m_bNotifying = true;
-        DvMCP_RegSetValue(kAppletKey, "USBNOTIFY", "YES");
+        SetWatchIcon();
+        DvMCP_RegSetValue(kAppletKey, "USBNOTIFY", SubRegisterDeviceNotification() ? "YES" : "NO");
         break;
     case 2:
     case TRI_SUSPEND:
         m_host.RemoveIcon();
-        m_bNotifying = false;
+        if (m_hDevNotify != nullptr && SubUnregisterDeviceNotification(m_hDevNotify))
+            m_hDevNotify = nullptr;
         DvMCP_RegSetValue(kAppletKey, "USBNOTIFY", "NO");
         if (code == TRI_SUSPEND)
             m_host.CloseFrame();
@@ -171,8 +253,7 @@ void CMainFrame::OnTrayControl(WPARAM code)
             break;
         DWORD setting = 0;
         const bool usb = TraywatchReadEpSetting(&setting) && setting == 4;
-        m_host.ShowIcon(SteadyIcon(m_bEprConn, usb));
-        m_bWatchIcon = true;
+        ShowSteadyIcon(SteadyIcon(m_bEprConn, usb));
         break;
     }
     default:
@@ -204,10 +285,10 @@ void CMainFrame::NotifyAdd()
     if (const unsigned long dialog = OpenDialog())
     {
         m_host.PostToWindow(dialog, WM_CPL_CONTROL, TRI_SET_ICON);
-        Blink(5, IDI_ADD_BLINK);
+        Blink(5, &CMainFrame::SetNotifyAddIcon);
         return;
     }
-    Blink(5, IDI_ADD_BLINK);
+    Blink(5, &CMainFrame::SetNotifyAddIcon);
     if (!m_bReadOnly)
     {
         OnCplOpen();
@@ -216,9 +297,10 @@ void CMainFrame::NotifyAdd()
     }
     StopBlink();
     DWORD setting = 0;
-    m_host.ShowIcon(TraywatchReadEpSetting(&setting) && setting == 4 ? IDI_PROMMER_ACTIVE
-                                                                     : IDI_PROMMER_NOT_SELECTED);
-    m_bWatchIcon = true;
+    if (TraywatchReadEpSetting(&setting) && setting == 4)
+        SetUsbPrommerActiveIcon();
+    else
+        SetUsbPrommerPresentButNotSelectedIcon();
 }
 
 void CMainFrame::NotifyRemove()
@@ -229,13 +311,13 @@ void CMainFrame::NotifyRemove()
     if (const unsigned long dialog = OpenDialog())
     {
         m_host.PostToWindow(dialog, WM_CPL_CONTROL, TRI_REMOVE_ICON);
-        Blink(4, IDI_REMOVE_BLINK);
+        Blink(4, &CMainFrame::SetNotifyRemoveIcon);
         return;
     }
     DWORD setting = 0;
     if (!TraywatchReadEpSetting(&setting))
         return;
-    Blink(4, IDI_REMOVE_BLINK);
+    Blink(4, &CMainFrame::SetNotifyRemoveIcon);
     if (!m_bReadOnly)
     {
         OnCplOpen();
@@ -243,21 +325,20 @@ void CMainFrame::NotifyRemove()
             return;
     }
     StopBlink();
-    m_host.ShowIcon(TraywatchReadEpSetting(&setting) && setting == 4 ? IDI_PROMMER_MISSING
-                                                                     : IDI_WATCH);
-    m_bWatchIcon = true;
+    if (TraywatchReadEpSetting(&setting) && setting == 4)
+        SetUsbPrommerNotActiveIcon();
+    else
+        SetWatchIcon();
 }
 
 void CMainFrame::OnTimer(UINT id)
 {
     if (!m_bWatchIcon)
-    {
-        m_host.ShowIcon(IDI_WATCH);
-        m_bWatchIcon = true;
-        return;
-    }
-    m_host.ShowIcon(id == 5 ? IDI_ADD_BLINK : IDI_REMOVE_BLINK);
-    m_bWatchIcon = false;
+        SetWatchIcon();
+    else if (id == 5)
+        SetNotifyAddIcon();
+    else
+        SetNotifyRemoveIcon();
 }
 
 void CMainFrame::OnCplOpen()
@@ -291,8 +372,7 @@ void CMainFrame::OnIconRemove()
 
 void CMainFrame::InitIcon()
 {
-    m_host.ShowIcon(IDI_WATCH);
-    m_bWatchIcon = true;
+    SetWatchIcon();
     CalcIcon();
 }
 
@@ -300,6 +380,73 @@ void CMainFrame::OnPowerEvent(WPARAM event)
 {
     if (event == 6 || event == 7 || event == 18)
         CalcIcon();
+    else
+        QN_TRACE(TRC_FM, "MCP", "OnPowerEvent: ", "event %lu", static_cast<unsigned long>(event));
+}
+
+BOOL CMainFrame::OnDeviceChange(UINT event, const DevInterfaceRecord* data)
+{
+    if (!m_host.IsIconVisible())
+        return FALSE;
+    switch (event)
+    {
+    case DBT_DEVICEARRIVAL:
+    case DBT_DEVICEREMOVECOMPLETE:
+    {
+        if (data == nullptr || data->dbcc_devicetype != DBT_DEVTYP_DEVICEINTERFACE ||
+            !(data->dbcc_classguid == kProgrammerInterfaceClass))
+            break;
+        const bool arrival = event == DBT_DEVICEARRIVAL;
+        QN_TRACE(TRC_FM, "MCP", "OnDeviceChange: ", "%s %s", arrival ? "arrival" : "removal",
+                 data->dbcc_name.c_str());
+        if (DvSP_IsNewerPlatform())
+            m_host.PostToOwnWindow(WM_MY_DEV_NOTIFY, arrival ? 1 : 2);
+        else if (arrival)
+            NotifyAdd();
+        else
+            NotifyRemove();
+        break;
+    }
+    default:
+        QN_TRACE(TRC_FM, "MCP", "OnDeviceChange: ", "event 0x%x", event);
+        break;
+    }
+    return TRUE;
+}
+
+void CMainFrame::OnMyDevNotify(WPARAM code)
+{
+    if (code == 1)
+        NotifyAdd();
+    else
+        NotifyRemove();
+}
+
+bool CMainFrame::SubRegisterDeviceNotification()
+{
+    // The rights test: may this user change the drivers' services?
+    HKEY services = nullptr;
+    const LONG opened = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services", 0,
+                                      KEY_WRITE, &services);
+    if (services != nullptr)
+        RegCloseKey(services);
+    if (opened == ERROR_ACCESS_DENIED)
+        m_bReadOnly = !(DvSP_IsNewerPlatform() && m_host.IsAdministrator());
+    else
+        m_bReadOnly = false;
+    char handle[32];
+    std::snprintf(handle, sizeof(handle), "0x%lx", m_host.OwnWindow());
+    DvMCP_RegSetValue(kAppletKey, "USBHWND", handle);
+    m_hDevNotify = m_host.RegisterDeviceNotification(kProgrammerInterfaceClass);
+    QN_TRACE(TRC_FE, "SSP", "SubRegisterDeviceNotification: ", "%s",
+             m_hDevNotify != nullptr ? "registered" : "not registered");
+    return m_hDevNotify != nullptr;
+}
+
+bool CMainFrame::SubUnregisterDeviceNotification(void* handle)
+{
+    DvMSP_RegDelValue(kAppletKey, "USBHWND");
+    return m_host.UnregisterDeviceNotification(handle);
 }
 
 namespace

@@ -1,6 +1,8 @@
 // traywatch: watches the USB memory card programmer from the notification area.
 #include <traywatch/CMainFrame.h>
+#include <traywatch/UeventWatch.h>
 
+#include <cardprog/CardprogLibrary.h>
 #include <cardprog/UsbDeviceRepair.h>
 #include <registry/Registry.h>
 #include <trace/TraceClient.h>
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -29,14 +32,6 @@ namespace
 {
 constexpr const char* kAppletKey = "SOFTWARE\\HALVREN\\VARNE\\DvMCP";
 std::atomic<bool> g_suspend{false};
-
-std::string ProgramFolder()
-{
-    char path[PATH_MAX] = {};
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
-    const std::string exe(path, n > 0 ? static_cast<size_t>(n) : 0);
-    return exe.substr(0, exe.rfind('/'));
-}
 
 // The "window" a watchdog publishes is its process id; it counts only while that process is
 // a watchdog.
@@ -140,6 +135,9 @@ public:
     CTraywatchApp(const TraywatchOptions& options)
         : m_strApp(options.app), m_strLangExt(options.langExt), m_strWinLang(options.winLang)
     {
+        const DvSP_PlatformVersion version = DvSP_GetPlatformVersion();
+        m_dwPlatformId = version.dwPlatformId;
+        dwBuildNumber = version.dwBuildNumber;
     }
 
     // Takes the single-instance lock; when another watchdog holds it, its published process
@@ -196,30 +194,23 @@ public:
     int Run()
     {
         CMainFrame& frame = *m_pMainWnd;
-        frame.OnTrayControl(1);
         frame.InitIcon();
+        frame.SubRegisterDeviceNotification();
         DvMCP_RegSetValue(kAppletKey, "USBNOTIFY", "YES");
-        // The device notifications of this system: the USB device tree looked at every second.
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout,
-                         [this, &frame]
+        // "-close" of another instance arrives as a signal; it ends the watchdog as code 3.
+        QTimer suspend;
+        QObject::connect(&suspend, &QTimer::timeout,
+                         [&frame]
                          {
-                             ZelGuard(
-                                 [this, &frame]
-                                 {
-                                     if (g_suspend.exchange(false))
-                                         frame.OnTrayControl(TRI_SUSPEND);
-                                     if (!frame.m_bNotifying || !IsIconVisible())
-                                         return;
-                                     const bool attached = ProgrammerAttached();
-                                     if (attached && !frame.m_bEprConn)
-                                         frame.NotifyAdd();
-                                     else if (!attached && frame.m_bEprConn)
-                                         frame.NotifyRemove();
-                                 });
+                             if (g_suspend.exchange(false))
+                                 ZelGuard([&frame] { frame.OnTrayControl(TRI_SUSPEND); });
                          });
-        poll.start(1000);
+        suspend.start(250);
         QApplication::exec();
+        if (frame.m_hDevNotify != nullptr &&
+            frame.SubUnregisterDeviceNotification(frame.m_hDevNotify))
+            frame.m_hDevNotify = nullptr;
+        m_TrayIcon.RemoveIcon();
         return 0;
     }
 
@@ -240,18 +231,19 @@ public:
     // Windows of this process only: the applet's dialog runs here when this watchdog opened it.
     bool PostToWindow(unsigned long window, UINT message, WPARAM wParam) override
     {
-        CWnd* target = CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)));
+        CWnd* target =
+            CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)));
         return target != nullptr && target->PostMessage(message, wParam, 0);
     }
     bool IsWindow(unsigned long window) const override
     {
-        return CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window))) != nullptr;
+        return CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window))) !=
+               nullptr;
     }
     bool OpenApplet() override
     {
         // The applet from the program's own folder, by absolute path.
-        m_hCplDll = ::dlopen((ProgramFolder() + "/" + m_strCplName).c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (m_hCplDll == nullptr)
+        if (m_hCplDll == nullptr && DvMSP_DllLoad(m_strCplName.c_str(), &m_hCplDll) != 0)
             return false;
         using StartFn = LONG (*)(HWND, DWORD);
         auto* start = reinterpret_cast<StartFn>(::dlsym(m_hCplDll, m_strCplEntry.c_str()));
@@ -269,6 +261,53 @@ public:
     }
     bool FrameExists() const override { return m_frameOpen; }
     bool ProgrammerAttached() override { return UsbProgrammerAttached(); }
+    unsigned long OwnWindow() const override { return static_cast<unsigned long>(::getpid()); }
+    bool PostToOwnWindow(UINT message, WPARAM wParam) override
+    {
+        if (!m_frameOpen || message != WM_MY_DEV_NOTIFY)
+            return false;
+        QTimer::singleShot(0, [this, wParam]
+                           { ZelGuard([this, wParam] { m_pMainWnd->OnMyDevNotify(wParam); }); });
+        return true;
+    }
+    // The kernel's device events of the programmer, read when they arrive.
+    void* RegisterDeviceNotification(const GUID&) override
+    {
+        if (m_notifier != nullptr)
+        {
+            m_notifier->setEnabled(false);
+            m_notifier.release()->deleteLater();
+        }
+        m_watch = UeventWatch::Open();
+        if (m_watch == nullptr)
+            return nullptr;
+        m_notifier = std::make_unique<QSocketNotifier>(m_watch->Fd(), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated,
+                         [this]
+                         {
+                             ZelGuard(
+                                 [this]
+                                 {
+                                     if (m_watch == nullptr)
+                                         return;
+                                     for (const DeviceEvent& e : m_watch->ReadEvents())
+                                         m_pMainWnd->OnDeviceChange(e.event, &e.record);
+                                 });
+                         });
+        return m_watch.get();
+    }
+    bool UnregisterDeviceNotification(void* handle) override
+    {
+        if (handle == nullptr || handle != m_watch.get())
+            return false;
+        // The applet may end the watching from inside the notifier's own signal (its modal
+        // run dispatches the watchdog's messages): the notifier goes once that has returned.
+        m_notifier->setEnabled(false);
+        m_notifier.release()->deleteLater();
+        m_watch.reset();
+        return true;
+    }
+    bool IsAdministrator() const override { return ::geteuid() == 0; }
     bool NdisLockHeld() const override
     {
         ZelSingleInstance probe("_Qn_NDIS_LPW_MUTEX_");
@@ -284,8 +323,12 @@ public:
     std::string m_strApp;
     std::string m_strLangExt;
     std::string m_strWinLang;
+    DWORD m_dwPlatformId = 0;
+    DWORD dwBuildNumber = 0;
 
 private:
+    std::unique_ptr<UeventWatch> m_watch;
+    std::unique_ptr<QSocketNotifier> m_notifier;
     QTimer m_blink;
     UINT m_blinkId = 0;
     bool m_frameOpen = true;
@@ -304,6 +347,8 @@ int main(int argc, char** argv)
         return 0;
     }
     CTraywatchApp watchdog(options);
+    if (watchdog.m_dwPlatformId != 1 && watchdog.m_dwPlatformId != 2)
+        return 0;
     // The language: the texts of this program are its own; the choice is traced.
     std::string language, extension;
     DvMSP_GetLanguage(options, &language, &extension);

@@ -15,14 +15,20 @@
 #include <Sysbase/PdCrossRefElementList.h>
 #include <Sysbase/PdProjectList.h>
 #include <Sysbase/PdReference.h>
+#include <Sysbase/PdTextDisplayKind.h>
+#include <Sysbase/PdWizardConfigList.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
 
 #include "DocumentFixture.h"
+#include "KeypadFileBytes.h"
 #include "ObjkeepFixture.h"
 #include "WizardStlText.h"
 
 #include <gtest/gtest.h>
+#include <testing/TempDir.h>
+
+#include <fstream>
 
 #include <map>
 #include <set>
@@ -82,6 +88,11 @@ public:
     {
         ++m_nCalls;
         return Units({config.GetReadSubroutineName(), config.GetWriteSubroutineName()});
+    }
+    LONG EncodeTDProgramBlock(EX_TDQ3WizardConfiguration& config, const CString&) override
+    {
+        ++m_nCalls;
+        return Units({config.GetAlarmSubroutineName(), config.GetControlSubroutineName()});
     }
     LONG Units(const std::vector<CString>& names)
     {
@@ -1285,6 +1296,596 @@ TEST_F(PdWizardEncodersTest, SampleTimerAndStepBitsAvoidTheProgramsUses)
         use(AREA_S, OPSIZE_BIT, bit);
     net = NetReadWrite();
     EXPECT_EQ(g_WizDataMgr.AssignNET_SCRs(net), SC_WIZ_NO_STEP_BITS);
+}
+
+// ---- text display ----
+
+class PdTextDisplayEncoderTest : public PdWizardEncodersTest
+{
+protected:
+    // A display of the hardware version with its two subroutine names.
+    static EX_TDQ3WizardConfiguration Display(int version)
+    {
+        EX_TDQ3WizardConfiguration display;
+        display.SetHardwareVersion(version);
+        display.SetSubroutineNames("TD_ALM_0", "TD_CTRL_0");
+        return display;
+    }
+    // A TDQ3 at VB200, password off, update rate 3: alarm 0 "Hi" with an editable value,
+    // alarm 1 with acknowledgement; menu choices "Run" (two topic screens, the second with an
+    // editable value and one that is not), "Stop" (none) and "Info" (one, the default).
+    static EX_TDQ3WizardConfiguration SmallTDQ3()
+    {
+        EX_TDQ3WizardConfiguration display = Display(2);
+        display.SetEnablePassword(FALSE);
+        display.SetUpdateRate(3);
+        EXPECT_TRUE(display.ValidateAndSetNumMessagePerSet(2));
+        display.GetMessageRefAt(0).ValidateAndSetSymbolicName("Alm0");
+        display.GetMessageRefAt(0).SetTextAtCharOffset(0, "H");
+        display.GetMessageRefAt(0).SetTextAtCharOffset(1, "i");
+        display.GetMessageRefAt(1).ValidateAndSetSymbolicName("Alm1");
+        display.GetMessageRefAt(1).SetRequireAcknowledge(TRUE);
+        display.GetMessageRefAt(1).ValidateAndSetAckSymbolicName("Ack1");
+        EXTDOperatorMenu& menu = display.GetOperatorMenuRef();
+        menu.GetAt(0).ValidateAndSaveChoiceString("Run");
+        menu.GetAt(1).ValidateAndSaveChoiceString("Stop");
+        menu.GetAt(2).ValidateAndSaveChoiceString("Info");
+        display.GetLanguageSets().AddTopicScreenAt(0);
+        display.GetLanguageSets().AddTopicScreenAt(0);
+        display.GetLanguageSets().AddTopicScreenAt(2);
+        menu.SetDefaultTopicScreen(2, 0, TRUE);
+        const auto item = [](int offset, BOOL bEdit, const char* symbol)
+        {
+            EX_TDQ3EmbeddedData data(offset);
+            data.SetLength(4);
+            data.SetEditAllowed(bEdit);
+            EXPECT_TRUE(data.ValdateAndSaveAddress(V(OPSIZE_WORD, 100)));
+            EXPECT_TRUE(data.ValidateAndSaveEditNotifySymbol(symbol));
+            return data;
+        };
+        EXPECT_EQ(display.GetMessageRefAt(0).AddData(item(4, TRUE, "Edit0")), 0);
+        EXPECT_EQ(menu.GetTopicScreenRefAt(1).AddData(item(0, FALSE, "NoEdit")), 0);
+        EXPECT_EQ(menu.GetTopicScreenRefAt(1).AddData(item(8, TRUE, "Edit1")), 1);
+        return display;
+    }
+    static PdWizardConfiguration Config(const EX_TDQ3WizardConfiguration& display, int start)
+    {
+        PdWizardConfiguration config(1);
+        config.SetConfigurationName("Panel");
+        config.SetStartingAddress(start);
+        config.SetUniqueIdentifier(start);
+        config.SetDataPageName("TD_DATA_0");
+        config.SetSymTableName("TD_SYM_0");
+        PdWriteTextDisplayKind(display, config);
+        return config;
+    }
+    // Every byte the page's rows initialise, all values of a row in order; the number of value
+    // rows and of comment rows, and the comments the value rows carry.
+    struct Page
+    {
+        VImage m_Image;
+        int m_nValueRows = 0;
+        int m_nCommentRows = 0;
+        std::vector<CString> m_Comments;
+    };
+    static Page Read(const CString& name)
+    {
+        const Pd_ID page = PdWizardEncodersTest::Page(name);
+        int lines = 0;
+        EXPECT_EQ(g_DBDataMgr.GetLineCnt(page, lines), 0);
+        Page result;
+        for (WORD line = 0; line < lines; ++line)
+        {
+            const PdDBLine* pLine = nullptr;
+            EXPECT_EQ(g_DBDataMgr.GetLine(page, line, pLine), 0);
+            if (pLine == nullptr || pLine->GetOperandCnt() == 0)
+            {
+                ++result.m_nCommentRows;
+                continue;
+            }
+            ++result.m_nValueRows;
+            const PdComment* pComment = nullptr;
+            if (g_DBDataMgr.GetLine(page, line, pComment) == 0 && pComment != nullptr && !pComment->m_Text.IsEmpty())
+                result.m_Comments.push_back(pComment->m_Text);
+            ADDRESS_STRUCT address;
+            EXPECT_EQ(g_DBDataMgr.GetAddress(page, line, address), 0);
+            DWORD a = address.m_ulOffset;
+            const auto put = [&](BYTE byte)
+            {
+                EXPECT_EQ(result.m_Image.count(a), 0u) << "byte written twice: " << a;
+                result.m_Image[a++] = byte;
+            };
+            for (WORD n = 1; n < pLine->GetOperandCnt(); ++n)
+            {
+                LITERAL_STRUCT literal;
+                EXPECT_EQ(g_DBDataMgr.GetLiteral(page, line, n, literal), 0);
+                if (literal.m_eType == LITERAL_ASCII)
+                    for (int i = 0; i < literal.m_Data.m_strText.GetLength(); ++i)
+                        put(static_cast<BYTE>(literal.m_Data.m_strText[i]));
+                else if (literal.m_eSize == OPSIZE_WORD)
+                {
+                    put(static_cast<BYTE>(literal.m_Data.m_ulValue >> 8));
+                    put(static_cast<BYTE>(literal.m_Data.m_ulValue));
+                }
+                else
+                    put(static_cast<BYTE>(literal.m_Data.m_ulValue));
+            }
+        }
+        return result;
+    }
+    static std::vector<BYTE> Bytes(const VImage& image, DWORD first, size_t count)
+    {
+        std::vector<BYTE> bytes;
+        for (DWORD a = first; a < first + count; ++a)
+            bytes.push_back(image.count(a) != 0 ? image.at(a) : BYTE{0xEE});
+        return bytes;
+    }
+    // The image holds exactly the bytes from first on, without gaps.
+    static void ExpectContiguous(const VImage& image, DWORD first, size_t count)
+    {
+        VImage block = image;
+        block.erase(0);
+        block.erase(1);
+        ASSERT_FALSE(block.empty());
+        EXPECT_EQ(block.begin()->first, first);
+        EXPECT_EQ(block.rbegin()->first, first + count - 1);
+        EXPECT_EQ(block.size(), count);
+    }
+    static std::vector<BYTE> Concat(std::initializer_list<std::vector<BYTE>> parts)
+    {
+        std::vector<BYTE> all;
+        for (const std::vector<BYTE>& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }
+    static std::vector<BYTE> Choice(const char* text, BYTE firstScreen)
+    {
+        std::vector<BYTE> bytes(20, ' ');
+        for (size_t i = 0; text[i] != 0; ++i)
+            bytes[i] = static_cast<BYTE>(text[i]);
+        bytes.push_back(firstScreen);
+        return bytes;
+    }
+    static bool HasSymbol(const char* name)
+    {
+        Pd_ID table;
+        WORD row = 0;
+        return g_SymDataMgr.FindSymbol(CString(name), table, row) == 0;
+    }
+    static void SetDebugSymbols(int value)
+    {
+        GetLocalMachineRegistryObject()->m_Product.m_Version.m_Debug.m_GenerateWizardsDebugSymbols.SetValue(value);
+    }
+};
+
+// The whole block of a small TDQ3 at VB200, byte for byte: the pointer word, the parameter
+// block (password off, no keypad), one directory entry without its comment lines, the
+// 19-byte alarm-enables block, the flags of two alarms and three screens, then the texts:
+// the menu choice without screens points nowhere (255), the one after it at screen 2.
+TEST_F(PdTextDisplayEncoderTest, SmallTDQ3BlockByteForByte)
+{
+    SetDebugSymbols(0);
+    EX_TDQ3WizardConfiguration display = SmallTDQ3();
+    display.ValidateAnSetStartingAddressOffset(200);
+    ASSERT_EQ(display.CalculateConfigSize(), 332);
+    PdWizardConfiguration config = Config(display, 200);
+    ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), 0);
+
+    const Page page = Read("TD_DATA_0");
+    EXPECT_EQ(Bytes(page.m_Image, 0, 2), (std::vector<BYTE>{0x00, 200}));
+    ExpectContiguous(page.m_Image, 200, 332);
+    std::vector<BYTE> modes;
+    display.EncodeSetBitKeyModeBytes(modes);
+    ASSERT_EQ(modes.size(), 5u);
+    const std::vector<BYTE> parameters = Concat(
+        {{'t', 'd', 22, 1, 3, 0x0F, 0, 0x07, 0, 0, 1, 2, 3, 3, 2, 0xFF, 0xFF}, modes});
+    EXPECT_EQ(Bytes(page.m_Image, 200, 22), parameters);
+    std::vector<BYTE> entry;
+    display.GetLanguageSets().GetAt(0).EncodeLangSetDirectoryEntry(entry);
+    EXPECT_EQ(Bytes(page.m_Image, 222, 23), entry);
+    EXPECT_EQ(Bytes(page.m_Image, 245, 19),
+              (std::vector<BYTE>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(page.m_Image, 264, 5), (std::vector<BYTE>{0x00, 0x40, 0x80, 0x40, 0xC0}));
+    std::vector<BYTE> alarm0, alarm1, screen0, screen1, screen2;
+    display.EncodeAlarmAt(0, alarm0);
+    display.EncodeAlarmAt(1, alarm1);
+    display.EncodeTopicScreenAt(0, screen0);
+    display.EncodeTopicScreenAt(1, screen1);
+    display.EncodeTopicScreenAt(2, screen2);
+    ASSERT_EQ(alarm0.size(), 40u);
+    EXPECT_EQ(alarm0[0], 'H');
+    const std::vector<BYTE> texts = Concat({alarm0, alarm1, Choice("Run", 0), Choice("Stop", 255),
+                                            Choice("Info", 2), screen0, screen1, screen2});
+    EXPECT_EQ(Bytes(page.m_Image, 269, 263), texts);
+    // Header, alarm-enables and language-set comment lines; no directory or keypad lines.
+    EXPECT_EQ(page.m_nCommentRows, 4 + 3 + 3);
+    // Without the debug switch only the command byte and the enable bytes carry comments.
+    ASSERT_FALSE(WizLoadText(18565).IsEmpty());
+    std::vector<CString> expected(1, WizLoadText(18562));
+    expected.insert(expected.end(), 10, WizLoadText(18565));
+    EXPECT_EQ(page.m_Comments, expected);
+
+    // The symbols: enable and acknowledge bits, the reset bit, the current topic screen; one
+    // language set has no current-set byte.
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 246 * 8 + 7)), "Alm0");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 246 * 8 + 6)), "Alm1");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 265 * 8 + 7)), "Ack1");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 264 * 8 + 0)), "Edit0");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 267 * 8 + 1)), "Edit1") << "screen 1's second value";
+    EXPECT_FALSE(HasSymbol("NoEdit"));
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 245 * 8)), WizFormat(18568, {200}));
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, 263)), WizFormat(18570, {200}));
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, 262)), CString());
+    Pd_ID table;
+    WORD row = 0;
+    ASSERT_EQ(g_SymDataMgr.FindSymbol(CString("Alm0"), table, row), 0);
+    Pd_PROTECTION level = 0;
+    ASSERT_EQ(g_SymDataMgr.GetProtection(table, level), 0);
+    EXPECT_EQ(level, 0x40);
+    Pd_ID unit;
+    EXPECT_TRUE(FindUnit("TD_ALM_0", unit));
+    EXPECT_TRUE(FindUnit("TD_CTRL_0", unit));
+    EXPECT_EQ(g_pProject->GetWizardListPointer()->GetSize(), 1);
+
+    // The debug switch gives the parameter rows their labels.
+    SetDebugSymbols(1);
+    config.SetExistingConfig(1);
+    const LONG status = g_PrjDataMgr.StoreTDQ3WizardConfig(config);
+    SetDebugSymbols(0);
+    ASSERT_EQ(status, 0);
+    const Page debug = Read("TD_DATA_0");
+    EXPECT_EQ(debug.m_Image, page.m_Image);
+    const auto has = [&](const char* text)
+    { return std::find(debug.m_Comments.begin(), debug.m_Comments.end(), CString(text)) != debug.m_Comments.end(); };
+    for (const char* label : {"PARAM_LEN", "PASSWORD", "SET BIT KEY MODE 4", "KEY FLAGS", "Set Bit Buttons 4",
+                              "Alarm 1 Flag", "Topic Screen 2 Flag", "Language Set 0 "})
+        EXPECT_TRUE(has(label)) << label;
+}
+
+// A TDQ5 with two language sets and password 1234 at VB300: its own version and mode byte,
+// the password word, the directory with its comment lines and entries 23 bytes apart, the
+// alarm lengths table before the texts of each set, and the current-set byte as a symbol.
+TEST_F(PdTextDisplayEncoderTest, TDQ5WithTwoLanguageSets)
+{
+    EX_TDQ3WizardConfiguration display = Display(5);
+    display.SetEnablePassword(TRUE);
+    display.ValidateAndSetPassword(1234);
+    ASSERT_TRUE(display.ValidateAndSetNumMessagePerSet(1));
+    display.GetMessageRefAt(0).ValidateAndSetSymbolicName("Alm0");
+    display.GetMessageRefAt(0).SetTextAtCharOffset(0, "A");
+    display.AddLanguageSetAsCopyOf(0);
+    display.GetLanguageSets().GetAt(1).SetSymbolicName("Second");
+    display.GetLanguageSets().GetAt(1).GetMessageRefAt(0).SetTextAtCharOffset(0, "B");
+    display.SetCurrentLanguageSet(1);
+    display.ValidateAnSetStartingAddressOffset(300);
+    ASSERT_EQ(display.CalculateConfigSize(), 187);
+    PdWizardConfiguration config = Config(display, 300);
+    ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), 0);
+
+    const Page page = Read("TD_DATA_0");
+    ExpectContiguous(page.m_Image, 300, 187);
+    std::vector<BYTE> modes;
+    display.EncodeSetBitKeyModeBytes(modes);
+    const std::vector<BYTE> parameters =
+        Concat({{'t', 'd', 22, 40, 0, 0x0F, 0, 0x0D, 0, 0, 2, 1, 0, 0, static_cast<BYTE>(display.GetDefaultTopicScreen()),
+                 0x04, 0xD2},
+                modes});
+    EXPECT_EQ(Bytes(page.m_Image, 300, 22), parameters);
+    std::vector<BYTE> first, second;
+    display.GetLanguageSets().GetAt(0).EncodeLangSetDirectoryEntry(first);
+    display.GetLanguageSets().GetAt(1).EncodeLangSetDirectoryEntry(second);
+    EXPECT_EQ(Bytes(page.m_Image, 322, 46), Concat({first, second}));
+    EXPECT_EQ(page.m_Image.at(368), 1) << "the reset command byte";
+    EXPECT_EQ(page.m_Image.at(387), 0x00) << "the alarm's flag";
+    EXPECT_EQ(page.m_Image.at(388), 49) << "the alarm lengths table";
+    std::vector<BYTE> alarmA, alarmB;
+    display.SetCurrentLanguageSet(0);
+    display.EncodeAlarmAt(0, alarmA);
+    display.SetCurrentLanguageSet(1);
+    display.EncodeAlarmAt(0, alarmB);
+    ASSERT_EQ(alarmA.size(), 49u);
+    EXPECT_EQ(alarmA[1], 'A');
+    EXPECT_EQ(alarmB[1], 'B');
+    EXPECT_EQ(Bytes(page.m_Image, 389, 98), Concat({alarmA, alarmB})) << "each set's texts in set order";
+    // Header, directory, alarm enables, and the lines of each language set.
+    EXPECT_EQ(page.m_nCommentRows, 4 + 3 + 3 + 3 + 3);
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, 385)), WizFormat(18645, {300}));
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, 386)), WizFormat(18570, {300}));
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 369 * 8 + 7)), "Alm0");
+}
+
+// Encoding an existing display again replaces its page, table and subroutines (same ids);
+// a user's table of the wizard's table name stays throughout; a delete leaves nothing of the
+// wizard's behind and creates no empty subroutines.
+TEST_F(PdTextDisplayEncoderTest, EncodingTwiceReplacesAndDeleteRemovesEverything)
+{
+    Pd_ID user;
+    ASSERT_EQ(g_SymDataMgr.Insert(3001, user, FALSE), 0);
+    ASSERT_EQ(g_SymDataMgr.SetName(user, "TD_SYM_0"), 0);
+    PdWizardConfiguration config = Config(SmallTDQ3(), 200);
+    ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), 0);
+    Pd_ID alarm, control;
+    ASSERT_TRUE(FindUnit("TD_ALM_0", alarm));
+    ASSERT_TRUE(FindUnit("TD_CTRL_0", control));
+    WORD pages = 0, units = 0;
+    ASSERT_EQ(g_DBDataMgr.GetCount(5000, pages), 0);
+    ASSERT_EQ(g_PouDataMgr.GetCount(PD_IDTYPE_SBR, units), 0);
+    const VImage image = Read("TD_DATA_0").m_Image;
+
+    config.SetExistingConfig(1);
+    ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), 0);
+    Pd_ID again;
+    ASSERT_TRUE(FindUnit("TD_ALM_0", again));
+    EXPECT_EQ(again.offset, alarm.offset);
+    ASSERT_TRUE(FindUnit("TD_CTRL_0", again));
+    EXPECT_EQ(again.offset, control.offset);
+    WORD pagesAfter = 0, unitsAfter = 0;
+    ASSERT_EQ(g_DBDataMgr.GetCount(5000, pagesAfter), 0);
+    ASSERT_EQ(g_PouDataMgr.GetCount(PD_IDTYPE_SBR, unitsAfter), 0);
+    EXPECT_EQ(pagesAfter, pages);
+    EXPECT_EQ(unitsAfter, units);
+    EXPECT_EQ(Tables("TD_SYM_0"), 2) << "the user's table and the wizard's";
+    EXPECT_EQ(Read("TD_DATA_0").m_Image, image);
+
+    config.SetUpdateType(1);
+    ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), 0);
+    EXPECT_FALSE(HasPage("TD_DATA_0"));
+    EXPECT_EQ(Tables("TD_SYM_0"), 1) << "the user's table stays";
+    EXPECT_FALSE(FindUnit("TD_ALM_0", again));
+    EXPECT_FALSE(FindUnit("TD_CTRL_0", again));
+    ASSERT_EQ(g_PouDataMgr.GetCount(PD_IDTYPE_SBR, unitsAfter), 0);
+    EXPECT_EQ(unitsAfter + 2, units);
+    EXPECT_FALSE(HasSymbol("Alm0"));
+}
+
+// A move takes the configuration's new page and table names; the subroutines, whose names the
+// display part keeps, stay where and what they are.
+TEST_F(PdTextDisplayEncoderTest, MoveRenamesPageAndTable)
+{
+    PdWizardConfiguration config = Config(SmallTDQ3(), 200);
+    ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), 0);
+    Pd_ID alarm;
+    ASSERT_TRUE(FindUnit("TD_ALM_0", alarm));
+
+    config.SetExistingConfig(1);
+    config.SetUpdateType(2);
+    config.ValidateAndSetNewDataPageName("TD_DATA_1");
+    config.ValidateAndSetNewSymTableName("TD_SYM_1");
+    ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), 0);
+    EXPECT_FALSE(HasPage("TD_DATA_0"));
+    EXPECT_TRUE(HasPage("TD_DATA_1"));
+    EXPECT_EQ(Tables("TD_SYM_0"), 0);
+    EXPECT_EQ(Tables("TD_SYM_1"), 1);
+    EXPECT_EQ(config.GetDataPageName(), "TD_DATA_1");
+    EXPECT_EQ(config.GetSymTableName(), "TD_SYM_1");
+    Pd_ID again;
+    ASSERT_TRUE(FindUnit("TD_ALM_0", again));
+    EXPECT_EQ(again.offset, alarm.offset);
+    EX_TDQ3WizardConfiguration display;
+    ASSERT_TRUE(PdReadTextDisplayKind(config, display));
+    EXPECT_EQ(display.GetAlarmSubroutineName(), "TD_ALM_0");
+}
+
+// The wizard's list finds the stored display by its reference; deleting through the reference
+// removes what the encoder generated and the configuration with it.
+TEST_F(PdTextDisplayEncoderTest, DeleteThroughTheReferenceRemovesEverything)
+{
+    PdWizardConfiguration config = Config(SmallTDQ3(), 200);
+    ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), 0);
+    EXTDQ3ConfigReferenceArray references;
+    ASSERT_EQ(g_WizDataMgr.FindTDConfigurations(references), 0);
+    ASSERT_EQ(references.GetSize(), 1);
+    ASSERT_EQ(g_WizDataMgr.DeleteTDQ3WizardComponentsAndConfig(references[0]), 0);
+    EXPECT_FALSE(HasPage("TD_DATA_0"));
+    EXPECT_EQ(Tables("TD_SYM_0"), 0);
+    Pd_ID unit;
+    EXPECT_FALSE(FindUnit("TD_ALM_0", unit));
+    EXPECT_FALSE(FindUnit("TD_CTRL_0", unit));
+    EXPECT_EQ(g_pProject->GetWizardListPointer()->GetSize(), 0);
+}
+
+// A user's page or subroutine that merely bears the wizard's name is neither deleted nor
+// taken over: the encode fails and the project stays as it was.
+TEST_F(PdTextDisplayEncoderTest, UsersPageAndSubroutineOfTheWizardsNamesAreLeftAlone)
+{
+    Pd_ID page(5000, 0, 1, GUID_NULL);
+    ASSERT_EQ(g_DBDataMgr.Insert(5000, page), 0);
+    ASSERT_EQ(g_DBDataMgr.SetName(page, "TD_DATA_0"), 0);
+    PdWizardConfiguration config = Config(SmallTDQ3(), 200);
+    config.SetExistingConfig(1);
+    std::vector<BYTE> before = Saved();
+    EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), SC_WIZ_ITEM_NOT_OWN);
+    EXPECT_EQ(Saved(), before);
+    ASSERT_EQ(g_DBDataMgr.Delete(page), 0);
+
+    Pd_ID unit;
+    ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, unit, 2), 0);
+    ASSERT_EQ(g_PouDataMgr.SetName(unit, "TD_CTRL_0"), 0);
+    before = Saved();
+    EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), SC_WIZ_NAME_TAKEN);
+    EXPECT_EQ(Saved(), before);
+    EXPECT_TRUE(FindUnit("TD_CTRL_0", unit));
+}
+
+// A failure half way through the page, or in the program generator at the end, puts the
+// project back byte for byte, the earlier run's page, table and subroutines included; the
+// configuration is not stored and keeps its display part.
+TEST_F(PdTextDisplayEncoderTest, FailedEncodeLeavesTheProjectAsItWas)
+{
+    PdWizardConfiguration config = Config(SmallTDQ3(), 200);
+    ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), 0);
+    EX_TDQ3WizardConfiguration changed = SmallTDQ3();
+    ASSERT_TRUE(changed.ValidateAndSetNumMessagePerSet(5));
+    PdWizardConfiguration edit = Config(changed, 200);
+    edit.SetExistingConfig(1);
+    const auto Kind = [](const PdWizardConfiguration& c)
+    { return std::vector<BYTE>(c.GetKindData().GetData(), c.GetKindData().GetData() + c.GetKindData().GetSize()); };
+    const std::vector<BYTE> kind = Kind(edit);
+    const std::vector<BYTE> before = Saved();
+
+    for (int failAt : {1, 20, 45})
+    {
+        PdWizardEncoders::FailAtRow(failAt);
+        EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(edit), SC_DB_TOO_MANY_PAGES) << failAt;
+        PdWizardEncoders::FailAtRow(0);
+        EXPECT_EQ(Saved(), before) << failAt;
+    }
+    m_Blocks.m_nFailure = SC_WIZ_NAME_TAKEN;
+    EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(edit), SC_WIZ_NAME_TAKEN);
+    EXPECT_EQ(Saved(), before);
+    EXPECT_EQ(Kind(edit), kind);
+}
+
+// A display part that does not read is refused before anything changes; a first-generation
+// display goes to its own writer, which keeps it as data page rows only.
+TEST_F(PdTextDisplayEncoderTest, UnreadableAndFirstGenerationDisplays)
+{
+    PdWizardConfiguration broken(1);
+    broken.SetStartingAddress(200);
+    CByteArray junk;
+    junk.Add(7);
+    broken.SetKindData(junk);
+    const std::vector<BYTE> before = Saved();
+    EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(broken), SC_RECORD_VERSION_UNKNOWN);
+    EXPECT_EQ(Saved(), before);
+
+    EX_TDQ3WizardConfiguration original = Display(0);
+    PdWizardConfiguration first = Config(original, 0);
+    EXPECT_EQ(g_WizDataMgr.EncodeTD(first), SC_WIZ_CONFIG_NOT_FOUND);
+    ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(first), 0);
+    EXPECT_EQ(Tables("TD_SYM_0"), 0);
+    EXPECT_EQ(g_pProject->GetWizardListPointer()->GetSize(), 0);
+    EXTDQ3ConfigReferenceArray references;
+    ASSERT_EQ(g_WizDataMgr.FindTDConfigurations(references), 0);
+    EXPECT_EQ(references.GetSize(), 1);
+}
+
+// A custom keypad of each model: the key description rows (TDQ3 four of 4 and four of 16
+// bytes, TDQ1 four of 4 and four of 10) behind their comment lines, then one row per button
+// (TDQ3 20 of 2 bytes, TDQ1 14 of 1, TDQ5 15 of 2, TDQ5 without a key description), all
+// directly behind the parameter block; the set-bit keys and the Enter key get their symbols.
+TEST_F(PdTextDisplayEncoderTest, CustomKeypadOfEachModel)
+{
+    zeltest::TempDir dir;
+    const std::string path = (dir / "panel.kpd").string();
+    {
+        const std::vector<BYTE> file = keypadfile::File(
+            "TQ3", "R01.00", {{1, "K1", 1, {1, 2, 17}}, {2, "K2", 1, {3}}, {3, "OK", 41, {40, 41}}}, {}, nullptr, 0);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+    const struct
+    {
+        int m_nVersion;
+        int m_nLength;
+        size_t m_nKeyRows;
+        size_t m_nButtonRows;
+        int m_nKeyComments;
+    } models[] = {{2, 120, 8, 20, 6}, {3, 70, 8, 14, 6}, {5, 30, 0, 15, 3}};
+    for (const auto& model : models)
+    {
+        SCOPED_TRACE(model.m_nVersion);
+        EX_TDQ3WizardConfiguration display = Display(model.m_nVersion);
+        ASSERT_TRUE(display.SetUseCustomPanel(CString(path.c_str())));
+        ASSERT_EQ(display.GetKeyboardDefinitionLength(), model.m_nLength);
+        display.ValidateAnSetStartingAddressOffset(200);
+        PdWizardConfiguration config = Config(display, 200);
+        config.SetExistingConfig(model.m_nVersion != 2 ? 1 : 0);
+        ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), 0);
+
+        const Page page = Read("TD_DATA_0");
+        std::vector<BYTE> keyMap, functions;
+        ASSERT_TRUE(display.EncodeKeyboardDescription(keyMap, functions));
+        const int parameters = display.GetParameterBlockLength();
+        EXPECT_EQ(page.m_Image.at(200 + 9), model.m_nLength);
+        const std::vector<BYTE> expected =
+            model.m_nKeyRows != 0 ? Concat({keyMap, functions}) : functions;
+        ASSERT_EQ(expected.size(), static_cast<size_t>(model.m_nLength));
+        EXPECT_EQ(Bytes(page.m_Image, 200 + parameters, expected.size()), expected);
+        EXPECT_EQ(page.m_Image.count(200 + parameters + model.m_nLength), 1u) << "the directory follows";
+        // Pointer word, parameter rows, keypad rows, directory, 19 or 11 enable rows.
+        const size_t parameterRows = 1 + 1 + 13 + 1 + (model.m_nVersion == 3 ? 2 : 5);
+        const size_t enableRows = display.GetAlarmEnableBlockLength();
+        EXPECT_EQ(static_cast<size_t>(page.m_nValueRows),
+                  parameterRows + model.m_nKeyRows + model.m_nButtonRows + 1 + enableRows);
+        EXPECT_EQ(page.m_nCommentRows, 4 + model.m_nKeyComments + 3 + 3);
+
+        const int keys = display.GetAddressOffsetForKeyFlags() * 8;
+        EXPECT_EQ(Symbol(V(OPSIZE_BIT, keys + 2)), WizFormat(19037, {200}));
+        EXPECT_EQ(Symbol(V(OPSIZE_BIT, keys)), CString()) << "no Up key";
+        ASSERT_EQ(display.GetNumSetBitButtons(), 2);
+        const EX_TDPanelButton* pKey = display.GetSetBitButtonRefAt(1);
+        ASSERT_FALSE(pKey->m_strSymbolName.IsEmpty());
+        EXPECT_EQ(Symbol(V(OPSIZE_BIT, display.GetAddressOffsetForSetBitButtonAt(pKey->m_nKey, pKey->m_bShifted))),
+                  pKey->m_strSymbolName);
+    }
+}
+
+// A keypad whose keys do not fit the model's key map is refused before anything changes.
+TEST_F(PdTextDisplayEncoderTest, KeypadThatDoesNotFitIsRefused)
+{
+    zeltest::TempDir dir;
+    const std::string path = (dir / "panel.kpd").string();
+    {
+        const std::vector<BYTE> file = keypadfile::File("TQ1", "R01.00", keypadfile::SampleKeys(), {}, nullptr, 0);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+    PdWizardConfiguration stored = Config(Display(3), 200);
+    ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(stored), 0);
+    EX_TDQ3WizardConfiguration display = Display(3);
+    ASSERT_TRUE(display.SetUseCustomPanel(CString(path.c_str())));
+    PdWizardConfiguration config = Config(display, 200);
+    config.SetExistingConfig(1);
+    const std::vector<BYTE> before = Saved();
+    EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), SC_WIZ_KEYBOARD_NOT_ENCODED);
+    EXPECT_EQ(Saved(), before);
+}
+
+// The pulse output's debug symbols follow the setting; on the second output the outputs'
+// names carry 1 and the counter's 3, and without the counter its four symbols are left out.
+TEST_F(PdWizardEncodersTest, PulseOutputDebugSymbolsFollowTheSetting)
+{
+    const auto has = [](const char* name)
+    {
+        Pd_ID table;
+        WORD row = 0;
+        return g_SymDataMgr.FindSymbol(CString(name), table, row) == 0;
+    };
+    auto& setting = GetLocalMachineRegistryObject()->m_Product.m_Version.m_Debug.m_GenerateWizardsDebugSymbols;
+    EX_PTOWizardConfiguration config;
+    config.SetConfigurationName("Pto");
+    config.SetPulseGenerator(ePULSE_GENERATOR_1);
+    config.SetStartingAddress(100);
+    config.SetDataPageName("PTO1_PAGE");
+    config.SetSymTableName("PTO1_SYM");
+    config.m_strControlName = "PTO1_CTRL";
+    config.m_strManualName = "PTO1_MAN";
+    config.RemoveAllProfiles();
+    config.SetUseHSC(1);
+    setting.SetValue(0);
+    ASSERT_EQ(g_PrjDataMgr.StorePTOConfig(config), 0);
+    EXPECT_TRUE(has("PTO_BUSY"));
+    EXPECT_FALSE(has("PTO1_STATUS_REG"));
+
+    setting.SetValue(1);
+    config.SetExistingConfig(1);
+    LONG status = g_PrjDataMgr.StorePTOConfig(config);
+    EXPECT_EQ(status, 0);
+    const EX_PTOAddresses addresses(config);
+    EXPECT_EQ(Symbol(addresses.m_Addresses[0]), "PTO1_STATUS_REG");
+    EXPECT_EQ(Symbol(addresses.m_Addresses[6]), "PTO1_MAN_SPEED");
+    EXPECT_EQ(Symbol(addresses.m_Addresses[14]), "HSC3_Ctrl");
+    EXPECT_EQ(Symbol(addresses.m_Addresses[23]), "PTO1_HSC_Error_Code");
+    EXPECT_TRUE(has("PTO1_COUNTER"));
+
+    config.SetUseHSC(0);
+    status = g_PrjDataMgr.StorePTOConfig(config);
+    setting.SetValue(0);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(has("PTO1_Int_Error"));
+    for (const char* name : {"PTO1_COUNTER", "HSC3_Ctrl", "HSC3_CV", "HSC3_Enable"})
+        EXPECT_FALSE(has(name)) << name;
 }
 
 } // namespace

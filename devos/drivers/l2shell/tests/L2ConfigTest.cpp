@@ -107,3 +107,41 @@ TEST_F(L2ConfigTest, AFurtherOpenerMustNameTheRunningConfiguration)
     EXPECT_EQ(compare_config(running, u"GETCFG", 1), 1);
 }
 } // namespace
+
+namespace
+{
+TEST_F(L2ConfigTest, RegistryValuesAreReadAsBoundedTextOfTheCheckedKey)
+{
+    Write("TEXT", {{"ts_adr", u"  17 words"}, {"empty", u""}, {"long", std::u16string(300, u'7')}});
+    char buffer[8];
+    EXPECT_EQ(read_registry("ts_adr", buffer, sizeof buffer), 1) << "no key checked yet";
+    ASSERT_EQ(log_device_key_exists(u"TEXT"), 0);
+    ASSERT_EQ(read_registry("ts_adr", buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "  17 wo") << "cut to the buffer, terminated";
+    EXPECT_EQ(read_registry("empty", buffer, sizeof buffer), 1);
+    EXPECT_EQ(read_registry("missing", buffer, sizeof buffer), 1);
+    char wide[400];
+    ASSERT_EQ(read_registry("long", wide, sizeof wide), 0);
+    EXPECT_EQ(std::string(wide).size(), 256u) << "at most 256 characters";
+    close_registry();
+    EXPECT_EQ(read_registry("ts_adr", buffer, sizeof buffer), 1);
+    EXPECT_EQ(log_device_key_exists(u"NOWHERE"), 1);
+
+    struct Case
+    {
+        const char* text;
+        ULONGLONG value;
+    };
+    const Case numbers[] = {{"42", 42}, {"x", 0}, {"", 0}, {"12abc", 12}, {"-1", ~0ULL}, {"4294967296", ~0ULL}};
+    for (const Case& c : numbers)
+        EXPECT_EQ(drv_atoi(c.text), c.value) << c.text;
+    ULONG value = 0;
+    EXPECT_EQ(eval_config_keywords("DP", "subnet_typ", &value), 0);
+    EXPECT_EQ(value, 1u);
+    EXPECT_EQ(eval_config_keywords("Search_Baud", "soft_entry", &value), 0);
+    EXPECT_EQ(value, 4u);
+    EXPECT_EQ(eval_config_keywords("maybe", "soft_entry", &value), 1);
+    EXPECT_EQ(drv_strcmp("Yes", "yES"), 0);
+    EXPECT_NE(drv_strcmp("yes", "yesno"), 0);
+}
+} // namespace

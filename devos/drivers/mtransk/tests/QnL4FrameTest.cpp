@@ -5,6 +5,7 @@
 
 #include <Onlinegate/Onlinegate.h>
 #include <kernel/IoErrorLog.h>
+#include <kernel/PoManager.h>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,28 @@ protected:
         if (m_pdo != nullptr)
             KhRemoveDevice(m_pdo);
         KhUnloadDriver(m_driver);
+    }
+    // A plug-and-play or WMI request to the top of the stack; its final status.
+    NTSTATUS Send(UCHAR major, UCHAR minor)
+    {
+        KEVENT done;
+        KeInitializeEvent(&done, NotificationEvent, FALSE);
+        IO_STATUS_BLOCK status;
+        DEVICE_OBJECT* top = IoGetAttachedDevice(m_pdo);
+        IRP* irp = IoBuildDeviceIoControlRequest(0, top, nullptr, 0, nullptr, 0, FALSE, &done, &status);
+        IoGetNextIrpStackLocation(irp)->MajorFunction = major;
+        IoGetNextIrpStackLocation(irp)->MinorFunction = minor;
+        if (IoCallDriver(top, irp) == STATUS_PENDING)
+            KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+        return status.Status;
+    }
+    bool Opens()
+    {
+        const LONG handle = SCP_open("SOFTBUS");
+        if (handle < 0)
+            return false;
+        SCP_close(handle);
+        return true;
     }
     static std::vector<BYTE> Block(BYTE opcode)
     {
@@ -234,6 +257,58 @@ TEST_F(QnL4FrameTest, TheInterfaceNamesItsUnitWhileTheDeviceExists)
     EXPECT_TRUE(!NT_SUCCESS(status) || unit.empty());
     EXPECT_EQ(SCP_open("SOFTBUS"), -1);
     EXPECT_EQ(SCP_get_errno(), SCP_ERR_NO_DRIVER);
+}
+
+TEST_F(QnL4FrameTest, StopDisablesTheInterfaceAndAStartedDeviceIgnoresASecondStart)
+{
+    EXPECT_EQ(Send(IRP_MJ_PNP, IRP_MN_START_DEVICE), STATUS_SUCCESS);
+    EXPECT_TRUE(Opens());
+    // Queries and their cancels are passed down and refused never; the device keeps working.
+    for (UCHAR minor : {IRP_MN_QUERY_STOP_DEVICE, IRP_MN_QUERY_REMOVE_DEVICE, IRP_MN_CANCEL_STOP_DEVICE,
+                        IRP_MN_CANCEL_REMOVE_DEVICE, IRP_MN_QUERY_DEVICE_RELATIONS})
+        EXPECT_EQ(Send(IRP_MJ_PNP, minor), STATUS_SUCCESS) << int(minor);
+    EXPECT_TRUE(Opens());
+
+    EXPECT_EQ(Send(IRP_MJ_PNP, IRP_MN_STOP_DEVICE), STATUS_SUCCESS);
+    EXPECT_FALSE(Opens());
+    EXPECT_EQ(SCP_get_errno(), SCP_ERR_NO_DRIVER);
+    // A system power request to the stopped device is refused and blocks nothing after it.
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemSleeping3),
+              STATUS_DELETE_PENDING);
+    EXPECT_EQ(Send(IRP_MJ_PNP, IRP_MN_START_DEVICE), STATUS_SUCCESS);
+    EXPECT_TRUE(Opens());
+}
+
+TEST_F(QnL4FrameTest, SystemPowerStatesAreFollowedByDeviceStatesBeforeTheSystemRequestEnds)
+{
+    DEVICE_OBJECT* fdo = IoGetAttachedDevice(m_pdo);
+    EXPECT_EQ(KhReportedPowerState(fdo, DevicePowerState), PowerDeviceD0);
+    struct Case
+    {
+        ULONG system;
+        ULONG device;
+    };
+    for (const Case& c : {Case{PowerSystemSleeping3, PowerDeviceD3}, Case{PowerSystemWorking, PowerDeviceD0},
+                          Case{PowerSystemHibernate, PowerDeviceD3}, Case{PowerSystemWorking, PowerDeviceD0}})
+    {
+        EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, c.system), STATUS_SUCCESS);
+        EXPECT_EQ(KhReportedPowerState(fdo, DevicePowerState), c.device) << c.system;
+    }
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_QUERY_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_SUCCESS);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_WAIT_WAKE, SystemPowerState, 0), STATUS_SUCCESS);
+    // A device request that cannot be issued fails its system request; the next one works.
+    KhFailNextPowerRequests(1);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemSleeping3),
+              STATUS_INSUFFICIENT_RESOURCES);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_SUCCESS);
+    EXPECT_EQ(KhReportedPowerState(fdo, DevicePowerState), PowerDeviceD3);
+    EXPECT_TRUE(Opens());
+
+    // Once the device is going away, power and WMI requests are refused.
+    EXPECT_EQ(Send(IRP_MJ_PNP, IRP_MN_SURPRISE_REMOVAL), STATUS_SUCCESS);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking),
+              STATUS_DELETE_PENDING);
+    EXPECT_EQ(Send(IRP_MJ_SYSTEM_CONTROL, 0), STATUS_DELETE_PENDING);
 }
 
 TEST(QnL4ErrorLogTest, EntrySizesAreComputedInFullAndCapped)

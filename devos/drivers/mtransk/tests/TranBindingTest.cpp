@@ -3,6 +3,7 @@
 // blocks from the low arena, and asynchronous requests with their completion work.
 #include <mtransk/TranBinding.h>
 
+#include <mtransk/TranLib.h>
 #include <mtransk/TranWorkers.h>
 
 #include <Onlinegate/Onlinegate.h>
@@ -315,6 +316,19 @@ TEST_F(TranBindingTest, ALinkLayerWithoutTheAsynchronousOpenAnswers0x800000CD)
     EXPECT_EQ(SyncCallL2(7, IOCTL_L2_CLOSE, nullptr, 0), STATUS_NO_SUCH_DEVICE);
     OsReleaseCallback();
     SCP_close(handle);
+}
+
+TEST(TranGlobalKeyTest, GlobalValuesAreCutToSizeAndEmptyOnesCountAsMissing)
+{
+    zeltest::ScopedRegistry registry;
+    KhRegSetString(kTranGlobalKey, "long", u"abcdefghij");
+    KhRegSetString(kTranGlobalKey, "empty", u"");
+    char text[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
+    EXPECT_EQ(OsReadGlobReg("long", text, sizeof(text)), 1);
+    EXPECT_STREQ(text, "abcde");
+    EXPECT_EQ(OsReadGlobReg("empty", text, sizeof(text)), 0);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(OsReadGlobReg("absent", text, sizeof(text)), 0);
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 // The transport request blocks: the response conversion and the connect address in both
-// directions.
+// directions; the device's pools of request blocks and buffers for the engine.
 #include <mtransk/TranCodes.h>
+
+#include <mtransk/QnL4Engine.h>
+
+#include <kernel/LowMemoryArena.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -119,6 +124,51 @@ TEST(TranConnectAddressTest, ThePartnersAddressIsWrittenBackInTheConnectFormat)
     for (int i = 10; i <= 14; ++i)
         segment[i] = 0;
     EXPECT_EQ(Bytes(segment, segment + length), address);
+}
+
+} // namespace
+
+namespace
+{
+
+// The device's pools for the engine: request blocks on a free list through their link word,
+// buffers in a ring of 755; both hand out the oldest first, across the ring's end.
+TEST(TranPoolsTest, RequestBlocksAndBuffersComeBackInTheOrderTheyWereGiven)
+{
+    auto device = std::make_unique<TRAN_DEVICE>();
+    std::vector<BYTE*> apbs;
+    for (int i = 0; i < 3; ++i)
+    {
+        apbs.push_back(static_cast<BYTE*>(LowMemoryArena::Allocate(apb::size)));
+        std::memset(apbs.back(), 0xEE, apb::size);
+        QnL4_FREE_LOWER_RQB(apbs.back(), device.get());
+    }
+    for (BYTE* expected : apbs)
+    {
+        BYTE* apb = QnL4_ALLOC_LOWER_RQB(device.get());
+        EXPECT_EQ(apb, expected);
+        QnL4_FREE_LOWER_RQB(apb, device.get()); // back at the tail
+    }
+    for (BYTE* expected : apbs)
+        EXPECT_EQ(QnL4_ALLOC_LOWER_RQB(device.get()), expected);
+    EXPECT_EQ(QnL4_ALLOC_LOWER_RQB(device.get()), nullptr);
+    EXPECT_EQ(device->lower_rqb_tail, nullptr);
+
+    // The ring: fill it, take part of it, refill across its end, drain it in order.
+    std::vector<BYTE> storage(2000);
+    for (int i = 0; i < 755; ++i)
+        ASSERT_EQ(QnL4_FREE_LOWER_MEM(&storage[i], device.get()), 1);
+    EXPECT_EQ(device->lower_mem_count, 755u);
+    for (int i = 0; i < 700; ++i)
+        ASSERT_EQ(QnL4_ALLOC_LOWER_MEM(244, device.get()), &storage[i]);
+    for (int i = 755; i < 1455; ++i)
+        ASSERT_EQ(QnL4_FREE_LOWER_MEM(&storage[i], device.get()), 1);
+    for (int i = 700; i < 1455; ++i)
+        ASSERT_EQ(QnL4_ALLOC_LOWER_MEM(244, device.get()), &storage[i]) << i;
+    EXPECT_EQ(QnL4_ALLOC_LOWER_MEM(244, device.get()), nullptr);
+    EXPECT_EQ(device->lower_mem_count, 0u);
+    for (BYTE* apb : apbs)
+        LowMemoryArena::Free(apb);
 }
 
 } // namespace

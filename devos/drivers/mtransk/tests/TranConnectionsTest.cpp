@@ -319,7 +319,7 @@ TEST_F(TranConnectionsTest, TheSapRangeAndExclusionsOfALogicalDeviceBuildItsFree
     ASSERT_GE(m_handle, 0) << SCP_get_errno();
     std::vector<ULONG> free;
     OsTakeCallback();
-    for (ULONG sap = TranGetDevice(0)->cnFreeHead; sap != 0 && free.size() < 300; sap = TranGetDevice(0)->cnNext[sap])
+    for (ULONG sap = TranGetDevice(0)->cn_free_head; sap != 0 && free.size() < 300; sap = TranGetDevice(0)->cn_table[sap].next)
         free.push_back(sap);
     OsReleaseCallback();
     std::vector<ULONG> expected = {20, 21};

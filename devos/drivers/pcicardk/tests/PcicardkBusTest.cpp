@@ -86,6 +86,8 @@ TEST_F(PciCardTest, SendAndRequestRunsThroughTheChipAndComesBackToTheWaitingCall
     std::memcpy(request.get(), payload, sizeof payload);
     FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, request.address(), 4, response.address(), 244);
     m_bus->ClearLog();
+    // The machine's start rings the chip once; that interrupt is served before the request.
+    ASSERT_TRUE(WaitFor([&] { return m_card->RequestBits() == 0 && m_card->InterruptControl() == 0x47; }));
     const int raisedBefore = m_card->InterruptsRaised();
 
     Control control;
@@ -132,6 +134,88 @@ TEST_F(PciCardTest, SendAndRequestRunsThroughTheChipAndComesBackToTheWaitingCall
     EXPECT_EQ(answer->fc, 0x08); // response frame of a slave with data low
     EXPECT_EQ(answer->dsap, std::optional<BYTE>(62));
     EXPECT_EQ(answer->ssap, std::optional<BYTE>(60));
+}
+
+// The power manager's side: the harness's power requests carry no state, so the test's
+// dispatch hands the wanted device state to the driver's set-power routine.
+ULONG g_wantedPowerState = 1;
+NTSTATUS SetDevicePower(DEVICE_OBJECT* device, IRP* irp)
+{
+    return Qnl2_SetPowerState(static_cast<Pldi*>(device->DeviceExtension), irp, 1, g_wantedPowerState);
+}
+
+class PciCardPowerTest : public PciCardTest
+{
+protected:
+    void PowerDownAndUp(bool cardBus);
+};
+
+TEST_F(PciCardPowerTest, APowerDownAndUpRestoresTheCardMemoryAndTheUserKeepsItsHandle) { PowerDownAndUp(false); }
+TEST_F(PciCardPowerTest, TheCardBusCardComesBackTheSameWay) { PowerDownAndUp(true); }
+
+NTSTATUS QueryDevicePower(DEVICE_OBJECT* device, IRP* irp)
+{
+    return Qnl2_QueryPowerState(static_cast<Pldi*>(device->DeviceExtension), irp, 1, g_wantedPowerState);
+}
+
+TEST_F(PciCardPowerTest, AnOpenCardRefusesToLeaveTheWorkingState)
+{
+    Bring();
+    Open();
+    m_driver->MajorFunction[IRP_MJ_POWER] = QueryDevicePower;
+    auto query = [&](ULONG state) {
+        g_wantedPowerState = state;
+        IRP* irp = IoAllocateIrp(m_device->StackSize, FALSE);
+        IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
+        next->MajorFunction = IRP_MJ_POWER;
+        next->MinorFunction = 0x03;
+        IoCallDriver(m_device, irp);
+        const NTSTATUS status = irp->IoStatus.Status;
+        IoFreeIrp(irp);
+        return status;
+    };
+    EXPECT_EQ(query(4), STATUS_POWER_STATE_INVALID);
+    EXPECT_EQ(query(1), STATUS_SUCCESS);
+}
+
+void PciCardPowerTest::PowerDownAndUp(bool cardBus)
+{
+    Bring(cardBus);
+    const ULONG handle = Open();
+    ASSERT_EQ(Device()->l2_online_status, 1u);
+    m_driver->MajorFunction[IRP_MJ_POWER] = SetDevicePower;
+    auto power = [&](ULONG state) {
+        g_wantedPowerState = state;
+        IRP* irp = IoAllocateIrp(m_device->StackSize, FALSE);
+        IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
+        next->MajorFunction = IRP_MJ_POWER;
+        next->MinorFunction = 0x02;
+        EXPECT_EQ(IoCallDriver(m_device, irp), STATUS_PENDING);
+        EXPECT_EQ(irp->IoStatus.Status, STATUS_SUCCESS);
+        IoFreeIrp(irp);
+    };
+    m_card->Memory()[0x30000] = 0x5A;
+    power(4);
+    // Stopped for the power-down (912) with the memory saved; the card forgets it.
+    EXPECT_EQ(Device()->l2_error_status, 0x390u);
+    EXPECT_FALSE(m_card->Online());
+    EXPECT_EQ(m_pldi->currentDeviceState, 4u);
+    m_card->Memory()[0x30000] = 0;
+
+    power(1);
+    ASSERT_TRUE(WaitFor([&] { return Device()->l2_online_status == 1; }));
+    EXPECT_EQ(m_pldi->currentDeviceState, 1u);
+    EXPECT_EQ(m_card->Memory()[0x30000], 0x5A);
+    EXPECT_TRUE(m_card->Online());
+
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock response(244);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 244);
+    Control control;
+    Request(control, handle, apb.address());
+    ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+    EXPECT_EQ(control.status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
 }
 
 TEST_F(PciCardTest, ServicesOnTheBusAnswerWithTheirFrameAndStatus)
@@ -342,6 +426,8 @@ TEST_F(PciCardSearchTest, ASearchAtTheConfiguredRateGoesOnlineAndNamesTheStation
     ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
     EXPECT_EQ(Device()->l2_online_status, 1u);
     EXPECT_TRUE(m_card->Online());
+    // One listen phase finds the rate, a second one names a station before going online.
+    EXPECT_EQ(m_card->ListenPhases(), 2);
 
     ArenaBlock apb(APB_SIZE);
     Control control;
@@ -381,6 +467,89 @@ TEST_F(PciCardSearchTest, NoStationAtAnyRateGivesUpTheStart)
 namespace
 {
 using namespace pcitest;
+
+// A bus parameter frame as a station broadcasts it (big-endian fields): format version 1, a
+// block of type 1 with the bus parameters.
+std::vector<BYTE> BusParameterFrame()
+{
+    return {0x11, 0x22, 0x00, 0x01,                   // header, version 1
+            30, 1, 0x00, 0x01,                        // block: length, type, version
+            0x05, 0x06, 0x00, 0x00,                   // station values, unused
+            0x01, 0x2C, 0x00, 0x3C, 0x00, 0xFA,       // slot 300, bounds 60 and 250
+            0x00, 0x01, 0x00, 0x00, 0x27, 0x10,       // quiet 0, setup 1, target rotation 10000
+            10, 30, 1, 2,                             // gap, highest address, retries, ring value
+            0x00, 0x64, 0x00, 0xC8, 0x01, 0x90};      // in ring, out of ring, report period
+}
+
+TEST_F(PciCardSearchTest, TheBusParametersAreTakenFromAFrameHeardInAListenPhase)
+{
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "get_config"}, {"baudrate", "3"}, {"ts_adr", "2"}});
+    Bring();
+    KhManualClock clock;
+    std::atomic<bool> done{false};
+    ULONG handle = 0;
+    std::thread opener([&] {
+        handle = Open();
+        done = true;
+    });
+    bool heard = false;
+    for (int step = 0; step < 40000 && !done; ++step)
+    {
+        clock.Advance(5);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        if (!heard && Device()->hwMonitorState == 3)
+            heard = m_card->HearFrame(12, 62, 63, BusParameterFrame());
+    }
+    opener.join();
+    ASSERT_TRUE(heard);
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+    EXPECT_EQ(Device()->l2_online_status, 8u) << "only listened";
+    const BusConfig config = Locked([](L2Device* d) { return d->config; });
+    EXPECT_EQ(config.tslot, 300);
+    EXPECT_EQ(config.tid1, 60);
+    EXPECT_EQ(config.tid2, 250);
+    EXPECT_EQ(config.trdy, 59);
+    EXPECT_EQ(config.ttr, 39u);
+    EXPECT_EQ(config.highest_adr, 30);
+    EXPECT_EQ(config.cs_ctrl_in_ring, 100);
+
+    // The report from the bus is served in this state, as it came.
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock buffer(64);
+    Control report;
+    FdlService(handle, apb.get(), apb.address(), L2_FDL_REPORT, buffer.address(), 60, report);
+    EXPECT_EQ(apb.get()[APB_FDL_ST], 0) << "report state 2: from the bus";
+    EXPECT_EQ(apb.get()[APB_FDL_LEN], 60);
+    EXPECT_EQ(buffer.get()[0], 0x11);
+    EXPECT_EQ(Get16(buffer.get(), 10), 300);
+    EXPECT_EQ(Get32(buffer.get(), 18), 10000u);
+    EXPECT_EQ(buffer.get()[23], 30);
+}
+
+TEST_F(PciCardSearchTest, TheOwnAddressCheckLetsAFreeAddressOnlineAndRefusesATakenOne)
+{
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "yes"}, {"check_own_addr", "yes"}, {"baudrate", "3"},
+                                  {"ts_adr", "2"}, {"start_timeout", "1"}});
+    Bring();
+    {
+        KhManualClock clock;
+        const ULONG handle = OpenStepped(clock);
+        ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+    }
+    EXPECT_EQ(Device()->l2_online_status, 1u);
+    // The rate, the check's two phases and the station search each listened.
+    EXPECT_EQ(m_card->ListenPhases(), 3);
+}
+
+TEST_F(PciCardSearchTest, AStationThatUsesTheOwnAddressFailsTheStart)
+{
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "yes"}, {"check_own_addr", "yes"}, {"baudrate", "3"},
+                                  {"ts_adr", "12"}, {"highest_adr", "15"}, {"start_timeout", "1"}});
+    Bring();
+    KhManualClock clock;
+    const ULONG result = OpenStepped(clock);
+    EXPECT_EQ(result, 0x80000315u) << std::hex << result;
+}
 
 TEST_F(PciCardSearchTest, StationServicesAnsweredByTheDriverItself)
 {
@@ -594,13 +763,156 @@ TEST_F(PciCardFmaTest, TheWatchdogReadsSetsAndSwitchesOff)
     EXPECT_EQ(watchdog(0xFFFF), 0xFFFE);
     EXPECT_EQ(Fma(handle, 8, 0), 0);
     EXPECT_EQ(Fma(handle, 9, 0), 0);
-    EXPECT_EQ(Fma(handle, 12, 0), 6); // the list of active stations is not served here
+    EXPECT_EQ(Fma(handle, L2_LAS_READ, 0), 11); // a buffer shorter than the list
+
+    // The machine's other services on this station (active, not on a DP subnet).
+    struct Case
+    {
+        BYTE svc;
+        BYTE sap;
+        std::initializer_list<BYTE> bytes;
+        BYTE st;
+    };
+    const Case cases[] = {
+        {4, 57, {}, 6},      // per-station tables do not exist
+        {5, 10, {}, 11},     // nor for another SAP
+        {17, 0, {}, 11},     // status bit 14 reporting: DP bus mode only
+        {19, 0, {}, 11},     // poll blocks: likewise
+        {23, 0, {10, 0}, 11}, // a response bound of 10 is too small
+        {23, 0, {100, 0}, 6}, // only a passive station takes one
+        {15, 0, {}, 6},      // holding the chip is not offered
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Fma(handle, c.svc, c.sap, c.bytes), c.st) << int(c.svc);
+}
+
+TEST_F(PciCardFmaTest, TheStationListAndMacEventsReachTheBlocksLentForThem)
+{
+    Bring();
+    const ULONG handle = Open();
+    // Blocks lent for the next list and the next events wait.
+    ArenaBlock provide(APB_SIZE);
+    ArenaBlock list(16);
+    provide.get()[APB_OPCODE] = L2_FMA_REQUEST;
+    provide.get()[APB_SVC] = L2_LAS_PROVIDE;
+    Put32(provide.get(), APB_FMA_BUF, list.address());
+    provide.get()[APB_FMA_LEN] = 16;
+    Control listWait;
+    Request(listWait, handle, provide.address());
+    ASSERT_EQ(listWait.called, STATUS_PENDING);
+    ArenaBlock events(APB_SIZE);
+    ArenaBlock codes(16);
+    events.get()[APB_OPCODE] = L2_FMA_REQUEST;
+    events.get()[APB_SVC] = L2_EVENT_PROVIDE;
+    Put32(events.get(), APB_FMA_BUF, codes.address());
+    events.get()[APB_FMA_LEN] = 16;
+    Control eventWait;
+    Request(eventWait, handle, events.address());
+    ASSERT_EQ(eventWait.called, STATUS_PENDING);
+    EXPECT_EQ(Fma(handle, L2_LAS_PROVIDE, 0), 11) << "a second block while one waits";
+    EXPECT_EQ(Fma(handle, L2_EVENT_WITHDRAW, 0), 0) << "hands the event block back";
+    ASSERT_TRUE(WaitFor([&] { return eventWait.Finished(); }));
+    EXPECT_EQ(events.get()[APB_OPCODE], L2_FMA_INDICATION);
+    EXPECT_EQ(events.get()[APB_FMA_LEN], 0);
+    EXPECT_EQ(Fma(handle, L2_EVENT_WITHDRAW, 0), 7) << "nothing left to withdraw";
+    Control eventWait2;
+    events.get()[APB_OPCODE] = L2_FMA_REQUEST;
+    events.get()[APB_SVC] = L2_EVENT_PROVIDE;
+    events.get()[APB_FMA_LEN] = 16;
+    Request(eventWait2, handle, events.address());
+    ASSERT_EQ(eventWait2.called, STATUS_PENDING);
+
+    // The chip reports a change: the list is read through its live-list port, station 5
+    // (passive) and 12 (in the ring) are present, the own station 2 is not in a ring yet.
+    m_card->ReportStationListChange();
+    ASSERT_TRUE(WaitFor([&] { return listWait.Finished(); }));
+    EXPECT_EQ(provide.get()[APB_OPCODE], L2_FMA_INDICATION);
+    EXPECT_EQ(provide.get()[APB_SVC], 40);
+    EXPECT_EQ(provide.get()[APB_ST], 0);
+    EXPECT_EQ(provide.get()[APB_FMA_LEN], 16);
+    std::vector<BYTE> expected(16, 0);
+    expected[2] = 0x08;
+    expected[5] = 0x02;
+    expected[12] = 0x04;
+    EXPECT_EQ(std::vector<BYTE>(list.get(), list.get() + 16), expected);
+
+    // The first read of a channel marks every present station new; the next does not.
+    auto read = [&] {
+        ArenaBlock block(APB_SIZE);
+        block.get()[APB_OPCODE] = L2_FMA_REQUEST;
+        block.get()[APB_SVC] = L2_LAS_READ;
+        Put32(block.get(), APB_FMA_BUF, list.address());
+        block.get()[APB_FMA_LEN] = 20;
+        Control control;
+        Request(control, handle, block.address());
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(block.get()[APB_ST], 0);
+        EXPECT_EQ(block.get()[APB_TS], 2);
+        EXPECT_EQ(block.get()[APB_FMA_LEN], 16);
+        return std::vector<BYTE>(list.get(), list.get() + 16);
+    };
+    std::vector<BYTE> marked = expected;
+    marked[5] = 0x0A;
+    marked[12] = 0x0C;
+    EXPECT_EQ(read(), marked);
+    EXPECT_EQ(read(), expected);
+
+    // A card failure is a MAC event (0x0A) for the block that waits for events.
+    m_card->Fail();
+    ArenaBlock srd(APB_SIZE);
+    FillSrd(srd.get(), L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0, 0, 0);
+    Control failing;
+    Request(failing, handle, srd.address());
+    ASSERT_TRUE(WaitFor([&] { return eventWait2.Finished(); }));
+    EXPECT_EQ(events.get()[APB_OPCODE], L2_FMA_INDICATION);
+    EXPECT_EQ(events.get()[APB_SVC], L2_EVENT_PROVIDE);
+    EXPECT_EQ(events.get()[APB_FMA_LEN], 1);
+    EXPECT_EQ(codes.get()[0], 0x0A);
+    ASSERT_TRUE(WaitFor([&] { return failing.Finished(); }));
 }
 } // namespace
 
 namespace
 {
 using namespace pcitest;
+
+TEST_F(PciCardSearchTest, OnADpSubnetTheLiveListFirstPollsTheSlavesForFiveSeconds)
+{
+    WriteLogicalDevice("PCIBUS", {{"subnet_typ", "dp"}});
+    Bring();
+    KhManualClock clock;
+    const ULONG handle = OpenStepped(clock);
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+    m_bus->ClearLog();
+    ArenaBlock block(APB_SIZE);
+    ArenaBlock list(127);
+    block.get()[APB_OPCODE] = L2_FDL_REQUEST;
+    block.get()[APB_FDL_SVC] = L2_FDL_LIFELIST;
+    Put32(block.get(), APB_FDL_BUF, list.address());
+    block.get()[APB_FDL_LEN] = 127;
+    Control control;
+    Request(control, handle, block.address());
+    // Real time for the polls to go round, simulated time for timer 5.
+    for (int step = 0; step < 6000 && !control.Finished(); ++step)
+    {
+        clock.Advance(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+    EXPECT_EQ(block.get()[APB_FDL_ST], 0);
+    std::vector<BYTE> expected(127, 0x10);
+    expected[2] = 0x30;
+    expected[5] = 0x00;
+    expected[12] = 0x30;
+    EXPECT_EQ(std::vector<BYTE>(list.get(), list.get() + 127), expected);
+    std::size_t requests = 0;
+    for (const auto& telegram : m_bus->Log())
+    {
+        if (telegram.fromCard && telegram.bytes.size() == 6 && (telegram.bytes[3] & 0x0F) == 9)
+            ++requests;
+    }
+    EXPECT_GE(requests, 2u * 126u) << "the slave poll went round, then one last pass";
+}
 
 TEST_F(PciCardSearchTest, TheLiveListPollsEveryStationAndAnswersEveryWaitingBlock)
 {
@@ -725,12 +1037,150 @@ TEST_F(PciCardFmaTest, ResourcesLentOnASapCarryIndicationsAndAreWithdrawn)
     EXPECT_EQ(resource.get()[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
     EXPECT_EQ(Get16(resource.get(), APB_USR), 0x0777);
     EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1}));
+
+    // Deactivating the SAP takes back what is still lent on it, and the chip's SAP goes.
+    Control last;
+    lend(resource, buffer, 40, 32, last);
+    ASSERT_EQ(last.called, STATUS_PENDING);
+    EXPECT_EQ(Fma(handle, 1, 40), 0);
+    ASSERT_TRUE(WaitFor([&] { return last.Finished(); }));
+    EXPECT_EQ(resource.get()[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_EQ(MachineEntry(40)[10], 0xFE);
 }
 } // namespace
 
 namespace
 {
 using namespace pcitest;
+
+TEST_F(PciCardFmaTest, AnOwnAddressConflictOnTheBusIsAMacEventThatStopsTheDevice)
+{
+    Bring();
+    const ULONG handle = Open();
+    ArenaBlock events(APB_SIZE);
+    ArenaBlock codes(16);
+    events.get()[APB_OPCODE] = L2_FMA_REQUEST;
+    events.get()[APB_SVC] = L2_EVENT_PROVIDE;
+    Put32(events.get(), APB_FMA_BUF, codes.address());
+    events.get()[APB_FMA_LEN] = 16;
+    Control waiting;
+    Request(waiting, handle, events.address());
+    ASSERT_EQ(waiting.called, STATUS_PENDING);
+
+    // The chip hears its own address from another station (request bit 9).
+    m_card->RaiseStatusEvent(0x200);
+    ASSERT_TRUE(WaitFor([&] { return waiting.Finished(); }));
+    EXPECT_EQ(events.get()[APB_OPCODE], L2_FMA_INDICATION);
+    ASSERT_GE(events.get()[APB_FMA_LEN], 1);
+    EXPECT_EQ(codes.get()[0], 0x23);
+    // The device was stopped for it and starts again by itself.
+    ASSERT_TRUE(WaitFor([&] { return Device()->l2_online_status == 1 && m_card->Online(); }));
+}
+
+TEST_F(PciCardFmaTest, RepliesOfASapAnswerStationsAndComeBackWhenReplacedUsedOrWithdrawn)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
+    auto reply = [&](ArenaBlock& block, ArenaBlock& buffer, BYTE fc, std::vector<BYTE> data, BYTE status,
+                     Control& control) {
+        std::memset(block.get(), 0, APB_SIZE);
+        std::copy(data.begin(), data.end(), buffer.get());
+        block.get()[APB_OPCODE] = L2_FLC_REQUEST;
+        Put32(block.get(), APB_RESP_BUF, buffer.address());
+        block.get()[APB_RESP_LEN] = static_cast<BYTE>(data.size());
+        block.get()[APB_RSP_ST] = status;
+        block.get()[APB_REQ_FC] = fc;
+        block.get()[APB_LSAP] = 40;
+        Request(control, handle, block.address());
+    };
+    using Bytes = std::vector<BYTE>;
+    ArenaBlock a(APB_SIZE), b(APB_SIZE), c(APB_SIZE), bad(APB_SIZE), withdraw(APB_SIZE);
+    ArenaBlock bufferA(8), bufferB(8), bufferC(8), bufferBad(8);
+    Control heldA, heldB, heldC, refused, withdrawn;
+    reply(a, bufferA, 1, {0x51, 0x52}, 1, heldA);
+    ASSERT_EQ(heldA.called, STATUS_PENDING);
+    EXPECT_EQ(m_card->AskCard(12, 40, 41), Bytes({0x51, 0x52}));
+    EXPECT_EQ(m_card->AskCard(12, 40, 41), Bytes({0x51, 0x52})) << "a single reply stays";
+
+    reply(bad, bufferBad, 1, {0x01}, 0, refused); // data without an update status
+    ASSERT_TRUE(WaitFor([&] { return refused.Finished(); }));
+    EXPECT_EQ(bad.get()[APB_OPCODE], L2_FLC_CONFIRM);
+    EXPECT_EQ(bad.get()[APB_RSP_ST], 11);
+
+    // A new single reply takes the place of the old one, which comes back.
+    reply(b, bufferB, 1, {0x61}, 1, heldB);
+    ASSERT_TRUE(WaitFor([&] { return heldA.Finished(); }));
+    EXPECT_EQ(a.get()[APB_OPCODE], L2_FLC_INDICATION);
+    EXPECT_EQ(Get32(a.get(), APB_RESP_BUF), bufferA.address());
+    EXPECT_EQ(m_card->AskCard(12, 40, 41), Bytes({0x61}));
+
+    // Withdrawn: it comes back marked 0x1A and the station gets no answer any more.
+    std::memset(withdraw.get(), 0, APB_SIZE);
+    withdraw.get()[APB_OPCODE] = L2_FLC_REQUEST;
+    withdraw.get()[APB_REQ_FC] = 3;
+    withdraw.get()[APB_LSAP] = 40;
+    Request(withdrawn, handle, withdraw.address());
+    ASSERT_TRUE(WaitFor([&] { return withdrawn.Finished() && heldB.Finished(); }));
+    EXPECT_EQ(withdraw.get()[APB_RSP_ST], 0);
+    EXPECT_EQ(b.get()[APB_OPCODE], 0x1A);
+    EXPECT_EQ(m_card->AskCard(12, 40, 41), std::nullopt);
+
+    // An added reply answers once and comes back as an indication.
+    reply(c, bufferC, 5, {0x71}, 1, heldC);
+    ASSERT_EQ(heldC.called, STATUS_PENDING);
+    EXPECT_EQ(m_card->AskCard(12, 40, 41), Bytes({0x71}));
+    ASSERT_TRUE(WaitFor([&] { return heldC.Finished(); }));
+    EXPECT_EQ(c.get()[APB_OPCODE], L2_FLC_INDICATION);
+    EXPECT_EQ(c.get()[APB_REM_ADR], 12 | 0x80);
+    EXPECT_EQ(m_card->AskCard(12, 40, 41), std::nullopt);
+}
+
+TEST_F(PciCardFmaTest, ABufferExchangeGivesAHeldResourceANewBuffer)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
+    ArenaBlock resource(APB_SIZE);
+    ArenaBlock first(64);
+    ArenaBlock second(64);
+    resource.get()[APB_OPCODE] = L2_FLC_REQUEST;
+    Put32(resource.get(), APB_REQ_BUF, first.address());
+    resource.get()[APB_REQ_LEN] = 32;
+    resource.get()[APB_REQ_FC] = L2_IND_RESOURCE_PROVIDE;
+    resource.get()[APB_LSAP] = 40;
+    Control held;
+    Request(held, handle, resource.address());
+    ASSERT_EQ(held.called, STATUS_PENDING);
+
+    auto exchange = [&](ULONG target, BYTE kind, ULONG buffer, ArenaBlock& block) {
+        std::memset(block.get(), 0, APB_SIZE);
+        block.get()[APB_OPCODE] = L2_EXCH_REQUEST;
+        Put32(block.get(), 8, target);
+        Put32(block.get(), APB_REQ_BUF, buffer);
+        block.get()[APB_REQ_FC] = kind;
+        Control control;
+        Request(control, handle, block.address());
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(Get32(control.buffer, 12), 1u);
+        EXPECT_EQ(block.get()[APB_OPCODE], L2_EXCH_CONFIRM);
+        return block.get()[APB_RSP_ST];
+    };
+    ArenaBlock block(APB_SIZE);
+    ArenaBlock stranger(APB_SIZE);
+    EXPECT_EQ(exchange(stranger.address(), 0, second.address(), block), 7) << "a block the link layer does not hold";
+    EXPECT_EQ(exchange(resource.address(), 9, second.address(), block), 11) << "no such kind";
+    ASSERT_EQ(exchange(resource.address(), 0, second.address(), block), 0);
+    EXPECT_EQ(Get32(block.get(), APB_REQ_BUF), first.address()) << "the previous buffer comes back";
+
+    // The next frame on the SAP lands in the new buffer.
+    ASSERT_TRUE(WaitFor([&] { return m_card->DeliverToCard(12, 40, 41, {0xE1, 0xE2}); }, 1000));
+    ASSERT_TRUE(WaitFor([&] { return held.Finished(); }));
+    EXPECT_EQ(resource.get()[APB_OPCODE], L2_MAC_INDICATION_LOW);
+    EXPECT_EQ(Get32(resource.get(), APB_REQ_BUF), second.address());
+    EXPECT_EQ(std::vector<BYTE>(second.get(), second.get() + 2), (std::vector<BYTE>{0xE1, 0xE2}));
+    EXPECT_EQ(first.get()[0], 0);
+}
 
 TEST_F(PciCardFmaTest, BlocksOfTheOlderCodeSetsAreImportedAndExported)
 {

@@ -75,6 +75,42 @@ TEST_F(PciCardTest, DeviceControlsCheckLengthCallerAndRight)
     }
 }
 
+TEST_F(PciCardTest, BuffersAreAllocatedByTheirSizeAndFreedOnlyByTheirChannel)
+{
+    Bring();
+    const ULONG first = Open();
+    const ULONG second = Open();
+    ArenaBlock variable(4);
+    auto alloc = [&](ULONG handle, USHORT length, ULONG* address) {
+        BYTE buffer[16] = {};
+        Put32(buffer, 0, handle);
+        Put32(buffer, 4, variable.address());
+        Put16(buffer, 8, length);
+        ULONG_PTR information = 0;
+        EXPECT_EQ(Call(IOCTL_L2_ALLOC_BUFFER, buffer, 16, 16, KernelMode, &information), STATUS_SUCCESS);
+        *address = Get32(variable.get(), 0);
+        return Get32(buffer, 12);
+    };
+    auto free = [&](ULONG handle, ULONG address) {
+        BYTE buffer[12] = {};
+        Put32(buffer, 0, handle);
+        Put32(buffer, 4, address);
+        ULONG_PTR information = 0;
+        EXPECT_EQ(Call(IOCTL_L2_FREE_BUFFER, buffer, 12, 12, KernelMode, &information), STATUS_SUCCESS);
+        return Get32(buffer, 8);
+    };
+    ULONG address = 0;
+    EXPECT_EQ(alloc(first, 0, &address), 0x8000031Du);
+    EXPECT_EQ(address, 0u);
+    EXPECT_EQ(alloc(first, 257, &address), 0x8000031Du);
+    ASSERT_EQ(alloc(first, 256, &address), 0u);
+    ASSERT_NE(address, 0u);
+    EXPECT_EQ(free(second, address), 0x800000CEu) << "a block of another channel";
+    EXPECT_EQ(free(first, address + 1), 0x800000CEu) << "not the start of a block";
+    EXPECT_EQ(free(first, address), 0u);
+    EXPECT_EQ(free(first, address), 0x800000CEu) << "freed already";
+}
+
 TEST_F(PciCardTest, CreatesCountAndTheLastCloseReleasesTheDevice)
 {
     Bring();
@@ -235,6 +271,46 @@ TEST_F(PciCardTest, TheServiceRoutineClaimsOnlyWhatIsTheCards)
         m_pldi->interruptConnected = connected;
     }
     device->intsPending = 0;
+
+    // Listen phases: the chip's cause word says what the interrupt is about. The card's own
+    // interrupt is masked so that only this call serves it.
+    mask_card_interrupt(device);
+    BYTE* b = m_card->Memory() + 2080;
+    const LONG connected = m_pldi->interruptConnected;
+    m_pldi->interruptConnected = 0;
+    device->interruptLatch = 0;
+    device->softwareIntEnable = 1;
+    auto isr = [&] {
+        KIRQL old;
+        KeRaiseIrql(static_cast<KIRQL>(kVector), &old);
+        const BOOLEAN claimed = Qnl2_Isr(nullptr, m_device);
+        KeLowerIrql(old);
+        return claimed;
+    };
+    // Own-address check without a matching frame: finished here, no DPC.
+    device->hwMonitorState = 7;
+    m_card->RaiseStatusEvent(0x8000);
+    LONG before = device->intsPending;
+    EXPECT_TRUE(isr());
+    EXPECT_EQ(device->intsPending, before);
+    EXPECT_EQ(device->interruptLatch, 0);
+    EXPECT_EQ(m_card->RequestBits() & 0x8000, 0) << "the cause word is acknowledged";
+    // Waiting for the bus parameters with their frame in descriptor B: on to the thread.
+    device->hwMonitorState = 3;
+    b[6] = 20;
+    b[7] = 0;
+    b[8] = 20;
+    b[12] = 0x3E;
+    b[13] = 0x3F;
+    m_card->RaiseStatusEvent(0x8000);
+    before = device->intsPending;
+    EXPECT_TRUE(isr());
+    EXPECT_EQ(device->intsPending, before + 1);
+    EXPECT_EQ(device->interruptLatch, 1);
+    b[6] = b[8] = 0;
+    device->hwMonitorState = 0;
+    device->intsPending = 0;
+    m_pldi->interruptConnected = connected;
     EndOfInterrupt(device);
     unblocking(device, 0);
 }

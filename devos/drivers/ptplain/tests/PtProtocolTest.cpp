@@ -7,7 +7,9 @@
 #include <LinkStation/CLinkStation.h>
 #include <TokenStation/CTokenStation.h>
 
+#include <kernel/KeRegistry.h>
 #include <serial/SerialPort.h>
+#include <testing/TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,48 @@ TEST(PtSerialLine, LineParametersAreCheckedBeforeTheLineIsTouched)
     serial::SetPortPath(63, "/nonexistent/tty");
     EXPECT_EQ(line.CommInit(63, false), PT_SER_FAILED);
     serial::SetPortPath(63, "");
+}
+
+TEST(PtSerialLine, TheDeviceMapNamesThePortsDevice)
+{
+    const struct
+    {
+        BYTE port;
+        const char* name;
+        const char* data;
+        const char* result;
+    } cases[] = {
+        {3, "\\Device\\Serial7", "COM3", "\\Device\\Serial7"},
+        {3, "\\Device\\Serial7", "com3", ""}, // compared with case
+        {1, "\\Device\\Serial7", "COM10", ""},
+        {10, "\\Device\\Serial2", "COM10", "\\Device\\Serial2"},
+        {3, "\\Device\\VeryLongSerial7", "COM3", ""}, // does not fit the name
+    };
+    for (const auto& c : cases)
+    {
+        std::string name;
+        PtSerialLine::ser_match_com_name(c.port, c.name, c.data, &name);
+        EXPECT_EQ(name, c.result) << c.name << " " << c.data;
+    }
+
+    zeltest::ScopedRegistry registry;
+    CTokenStation peer({2});
+    NullLineSink sink;
+    PtSerialLine line;
+    line.SetSink(&sink);
+    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial57",
+                   u"COM3");
+    serial::SetPortPath(58, peer.DevicePath());
+    ASSERT_EQ(line.CommInit(3, true), 0u);
+    EXPECT_EQ(line.DeviceName(), "\\Device\\Serial57");
+    EXPECT_EQ(line.CommExit(), 0u);
+    serial::SetPortPath(58, "");
+    // Without an entry the port's own number below it is taken.
+    serial::SetPortPath(5, peer.DevicePath());
+    ASSERT_EQ(line.CommInit(5, true), 0u);
+    EXPECT_EQ(line.DeviceName(), "\\Device\\Serial4");
+    EXPECT_EQ(line.CommExit(), 0u);
+    serial::SetPortPath(5, "");
 }
 
 class PtProtocolFixture : public ::testing::Test

@@ -222,4 +222,58 @@ TEST(PtTransPath, TheNamedBuildsReachAStationToo)
     serial::SetPortPath(kPort, "");
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
 }
+// The multi-master cable build: the transport's open waits until the cable driver has joined
+// the ring of a second master; the connection probe finds the station through the gap, and
+// the send and the receive go out on the station's token holds.
+TEST(PtTransPath, TheMultiMasterBuildReachesAStationInAForeignRing)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    CTokenStation stations({4});
+    stations.SetAnswerAfterPolls(1);
+    stations.StartMaster(10, 0);
+    ptplain::SetProtocolTimerScale(10); // the simulated master answers from a test thread
+    serial::SetPortPath(kPort, stations.DevicePath());
+    const std::string key = std::string(kLogDevicesPath) + "\\CABLE";
+    KhRegSetString(key, "Unit", u"PTLINK32.1");
+    KhRegSetString(key, "ComPort", u"7");
+    KhRegSetString(key, "baudrate", u"1");
+    KhRegSetString(key, "tgap", u"1");
+    DRIVER_OBJECT* cable = KhLoadDriver(u"ptlink32", &ptplain::Ptlink32DriverEntry);
+    DEVICE_OBJECT* cablePdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(cable, &cablePdo), STATUS_SUCCESS);
+    DRIVER_OBJECT* transport = KhLoadDriver(u"pttrans32", &Pttrans32DriverEntry);
+    DEVICE_OBJECT* transportPdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(transport, &transportPdo), STATUS_SUCCESS);
+    std::u16string link;
+    for (const std::u16string& candidate : IoGetDeviceInterfaces(kTransportClass))
+        link = candidate;
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(link, UserMode, &file), STATUS_SUCCESS);
+    User user(file);
+    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+    EXPECT_TRUE(stations.DriverInRing());
+    auto opened = user.Exchange(Request(0, 0));
+    ASSERT_TRUE(opened);
+    const WORD conId = Rd16(opened->data(), SCP_CON_ID);
+    auto connected = user.Exchange(Connect(conId, 4));
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(Rd16(connected->data(), SCP_RESPONSE), 1);
+    auto sent = user.Exchange(Request(6, conId, {1, 2, 3}));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(Rd16(sent->data(), SCP_RESPONSE), 1);
+    auto received = user.Exchange(Request(7, conId, {}, 240));
+    ASSERT_TRUE(received);
+    EXPECT_EQ(Rd16(received->data(), SCP_RESPONSE), 3);
+    EXPECT_EQ(Block(received->begin() + kScpHeader, received->end()), (Block{1, 2, 3})); // echoed
+    EXPECT_GE(stations.MasterTokens(), 1);
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    KhRemoveDevice(transportPdo);
+    KhUnloadDriver(transport);
+    KhRemoveDevice(cablePdo);
+    KhUnloadDriver(cable);
+    ptplain::SetProtocolTimerScale(1);
+    serial::SetPortPath(kPort, "");
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
 } // namespace pathtest

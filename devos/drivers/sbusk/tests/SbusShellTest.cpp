@@ -7,6 +7,7 @@
 
 #include <kernel/ExPool.h>
 #include <kernel/KeClock.h>
+#include <kernel/PoManager.h>
 
 #include <gtest/gtest.h>
 
@@ -124,9 +125,11 @@ TEST_F(SbuskTest, LinkLayerRequestsComeOnlyFromKernelModeWithTheirLength)
     EXPECT_EQ(Request(UserMode, again), STATUS_ACCESS_DENIED);
     EXPECT_EQ(Request(KernelMode, again, 12), STATUS_INVALID_PARAMETER);
     EXPECT_EQ(g_entryCalls, 1);
-    // A handle whose entry is not in use reaches no soft device.
+    // A handle whose entry is not in use reaches no soft device: the record says so.
     ULONG other[4] = {9, 0x1234, 0, 0};
-    EXPECT_EQ(Request(KernelMode, other), STATUS_INVALID_HANDLE);
+    EXPECT_EQ(Request(KernelMode, other), STATUS_SUCCESS);
+    EXPECT_EQ(other[3], 0x800000CFu);
+    EXPECT_EQ(g_entryCalls, 1);
     adapter = SBUS_ADAPTER{};
 }
 
@@ -161,6 +164,27 @@ struct TimeoutProbe
 };
 std::atomic<int> TimeoutProbe::calls{0};
 KEVENT TimeoutProbe::fired;
+
+TEST_F(SbuskTest, SystemSleepTakesTheDeviceToD3AndWorkingBackToD0)
+{
+    EXPECT_EQ(KhReportedPowerState(m_device, DevicePowerState), PowerDeviceD0);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_SUCCESS);
+    EXPECT_EQ(KhReportedPowerState(m_device, DevicePowerState), PowerDeviceD3);
+    EXPECT_EQ(m_record->systemPowerState, static_cast<LONG>(PowerSystemSleeping3));
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking), STATUS_SUCCESS);
+    EXPECT_EQ(KhReportedPowerState(m_device, DevicePowerState), PowerDeviceD0);
+
+    // While a handle is open the device does not agree to leave D0.
+    ++m_record->openCount;
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_QUERY_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_DEVICE_BUSY);
+    --m_record->openCount;
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_QUERY_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_SUCCESS);
+    // A device request that cannot be issued fails its system request and blocks nothing.
+    KhFailNextPowerRequests(1);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemHibernate),
+              STATUS_INSUFFICIENT_RESOURCES);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking), STATUS_SUCCESS);
+}
 
 TEST(SbuskTimerTest, DueTimesAndTimeoutsOnTheSteppedClock)
 {

@@ -3,15 +3,21 @@
 // close, the live list and its change reports, and station numbers in use.
 #include <sbusk/SbusSoftDevice.h>
 
+#include <sbusk/SbusStationMachine.h>
+
+#include <kernel/KeClock.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
 
 #include <gtest/gtest.h>
 #include <testing/TempDir.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -477,6 +483,10 @@ TEST_F(SoftDeviceTest, RecordsWithAddressesAreRefusedFromUserModeAndForStaleHand
     EXPECT_EQ(request->sent, STATUS_SUCCESS);
     EXPECT_EQ(apb[4], 0x0D);
     EXPECT_EQ(apb[9], 0x0B);
+    // A request without a block is answered in its record.
+    auto empty = m_a.Send(nullptr);
+    EXPECT_EQ(empty->sent, STATUS_SUCCESS);
+    EXPECT_EQ(empty->words[3], 0x800000CEu);
 }
 
 TEST_F(SoftDeviceTest, UpdatesBringTheAdapterTableToTheRegistry)
@@ -785,6 +795,54 @@ TEST(SbusSeedTest, AFreshSystemGetsASoftDeviceItsLogicalDeviceAndAccessPoint)
     EXPECT_EQ(KhRegQueryString(std::string(kLogDevicesPath) + "\\SOFTBUS", "Unit", &text), STATUS_SUCCESS);
     EXPECT_EQ(text, u"sbus#07");
     KhUnloadDriver(driver);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(SoftDeviceTest, ASynchronousOpenWaitsForItsStationOnTheSoftbusAndGivesUpAfterThreeSeconds)
+{
+    KhManualClock clock;
+    // The station is attached to the station machine while the device is open.
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    EXPECT_EQ(ampro_attached_stations(), 1);
+    m_a.Close();
+    EXPECT_EQ(ampro_attached_stations(), 0);
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    EXPECT_EQ(ampro_attached_stations(), 1);
+
+    // A hard station holds address 5: the station of soft device B never sees itself on the
+    // softbus, and its opener waits for the 3-second start time-out.
+    FakePartner partner;
+    partner.Init();
+    ASSERT_EQ(SbusAddHardStation(0, 5, partner.block), 0x44);
+    const SBUS_ADAPTER& entryB = SbusAdapterTable()[5];
+    auto opening = std::async(std::launch::async, [this] { return m_b.Open(u"B"); });
+    // The clock moves in steps; the open cannot end before 3 seconds have passed on it.
+    LONGLONG advanced = 0;
+    while (opening.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready && advanced < 60000)
+    {
+        clock.Advance(50);
+        advanced += 50;
+    }
+    ASSERT_EQ(opening.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_GE(advanced, 3000);
+    EXPECT_EQ(opening.get(), static_cast<ULONG>(SOFT_START_TIMEOUT));
+    // B was its station's only user: the device is closed again, its station detached.
+    EXPECT_EQ(entryB.state, 1u);
+    EXPECT_EQ(ampro_attached_stations(), 1);
+    m_b.Close();
+
+    // Once the address is free, B opens at once.
+    ASSERT_EQ(SbusRemoveHardStation(5), 0x44);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    EXPECT_EQ(ampro_attached_stations(), 2);
+    BYTE life[127];
+    SbusLifeList(life);
+    EXPECT_EQ(life[2], 0x30);
+    EXPECT_EQ(life[5], 0x30);
 }
 
 } // namespace

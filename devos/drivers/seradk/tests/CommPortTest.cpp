@@ -224,6 +224,13 @@ TEST(CommPortLine, DirectLineCarriesOctetsBothWaysOnceEnabled)
     EXPECT_EQ(port.LineSettings().baudRate, 9600u);
     EXPECT_EQ(port.LineSettings().parity, serial::Parity::Odd);
     EXPECT_EQ(port.WaitMask(), SERIAL_EV_BREAK | SERIAL_EV_ERR);
+    // The set-up of a direct line: queues and time-outs, special characters, DTR and RTS
+    // on without handshake.
+    EXPECT_EQ(port.InputQueueSize(), 1024u);
+    EXPECT_EQ(port.OutputQueueSize(), 256u);
+    EXPECT_EQ(port.Timeouts(), (SerialTimeouts{10, 0, 0, 0, 0}));
+    EXPECT_EQ(port.Chars(), (SerialChars{0, 0, 0, 0, 0x11, 0x13}));
+    EXPECT_EQ(port.Handflow(), (SerialHandflow{0x01, 0x40, 512, 128}));
 
     // Before the link enables reception, octets are read and dropped; reading goes on.
     pty.Send({0x01, 0x02});
@@ -301,6 +308,9 @@ TEST(CommPortLine, ModemLineLeavesTheLineSettingsAndMayKeepTheHandle)
         ASSERT_EQ(port.CommOpen(4, 24), COMM_OPEN_OK);
         EXPECT_EQ(port.WaitMask(),
                   SERIAL_EV_BREAK | SERIAL_EV_ERR | SERIAL_EV_DSR | SERIAL_EV_RLSD);
+        // A modem line keeps its owner's line settings: only queues and time-outs are set.
+        EXPECT_EQ(port.Timeouts(), (SerialTimeouts{10, 0, 0, 0, 0}));
+        EXPECT_EQ(port.Handflow(), SerialHandflow{});
         ASSERT_EQ(::tcgetattr(fd, &tio), 0);
         EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B4800));
         port.CommEnable();

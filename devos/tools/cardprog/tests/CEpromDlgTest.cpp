@@ -108,6 +108,27 @@ TEST(CardprogAppletTest, TheLanguageNamesTheHelpFileAndTheExitClearsThePassingVa
     EXPECT_NE(DvSP_RegGetValue(dvmcp, "WinLang", &text), 0);
     EXPECT_EQ(sLoadResString(32), "Memory Card Parameter Assignmt.");
     DvSP_SetLanguageExtension("");
+
+    // On the newer platform the passing values stay at unload: the dialog clears them.
+    const DvSP_PlatformVersion saved = DvSP_GetPlatformVersion();
+    DvSP_PlatformVersion newer = saved;
+    newer.dwMajorVersion = 6;
+    DvSP_SetPlatformVersion(newer);
+    DvSP_RegSetValue(dvmcp, "LangExt", "A");
+    CCardprogApp second;
+    second.ExitInstance();
+    DvSP_SetPlatformVersion(saved);
+    EXPECT_EQ(DvSP_RegGetValue(dvmcp, "LangExt", &text), 0);
+}
+
+TEST(CardprogAppletTest, EveryTextTheAppletLoadsHasItsEnglishText)
+{
+    for (const unsigned id : {21u, 32u, 33u, 50u, 51u, 64u, 65u, 32774u, 32775u, 32776u, 32777u,
+                              32778u, 32780u, 32781u, 32782u, 32783u, 32784u})
+        EXPECT_FALSE(sLoadResString(id).empty()) << id;
+    EXPECT_TRUE(sLoadResString(99).empty());
+    // A number beyond the applet's range never reaches the texts of another range.
+    EXPECT_TRUE(sLoadResString(0x10015).empty());
 }
 
 TEST(CardprogAppletTest, TheProgrammersFirmwareMustBeRecentEnough)
@@ -116,6 +137,71 @@ TEST(CardprogAppletTest, TheProgrammersFirmwareMustBeRecentEnough)
     EXPECT_TRUE(IsProgrammerVersionAccepted(0x0010, 0x10));
     EXPECT_TRUE(IsProgrammerVersionAccepted(0x5010, 0x10)); // the top bits are the version's letter
     EXPECT_FALSE(IsProgrammerVersionAccepted(0x5000, 0xFF));
+}
+
+TEST(CardprogAppletTest, OnlyTheProgrammersRecentFirmwareRefusesNothing)
+{
+    using Bytes = std::vector<BYTE>;
+    auto wide = [](const char* text)
+    {
+        Bytes bytes;
+        for (const char* c = text; *c != 0; ++c)
+            bytes.insert(bytes.end(), {static_cast<BYTE>(*c), 0});
+        bytes.resize(256, 0);
+        return bytes;
+    };
+    auto version = [](WORD word, BYTE minor)
+    {
+        Bytes record(18, 0);
+        record[5] = minor;
+        record[12] = static_cast<BYTE>(word);
+        record[13] = static_cast<BYTE>(word >> 8);
+        return record;
+    };
+    Bytes info(9, 0);
+    info[6] = 3;
+    struct Case
+    {
+        const char* name;
+        std::optional<Bytes> info, text, version;
+        ProgrammerFirmware result;
+    };
+    const Case cases[] = {
+        {"no answer", std::nullopt, std::nullopt, std::nullopt, ProgrammerFirmware::Allowed},
+        {"short information", Bytes(8, 0), wide("PROMMER"), version(0x10, 0x10),
+         ProgrammerFirmware::Allowed},
+        {"no string", info, std::nullopt, version(0, 0), ProgrammerFirmware::Allowed},
+        {"another device", info, wide("PRINTER"), version(0x10, 0x10),
+         ProgrammerFirmware::NotTheProgrammer},
+        {"narrow text", info, Bytes{'P', 'R', 'O', 'M', 'M', 'E', 'R', 0}, version(0x10, 0x10),
+         ProgrammerFirmware::NotTheProgrammer},
+        {"old firmware", info, wide("PROMMER V1"), version(0x10, 0x0F), ProgrammerFirmware::TooOld},
+        {"recent firmware", info, wide("PROMMER V1"), version(0x10, 0x10),
+         ProgrammerFirmware::Allowed},
+        {"no version", info, wide("PROMMER"), std::nullopt, ProgrammerFirmware::Allowed},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<DWORD> asked;
+        const ProgrammerFirmware result = CheckProgrammerFirmware(
+            [&](DWORD code, const Bytes& input) -> std::optional<Bytes>
+            {
+                asked.push_back(code);
+                if (code == IOCTL_MCARDUSB_GET_INFO)
+                    return c.info;
+                if (code == IOCTL_MCARDUSB_GET_STRING)
+                {
+                    EXPECT_EQ(input, Bytes{3}) << c.name; // byte 6 of the information
+                    return c.text;
+                }
+                return c.version;
+            });
+        EXPECT_EQ(result, c.result) << c.name;
+        if (c.result == ProgrammerFirmware::NotTheProgrammer)
+        {
+            EXPECT_EQ(asked.size(), 2u) << c.name; // the version is not asked for
+        }
+    }
 }
 
 class CEpromDlgTest : public ::testing::Test
@@ -176,12 +262,28 @@ TEST_F(CEpromDlgTest, ChoosingTheSecondParallelPortInstallsTheExternalProgrammer
     EXPECT_EQ(text, "");
 }
 
+TEST_F(CEpromDlgTest, TheNewerPlatformListsNoParallelPorts)
+{
+    const DvSP_PlatformVersion saved = DvSP_GetPlatformVersion();
+    DvSP_PlatformVersion newer = saved;
+    newer.dwMajorVersion = 6;
+    DvSP_SetPlatformVersion(newer);
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            EXPECT_EQ(qobject_cast<QComboBox*>(d.GetDlgItemWidget(1013))->count(), 0);
+            return IDCANCEL;
+        });
+    StartCpl(nullptr, 0);
+    DvSP_SetPlatformVersion(saved);
+}
+
 TEST_F(CEpromDlgTest, TheResourcesDialogShowsOffersAndClosesWithoutThem)
 {
     const std::string ndi = "System\\CurrentControlSet\\Services\\mcard\\Ndi";
     // No offer at all: the mark is written and the dialog ends at once with 0.
     {
-        CDialogResources resources(CardprogText(50), "mcard");
+        CDialogResources resources(sLoadResString(50), "mcard");
         m_script.Then([](CDialog&) { return 0; });
         resources.DoModal();
         std::string mark;
@@ -191,7 +293,7 @@ TEST_F(CEpromDlgTest, TheResourcesDialogShowsOffersAndClosesWithoutThem)
     }
     DvSP_RegSetValue(ndi.c_str(), "IRQConfig", "5,7,9");
     DvSP_RegSetValue(ndi.c_str(), "IOConfig", "0378-037F,0278-027F");
-    CDialogResources resources(CardprogText(50), "mcard");
+    CDialogResources resources(sLoadResString(50), "mcard");
     m_script.Then(
         [&](CDialog& d)
         {

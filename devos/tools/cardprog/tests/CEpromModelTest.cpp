@@ -31,7 +31,9 @@ public:
     {
         posted.push_back({window, command});
     }
+    void ShowWarning(unsigned textId, unsigned) override { warnings.push_back(textId); }
     std::vector<unsigned> questions;
+    std::vector<unsigned> warnings;
     int restarts = 0;
     std::vector<std::pair<unsigned long, unsigned>> posted;
 };
@@ -510,6 +512,231 @@ TEST_F(CEpromModelTest, TheHardwareComesFromTheBiosIdentificationOrTheFirmwareTa
         CEpromModel model(m_prompt);
         EXPECT_EQ(model.GetHardware(c.reader), c.kind) << c.name;
     }
+}
+
+// Runs a test body on the newer platform and restores the version this system reports.
+class NewerPlatform final
+{
+public:
+    NewerPlatform() : m_saved(DvSP_GetPlatformVersion())
+    {
+        DvSP_PlatformVersion newer = m_saved;
+        newer.dwMajorVersion = 6;
+        DvSP_SetPlatformVersion(newer);
+    }
+    ~NewerPlatform() { DvSP_SetPlatformVersion(m_saved); }
+
+private:
+    DvSP_PlatformVersion m_saved;
+};
+
+class FakeDevices final : public ICardprogDevices
+{
+public:
+    DeviceInterfaceAnswer QueryPresentInterface(const GUID& interfaceClass) override
+    {
+        if (interfaceClass == GUID_QnSDD_MCD_RESOURCES)
+            return resources;
+        EXPECT_TRUE(interfaceClass == GUID_QnSDD_MCD_PROMMER);
+        if (prommer.empty())
+        {
+            ADD_FAILURE() << "the programmer's interface asked once too often";
+            return DeviceInterfaceAnswer::NoDeviceSet;
+        }
+        const DeviceInterfaceAnswer answer = prommer.front();
+        prommer.erase(prommer.begin());
+        return answer;
+    }
+    DeviceInterfaceAnswer resources = DeviceInterfaceAnswer::NoInterface;
+    std::vector<DeviceInterfaceAnswer> prommer;
+};
+
+TEST_F(CEpromModelTest, OnTheNewerPlatformTheBuiltInProgrammersDriverIsInstalledOnce)
+{
+    using A = DeviceInterfaceAnswer;
+    struct Case
+    {
+        const char* name;
+        A resources;
+        const char* isDv; // the PCI card driver's IsDv; null: none
+        std::vector<A> prommer;
+        const char* installedBefore;
+        const char* installResult;
+        bool setupLibrary;
+        int kind;
+        bool installs;
+        const char* installedAfter;
+    };
+    const Case cases[] = {
+        {"a PC", A::NoInterface, nullptr, {}, nullptr, "0", true, HW_PC, false, "<none>"},
+        {"a PC whose card says no",
+         A::NoInterface,
+         "NO",
+         {},
+         nullptr,
+         "0",
+         true,
+         HW_PC,
+         false,
+         "<none>"},
+        {"the programmer's interface is there",
+         A::NoInterface,
+         "yes",
+         {A::Present},
+         nullptr,
+         "0",
+         true,
+         HW_INTPROMMER,
+         false,
+         "<none>"},
+        {"installed once already",
+         A::Present,
+         nullptr,
+         {A::NoInterface},
+         "yes",
+         "0",
+         true,
+         HW_PC,
+         false,
+         "yes"},
+        {"installed now, the interface appears",
+         A::Present,
+         nullptr,
+         {A::NoInterface, A::Present},
+         nullptr,
+         "0",
+         true,
+         HW_INTPROMMER,
+         true,
+         "YES"},
+        {"installed now, not yet seen",
+         A::Present,
+         nullptr,
+         {A::NoInterface, A::NoInterface},
+         nullptr,
+         "0",
+         true,
+         HW_PC,
+         true,
+         "YES"},
+        {"installed after a failed query: no second look",
+         A::Present,
+         nullptr,
+         {A::NoDeviceSet},
+         nullptr,
+         "0",
+         true,
+         HW_PC,
+         true,
+         "YES"},
+        {"the installation fails",
+         A::Present,
+         nullptr,
+         {A::NoInterface},
+         nullptr,
+         "5",
+         true,
+         HW_PC,
+         true,
+         "<none>"},
+        {"no setup library",
+         A::Present,
+         nullptr,
+         {A::NoInterface},
+         nullptr,
+         "0",
+         false,
+         HW_PC,
+         false,
+         "<none>"},
+    };
+    NewerPlatform newer;
+    const SmBiosReader none({}, {});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        zeltest::ScopedRegistry registry;
+        zeltest::TempDir folder;
+        zeltest::ScopedEnv system("ZEL_SYSTEM_DIR",
+                                  c.setupLibrary ? ZEL_TEST_SYSTEM_DIR : folder.Path().string());
+        zeltest::ScopedEnv log("ZEL_TEST_REINSTALL_LOG", (folder / "install.log").string());
+        zeltest::ScopedEnv result("ZEL_TEST_INSTALL_RESULT", c.installResult);
+        if (c.isDv != nullptr)
+        {
+            DvSP_RegCreateKey("System\\CurrentControlSet\\Services\\pcicardk");
+            DvSP_RegSetValue("System\\CurrentControlSet\\Services\\pcicardk", "IsDv", c.isDv);
+        }
+        if (c.installedBefore != nullptr)
+        {
+            DvSP_RegCreateKey(kAppletKey);
+            DvSP_RegSetValue(kAppletKey, "IntDrvInstalled", c.installedBefore);
+        }
+        FakeDevices devices;
+        devices.resources = c.resources;
+        devices.prommer = c.prommer;
+        FakePrompt prompt;
+        CEpromModel model(prompt, devices);
+        EXPECT_EQ(model.GetHardware(none), c.kind);
+        EXPECT_TRUE(devices.prommer.empty());
+        const std::string installed = zeltest::ReadFileBytes(folder / "install.log");
+        EXPECT_EQ(installed,
+                  c.installs ? "installed mcard32 EPROM\\mcard32.inf *QNMA093 17\n" : "");
+        const bool attempted = c.installs || !c.setupLibrary;
+        EXPECT_EQ(prompt.warnings,
+                  attempted ? std::vector<unsigned>{32784} : std::vector<unsigned>{});
+        EXPECT_EQ(GetText(kAppletKey, "IntDrvInstalled"), c.installedAfter);
+    }
+}
+
+TEST_F(CEpromModelTest, TheOlderPlatformNeverAsksForTheProgrammingDevicesInterfaces)
+{
+    DvSP_RegCreateKey("System\\CurrentControlSet\\Services\\pcicardk");
+    DvSP_RegSetValue("System\\CurrentControlSet\\Services\\pcicardk", "IsDv", "YES");
+    FakeDevices devices;
+    devices.resources = DeviceInterfaceAnswer::Present;
+    CEpromModel model(m_prompt, devices);
+    EXPECT_EQ(model.IsDvWithInternalPrommer(), 0);
+    NewerPlatform newer;
+    EXPECT_EQ(model.IsDvWithInternalPrommer(), 1);
+}
+
+TEST_F(CEpromModelTest, OnTheNewerPlatformTheSettingComesFromTheLogicalName)
+{
+    const char* name = "SOFTWARE\\HALVREN\\VARNE\\LogNames\\QnEPR_0";
+    struct Case
+    {
+        const char* logDevice; // null: no key; "": the key without the value
+        int setting;
+    };
+    const Case cases[] = {
+        {nullptr, NONE},
+        {"", NONE},
+        {"MCDDv", INT31FF},
+        {"mcddV", INT31FF},
+        {"*_/MCARDUSBMCK,*_/MCARDUSBMMC", EXTERNAL_USB},
+        {"MCDCENT", NONE},
+    };
+    // An older installation's services and flash-file driver count for nothing here.
+    InstalledInt31ff();
+    Service("flashk");
+    NewerPlatform newer;
+    for (const Case& c : cases)
+    {
+        DvSP_RegDelKey(name);
+        if (c.logDevice != nullptr)
+        {
+            DvSP_RegCreateKey(name);
+            if (*c.logDevice != 0)
+                DvSP_RegSetValue(name, "LogDevice", c.logDevice);
+        }
+        CEpromModel model(m_prompt);
+        model.m_FlashFile = 1;
+        EXPECT_EQ(model.GetFlashSettings(), 0);
+        EXPECT_EQ(model.m_FlashFile, 0);
+        EXPECT_EQ(model.GetEPROMSettings(), c.setting) << (c.logDevice ? c.logDevice : "no key");
+        EXPECT_EQ(model.epOld, c.setting);
+    }
+    EXPECT_TRUE(Exists(kServices + "mcard")); // nothing repaired or removed
 }
 
 } // namespace

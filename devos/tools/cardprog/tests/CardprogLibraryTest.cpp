@@ -1,6 +1,8 @@
 // The applet's function library: key paths, lists, the registry functions and the services.
 #include <cardprog/CardprogLibrary.h>
 
+#include <cardprog/Cardprogcore.h>
+
 #include <testing/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -79,6 +81,89 @@ TEST_F(CardprogLibraryTest, RegistryFunctionsKeepTheirResultCodes)
     EXPECT_EQ(DvSP_RegDelKey("SOFTWARE\\plain"), 0);
     EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\plain", KEY_READ), 0);
     EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\src\\sub", KEY_READ), 1);
+}
+
+// Runs the body on one platform line and restores the version this system reports.
+class PlatformLine final
+{
+public:
+    explicit PlatformLine(bool newer) : m_saved(DvSP_GetPlatformVersion())
+    {
+        DvSP_PlatformVersion version = m_saved;
+        version.dwMajorVersion = newer ? 6 : 5;
+        DvSP_SetPlatformVersion(version);
+    }
+    ~PlatformLine() { DvSP_SetPlatformVersion(m_saved); }
+
+private:
+    DvSP_PlatformVersion m_saved;
+};
+
+TEST_F(CardprogLibraryTest, BothPlatformLinesKeepTheRegistryFunctionsResults)
+{
+    EXPECT_FALSE(DvSP_IsNewerPlatform()); // this system's own answer
+    for (const bool newer : {false, true})
+    {
+        SCOPED_TRACE(newer ? "newer platform" : "older platform");
+        PlatformLine line(newer);
+        EXPECT_EQ(DvSP_IsNewerPlatform(), newer);
+        const std::string root = newer ? "SOFTWARE\\newer" : "SOFTWARE\\older";
+        const std::string key = root + "\\a\\b\\c";
+        EXPECT_EQ(DvSP_RegCreateKey(key.c_str()), 0);
+        EXPECT_EQ(DvSP_RegCreateKey(key.c_str()), DvSP_ERR_LOG_DEVICE_EXISTS);
+        EXPECT_EQ(DvSP_RegSetValue((root + "\\missing").c_str(), "v", "x"), DvSP_ERR_CANT_OPEN_KEY);
+        EXPECT_EQ(DvSP_RegSetValue(key.c_str(), "v", "x"), 0);
+        const DWORD number = 7;
+        EXPECT_EQ(DvSP_RegSetValueTyped(key.c_str(), "n", REG_DWORD,
+                                        reinterpret_cast<const BYTE*>(&number), 4),
+                  0);
+        std::string text;
+        EXPECT_EQ(DvSP_RegGetValue(key.c_str(), "v", &text), 0);
+        EXPECT_EQ(text, "x");
+        EXPECT_EQ(DvSP_RegDelValue(key.c_str(), "v"), 0);
+        EXPECT_NE(DvSP_RegGetValue(key.c_str(), "v", &text), 0);
+
+        // The plain copy refuses an existing target on both lines.
+        const std::string copy = root + "\\copy";
+        EXPECT_EQ(DvSP_RegCopyKey((root + "\\a").c_str(), copy.c_str()), 0);
+        EXPECT_EQ(DvSP_RegCopyKey((root + "\\a").c_str(), copy.c_str()),
+                  DvSP_ERR_LOG_DEVICE_EXISTS);
+        EXPECT_EQ(DvSP_RegCopyKey((root + "\\none").c_str(), (root + "\\x").c_str()),
+                  DvSP_ERR_CANT_OPEN_KEY);
+        unsigned long type = 0, size = 8;
+        BYTE data[8] = {};
+        EXPECT_EQ(DvSP_RegGetValueTyped((copy + "\\b\\c").c_str(), "n", type, data, size), 0);
+        // The older line's plain copy stores texts; the core keeps each value's type.
+        EXPECT_EQ(type, newer ? REG_DWORD : REG_SZ);
+
+        // The typed copy onto an existing tree: the older line stops at the target's existing
+        // sub-key, the core copies onto it.
+        DvSP_RegSetValue(key.c_str(), "late", "arrives");
+        EXPECT_EQ(DvSP_RegCopyKeyTyped((root + "\\a").c_str(), copy.c_str(), 1),
+                  newer ? 0 : DvSP_ERR_LOG_DEVICE_EXISTS);
+        EXPECT_EQ(DvSP_RegGetValue((copy + "\\b\\c").c_str(), "late", &text) == 0, newer);
+
+        EXPECT_EQ(DvSP_RegDelKey(root.c_str()), 0);
+        EXPECT_EQ(DvMCP_RegKeyExists(root.c_str(), KEY_READ), 0);
+    }
+}
+
+TEST_F(CardprogLibraryTest, TheCoreRefusesWhatWouldHarmTheStore)
+{
+    EXPECT_EQ(Reg_DeleteKey(""), ERROR_INVALID_PARAMETER); // never the whole hive
+    EXPECT_EQ(Reg_DeleteKey(nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(Reg_SetValue("SOFTWARE", "v", nullptr), ERROR_INVALID_PARAMETER);
+    DWORD disposition = 0;
+    EXPECT_EQ(Reg_CreateKey("SOFTWARE\\core", &disposition), 0);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    EXPECT_EQ(Reg_CreateKey("SOFTWARE\\core", &disposition), 0);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    // A copy into its own sub-tree would never end; the key names compare without case.
+    const int no = 0;
+    EXPECT_EQ(Reg_CopyKey("SOFTWARE\\core", "software\\CORE\\inner", &no), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(Reg_CopyKey("SOFTWARE\\core", "SOFTWARE\\core", &no), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\core\\inner", KEY_READ), 0);
+    EXPECT_EQ(Reg_CopyKey("SOFTWARE\\core", "SOFTWARE\\corer", &no), 0);
 }
 
 TEST_F(CardprogLibraryTest, DriverServicesAreInstalledOnceFromTheirDefaults)

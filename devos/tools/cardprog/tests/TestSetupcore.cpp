@@ -27,3 +27,16 @@ extern "C" int UcorReinstallWdmDriver(const char* service, const char* informati
     }
     return 0;
 }
+
+// Notes the installation with its arguments and answers the result the test set.
+extern "C" int UcorInstallWdmDriver(const char* service, const char* information,
+                                    const char* hardwareId, unsigned flags)
+{
+    if (FILE* log = std::fopen(std::getenv("ZEL_TEST_REINSTALL_LOG"), "a"))
+    {
+        std::fprintf(log, "installed %s %s %s %u\n", service, information, hardwareId, flags);
+        std::fclose(log);
+    }
+    const char* result = std::getenv("ZEL_TEST_INSTALL_RESULT");
+    return result != nullptr ? std::atoi(result) : 0;
+}

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -212,6 +213,11 @@ TEST_F(CSrvPipeTest, OneConnectionIsServedOverTheSocketAndEnds)
         char signal = 0;
         ASSERT_EQ(::read(ready[0], &signal, 1), 1);
         ::close(ready[0]);
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(name.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u); // the owner's alone by default
 
         const int client = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
@@ -242,6 +248,55 @@ TEST_F(CSrvPipeTest, OneConnectionIsServedOverTheSocketAndEnds)
     EXPECT_EQ(SocketPeerUid(-1), std::nullopt);
 }
 
+// The security the program's start gives: the socket's mode, and the user besides the system
+// account whose requests are carried out.
+TEST_F(CSrvPipeTest, ThePipesSecurityGivesItsModeAndItsUser)
+{
+    const uid_t serviceUser = ::geteuid() + 4242;
+    for (const bool sameUser : {true, false})
+    {
+        m_updates = 0;
+        const std::string name = (m_folder / "securedPIPE").string();
+        const PipeSecurity security{0660, serviceUser};
+        CSrvPipe server(name, m_api, &security);
+        server.SetPeerUidSource([&](int)
+                                { return std::optional<uid_t>(serviceUser + (sameUser ? 0 : 1)); });
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        server.SetReadyFd(ready[1]);
+        std::thread serving(
+            [&]()
+            {
+                if (server.CreateSRV() == 0)
+                    server.ReciveData();
+                server.Close();
+            });
+        char signal = 0;
+        ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+        ::close(ready[0]);
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(name.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0660u);
+        const int client = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, name.c_str());
+        ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        const Bytes request = Request(0x08);
+        ASSERT_EQ(::write(client, request.data(), request.size()), 1);
+        Bytes answer(5);
+        ASSERT_EQ(::read(client, answer.data(), answer.size()), 5);
+        EXPECT_EQ(answer, sameUser ? Answer(0x01020304) : Answer(5));
+        const BYTE end = 0xFF;
+        ASSERT_EQ(::write(client, &end, 1), 1);
+        serving.join();
+        ::close(client);
+        EXPECT_EQ(m_updates, sameUser ? 1 : 0);
+    }
+}
+
 // The program itself: started with its ready signal, one connection, its exit code.
 TEST_F(CSrvPipeTest, TheProgramServesOneConnectionAndEnds)
 {
@@ -269,7 +324,8 @@ TEST_F(CSrvPipeTest, TheProgramServesOneConnectionAndEnds)
     ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     for (const Bytes& request : {Request(0x08), Request(0x07, {Field("mtransk")})})
     {
-        ASSERT_EQ(::write(client, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        ASSERT_EQ(::write(client, request.data(), request.size()),
+                  static_cast<ssize_t>(request.size()));
         Bytes answer(5);
         ASSERT_EQ(::read(client, answer.data(), answer.size()), 5);
         EXPECT_EQ(answer, request[0] == 0x08 ? Answer(0x0A0B0C0D) : Answer(0x70));

@@ -216,6 +216,52 @@ TEST_F(CTracePanelDlgTest, ADriverWithoutItsServiceStaysUnchecked)
               "Reg Key not found: \n\"HKLM\\SYSTEM\\CurrentControlSet\\Services\\mtransk\"   ");
 }
 
+TEST_F(CTracePanelDlgTest, DriverControlsCarryTheNamesOfTheirFields)
+{
+    CTracePanelDlg panel(m_service, (m_folder / "start").string());
+    const int mcard = DriverIndex("mcard");
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            qobject_cast<QTabWidget*>(d.GetDlgItemWidget(1000))->setCurrentIndex(1);
+            CDriverLevelPage& page = panel.DriverLevelPage();
+            QWidget* pageWidget = page.GetWidget();
+            for (const TraceDriverInfo& info : kTraceDrivers)
+            {
+                EXPECT_EQ(pageWidget->findChild<QCheckBox*>(QLatin1String(info.activName)),
+                          page.GetDlgItemWidget(info.checkId))
+                    << info.word;
+                EXPECT_EQ(pageWidget->findChild<QPushButton*>(QLatin1String(info.levelButtonName)),
+                          page.GetDlgItemWidget(info.buttonId))
+                    << info.word;
+            }
+            // The level dialog of one driver: its level-active box is that driver's field.
+            m_script.Then(
+                [&](CDialog& levels)
+                {
+                    auto* active = levels.GetWidget()->findChild<QCheckBox*>(
+                        QStringLiteral("LevelActivMcard"));
+                    EXPECT_EQ(active, levels.GetDlgItemWidget(1057));
+                    Click(active);
+                    return IDOK;
+                });
+            Click(pageWidget->findChild<QPushButton*>(QStringLiteral("LevelButtonMcard")));
+            panel.CommitDriverLevelPage();
+            Click(d.GetDlgItemWidget(IDCANCEL)); // Cancel stores the committed settings
+            return IDCANCEL;
+        });
+    panel.DoModal();
+    const PanelSettings& s = panel.Core().Settings();
+    EXPECT_EQ(s.drivers[mcard].flags.levelActive, 0);
+    EXPECT_EQ(s.drivers[DriverIndex("serad")].flags.levelActive, 1);
+    // The store keeps the flag under the same name.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kPanelStoreKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(ReadFlagValue(key, "LevelActivMcard"), 0);
+    EXPECT_EQ(ReadFlagValue(key, "LevelActivSerad"), 1);
+    RegCloseKey(key);
+}
+
 TEST_F(CTracePanelDlgTest, ClearOutputOffersTheFilesUntilNoneIsLeft)
 {
     const std::string folder = (m_folder / "trace").string();

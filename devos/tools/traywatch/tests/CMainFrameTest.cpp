@@ -2,6 +2,9 @@
 // goes.
 #include <traywatch/CMainFrame.h>
 
+#include <cardprog/CardprogLibrary.h>
+#include <traywatch/UeventWatch.h>
+
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
 
@@ -42,6 +45,23 @@ public:
     bool FrameExists() const override { return frame; }
     bool ProgrammerAttached() override { return attached; }
     bool NdisLockHeld() const override { return ndisLock; }
+    unsigned long OwnWindow() const override { return 0x1f2e; }
+    bool PostToOwnWindow(UINT message, WPARAM wParam) override
+    {
+        posts.push_back({OwnWindow(), message, wParam});
+        return frame;
+    }
+    void* RegisterDeviceNotification(const GUID& interfaceClass) override
+    {
+        registeredClass = interfaceClass;
+        return registrationWorks ? &notification : nullptr;
+    }
+    bool UnregisterDeviceNotification(void* handle) override
+    {
+        unregistered.push_back(handle);
+        return handle == &notification;
+    }
+    bool IsAdministrator() const override { return false; }
 
     struct Post
     {
@@ -62,6 +82,10 @@ public:
     bool attached = false;
     bool ndisLock = false;
     unsigned long liveWindow = 0;
+    bool registrationWorks = true;
+    int notification = 0;
+    GUID registeredClass{};
+    std::vector<void*> unregistered;
 };
 
 void SetEpSetting(DWORD setting)
@@ -115,6 +139,18 @@ TEST(TraywatchOptionsTest, OptionsAreReadWhateverTheirFirstCharacter)
     }
     EXPECT_EQ(
         TraywatchUsage().rfind("Usage: traywatch [-ti1][-close][-App=<..>][-LangExt=<..>]", 0), 0u);
+}
+
+TEST(TraywatchLibraryTest, LibrariesLoadFromTheWatchdogsFolderByNameOnly)
+{
+    for (const char* name : {"Cardprog.cpl", "../lib/libc.so.6", "/lib/x86_64-linux-gnu/libc.so.6",
+                             "sub\\x.so", "", "libc.so.6"})
+    {
+        void* handle = reinterpret_cast<void*>(1);
+        EXPECT_EQ(DvMSP_DllLoad(name, &handle), 8102) << name;
+        EXPECT_EQ(handle, nullptr) << name;
+    }
+    EXPECT_EQ(DvMSP_DllLoad(nullptr, nullptr), 8102);
 }
 
 TEST(TraywatchLanguageTest, TheOptionsChooseTheLanguage)
@@ -276,6 +312,151 @@ TEST_F(CMainFrameTest, ControlCodesSteerTheIconAndTheEnd)
     frame.OnCplOpen();
     EXPECT_FALSE(host.frame);
     EXPECT_FALSE(host.visible);
+}
+
+TEST_F(CMainFrameTest, CodeOneRegistersForTheProgrammerAndCodeTwoUnregisters)
+{
+    m_frame.m_bReadOnly = true; // the services key is writable here: the user may change drivers
+    m_frame.OnTrayControl(1);
+    EXPECT_EQ(m_host.icons, std::vector<UINT>{IDI_WATCH});
+    EXPECT_EQ(m_frame.m_hDevNotify, &m_host.notification);
+    EXPECT_TRUE(m_host.registeredClass == kProgrammerInterfaceClass);
+    EXPECT_FALSE(m_frame.m_bReadOnly);
+    EXPECT_EQ(Value("USBHWND"), "0x1f2e");
+    EXPECT_EQ(Value("USBNOTIFY"), "YES");
+
+    m_frame.OnTrayControl(2);
+    EXPECT_EQ(m_host.unregistered, std::vector<void*>{&m_host.notification});
+    EXPECT_EQ(m_frame.m_hDevNotify, nullptr);
+    EXPECT_EQ(Value("USBHWND"), "<none>");
+    EXPECT_EQ(Value("USBNOTIFY"), "NO");
+    // A second code 2 has nothing left to unregister.
+    m_frame.OnTrayControl(2);
+    EXPECT_EQ(m_host.unregistered.size(), 1u);
+
+    m_host.registrationWorks = false;
+    m_frame.OnTrayControl(1);
+    EXPECT_EQ(m_frame.m_hDevNotify, nullptr);
+    EXPECT_EQ(Value("USBNOTIFY"), "NO");
+    EXPECT_EQ(Value("USBHWND"), "0x1f2e");
+}
+
+TEST_F(CMainFrameTest, TheProgrammersInterfaceEventsAnnounceItsArrivalAndRemoval)
+{
+    DevInterfaceRecord programmer;
+    programmer.dbcc_classguid = kProgrammerInterfaceClass;
+    DevInterfaceRecord other;
+    other.dbcc_classguid = {0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    DevInterfaceRecord handle = programmer;
+    handle.dbcc_devicetype = 6;
+    m_frame.m_bReadOnly = true; // no applet opens
+
+    // Without the icon nothing is looked at.
+    EXPECT_EQ(m_frame.OnDeviceChange(DBT_DEVICEARRIVAL, &programmer), FALSE);
+    EXPECT_EQ(m_host.beeps, 0);
+
+    m_frame.InitIcon();
+    for (const UINT event :
+         {DBT_DEVNODES_CHANGED, DBT_DEVICEREMOVEPENDING, DBT_DEVICEQUERYREMOVEFAILED})
+        EXPECT_EQ(m_frame.OnDeviceChange(event, &programmer), TRUE);
+    EXPECT_EQ(m_frame.OnDeviceChange(DBT_DEVICEARRIVAL, &other), TRUE);
+    EXPECT_EQ(m_frame.OnDeviceChange(DBT_DEVICEARRIVAL, &handle), TRUE);
+    EXPECT_EQ(m_frame.OnDeviceChange(DBT_DEVICEARRIVAL, nullptr), TRUE);
+    EXPECT_EQ(m_host.beeps, 0);
+
+    // Older platform: handled at once.
+    EXPECT_EQ(m_frame.OnDeviceChange(DBT_DEVICEARRIVAL, &programmer), TRUE);
+    EXPECT_EQ(m_host.beeps, 1);
+    EXPECT_EQ(Value("USBCTL"), "1");
+    EXPECT_TRUE(m_frame.m_bEprConn);
+    EXPECT_EQ(m_host.icons.back(), IDI_PROMMER_NOT_SELECTED); // read-only: at once
+    EXPECT_TRUE(m_host.posts.empty());
+
+    // Newer platform: handed to the own window, handled when that message comes.
+    const DvSP_PlatformVersion saved = DvSP_GetPlatformVersion();
+    DvSP_PlatformVersion newer = saved;
+    newer.dwMajorVersion = 6;
+    DvSP_SetPlatformVersion(newer);
+    EXPECT_EQ(m_frame.OnDeviceChange(DBT_DEVICEREMOVECOMPLETE, &programmer), TRUE);
+    DvSP_SetPlatformVersion(saved);
+    EXPECT_EQ(m_host.posts, (std::vector<FakeHost::Post>{{0x1f2e, WM_MY_DEV_NOTIFY, 2}}));
+    EXPECT_EQ(m_host.beeps, 1);
+    SetEpSetting(4);
+    m_frame.OnMyDevNotify(2);
+    EXPECT_EQ(m_host.beeps, 2);
+    EXPECT_FALSE(m_frame.m_bEprConn);
+    EXPECT_EQ(Value("USBCTL"), "2");
+    EXPECT_EQ(m_host.icons.back(), IDI_PROMMER_MISSING);
+    m_frame.OnMyDevNotify(1);
+    EXPECT_TRUE(m_frame.m_bEprConn);
+    EXPECT_EQ(m_host.icons.back(), IDI_PROMMER_ACTIVE);
+}
+
+TEST(TraywatchUeventTest, TheProgrammersDriverBindingIsItsInterfaceArrival)
+{
+    auto uevent = [](std::initializer_list<const char*> fields)
+    {
+        std::string buffer;
+        for (const char* field : fields)
+            buffer.append(field).push_back('\0');
+        return buffer;
+    };
+    struct Case
+    {
+        std::string message;
+        int event; // 0: nothing
+    };
+    const char* path = "DEVPATH=/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0";
+    const Case cases[] = {
+        {uevent({"bind@/devices/x/1-2:1.0", "ACTION=bind", path, "SUBSYSTEM=usb",
+                 "DEVTYPE=usb_interface", "PRODUCT=7a3c/2/100", "SEQNUM=1"}),
+         DBT_DEVICEARRIVAL},
+        {uevent({"unbind@/devices/x/1-2:1.0", "ACTION=unbind", path, "SUBSYSTEM=usb",
+                 "DEVTYPE=usb_interface", "PRODUCT=7a3c/2/100"}),
+         DBT_DEVICEREMOVECOMPLETE},
+        // The device itself, before its driver binds, and its other actions.
+        {uevent({"add@/devices/x/1-2", "ACTION=add", "SUBSYSTEM=usb", "DEVTYPE=usb_device",
+                 "PRODUCT=7a3c/2/100"}),
+         0},
+        {uevent({"add@/devices/x/1-2:1.0", "ACTION=add", "SUBSYSTEM=usb", "DEVTYPE=usb_interface",
+                 "PRODUCT=7a3c/2/100"}),
+         0},
+        // Another device, and a product whose number only begins like the programmer's.
+        {uevent({"bind@/devices/x/1-3:1.0", "ACTION=bind", "SUBSYSTEM=usb", "DEVTYPE=usb_interface",
+                 "PRODUCT=46d/c52b/1211"}),
+         0},
+        {uevent({"bind@/devices/x/1-3:1.0", "ACTION=bind", "SUBSYSTEM=usb", "DEVTYPE=usb_interface",
+                 "PRODUCT=7a3c/20/100"}),
+         0},
+        // A message of a device library, not of the kernel.
+        {uevent({"libudev", "ACTION=bind", "SUBSYSTEM=usb", "DEVTYPE=usb_interface",
+                 "PRODUCT=7a3c/2/100"}),
+         0},
+        // Cut off inside a field.
+        {std::string("bind@/x\0ACTION=bind\0SUBSYSTEM=usb\0DEVTYPE=usb_interf", 48), 0},
+        {std::string(), 0},
+    };
+    for (const Case& c : cases)
+    {
+        const auto event = ParseProgrammerUevent(c.message.data(), c.message.size());
+        EXPECT_EQ(event ? static_cast<int>(event->event) : 0, c.event) << c.message.c_str();
+        if (!event)
+            continue;
+        EXPECT_TRUE(event->record.dbcc_classguid == kProgrammerInterfaceClass);
+        EXPECT_EQ(event->record.dbcc_devicetype, DBT_DEVTYP_DEVICEINTERFACE);
+        EXPECT_EQ(event->record.dbcc_name, "/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0");
+    }
+}
+
+TEST(TraywatchUeventTest, ReadingWithNothingWaitingReturnsAtOnce)
+{
+    // The watch runs on the user-interface thread: a read must never wait for the kernel.
+    std::unique_ptr<UeventWatch> watch = UeventWatch::Open();
+    if (watch == nullptr)
+        GTEST_SKIP() << "no kernel device events here";
+    EXPECT_GE(watch->Fd(), 0);
+    for (const DeviceEvent& event : watch->ReadEvents())
+        EXPECT_TRUE(event.record.dbcc_classguid == kProgrammerInterfaceClass);
 }
 
 } // namespace

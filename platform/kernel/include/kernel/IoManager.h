@@ -31,6 +31,36 @@ inline constexpr UCHAR IRP_MN_REMOVE_DEVICE = 0x02;
 inline constexpr UCHAR IRP_MN_STOP_DEVICE = 0x04;
 inline constexpr UCHAR IRP_MN_SURPRISE_REMOVAL = 0x17;
 
+inline constexpr UCHAR IRP_MN_QUERY_STOP_DEVICE = 0x05;
+inline constexpr UCHAR IRP_MN_CANCEL_STOP_DEVICE = 0x06;
+inline constexpr UCHAR IRP_MN_CANCEL_REMOVE_DEVICE = 0x03;
+inline constexpr UCHAR IRP_MN_QUERY_DEVICE_RELATIONS = 0x07;
+
+// Power requests and their states.
+inline constexpr UCHAR IRP_MN_WAIT_WAKE = 0x00;
+inline constexpr UCHAR IRP_MN_POWER_SEQUENCE = 0x01;
+inline constexpr UCHAR IRP_MN_SET_POWER = 0x02;
+inline constexpr UCHAR IRP_MN_QUERY_POWER = 0x03;
+
+enum POWER_STATE_TYPE : ULONG
+{
+    SystemPowerState = 0,
+    DevicePowerState = 1,
+};
+inline constexpr ULONG PowerSystemWorking = 1;
+inline constexpr ULONG PowerSystemSleeping1 = 2;
+inline constexpr ULONG PowerSystemSleeping3 = 4;
+inline constexpr ULONG PowerSystemHibernate = 5;
+inline constexpr ULONG PowerSystemShutdown = 6;
+inline constexpr ULONG PowerDeviceD0 = 1;
+inline constexpr ULONG PowerDeviceD3 = 4;
+
+union POWER_STATE
+{
+    ULONG SystemState;
+    ULONG DeviceState;
+};
+
 inline constexpr ULONG DO_BUFFERED_IO = 0x4;
 inline constexpr ULONG DO_DEVICE_INITIALIZING = 0x80;
 inline constexpr ULONG DO_POWER_PAGABLE = 0x2000;
@@ -106,6 +136,11 @@ struct IO_STACK_LOCATION
             ULONG IoControlCode;
             PVOID Type3InputBuffer;
         } DeviceIoControl;
+        struct
+        {
+            POWER_STATE_TYPE Type;
+            POWER_STATE State;
+        } Power;
     } Parameters{};
     DEVICE_OBJECT* DeviceObject = nullptr;
     FILE_OBJECT* FileObject = nullptr;

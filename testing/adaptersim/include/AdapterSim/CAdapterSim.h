@@ -2,12 +2,17 @@
 // speaking the character link (STX, DLE, DLE ETX and block check, NAK to refuse) as the
 // partner with priority. It records the messages it received, answers each with the
 // responder's messages, and can be told to spoil its next frame or to refuse the next
-// good one. The peer stops by itself when it is destroyed or has been idle for a while.
+// good one. When the driver opens a windowed connection (a flag octet on the line), the
+// peer answers in the windowed framed link: connect accepted, information frames
+// acknowledged with ready frames or piggybacked, a gap answered with a reject, its own
+// unacknowledged frame sent again after a while, and the driver's idle polls answered.
+// The peer stops by itself when it is destroyed or has been idle for a while.
 #pragma once
 
 #include <win/WinTypes.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -39,6 +44,18 @@ public:
     // Answers the driver's next `count` STX with an STX of its own (a collision) and then
     // sends `message` first, with a wrong block check when `spoil` is set.
     void CollideNextStx(int count, const std::vector<BYTE>& message, bool spoil = false);
+    // Windowed link: ignores the driver's next information frame, as if it was spoilt on
+    // the line.
+    void DropNextFrame() { m_dropNext = true; }
+    // Windowed link: answers no idle poll of the driver any more.
+    void IgnorePolls() { m_ignorePolls = true; }
+
+    bool Windowed() const { return m_windowed; }
+    bool Connected() const { return m_connected; }
+    int Retransmissions() const { return m_retransmissions; } // own frames sent again
+    int Duplicates() const { return m_duplicates; }           // driver frames seen twice
+    int Rejects() const { return m_rejects; }                 // rejects the peer sent
+    int PollsAnswered() const { return m_pollsAnswered; }
 
     std::vector<std::vector<BYTE>> Received();
     // Every octet the driver wrote.
@@ -54,6 +71,11 @@ private:
     bool SendFrame(const std::vector<BYTE>& message);
     // The rest of a transmission once the partner has answered our STX.
     bool SendAfterStx(const std::vector<BYTE>& message);
+    // The windowed link, once the driver has sent its first flag.
+    void RunWindowed();
+    bool ReadWindowFrame(BYTE* control, std::vector<BYTE>* data);
+    void WriteWindowFrame(BYTE control, const std::vector<BYTE>& data, bool spoil = false);
+    void WindowAck(BYTE nr);
 
     int m_master = -1;
     std::string m_slavePath;
@@ -73,4 +95,20 @@ private:
     bool m_spoilCollisions = false;
     std::atomic<int> m_naks{0};
     std::atomic<int> m_delivered{0};
+
+    std::atomic<bool> m_dropNext{false};
+    std::atomic<bool> m_ignorePolls{false};
+    std::atomic<bool> m_windowed{false};
+    std::atomic<bool> m_connected{false};
+    std::atomic<int> m_retransmissions{0};
+    std::atomic<int> m_duplicates{0};
+    std::atomic<int> m_rejects{0};
+    std::atomic<int> m_pollsAnswered{0};
+    BYTE m_vs = 0;
+    BYTE m_vr = 0;
+    bool m_unacked = false;
+    bool m_rejectSent = false;
+    std::vector<BYTE> m_unackedMessage;
+    std::chrono::steady_clock::time_point m_sentAt{};
+    std::chrono::steady_clock::time_point m_readySentAt{};
 };

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace buscard
@@ -55,6 +56,22 @@ public:
     // SAP holds no resource.
     bool DeliverToCard(BYTE source, BYTE dsap, BYTE ssap, const std::vector<BYTE>& data);
 
+    // A frame on the bus that the chip hears while it listens at the bus's rate (a broadcast
+    // of the bus parameters, say): it goes into the first monitor record with its header and
+    // the chip raises its interrupt. False when the chip does not listen at that rate.
+    bool HearFrame(BYTE source, BYTE dsap, BYTE ssap, const std::vector<BYTE>& data);
+
+    // A send-and-request from a station to a SAP of the card: the chip answers with the first
+    // reply buffer of the SAP (none: no answer). A reply added with req_fc 5 is used once and
+    // handed back as an indication; a single reply (req_fc 1) stays for the next request.
+    std::optional<std::vector<BYTE>> AskCard(BYTE source, BYTE dsap, BYTE ssap);
+
+    // Status events of the chip (request bits 2 to 11: conflicts on the bus and the like).
+    void RaiseStatusEvent(USHORT bits);
+
+    // The chip's report that the list of active stations changed (request bit 7).
+    void ReportStationListChange();
+
     // Observations for tests.
     int Resets() const { return m_resets.load(); }
     bool Online() const;
@@ -63,6 +80,8 @@ public:
     USHORT RequestBits() const;
     ULONG ChipBitRate() const;
     int InterruptsRaised() const { return m_raised.load(); }
+    // Listen phases the chip was put into (start commands in listen mode).
+    int ListenPhases() const { return m_listenPhases.load(); }
     BYTE* Memory() const { return m_memory; }
 
 private:
@@ -128,6 +147,7 @@ private:
     bool m_stop = false;
     std::atomic<int> m_resets{0};
     std::atomic<int> m_raised{0};
+    std::atomic<int> m_listenPhases{0};
     std::thread m_thread;
 };
 } // namespace buscard

@@ -83,6 +83,8 @@ public:
     }
     // The address of the first station that takes part in the token ring, if any.
     std::optional<BYTE> FirstMaster() const;
+    // Whether the station at the address is a master in the ring.
+    bool IsMaster(BYTE address) const;
     // Stations present at this bit rate: their addresses and type bits.
     std::vector<std::pair<BYTE, BYTE>> Stations() const;
 

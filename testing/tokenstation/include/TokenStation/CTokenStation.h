@@ -3,13 +3,17 @@
 // stations answer FDL status requests, take send-and-request-data frames and answer them
 // with data at once or with a short acknowledgement and the data on a later poll; the
 // frame count bit is kept per station, so a repeat gets the last answer again. Faults can
-// be injected: a corrupted answer, a lost answer. The peer stops by itself when it is
-// destroyed or has been idle for a while.
+// be injected: a corrupted answer, a lost answer. On demand the peer also runs a second
+// master: it holds the token at first and passes it to itself, probes the driver's address
+// until the driver answers as a master ready for the ring, then passes the token to the
+// driver after every hold; it can be silenced to show a lost token. The peer stops by
+// itself when it is destroyed or has been idle for a while.
 #pragma once
 
 #include <win/WinTypes.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -41,6 +45,18 @@ public:
     void SetAnswerFc(BYTE fc) { m_answerFc = fc; }
     // Sends bytes from the peer's side as they stand (frames of another master).
     void SendRaw(const std::vector<BYTE>& bytes);
+    // Runs a second master at `address` that takes `driver` into its ring once it answers
+    // a status request as a master; `holdMs` is how long it keeps the token.
+    void StartMaster(BYTE address, BYTE driver, int holdMs = 20);
+    // The master falls silent: no token, no answer.
+    void StopMaster() { m_masterActive = false; }
+    // A further master at `address` that answers status requests as ready for the ring and
+    // passes every token it gets on to `next`.
+    void AddGapMaster(BYTE address, BYTE next);
+    int GapMasterTokens() const { return m_gapTokens; }
+    // Tokens the master received from the driver.
+    int MasterTokens() const { return m_masterTokens; }
+    bool DriverInRing() const { return m_driverInRing; }
 
     // Every frame the peer received, as bytes, in order; bad frames too.
     std::vector<std::vector<BYTE>> Frames();
@@ -61,6 +77,7 @@ private:
 
     void Run();
     void Parse();
+    void MasterTick();
     void HandleSd1(BYTE da, BYTE sa, BYTE fc);
     void HandleSd2(BYTE da, BYTE sa, BYTE fc, const std::vector<BYTE>& unit);
     void Answer(Station& station, const std::vector<BYTE>& frame, bool remember = true);
@@ -84,4 +101,19 @@ private:
     std::atomic<bool> m_corruptReply{false};
     std::atomic<bool> m_dropReply{false};
     std::atomic<BYTE> m_answerFc{0x08};
+
+    std::atomic<bool> m_masterActive{false};
+    BYTE m_masterAddress = 0xFF;
+    BYTE m_driverAddress = 0xFF;
+    int m_holdMs = 20;
+    bool m_holding = false;
+    std::chrono::steady_clock::time_point m_holdStart{};
+    int m_selfPasses = 0;
+    std::atomic<bool> m_driverInRing{false};
+    std::atomic<int> m_masterTokens{0};
+    BYTE m_gapAddress = 0xFF;
+    BYTE m_gapNext = 0xFF;
+    bool m_gapHolding = false;
+    std::chrono::steady_clock::time_point m_gapSince{};
+    std::atomic<int> m_gapTokens{0};
 };

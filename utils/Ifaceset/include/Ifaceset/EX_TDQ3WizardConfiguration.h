@@ -326,10 +326,20 @@ public:
     bool InitFromDescriptionParam(const BYTE*& pIn, const BYTE* pEnd);
     const CString& GetKeypadFilePath() const { return m_strKeypadPath; }
     const CString& GetAlarmSubroutineName() const { return m_strAlarmSubroutine; }
+    const CString& GetControlSubroutineName() const { return m_strControlSubroutine; }
     void SetSubroutineNames(const CString& alarm, const CString& control)
     {
         m_strAlarmSubroutine = alarm;
         m_strControlSubroutine = control;
+    }
+    // The names the two subroutines take when the configuration is stored with update type 2
+    // (empty: the name stays); they are not part of the stored forms.
+    const CString& GetNewAlarmSubroutineName() const { return m_strNewAlarmSubroutine; }
+    const CString& GetNewControlSubroutineName() const { return m_strNewControlSubroutine; }
+    void SetNewSubroutineNames(const CString& alarm, const CString& control)
+    {
+        m_strNewAlarmSubroutine = alarm;
+        m_strNewControlSubroutine = control;
     }
 
     // Legacy layout: decoders and placement checks.

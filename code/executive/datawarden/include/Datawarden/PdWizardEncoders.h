@@ -26,9 +26,11 @@
 #include <Sysbase/EX_RecipeWizardConfiguration.h>
 #include <Sysbase/EXNETWizardConfiguration.h>
 #include <Sysbase/EXPIDWizardConfiguration.h>
+#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
 
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 class PdDBLine;
 class PdGlobal;
@@ -63,6 +65,8 @@ inline constexpr STATUSCODE SC_WIZ_FIELD_TOO_LONG = ZelResult(0xA0000731);
 inline constexpr STATUSCODE SC_WIZ_ITEM_NOT_OWN = ZelResult(0xA000072C);
 // The rows written do not take exactly the size the configuration reserves.
 inline constexpr STATUSCODE SC_WIZ_SIZE_MISMATCH = ZelResult(0xE0000AF3);
+// A text display's custom keypad does not fit the display's key map or function table.
+inline constexpr STATUSCODE SC_WIZ_KEYBOARD_NOT_ENCODED = ZelResult(0xA0000708);
 
 // The program generators' program-block entries that the encoders call last. Each returns 0
 // or the first status thrown. Until a generator is installed for a kind, its entry answers
@@ -83,6 +87,8 @@ public:
                                         const EX_IMModuleAddresses& addresses);
     virtual LONG EncodePTOProgramBlock(EX_PTOWizardConfiguration& config);
     virtual LONG EncodeASiProgramBlock(EX_ASiWizardConfiguration& config, const EX_ASIAddresses& addresses);
+    // The text display's two subroutines; name is the configuration's name.
+    virtual LONG EncodeTDProgramBlock(EX_TDQ3WizardConfiguration& config, const CString& name);
 };
 
 // Throws a failing step's status with the trace line of its source line.
@@ -118,6 +124,7 @@ public:
     static CString InternetUnitPassword();
     static CString PIDPassword();
     static CString RecipePassword();
+    static CString TDPassword();
     static CString ModemPassword();
     static CString ASiPassword();
     static CString PTOPassword();
@@ -149,6 +156,13 @@ public:
     LONG AssignNET_SCRs(PdWizardConfiguration& config) override;
     LONG FindNETConfiguration(PdWizardConfiguration& config);
     LONG EncodePTO(PdWizardConfiguration& config) override;
+    // A text display configuration (type 1) of hardware version 1 to 5, its display part
+    // read from the configuration's kind data; a part that does not read is
+    // SC_RECORD_VERSION_UNKNOWN, a first-generation one SC_WIZ_CONFIG_NOT_FOUND (it has its
+    // own writer).
+    LONG EncodeTD(PdWizardConfiguration& config) override;
+    // A first-generation text display configuration, written by the manager's own writer.
+    LONG EncodeOriginalTDQ3(PdWizardConfiguration& config) override;
     LONG EncodeASi(PdWizardConfiguration& config) override;
     // The names of the slave channels from the symbols the project gives their addresses.
     LONG FindASiConfiguratedSymbols(PdWizardConfiguration& config) override;
@@ -243,8 +257,9 @@ protected:
                 const CString* pComment);
     void PutRow(WORD& row, const ADDRESS_STRUCT& address, const CString& text,
                 const CString* pComment);
+    // One row of the bytes: one ASCII value of them all, or one value of the type per byte.
     void PutBytes(WORD& row, const ADDRESS_STRUCT& address, const CByteArray& bytes,
-                  const CString* pComment);
+                  const CString* pComment, LITERAL_TYPE type = LITERAL_ASCII);
     // Symbol table: a new table of the name, protected; symbols go to it.
     void BeginSymbolTable(const CString& name, Pd_PROTECTION level);
     LONG InsertSymbol(const CString& name, const ADDRESS_STRUCT& address, DWORD dataType,
@@ -343,7 +358,34 @@ protected:
     // ---- Pulse-train output ----
     void RemoveExistingPTOConfiguration(EX_PTOWizardConfiguration& config);
     void EncodePTODataBlock(EX_PTOWizardConfiguration& config);
-    void EncodePTOSymbols(EX_PTOWizardConfiguration& config);
+    void EncodePTOSymbols(EX_PTOWizardConfiguration& config, const EX_PTOAddresses& addresses);
+
+    // ---- Text display ----
+    // The display part is the configuration's kind data, read into display for the encode;
+    // the subroutine names are the display's.
+    void RemoveExistingTDConfiguration(PdWizardConfiguration& config, EX_TDQ3WizardConfiguration& display);
+    LONG EncodeTDSymbols(PdWizardConfiguration& config, EX_TDQ3WizardConfiguration& display);
+    LONG EncodeTDDataBlock(PdWizardConfiguration& config, EX_TDQ3WizardConfiguration& display);
+    void EncodeTDParameterBlock(EX_TDQ3WizardConfiguration& display, WORD& row);
+    void EncodeTDQ3KeyboardDefinition(EX_TDQ3WizardConfiguration& display, WORD& row);
+    void EncodeTDQ5KeyboardDefinition(EX_TDQ3WizardConfiguration& display, WORD& row);
+    void EncodeTDQ1KeyboardDefinition(EX_TDQ3WizardConfiguration& display, WORD& row);
+    // The keyboard of any model: with bKeyRows the key description rows (four rows of
+    // shortRow bytes, then four of longRow bytes), then one row of codeWidth bytes per button.
+    void EncodeTDKeyboard(EX_TDQ3WizardConfiguration& display, WORD& row, int shortRow, int longRow,
+                          int buttons, int codeWidth, bool bKeyRows);
+    void EncodeTDQ3LanguageSetDirectory(EX_TDQ3WizardConfiguration& display, WORD& row);
+    void EncodeTDAlarmEnablesBlock(EX_TDQ3WizardConfiguration& display, WORD& row);
+    void EncodeTDMessageFlagsBlock(EX_TDQ3WizardConfiguration& display, WORD& row);
+    void EncodeTDQ5AlarmLengths(EX_TDQ3WizardConfiguration& display, WORD& row);
+    void EncodeTDQ5ScreenLengths(EX_TDQ3WizardConfiguration& display, WORD& row);
+    void EncodeTDOperatorMenu(EX_TDQ3WizardConfiguration& display, WORD& row);
+    void EncodeTDAlarmMessageAt(EX_TDQ3WizardConfiguration& display, int i, WORD& row);
+    void EncodeTDTopicScreenAt(EX_TDQ3WizardConfiguration& display, int j, WORD& row);
+    // A text row of the bytes at the V offset, which must lie inside the configuration's
+    // reserved bytes (SC_WIZ_SIZE_MISMATCH otherwise).
+    void PutTDBytes(const EX_TDQ3WizardConfiguration& display, WORD& row, DWORD offset,
+                    const std::vector<BYTE>& bytes, LITERAL_TYPE type, const CString* pComment);
 
     // ---- AS-Interface master ----
     void RemoveExistingASiConfiguration(EX_ASiWizardConfiguration& config);

@@ -34,6 +34,8 @@ inline constexpr ULONG APB_FMA_BUF = 10;
 inline constexpr ULONG APB_FMA_LEN = 14;
 inline constexpr ULONG APB_SAP = 15;
 inline constexpr ULONG APB_TS = 16;
+inline constexpr ULONG APB_WD_NEW = 16; // wd_new
+inline constexpr ULONG APB_WD_OLD = 18; // wd_old
 // FDL body.
 inline constexpr ULONG APB_FDL_BUF = 8;
 inline constexpr ULONG APB_FDL_SVC = 12;
@@ -75,6 +77,20 @@ inline constexpr BYTE L2_FDL_STATUS = 9;
 inline constexpr BYTE L2_SRD_LOW = 12;
 inline constexpr BYTE L2_SRD_HIGH = 13;
 
+// FMA services.
+inline constexpr BYTE L2_SAP_ACTIVATE = 0;
+inline constexpr BYTE L2_SAP_DEACTIVATE = 1;
+inline constexpr BYTE L2_SAP_MODIFY = 2;
+inline constexpr BYTE L2_LAS_ACTIVATE = 7;
+inline constexpr BYTE L2_LAS_DEACTIVATE = 10;
+inline constexpr BYTE L2_LAS_TRIGGER_PROVIDE = 11;
+inline constexpr BYTE L2_LAS_READ = 12;
+inline constexpr BYTE L2_EVENT_PROVIDE = 13;
+inline constexpr BYTE L2_EVENT_WITHDRAW = 14;
+inline constexpr BYTE L2_WATCHDOG = 22;
+inline constexpr BYTE L2_SAP_ACTIVATE_EXT = 32;
+inline constexpr BYTE L2_LAS_PROVIDE = 37;
+
 // FDL station services.
 inline constexpr BYTE L2_FDL_READ_BUSPAR = 11;
 inline constexpr BYTE L2_FDL_READ_SEARCH = 23;
@@ -98,11 +114,14 @@ inline constexpr ULONG L2_ERR_POWER_UP = 0x80000311;
 inline constexpr ULONG L2_ERR_MACHINE_START = 0x80000312;
 inline constexpr ULONG L2_ERR_START_TIMEOUT = 0x80000313;
 inline constexpr ULONG L2_ERR_NO_RING = 0x80000314;
+inline constexpr ULONG L2_ERR_OWN_ADDRESS = 0x80000315;
 inline constexpr ULONG L2_ERR_MEMORY_TEST = 0x80000316;
 inline constexpr ULONG L2_ERR_INTERRUPT = 0x80000318;
 inline constexpr ULONG L2_ERR_ALONE = 0x8000031A;
 inline constexpr ULONG L2_ERR_BUS_FAULT = 0x8000031B;
 inline constexpr ULONG L2_ERR_MACHINE = 0x8000031C;
+inline constexpr ULONG L2_ERR_SIZE = 0x8000031D;
+inline constexpr ULONG L2_ERR_NO_BUS_PARAMS = 0x8000031E;
 
 inline BYTE Get8(const BYTE* p, ULONG at) { return p[at]; }
 inline void Put8(BYTE* p, ULONG at, BYTE v) { p[at] = v; }

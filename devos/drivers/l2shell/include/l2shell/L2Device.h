@@ -5,6 +5,7 @@
 // that drives the bus controller chip through its registers and shared-memory lists.
 #pragma once
 
+#include <l2shell/AmpMachine.h>
 #include <l2shell/L2Apb.h>
 
 #include <kernel/IoManager.h>
@@ -101,6 +102,19 @@ struct Pldi
     DEVICE_OBJECT* physicalDevice = nullptr;
     ULONG deviceState = 0;
     bool cardBus = false;
+    // Power: the states (1 = working), the kind of request being set (0 system, 1 device),
+    // the power-up thread parked by a power-down and the card memory saved for it.
+    ULONG currentSystemState = 1;
+    ULONG currentDeviceState = 1;
+    ULONG newSystemState = 1;
+    ULONG newDeviceState = 1;
+    BYTE powerType = 0;
+    bool removed = false;
+    KSEMAPHORE powerUpSemaphore;
+    HANDLE_THREAD powerUpThread = nullptr;
+    NTSTATUS powerUpStatus = 0;
+    BYTE* saveBuffer = nullptr;
+    ULONG saveSize = 0;
 };
 
 // The bus configuration of a logical device.
@@ -156,6 +170,25 @@ struct BusConfig
 // Reads the configuration of a logical device: 0 read; 1 key missing, a value unreadable,
 // out of range or not a keyword.
 int read_config(const std::u16string& logicalDevice, BusConfig* config);
+// Registry access of the OS layer: the logical device's key checked (0 exists, 1 not) and
+// kept for the reads that follow; one value read as text into a buffer (0 read, 1 missing or
+// empty, 2 no buffer); the key let go again.
+int log_device_key_exists(const std::u16string& logicalDevice);
+int read_registry(const char* valueName, char* buffer, ULONG size);
+void close_registry();
+// A keyword value of the configuration table: 0 and its value, 1 not a keyword of it.
+int eval_config_keywords(const char* word, const char* valueName, ULONG* value);
+// String and memory routines: a decimal number (0 when none; a negative number or one beyond
+// 32 bits comes out above every range), a case-insensitive comparison, copy and compare.
+ULONGLONG drv_atoi(const char* text);
+int drv_strcmp(const char* a, const char* b);
+ULONG drv_memcpy(void* destination, const void* source, ULONG count);
+int drv_memcmp(const void* a, const void* b, ULONG count);
+// Non-paged memory of the driver (zero-filled), and its release.
+void* drv_alloc_mem(ULONG size);
+void drv_free_mem(void* block);
+// The card windows are mapped at start: the address is given back as it is.
+BYTE* map_address(L2Device* device, BYTE* address, ULONG size);
 // Compares a further opener's configuration with the running one: 0 same, 1 different or
 // unreadable. The running configuration is never replaced.
 int compare_config(const BusConfig& running, const std::u16string& logicalDevice, BYTE onlineStatus);
@@ -190,21 +223,16 @@ struct Channel
     bool open = false;
     std::vector<USHORT> requests; // elements accepted and not freed, in arrival order
     std::vector<Iop*> fdlWaiting;
+    // Station list and MAC events of the channel (FDL management).
+    Iop* lasBlock = nullptr;      // lent with L2_LAS_ACTIVATE
+    BYTE lasState = 0;            // 0 nothing delivered, 1 up to date, 2 a block waits, 3 changed
+    std::array<BYTE, 127> lasCopy{};
+    bool firstRead = true;
+    BYTE eventState = 0;          // 0 nothing, 1 collecting, 2 a block waits, 3 collected
+    std::array<BYTE, 16> events{};
+    BYTE eventCount = 0;
 };
 
-// The protocol machine instance: shared-memory layout, chip state and supervision.
-struct AmpInstance
-{
-    bool opened = false;
-    bool online = false;
-    BYTE chipVersion = 0;
-    ULONG probeBlock = 0;      // offset of the reserved probe block
-    bool probeOut = false;     // the probe is queued and not yet back
-    USHORT probePeriod = 0;    // in-ring check period (10 ms units)
-    BYTE ownAddress = 0;
-    BYTE baudIndex = 3;
-    USHORT mask = 0xFFFF;
-};
 
 // One entry of the SAP table: the SAP, its five parameter bytes (APB bytes 14, 16-19) and
 // the activation kind (bit 5 of the activation service); owner = the channel index.
@@ -238,7 +266,7 @@ struct L2Device
     BYTE openMode = 0;
     bool openerWaiting = false;
     bool busStartConfirmed = false;
-    bool deviceStarted = false;
+    bool device_started = false;
     // Interrupt fields read by the service routine.
     std::atomic<LONG> intsPending{0};
     std::atomic<LONG> interruptLatch{0};
@@ -246,6 +274,7 @@ struct L2Device
     LONG interruptEnableCount = 0;
     std::atomic<LONG> hwMonitorState{0};
     LONG monitorCount = 0;
+    LONG secondPhaseCount = 0;     // polls of the own-address check's second phase
     BYTE searchIndex = 3;
     BYTE searchStatus = 17;
     BYTE searchAddress = 0;
@@ -275,13 +304,26 @@ struct L2Device
     // Host pools handed out by IOCTL_L2_ALLOC_APB and IOCTL_L2_ALLOC_BUFFER.
     std::vector<std::pair<void*, USHORT>> hostBlocks; // block, owning channel id
     // Machine.
-    AmpInstance amp;
+    amp_instance amp;
+    // The machine's channels of the device (request, management, live list), their open
+    // flags, the channel-in-use byte and the event buffer the machine reports into.
+    BYTE ampChannel[3] = {};
+    bool ampChannelOpen[3] = {};
+    BYTE channelInUse = 0;
+    std::array<BYTE, 64> ampEvents{};
     StationReport report;
     std::vector<Iop*> awaitState; // blocks of L2_FDL_AWAIT_STATE
     SapEntry saps[65];             // SAPs 0-63 and the default SAP
+    // The station list: one byte per address; bits 1-2 present, bit 3 a change not yet read.
+    std::array<BYTE, 127> las{};
+    bool lasAvailable = false;
+    bool lasChanged = false;        // the chip reported a change of the list
+    bool lasTrigger = false;        // the next change is to be reported
+    std::vector<Iop*> lasWaiting;   // blocks of services 11 and 37
+    std::vector<Iop*> eventWaiting; // blocks of service 13
     BYTE modeBit = 0;              // remembered by FMA services 8 and 9
     // The live-list poll: an FDL status request to each station in turn.
-    BYTE liveMode = 0;             // 0 no poll, 1 polling
+    std::atomic<BYTE> liveMode{0}; // 0 no poll, 1 polling, 3 timer 5 ran out
     BYTE liveIndex = 0;
     bool livePoll = false;         // a poll runs for waiting blocks
     bool liveEvent = false;        // the poll's request came back from the chip
@@ -289,6 +331,8 @@ struct L2Device
     std::vector<Iop*> liveWaiting;
 };
 
+// The first monitor record: the receive buffer of the listen phases in card memory.
+inline constexpr ULONG L2_MONITOR_RECORD_A = 1820;
 // The driver's management block of the live-list poll in card memory.
 inline constexpr ULONG L2_LIVE_BLOCK = 1796;
 
@@ -334,10 +378,16 @@ ULONG drv_open(L2Device* device, const std::u16string& logicalDevice, BYTE mode)
 ULONG drv_close(L2Device* device, ULONG handle);
 LONG drv_cancel(L2Device* device, ULONG handle, ULONG apb, IRP* irp, bool closing);
 void put_callback(Iop* iop, L2Device* device, int priority);
+// A lent receive resource taken back from the chip; it returns withdrawn through the queue.
+void flc_withdraw(L2Device* device, Iop* held);
+// A reply buffer taken back from the chip; it returns with opcode 0x1A through the queue.
+void flc_withdraw_reply(L2Device* device, Iop* held);
 int exec_callback(L2Device* device);
 void resume_callback(L2Device* device);
 int callback_queue_state(L2Device* device);
 LONG drv_start(L2Device* device);
+// Lent resources of a channel that waited for the bus go to the machine.
+void resubmit_channel_requests(L2Device* device, Channel& channel);
 void drv_stop(L2Device* device, ULONG reason);
 void set_l2_status(L2Device* device, ULONG error, ULONG state);
 void start_timeout(L2Device* device);
@@ -347,6 +397,12 @@ void init_device_lists(L2Device* device);
 // Host pools of the device controls.
 ULONG alloc_host_block(L2Device* device, ULONG handle, USHORT length, ULONG* address);
 ULONG free_host_block(L2Device* device, ULONG handle, ULONG address);
+// The pool block that starts at the address and belongs to the owner (its channel id);
+// 0x800000CE for any other address or a block of another channel.
+ULONG find_pool_block(L2Device* device, ULONG address, USHORT owner, std::size_t* index);
+
+// The station report (L2_FDL_REPORT) into the block's buffer; confirmed at once (1).
+int fdl_report(L2Device* device, BYTE* apb);
 
 // --- FDL management ------------------------------------------------------------------------
 // Serves a management block: 1 confirmed at once, 0 held or handed back later.
@@ -357,19 +413,52 @@ int sap_check(L2Device* device, BYTE channel, BYTE sap);
 void fma_restart(L2Device* device);
 // A closing channel's SAPs leave the machine and the table.
 void fma_close_channel(L2Device* device, BYTE channel);
+// A channel's record as a fresh open leaves it.
+void init_channel(Channel* channel);
+// The station list changed: read it, update the channels, decide on the ring; 0 or 0x8000031A.
+ULONG las_event(L2Device* device);
+// Reads the station list from the machine into the device's list (hsa + 1 entries).
+void las_read(L2Device* device);
+void print_las(const L2Device* device);
+// The ring was lost: every present station becomes gone.
+void las_lost_ring(L2Device* device);
+// MAC events of the machine (or a device error turned into one): the channels' buffers,
+// the event log, the waiting blocks; the result that stops the device, or 0.
+ULONG mac_event(L2Device* device, const BYTE* codes, BYTE count, bool deviceError);
 // Starts (start true) or continues the live-list poll; 0 running or done, 18 failed.
 BYTE build_lifelist(L2Device* device, bool start);
 
 // --- Exchange pools ----------------------------------------------------------------------
 void init_exchange_pools(L2Device* device);
 ULONG alloc_exchange(L2Device* device, Iop* iop);
+// The steps of an exchange: the exchange APB from the pool (a copy of the caller's block),
+// and each caller buffer staged into a pool buffer (copied unless noCopy).
+ULONG alloc_exchange_apb(L2Device* device, Iop* iop, const BYTE* apb);
+ULONG stage_request_buffer(L2Device* device, Iop* iop, bool noCopy);
+ULONG stage_response_buffer(L2Device* device, Iop* iop, bool noCopy);
 void release_exchange(L2Device* device, Iop* iop, bool copyBack);
+// The buffer exchange request (L2_EXCH_REQUEST): the target held by the same channel gets
+// the new send (kind 0, 32) or receive buffer (1, 64), or is withdrawn (2); the block comes
+// back at once as its confirmation with the target's previous buffer, or with status 7 for
+// a target that is not held, 5 while the chip works on it, 11 for a bad kind or buffer.
+int alloc_exch_buff(L2Device* device, Iop* iop, BYTE* apb);
+void free_exch_buff(BYTE* apb, BYTE status, ULONG previous);
+// Data received into a lent, staged buffer copied out to the caller's buffer.
+void free_flc_exch_buff(L2Device* device, Iop* iop, BYTE* apb);
 inline ULONG CardAddress(const L2Device* device, ULONG offset)
 {
     return static_cast<ULONG>(reinterpret_cast<std::uintptr_t>(device->memory)) + offset;
 }
 
 // --- Card hardware -----------------------------------------------------------------------
+// Takes over the card windows mapped at start: the memory address >> 4, or 0xFFFE.
+USHORT hw_map_windows(L2Device* device);
+// The dual-port memory (null when not mapped).
+BYTE* memory_base(L2Device* device);
+// Writes the LED register: 0, or 0x80000310 when the card has none.
+ULONG led_register_write(volatile USHORT* led, bool enabled, USHORT value);
+// Waits (at most timer 5's 5 s) until the card reports it is idle or stopped, then resets it.
+void hw_wait_idle(L2Device* device);
 LONG hw_start_card(L2Device* device);
 LONG hw_power_up(L2Device* device);
 void hw_power_down(L2Device* device);
@@ -377,6 +466,24 @@ BYTE hw_reset(L2Device* device);
 LONG check_dpram(L2Device* device, ULONG length);
 bool card_failed(L2Device* device);
 void hw_mon_poll(L2Device* device);
+// The baud rate was heard: the bus parameter listen, the own-address check, the station
+// search before going online, or the configuration read only, as configured.
+void drv_baud_end(L2Device* device);
+// The listen phase before going online (monitor state 4) and its end: a station heard
+// (state 5, its address and type kept) or none (state 6, status 17); then the start.
+LONG hw_monitor_start(L2Device* device);
+// The bus parameter listen (monitor state 3): listening with timer 6 as its bound; a frame
+// heard (or the time over) ends it; the frame's blocks go into the configuration and the
+// station report (false when no block was taken).
+LONG bus_param_listen(L2Device* device, bool startTimer);
+// The own-address check (monitor states 7 and 9): no other station may use the own
+// address. Its end: 0x80000315 the address was heard, 0x80000314 nothing was heard, 0 free.
+LONG own_address_check_start(L2Device* device);
+void own_address_check_end(L2Device* device, ULONG error);
+void bus_param_frame_received(L2Device* device);
+void bus_param_timeout(L2Device* device);
+bool parse_bus_param_frame(L2Device* device, const BYTE* data, ULONG length);
+LONG station_search_end(L2Device* device, ULONG record);
 void compute_timing_defaults(BusConfig* config, BYTE baudCode);
 BYTE baud_code_to_index(USHORT code);
 BYTE baud_index_to_code(BYTE index);
@@ -386,33 +493,13 @@ void build_own_report(L2Device* device);
 
 // --- Protocol machine --------------------------------------------------------------------
 // The checks of a bus parameter block; 0 or the machine's result code.
-struct AmpBusParams
-{
-    BYTE ownAddress = 0;
-    BYTE highestAddress = 0;
-    BYTE stationKind = 0x30;
-    BYTE baudIndex = 3;
-    USHORT ttr = 0;
-    USHORT tslot = 0;
-    USHORT tid1 = 0;
-    USHORT tid2 = 0;
-    USHORT trdy = 0;
-    BYTE tqui = 0;
-    ULONG minSlaveInterval = 0;
-    USHORT inRing = 0;
-    USHORT outOfRing = 0;
-    USHORT reportLength = 0;
-    BYTE chipValue1 = 2;
-    BYTE retries = 0;
-    BYTE gap = 0;
-    BYTE runMode = 1;
-    BYTE ringMembership = 1;
-};
-BYTE amp_check_bus_params(const AmpBusParams& params, BYTE allowedHighest, USHORT busMode);
-AmpBusParams bus_params_of(const BusConfig& config);
+BYTE amp_check_bus_params(const amp_bus_params& params, BYTE allowedHighest, USHORT busMode);
+amp_bus_params bus_params_of(const BusConfig& config);
 USHORT amp_baud_divisor(BYTE index);
 LONG device_start(L2Device* device);
 LONG device_stop(L2Device* device);
+// Takes the machine onto the bus (mode 1) or off it (mode 2); 0 or 0x80000312.
+LONG set_machine_mode(L2Device* device, int mode);
 // Hands a block in card memory to the chip; 1 finished at once, 0 queued.
 int amp_request(L2Device* device, ULONG block);
 // Takes a block back from whichever chip list holds it (unless the chip works on it).
@@ -426,5 +513,19 @@ BYTE amp_sap_deactivate(L2Device* device, BYTE sap);
 BYTE amp_sap_modify(L2Device* device, BYTE sap, BYTE mask, const BYTE bytes[5]);
 BYTE amp_mode_bit(L2Device* device, bool set);
 BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue);
+// The third response-time bound of a passive station online (value + 2, capped at 1023).
+BYTE amp_response_bound(L2Device* device, USHORT value);
+// Services of the DP bus mode: status bit 14 reporting on (17) and off (18), poll blocks (19).
+BYTE amp_dp_service(L2Device* device, BYTE svc, const BYTE* apb);
 void user_callback(L2Device* device, ULONG block);
+// The driver's own requests to the machine: a SAP entry activated (its status) or
+// deactivated with the resources lent on it; resources and exchanges taken back; the
+// machine's buffered events handed over (their count); the next list change armed.
+BYTE sap_activate(L2Device* device, const SapEntry& entry);
+ULONG sap_deactivate(L2Device* device, const SapEntry& entry);
+ULONG sap_withdraw_indications(L2Device* device, BYTE sap);
+ULONG sap_withdraw_replies(L2Device* device, BYTE sap);
+ULONG exchange_withdraw(L2Device* device, ULONG exch);
+BYTE event_provide(L2Device* device, BYTE* block, BYTE length);
+void las_trigger_provide(L2Device* device);
 } // namespace l2

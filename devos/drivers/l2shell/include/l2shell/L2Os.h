@@ -14,4 +14,6 @@ using BusEventLogger = void (*)(L2Device* device, ULONG eventCode);
 void set_bus_event_logger(BusEventLogger logger);
 // A device error as a MAC event: its event code goes to the event log.
 void report_device_error(L2Device* device, ULONG error);
+// Writes one MAC event code to the event log through the card build's logger.
+void log_mac_event(L2Device* device, BYTE code);
 } // namespace l2

@@ -44,6 +44,14 @@ inline constexpr BYTE QNL4_LOWER_WITHDRAW_CON = 0x93;
 
 // The system adaptation (sys_qnl4).
 TRAN_PATH* QnL4_GET_PATH_INFO(BYTE path, BYTE** pathInfo);
+WORD QnL4_RELEASE_PATH_INFO(TRAN_PATH* record, BYTE* pathInfo);
+// Upper request blocks and upper memory belong to receive modes other than 1, which the
+// path information never selects: each is a fatal error of the adaptation.
+L4_RQB* QnL4_ALLOC_UPPER_RQB(TRAN_PATH* record);
+WORD QnL4_FREE_UPPER_RQB(L4_RQB* rqb, TRAN_PATH* record);
+BYTE* QnL4_ALLOC_UPPER_MEM(ULONG length, TRAN_PATH* record);
+BYTE* QnL4_REALLOC_UPPER_MEM(BYTE* buffer, ULONG length, TRAN_PATH* record);
+WORD QnL4_FREE_UPPER_MEM(BYTE* buffer, TRAN_PATH* record);
 BYTE* QnL4_ALLOC_LOWER_RQB(TRAN_DEVICE* device);
 WORD QnL4_FREE_LOWER_RQB(BYTE* apb, TRAN_DEVICE* device);
 BYTE* QnL4_ALLOC_LOWER_MEM(ULONG length, TRAN_DEVICE* device);

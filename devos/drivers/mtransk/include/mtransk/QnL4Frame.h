@@ -72,6 +72,10 @@ struct TRAN_LIBRARY
     // binds no link-layer handle and no engine connection.
     LONG (*CallL2VxDOpen)(const std::u16string& logicalDevice, LONG devId, BOOLEAN asynchronous) = nullptr;
     LONG (*CallL2VxDClose)(LONG handle, LONG devId) = nullptr;
+    // The remote-service connection of a remote-service channel (channel flag 1).
+    LONG (*CallL2VxDts_Open)(const std::u16string& logicalDevice, LONG devId) = nullptr;
+    LONG (*CallL2VxDts_Close)(LONG handle, LONG devId) = nullptr;
+    LONG (*CallL2VxDts_Cancel)(LONG handle, LONG devId, ULONG flags) = nullptr;
     // The device-wide engine connection of a bound unit: its mutex, users and handle.
     KMUTEX* (*DeviceMutex)(LONG devId) = nullptr;
     LONG* (*EngineUsers)(LONG devId) = nullptr;
@@ -118,6 +122,8 @@ void OsWriteErrorLog(const char* text);
 // The registry path of a user's logical device, kept for one open.
 bool RegInitKey(const std::u16string& name, UserInfo* user);
 void RegClearKey(UserInfo* user);
+// Completes a request with its status and information; gives the status back.
+NTSTATUS QnL4_CompleteRequest(IRP* irp, NTSTATUS status, ULONG_PTR information);
 NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS QnL4DispatchPower(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS QnL4DispatchWmi(DEVICE_OBJECT* device, IRP* irp);

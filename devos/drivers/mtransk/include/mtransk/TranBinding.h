@@ -31,6 +31,10 @@ inline constexpr LONG TRAN_L2_ZERO_HANDLE = static_cast<LONG>(0x800000D1u);
 inline constexpr ULONG L2_NOT_DIR_CON = 0;
 inline constexpr ULONG L2_DIR_CON = 1;
 
+// Completion kinds: a request of IOCTL_L2_REQUEST, a remote-service request.
+inline constexpr ULONG L2_KIND_REQUEST = 0;
+inline constexpr ULONG L2_KIND_TS = 1;
+
 // The interface classes that link-layer drivers register, searched in this order.
 inline constexpr const char* kL2InterfaceClasses[3] = {
     "{AD9EA049-4E1B-4BBE-B595-9085321502D6}",
@@ -66,6 +70,10 @@ NTSTATUS ASyncCallL2(LONG devId, ULONG code, const void* buffer, ULONG length);
 
 LONG CallL2VxDOpen(const std::u16string& logicalDevice, LONG devId, BOOLEAN asynchronous);
 LONG CallL2VxDClose(LONG handle, LONG devId);
+// The remote-service connection of a serial adapter: its handle or an error; the result.
+LONG CallL2VxDts_Open(const std::u16string& logicalDevice, LONG devId);
+LONG CallL2VxDts_Close(LONG handle, LONG devId);
+LONG CallL2VxDts_Cancel(LONG handle, LONG devId, ULONG flags);
 BYTE* CallL2VxDAlloc(LONG handle, LONG devId, ULONG length);
 ULONG CallL2VxDFree(LONG handle, LONG devId, BYTE* buffer);
 BYTE* CallL2VxDAlloc_Apb(LONG handle, LONG devId);
@@ -73,6 +81,9 @@ ULONG CallL2VxDFree_Apb(LONG handle, LONG devId, BYTE* apb);
 // 1 when the request was confirmed at once, 0 when the link layer holds it, -1 otherwise.
 LONG CallL2VxDReq(LONG handle, BYTE* apb, ULONG kind, LONG devId, ULONG code);
 LONG OsL2Submit(LONG handle, BYTE* apb, LONG devId);
+// Sends an SCP request block of subsystem 0x76 on the remote-service path of the channel's
+// user (completion kind 1).
+LONG OsL2TsRequest(UCHAR commonId, BYTE* block);
 
 // A common id names a channel (bit 7 clear: the user's handle and device) or a bound
 // device (bit 7 set: its engine handle). False when it names nothing.

@@ -112,6 +112,8 @@ struct L4_RQB
     void* user = nullptr;
     WORD response = 0;
     BYTE work[14] = {};
+using l4_rqb = L4_RQB;
+
     // Open channel.
     BYTE chan_index = 0;
     BYTE user_handle = 0;
@@ -125,6 +127,14 @@ struct L4_RQB
     WORD timer2 = 0;
     BYTE* address = nullptr;
     WORD tg_info = 0;
+    // DP connect: features, profile features and profile ident number; the refusal code and
+    // its three detail bytes (the abort bytes of an await-disconnect).
+    WORD dp_features = 0;
+    WORD dp_profile_features = 0;
+    WORD dp_profile_ident = 0;
+    BYTE dp_refusal[4] = {};
+    // DP data: set to 1 by the engine when it queues a receive.
+    WORD dp_queued = 0;
     // Data.
     BYTE seg_count = 0;
     L4_SEGMENT seg[2];
@@ -133,6 +143,9 @@ struct L4_RQB
 struct TRAN_CHANNEL;
 struct TRAN_DEVICE;
 struct TRAN_CONN;
+
+// The response of a remote-service block that its link layer refused or never served.
+inline constexpr BYTE TRAN_FARLINK_UNSERVED = 0x60;
 
 // A transport request in flight.
 struct TRAN_REQ
@@ -149,7 +162,7 @@ inline constexpr int kTranConnSlots = 150;
 // What channel and device records share.
 struct TRAN_PATH
 {
-    ULONG isChannel = 0;
+    ULONG is_channel = 0;
     BYTE path = 0;
     BYTE pathInfo[18] = {};
     TRAN_DEVICE* device = nullptr;
@@ -166,6 +179,15 @@ struct TRAN_CHANNEL : TRAN_PATH
     std::vector<TRAN_CONN*> conns;
     std::deque<TRAN_REQ*> done;
     L4_RQB engineBlock; // the device's engine open and close block
+    // The channel's DP engine side: its engine handle, the close block kept from the open,
+    // and the lower side of the engine (handle byte, completion routine, and the request
+    // blocks and buffers reserved on the channel's own link-layer connection).
+    BYTE dpHandle = 0xFF;
+    L4_RQB* dpCloseBlock = nullptr;
+    BYTE dpLowerHandle = 0xFF;
+    void (*dpLowerDone)(BYTE* apb) = nullptr;
+    std::deque<BYTE*> dpLowerRqbs;
+    std::deque<BYTE*> dpLowerMem;
 };
 
 struct TRAN_DEVICE : TRAN_PATH
@@ -175,21 +197,32 @@ struct TRAN_DEVICE : TRAN_PATH
     ULONG initialised = 0;
     ULONG minSap = 0;
     ULONG maxSap = 0;
-    ULONG cnState[256] = {};
-    WORD cnNext[256] = {};
-    ULONG cnFreeHead = 0;
-    ULONG cnFreeTail = 0;
+    // Per local SAP number: the next free SAP (0 = none) and its state (0 free, 1 in use by
+    // a QnL4 connection, 2 taken by another service of the device).
+    struct CN_ENTRY
+    {
+        WORD next = 0;
+        ULONG cn_state = 0;
+    } cn_table[256];
+    ULONG cn_free_head = 0;
+    ULONG cn_free_tail = 0;
     BYTE ownAddress = 0;
     ULONG resourcesReserved = 0;
-    ULONG l2RqbCount = 5;
-    ULONG l2BufCount = 5;
-    ULONG checkLsaps = 0;
+    ULONG l2_rqb_count = 5;
+    ULONG l2_buf_count = 5;
+    ULONG check_lsaps = 0;
     // QnL4 resources.
-    std::deque<BYTE*> lowerRqbs;
-    std::deque<BYTE*> lowerMem; // at most 755
-    BYTE lasImage[127] = {};
-    BYTE engineHandle = 0;
-    void (*engineLowerDone)(BYTE* apb) = nullptr;
+    // Free APBs for the engine, linked through the APB's link word (taken at the head,
+    // returned at the tail), and the ring of free 244-byte link-layer buffers.
+    BYTE* lower_rqb_head = nullptr;
+    BYTE* lower_rqb_tail = nullptr;
+    ULONG lower_mem_count = 0;
+    ULONG lower_mem_get = 0;
+    ULONG lower_mem_put = 0;
+    BYTE* lower_mem[755] = {};
+    BYTE las_image[127] = {};
+    BYTE engine_handle = 0;
+    void (*engine_lower_done)(BYTE* apb) = nullptr;
     // Connections.
     TRAN_CONN* connTable[kTranConnSlots] = {};
     BYTE connSeq[kTranConnSlots] = {};
@@ -210,4 +243,8 @@ struct TRAN_CONN
     TRAN_REQ* pendingAwaitClose = nullptr;
     USHORT probeTimer = 0;
     ULONG probeTimedOut = 0;
+    BYTE dpMaxPdu = 0;
 };
+
+// The engine request block by the name the engines' interfaces give it.
+using l4_rqb = L4_RQB;

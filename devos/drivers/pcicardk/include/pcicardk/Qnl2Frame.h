@@ -60,15 +60,50 @@ void Qnl2_InvalidateAdapList();
 void Qnl2_MarkListed(ULONG index);
 inline constexpr char kServicesRoot[] = "\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\";
 
+// The handlers of the link-layer device controls: each reads its input from the request's
+// buffer and writes its result there (the layouts of the control codes).
+void Qnl2_Open(l2::Pldi* pldi, BYTE* buffer, bool async);
+void Qnl2_Close(l2::Pldi* pldi, BYTE* buffer);
+void Qnl2_Alloc(l2::Pldi* pldi, BYTE* buffer);
+void Qnl2_Free(l2::Pldi* pldi, BYTE* buffer);
+void Qnl2_AllocApb(l2::Pldi* pldi, BYTE* buffer);
+void Qnl2_FreeApb(l2::Pldi* pldi, BYTE* buffer);
+void Qnl2_LEDControl(l2::Pldi* pldi, BYTE* buffer);
+void Qnl2_GetFlashPointer(l2::Pldi* pldi, BYTE* buffer);
+// STATUS_INVALID_PARAMETER for a command other than claim (0) and give back (1).
+NTSTATUS Qnl2_MemCardRessources(l2::Pldi* pldi, BYTE* buffer);
+// IOCTL_L2_DIAGNOSE: sets the result length; the status of the request.
+NTSTATUS Qnl2_Diagnose(DEVICE_OBJECT* device, IRP* irp, IO_STACK_LOCATION* stack, ULONG_PTR* information);
+// Writes "IsDv" for a card with a memory-card port range (the computer is a programming device).
+void Qnl2_IsDv(ULONG index);
+
 NTSTATUS Qnl2_DriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
 // The CardBus card's build of the same frame: one adapter, the CardBus interrupt register block.
 NTSTATUS Qnl2_CardBusDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
 NTSTATUS Qnl2_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice);
+// Add-device's steps: the device object with its extension (Qnl2_BuildDevice), then its
+// interfaces, attachment, locks, timers and DPCs (Qnl2_InitWdmDevice).
+NTSTATUS Qnl2_BuildDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice, ULONG index, l2::Pldi** built);
+NTSTATUS Qnl2_InitWdmDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice, ULONG index);
+// Plug-and-play start (resources mapped, interfaces on) and removal.
+NTSTATUS Qnl2_StartDevice(IRP* irp, l2::Pldi* pldi);
+NTSTATUS Qnl2_RemoveDevice(IRP* irp, l2::Pldi* pldi);
 NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS Qnl2_DispatchPower(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS Qnl2_DispatchWmi(DEVICE_OBJECT* device, IRP* irp);
 void Qnl2_CancelIrp(DEVICE_OBJECT* device, IRP* irp);
+// Power: type 0 = system, 1 = device request; state 1 = working. A device power-down of an
+// open device stops the link layer, saves the card memory and parks the power-up thread,
+// which the completion of the next power-up to the working state releases: it restores
+// the memory and restarts the link layer.
+inline constexpr NTSTATUS STATUS_POWER_STATE_INVALID = static_cast<NTSTATUS>(0xC00002D3u);
+NTSTATUS Qnl2_SetPowerState(l2::Pldi* pldi, IRP* irp, ULONG type, ULONG state);
+NTSTATUS Qnl2_QueryPowerState(l2::Pldi* pldi, IRP* irp, ULONG type, ULONG state);
+NTSTATUS Qnl2_PassDownToNextPowerDriver(l2::Pldi* pldi, IRP* irp);
+NTSTATUS Qnl2_PowerCompletionRoutine(DEVICE_OBJECT* device, IRP* irp, PVOID context);
+void Qnl2_PowerDown(l2::Pldi* pldi);
+void Qnl2_PowerUp(PVOID context);
 BOOLEAN Qnl2_Isr(KINTERRUPT* interrupt, PVOID context);
 void Qnl2_DpcForIsr(KDPC* dpc, PVOID context, PVOID, PVOID);
 NTSTATUS DpcThreadStart(l2::Pldi* pldi);

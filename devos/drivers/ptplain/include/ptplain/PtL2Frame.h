@@ -13,6 +13,7 @@ namespace ptplain
 {
 inline constexpr char kTarvicL2Class[] = "{4713ADAE-1BC6-4602-8B65-29EEF33A15AD}";
 inline constexpr char16_t kPtplainUnit[] = u"ptplain32";
+inline constexpr char16_t kPtlinkUnit[] = u"ptlink32";
 inline constexpr ULONG PT_L2_NO_CHANNEL = 0x800000CF;
 inline constexpr ULONG PT_L2_NO_BLOCK = 0x800000CA;
 inline constexpr ULONG PT_L2_BAD_BLOCK = 0x800000CE;
@@ -25,6 +26,12 @@ inline constexpr char16_t kPtplainDevice[] = u"\\Device\\ptplain0";
 // (the device "\Device\ptplain0", made at load).
 NTSTATUS Ptplain32DriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
 NTSTATUS PtplainDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
+// The multi-master build (device interface with "Unit" = "ptlink32"): an open returns once
+// the station has joined the ring, or fails with 0x80000313 when it could not.
+NTSTATUS Ptlink32DriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
+// Slows every protocol timer of the devices started afterwards by this factor: for test
+// equipment that cannot answer within the bus's own times (1 = the bus's times).
+void SetProtocolTimerScale(ULONG scale);
 // Frame jobs the protocol took since the driver was loaded (for tests).
 int Ptplain32FrameJobs();
 } // namespace ptplain

@@ -64,6 +64,12 @@ struct PtSettings
     ULONG tslot = 100;
     BYTE tgap = 10;
     ULONG retries = 2;
+    // The multi-master build (ptlink32): the station listens, joins the logical ring,
+    // passes the token and probes the gap.
+    bool multiMaster = false;
+    // Every protocol timer runs this many times longer (test equipment on a loaded machine
+    // cannot answer within the bus's own times); the short busy delay is not scaled.
+    ULONG timerScale = 1;
 };
 
 // Where the confirmations of requests go (called with the driver lock held; must not
@@ -105,6 +111,14 @@ public:
                      std::optional<BYTE> ssap = std::nullopt);
     bool PollRequest(BYTE destination);
     bool ProbeStation(BYTE destination);
+    // Multi-master build: 1 the station is known, 0 not known (or not running), -1 a
+    // connect sequence is under way (ask again).
+    int IsNetworkAddressActive(BYTE address);
+    // Multi-master build: the address to probe on this token hold, 255 for none.
+    BYTE GetNextGapUpdate();
+    // Multi-master build: the station has joined the ring (the opening user may go on).
+    bool Joined() const { return m_joined; }
+    WORD CurrentEvent();
 
     // IPtLineSink: the read thread's entries.
     void LineErrors(BYTE errors) override;
@@ -121,11 +135,13 @@ public:
     std::optional<PtStation> ListFindStationCopy(BYTE address);
     // PS and NS from the station table.
     void ResetNextPreviousStation();
-    BYTE PreviousStation() const { return m_bPreviousStation; }
-    BYTE NextStation() const { return m_bNextStation; }
+    BYTE PreviousStation();
+    BYTE NextStation();
     PtStation* ListAddStation(BYTE address);
     BOOL ListRemoveStation(BYTE address);
     PtStation* ListFindStation(BYTE address);
+    // PS and NS from the ring flags heard while listening.
+    void SetNsPs();
 
     // The frames as this station sends them.
     static std::vector<BYTE> BuildSD1(BYTE da, BYTE sa, BYTE fc);
@@ -184,6 +200,23 @@ private:
     void ShortDelay() const;
     void ResetIdle() { m_idleCount = static_cast<LONG>(m_tokenLost); }
 
+    // Multi-master build.
+    void ListenToken_Enter();
+    void ListenTokenDpcThread();
+    void CheckTokenPass_Enter();
+    void CheckTokenPassTimeout();
+    void PassTokenTimeout();
+    void PassTokenToNs();
+    void PassTokenToSelf();
+    void MultiPassToken_Enter(WORD from);
+    void MultiFdlStatusReply(BYTE sa, BYTE fc);
+    void MultiAwaitStatusTimeout();
+    void MultiTokenPass(BYTE da, BYTE sa);
+    void connect_probe_timeout();
+    void confirm_status_request();
+    void ReleaseOpener() { m_joined = true; }
+    void RemoveAndRecompute(BYTE address);
+
     // Timers: a timer started with v ms expires after v + 1 ms, in the timer thread with
     // the driver lock held.
     void drv_start_timer(int timer, ULONG ms);
@@ -210,9 +243,9 @@ private:
     ULONG m_Tfdl = 0;
     ULONG m_Tttr = 0;
     LONG m_idleCount = 0;
-    WORD m_wCurrentState = MS_OFFLINE;
-    WORD m_wEvent = EVENT_NONE;
-    std::atomic<bool> m_protocolRunning{false};
+    WORD wCurrentState = MS_OFFLINE;
+    WORD wEvent = EVENT_NONE;
+    std::atomic<bool> ProtocolRunning{false};
     std::atomic<BYTE> m_lineErrors{0};
     BYTE m_fdlAddress = 0;
     BYTE m_bPreviousStation = 255;
@@ -223,8 +256,8 @@ private:
     ULONG m_iRetryCount = 0;
     ULONG m_retryLimit = 2;
     bool m_noData = false;
-    bool m_bWriteWaitForACK = false;
-    bool m_bWriteWaitForPollResp = false;
+    bool bWriteWaitForACK = false;
+    bool bWriteWaitForPollResp = false;
     std::vector<BYTE> m_rcvData;
     // Transmit side.
     BYTE m_destination = 0;
@@ -242,6 +275,24 @@ private:
     bool m_statusPending = false;
     bool m_sendPending = false;
     LONG m_statusBudget = 25;
+
+    // Multi-master build.
+    bool m_multi = false;
+    ULONG m_timerScale = 1;
+    std::array<ULONG, 127> m_ringFlags{};
+    BYTE m_tokenTarget = 255;
+    BYTE m_tokenPassRetries = 0;
+    BYTE m_lastTokenReceiver = 255;
+    BYTE m_lastTokenSender = 255;
+    BYTE m_bListenTokenStage = 0;
+    BYTE m_savedFdlAddress = 255;
+    BYTE m_connectAddress = 255;
+    BYTE m_connectStage = 1;
+    BYTE m_monitored = 255;
+    BYTE m_GUF = 10;
+    BYTE m_gapCount = 10;
+    BYTE m_probeAddress = 255; // the station a pending status request asks about
+    std::atomic<bool> m_joined{false};
 
     // Receive machine.
     WORD m_rcvState = 0;

@@ -88,6 +88,9 @@ void Qnl2_UnInitSoftBus(SBUS_DEVICE* record);
 NTSTATUS Qnl2_GetSoftbusPointer(IRP* irp, IO_STACK_LOCATION* stack);
 bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status);
 USHORT SoftbusEntry(USHORT adapterIndex, ULONG command, PVOID argument);
+// Routes IOCTL_L2_REQUEST to the soft device that its handle names (*device): false to go
+// on there; true when the request is answered here (its status set, not yet completed).
+bool Qnl2_RequestSoftbus(SBUS_DEVICE** device, IRP* irp, IO_STACK_LOCATION* stack);
 // Calls a connected partner (entries 0 to 3; 0x52 when not connected); a refused delivery
 // check (command 4) is kept as the pair's pending result.
 USHORT Qnl2_NotifyPartner(int entry, ULONG command);

@@ -96,6 +96,9 @@ struct SBUS_DEVICE
     KEVENT removeEvent;
     LONG systemPowerState = 1;
     LONG devicePowerState = 1;
+    ULONG powerType = 0; // of the last set-power request: 0 system, 1 device
+    LONG newSystemState = 1;
+    LONG newDeviceState = 1;
 };
 
 // The softbus part that serves the device controls (adapters and soft devices). It answers
@@ -114,6 +117,14 @@ NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS Qnl2_DispatchPower(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS Qnl2_DispatchWmi(DEVICE_OBJECT* device, IRP* irp);
+// Power: the set-power step, its completion routine, the callback of the device power
+// request that a system power request causes, the query and the plain pass-down.
+NTSTATUS Qnl2_SetPowerState(SBUS_DEVICE* record, IRP* irp);
+NTSTATUS Qnl2_PowerCompletionRoutine(DEVICE_OBJECT* device, IRP* irp, PVOID context);
+void Qnl2_PowerCallback(DEVICE_OBJECT* device, UCHAR minorFunction, POWER_STATE state, PVOID systemIrp,
+                        IO_STATUS_BLOCK* ioStatus);
+NTSTATUS Qnl2_QueryPowerState(SBUS_DEVICE* record, IRP* irp);
+NTSTATUS Qnl2_PassDownToNextPowerDriver(SBUS_DEVICE* record, IRP* irp);
 NTSTATUS Qnl2_BuildDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT** device);
 void Qnl2_Unload(DRIVER_OBJECT* driver);
 void Qnl2_DeleteDevice(SBUS_DEVICE* record);

@@ -13,7 +13,9 @@ inline constexpr LONG SOFT_NO_RESOURCE = static_cast<LONG>(0x800000CAu);
 inline constexpr LONG SOFT_BAD_BLOCK = static_cast<LONG>(0x800000CEu);
 inline constexpr LONG SOFT_BAD_HANDLE = static_cast<LONG>(0x800000CFu);
 inline constexpr LONG SOFT_START_REFUSED = static_cast<LONG>(0x80000312u);
+inline constexpr LONG SOFT_START_TIMEOUT = static_cast<LONG>(0x80000313u);
 inline constexpr LONG SOFT_SAP_NOT_OWNED = static_cast<LONG>(0x80000319u);
+inline constexpr LONG SOFT_FATAL = static_cast<LONG>(0x8000031Cu);
 
 // The device controls of a soft device's users (open, close, buffers, request blocks);
 // true when the request was one of them and has been completed or held.
@@ -25,6 +27,12 @@ LONG Qnl2_SoftRequest(L2_CONTEXT* context, ULONG handle, ULONG block, IRP* irp);
 void Qnl2_CancelIrp(DEVICE_OBJECT* device, IRP* irp);
 // Closes every user of a soft device and takes its station off the softbus.
 void Qnl2_CloseSoftDevice(int entry);
+
+// Opens the softbus with the memory of its station table: 0x44, 0x55 when it is open
+// already. The driver opens it once at its start; closing (0x44, 0x53 while stations are
+// registered, 0x54 when not open) is for the driver's unload.
+USHORT l1_startup(void* tableMemory);
+USHORT l1_shutdown();
 
 // The softbus service for a hard adapter's station, whose station control block its
 // partner lays out: add (0x44, or 0x56 when the address is taken), remove (0x57 for an

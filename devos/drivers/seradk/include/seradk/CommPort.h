@@ -52,6 +52,60 @@ inline constexpr ULONG SERIAL_EV_ERR = 0x80;
 
 inline constexpr size_t COMM_BUFFER_SIZE = 512;
 
+// Purge mask bits.
+inline constexpr ULONG SERIAL_PURGE_TXABORT = 0x01;
+inline constexpr ULONG SERIAL_PURGE_RXABORT = 0x02;
+inline constexpr ULONG SERIAL_PURGE_TXCLEAR = 0x04;
+inline constexpr ULONG SERIAL_PURGE_RXCLEAR = 0x08;
+// Modem status bits.
+inline constexpr ULONG SERIAL_DSR_STATE = 0x20;
+
+// The port's settings as the layer keeps them (each "Get" reads one, each "Set" sends
+// one). The termios port runs raw, without flow control or special characters: those
+// records say so and are kept for the read-back.
+struct SerialTimeouts
+{
+    ULONG readInterval = 0;
+    ULONG readTotalMultiplier = 0;
+    ULONG readTotalConstant = 0;
+    ULONG writeTotalMultiplier = 0;
+    ULONG writeTotalConstant = 0;
+    bool operator==(const SerialTimeouts&) const = default;
+};
+struct SerialChars
+{
+    BYTE eofChar = 0;
+    BYTE errorChar = 0;
+    BYTE breakChar = 0;
+    BYTE eventChar = 0;
+    BYTE xonChar = 0x11;
+    BYTE xoffChar = 0x13;
+    bool operator==(const SerialChars&) const = default;
+};
+struct SerialHandflow
+{
+    ULONG controlHandshake = 0;
+    ULONG flowReplace = 0;
+    LONG xonLimit = 0;
+    LONG xoffLimit = 0;
+    bool operator==(const SerialHandflow&) const = default;
+};
+struct SerialStats
+{
+    ULONG receivedCount = 0;
+    ULONG transmittedCount = 0;
+    ULONG frameErrorCount = 0;
+    ULONG serialOverrunErrorCount = 0;
+    ULONG bufferOverrunErrorCount = 0;
+    ULONG parityErrorCount = 0;
+};
+struct SerialProperties
+{
+    ULONG maxBaud = 115200;
+    ULONG currentTxQueue = 0;
+    ULONG currentRxQueue = 0;
+};
+
 class CommPort final
 {
 public:
@@ -97,7 +151,30 @@ public:
     // The UART flags for the port's line errors.
     static BYTE LineStatusOf(DWORD lineErrors);
 
+    // Named steps of the set-up and of reception (each true when the port took it).
+    bool QnSetupComm();
+    bool SetCommTimeouts(const SerialTimeouts& timeouts);
+    bool GetCommTimeouts();
+    bool SetSerialChars(const SerialChars& chars);
+    bool GetSerialChars();
+    bool SetHandFlow(const SerialHandflow& handflow);
+    bool GetHandFlow();
+    bool GetModemStatus();
+    bool GetCommProperties();
+    bool GetCommStats();
+    bool SetCommState(const serial::Settings& settings);
+    bool GetCommState();
+    bool SetCommEventMask(ULONG mask);
+    bool PurgeComm(ULONG mask);
+
     bool IsOpen() const { return m_port != nullptr; }
+    const SerialTimeouts& Timeouts() const { return m_timeouts; }
+    const SerialChars& Chars() const { return m_chars; }
+    const SerialHandflow& Handflow() const { return m_handflow; }
+    ULONG ModemStatus() const { return m_modemStatus; }
+    const SerialStats& Stats() const { return m_stats; }
+    ULONG InputQueueSize() const { return m_queueIn; }
+    ULONG OutputQueueSize() const { return m_queueOut; }
     const std::string& DeviceName() const { return m_deviceName; }
     ULONG WaitMask() const { return m_waitMask; }
     const serial::Settings& LineSettings() const { return m_settings; }
@@ -109,12 +186,23 @@ private:
         std::vector<BYTE> data;
     };
 
+    // Tags that tell the completion of a write from that of a read.
+    static constexpr ULONG kSendTag = 2;
+    static constexpr ULONG kReceiveTag = 3;
+
     void Transmit(const BYTE* data, size_t length, const char* function);
     void WriteThread();
     void ReadThread();
     void EventThread();
-    void WriteCompleted(serial::IoResult result);
+    bool StartReadThread();
+    bool EnableCommNotification();
+    void DisableCommNotification();
+    // One read of up to 512 octets into the receive buffer; false when the port failed.
+    bool AsyncReadChr(size_t* got);
+    // The completion of a write (send tag) or a read (receive tag).
+    void EventNotifyProc(ULONG tag, serial::IoResult result, size_t count);
     void GetLastCommError();
+    void ClearCommError(DWORD lineErrors);
     void StopThreads();
 
     ICommLink& m_link;
@@ -126,6 +214,15 @@ private:
     serial::Settings m_settings;
     ULONG m_waitMask = 0;
     BYTE m_receiveBuffer[COMM_BUFFER_SIZE] = {};
+    size_t m_readCount = 0;
+    SerialTimeouts m_timeouts;
+    SerialChars m_chars;
+    SerialHandflow m_handflow;
+    SerialStats m_stats;
+    SerialProperties m_properties;
+    ULONG m_modemStatus = 0;
+    ULONG m_queueIn = 0;
+    ULONG m_queueOut = 0;
 
     std::atomic<int> m_txNotifyOff{1};
     std::atomic<int> m_receptionGate{1};

@@ -23,5 +23,7 @@ public:
 
 // The one application object of the library.
 CCardprogApp& TheCardprogApp();
-// A text of the current resource library: the applet's own table.
+// The applet's texts lie in the texts table at this base plus the applet's own text number.
+inline constexpr int kCardprogTextBase = 0x4D430000;
+// A text of the applet by its own number, in the current language; empty when there is none.
 std::string sLoadResString(unsigned id);

@@ -7,13 +7,30 @@
 #include <ui/CDialog.h>
 
 #include <string>
+#include <functional>
+#include <optional>
 #include <vector>
-
-// The applet's own texts by id (its string table).
-const char* CardprogText(unsigned id);
 
 // The programmer's firmware version from its version record: accepted from 1.10 on.
 bool IsProgrammerVersionAccepted(WORD versionWord, BYTE minorByte);
+
+// The USB programmer's device controls.
+inline constexpr DWORD IOCTL_MCARDUSB_GET_VERSION = 0x88022418;
+inline constexpr DWORD IOCTL_MCARDUSB_GET_INFO = 0x8802241C;
+inline constexpr DWORD IOCTL_MCARDUSB_GET_STRING = 0x88022424;
+// One device control of the opened programmer: the answer's bytes, or nothing when it failed.
+using McardUsbControl =
+    std::function<std::optional<std::vector<BYTE>>(DWORD code, const std::vector<BYTE>& input)>;
+
+enum class ProgrammerFirmware
+{
+    Allowed,          // also when the programmer does not answer
+    NotTheProgrammer, // its string does not begin with "PROMMER"
+    TooOld,
+};
+// The attached programmer's firmware: its information record (9 bytes), the wide string its
+// byte 6 names, and its version record (18 bytes).
+ProgrammerFirmware CheckProgrammerFirmware(const McardUsbControl& control);
 
 class CEpromDlg final : public CDialog, private ICardprogPrompt
 {
@@ -59,6 +76,7 @@ private:
     bool AskYesNo(unsigned textId, unsigned captionId) override;
     void RestartComputer() override { m_bRestartRequested = true; }
     void PostTrayControl(unsigned long, unsigned) override {}
+    void ShowWarning(unsigned textId, unsigned captionId) override;
     void EnableLpt(bool enable);
     void SelectPort(const std::string& text, bool prefix);
     void StartWatchdog();

@@ -5,6 +5,8 @@
 
 #include <cardprog/SmBiosReader.h>
 
+#include <win/WinTypes.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,7 +39,35 @@ public:
     virtual void RestartComputer() = 0;
     // Posts WM_TRAY_CONTROL with a command to the watchdog's window.
     virtual void PostTrayControl(unsigned long window, unsigned command) = 0;
+    // A warning by text ids, shown above every other window.
+    virtual void ShowWarning(unsigned textId, unsigned captionId) = 0;
 };
+
+// Device interface classes: the memory card resources of the PCI card driver on a programming
+// device, and the built-in programmer's driver.
+inline constexpr GUID GUID_QnSDD_MCD_RESOURCES = {
+    0x8BCEFA94, 0xB4DB, 0x4633, {0xBE, 0xE7, 0xA0, 0x75, 0xC2, 0xF3, 0x93, 0x84}};
+inline constexpr GUID GUID_QnSDD_MCD_PROMMER = {
+    0x6AFF6605, 0xD96F, 0x489E, {0x97, 0x97, 0xDE, 0x42, 0xCB, 0x4A, 0xFC, 0x00}};
+
+// What the system answers when asked for a present device with an interface of a class.
+enum class DeviceInterfaceAnswer
+{
+    NoDeviceSet, // the query itself failed
+    NoInterface, // devices were listed, none with such an interface
+    Present,
+};
+
+class ICardprogDevices
+{
+public:
+    virtual ~ICardprogDevices() = default;
+    virtual DeviceInterfaceAnswer QueryPresentInterface(const GUID& interfaceClass) = 0;
+};
+
+// This system's devices: the drivers that register the two classes above lie outside it and
+// never run here, so the answer is a device list without such an interface.
+ICardprogDevices& SystemCardprogDevices();
 
 inline constexpr const char* kLogDevicesKey = "SOFTWARE\\HALVREN\\VARNE\\LogDevices";
 inline constexpr const char* kDefaultLogDevicesKey =
@@ -62,12 +92,22 @@ int PreselectedDrive(const std::vector<std::string>& drives);
 class CEpromModel final
 {
 public:
-    explicit CEpromModel(ICardprogPrompt& prompt) : m_prompt(prompt) {}
+    explicit CEpromModel(ICardprogPrompt& prompt,
+                         ICardprogDevices& devices = SystemCardprogDevices())
+        : m_prompt(prompt), m_devices(devices)
+    {
+    }
 
     int GetEPROMSettings();
     int GetFlashSettings();
-    // The programmer hardware: the BIOS identification first, then the SMBIOS tables.
+    // The programmer hardware. Newer platform: the programming device's resources, the
+    // built-in programmer's interface, and its driver installed once (IntDrvInstalled).
+    // Older: the BIOS identification first, then the SMBIOS tables.
     int GetHardware(const SmBiosReader& reader);
+    // 1 on a programming device with the built-in programmer (newer platform only).
+    int IsDvWithInternalPrommer();
+    // Installs the built-in programmer's driver through the setup library; its result.
+    int InstallInternalPrommer();
 
     // A set-up run on a programming device with its built-in programmer and nothing installed
     // installs the programmer's driver and logical device, once per computer.
@@ -98,4 +138,5 @@ public:
 
 private:
     ICardprogPrompt& m_prompt;
+    ICardprogDevices& m_devices;
 };

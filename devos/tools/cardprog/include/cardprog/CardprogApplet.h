@@ -70,7 +70,8 @@ public:
 class CWnd;
 // A message box of the applet in the language of the letter; the help id names the help
 // topic. Answers the button pressed.
-int nMessageBox(CWnd* owner, const char* text, const char* title, UINT style, DWORD helpId, char letter = 'x');
+int nMessageBox(CWnd* owner, const char* text, const char* title, UINT style, DWORD helpId,
+                char letter = 'x');
 
 extern "C" LONG CPlApplet(HWND window, UINT message, LPARAM first, LPARAM second);
 // Runs the settings dialog modally; 0, 1 (restart needed) or 8001 (another dialog is open).

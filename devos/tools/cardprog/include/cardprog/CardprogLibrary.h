@@ -4,6 +4,7 @@
 
 #include <registry/Registry.h>
 
+#include <mutex>
 #include <string>
 
 inline constexpr long DvSP_ERR_ONE_INSTANCE_ACTIVE = 8001;
@@ -37,6 +38,9 @@ long DvSP_RegCopyKey(const char* source, const char* target);
 long DvSP_RegCopyKeyTyped(const char* source, const char* target, int overrideExisting);
 int DvMCP_RegKeyExists(const char* key, REGSAM access);
 
+// The library's registry lock, held by the functions that say so.
+std::recursive_mutex& DvSP_RegistryLock();
+
 std::string sKeyConcat(const std::string& a, const std::string& b);
 std::string sKeyConcat(const std::string& a, const std::string& b, const std::string& c);
 std::string sKeyConcat(const std::string& a, const std::string& b, const std::string& c,
@@ -55,6 +59,21 @@ unsigned LanguageIdForLetter(char letter);
 // A module name whose last letter is the placeholder X (any case) with that letter replaced
 // by the extension; other names stay as they are.
 std::string LanguageModuleName(const std::string& moduleName, const std::string& extension);
+
+// The platform's version as the tools' newer-platform test reads it.
+struct DvSP_PlatformVersion
+{
+    DWORD dwPlatformId = 2; // the NT line
+    DWORD dwMajorVersion = 5;
+    DWORD dwBuildNumber = 0;
+};
+// The version this system reports. It is the NT line below the newer platform: the tools keep
+// their configuration in the registry store themselves and find the programmer's hardware in
+// the firmware tables and sysfs. The newer platform's paths run when a version above 5 is set.
+DvSP_PlatformVersion DvSP_GetPlatformVersion();
+void DvSP_SetPlatformVersion(const DvSP_PlatformVersion& version);
+// The newer platform: the NT line with a major version above 5.
+bool DvSP_IsNewerPlatform();
 
 // Terminal services: the sessions of this system are the users' own, so the session lock
 // needs no session number; 0.

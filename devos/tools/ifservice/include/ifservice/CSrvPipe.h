@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 // The calls into the outside interface-setting library.
@@ -29,6 +30,14 @@ std::string IfserviceSystemFolder();
 // runtime folder.
 std::string IfserviceDefaultPipeName();
 
+// The security of the pipe, given by the program's start: who may open the socket (its file
+// mode) and which user's requests besides the system account's are carried out.
+struct PipeSecurity
+{
+    mode_t socketMode = 0600;
+    uid_t serviceUid = ::geteuid();
+};
+
 class CSrvPipe final
 {
 public:
@@ -44,17 +53,17 @@ public:
         End
     };
 
-    CSrvPipe(std::string pipeName, IfsettoolApi api);
+    // security is not owned and must outlive the server; null: the defaults of PipeSecurity.
+    CSrvPipe(std::string pipeName, IfsettoolApi api, const PipeSecurity* security = nullptr);
     ~CSrvPipe();
     CSrvPipe(const CSrvPipe&) = delete;
     CSrvPipe& operator=(const CSrvPipe&) = delete;
 
-    // Test hooks: where the caller's user comes from, and which user the service runs as.
+    // Test hook: where the caller's user comes from.
     void SetPeerUidSource(std::function<std::optional<uid_t>(int fd)> source)
     {
         m_peerUid = std::move(source);
     }
-    void SetServiceUid(uid_t uid) { m_serviceUid = uid; }
     // A descriptor written to (one byte) once the pipe exists: the start signal.
     void SetReadyFd(int fd) { m_readyFd = fd; }
 
@@ -93,6 +102,7 @@ private:
     size_t m_nRead = 0;
     size_t m_nPos = 0;
     std::function<std::optional<uid_t>(int fd)> m_peerUid;
-    uid_t m_serviceUid;
+    PipeSecurity m_defaultSecurity;
+    const PipeSecurity* m_pSecurity;
     std::vector<void*> m_libraries;
 };

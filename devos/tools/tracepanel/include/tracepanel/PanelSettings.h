@@ -25,8 +25,12 @@ inline constexpr std::array<unsigned, 6> kOnlineFlagBits = {0x1, 0x2, 0x4, 0x10,
 // One driver of the Driver Level page and of the driver trace parameters.
 struct TraceDriverInfo
 {
-    const char* word;         // value name of the level text
-    const char* capitalised;  // the word in Activ<Word>, LevelButton<Word>, LevelActiv<Word>
+    const char* word; // value name of the level text
+    // The names of the enabled flag, of the level flags record and of its level-active flag,
+    // in the store and on the Driver Level page's check box, level button and level dialog.
+    const char* activName;
+    const char* levelButtonName;
+    const char* levelActivName;
     const char* service;      // service name on older systems
     const char* newerService; // service name on newer systems; null when there is none
     const char* defaultLevel; // level text default

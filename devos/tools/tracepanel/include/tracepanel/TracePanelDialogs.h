@@ -54,6 +54,7 @@ public:
     {
         int id;
         const char* caption;
+        const char* name = nullptr; // the check box's object name, when the record names it
     };
     CFlagsDlg(UINT nIDTemplate, const char* caption, const char* group, std::vector<Flag> flags,
               std::vector<int> values, CWnd* pParent = nullptr);
@@ -73,7 +74,10 @@ private:
 class CTraceLevelDlg final : public CFlagsDlg
 {
 public:
-    explicit CTraceLevelDlg(const TraceLevelFlags& flags, CWnd* pParent = nullptr);
+    // levelActivName names the level-active check box after the record's field (a driver's
+    // LevelActiv<Word>).
+    explicit CTraceLevelDlg(const TraceLevelFlags& flags, CWnd* pParent = nullptr,
+                            const char* levelActivName = nullptr);
     TraceLevelFlags Flags() const;
 };
 

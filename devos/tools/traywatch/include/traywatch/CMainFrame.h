@@ -8,8 +8,29 @@
 #include <string>
 #include <vector>
 
+inline constexpr UINT WM_TRAY_NOTIFY = 0x40A;
 inline constexpr UINT WM_TRAY_CONTROL = 0x40B;
 inline constexpr UINT WM_CPL_CONTROL = 0x40C;
+inline constexpr UINT WM_MY_DEV_NOTIFY = 0x415;
+
+// Device events of the device notification, and the record of a device interface.
+inline constexpr UINT DBT_DEVNODES_CHANGED = 0x0007;
+inline constexpr UINT DBT_DEVICEARRIVAL = 0x8000;
+inline constexpr UINT DBT_DEVICEQUERYREMOVEFAILED = 0x8002;
+inline constexpr UINT DBT_DEVICEREMOVEPENDING = 0x8003;
+inline constexpr UINT DBT_DEVICEREMOVECOMPLETE = 0x8004;
+inline constexpr DWORD DBT_DEVTYP_DEVICEINTERFACE = 5;
+
+struct DevInterfaceRecord
+{
+    DWORD dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    GUID dbcc_classguid{};
+    std::string dbcc_name; // the device's path
+};
+
+// The interface class that the programmer's driver registers.
+inline constexpr GUID kProgrammerInterfaceClass = {
+    0x745A17A1, 0x74D3, 0x11D0, {0xB6, 0xFE, 0x00, 0x10, 0x5A, 0xAF, 0xF7, 0x83}};
 inline constexpr WPARAM TRI_SET_ICON = 1;
 inline constexpr WPARAM TRI_REMOVE_ICON = 2;
 inline constexpr WPARAM TRI_SUSPEND = 3;
@@ -61,6 +82,16 @@ public:
     virtual bool ProgrammerAttached() = 0;
     // Whether the lock "_Qn_NDIS_LPW_MUTEX_" of another component is held.
     virtual bool NdisLockHeld() const { return false; }
+    // The frame's own window as it is published in USBHWND.
+    virtual unsigned long OwnWindow() const = 0;
+    // Posts a message to the frame's own window; false when the frame is gone.
+    virtual bool PostToOwnWindow(UINT message, WPARAM wParam) = 0;
+    // Registers for the device-interface notifications of the programmer's interface class:
+    // the handle, or null when the registration fails. The host keeps what it needs.
+    virtual void* RegisterDeviceNotification(const GUID& interfaceClass) = 0;
+    virtual bool UnregisterDeviceNotification(void* handle) = 0;
+    // Whether the user is an administrator of the computer (directly or by a linked token).
+    virtual bool IsAdministrator() const = 0;
 };
 
 class CMainFrame final
@@ -83,18 +114,38 @@ public:
     // The icon at start: the watch icon, then the one for the programmer found now.
     void InitIcon();
     void OnPowerEvent(WPARAM event);
+    // A device event: TRUE always, FALSE when the icon is not shown. The programmer's
+    // arrival and removal are handed to the own window on the newer platform (OnMyDevNotify)
+    // and handled at once on older ones.
+    BOOL OnDeviceChange(UINT event, const DevInterfaceRecord* data);
+    // The deferred device event: 1 attached, anything else removed.
+    void OnMyDevNotify(WPARAM code);
+    // The rights test (m_bReadOnly), USBHWND, and the registration of the device-interface
+    // notification into m_hDevNotify; true when registered.
+    bool SubRegisterDeviceNotification();
+    // Deletes USBHWND and unregisters the handle; the unregistration's result.
+    bool SubUnregisterDeviceNotification(void* handle);
     // The steady icon for the attachment and the stored setting.
     static UINT SteadyIcon(bool attached, bool usbChosen);
+
+    // The icons; the steady ones set m_bWatchIcon, the blink icons clear it.
+    void SetWatchIcon();
+    void SetNotifyAddIcon();
+    void SetNotifyRemoveIcon();
+    void SetUsbPrommerActiveIcon();
+    void SetUsbPrommerPresentButNotSelectedIcon();
+    void SetUsbPrommerNotActiveIcon();
 
     bool m_bCplRunning = false;
     bool m_bWatchIcon = true;
     bool m_bEprConn = false;
     bool m_bReadOnly = false;
+    void* m_hDevNotify = nullptr;
     UINT m_nTimer = 0;
-    bool m_bNotifying = false;
 
 private:
-    void Blink(UINT timer, UINT icon);
+    void ShowSteadyIcon(UINT icon);
+    void Blink(UINT timer, void (CMainFrame::*setIcon)());
     void StopBlink();
     // The applet's open settings dialog, or 0.
     unsigned long OpenDialog() const;
@@ -106,6 +157,10 @@ private:
 // the system supports it, the given Windows language's, the user's locale's, else English.
 void DvMSP_GetLanguage(const TraywatchOptions& options, std::string* language,
                        std::string* extension);
+
+// Loads a library from the watchdog's own folder by its file name, never by the search
+// order; a name with a path separator is refused. 0, or 8102 with a null handle.
+long DvMSP_DllLoad(const char* name, void** handle);
 
 // The shared values in the applet's key.
 bool TraywatchReadEpSetting(DWORD* setting);

@@ -1,0 +1,733 @@
+// The protocol machine's management interface against a register-level stand-in of the
+// chip: the global channel table, opening with its configuration checks, start and stop
+// with the chip's programming, the deferred start, listening, the baud-rate search through
+// its timer events, the cyclic frame entries, the event buffer and the machine timers.
+#include <l2shell/AmpMachine.h>
+#include <l2shell/L2Device.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using namespace l2;
+
+// The chip's control register block as the machine sees it: request bits set by the
+// doorbell and cleared by the acknowledge, the stop bit of the status word following the
+// start and stop commands, and every command word written kept in order.
+class FakeChip final
+{
+public:
+    FakeChip()
+    {
+        m_cookie = KhAddRegisterWindow({m_regs, sizeof m_regs, [this](ULONG o, int w) { return Read(o, w); },
+                                        [this](ULONG o, int w, ULONG v) { Write(o, w, v); }});
+    }
+    ~FakeChip() { KhRemoveRegisterWindow(m_cookie); }
+    FakeChip(const FakeChip&) = delete;
+    FakeChip& operator=(const FakeChip&) = delete;
+
+    BYTE* Base() { return m_regs; }
+    USHORT Word(ULONG offset) const { return static_cast<USHORT>(m_regs[offset] | m_regs[offset + 1] << 8); }
+    bool Sent(ULONG offset, USHORT value) const
+    {
+        for (const auto& [o, v] : commands)
+        {
+            if (o == offset && v == value)
+                return true;
+        }
+        return false;
+    }
+
+    USHORT request = 0;
+    USHORT status = 1;
+    BYTE version = 4;
+    USHORT counter = 0;
+    std::vector<std::pair<ULONG, USHORT>> commands;
+
+private:
+    ULONG Read(ULONG offset, int width)
+    {
+        if (offset == 6)
+            return request;
+        if (offset == 8)
+            return status;
+        if (offset == 11)
+            return version;
+        if (offset == 2)
+        {
+            counter = static_cast<USHORT>(counter + 64); // the free-running counter
+            return counter;
+        }
+        return width == 1 ? m_regs[offset] : Word(offset);
+    }
+    void Write(ULONG offset, int width, ULONG value)
+    {
+        const auto word = static_cast<USHORT>(value);
+        switch (offset)
+        {
+        case 4:
+            request |= word;
+            return;
+        case 6:
+            request &= static_cast<USHORT>(~word);
+            return;
+        case 10:
+            commands.emplace_back(offset, word);
+            if (word == 1 || word == 0x201)
+                status &= static_cast<USHORT>(~1u);
+            if (word == 0x80 || word == 0x800)
+                status |= 1;
+            return;
+        case 12:
+            commands.emplace_back(offset, word);
+            return;
+        default:
+            m_regs[offset] = static_cast<BYTE>(value);
+            if (width > 1)
+                m_regs[offset + 1] = static_cast<BYTE>(value >> 8);
+            return;
+        }
+    }
+
+    BYTE m_regs[64] = {};
+    int m_cookie = 0;
+};
+
+amp_bus_params Params()
+{
+    amp_bus_params p;
+    p.ownAddress = 2;
+    p.highestAddress = 15;
+    p.stationKind = 0x30;
+    p.baudIndex = 6;
+    p.ttr = 23;
+    p.tslot = 415;
+    p.tid1 = 60;
+    p.tid2 = 400;
+    p.trdy = 20;
+    p.retries = 3;
+    p.gap = 5;
+    p.chip_value_1 = 2;
+    return p;
+}
+
+class AmpMachineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_memory.assign(0x10000, 0);
+        m_device.memory = m_memory.data();
+        m_device.control = m_chip.Base();
+        m_device.pldi = &m_pldi;
+        Init(6);
+        amp_instance& inst = m_device.amp;
+        inst.device = &m_device;
+        inst.created = 1;
+        inst.control = m_chip.Base();
+        inst.hostBase = 0x100000;
+        inst.sharedBase = 0x100000;
+        inst.eventBuffer = m_events;
+        inst.eventLength = sizeof m_events;
+    }
+    void TearDown() override
+    {
+        amp_mgmt_record exit;
+        exit.code = AMP_EXIT;
+        m_device.amp.openedMark = 0;
+        try
+        {
+            amp_mgmt_request(&exit);
+        }
+        catch (const AmpError&)
+        {
+        }
+    }
+
+    void Init(BYTE count)
+    {
+        m_table.assign(count, amp_channel{});
+        amp_mgmt_record init;
+        init.code = AMP_INIT;
+        init.pointer1 = m_table.data();
+        init.count = count;
+        amp_mgmt_request(&init);
+    }
+
+    amp_mgmt_record Call(BYTE code, BYTE parameter = 0, void* block = nullptr, amp_completion done = nullptr)
+    {
+        amp_mgmt_record record;
+        record.code = code;
+        record.parameter = parameter;
+        record.pointer1 = &m_device.amp;
+        record.pointer2 = block;
+        record.completion = done;
+        amp_mgmt_request(&record);
+        return record;
+    }
+
+    int Error(BYTE code, BYTE parameter = 0, void* block = nullptr, amp_completion done = nullptr)
+    {
+        try
+        {
+            Call(code, parameter, block, done);
+        }
+        catch (const AmpError& error)
+        {
+            return error.number;
+        }
+        return 0;
+    }
+
+    amp_mgmt_record OpenChannel(BYTE mode, BYTE userId, L2Device* device)
+    {
+        amp_mgmt_record record;
+        record.code = L2_OPEN_CHANNEL;
+        record.mode = mode;
+        record.parameter = userId;
+        record.pointer2 = device;
+        amp_mgmt_request(&record);
+        return record;
+    }
+
+    void Online()
+    {
+        ASSERT_EQ(Call(AMP_OPEN).result, 0);
+        amp_bus_params p = Params();
+        ASSERT_EQ(Call(AMP_START_STOP, 1, &p).result, 0);
+    }
+
+    std::vector<BYTE> Events() const { return {m_events, m_events + m_device.amp.eventRead}; }
+
+    FakeChip m_chip;
+    std::vector<BYTE> m_memory;
+    Pldi m_pldi;
+    L2Device m_device;
+    std::vector<amp_channel> m_table;
+    BYTE m_events[4] = {};
+};
+
+TEST_F(AmpMachineTest, OpeningChecksTheConfigurationInOrderAndLaysOutTheArea)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(amp_instance&);
+        BYTE result;
+    };
+    const Case cases[] = {
+        {"not created", [](amp_instance& i) { i.created = 0; }, 2},
+        {"highest address", [](amp_instance& i) { i.allowedHighest = 127; }, 3},
+        {"first segment count", [](amp_instance& i) { i.segments1 = 17; }, 4},
+        {"second segment count", [](amp_instance& i) { i.segments2 = 0; }, 5},
+        {"highest SAP", [](amp_instance& i) { i.highestSap = 254; }, 6},
+        {"no host view", [](amp_instance& i) { i.hostBase = 0; }, 7},
+        {"shared memory too far", [](amp_instance& i) { i.sharedBase = i.hostBase + 0xFFFFF; }, 8},
+        {"area offset", [](amp_instance& i) { i.areaOffset = 2; }, 9},
+    };
+    for (const Case& c : cases)
+    {
+        const amp_instance saved = m_device.amp;
+        c.change(m_device.amp);
+        EXPECT_EQ(Call(AMP_OPEN).result, c.result) << c.what;
+        EXPECT_NE(m_device.amp.openedMark, AMP_MARK) << c.what;
+        m_device.amp = saved;
+    }
+
+    m_chip.version = 0;
+    EXPECT_EQ(Error(AMP_OPEN), 98);
+    m_chip.version = 4;
+    ASSERT_EQ(Call(AMP_OPEN).result, 0);
+    EXPECT_EQ(m_device.amp.openedMark, AMP_MARK);
+    EXPECT_EQ(m_device.amp.chipVersion, 4);
+    // Empty list heads point at themselves; the watchdog word is off; SAPs are inactive.
+    EXPECT_EQ(Get16(m_memory.data(), 8), 8);
+    EXPECT_EQ(Get16(m_memory.data(), 38), 36);
+    EXPECT_EQ(Get16(m_memory.data(), 40), 0xFFFF);
+    EXPECT_EQ(m_memory[112 + 12 * 5 + 9], 127);
+    EXPECT_EQ(m_memory[112 + 12 * 5 + 10], 0xFE);
+    EXPECT_EQ(m_memory[m_device.amp.probeBlock + APB_REQ_FC], 0x8B);
+
+    // An open instance keeps the table; once closed the table is handed back.
+    amp_mgmt_record exit;
+    exit.code = AMP_EXIT;
+    amp_mgmt_request(&exit);
+    EXPECT_EQ(exit.result, 1);
+    EXPECT_EQ(amp_channel_table(nullptr), m_table.data());
+    EXPECT_EQ(Call(AMP_CLOSE).result, 0);
+    amp_mgmt_request(&exit);
+    EXPECT_EQ(exit.result, 0);
+    EXPECT_EQ(exit.pointer1, m_table.data());
+    EXPECT_EQ(exit.count, 6);
+    // Without the table the machine refuses to open and to exit.
+    EXPECT_EQ(Error(AMP_OPEN), 65);
+    EXPECT_EQ(Error(AMP_CLOSE), 66);
+}
+
+TEST_F(AmpMachineTest, ChannelsAreTakenByModeAndBindTheDevice)
+{
+    Init(40);
+    ASSERT_EQ(Call(AMP_OPEN).result, 0);
+    for (BYTE i = 0; i < 32; ++i)
+        m_table[i].inUse = AMP_IN_USE;
+    EXPECT_EQ(OpenChannel(1, 7, &m_device).openResult, 2) << "mode 1 searches upward below 32 only";
+    const amp_mgmt_record high = OpenChannel(0, 7, &m_device);
+    EXPECT_EQ(high.openResult, 0);
+    EXPECT_EQ(high.result, 39);
+    EXPECT_EQ(high.channel, 7);
+    EXPECT_EQ(m_device.channelInUse, 1);
+    EXPECT_EQ(m_table[39].userId, 7);
+    EXPECT_EQ(OpenChannel(0, 8, nullptr).openResult, 1);
+    for (BYTE i = 0; i < 32; ++i)
+        m_table[i].inUse = 0;
+    const amp_mgmt_record low = OpenChannel(1, 9, &m_device);
+    EXPECT_EQ(low.result, 0);
+    EXPECT_EQ(m_device.amp.channelCount, 2);
+
+    EXPECT_EQ(Call(AMP_CLOSE).result, 13) << "channels still bound";
+    amp_mgmt_record close;
+    close.code = L2_CLOSE_CHANNEL;
+    close.channel = 39;
+    amp_mgmt_request(&close);
+    EXPECT_EQ(close.channel, 7);
+    EXPECT_EQ(m_device.channelInUse, 0);
+    EXPECT_EQ(m_table[39].inUse, 0);
+    close.code = L2_CLOSE_CHANNEL;
+    close.channel = 39;
+    EXPECT_THROW(amp_mgmt_request(&close), AmpError) << "closing a free channel";
+    close.code = L2_OPEN_CHANNEL;
+    try
+    {
+        amp_close_channel(&close);
+        ADD_FAILURE() << "a wrong code byte must fail";
+    }
+    catch (const AmpError& error)
+    {
+        EXPECT_EQ(error.number, 69);
+    }
+}
+
+TEST_F(AmpMachineTest, StartAndStopCheckTheBlockProgramTheChipAndPostTheReason)
+{
+    ASSERT_EQ(Call(AMP_OPEN).result, 0);
+    amp_bus_params p = Params();
+    EXPECT_EQ(Error(AMP_START_STOP, 16, &p), 73);
+    EXPECT_EQ(Call(AMP_START_STOP, 0x03, &p, [](amp_mgmt_record*) {}).result, 17);
+    EXPECT_EQ(Call(AMP_START_STOP, 1).result, 18) << "no block given and none stored";
+    amp_bus_params bad = p;
+    bad.tslot = 0x4000;
+    EXPECT_EQ(Call(AMP_START_STOP, 1, &bad).result, 23);
+    bad = p;
+    bad.trdy = 10;
+    EXPECT_EQ(Call(AMP_START_STOP, 1, &bad).result, 26);
+
+    m_chip.commands.clear();
+    ASSERT_EQ(Call(AMP_START_STOP, 1, &p).result, 0);
+    EXPECT_TRUE(m_device.amp.online);
+    EXPECT_TRUE(m_chip.Sent(10, 0x80)) << "the chip is stopped before it is programmed";
+    EXPECT_TRUE(m_chip.Sent(10, 1)) << "bus activity started";
+    EXPECT_EQ(m_chip.Word(0), 23);
+    EXPECT_EQ(m_chip.Word(18), 415);
+    EXPECT_EQ(m_chip.Word(20), 65) << "first response bound + 5";
+    EXPECT_EQ(m_chip.Word(22), 402);
+    EXPECT_EQ(m_chip.Word(24), 22);
+    EXPECT_EQ(m_chip.Word(26), 7) << "1.5 Mbit/s divisor";
+    EXPECT_EQ(m_chip.Base()[28], 2);
+    EXPECT_EQ(m_chip.Base()[34], 15);
+    EXPECT_EQ(m_chip.Base()[38], 0x23);
+    EXPECT_EQ(m_chip.Base()[58], 0x91) << "0x90 + ring membership";
+    EXPECT_EQ(m_device.amp.chipMode & 4, 4) << "active station";
+    EXPECT_EQ(m_chip.Word(2), 0x5011) << "normal mask group reduced to bits 0, 4, 12 and 14";
+    EXPECT_EQ(Events(), (std::vector<BYTE>{0x21}));
+    EXPECT_EQ(Call(AMP_CLOSE).result, 14) << "online";
+
+    // A stored block serves the next start; a stop selects the offline group.
+    ASSERT_EQ(Call(AMP_START_STOP, 0x02).result, 0);
+    EXPECT_FALSE(m_device.amp.online);
+    EXPECT_EQ(m_chip.Word(2), 0xFFFF);
+    EXPECT_EQ(m_chip.Base()[52], 0xFF);
+    ASSERT_EQ(Call(AMP_START_STOP, 1).result, 0);
+    EXPECT_EQ(m_chip.Word(20), 65) << "the stored block is not raised twice";
+    ASSERT_EQ(Call(AMP_START_STOP, 0).result, 0);
+    EXPECT_EQ(Call(AMP_CLOSE).result, 0);
+}
+
+TEST_F(AmpMachineTest, AStartWithCompletionRoutineWaitsForTheChipsStop)
+{
+    static int s_called;
+    s_called = 0;
+    ASSERT_EQ(Call(AMP_OPEN).result, 0);
+    amp_bus_params p = Params();
+    amp_mgmt_record record = Call(AMP_START_STOP, 1, &p, [](amp_mgmt_record*) { ++s_called; });
+    EXPECT_EQ(record.result, 0);
+    EXPECT_EQ(m_device.amp.deferred, 1);
+    EXPECT_EQ(s_called, 0);
+    EXPECT_FALSE(m_device.amp.online);
+    EXPECT_EQ(m_chip.Word(2), 0xF8FE) << "deferred mask group";
+    EXPECT_EQ(Call(AMP_CLOSE).result, 15);
+    amp_bus_params again = Params();
+    EXPECT_EQ(Call(AMP_START_STOP, 1, &again).result, 15);
+
+    // The chip reports its stop (request bit 0, raised by the doorbell above).
+    ASSERT_NE(m_chip.request & 1, 0);
+    m_device.amp.pendingRecord = &record;
+    amp_serve_events(&m_device.amp);
+    EXPECT_EQ(s_called, 1);
+    EXPECT_EQ(m_device.amp.deferred, 0);
+    EXPECT_TRUE(m_device.amp.online);
+    EXPECT_EQ(m_device.amp.startCompletion, 0);
+}
+
+TEST_F(AmpMachineTest, ListeningProgramsTheListenBlock)
+{
+    ASSERT_EQ(Call(AMP_OPEN).result, 0);
+    EXPECT_EQ(Call(AMP_LISTEN, 1).result, 34) << "no listen block given and none stored";
+    std::array<BYTE, 55> listen{};
+    listen[0] = 3;                 // 187.5 kbit/s
+    Put16(listen.data(), 1, 0x11); // two command words
+    Put16(listen.data(), 3, 0x22);
+    listen[5] = 7;
+    Put16(listen.data(), 41, 777); // listen slot time
+    m_chip.commands.clear();
+    ASSERT_EQ(Call(AMP_LISTEN, 1, listen.data()).result, 0);
+    EXPECT_EQ(m_device.amp.operatingMode, 0x100);
+    EXPECT_TRUE(m_device.amp.online);
+    EXPECT_EQ(m_chip.Word(18), 777);
+    EXPECT_EQ(m_chip.Word(26), 63);
+    EXPECT_EQ(m_chip.Base()[36], 7);
+    EXPECT_EQ(m_device.amp.chipMode & 0x104, 0x100) << "listening: no active-station bit";
+    ASSERT_GE(m_chip.commands.size(), 4u);
+    EXPECT_TRUE(m_chip.Sent(10, 0x11));
+    EXPECT_TRUE(m_chip.Sent(10, 0x22));
+    EXPECT_TRUE(m_chip.Sent(10, 0x400));
+    EXPECT_TRUE(m_chip.Sent(10, 0x201)) << "listen activity on a chip of version 4";
+    EXPECT_EQ(m_chip.Word(2), 0x7FFF);
+}
+
+TEST_F(AmpMachineTest, TheBaudRateSearchStepsThroughEveryRateOnItsTimer)
+{
+    static amp_mgmt_record* s_done;
+    s_done = nullptr;
+    ASSERT_EQ(Call(AMP_OPEN).result, 0);
+    amp_mgmt_record record;
+    record.code = AMP_BAUD_SEARCH;
+    record.pointer1 = &m_device.amp;
+    record.completion = [](amp_mgmt_record* r) { s_done = r; };
+    EXPECT_EQ(amp_mgmt_request(&record), 0);
+    amp_instance& inst = m_device.amp;
+    EXPECT_EQ(inst.searchState, 2);
+    EXPECT_EQ(inst.operatingMode, 0x100);
+    EXPECT_EQ(Call(AMP_BAUD_SEARCH).result, 16);
+    EXPECT_EQ(Call(AMP_CLOSE).result, 16);
+
+    const BYTE order[] = {9, 8, 7, 6, 4, 3, 2, 11, 1, 0};
+    const USHORT divisors[] = {0, 1, 3, 7, 23, 63, 127, 263, 624, 1249};
+    const BYTE times[] = {1, 1, 1, 1, 3, 7, 13, 26, 60, 120};
+    for (int step = 0; step < 10; ++step)
+    {
+        EXPECT_EQ(inst.searchIndex, order[step]);
+        EXPECT_EQ(m_chip.Word(26), divisors[step]) << "step " << step;
+        EXPECT_EQ(inst.timers[0].state, 2);
+        EXPECT_EQ(inst.timers[0].period, times[step]);
+        // A stale event of an earlier timer start changes nothing.
+        if (step == 4)
+        {
+            amp_timer_expired(&inst, static_cast<USHORT>((inst.searchCounter - 1) << 8 | 1));
+            amp_serve_events(&inst);
+            EXPECT_EQ(inst.searchIndex, order[step]);
+        }
+        amp_timer_expired(&inst, inst.timers[0].value);
+        ASSERT_NE(m_chip.request & 0x8000, 0) << "the timer event rings the chip";
+        amp_serve_events(&inst);
+    }
+    ASSERT_NE(s_done, nullptr);
+    EXPECT_EQ(s_done->result, 35);
+    EXPECT_EQ(inst.searchState, 0);
+    EXPECT_EQ(inst.operatingMode, 0);
+    EXPECT_EQ(inst.timers[0].state, 0) << "search timer freed";
+    EXPECT_EQ(Events().back(), 0x28);
+}
+
+TEST_F(AmpMachineTest, ASearchEndsWhereAFrameIsHeard)
+{
+    static amp_mgmt_record* s_done;
+    s_done = nullptr;
+    ASSERT_EQ(Call(AMP_OPEN).result, 0);
+    amp_mgmt_record record;
+    record.code = AMP_BAUD_SEARCH;
+    record.pointer1 = &m_device.amp;
+    record.completion = [](amp_mgmt_record* r) { s_done = r; };
+    amp_mgmt_request(&record);
+    amp_instance& inst = m_device.amp;
+    while (inst.searchIndex != 3)
+    {
+        amp_timer_expired(&inst, inst.timers[0].value);
+        amp_serve_events(&inst);
+    }
+    BYTE* area = m_memory.data() + 526 + 12 * inst.highestSap;
+    // A first sign of traffic (state byte 2): listen on at this rate with a fresh timer.
+    const BYTE counter = inst.searchCounter;
+    area[6] = 2;
+    area[7] = 0;
+    area[8] = 2;
+    m_chip.request |= 0x8000;
+    amp_serve_events(&inst);
+    EXPECT_EQ(inst.searchIndex, 3);
+    EXPECT_EQ(inst.searchCounter, counter + 1);
+    EXPECT_EQ(area[8], 1);
+    EXPECT_EQ(s_done, nullptr);
+    // A whole frame: the search has found the rate.
+    area[6] = 5;
+    area[8] = 5;
+    m_chip.request |= 0x8000;
+    amp_serve_events(&inst);
+    ASSERT_NE(s_done, nullptr);
+    EXPECT_EQ(s_done->result, 0);
+    EXPECT_EQ(s_done->baudFound, 3);
+    EXPECT_EQ(inst.searchState, 0);
+}
+
+TEST_F(AmpMachineTest, CyclicEntriesFormARingBehindTheProbeFrame)
+{
+    ASSERT_EQ(Call(AMP_OPEN).result, 0);
+    BYTE frame[62] = {};
+    frame[2] = 0x12;
+    frame[3] = 0x34;
+    frame[4] = 10;
+    frame[20] = 1;
+    frame[21] = 2;
+    frame[22] = 3;
+    frame[23] = 4;
+    frame[34] = 6;
+    EXPECT_EQ(Call(AMP_CYCLE_ADD, 1, frame).result, 38) << "no cyclic report length stored";
+    amp_bus_params p = Params();
+    p.inRing = 31;
+    p.reportLength = 124;
+    ASSERT_EQ(Call(AMP_START_STOP, 1, &p).result, 0);
+    EXPECT_EQ(m_device.amp.cyclicTimer, 2) << "the check times take the periodic timer";
+    EXPECT_EQ(Call(AMP_CYCLE_ADD, 2, frame).result, 39);
+    EXPECT_EQ(Call(AMP_CYCLE_ADD, 0, frame).result, 37);
+    ASSERT_EQ(Call(AMP_CYCLE_ADD, 1, frame).result, 0);
+    const amp_instance& inst = m_device.amp;
+    EXPECT_EQ(inst.entries[0].next, 1);
+    EXPECT_EQ(inst.entries[0].previous, 1);
+    EXPECT_EQ(inst.entries[1].next, 0);
+    EXPECT_EQ(inst.entries[1].header[0], 20) << "length = byte 4 + byte 34 + 4";
+    EXPECT_EQ(inst.entries[1].header[1], 0xFF);
+    const BYTE* copy = m_memory.data() + inst.entries[1].data;
+    EXPECT_EQ(copy[2], 0x34) << "16-bit fields in the bus's byte order";
+    EXPECT_EQ(copy[3], 0x12);
+    EXPECT_EQ(copy[20], 4);
+    EXPECT_EQ(copy[23], 1);
+    EXPECT_EQ(Call(AMP_CYCLE_ADD, 1, frame).result, 37);
+    EXPECT_EQ(Call(AMP_CYCLE_REMOVE, 0).result, 37) << "the probe frame stays";
+    EXPECT_EQ(Call(AMP_CYCLE_REMOVE, 2).result, 39);
+    EXPECT_EQ(Call(AMP_CYCLE_REMOVE, 1).result, 0);
+    EXPECT_EQ(inst.entries[0].next, 0);
+    EXPECT_EQ(inst.entries[0].previous, 0);
+    EXPECT_EQ(Call(AMP_CYCLE_REMOVE, 1).result, 37);
+}
+
+TEST_F(AmpMachineTest, AMissedCheckIsAShortCircuitThatTakesTheStationOffline)
+{
+    Online();
+    amp_instance& inst = m_device.amp;
+    EXPECT_THROW(amp_timer_expired(&inst, 0x0004), AmpError);
+    amp_timer_expired(&inst, static_cast<USHORT>((inst.cyclicCounter + 1) << 8 | 2));
+    amp_serve_events(&inst);
+    EXPECT_EQ(inst.shortCircuit, 0) << "an event of an older timer start";
+    amp_timer_expired(&inst, static_cast<USHORT>(inst.cyclicCounter << 8 | 2));
+    amp_serve_events(&inst);
+    EXPECT_EQ(inst.shortCircuit, 1);
+    EXPECT_EQ(Events().back(), 0x26);
+    EXPECT_TRUE(m_chip.Sent(10, 0x80));
+}
+
+TEST_F(AmpMachineTest, OnTheDpBusModeOneLowPriorityRequestIsInTheChipAtATime)
+{
+    static ULONG s_delivered;
+    s_delivered = 0;
+    m_device.amp.mode_word_4 = 0x2000;
+    ASSERT_EQ(Call(AMP_OPEN).result, 0);
+    amp_mgmt_record channel;
+    channel.code = L2_OPEN_CHANNEL;
+    channel.pointer1 = reinterpret_cast<void*>(+[](L2Device*, ULONG block) { s_delivered = block; });
+    channel.pointer2 = &m_device;
+    amp_mgmt_request(&channel);
+    ASSERT_EQ(channel.openResult, 0);
+    BYTE* memory = m_memory.data();
+    for (ULONG block : {0x3000u, 0x3100u})
+    {
+        memory[block + APB_OPCODE] = L2_MAC_REQUEST_LOW;
+        memory[block + APB_HANDLE] = channel.result;
+        memory[block + APB_REQ_FC] = 3;
+        ASSERT_EQ(amp_request(&m_device, block), 0);
+    }
+    const ULONG waiting = 148 + 12 * 63;
+    EXPECT_EQ(Get16(memory, 12), 0x3000) << "first in the chip's low send list";
+    EXPECT_EQ(Get16(memory, 14), 0x3000) << "and alone there";
+    EXPECT_EQ(Get16(memory, waiting), 0x3100) << "the second waits in the host's list";
+
+    // The chip confirms the first: the second follows when the confirmation is drained.
+    Put16(memory, 12, 12);
+    Put16(memory, 14, 12);
+    memory[0x3000 + APB_OPCODE] = L2_MAC_CONFIRM_LOW;
+    Put16(memory, 0x3000, 20);
+    Put16(memory, 0x3002, 20);
+    Put16(memory, 20, 0x3000);
+    Put16(memory, 22, 0x3000);
+    m_chip.request |= 0x8000;
+    m_device.softwareIntEnable = 1;
+    l2_int_handler(&m_device);
+    EXPECT_EQ(s_delivered, 0x3000u);
+    EXPECT_EQ(memory[0x3000 + APB_HANDLE], 0) << "the channel's user id";
+    EXPECT_EQ(Get16(memory, 12), 0x3100);
+    EXPECT_EQ(Get16(memory, waiting), waiting) << "nothing waits any more";
+}
+
+TEST_F(AmpMachineTest, TheDrainLeavesABlockTheChipWorksOnAndRingsAgain)
+{
+    ASSERT_EQ(Call(AMP_OPEN).result, 0);
+    BYTE* memory = m_memory.data();
+    // A confirmation the chip still marks as its own (bit 7 of the opcode).
+    memory[0x3000 + APB_OPCODE] = 0x80 | L2_MAC_CONFIRM_LOW;
+    Put16(memory, 0x3000, 20);
+    Put16(memory, 0x3002, 20);
+    Put16(memory, 20, 0x3000);
+    Put16(memory, 22, 0x3000);
+    m_chip.request = 0x8000;
+    m_device.softwareIntEnable = 1;
+    l2_int_handler(&m_device);
+    EXPECT_EQ(Get16(memory, 20), 0x3000) << "left in its list";
+    EXPECT_NE(m_chip.request & 0x8000, 0) << "the doorbell asks the chip to interrupt again";
+
+    // Once the chip lets go, it is drained and the request word acknowledged.
+    memory[0x3000 + APB_OPCODE] = L2_MAC_CONFIRM_LOW;
+    memory[0x3000 + APB_HANDLE] = 200; // no channel: an internal error of the machine
+    m_chip.request = 0x8000;
+    m_device.l2_online_status = 5;
+    l2_int_handler(&m_device);
+    EXPECT_EQ(Get16(memory, 20), 20) << "taken off the list";
+    EXPECT_EQ(m_device.l2_online_status, 9u) << "the machine's error put the device into its error state";
+}
+
+TEST_F(AmpMachineTest, ServicesNotOfferedAreAnsweredAtOnceWithTheirOwnConfirmation)
+{
+    ASSERT_EQ(Call(AMP_OPEN).result, 0);
+    struct Case
+    {
+        BYTE opcode;
+        BYTE reqFc;
+        BYTE confirmation;
+        BYTE status;
+    };
+    const Case cases[] = {
+        {0x19, 7, 0x1E, 11},  // a poll that needs the per-station tables
+        {0x1B, 15, 0x1E, 11},
+        {0x19, 3, 0x1E, 6},   // polls are not offered at all
+        {0x08, 0, 0x0E, 11},
+        {0x28, 0, 0x2E, 11},  // the variant bits stay
+    };
+    for (const Case& c : cases)
+    {
+        BYTE* block = m_memory.data() + 0x3000;
+        std::memset(block, 0, 24);
+        block[APB_OPCODE] = c.opcode;
+        block[APB_REQ_FC] = c.reqFc;
+        EXPECT_EQ(amp_request(&m_device, 0x3000), 1);
+        EXPECT_EQ(block[APB_OPCODE], c.confirmation) << int(c.opcode);
+        EXPECT_EQ(block[APB_RSP_ST], c.status) << int(c.opcode);
+    }
+}
+
+TEST_F(AmpMachineTest, AStartThatFlushesTheSendListsHandsEveryRequestBack)
+{
+    Online();
+    BYTE* memory = m_memory.data();
+    auto append = [&](ULONG head, ULONG block, BYTE opcode) {
+        memory[block + APB_OPCODE] = opcode;
+        const USHORT last = Get16(memory, head + 2);
+        Put16(memory, block, static_cast<USHORT>(head));
+        Put16(memory, block + 2, last);
+        Put16(memory, last == head ? head : last, static_cast<USHORT>(block));
+        Put16(memory, head + 2, static_cast<USHORT>(block));
+    };
+    append(8, 0x3000, L2_MAC_REQUEST_HIGH);
+    append(12, 0x3100, 0x20 | L2_MAC_REQUEST_LOW);
+    append(12, 0x3200, L2_FLC_REQUEST);
+    append(12, 0x3300, 0x10); // the waiting list's end marker
+    m_chip.request = 0;
+    ASSERT_EQ(Call(AMP_START_STOP, 0x09).result, 0);
+    EXPECT_EQ(memory[0x3000 + APB_OPCODE], L2_MAC_CONFIRM_HIGH);
+    EXPECT_EQ(memory[0x3000 + APB_RSP_ST], 5);
+    EXPECT_EQ(Get16(memory, 16), 0x3000) << "high-priority completion list";
+    EXPECT_EQ(memory[0x3100 + APB_OPCODE], 0x20 | L2_MAC_CONFIRM_LOW) << "variant bits kept";
+    EXPECT_EQ(Get16(memory, 20), 0x3100) << "low-priority completion list";
+    EXPECT_EQ(memory[0x3200 + APB_RSP_ST], 0);
+    EXPECT_EQ(Get16(memory, 36), 0x3200) << "returned-block list";
+    EXPECT_EQ(Get16(memory, 12), 0x3300) << "only the end marker stays in the send list";
+    EXPECT_EQ(Get16(memory, 14), 0x3300);
+    EXPECT_EQ(Get16(memory, 8), 8) << "the high-priority send list is empty";
+    EXPECT_EQ(m_chip.request & 0xA000, 0xA000);
+    EXPECT_TRUE(m_device.amp.online);
+
+    append(12, 0x3400, 0x33);
+    EXPECT_EQ(Error(AMP_START_STOP, 0x09), 71) << "a block the send list cannot hold";
+}
+
+TEST_F(AmpMachineTest, AChipOfVersion3IsStoppedByItsRestartWithItsListsParked)
+{
+    m_chip.version = 3;
+    Online();
+    BYTE* memory = m_memory.data();
+    // A request waits in the low send list; the watchdog runs.
+    memory[0x3000 + APB_OPCODE] = L2_MAC_REQUEST_LOW;
+    Put16(memory, 12, 0x3000);
+    Put16(memory, 14, 0x3000);
+    Put16(memory, 0x3000, 12);
+    Put16(memory, 0x3002, 12);
+    Put16(memory, 40, 101);
+    m_chip.commands.clear();
+    amp_bus_params p = Params();
+    ASSERT_EQ(Call(AMP_START_STOP, 1, &p, [](amp_mgmt_record*) {}).result, 0);
+    EXPECT_EQ(m_device.amp.deferred, 0) << "no deferral on this chip";
+    EXPECT_TRUE(m_device.amp.online);
+    EXPECT_TRUE(m_chip.Sent(10, 0x400)) << "restart steps";
+    EXPECT_TRUE(m_chip.Sent(10, 0x800));
+    EXPECT_TRUE(m_chip.Sent(10, 0x20));
+    EXPECT_EQ(m_chip.Base()[59], 0x20) << "end of the restart";
+    EXPECT_EQ(Get16(memory, 12), 0x3000) << "the parked list came back";
+    EXPECT_EQ(Get16(memory, 0x3000), 12);
+    EXPECT_EQ(Get16(memory, 40), 101) << "the watchdog word is restored";
+    EXPECT_EQ(m_chip.Word(50), 470);
+}
+
+TEST_F(AmpMachineTest, TheEventBufferKeepsItsLastByteFresh)
+{
+    amp_instance& inst = m_device.amp;
+    for (BYTE e : {1, 2, 3, 4, 5, 6})
+        amp_post_event(&inst, e);
+    EXPECT_EQ(Events(), (std::vector<BYTE>{1, 2, 3, 6}));
+}
+
+TEST_F(AmpMachineTest, MachineTimersAnswerByTheirSlotState)
+{
+    amp_instance& inst = m_device.amp;
+    USHORT id = 0;
+    EXPECT_EQ(amp_alloc_timer(&inst, 0, &id), 0);
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(amp_alloc_timer(&inst, 0, &id), 48);
+    EXPECT_EQ(amp_start_timer(&inst, 2, 5, 0), 50) << "not allocated";
+    EXPECT_EQ(amp_stop_timer(&inst, 1), 1) << "allocated, not running";
+    EXPECT_EQ(amp_start_timer(&inst, 1, 5, 0x101), 0);
+    EXPECT_EQ(amp_start_timer(&inst, 1, 5, 0x201), 1) << "restarted";
+    EXPECT_EQ(inst.timers[0].value, 0x201);
+    EXPECT_EQ(amp_free_timer(&inst, 1), 49) << "running";
+    EXPECT_EQ(amp_stop_timer(&inst, 1), 0);
+    EXPECT_EQ(amp_free_timer(&inst, 1), 0);
+    EXPECT_EQ(amp_free_timer(&inst, 3), 49);
+}
+} // namespace

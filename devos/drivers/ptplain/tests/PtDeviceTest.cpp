@@ -1,0 +1,263 @@
+// The cable driver's configuration keywords and its link-layer device's FDL services: the
+// bus parameter block a read returns, the keywords' ranges and defaults, and the station
+// list scanned station by station against passive stations on a pseudo-terminal.
+#include <ptplain/PtConfig.h>
+#include <ptplain/PtL2Frame.h>
+
+#include <TokenStation/CTokenStation.h>
+#include <kernel/IoManager.h>
+#include <kernel/KeRegistry.h>
+#include <kernel/LowMemoryArena.h>
+#include <l2shell/L2Apb.h>
+#include <serial/SerialPort.h>
+#include <testing/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace pt_device_tests
+{
+
+using Bytes = std::vector<BYTE>;
+using namespace ptplain;
+
+constexpr ULONG kIoctlOpen = 0x88012080;
+constexpr ULONG kIoctlClose = 0x88012084;
+constexpr ULONG kIoctlAllocApb = 0x88012090;
+constexpr ULONG kIoctlFreeApb = 0x88012094;
+constexpr ULONG kIoctlRequest = 0x88012098;
+
+TEST(PtConfig, DefaultsReadBackAsTheBusParameterBlock)
+{
+    CableConfig config;
+    set_config_defaults(&config);
+    const auto block = BusParameterBlock(config);
+    const Bytes expected{15,   0,    1,    0,    0, 0, 0, 0,  2,
+                         0,    255,  0,    100,  0, 0, 0, 12, 0, // (tid1 60 - tqui 0 - 35) / 2
+                         20,   0,                                // trdy
+                         0x90, 0x01,                             // tid2 400
+                         0x00, 0x17, 0x00, 0x00,                 // ttr 23 x 256
+                         10,   1,    0,    0,    0};
+    EXPECT_EQ(Bytes(block.begin(), block.end()), expected);
+    config.tqui = 31; // a negative idle time reads as 0
+    config.tid1 = 35;
+    EXPECT_EQ(BusParameterBlock(config)[16], 0);
+}
+
+TEST(PtConfig, KeywordValuesAreCheckedAgainstTheirRanges)
+{
+    const auto keyword = [](const char* name)
+    {
+        for (int i = 0; i < PT_CONFIG_KEYWORDS; ++i)
+        {
+            if (std::string(ConfigKeyword(i)) == name)
+                return i;
+        }
+        return -1;
+    };
+    const struct
+    {
+        const char* name;
+        const char* text;
+        int result;
+    } cases[] = {
+        {"baudrate", "101", 0},       {"baudrate", "2", 1},
+        {"baudrate", "100 extra", 0}, {"max_sapid", "0", 1},
+        {"max_sapid", "63", 0},       {"ts_adr", "127", 1},
+        {"tslot", "12x", 1},          {"check_hd4", "YES", 0},
+        {"check_hd4", "maybe", 1},    {"soft_entry", "Get_Config_Go", 0},
+        {"subnet_typ", "token", 1},   {"ttr", "70000", 1},
+        {"Parity", "3", 1},           {"ComPort", "0", 1},
+        {"RtsPatch", "1", 0},
+    };
+    for (const auto& c : cases)
+    {
+        CableConfig config;
+        ASSERT_GE(keyword(c.name), 0) << c.name;
+        EXPECT_EQ(eval_config_keywords(keyword(c.name), c.text, &config), c.result)
+            << c.name << " " << c.text;
+    }
+    CableConfig config;
+    ASSERT_EQ(eval_config_keywords(keyword("baudrate"), "101", &config), 0);
+    EXPECT_EQ(config.baudrate, 3); // 57600 bit/s
+    ASSERT_EQ(eval_config_keywords(keyword("soft_entry"), "get_config_go", &config), 0);
+    EXPECT_EQ(config.soft_entry, 3);
+    ASSERT_EQ(eval_config_keywords(keyword("HardwareID"), "ABCDEFGHIJKLMNOP", &config), 0);
+    EXPECT_EQ(config.HardwareID, "ABCDEFGHIJKL");
+    // A "dp" subnet takes any target rotation time.
+    ASSERT_EQ(eval_config_keywords(keyword("subnet_typ"), "dp", &config), 0);
+    ASSERT_EQ(eval_config_keywords(keyword("ttr"), "70000", &config), 0);
+    EXPECT_EQ(config.ttr, 65535u);
+}
+
+TEST(PtConfig, ReadingTheLogicalDevice)
+{
+    zeltest::ScopedRegistry registry;
+    CableConfig config;
+    EXPECT_EQ(read_device_config("NOSUCH", &config), 1);
+    const std::string key = std::string(kLogDevicesPath) + "\\CFG";
+    KhRegSetString(key, "ts_adr", u"5");
+    KhRegSetString(key, "act_station", u"no");
+    EXPECT_EQ(read_device_config("CFG", &config), 0);
+    EXPECT_EQ(config.ts_adr, 5u);
+    EXPECT_FALSE(config.act_station);
+    EXPECT_EQ(config.highest_adr, 15u); // absent: the default
+    KhRegSetString(key, "retries", u"16");
+    EXPECT_EQ(read_device_config("CFG", &config), 1);
+}
+
+// One user of the link-layer device, as a transport driver talks to it.
+class CableUser
+{
+public:
+    explicit CableUser(FILE_OBJECT* file) : m_file(file) {}
+    ULONG Call(ULONG code, std::vector<BYTE>& block)
+    {
+        ULONG returned = 0;
+        const NTSTATUS status =
+            KhDeviceIoControl(m_file, code, block.data(), static_cast<ULONG>(block.size()),
+                              block.data(), static_cast<ULONG>(block.size()), &returned);
+        return NT_SUCCESS(status) ? 0 : static_cast<ULONG>(status);
+    }
+    ULONG Open(const std::u16string& name)
+    {
+        auto* text =
+            static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
+        std::copy(name.begin(), name.end(), text);
+        text[name.size()] = 0;
+        std::vector<BYTE> block(8, 0);
+        l2::Put32(block.data(), 0, LowMemoryArena::Address32(text));
+        Call(kIoctlOpen, block);
+        LowMemoryArena::Free(text);
+        return l2::Get32(block.data(), 4);
+    }
+    void Close()
+    {
+        std::vector<BYTE> block(8, 0);
+        Call(kIoctlClose, block);
+    }
+    BYTE* AllocApb()
+    {
+        auto* word = static_cast<BYTE*>(LowMemoryArena::Allocate(4));
+        std::vector<BYTE> block(12, 0);
+        l2::Put32(block.data(), 4, LowMemoryArena::Address32(word));
+        Call(kIoctlAllocApb, block);
+        BYTE* apb =
+            l2::Get32(block.data(), 8) == 0
+                ? static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(word, 0), l2::APB_SIZE))
+                : nullptr;
+        LowMemoryArena::Free(word);
+        return apb;
+    }
+    void FreeApb(BYTE* apb)
+    {
+        std::vector<BYTE> block(12, 0);
+        l2::Put32(block.data(), 4, LowMemoryArena::Address32(apb));
+        Call(kIoctlFreeApb, block);
+    }
+    // An FDL request for `service` into a result buffer of `room` bytes; the result bytes.
+    Bytes Fdl(BYTE* apb, BYTE service, BYTE room)
+    {
+        std::fill(apb, apb + l2::APB_SIZE, 0);
+        auto* result = static_cast<BYTE*>(LowMemoryArena::Allocate(room == 0 ? 1 : room));
+        apb[l2::APB_OPCODE] = l2::L2_FDL_REQUEST;
+        apb[l2::APB_FDL_SVC] = service;
+        apb[l2::APB_FDL_LEN] = room;
+        l2::Put32(apb, l2::APB_FDL_BUF, LowMemoryArena::Address32(result));
+        std::vector<BYTE> block(16, 0);
+        l2::Put32(block.data(), 4, LowMemoryArena::Address32(apb));
+        Call(kIoctlRequest, block);
+        Bytes bytes(result, result + room);
+        LowMemoryArena::Free(result);
+        return bytes;
+    }
+
+private:
+    FILE_OBJECT* m_file;
+};
+
+// The device's FDL services on a plain cable with passive stations 2 and 4: the bus
+// parameters of the running configuration, and the station list, probed station by
+// station up to the highest station address.
+TEST(PtDevice, FdlServicesOfTheRunningDevice)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    CTokenStation stations({2, 4});
+    serial::SetPortPath(57, stations.DevicePath());
+    const std::string key = std::string(kLogDevicesPath) + "\\CABLE";
+    KhRegSetString(key, "ComPort", u"1");
+    KhRegSetString(key, "tslot", u"300"); // generous: the pseudo-terminal runs under sanitizers
+    KhRegSetString(key, "highest_adr", u"6");
+    KhRegSetString(key, "ts_adr", u"0");
+    // COM1 is the pseudo-terminal through the serial device map.
+    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial56",
+                   u"COM1");
+
+    DRIVER_OBJECT* cable = KhLoadDriver(u"ptplain32", &Ptplain32DriverEntry);
+    DEVICE_OBJECT* pdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(cable, &pdo), STATUS_SUCCESS);
+    std::u16string link;
+    for (const std::u16string& candidate : IoGetDeviceInterfaces(kTarvicL2Class))
+        link = candidate;
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(link, KernelMode, &file), STATUS_SUCCESS);
+    CableUser user(file);
+    BYTE* apb = user.AllocApb();
+    ASSERT_NE(apb, nullptr);
+
+    // Before the open the device is not started.
+    user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 18);
+    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+
+    Bytes parameters = user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
+    EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FDL_CONFIRM);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 0);
+    EXPECT_EQ(parameters[0], 6);                          // highest station address
+    EXPECT_EQ(parameters[12] | parameters[13] << 8, 300); // slot time
+    user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 30);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 11);
+
+    const struct
+    {
+        BYTE service;
+        BYTE st;
+    } fixed[] = {{l2::L2_FDL_READ_SEARCH, 21}, {l2::L2_FDL_REPORT, 40}};
+    for (const auto& f : fixed)
+    {
+        user.Fdl(apb, f.service, 8);
+        EXPECT_EQ(apb[l2::APB_FDL_ST], f.st) << int(f.service);
+    }
+
+    Bytes list = user.Fdl(apb, l2::L2_FDL_LIFELIST, 127);
+    EXPECT_EQ(apb[l2::APB_OPCODE], 130);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 0);
+    EXPECT_EQ(apb[l2::APB_FDL_LEN], 127);
+    Bytes expected(127, 16);
+    expected[0] = 48; // the own address
+    expected[2] = 0;  // passive stations
+    expected[4] = 0;
+    EXPECT_EQ(list, expected);
+    // Addresses 1 to 5 were probed, the highest station address was not.
+    for (BYTE station = 1; station <= 6; ++station)
+    {
+        const auto frames = stations.Frames();
+        const Bytes probe{0x10, station, 0x00, 0x49, static_cast<BYTE>(station + 0x49), 0x16};
+        EXPECT_EQ(std::count(frames.begin(), frames.end(), probe) > 0, station < 6) << int(station);
+    }
+    user.Fdl(apb, l2::L2_FDL_LIFELIST, 100);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 11);
+
+    user.FreeApb(apb);
+    user.Close();
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    KhRemoveDevice(pdo);
+    KhUnloadDriver(cable);
+    serial::SetPortPath(57, "");
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+
+} // namespace pt_device_tests

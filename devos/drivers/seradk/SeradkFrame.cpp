@@ -1,0 +1,1071 @@
+// The serial adapter driver's device and its remote-service device controls.
+#include <seradk/SeradkFrame.h>
+
+#include <seradk/AdapterConfig.h>
+#include <seradk/AdapterEngine.h>
+#include <seradk/AdapterInterface.h>
+#include <seradk/AdapterRemote.h>
+
+#include <kernel/LowMemoryArena.h>
+#include <ktrace/KTrace.h>
+#include <l2shell/L2Apb.h>
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <set>
+#include <thread>
+
+#define MAI6_TRACE(level, function, ...) SBUS_TRACE(level, "**MAI6", function, __VA_ARGS__)
+
+using namespace l2;
+
+namespace seradk
+{
+namespace
+{
+
+constexpr ULONG kStateInitialised = 0x4;
+constexpr ULONG kStateStarted = 0x1;
+constexpr ULONG IOCTL_L2_CLOSE = 0x88012084;
+constexpr ULONG IOCTL_L2_ALLOC_APB = 0x88012090;
+constexpr ULONG IOCTL_L2_FREE_APB = 0x88012094;
+constexpr ULONG IOCTL_L2_REQUEST = 0x88012098;
+constexpr ULONG kChannelBase = 0x300000;
+constexpr ULONG kNoChannel = 0x800000CF;
+constexpr ULONG kBadBlock = 0x800000CE;
+constexpr ULONG kNoConfig = 0x800000CB;
+constexpr ULONG kStartTimeout = 0x80000313;
+constexpr auto kReadyPatience = std::chrono::seconds(10);
+
+// The device context: the port layer with link and message layer, the request engine and
+// the remote-service channel.
+struct AdapterStack
+{
+    explicit AdapterStack(bool tsadk) { device.Messages().SetRemoteServiceBuild(tsadk); }
+    AdapterDevice device;
+    AdapterEngine engine{device.Messages()};
+    AdapterInterface brc{device.Messages(), engine};
+    AdapterRemote remote{device};
+};
+
+// A layer-2 request block held for its caller.
+struct L2Record
+{
+    CardBlock block;
+    BYTE* apb = nullptr;
+    IRP* irp = nullptr;
+};
+
+// A remote-service request held for its caller.
+struct TsRecord
+{
+    TsBlock block;
+    BYTE* raw = nullptr;
+    IRP* irp = nullptr;
+    bool cancelled = false;
+};
+
+// The device extension.
+struct LDI
+{
+    bool tsadk = false;
+    std::u16string adapterName;
+    int openCount = 0;
+    ULONG deviceState = 0;
+    DEVICE_OBJECT* self = nullptr;
+    DEVICE_OBJECT* lower = nullptr;
+    std::u16string sulvicLink;
+    std::u16string dpLink;
+    std::mutex createClose;
+    std::unique_ptr<AdapterStack> stack;
+    std::mutex recordsLock;
+    std::map<IRP*, std::unique_ptr<TsRecord>> records;
+    // The layer-2 channel: its handle, the request blocks given out and those held.
+    ULONG channel = 0;
+    std::set<BYTE*> apbs;
+    std::map<int, std::unique_ptr<L2Record>> l2Records;
+    int nextRecord = 0;
+    // FDL requests waiting for the adapter's answer, by list.
+    AdapterConfig config;
+    std::deque<std::pair<IRP*, BYTE*>> stationListWaiting;
+    std::deque<std::pair<IRP*, BYTE*>> readValueWaiting;
+    std::deque<std::pair<IRP*, BYTE*>> reportWaiting;
+    std::deque<std::pair<IRP*, BYTE*>> stationStatusWaiting;
+    bool liveListOutstanding = false;
+    bool fdlOutstanding = false;
+};
+
+LDI* LdiOf(DEVICE_OBJECT* device)
+{
+    return static_cast<LDI*>(device->DeviceExtension);
+}
+
+NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information)
+{
+    irp->IoStatus.Status = status;
+    irp->IoStatus.Information = information;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+    return status;
+}
+
+std::u16string ArenaText(ULONG address)
+{
+    std::u16string text;
+    for (ULONG i = 0; i < 260; ++i)
+    {
+        const auto* unit =
+            static_cast<const char16_t*>(LowMemoryArena::Pointer(address + 2 * i, 2));
+        if (unit == nullptr || *unit == 0)
+            break;
+        text.push_back(*unit);
+    }
+    return text;
+}
+
+WORD Get16(const BYTE* p, ULONG at)
+{
+    return static_cast<WORD>(p[at] | p[at + 1] << 8);
+}
+
+void Put16(BYTE* p, ULONG at, WORD value)
+{
+    p[at] = static_cast<BYTE>(value & 0xFF);
+    p[at + 1] = static_cast<BYTE>(value >> 8);
+}
+
+// The remote-service block of a device control, as the remote-service layer takes it.
+bool ReadTsBlock(ULONG address, TsRecord* record)
+{
+    BYTE* head = static_cast<BYTE*>(LowMemoryArena::Pointer(address, TS_BLOCK_DATA));
+    if (head == nullptr)
+        return false;
+    const WORD size = Get16(head, TS_BLOCK_SIZE);
+    BYTE* whole = static_cast<BYTE*>(LowMemoryArena::Pointer(address, TS_BLOCK_DATA + size));
+    if (whole == nullptr)
+        return false;
+    record->raw = whole;
+    TsBlock& block = record->block;
+    block.code = whole[TS_BLOCK_CODE];
+    block.status = Get16(whole, TS_BLOCK_STATUS);
+    block.bufferSize = size;
+    block.dataLength = std::min<WORD>(Get16(whole, TS_BLOCK_LENGTH), size);
+    block.value1 = l2::Get32(whole, TS_BLOCK_VALUE1);
+    block.value2 = l2::Get32(whole, TS_BLOCK_VALUE2);
+    block.data.assign(whole + TS_BLOCK_DATA, whole + TS_BLOCK_DATA + size);
+    return true;
+}
+
+void WriteTsBlock(const TsRecord& record)
+{
+    Put16(record.raw, TS_BLOCK_STATUS, record.block.status);
+    const WORD length = std::min<WORD>(record.block.dataLength, record.block.bufferSize);
+    Put16(record.raw, TS_BLOCK_LENGTH, length);
+    std::copy_n(record.block.data.begin(), length, record.raw + TS_BLOCK_DATA);
+}
+
+void Qnl2_CancelIrp(DEVICE_OBJECT* device, IRP* irp)
+{
+    IoReleaseCancelSpinLock(irp->CancelIrql);
+    LDI* ldi = LdiOf(device);
+    {
+        // The record stays with the remote-service layer; it no longer names a packet.
+        std::lock_guard<std::mutex> guard(ldi->recordsLock);
+        auto it = ldi->records.find(irp);
+        if (it != ldi->records.end())
+            it->second->cancelled = true;
+    }
+    Complete(irp, STATUS_CANCELLED, 0);
+}
+
+// Completes the packet of a finished remote-service request, unless it was cancelled.
+void ts_signal(LDI* ldi, IRP* irp)
+{
+    std::unique_ptr<TsRecord> record;
+    {
+        std::lock_guard<std::mutex> guard(ldi->recordsLock);
+        auto it = ldi->records.find(irp);
+        if (it == ldi->records.end())
+            return;
+        record = std::move(it->second);
+        ldi->records.erase(it);
+    }
+    if (record->cancelled)
+        return;
+    KIRQL irql;
+    IoAcquireCancelSpinLock(&irql);
+    const bool mine = IoSetCancelRoutine(irp, nullptr) != nullptr;
+    IoReleaseCancelSpinLock(irql);
+    if (!mine)
+        return; // being cancelled
+    WriteTsBlock(*record);
+    l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
+    Complete(irp, STATUS_SUCCESS, 16);
+}
+
+NTSTATUS TsRequest(LDI* ldi, IRP* irp, BYTE* buffer)
+{
+    const ULONG handle = Get16(buffer, 0);
+    auto record = std::make_unique<TsRecord>();
+    if (!ReadTsBlock(l2::Get32(buffer, 4), record.get()))
+    {
+        l2::Put32(buffer, 12, TS_NO_RECORD);
+        return Complete(irp, STATUS_SUCCESS, 16);
+    }
+    record->irp = irp;
+    TsRecord* held = record.get();
+    {
+        std::lock_guard<std::mutex> guard(ldi->recordsLock);
+        ldi->records[irp] = std::move(record);
+    }
+    KIRQL irql;
+    IoAcquireCancelSpinLock(&irql);
+    IoSetCancelRoutine(irp, Qnl2_CancelIrp);
+    IoMarkIrpPending(irp);
+    IoReleaseCancelSpinLock(irql);
+    const ULONG result = ldi->stack->remote.ts_request_entry(
+        handle, &held->block, [ldi, irp](TsBlock*) { ts_signal(ldi, irp); });
+    if (result == 0)
+        return STATUS_PENDING; // completed by ts_signal
+    // Finished at once or refused: the packet completes here.
+    IoAcquireCancelSpinLock(&irql);
+    const bool mine = IoSetCancelRoutine(irp, nullptr) != nullptr;
+    IoReleaseCancelSpinLock(irql);
+    std::unique_ptr<TsRecord> done;
+    {
+        std::lock_guard<std::mutex> guard(ldi->recordsLock);
+        auto it = ldi->records.find(irp);
+        if (it != ldi->records.end())
+        {
+            done = std::move(it->second);
+            ldi->records.erase(it);
+        }
+    }
+    if (!mine)
+        return STATUS_PENDING; // the cancel completed it
+    if (done)
+        WriteTsBlock(*done);
+    l2::Put32(buffer, 12, result);
+    Complete(irp, STATUS_SUCCESS, 16);
+    return STATUS_PENDING;
+}
+
+// ---------------------------------------------------------------------------------------
+// Layer-2 channel
+
+// The card request block of an APB, with its buffers.
+void BlockFromApb(const BYTE* apb, CardBlock* block)
+{
+    *block = CardBlock{};
+    block->opcode = apb[l2::APB_OPCODE];
+    block->handle = CARD_HANDLE_USER;
+    block->svc = apb[l2::APB_SVC];
+    block->st = apb[l2::APB_ST];
+    block->sap = apb[l2::APB_SAP];
+    block->sapAttribute = apb[17];
+    block->rsp_len = apb[l2::APB_RESP_LEN];
+    block->rsp_st = apb[l2::APB_RSP_ST];
+    block->snd_len = apb[l2::APB_REQ_LEN];
+    block->rem_adr = apb[l2::APB_REM_ADR];
+    block->addr2 = apb[l2::APB_BYTE20];
+    block->req_fc = apb[l2::APB_REQ_FC];
+    block->rsap = apb[l2::APB_RSAP];
+    block->lsap = apb[l2::APB_LSAP];
+    block->prefix.assign(apb + 24, apb + 28);
+    if ((block->opcode & 0x1F) == L2_MAC_REQUEST_LOW ||
+        (block->opcode & 0x1F) == L2_MAC_REQUEST_HIGH || block->opcode == L2_FLC_REQUEST)
+    {
+        const auto* data = static_cast<const BYTE*>(LowMemoryArena::Pointer(
+            l2::Get32(apb, l2::APB_REQ_BUF), block->snd_len == 0 ? 1 : block->snd_len));
+        if (data != nullptr && block->snd_len != 0)
+            block->snd_buf.assign(data, data + block->snd_len);
+    }
+}
+
+// The confirmation back into the APB and its buffers.
+void BlockToApb(const CardBlock& block, BYTE* apb)
+{
+    apb[l2::APB_OPCODE] = block.opcode;
+    if (block.opcode == L2_FMA_CONFIRM || block.opcode == L2_FMA_INDICATION)
+    {
+        apb[l2::APB_ST] = block.st;
+        return;
+    }
+    apb[l2::APB_RSP_ST] = block.rsp_st;
+    apb[l2::APB_REM_ADR] = block.rem_adr;
+    apb[l2::APB_BYTE20] = block.addr2;
+    apb[l2::APB_REQ_FC] = block.req_fc;
+    apb[l2::APB_RSAP] = block.rsap;
+    apb[l2::APB_LSAP] = block.lsap;
+    if (block.opcode == L2_MAC_INDICATION_LOW || block.opcode == L2_MAC_INDICATION_HIGH)
+    {
+        // Received data into the receive buffer, at most its size.
+        const BYTE room = apb[l2::APB_REQ_LEN];
+        auto* data = static_cast<BYTE*>(
+            LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), room == 0 ? 1 : room));
+        const BYTE count = std::min<BYTE>(block.snd_len, room);
+        if (data != nullptr)
+            std::copy_n(block.snd_buf.begin(), std::min<size_t>(count, block.snd_buf.size()), data);
+        apb[l2::APB_REQ_LEN] = data != nullptr ? count : 0;
+        return;
+    }
+    // A response the adapter gave itself.
+    const BYTE room = apb[l2::APB_RESP_LEN];
+    auto* response = static_cast<BYTE*>(
+        LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), room == 0 ? 1 : room));
+    const size_t count = std::min<size_t>(block.rsp_buf.size(), room);
+    if (response != nullptr)
+        std::copy_n(block.rsp_buf.begin(), count, response);
+    apb[l2::APB_RESP_LEN] = response != nullptr ? static_cast<BYTE>(count) : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// FDL services answered through management requests
+
+constexpr BYTE kFdlConfirm = 129;
+constexpr BYTE kFdlDone = 130;
+
+BYTE* FdlBuffer(BYTE* apb, size_t size)
+{
+    return static_cast<BYTE*>(
+        LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), size == 0 ? 1 : size));
+}
+
+// Hands every block of a list back with its result and data.
+void complete_fdl_list(std::deque<std::pair<IRP*, BYTE*>>& list, BYTE status,
+                       const std::vector<BYTE>& data)
+{
+    for (auto& [irp, apb] : list)
+    {
+        apb[l2::APB_OPCODE] = kFdlDone;
+        apb[l2::APB_FDL_ST] = status;
+        BYTE* out = data.empty() ? nullptr : FdlBuffer(apb, data.size());
+        if (out != nullptr)
+            std::copy(data.begin(), data.end(), out);
+        apb[l2::APB_FDL_LEN] = out != nullptr ? static_cast<BYTE>(data.size()) : 0;
+        l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
+        Complete(irp, STATUS_SUCCESS, 16);
+    }
+    list.clear();
+}
+
+// The 31-octet bus parameter block of the configuration, patched for the reader.
+std::vector<BYTE> ConfigBusParameters(const AdapterConfig& config)
+{
+    std::vector<BYTE> block(31, 0);
+    block[0] = config.highest_adr;
+    block[1] = config.ts_adr;
+    Put16(block.data(), 2, config.act_station ? 1 : 0);
+    Put16(block.data(), 4, config.baudrate);
+    Put16(block.data(), 8, config.retries);
+    block[10] = 255;
+    Put16(block.data(), 12, config.tslot);
+    Put16(block.data(), 14, config.tqui);
+    const int idle = (static_cast<int>(config.tid1) - config.tqui - 35) / 2;
+    Put16(block.data(), 16, static_cast<WORD>(idle > 0 ? idle : 0));
+    Put16(block.data(), 18, config.trdy);
+    Put16(block.data(), 20, config.tid2);
+    l2::Put32(block.data(), 22, config.ttr * 256);
+    block[26] = config.tgap;
+    Put16(block.data(), 27, 1);
+    return block;
+}
+
+// The adapter's 20-octet bus parameter answer as the 31-octet block.
+std::vector<BYTE> AnswerBusParameters(const std::vector<BYTE>& answer)
+{
+    std::vector<BYTE> block(31, 0);
+    if (answer.size() < 17)
+        return block;
+    block[0] = answer[14];
+    block[1] = answer[13];
+    Put16(block.data(), 2, answer[16]);
+    static constexpr BYTE kIndexOfCode[] = {0, 1, 3, 4, 7, 12, 2, 5, 6, 8, 10, 11};
+    const BYTE code = answer[12];
+    Put16(block.data(), 4, code < sizeof(kIndexOfCode) && code != 2 ? kIndexOfCode[code] : 3);
+    Put16(block.data(), 8, answer[15]);
+    Put16(block.data(), 12, Get16(answer.data(), 2));
+    Put16(block.data(), 14, answer[10]);
+    const int idle = (static_cast<int>(Get16(answer.data(), 4)) - answer[10] - 35) / 2;
+    Put16(block.data(), 16, static_cast<WORD>(idle > 0 ? idle : 0));
+    Put16(block.data(), 18, Get16(answer.data(), 8));
+    Put16(block.data(), 20, Get16(answer.data(), 6));
+    l2::Put32(block.data(), 22, Get16(answer.data(), 0));
+    block[26] = answer[11];
+    return block;
+}
+
+// The adapter's statistics as the 60-octet report; the result by the report's kind.
+BYTE AnswerReport(const std::vector<BYTE>& answer, std::vector<BYTE>* report)
+{
+    report->clear();
+    if (answer.size() < 4 || answer[0] == 0)
+        return 40;
+    const auto be16 = [&](size_t at) -> WORD
+    { return at + 1 < answer.size() ? static_cast<WORD>(answer[at] << 8 | answer[at + 1]) : 0; };
+    const auto be32 = [&](size_t at) -> ULONG
+    { return at + 3 < answer.size() ? static_cast<ULONG>(be16(at)) << 16 | be16(at + 2) : 0; };
+    report->assign(60, 0);
+    Put16(report->data(), 0, be16(1));
+    const size_t one = 3;
+    const size_t two = one + answer[one];
+    BYTE* r = report->data();
+    r[2] = 30;
+    r[3] = 1;
+    Put16(r, 4, 1);
+    for (size_t at : {2, 8, 10, 12, 24, 26, 28})
+        if (at >= 6)
+            Put16(r, static_cast<ULONG>(2 + at), be16(one + at));
+    l2::Put32(r, 2 + 16, be32(one + 16));
+    r[32] = 28;
+    r[33] = 2;
+    Put16(r, 34, 1);
+    for (size_t at : {8, 14})
+        Put16(r, static_cast<ULONG>(32 + at), be16(two + at));
+    for (size_t at : {4, 10, 22})
+        l2::Put32(r, static_cast<ULONG>(32 + at), be32(two + at));
+    switch (answer[0])
+    {
+    case 1:
+        return 41;
+    case 2:
+        return 0;
+    case 4:
+        return 42;
+    default:
+        return 40;
+    }
+}
+
+// Station-status blocks answered: the status, the partner's address and octet.
+void station_status_compl(LDI* ldi, BYTE status, BYTE octet, BYTE address, BYTE own)
+{
+    for (auto& [irp, apb] : ldi->stationStatusWaiting)
+    {
+        apb[l2::APB_OPCODE] = kFdlDone;
+        apb[l2::APB_FDL_ST] = status;
+        apb[19] = static_cast<BYTE>(address & 0x7F);
+        apb[20] = own;
+        apb[21] = octet;
+        l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
+        Complete(irp, STATUS_SUCCESS, 16);
+    }
+    ldi->stationStatusWaiting.clear();
+}
+
+// Older firmware: the station status from the live list, whose single partner is the
+// station other than this one that is there.
+void StationStatusFromList(LDI* ldi, BYTE status, const std::vector<BYTE>& states)
+{
+    const BYTE own = ldi->config.ts_adr;
+    if (states.size() < 127)
+    {
+        station_status_compl(ldi, status, 16, 127, own);
+        return;
+    }
+    int partner = -1;
+    int found = 0;
+    for (int address = 0; address <= ldi->config.highest_adr && address < 127; ++address)
+    {
+        if (address == own || states[static_cast<size_t>(address)] == 16)
+            continue;
+        if (partner < 0)
+            partner = address;
+        ++found;
+    }
+    if (found == 0)
+        station_status_compl(ldi, 17, 16, 127, own);
+    else
+        station_status_compl(ldi, found > 1 ? 19 : status, states[static_cast<size_t>(partner)],
+                             static_cast<BYTE>(partner), own);
+}
+
+// Starts the next management request a waiting FDL request needs.
+void next_fdl_request(LDI* ldi)
+{
+    AdapterStack& stack = *ldi->stack;
+    if (!ldi->stationListWaiting.empty() && !ldi->liveListOutstanding)
+    {
+        ldi->liveListOutstanding = stack.engine.request_live_list() == 0;
+        return;
+    }
+    if (!ldi->stationStatusWaiting.empty())
+    {
+        if (stack.device.Messages().FirmwareVersion() > 56)
+        {
+            if (!ldi->fdlOutstanding)
+                ldi->fdlOutstanding = stack.device.Messages().request_station_status() == 0;
+        }
+        else if (!ldi->liveListOutstanding)
+        {
+            ldi->liveListOutstanding = stack.engine.request_live_list() == 0;
+        }
+        return;
+    }
+    if (ldi->fdlOutstanding)
+        return;
+    if (!ldi->readValueWaiting.empty())
+        ldi->fdlOutstanding = stack.device.Messages().request_bus_parameters() == 0;
+    else if (!ldi->reportWaiting.empty())
+        ldi->fdlOutstanding = stack.device.Messages().request_statistics() == 0;
+}
+
+void HookFdlCompletions(LDI* ldi)
+{
+    AdapterMessages::Sinks& sinks = ldi->stack->device.Messages().GetSinks();
+    sinks.live_list_compl = [ldi](BYTE status, const std::vector<BYTE>& states)
+    {
+        ldi->liveListOutstanding = false;
+        complete_fdl_list(ldi->stationListWaiting, status, states);
+        const WORD version = ldi->stack->device.Messages().FirmwareVersion();
+        if (version != 0 && version <= 56 && !ldi->stationStatusWaiting.empty())
+            StationStatusFromList(ldi, status, states);
+    };
+    sinks.station_status_compl = [ldi](BYTE status, BYTE octet, BYTE address, BYTE own)
+    {
+        ldi->fdlOutstanding = false;
+        station_status_compl(ldi, status, octet, address, own);
+    };
+    sinks.readvalue_compl = [ldi](BYTE status, const std::vector<BYTE>& answer)
+    {
+        ldi->fdlOutstanding = false;
+        complete_fdl_list(ldi->readValueWaiting, status,
+                          answer.empty() ? answer : AnswerBusParameters(answer));
+    };
+    sinks.readreport_compl = [ldi](BYTE status, const std::vector<BYTE>& answer)
+    {
+        ldi->fdlOutstanding = false;
+        std::vector<BYTE> report;
+        if (!answer.empty())
+            status = AnswerReport(answer, &report);
+        complete_fdl_list(ldi->reportWaiting, status, report);
+    };
+    sinks.next_fdl_request = [ldi] { next_fdl_request(ldi); };
+}
+
+// An FDL request: answered at once (the result), or waiting in its list (0).
+ULONG fdl_request(LDI* ldi, IRP* irp, BYTE* apb)
+{
+    AdapterStack& stack = *ldi->stack;
+    const BYTE room = apb[l2::APB_FDL_LEN];
+    std::lock_guard<std::recursive_mutex> guard(stack.device.Link().Lock());
+    switch (apb[l2::APB_FDL_SVC])
+    {
+    case l2::L2_FDL_READ_BUSPAR:
+        apb[l2::APB_OPCODE] = kFdlConfirm;
+        if (room < 31 || FdlBuffer(apb, 31) == nullptr)
+        {
+            apb[l2::APB_FDL_ST] = 11;
+            return 1;
+        }
+        if (!stack.device.is_bus_adapter())
+        {
+            // The adapter tells its own bus parameters.
+            ldi->readValueWaiting.emplace_back(irp, apb);
+            if (!ldi->fdlOutstanding)
+                ldi->fdlOutstanding = stack.device.Messages().request_bus_parameters() == 0;
+            return 0;
+        }
+        {
+            const std::vector<BYTE> block = ConfigBusParameters(ldi->config);
+            std::copy(block.begin(), block.end(), FdlBuffer(apb, 31));
+        }
+        apb[l2::APB_FDL_ST] = 0;
+        return 1;
+    case 23: // station status
+        apb[l2::APB_OPCODE] = kFdlConfirm;
+        if (!ldi->config.act_station)
+        {
+            apb[l2::APB_FDL_ST] = 21;
+            return 1;
+        }
+        ldi->stationStatusWaiting.emplace_back(irp, apb);
+        if (stack.device.Messages().FirmwareVersion() > 56)
+        {
+            if (!ldi->fdlOutstanding)
+                ldi->fdlOutstanding = stack.device.Messages().request_station_status() == 0;
+        }
+        else if (!ldi->liveListOutstanding)
+        {
+            ldi->liveListOutstanding = stack.engine.request_live_list() == 0;
+        }
+        return 0;
+    case l2::L2_FDL_LIFELIST:
+        if (room <= 126 || !ldi->config.act_station || FdlBuffer(apb, 127) == nullptr)
+        {
+            apb[l2::APB_OPCODE] = kFdlConfirm;
+            apb[l2::APB_FDL_LEN] = 0;
+            apb[l2::APB_FDL_ST] = 11;
+            return 1;
+        }
+        ldi->stationListWaiting.emplace_back(irp, apb);
+        if (!ldi->liveListOutstanding)
+            ldi->liveListOutstanding = stack.engine.request_live_list() == 0;
+        return 0;
+    case l2::L2_FDL_REPORT:
+        apb[l2::APB_OPCODE] = kFdlConfirm;
+        apb[l2::APB_FDL_LEN] = 0;
+        if (room < 60 || FdlBuffer(apb, 60) == nullptr)
+        {
+            apb[l2::APB_FDL_ST] = 11;
+            return 1;
+        }
+        if (stack.device.Messages().FirmwareVersion() >= 80)
+        {
+            ldi->reportWaiting.emplace_back(irp, apb);
+            if (!ldi->fdlOutstanding)
+                ldi->fdlOutstanding = stack.device.Messages().request_statistics() == 0;
+            return 0;
+        }
+        {
+            // Older firmware keeps no statistics: a report in which everything is unknown.
+            BYTE* report = FdlBuffer(apb, 60);
+            std::fill(report, report + 60, 0xFF);
+            Put16(report, 0, 1);
+            report[2] = 30;
+            report[3] = 0;
+            Put16(report, 4, 0);
+            report[8] = ldi->config.ts_adr;
+            report[32] = 28;
+            report[33] = report[34] = report[35] = 0;
+            apb[l2::APB_FDL_LEN] = 60;
+        }
+        apb[l2::APB_FDL_ST] = 42;
+        return 1;
+    default:
+        apb[l2::APB_OPCODE] = kFdlConfirm;
+        apb[l2::APB_FDL_ST] = 21; // not available
+        return 1;
+    }
+}
+
+// Opens the layer-2 channel: configuration, port, engine, device start, and the adapter's
+// readiness (the open waits for it).
+ULONG open_channel(LDI* ldi, const std::string& name)
+{
+    if (ldi->channel != 0)
+        return kNoChannel; // one layer-2 channel
+    AdapterStack& stack = *ldi->stack;
+    AdapterConfig config;
+    AdapterSettings settings;
+    if (read_config(name, &config, &settings) != 0)
+        return kNoConfig;
+    stack.device.Settings() = settings;
+    ldi->config = config;
+    if (stack.device.port_register(settings.deviceId, settings.portNumber, 1) != 0)
+        return ADAPTER_NO_MEMORY;
+    ULONG result = stack.device.l2_port_open(settings.deviceId, settings.portNumber, 0, 0);
+    if (result == 0)
+    {
+        stack.engine.engine_init();
+        HookFdlCompletions(ldi);
+        stack.brc.device_init();
+        result = stack.brc.device_start(config);
+    }
+    if (result == 0)
+    {
+        const auto until = std::chrono::steady_clock::now() + kReadyPatience;
+        bool ready = false;
+        while (!ready && std::chrono::steady_clock::now() < until)
+        {
+            {
+                std::lock_guard<std::recursive_mutex> guard(stack.device.Link().Lock());
+                ready = !stack.device.Messages().AdapterNotReady();
+            }
+            if (!ready)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!ready)
+            result = kStartTimeout;
+    }
+    if (result != 0)
+    {
+        stack.device.port_release(1);
+        return result;
+    }
+    ldi->channel = kChannelBase | 1;
+    return stack.device.open_capabilities(ldi->channel);
+}
+
+// The channel of a handle: the device keeps one.
+bool get_channel(const LDI* ldi, ULONG handle)
+{
+    return ldi->channel != 0 && (handle & 0xFFFF) == (ldi->channel & 0xFFFF);
+}
+
+ULONG close_channel(LDI* ldi, ULONG handle)
+{
+    if (!get_channel(ldi, handle))
+        return kNoChannel;
+    ldi->channel = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(ldi->stack->device.Link().Lock());
+        for (auto* list : {&ldi->stationListWaiting, &ldi->readValueWaiting, &ldi->reportWaiting,
+                           &ldi->stationStatusWaiting})
+        {
+            for (auto& [irp, apb] : *list)
+            {
+                l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12,
+                          l2::L2_ERR_RETURNED);
+                Complete(irp, STATUS_SUCCESS, 16);
+            }
+            list->clear();
+        }
+        AdapterMessages::Sinks& sinks = ldi->stack->device.Messages().GetSinks();
+        sinks.live_list_compl = nullptr;
+        sinks.readvalue_compl = nullptr;
+        sinks.readreport_compl = nullptr;
+        sinks.station_status_compl = nullptr;
+        sinks.next_fdl_request = nullptr;
+    }
+    ldi->stack->device.port_release(1);
+    ldi->stack->brc.device_uninit();
+    // Blocks still held go back without confirmation.
+    std::map<int, std::unique_ptr<L2Record>> held;
+    {
+        std::lock_guard<std::mutex> guard(ldi->recordsLock);
+        held.swap(ldi->l2Records);
+    }
+    for (auto& [number, record] : held)
+    {
+        KIRQL irql;
+        IoAcquireCancelSpinLock(&irql);
+        IoSetCancelRoutine(record->irp, nullptr);
+        IoReleaseCancelSpinLock(irql);
+        l2::Put32(static_cast<BYTE*>(record->irp->AssociatedIrp.SystemBuffer), 12,
+                  l2::L2_ERR_RETURNED);
+        Complete(record->irp, STATUS_SUCCESS, 16);
+    }
+    return 0;
+}
+
+// A layer-2 request block: answered at once, or held until the engine hands it back.
+NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
+{
+    auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(buffer, 4), l2::APB_SIZE));
+    if (apb == nullptr || !get_channel(ldi, l2::Get32(buffer, 0)))
+    {
+        l2::Put32(buffer, 12, apb == nullptr ? kBadBlock : kNoChannel);
+        return Complete(irp, STATUS_SUCCESS, 16);
+    }
+    if (apb[l2::APB_OPCODE] == l2::L2_FDL_REQUEST)
+    {
+        IoMarkIrpPending(irp);
+        const ULONG result = fdl_request(ldi, irp, apb);
+        if (result != 0)
+        {
+            l2::Put32(buffer, 12, result);
+            Complete(irp, STATUS_SUCCESS, 16);
+        }
+        return STATUS_PENDING;
+    }
+    auto record = std::make_unique<L2Record>();
+    BlockFromApb(apb, &record->block);
+    record->apb = apb;
+    record->irp = irp;
+    L2Record* held = record.get();
+    int number = 0;
+    {
+        std::lock_guard<std::mutex> guard(ldi->recordsLock);
+        number = ldi->nextRecord;
+        ldi->nextRecord = (ldi->nextRecord + 1) % ADAPTER_REQUESTS;
+        ldi->l2Records[number] = std::move(record);
+    }
+    IoMarkIrpPending(irp);
+    const LONG answer = ldi->stack->brc.drv_l2_req(
+        number, &held->block,
+        [ldi, number](CardBlock*)
+        {
+            std::unique_ptr<L2Record> done;
+            {
+                std::lock_guard<std::mutex> guard(ldi->recordsLock);
+                auto it = ldi->l2Records.find(number);
+                if (it == ldi->l2Records.end())
+                    return;
+                done = std::move(it->second);
+                ldi->l2Records.erase(it);
+            }
+            BlockToApb(done->block, done->apb);
+            l2::Put32(static_cast<BYTE*>(done->irp->AssociatedIrp.SystemBuffer), 12, 0);
+            Complete(done->irp, STATUS_SUCCESS, 16);
+        });
+    if (answer == L2_NOT_DIR_CON)
+        return STATUS_PENDING; // completed when the block comes back
+    // Complete on return (L2_DIR_CON), or refused.
+    std::unique_ptr<L2Record> done;
+    {
+        std::lock_guard<std::mutex> guard(ldi->recordsLock);
+        auto it = ldi->l2Records.find(number);
+        if (it != ldi->l2Records.end())
+        {
+            done = std::move(it->second);
+            ldi->l2Records.erase(it);
+        }
+    }
+    if (done && answer == L2_DIR_CON)
+        BlockToApb(done->block, apb);
+    l2::Put32(buffer, 12, static_cast<ULONG>(answer));
+    Complete(irp, STATUS_SUCCESS, 16);
+    return STATUS_PENDING;
+}
+
+NTSTATUS DeviceControl(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
+{
+    auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
+    const ULONG input = stack->Parameters.DeviceIoControl.InputBufferLength;
+    switch (stack->Parameters.DeviceIoControl.IoControlCode)
+    {
+    case IOCTL_L2_TS_OPEN:
+    {
+        if (input != 8)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        MAI6_TRACE(TRC_DETAIL, "Qnl2_Dispatch", "- - - S T A R T - - -");
+        std::string name;
+        for (char16_t c : ArenaText(l2::Get32(buffer, 0)))
+            name.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+        l2::Put32(buffer, 4, ldi->stack->remote.ts_open(name));
+        return Complete(irp, STATUS_SUCCESS, 8);
+    }
+    case IOCTL_L2_TS_CLOSE:
+        if (input != 8)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        l2::Put32(buffer, 4, ldi->stack->remote.ts_close(l2::Get32(buffer, 0)));
+        return Complete(irp, STATUS_SUCCESS, 8);
+    case IOCTL_L2_TS_CANCEL:
+        if (input != 12)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        l2::Put32(buffer, 8, ldi->stack->remote.ts_cancel(Get16(buffer, 0)));
+        return Complete(irp, STATUS_SUCCESS, 12);
+    case IOCTL_L2_TS_REQUEST:
+        if (input != 16)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        return TsRequest(ldi, irp, buffer);
+    case IOCTL_L2_OPEN:
+    {
+        if (input != 8)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        std::string name;
+        for (char16_t c : ArenaText(l2::Get32(buffer, 0)))
+            name.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+        l2::Put32(buffer, 4, open_channel(ldi, name));
+        return Complete(irp, STATUS_SUCCESS, 8);
+    }
+    case IOCTL_L2_CLOSE:
+        if (input != 8)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        l2::Put32(buffer, 4, close_channel(ldi, l2::Get32(buffer, 0)));
+        return Complete(irp, STATUS_SUCCESS, 8);
+    case IOCTL_L2_ALLOC_APB:
+    {
+        if (input != 12)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        auto* target = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(buffer, 4), 4));
+        auto* apb = target != nullptr ? static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE))
+                                      : nullptr;
+        if (apb != nullptr)
+        {
+            std::fill(apb, apb + l2::APB_SIZE, 0);
+            std::lock_guard<std::mutex> guard(ldi->recordsLock);
+            ldi->apbs.insert(apb);
+            l2::Put32(target, 0, LowMemoryArena::Address32(apb));
+        }
+        l2::Put32(buffer, 8,
+                  apb != nullptr ? 0 : (target == nullptr ? kBadBlock : ADAPTER_NO_MEMORY));
+        return Complete(irp, STATUS_SUCCESS, 12);
+    }
+    case IOCTL_L2_FREE_APB:
+    {
+        if (input != 12)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(buffer, 4), l2::APB_SIZE));
+        bool known = false;
+        {
+            std::lock_guard<std::mutex> guard(ldi->recordsLock);
+            known = apb != nullptr && ldi->apbs.erase(apb) != 0;
+        }
+        if (known)
+            LowMemoryArena::Free(apb);
+        l2::Put32(buffer, 8, known ? 0 : kBadBlock);
+        return Complete(irp, STATUS_SUCCESS, 12);
+    }
+    case IOCTL_L2_REQUEST:
+        if (input != 16)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        return L2Request(ldi, irp, buffer);
+    default:
+        // The open without waiting is not served by this driver.
+        return Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
+    }
+}
+
+NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp)
+{
+    LDI* ldi = LdiOf(device);
+    IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    if (ldi->deviceState != (kStateInitialised | kStateStarted))
+    {
+        MAI6_TRACE(TRC_WARNING, "Qnl2_Dispatch", "---Device not ready! --- return synch , IRP=0x%x",
+                   0u);
+        return Complete(irp, STATUS_DEVICE_NOT_READY, 0);
+    }
+    switch (stack->MajorFunction)
+    {
+    case IRP_MJ_CREATE:
+    {
+        std::lock_guard<std::mutex> guard(ldi->createClose);
+        if (ldi->openCount == 0)
+            ldi->stack = std::make_unique<AdapterStack>(ldi->tsadk); // new_device
+        ++ldi->openCount;
+        return Complete(irp, STATUS_SUCCESS, 0);
+    }
+    case IRP_MJ_CLOSE:
+    {
+        std::unique_ptr<AdapterStack> gone;
+        {
+            std::lock_guard<std::mutex> guard(ldi->createClose);
+            if (ldi->openCount > 0 && --ldi->openCount == 0)
+            {
+                if (ldi->channel != 0)
+                    close_channel(ldi, ldi->channel);
+                gone = std::move(ldi->stack); // dispose_device
+            }
+        }
+        gone.reset();
+        if (ldi->openCount == 0)
+        {
+            std::lock_guard<std::mutex> guard(ldi->recordsLock);
+            for (BYTE* apb : ldi->apbs)
+                LowMemoryArena::Free(apb);
+            ldi->apbs.clear();
+        }
+        return Complete(irp, STATUS_SUCCESS, 0);
+    }
+    case IRP_MJ_CLEANUP:
+        return Complete(irp, STATUS_SUCCESS, 0);
+    case IRP_MJ_DEVICE_CONTROL:
+        if (!ldi->stack)
+            return Complete(irp, STATUS_DEVICE_NOT_READY, 0);
+        return DeviceControl(ldi, irp, stack);
+    default:
+        return Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
+    }
+}
+
+void Qnl2_SetIf(LDI* ldi, BOOLEAN enable)
+{
+    IoSetDeviceInterfaceState(ldi->sulvicLink, enable);
+    if (!ldi->tsadk)
+        IoSetDeviceInterfaceState(ldi->dpLink, enable);
+}
+
+void Qnl2_StartDevice(LDI* ldi)
+{
+    Qnl2_SetIf(ldi, TRUE);
+    ldi->deviceState |= kStateStarted;
+}
+
+void Qnl2_RemoveDevice(DEVICE_OBJECT* device, LDI* ldi, DEVICE_OBJECT* lower)
+{
+    Qnl2_SetIf(ldi, FALSE);
+    ldi->deviceState = 0;
+    IoDetachDevice(lower);
+    ldi->~LDI();
+    IoDeleteDevice(device);
+}
+
+NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
+{
+    LDI* ldi = LdiOf(device);
+    const UCHAR minor = IoGetCurrentIrpStackLocation(irp)->MinorFunction;
+    DEVICE_OBJECT* lower = ldi->lower;
+    if (minor == IRP_MN_START_DEVICE)
+        Qnl2_StartDevice(ldi);
+    if (minor == IRP_MN_STOP_DEVICE)
+    {
+        ldi->deviceState &= ~kStateStarted;
+        Qnl2_SetIf(ldi, FALSE);
+    }
+    if (minor == IRP_MN_REMOVE_DEVICE)
+        Qnl2_RemoveDevice(device, ldi, lower);
+    IoSkipCurrentIrpStackLocation(irp);
+    return IoCallDriver(lower, irp);
+}
+
+NTSTATUS Qnl2_RegisterIf(LDI* ldi, DEVICE_OBJECT* physicalDevice)
+{
+    NTSTATUS status = IoRegisterDeviceInterface(physicalDevice, STANDARD_Sulvic, &ldi->sulvicLink);
+    if (NT_SUCCESS(status))
+        status = KhSetDeviceInterfaceValue(ldi->sulvicLink, "Unit", ldi->adapterName);
+    if (!NT_SUCCESS(status) || ldi->tsadk)
+        return status;
+    status = IoRegisterDeviceInterface(physicalDevice, STANDARD_DP, &ldi->dpLink);
+    if (NT_SUCCESS(status))
+        status = KhSetDeviceInterfaceValue(ldi->dpLink, "Unit", ldi->adapterName);
+    return status;
+}
+
+NTSTATUS Qnl2_InitWdmDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice, bool tsadk)
+{
+    DEVICE_OBJECT* device = nullptr;
+    NTSTATUS status = IoCreateDevice(driver, sizeof(LDI), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN,
+                                     FALSE, &device);
+    if (!NT_SUCCESS(status))
+        return status;
+    auto* ldi = new (device->DeviceExtension) LDI;
+    ldi->tsadk = tsadk;
+    ldi->adapterName = tsadk ? kTsadkUnit : kSeradkUnit;
+    ldi->self = device;
+    status = Qnl2_RegisterIf(ldi, physicalDevice);
+    if (!NT_SUCCESS(status))
+    {
+        ldi->~LDI();
+        IoDeleteDevice(device);
+        return status;
+    }
+    ldi->lower = IoAttachDeviceToDeviceStack(device, physicalDevice);
+    device->Flags = (device->Flags & ~DO_DEVICE_INITIALIZING) | DO_BUFFERED_IO | DO_POWER_PAGABLE;
+    ldi->deviceState |= kStateInitialised;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS Qnl2_AddSeradk(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
+{
+    return Qnl2_InitWdmDevice(driver, physicalDevice, false);
+}
+
+NTSTATUS Qnl2_AddTsadk(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
+{
+    return Qnl2_InitWdmDevice(driver, physicalDevice, true);
+}
+
+void FillEntryPoints(DRIVER_OBJECT* driver)
+{
+    driver->MajorFunction[IRP_MJ_CREATE] = &Qnl2_Dispatch;
+    driver->MajorFunction[IRP_MJ_CLOSE] = &Qnl2_Dispatch;
+    driver->MajorFunction[IRP_MJ_CLEANUP] = &Qnl2_Dispatch;
+    driver->MajorFunction[IRP_MJ_DEVICE_CONTROL] = &Qnl2_Dispatch;
+    driver->MajorFunction[IRP_MJ_PNP] = &Qnl2_DispatchPnp;
+}
+
+} // namespace
+
+NTSTATUS SeradkDriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
+{
+    MAI6_TRACE(TRC_DETAIL, "DriverEntry", "- - - S T A R T - - -");
+    FillEntryPoints(driver);
+    driver->DriverExtension->AddDevice = &Qnl2_AddSeradk;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS TsadkDriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
+{
+    MAI6_TRACE(TRC_DETAIL, "DriverEntry", "- - - S T A R T - - -");
+    FillEntryPoints(driver);
+    driver->DriverExtension->AddDevice = &Qnl2_AddTsadk;
+    return STATUS_SUCCESS;
+}
+
+} // namespace seradk

@@ -1,0 +1,37 @@
+// The serial adapter driver's device (builds seradk and tsadk): its device interfaces, the
+// device context made at the first open, and the remote-service device controls through
+// which a user-mode program opens a channel, sends remote-service request blocks, cancels
+// them and closes the channel.
+#pragma once
+
+#include <kernel/IoManager.h>
+
+#include <string>
+
+namespace seradk
+{
+inline constexpr char STANDARD_Sulvic[] = "{AD9EA049-4E1B-4BBE-B595-9085321502D6}";
+inline constexpr char STANDARD_DP[] = "{89029B4E-74E5-4D63-AB12-018281CC0600}";
+inline constexpr char16_t kSeradkUnit[] = u"seradk";
+inline constexpr char16_t kTsadkUnit[] = u"tsadk";
+
+inline constexpr ULONG IOCTL_L2_OPEN = 0x88012080;
+inline constexpr ULONG IOCTL_L2_OPEN_ASYNC = 0x88012088;
+inline constexpr ULONG IOCTL_L2_TS_OPEN = 0x8801209C;
+inline constexpr ULONG IOCTL_L2_TS_CLOSE = 0x880120A0;
+inline constexpr ULONG IOCTL_L2_TS_CANCEL = 0x880120A4;
+inline constexpr ULONG IOCTL_L2_TS_REQUEST = 0x880120A8;
+inline constexpr NTSTATUS STATUS_DEVICE_NOT_READY = static_cast<NTSTATUS>(0xC00000A3u);
+
+// Offsets of the remote-service request block a device control points to.
+inline constexpr ULONG TS_BLOCK_CODE = 13;
+inline constexpr ULONG TS_BLOCK_STATUS = 14;
+inline constexpr ULONG TS_BLOCK_LENGTH = 16;
+inline constexpr ULONG TS_BLOCK_SIZE = 19;
+inline constexpr ULONG TS_BLOCK_VALUE1 = 34;
+inline constexpr ULONG TS_BLOCK_VALUE2 = 38;
+inline constexpr ULONG TS_BLOCK_DATA = 80;
+
+NTSTATUS SeradkDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
+NTSTATUS TsadkDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
+} // namespace seradk

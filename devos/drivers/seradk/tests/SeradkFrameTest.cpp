@@ -1,0 +1,388 @@
+// The serial adapter driver's device: its device interfaces in both builds, and the
+// remote-service device controls from open to close against the adapter simulator: a
+// request that finishes at once, one that is answered later, one cancelled while it waits.
+#include <seradk/AdapterMessages.h>
+#include <seradk/AdapterRemote.h>
+#include <seradk/SeradkFrame.h>
+
+#include <AdapterSim/CAdapterSim.h>
+#include <kernel/KeRegistry.h>
+#include <kernel/LowMemoryArena.h>
+#include <l2shell/L2Apb.h>
+#include <testing/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+namespace seradk_frame_tests
+{
+
+using Bytes = std::vector<BYTE>;
+using namespace seradk;
+
+struct Loaded
+{
+    DRIVER_OBJECT* driver = nullptr;
+    DEVICE_OBJECT* pdo = nullptr;
+    std::u16string link;
+};
+
+Loaded Load(bool tsadk)
+{
+    Loaded loaded;
+    loaded.driver = tsadk ? KhLoadDriver(u"tsadk", &TsadkDriverEntry)
+                          : KhLoadDriver(u"seradk", &SeradkDriverEntry);
+    EXPECT_EQ(KhAddAndStartDevice(loaded.driver, &loaded.pdo), STATUS_SUCCESS);
+    for (const std::u16string& candidate : IoGetDeviceInterfaces(STANDARD_Sulvic))
+        loaded.link = candidate;
+    return loaded;
+}
+
+void Unload(Loaded& loaded)
+{
+    KhRemoveDevice(loaded.pdo);
+    KhUnloadDriver(loaded.driver);
+}
+
+TEST(SeradkFrame, InterfacesOfBothBuilds)
+{
+    zeltest::ScopedRegistry registry;
+    for (bool tsadk : {false, true})
+    {
+        SCOPED_TRACE(tsadk ? "tsadk" : "seradk");
+        Loaded loaded = Load(tsadk);
+        EXPECT_EQ(IoGetDeviceInterfaces(STANDARD_Sulvic).size(), 1u);
+        EXPECT_EQ(IoGetDeviceInterfaces(STANDARD_DP).size(), tsadk ? 0u : 1u);
+        std::u16string unit;
+        ASSERT_TRUE(NT_SUCCESS(KhQueryDeviceInterfaceValue(loaded.link, "Unit", &unit)));
+        EXPECT_EQ(unit, tsadk ? std::u16string(kTsadkUnit) : std::u16string(kSeradkUnit));
+        Unload(loaded);
+    }
+}
+
+class FrameUser
+{
+public:
+    explicit FrameUser(FILE_OBJECT* file) : m_file(file) {}
+    NTSTATUS Call(ULONG code, std::vector<BYTE>& block, KhOverlapped* overlapped = nullptr)
+    {
+        ULONG returned = 0;
+        return KhDeviceIoControl(m_file, code, block.data(), static_cast<ULONG>(block.size()),
+                                 block.data(), static_cast<ULONG>(block.size()), &returned,
+                                 overlapped);
+    }
+    ULONG Open(const std::u16string& name)
+    {
+        auto* text =
+            static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
+        std::copy(name.begin(), name.end(), text);
+        text[name.size()] = 0;
+        std::vector<BYTE> block(8, 0);
+        l2::Put32(block.data(), 0, LowMemoryArena::Address32(text));
+        EXPECT_EQ(Call(IOCTL_L2_TS_OPEN, block), STATUS_SUCCESS);
+        LowMemoryArena::Free(text);
+        return l2::Get32(block.data(), 4);
+    }
+
+private:
+    FILE_OBJECT* m_file;
+};
+
+// A remote-service request block in low memory.
+class ArenaBlock
+{
+public:
+    ArenaBlock(BYTE code, WORD size) : m_size(size)
+    {
+        m_raw = static_cast<BYTE*>(LowMemoryArena::Allocate(TS_BLOCK_DATA + size));
+        std::fill(m_raw, m_raw + TS_BLOCK_DATA + size, 0);
+        m_raw[TS_BLOCK_CODE] = code;
+        m_raw[TS_BLOCK_SIZE] = static_cast<BYTE>(size & 0xFF);
+        m_raw[TS_BLOCK_SIZE + 1] = static_cast<BYTE>(size >> 8);
+    }
+    ~ArenaBlock() { LowMemoryArena::Free(m_raw); }
+    std::vector<BYTE> Control(ULONG handle) const
+    {
+        std::vector<BYTE> block(16, 0);
+        l2::Put32(block.data(), 0, handle);
+        l2::Put32(block.data(), 4, LowMemoryArena::Address32(m_raw));
+        return block;
+    }
+    WORD Status() const
+    {
+        return static_cast<WORD>(m_raw[TS_BLOCK_STATUS] | m_raw[TS_BLOCK_STATUS + 1] << 8);
+    }
+    Bytes Data() const
+    {
+        const WORD length =
+            static_cast<WORD>(m_raw[TS_BLOCK_LENGTH] | m_raw[TS_BLOCK_LENGTH + 1] << 8);
+        return Bytes(m_raw + TS_BLOCK_DATA, m_raw + TS_BLOCK_DATA + length);
+    }
+
+private:
+    BYTE* m_raw = nullptr;
+    WORD m_size;
+};
+
+TEST(SeradkFrame, RemoteServiceControls)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    CAdapterSim sim;
+    sim.SetResponder(
+        [](const Bytes& request) -> std::vector<Bytes>
+        {
+            if (request[0] == MSG_CLASS_REMOTE && request[1] == 4)
+                return {Bytes{MSG_CLASS_REMOTE, 0x84, 0, 2, 0, 'O', 'K'}};
+            return {}; // everything else stays unanswered
+        });
+    const std::string key = std::string(kLogDevicesPath) + "\\TSF";
+    KhRegSetString(key, "DEVICE", u"9");
+    KhRegSetString(key, "UseQuillon", u"1");
+    KhRegSetString(key, "ComDriverName",
+                   std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
+
+    Loaded loaded = Load(true);
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(loaded.link, KernelMode, &file), STATUS_SUCCESS);
+    FrameUser user(file);
+    std::vector<BYTE> shortBlock(4, 0);
+    EXPECT_EQ(user.Call(IOCTL_L2_TS_OPEN, shortBlock), STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(user.Call(IOCTL_L2_OPEN_ASYNC, shortBlock), STATUS_NOT_IMPLEMENTED);
+    const ULONG handle = user.Open(u"TSF");
+    ASSERT_EQ(handle, TS_HANDLE);
+
+    // Attaching the line finishes at once.
+    ArenaBlock attach(10, 0);
+    std::vector<BYTE> control = attach.Control(handle);
+    ASSERT_EQ(user.Call(IOCTL_L2_TS_REQUEST, control), STATUS_SUCCESS);
+    EXPECT_EQ(l2::Get32(control.data(), 12), 1u);
+    EXPECT_EQ(attach.Status(), 0);
+
+    // A request answered by the adapter completes later, with the answer in the block.
+    ArenaBlock read(4, 16);
+    control = read.Control(handle);
+    KhOverlapped overlapped;
+    ASSERT_EQ(user.Call(IOCTL_L2_TS_REQUEST, control, &overlapped), STATUS_PENDING);
+    LARGE_INTEGER timeout;
+    timeout.QuadPart = -10LL * 1000 * 10000; // ten seconds
+    ULONG returned = 0;
+    ASSERT_EQ(KhWaitOverlapped(&overlapped, &timeout, &returned), STATUS_SUCCESS);
+    EXPECT_EQ(returned, 16u);
+    EXPECT_EQ(l2::Get32(control.data(), 12), 0u);
+    EXPECT_EQ(read.Status(), 0);
+    EXPECT_EQ(read.Data(), (Bytes{'O', 'K'}));
+
+    // A request the adapter does not answer is cancelled while it waits; the channel's
+    // cancel then ends it in the remote-service layer without a second completion.
+    ArenaBlock silent(6, 0);
+    control = silent.Control(handle);
+    KhOverlapped waiting;
+    ASSERT_EQ(user.Call(IOCTL_L2_TS_REQUEST, control, &waiting), STATUS_PENDING);
+    KhCancelOverlapped(&waiting);
+    EXPECT_EQ(waiting.status.Status, STATUS_CANCELLED);
+    std::vector<BYTE> cancel(12, 0);
+    l2::Put32(cancel.data(), 0, handle);
+    ASSERT_EQ(user.Call(IOCTL_L2_TS_CANCEL, cancel), STATUS_SUCCESS);
+    EXPECT_EQ(l2::Get32(cancel.data(), 8), 0u);
+
+    std::vector<BYTE> close(8, 0);
+    l2::Put32(close.data(), 0, handle);
+    ASSERT_EQ(user.Call(IOCTL_L2_TS_CLOSE, close), STATUS_SUCCESS);
+    EXPECT_EQ(l2::Get32(close.data(), 4), 0u);
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    Unload(loaded);
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore + 3); // the three blocks are the test's own
+}
+
+// The layer-2 channel of the seradk build: the open waits for the adapter to identify and
+// returns the channel with the firmware's capabilities; a SAP is activated at once, a
+// send goes out as a data message and comes back confirmed, a receive request takes the
+// adapter's data message.
+TEST(SeradkFrame, LayerTwoChannel)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    CAdapterSim sim;
+    sim.SetResponder(
+        [](const Bytes& request) -> std::vector<Bytes>
+        {
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
+                return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '7', '9'}};
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_LIVE_LIST)
+            {
+                Bytes answer{MSG_CLASS_MGMT, MGMT_LIVE_LIST, 0x20, 0, 0, 0};
+                for (int station = 0; station < 127; ++station)
+                    answer.push_back(station == 4 ? 0x00 : 0x10);
+                return {answer};
+            }
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_STATION_STATUS)
+                return {Bytes{MSG_CLASS_MGMT, MGMT_STATION_STATUS, 0x20, 0, 0x30, 4, 0}};
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_BUS_PARAMETERS)
+            {
+                // ttr 1000, tslot 300, tid1 60, tid2 400, trdy 20, tqui 0, tgap 5, baud code
+                // 6, station 2, highest 31, retries 1, active.
+                return {Bytes{MSG_CLASS_MGMT,
+                              MGMT_BUS_PARAMETERS,
+                              0x20,
+                              0xE8,
+                              0x03,
+                              0x2C,
+                              0x01,
+                              60,
+                              0,
+                              0x90,
+                              0x01,
+                              20,
+                              0,
+                              0,
+                              5,
+                              6,
+                              2,
+                              31,
+                              1,
+                              1,
+                              0,
+                              0,
+                              0}};
+            }
+            return {};
+        });
+    const std::string key = std::string(kLogDevicesPath) + "\\ADK";
+    KhRegSetString(key, "device", u"9");
+    KhRegSetString(key, "UseQuillon", u"1");
+    KhRegSetString(key, "ComDriverName",
+                   std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
+
+    Loaded loaded = Load(false);
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(loaded.link, KernelMode, &file), STATUS_SUCCESS);
+    FrameUser user(file);
+    auto* name = static_cast<char16_t*>(LowMemoryArena::Allocate(8));
+    std::copy_n(u"ADK", 4, name);
+    std::vector<BYTE> open(8, 0);
+    l2::Put32(open.data(), 0, LowMemoryArena::Address32(name));
+    ASSERT_EQ(user.Call(IOCTL_L2_OPEN, open), STATUS_SUCCESS);
+    LowMemoryArena::Free(name);
+    const ULONG handle = l2::Get32(open.data(), 4);
+    EXPECT_EQ(handle, 0x370001u); // firmware 79: bits 16, 17 and 18
+
+    auto* word = static_cast<BYTE*>(LowMemoryArena::Allocate(4));
+    std::vector<BYTE> alloc(12, 0);
+    l2::Put32(alloc.data(), 4, LowMemoryArena::Address32(word));
+    ASSERT_EQ(user.Call(0x88012090, alloc), STATUS_SUCCESS);
+    ASSERT_EQ(l2::Get32(alloc.data(), 8), 0u);
+    auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(word, 0), l2::APB_SIZE));
+    ASSERT_NE(apb, nullptr);
+    const auto request = [&](KhOverlapped* overlapped = nullptr)
+    {
+        std::vector<BYTE> control(16, 0);
+        l2::Put32(control.data(), 0, handle);
+        l2::Put32(control.data(), 4, LowMemoryArena::Address32(apb));
+        const NTSTATUS status = user.Call(0x88012098, control, overlapped);
+        return std::make_pair(status, l2::Get32(control.data(), 12));
+    };
+
+    std::fill(apb, apb + l2::APB_SIZE, 0);
+    apb[l2::APB_OPCODE] = l2::L2_FMA_REQUEST;
+    apb[l2::APB_SVC] = 0; // SAP activation
+    apb[l2::APB_SAP] = 10;
+    auto [status, result32] = request();
+    EXPECT_EQ(status, STATUS_SUCCESS);
+    EXPECT_EQ(result32, 1u); // answered at once
+    EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FMA_CONFIRM);
+    EXPECT_EQ(apb[l2::APB_ST], 0);
+
+    auto* data = static_cast<BYTE*>(LowMemoryArena::Allocate(16));
+    data[0] = 0x31;
+    data[1] = 0x32;
+    std::fill(apb, apb + l2::APB_SIZE, 0);
+    apb[l2::APB_OPCODE] = l2::L2_MAC_REQUEST_LOW;
+    apb[l2::APB_REQ_FC] = l2::L2_SRD_LOW;
+    apb[l2::APB_REM_ADR] = 0x85;
+    apb[l2::APB_RSAP] = 20;
+    apb[l2::APB_LSAP] = 10;
+    apb[l2::APB_REQ_LEN] = 2;
+    l2::Put32(apb, l2::APB_REQ_BUF, LowMemoryArena::Address32(data));
+    std::tie(status, result32) = request();
+    EXPECT_EQ(status, STATUS_SUCCESS);
+    EXPECT_EQ(result32, 0u); // held and confirmed later
+    EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(apb[l2::APB_RSP_ST], 0);
+    EXPECT_EQ(sim.Received().back(), (Bytes{0, 12, 20, 10, 0x31, 0x32}));
+
+    std::fill(apb, apb + l2::APB_SIZE, 0);
+    apb[l2::APB_OPCODE] = l2::L2_FLC_REQUEST;
+    apb[l2::APB_REQ_FC] = l2::L2_IND_RESOURCE_PROVIDE;
+    apb[l2::APB_LSAP] = 10;
+    apb[l2::APB_REQ_LEN] = 16;
+    l2::Put32(apb, l2::APB_REQ_BUF, LowMemoryArena::Address32(data));
+    KhOverlapped overlapped;
+    std::vector<BYTE> control(16, 0);
+    l2::Put32(control.data(), 0, handle);
+    l2::Put32(control.data(), 4, LowMemoryArena::Address32(apb));
+    ASSERT_EQ(user.Call(0x88012098, control, &overlapped), STATUS_PENDING);
+    sim.Send({0, 12, 10, 40, 'h', 'i'});
+    LARGE_INTEGER timeout;
+    timeout.QuadPart = -10LL * 1000 * 10000;
+    ULONG returned = 0;
+    ASSERT_EQ(KhWaitOverlapped(&overlapped, &timeout, &returned), STATUS_SUCCESS);
+    EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_MAC_INDICATION_LOW);
+    EXPECT_EQ(apb[l2::APB_REQ_LEN], 2);
+    EXPECT_EQ((Bytes{data[0], data[1]}), (Bytes{'h', 'i'}));
+    EXPECT_EQ(apb[l2::APB_RSAP], 40);
+    EXPECT_EQ(apb[l2::APB_REM_ADR], 0x81);
+
+    // FDL services the adapter answers: the station list, the bus parameters; the report
+    // of older firmware, in which everything is unknown.
+    auto* result = static_cast<BYTE*>(LowMemoryArena::Allocate(127));
+    const auto fdl = [&](BYTE service, BYTE room)
+    {
+        std::fill(apb, apb + l2::APB_SIZE, 0);
+        apb[l2::APB_OPCODE] = l2::L2_FDL_REQUEST;
+        apb[l2::APB_FDL_SVC] = service;
+        apb[l2::APB_FDL_LEN] = room;
+        l2::Put32(apb, l2::APB_FDL_BUF, LowMemoryArena::Address32(result));
+        return request();
+    };
+    std::tie(status, result32) = fdl(l2::L2_FDL_LIFELIST, 127);
+    EXPECT_EQ(apb[l2::APB_OPCODE], 130);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 0);
+    EXPECT_EQ(apb[l2::APB_FDL_LEN], 127);
+    EXPECT_EQ(result[4], 0x00);
+    EXPECT_EQ(result[5], 0x10);
+    std::tie(status, result32) = fdl(23, 0);
+    EXPECT_EQ(apb[l2::APB_OPCODE], 130);
+    EXPECT_EQ((Bytes{apb[l2::APB_FDL_ST], apb[19], apb[20], apb[21]}), (Bytes{0, 4, 0, 0x30}));
+    std::tie(status, result32) = fdl(l2::L2_FDL_READ_BUSPAR, 31);
+    EXPECT_EQ(apb[l2::APB_OPCODE], 130);
+    EXPECT_EQ(apb[l2::APB_FDL_LEN], 31);
+    EXPECT_EQ((Bytes{result[0], result[1], result[4], result[12], result[13], result[16],
+                     result[22], result[23]}),
+              (Bytes{31, 2, 2, 0x2C, 0x01, 12, 0xE8, 0x03})); // baud code 6 is index 2
+    std::tie(status, result32) = fdl(l2::L2_FDL_READ_BUSPAR, 30);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 11);
+    LowMemoryArena::Free(result);
+    result = static_cast<BYTE*>(LowMemoryArena::Allocate(60));
+    std::tie(status, result32) = fdl(l2::L2_FDL_REPORT, 60);
+    EXPECT_EQ(result32, 1u);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 42);
+    EXPECT_EQ(apb[l2::APB_FDL_LEN], 60);
+    EXPECT_EQ((Bytes{result[0], result[1], result[2], result[32], result[40]}),
+              (Bytes{1, 0, 30, 28, 0xFF}));
+    LowMemoryArena::Free(result);
+
+    std::vector<BYTE> close(8, 0);
+    l2::Put32(close.data(), 0, handle);
+    ASSERT_EQ(user.Call(0x88012084, close), STATUS_SUCCESS);
+    EXPECT_EQ(l2::Get32(close.data(), 4), 0u);
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS); // the block goes with the last close
+    Unload(loaded);
+    LowMemoryArena::Free(data);
+    LowMemoryArena::Free(word);
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+
+} // namespace seradk_frame_tests
