@@ -51,27 +51,29 @@ void HbSetSheetRunner(HbSheetRunner runner)
     SheetRunner() = std::move(runner);
 }
 
+void HbLoadWindowLayer()
+{
+    // The window layer lies beside the module; loading it installs its runner and its message
+    // box. It is looked for once.
+    static bool tried = false;
+    if (tried)
+        return;
+    tried = true;
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&HbLoadWindowLayer), &info) != 0 && info.dli_fname != nullptr)
+    {
+        std::error_code error;
+        const auto folder = std::filesystem::absolute(info.dli_fname, error).parent_path();
+        const std::string layer = (folder / "libHostbridgeUi.so").string();
+        if (std::filesystem::exists(layer, error))
+            dlopen(layer.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    }
+}
+
 bool HbHasSheetRunner()
 {
     if (!SheetRunner())
-    {
-        // The window layer lies beside the module; loading it installs its runner. It is
-        // looked for once.
-        static bool tried = false;
-        if (!tried)
-        {
-            tried = true;
-            Dl_info info{};
-            if (dladdr(reinterpret_cast<void*>(&HbHasSheetRunner), &info) != 0 && info.dli_fname != nullptr)
-            {
-                std::error_code error;
-                const auto folder = std::filesystem::absolute(info.dli_fname, error).parent_path();
-                const std::string layer = (folder / "libHostbridgeUi.so").string();
-                if (std::filesystem::exists(layer, error))
-                    dlopen(layer.c_str(), RTLD_NOW | RTLD_GLOBAL);
-            }
-        }
-    }
+        HbLoadWindowLayer();
     return static_cast<bool>(SheetRunner());
 }
 

@@ -2,6 +2,7 @@
 // server.
 #include "Hostbridge/HbMainProgram.h"
 
+#include "Hostbridge/CMyPropertySheet.h"
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/HbTrace.h"
 
@@ -228,8 +229,27 @@ LONG HbResaveProject(const std::string& path)
     return 0;
 }
 
+namespace
+{
+
+HbMessageShower& MessageShower()
+{
+    static HbMessageShower shower;
+    return shower;
+}
+
+} // namespace
+
+void HbSetMessageShower(HbMessageShower shower)
+{
+    MessageShower() = std::move(shower);
+}
+
 void HbShowMessage(const std::string& caption, const std::string& text)
 {
+    HbLoadWindowLayer();
+    if (MessageShower())
+        MessageShower()(caption, text);
     const std::string line = caption + ": " + text + "\n";
     OutputDebugStringA(line.c_str());
     TraceLineAt(kHbTraceTrouble, "%s: %s", kHbModuleName, line.c_str());

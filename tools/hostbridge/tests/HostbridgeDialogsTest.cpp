@@ -863,4 +863,47 @@ TEST_F(HostbridgeDialogsTest, ANameChangedInItsOwnObjectSetTakesTheStationFolder
     EXPECT_EQ(Text(seen, 0x1001), "Mixer");
 }
 
+TEST_F(HostbridgeDialogsTest, TheRangeCheckNamesTheAttributeAndItsBounds)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    EXPECT_TRUE(AllgemeinDlg::CheckRange("Adresse", 5, 0, 126));
+    EXPECT_TRUE(host.errors.empty());
+    EXPECT_FALSE(AllgemeinDlg::CheckRange("Adresse", 127, 0, 126));
+    EXPECT_FALSE(AllgemeinDlg::CheckRange("", -1, 0, 126));
+    ASSERT_EQ(host.errors.size(), 2u);
+    EXPECT_EQ(host.errors[0].catalogue, "OM Fremd");
+    EXPECT_EQ(host.errors[0].number, 784);
+    EXPECT_EQ(host.errors[0].mode, 3);
+    EXPECT_EQ(host.errors[0].inserts, (std::vector<std::string>{"Adresse", "0", "126"}));
+    EXPECT_EQ(host.errors[1].inserts.front(), "ERROR");
+}
+
+TEST_F(HostbridgeDialogsTest, AnUnsynchronisedSetShowsThePropertiesWithoutChangesWhenTheTypeSaysSo)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ station = CreateStation(kTypeDvStation);
+    const LONG id = station->objId;
+    ASSERT_EQ(HbHost().SaveObjectSet(1), 0);
+    HbHost().OpenObjectSet(3);
+    HSTOBJ seen = m_om.GetObject(kTypeDvStation, id, 0, 0, kDialogPlant, 1);
+    ASSERT_NE(seen, nullptr);
+    UseSheets(nullptr, true);
+
+    // Without the type attribute the sheet may change things.
+    EXPECT_EQ(m_om.DoVerb(seen, "EDITATTR", 0, 0, 0, "", 0), 0);
+    ASSERT_EQ(m_visits.size(), 1u);
+    EXPECT_FALSE(m_visits[0].readOnly);
+
+    // "ENABLE_DIALOG" other than 1: read only, told with 92 before the sheet shows.
+    host.typeAttributes[{kTypeDvStation, "ENABLE_DIALOG"}] = "0";
+    host.errors.clear();
+    m_visits.clear();
+    EXPECT_EQ(m_om.DoVerb(seen, "EDITATTR", 0, 0, 0, "", 0), 0);
+    ASSERT_EQ(m_visits.size(), 1u);
+    EXPECT_TRUE(m_visits[0].readOnly);
+    ASSERT_FALSE(host.errors.empty());
+    EXPECT_EQ(host.errors.back().number, 92);
+    EXPECT_EQ(host.errors.back().mode, 3);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "HostbridgeUi/HbControls.h"
 
 #include <Hostbridge/FremdStDlg.h>
+#include <Hostbridge/HbMainProgram.h>
 #include <Hostbridge/HbStartup.h>
 #include <Hostbridge/ZuordnungDlg.h>
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -127,6 +129,11 @@ HbGeneralPageWidget::HbGeneralPageWidget(AllgemeinDlg& page, QWidget* parent) : 
         m_page.m_name = m_name->text().toStdString();
         m_page.OnNameFocusLost(next != nullptr && window()->isAncestorOf(next) ? ControlId(next) : kHbFocusOutside);
     };
+}
+
+HbGeneralPageWidget::~HbGeneralPageWidget()
+{
+    m_name->onFocusLeft = nullptr;
 }
 
 void HbGeneralPageWidget::Sync()
@@ -293,6 +300,12 @@ HbAssignmentPageWidget::HbAssignmentPageWidget(ZuordnungDlg& page, QWidget* pare
     });
 }
 
+HbAssignmentPageWidget::~HbAssignmentPageWidget()
+{
+    for (CFullRowListCtrl* list : {m_nodes, m_devices, m_pairs})
+        list->onFocusIn = nullptr;
+}
+
 CFullRowListCtrl* HbAssignmentPageWidget::List(int id) const
 {
     return id == ZuordnungDlg::kIdNodes ? m_nodes : id == ZuordnungDlg::kIdDevices ? m_devices : m_pairs;
@@ -406,11 +419,18 @@ HbSheetDialog::HbSheetDialog(CMyPropertySheet& sheet, QWidget* parent) : QDialog
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { Activate(index); });
     connect(m_ok, &QPushButton::clicked, this, [this] { PressOk(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { PressCancel(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         m_sheet.SetFocusControl(now != nullptr && isAncestorOf(now) ? ControlId(now) : kHbFocusOutside);
     });
     if (auto* interfaces = dynamic_cast<FremdStDlg*>(sheet.Page(active)); interfaces != nullptr && interfaces->WantsSheetClosed())
         PressCancel();
+}
+
+HbSheetDialog::~HbSheetDialog()
+{
+    // The focus and the tabs move while the window goes; the sheet hears nothing of it any more.
+    disconnect(m_focusWatch);
+    disconnect(m_tabs, nullptr, this, nullptr);
 }
 
 void HbSheetDialog::showEvent(QShowEvent* event)
@@ -470,12 +490,24 @@ struct HbWindowLayer
 {
     HbWindowLayer()
     {
+        HbSetMessageShower([](const std::string& caption, const std::string& text) {
+            if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+                return false;
+            QMessageBox::critical(nullptr, Text(caption), Text(text));
+            return true;
+        });
         HbSetSheetRunner([](CMyPropertySheet& sheet, CMyPropertySheet::Result& result) {
             if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
                 return false;
-            HbSheetDialog dialog(sheet, static_cast<QWidget*>(sheet.Parent()));
+            // The sheet's parent is the window given, else the process's active window; it
+            // becomes the active window again afterwards.
+            QWidget* parent = sheet.Parent() != nullptr ? static_cast<QWidget*>(sheet.Parent())
+                                                        : QApplication::activeWindow();
+            HbSheetDialog dialog(sheet, parent);
             dialog.exec();
             result = dialog.Result();
+            if (parent != nullptr)
+                parent->activateWindow();
             return true;
         });
     }

@@ -152,6 +152,8 @@ void HbSetSheetRunner(HbSheetRunner runner);
 bool HbRunSheet(CMyPropertySheet& sheet, CMyPropertySheet::Result& result);
 // Loads the window layer when no runner is installed yet; whether a runner is there now.
 bool HbHasSheetRunner();
+// Loads the window layer beside the module, once.
+void HbLoadWindowLayer();
 
 // The general page " Allgemein ": name, author and comment of a station.
 class AllgemeinDlg final : public CMyDialogPage

@@ -46,5 +46,9 @@ LONG HbCreateProject(const std::string& basePath);
 // Opens and saves a project file again, so that its project takes the file's name.
 LONG HbResaveProject(const std::string& path);
 
-// Stand-in for the module's message box: the text goes to the debug output and the trace.
+// The module's message box (icon "error", no owner): shown by the window layer when it can;
+// the text always goes to the debug output and the trace.
 void HbShowMessage(const std::string& caption, const std::string& text);
+// The window layer's message box: true when it showed the message.
+using HbMessageShower = std::function<bool(const std::string& caption, const std::string& text)>;
+void HbSetMessageShower(HbMessageShower shower);

@@ -5,6 +5,7 @@
 #include "HostbridgeUi/HbSheetDialog.h"
 
 #include <Hostbridge/FremdStDlg.h>
+#include <Hostbridge/HbMainProgram.h>
 #include <Hostbridge/HbRecord.h>
 #include <Hostbridge/Stations.h>
 #include <Hostbridge/ZuordnungDlg.h>
@@ -18,9 +19,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +231,54 @@ TEST_F(HostbridgeSheetTest, TheTypeChoiceListsTheHostsNodeTypes)
     dialog.List()->setCurrentRow(1);
     dialog.TakeChoice();
     EXPECT_EQ(choice.ChosenType(), 0x145203);
+}
+
+TEST_F(HostbridgeSheetTest, EditAttrShowsTheSheetModallyThroughTheWindowLayer)
+{
+    hostfake::FakeHost::Instance().AllowRelation(0x145201, kTypeKvStation, 3);
+    HbIdentity environment{};
+    environment.objType = 0x145201;
+    environment.objId = 1;
+    HSTOBJ kv = m_module.Get<HSTOBJ (*)(LONG, const HbIdentity*)>("OMCreateObject")(kTypeKvStation, &environment);
+    ASSERT_NE(kv, nullptr);
+    auto doVerb = m_module.Get<LONG (*)(HSTOBJ, const char*, LONG, LONG, LONG, const char*, LONG)>("OMDoVerb");
+    // The user types an author on the general page and presses OK.
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        auto* dialog = dynamic_cast<HbSheetDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        auto* author = dialog->PageWidget(0)->findChild<QLineEdit*>();
+        for (QLineEdit* edit : dialog->PageWidget(0)->findChildren<QLineEdit*>())
+        {
+            if (edit->property("hbId").toInt() == AllgemeinDlg::kIdAuthor)
+                author = edit;
+        }
+        author->setText("Ann");
+        dialog->PressOk();
+    });
+    EXPECT_EQ(doVerb(kv, "EDITATTR", 0, 0, 0, "\\Plant\\Kv", 0), 0);
+    EXPECT_TRUE(title.startsWith(QString::fromUtf8("Eigenschaften - ")));
+    std::string author;
+    EXPECT_EQ(HbRecord::FromHandle(kv)->Element()->GetStringAttribute(0x1005, author), 0);
+    EXPECT_EQ(author, "Ann");
+}
+
+TEST(HbMessageBoxTest, TheModulesMessageShowsAsAnErrorBox)
+{
+    QString title;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        box->accept();
+    });
+    HbShowMessage("Verrick-Plindora", "Verrick-Plindora darf nur einmal aktiviert sein.");
+    EXPECT_EQ(title, "Verrick-Plindora");
+    EXPECT_EQ(text, "Verrick-Plindora darf nur einmal aktiviert sein.");
 }
 
 } // namespace

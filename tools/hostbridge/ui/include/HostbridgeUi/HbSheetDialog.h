@@ -41,6 +41,7 @@ class HbGeneralPageWidget final : public HbPageWidget
 {
 public:
     HbGeneralPageWidget(AllgemeinDlg& page, QWidget* parent);
+    ~HbGeneralPageWidget() override;
     void Sync() override;
     void Store() override;
     CIsoEditbox* NameEdit() const { return m_name; }
@@ -74,6 +75,7 @@ class HbAssignmentPageWidget final : public HbPageWidget
 {
 public:
     HbAssignmentPageWidget(ZuordnungDlg& page, QWidget* parent);
+    ~HbAssignmentPageWidget() override;
     void Sync() override;
     CFullRowListCtrl* List(int id) const;
     QPushButton* Button(int id) const;
@@ -107,6 +109,7 @@ class HbSheetDialog final : public QDialog
 {
 public:
     explicit HbSheetDialog(CMyPropertySheet& sheet, QWidget* parent = nullptr);
+    ~HbSheetDialog() override;
 
     // OK: the pages take their values, and the sheet decides whether and how it ends.
     void PressOk();
@@ -125,6 +128,7 @@ protected:
 private:
     void Activate(int index);
     bool m_placed = false;
+    QMetaObject::Connection m_focusWatch;
 
     CMyPropertySheet& m_sheet;
     QTabWidget* m_tabs;
