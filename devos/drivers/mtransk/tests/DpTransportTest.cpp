@@ -13,6 +13,8 @@
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
 
+#include "FakeLinkLayer.h"
+
 #include <gtest/gtest.h>
 #include <testing/TempDir.h>
 
@@ -226,19 +228,12 @@ DpStation g_station;
 
 // The link-layer driver of the test: unit "dpslave#1" with one passive station on its bus.
 // It confirms every request at once.
-struct DpSlaveL2
+struct DpSlaveL2 : mtransktest::FakeLinkLayer
 {
     static inline DEVICE_OBJECT* lower = nullptr;
     static inline std::u16string link;
     static inline ULONG opens = 0;
 
-    static NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information)
-    {
-        irp->IoStatus.Status = status;
-        irp->IoStatus.Information = information;
-        IoCompleteRequest(irp, IO_NO_INCREMENT);
-        return status;
-    }
     static void Confirm(BYTE* apb)
     {
         const BYTE variant = apb[4] & 0x60;
@@ -287,24 +282,9 @@ struct DpSlaveL2
     }
     static NTSTATUS Dispatch(DEVICE_OBJECT*, IRP* irp)
     {
-        IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
-        if (stack->MajorFunction == IRP_MJ_PNP)
-        {
-            if (stack->MinorFunction == IRP_MN_START_DEVICE)
-                IoSetDeviceInterfaceState(link, TRUE);
-            if (stack->MinorFunction != IRP_MN_REMOVE_DEVICE)
-            {
-                IoSkipCurrentIrpStackLocation(irp);
-                return IoCallDriver(lower, irp);
-            }
-            IoSetDeviceInterfaceState(link, FALSE);
-            DEVICE_OBJECT* device = stack->DeviceObject;
-            IoSkipCurrentIrpStackLocation(irp);
-            const NTSTATUS status = IoCallDriver(lower, irp);
-            IoDetachDevice(lower);
-            IoDeleteDevice(device);
+        if (NTSTATUS status = STATUS_SUCCESS; ServePnp(irp, lower, link, status))
             return status;
-        }
+        IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
         if (stack->MajorFunction != IRP_MJ_DEVICE_CONTROL)
             return Complete(irp, STATUS_SUCCESS, 0);
         auto* words = static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);

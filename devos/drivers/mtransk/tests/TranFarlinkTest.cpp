@@ -10,6 +10,8 @@
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
 
+#include "FakeLinkLayer.h"
+
 #include <gtest/gtest.h>
 #include <testing/TempDir.h>
 
@@ -29,7 +31,7 @@ constexpr BYTE kAnswered = 0x41;      // the adapter's response to a served bloc
 // The serial adapter of the test: one unit "fakets#1" that serves the remote-service
 // device controls. Opcodes 10 to 12 are answered at once, kOpcodeRefused is refused, every
 // other block is held until the test finishes it or a cancel ends it.
-struct FakeTs
+struct FakeTs : mtransktest::FakeLinkLayer
 {
     static inline DEVICE_OBJECT* lower = nullptr;
     static inline std::u16string link;
@@ -39,13 +41,6 @@ struct FakeTs
     static inline std::vector<IRP*> held;
     static inline bool open = false;
 
-    static NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information)
-    {
-        irp->IoStatus.Status = status;
-        irp->IoStatus.Information = information;
-        IoCompleteRequest(irp, IO_NO_INCREMENT);
-        return status;
-    }
     static BYTE* Block(IRP* irp)
     {
         const auto* words = static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
@@ -60,24 +55,9 @@ struct FakeTs
     }
     static NTSTATUS Dispatch(DEVICE_OBJECT*, IRP* irp)
     {
-        IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
-        if (stack->MajorFunction == IRP_MJ_PNP)
-        {
-            if (stack->MinorFunction == IRP_MN_START_DEVICE)
-                IoSetDeviceInterfaceState(link, TRUE);
-            if (stack->MinorFunction != IRP_MN_REMOVE_DEVICE)
-            {
-                IoSkipCurrentIrpStackLocation(irp);
-                return IoCallDriver(lower, irp);
-            }
-            IoSetDeviceInterfaceState(link, FALSE);
-            DEVICE_OBJECT* device = stack->DeviceObject;
-            IoSkipCurrentIrpStackLocation(irp);
-            const NTSTATUS status = IoCallDriver(lower, irp);
-            IoDetachDevice(lower);
-            IoDeleteDevice(device);
+        if (NTSTATUS status = STATUS_SUCCESS; ServePnp(irp, lower, link, status))
             return status;
-        }
+        IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
         if (stack->MajorFunction != IRP_MJ_DEVICE_CONTROL)
             return Complete(irp, STATUS_SUCCESS, 0);
         auto* words = static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
