@@ -96,7 +96,7 @@ void MoveBytes(BYTE* apb, std::initializer_list<std::tuple<ULONG, ULONG, ULONG>>
 }
 
 // Imports a block of a dialect; false when the dialect's block is refused.
-bool ImportBlock(BYTE* apb, BYTE dialect)
+bool ImportBlock(BYTE* apb, BYTE dialect, bool sapByte = true)
 {
     const BYTE flags = apb[APB_OPCODE] & L2_VARIANT_BITS;
     const BYTE code = apb[APB_OPCODE] & L2_OPCODE_MASK;
@@ -116,7 +116,7 @@ bool ImportBlock(BYTE* apb, BYTE dialect)
             }
             MoveBytes(apb, {{20, 14, 4}, {16, 20, 4}, {14, 18, 2}});
             apb[APB_SVC] = MapByte(svc, kSvc);
-            if (svc == 3 || svc == 4)
+            if (sapByte && (svc == 3 || svc == 4))
                 apb[19] = MapByte(apb[19], {{1, 0x0B}, {2, 1}, {7, 2}});
             return true;
         }
@@ -156,14 +156,14 @@ bool ImportBlock(BYTE* apb, BYTE dialect)
             apb[APB_SVC] = MapByte(apb[APB_SVC], {{4, 7},   {5, 10},  {6, 11},  {7, 12},  {8, 13},  {9, 14},
                                                   {10, 15}, {11, 16}, {12, 8},  {13, 9},  {14, 17}, {15, 18},
                                                   {16, 17}, {17, 20}, {18, 21}, {19, 22}, {20, 23}, {21, 24}});
-            if (apb[APB_SVC] == 0 || apb[APB_SVC] == 2)
+            if (sapByte && (apb[APB_SVC] == 0 || apb[APB_SVC] == 2))
                 apb[19] = MapByte(apb[19], {{1, 0x0B}, {2, 1}, {7, 2}});
         }
     }
     return true;
 }
 
-void ExportOpcode(BYTE* apb, BYTE dialect)
+void ExportOpcode(BYTE* apb, BYTE dialect, bool sapByte = true)
 {
     const BYTE flags = apb[APB_OPCODE] & L2_VARIANT_BITS;
     const BYTE code = apb[APB_OPCODE] & L2_OPCODE_MASK;
@@ -179,7 +179,7 @@ void ExportOpcode(BYTE* apb, BYTE dialect)
                                      {14, 9}, {15, 14}, {16, 15}, {22, 21}, {38, 11}, {39, 2},  {40, 3}});
         if (svc == 14 || svc == 38)
             std::memcpy(apb + 20, apb + 10, 4);
-        if (svc == 0 || svc == 2)
+        if (sapByte && (svc == 0 || svc == 2))
             apb[19] = MapByte(apb[19], {{1, 2}, {2, 7}, {11, 1}});
         MoveBytes(apb, {{14, 20, 4}, {20, 16, 4}, {18, 14, 2}});
         return;
@@ -197,7 +197,7 @@ void ExportOpcode(BYTE* apb, BYTE dialect)
         apb[APB_SVC] = MapByte(svc, {{7, 4},   {8, 12},  {9, 13},  {10, 5},  {11, 6},  {12, 7},
                                      {13, 8},  {14, 9},  {15, 10}, {16, 11}, {17, 14}, {18, 15},
                                      {19, 14}, {20, 17}, {21, 18}, {22, 19}, {23, 20}, {24, 21}});
-        if (svc == 0 || svc == 2)
+        if (sapByte && (svc == 0 || svc == 2))
             apb[19] = MapByte(apb[19], {{1, 2}, {2, 7}, {11, 1}});
     }
 }
@@ -307,6 +307,27 @@ void FdlConfirm(BYTE* apb, BYTE opcode, BYTE status)
 }
 
 } // namespace
+
+BYTE layout_dialect(ULONG requestWord)
+{
+    const ULONG layout = (requestWord >> 24) & 3;
+    return layout == 2 ? 0 : (layout == 1 ? 1 : 2);
+}
+
+bool import_layout(BYTE* apb, ULONG requestWord, bool sapByte)
+{
+    return ImportBlock(apb, layout_dialect(requestWord), sapByte);
+}
+
+void export_layout(BYTE* apb, ULONG requestWord, bool sapByte)
+{
+    ExportOpcode(apb, layout_dialect(requestWord), sapByte);
+}
+
+int negative_confirmation(BYTE* apb)
+{
+    return set_negative_confirmation(apb);
+}
 
 int fdl_report(L2Device* device, BYTE* apb)
 {

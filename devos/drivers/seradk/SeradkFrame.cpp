@@ -9,6 +9,7 @@
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 #include <l2shell/L2Apb.h>
+#include <l2shell/L2Device.h>
 
 #include <chrono>
 #include <deque>
@@ -58,6 +59,8 @@ struct L2Record
     CardBlock block;
     BYTE* apb = nullptr;
     IRP* irp = nullptr;
+    ULONG word = 0; // the request word (its layout bits)
+    WORD usr = 0;   // the caller's usr, back in the block on return
 };
 
 // A remote-service request held for its caller.
@@ -97,6 +100,7 @@ struct LDI
     std::deque<std::pair<IRP*, BYTE*>> stationStatusWaiting;
     bool liveListOutstanding = false;
     bool fdlOutstanding = false;
+    DeviceStatus status;
 };
 
 LDI* LdiOf(DEVICE_OBJECT* device)
@@ -657,6 +661,9 @@ ULONG open_channel(LDI* ldi, const std::string& name)
     ldi->config = config;
     if (stack.device.port_register(settings.deviceId, settings.portNumber, 1) != 0)
         return ADAPTER_NO_MEMORY;
+    ldi->status.openMode = 1;
+    ldi->status.state = 2;
+    ldi->status.lastStatus = 0;
     ULONG result = stack.device.l2_port_open(settings.deviceId, settings.portNumber, 0, 0);
     if (result == 0)
     {
@@ -667,6 +674,7 @@ ULONG open_channel(LDI* ldi, const std::string& name)
     }
     if (result == 0)
     {
+        ldi->status.state = 3;
         const auto until = std::chrono::steady_clock::now() + kReadyPatience;
         bool ready = false;
         while (!ready && std::chrono::steady_clock::now() < until)
@@ -678,12 +686,18 @@ ULONG open_channel(LDI* ldi, const std::string& name)
             if (!ready)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        if (!ready)
-            result = kStartTimeout;
+        if (ready)
+            set_error_status(ldi->status, 0, 1);
+        else
+        {
+            start_timeout(ldi->status);
+            result = ldi->status.lastStatus;
+        }
     }
     if (result != 0)
     {
         stack.device.port_release(1);
+        ldi->status.state = 0;
         return result;
     }
     ldi->channel = kChannelBase | 1;
@@ -723,6 +737,7 @@ ULONG close_channel(LDI* ldi, ULONG handle)
     }
     ldi->stack->device.port_release(1);
     ldi->stack->brc.device_uninit();
+    ldi->status.state = 0;
     // Blocks still held go back without confirmation.
     std::map<int, std::unique_ptr<L2Record>> held;
     {
@@ -735,6 +750,7 @@ ULONG close_channel(LDI* ldi, ULONG handle)
         IoAcquireCancelSpinLock(&irql);
         IoSetCancelRoutine(record->irp, nullptr);
         IoReleaseCancelSpinLock(irql);
+        Put16(record->apb, l2::APB_USR, record->usr);
         l2::Put32(static_cast<BYTE*>(record->irp->AssociatedIrp.SystemBuffer), 12,
                   l2::L2_ERR_RETURNED);
         Complete(record->irp, STATUS_SUCCESS, 16);
@@ -742,13 +758,48 @@ ULONG close_channel(LDI* ldi, ULONG handle)
     return 0;
 }
 
-// A layer-2 request block: answered at once, or held until the engine hands it back.
+// A block refused before the driver holds it: its confirmation with status 11.
+void refuse_block(BYTE* apb)
+{
+    switch (apb[l2::APB_OPCODE])
+    {
+    case l2::L2_FMA_REQUEST:
+        apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+        apb[l2::APB_ST] = 11;
+        break;
+    case l2::L2_FDL_REQUEST:
+        apb[l2::APB_OPCODE] = kFdlConfirm;
+        apb[l2::APB_FDL_ST] = 11;
+        break;
+    default:
+        l2::negative_confirmation(apb);
+        apb[l2::APB_RSP_ST] = 11;
+        break;
+    }
+}
+
+// A layer-2 request block: answered at once, or held until the engine hands it back. The
+// request word's layout bits select the block's layout; octet 19 of SAP blocks is passed on
+// unchanged in every layout. While the driver holds a block, its usr is the record number.
 NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
 {
+    const ULONG word = l2::Get32(buffer, 0);
     auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(buffer, 4), l2::APB_SIZE));
-    if (apb == nullptr || !get_channel(ldi, l2::Get32(buffer, 0)))
+    if (apb == nullptr || !l2::import_layout(apb, word, false))
     {
-        l2::Put32(buffer, 12, apb == nullptr ? kBadBlock : kNoChannel);
+        l2::Put32(buffer, 12, kBadBlock);
+        return Complete(irp, STATUS_SUCCESS, 16);
+    }
+    bool full = false;
+    {
+        std::lock_guard<std::mutex> guard(ldi->recordsLock);
+        full = ldi->l2Records.size() >= static_cast<size_t>(ADAPTER_REQUESTS);
+    }
+    if (!get_channel(ldi, word) || full)
+    {
+        refuse_block(apb);
+        l2::export_layout(apb, word, false);
+        l2::Put32(buffer, 12, 1);
         return Complete(irp, STATUS_SUCCESS, 16);
     }
     if (apb[l2::APB_OPCODE] == l2::L2_FDL_REQUEST)
@@ -757,6 +808,7 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
         const ULONG result = fdl_request(ldi, irp, apb);
         if (result != 0)
         {
+            l2::export_layout(apb, word, false);
             l2::Put32(buffer, 12, result);
             Complete(irp, STATUS_SUCCESS, 16);
         }
@@ -766,12 +818,18 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
     BlockFromApb(apb, &record->block);
     record->apb = apb;
     record->irp = irp;
+    record->word = word;
+    record->usr = Get16(apb, l2::APB_USR);
     L2Record* held = record.get();
     int number = 0;
     {
         std::lock_guard<std::mutex> guard(ldi->recordsLock);
-        number = ldi->nextRecord;
-        ldi->nextRecord = (ldi->nextRecord + 1) % ADAPTER_REQUESTS;
+        do
+        {
+            number = ldi->nextRecord;
+            ldi->nextRecord = (ldi->nextRecord + 1) % ADAPTER_REQUESTS;
+        } while (ldi->l2Records.count(number) != 0);
+        Put16(apb, l2::APB_USR, static_cast<WORD>(number));
         ldi->l2Records[number] = std::move(record);
     }
     IoMarkIrpPending(irp);
@@ -789,6 +847,8 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
                 ldi->l2Records.erase(it);
             }
             BlockToApb(done->block, done->apb);
+            Put16(done->apb, l2::APB_USR, done->usr);
+            l2::export_layout(done->apb, done->word, false);
             l2::Put32(static_cast<BYTE*>(done->irp->AssociatedIrp.SystemBuffer), 12, 0);
             Complete(done->irp, STATUS_SUCCESS, 16);
         });
@@ -807,6 +867,9 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
     }
     if (done && answer == L2_DIR_CON)
         BlockToApb(done->block, apb);
+    if (done)
+        Put16(apb, l2::APB_USR, done->usr);
+    l2::export_layout(apb, word, false);
     l2::Put32(buffer, 12, static_cast<ULONG>(answer));
     Complete(irp, STATUS_SUCCESS, 16);
     return STATUS_PENDING;
@@ -1051,6 +1114,33 @@ void FillEntryPoints(DRIVER_OBJECT* driver)
 }
 
 } // namespace
+
+void set_error_status(DeviceStatus& device, ULONG status, ULONG newState)
+{
+    device.lastStatus = status;
+    if (device.openMode == 1)
+    {
+        if (device.state != 2 && device.state != 3)
+            device.state = newState;
+        else if (status == 0)
+        {
+            if (device.stopTimer0)
+                device.stopTimer0();
+            device.state = newState;
+        }
+    }
+    if (device.waiter != 0)
+    {
+        device.waiter = 0;
+        if (device.wake)
+            device.wake();
+    }
+}
+
+void start_timeout(DeviceStatus& device)
+{
+    set_error_status(device, device.state == 3 ? kStartTimeout : 0, 0);
+}
 
 NTSTATUS SeradkDriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
 {

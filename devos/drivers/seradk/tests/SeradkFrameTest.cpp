@@ -22,6 +22,9 @@ namespace seradk_frame_tests
 using Bytes = std::vector<BYTE>;
 using namespace seradk;
 
+// Bits 24-25 of the request word: the native block layout.
+constexpr ULONG kNativeLayout = 0x02000000;
+
 struct Loaded
 {
     DRIVER_OBJECT* driver = nullptr;
@@ -279,7 +282,7 @@ TEST(SeradkFrame, LayerTwoChannel)
     const auto request = [&](KhOverlapped* overlapped = nullptr)
     {
         std::vector<BYTE> control(16, 0);
-        l2::Put32(control.data(), 0, handle);
+        l2::Put32(control.data(), 0, handle | kNativeLayout);
         l2::Put32(control.data(), 4, LowMemoryArena::Address32(apb));
         const NTSTATUS status = user.Call(0x88012098, control, overlapped);
         return std::make_pair(status, l2::Get32(control.data(), 12));
@@ -321,7 +324,7 @@ TEST(SeradkFrame, LayerTwoChannel)
     l2::Put32(apb, l2::APB_REQ_BUF, LowMemoryArena::Address32(data));
     KhOverlapped overlapped;
     std::vector<BYTE> control(16, 0);
-    l2::Put32(control.data(), 0, handle);
+    l2::Put32(control.data(), 0, handle | kNativeLayout);
     l2::Put32(control.data(), 4, LowMemoryArena::Address32(apb));
     ASSERT_EQ(user.Call(0x88012098, control, &overlapped), STATUS_PENDING);
     sim.Send({0, 12, 10, 40, 'h', 'i'});
@@ -383,6 +386,191 @@ TEST(SeradkFrame, LayerTwoChannel)
     LowMemoryArena::Free(data);
     LowMemoryArena::Free(word);
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+
+// Sends one request block with a request word; the result word of the control.
+ULONG SendBlock(FrameUser& user, ULONG word, BYTE* apb)
+{
+    std::vector<BYTE> control(16, 0);
+    l2::Put32(control.data(), 0, word);
+    l2::Put32(control.data(), 4, LowMemoryArena::Address32(apb));
+    EXPECT_EQ(user.Call(0x88012098, control), STATUS_SUCCESS);
+    return l2::Get32(control.data(), 12);
+}
+
+// Blocks for a channel that is not open come back at once as their confirmations with
+// status 11, converted back into the caller's layout; a block the layout converter refuses
+// is a bad block.
+TEST(SeradkFrame, RefusedBlocksInEveryLayout)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    Loaded loaded = Load(false);
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(loaded.link, KernelMode, &file), STATUS_SUCCESS);
+    FrameUser user(file);
+    auto* apb = static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE));
+    struct Case
+    {
+        ULONG layout;
+        BYTE opcode;
+        BYTE svc; // octet 8
+        ULONG result;
+        BYTE opcodeBack;
+        ULONG statusAt;
+        BYTE status;
+        BYTE svcBack;
+    };
+    const Case cases[] = {
+        // Native layout: management, FDL, send and receive requests.
+        {0x02000000, 0x10, 0, 1, 0x0D, l2::APB_ST, 11, 0},
+        {0x02000000, 0x80, 0, 1, 0x81, l2::APB_FDL_ST, 11, 0},
+        {0x02000000, 0x04, 0, 1, 0x06, l2::APB_RSP_ST, 11, 0},
+        {0x02000000, 0x25, 0, 1, 0x27, l2::APB_RSP_ST, 11, 0}, // variant bits kept
+        {0x02000000, 0x00, 0, 1, 0x01, l2::APB_RSP_ST, 11, 0},
+        // Older management layout: opcode 9 is a send in the native set and its
+        // confirmation comes back 16 lower; a management service keeps its number.
+        {0x00000000, 0x09, 0, 1, 0x0E, l2::APB_RSP_ST, 11, 0},
+        {0x03000000, 0x10, 3, 1, 0x0D, l2::APB_ST, 11, 3},
+        // ... and a service it does not know is refused by the converter.
+        {0x00000000, 0x10, 40, l2::L2_ERR_BAD_APB, 0x0D, l2::APB_ST, 11, 40},
+        // Older exchange layout: the management service numbers are translated both ways.
+        {0x01000000, 0x10, 12, 1, 0x0D, l2::APB_ST, 11, 12},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "layout " << (c.layout >> 24) << " opcode "
+                                        << int(c.opcode) << " svc " << int(c.svc));
+        std::fill(apb, apb + l2::APB_SIZE, 0);
+        apb[l2::APB_OPCODE] = c.opcode;
+        apb[l2::APB_SVC] = c.svc;
+        apb[l2::APB_USR] = 0x34;
+        EXPECT_EQ(SendBlock(user, c.layout | 0x300001, apb), c.result);
+        EXPECT_EQ(apb[l2::APB_OPCODE], c.opcodeBack);
+        EXPECT_EQ(apb[c.statusAt], c.status);
+        EXPECT_EQ(apb[l2::APB_SVC], c.svcBack);
+        EXPECT_EQ(apb[l2::APB_USR], 0x34);
+    }
+    LowMemoryArena::Free(apb);
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    Unload(loaded);
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+
+// A SAP activation in the older management layout on an open channel: the SAP moves to its
+// native place on the way in, and the access octet (native octet 19) passes unchanged in
+// both directions, where the bus card's converter would give 11 back as 1.
+TEST(SeradkFrame, OlderLayoutSapActivation)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    CAdapterSim sim;
+    sim.SetResponder(
+        [](const Bytes& request) -> std::vector<Bytes>
+        {
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
+                return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '8', '6'}};
+            return {};
+        });
+    const std::string key = std::string(kLogDevicesPath) + "\\ADK";
+    KhRegSetString(key, "device", u"9");
+    KhRegSetString(key, "UseQuillon", u"1");
+    KhRegSetString(key, "ComDriverName",
+                   std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
+    Loaded loaded = Load(false);
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(loaded.link, KernelMode, &file), STATUS_SUCCESS);
+    FrameUser user(file);
+    auto* name = static_cast<char16_t*>(LowMemoryArena::Allocate(8));
+    std::copy_n(u"ADK", 4, name);
+    std::vector<BYTE> open(8, 0);
+    l2::Put32(open.data(), 0, LowMemoryArena::Address32(name));
+    ASSERT_EQ(user.Call(IOCTL_L2_OPEN, open), STATUS_SUCCESS);
+    LowMemoryArena::Free(name);
+    const ULONG handle = l2::Get32(open.data(), 4);
+    ASSERT_EQ(handle & 0xFFFF0000u, 0x330000u); // firmware 86: bits 16 and 17
+
+    auto* apb = static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE));
+    std::fill(apb, apb + l2::APB_SIZE, 0);
+    apb[l2::APB_OPCODE] = l2::L2_FMA_REQUEST;
+    apb[l2::APB_SVC] = 3; // SAP activation in this layout
+    apb[19] = 10;         // the SAP
+    apb[23] = 11;         // the access octet
+    apb[l2::APB_USR] = 0x21;
+    EXPECT_EQ(SendBlock(user, handle & 0xFFFF, apb), 1u);
+    EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FMA_CONFIRM);
+    EXPECT_EQ(apb[l2::APB_ST], 0);
+    EXPECT_EQ(apb[l2::APB_SVC], 3);
+    EXPECT_EQ(apb[19], 10);
+    EXPECT_EQ(apb[23], 11);
+    EXPECT_EQ(apb[l2::APB_USR], 0x21);
+
+    std::vector<BYTE> close(8, 0);
+    l2::Put32(close.data(), 0, handle);
+    ASSERT_EQ(user.Call(0x88012084, close), STATUS_SUCCESS);
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    Unload(loaded);
+    LowMemoryArena::Free(apb);
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+
+// The start states: a start (2, 3) ends only with status 0, which stops timer 0; other
+// states take the new state; outside open mode 1 only the status is kept; a waiter is
+// released once.
+TEST(SeradkFrame, ErrorStatusAndStartTimer)
+{
+    struct Case
+    {
+        ULONG openMode;
+        ULONG state;
+        ULONG status;
+        ULONG newState;
+        ULONG stateAfter;
+        int timerStops;
+    };
+    const Case cases[] = {
+        {1, 3, 0, 1, 1, 1},          {1, 2, 0, 1, 1, 1},
+        {1, 3, 0x80000313, 0, 3, 0}, {1, 2, 0x80000314, 0, 2, 0},
+        {1, 1, 0x8000031B, 0, 0, 0}, {1, 5, 0, 1, 1, 0},
+        {0, 1, 0x80000315, 0, 1, 0}, {0, 3, 0, 1, 3, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.openMode << " state " << c.state
+                                        << " status " << std::hex << c.status);
+        int stops = 0;
+        int wakes = 0;
+        DeviceStatus device;
+        device.openMode = c.openMode;
+        device.state = c.state;
+        device.waiter = 1;
+        device.stopTimer0 = [&] { ++stops; };
+        device.wake = [&] { ++wakes; };
+        set_error_status(device, c.status, c.newState);
+        EXPECT_EQ(device.state, c.stateAfter);
+        EXPECT_EQ(device.lastStatus, c.status);
+        EXPECT_EQ(stops, c.timerStops);
+        EXPECT_EQ(wakes, 1);
+        EXPECT_EQ(device.waiter, 0u);
+        set_error_status(device, c.status, c.newState);
+        EXPECT_EQ(wakes, 1); // nobody waits any more
+    }
+
+    // Timer 0 ran out: a running start fails with 0x80000313 and keeps its state until the
+    // open gives up; in any other state the status is cleared.
+    DeviceStatus starting;
+    starting.openMode = 1;
+    starting.state = 3;
+    start_timeout(starting);
+    EXPECT_EQ(starting.lastStatus, 0x80000313u);
+    EXPECT_EQ(starting.state, 3u);
+    DeviceStatus running;
+    running.openMode = 1;
+    running.state = 1;
+    running.lastStatus = 0x80000314;
+    start_timeout(running);
+    EXPECT_EQ(running.lastStatus, 0u);
+    EXPECT_EQ(running.state, 0u);
 }
 
 } // namespace seradk_frame_tests

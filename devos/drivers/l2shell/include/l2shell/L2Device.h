@@ -375,6 +375,16 @@ void kick_callback_thread(Pldi* pldi);
 bool wake_worker(ThreadBlock* worker);
 
 // --- Request core ------------------------------------------------------------------------
+// The layout converters of a request block, chosen by bits 24-25 of the request word: layout
+// 2 is the native block, layout 1 the older exchange layout and layouts 0 and 3 the older
+// management layout. sapByte: octet 19 of SAP activation and modification blocks is
+// translated as well (drivers that pass it on unchanged give false). A block the import
+// refuses comes back as its confirmation (false).
+BYTE layout_dialect(ULONG requestWord);
+bool import_layout(BYTE* apb, ULONG requestWord, bool sapByte);
+void export_layout(BYTE* apb, ULONG requestWord, bool sapByte);
+// A refused request as its negative confirmation by the shared rule; 1 = returned directly.
+int negative_confirmation(BYTE* apb);
 LONG drv_request(L2Device* device, ULONG handle, ULONG apb, IRP* irp);
 ULONG drv_open(L2Device* device, const std::u16string& logicalDevice, BYTE mode);
 ULONG drv_close(L2Device* device, ULONG handle);
