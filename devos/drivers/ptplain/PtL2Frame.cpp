@@ -10,6 +10,7 @@
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
 #include <l2shell/L2Apb.h>
+#include <l2shell/L2Device.h>
 
 #include <array>
 #include <chrono>
@@ -688,14 +689,19 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
     {
         if (input != 16)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        // The request word's layout bits select the block's layout; octet 19 of SAP blocks
+        // passes unchanged. Blocks held for the protocol are send, poll and FDL blocks,
+        // whose confirmations read the same in every layout.
+        const ULONG word = ReadWord(buffer, 0);
         auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(ReadWord(buffer, 4), l2::APB_SIZE));
-        if (apb == nullptr)
+        if (apb == nullptr || !l2::import_layout(apb, word, false))
         {
             l2::Put32(buffer, 12, PT_L2_BAD_BLOCK);
             return Complete(irp, STATUS_SUCCESS, 16);
         }
         if (!cable->Request(apb, irp))
             return STATUS_PENDING;
+        l2::export_layout(apb, word, false);
         l2::Put32(buffer, 12, 1);
         return Complete(irp, STATUS_SUCCESS, 16);
     }

@@ -174,6 +174,16 @@ public:
         return bytes;
     }
 
+    // A request block sent with a request word; the result word.
+    ULONG Send(ULONG word, BYTE* apb)
+    {
+        std::vector<BYTE> block(16, 0);
+        l2::Put32(block.data(), 0, word);
+        l2::Put32(block.data(), 4, LowMemoryArena::Address32(apb));
+        Call(kIoctlRequest, block);
+        return l2::Get32(block.data(), 12);
+    }
+
 private:
     FILE_OBJECT* m_file;
 };
@@ -267,6 +277,52 @@ TEST(PtDevice, FdlServicesOfTheRunningDevice)
     KhRemoveDevice(pdo);
     KhUnloadDriver(cable);
     serial::SetPortPath(57, "");
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+
+// The request word's layout bits: a management block of the older management layout whose
+// service that layout does not have is refused as a bad block, confirmed with status 11; an
+// FDL block reads the same in every layout.
+TEST(PtDevice, RequestLayouts)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    DRIVER_OBJECT* cable = KhLoadDriver(u"ptplain32", &Ptplain32DriverEntry);
+    DEVICE_OBJECT* pdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(cable, &pdo), STATUS_SUCCESS);
+    std::u16string link;
+    for (const std::u16string& candidate : IoGetDeviceInterfaces(kTarvicL2Class))
+        link = candidate;
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(link, KernelMode, &file), STATUS_SUCCESS);
+    CableUser user(file);
+    BYTE* apb = user.AllocApb();
+    ASSERT_NE(apb, nullptr);
+
+    for (const ULONG layout : {0x00000000u, 0x03000000u})
+    {
+        std::fill(apb, apb + l2::APB_SIZE, 0);
+        apb[l2::APB_OPCODE] = l2::L2_FMA_REQUEST;
+        apb[l2::APB_SVC] = 40;
+        EXPECT_EQ(user.Send(layout, apb), PT_L2_BAD_BLOCK) << layout;
+        EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FMA_CONFIRM);
+        EXPECT_EQ(apb[l2::APB_ST], 11);
+    }
+    for (const ULONG layout : {0x00000000u, 0x01000000u, 0x02000000u, 0x03000000u})
+    {
+        std::fill(apb, apb + l2::APB_SIZE, 0);
+        apb[l2::APB_OPCODE] = l2::L2_FDL_REQUEST;
+        apb[l2::APB_FDL_SVC] = l2::L2_FDL_READ_BUSPAR;
+        apb[l2::APB_FDL_LEN] = 31;
+        EXPECT_EQ(user.Send(layout, apb), 1u) << layout;
+        EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FDL_CONFIRM);
+        EXPECT_EQ(apb[l2::APB_FDL_ST], 18); // not started
+    }
+
+    user.FreeApb(apb);
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    KhRemoveDevice(pdo);
+    KhUnloadDriver(cable);
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
 }
 
