@@ -92,6 +92,7 @@ private:
     void station_list_next();
 
     bool m_multi = false;
+    CableStatus m_status;
     CableConfig m_config;
     // The station-list scan.
     bool m_scanRunning = false;
@@ -205,17 +206,25 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
     settings.tgap = static_cast<BYTE>(config.tgap);
     settings.multiMaster = m_multi;
     settings.timerScale = g_timerScale;
+    m_status.opening = true;
+    m_status.state = 2;
+    m_status.errorStatus = 0;
     if (m_line.CommInit(static_cast<BYTE>(config.ComPort), config.RtsPatch != 0) != 0 ||
         m_line.CommOpen(static_cast<BYTE>(config.Parity), settings.baudrate, config.dataBits,
                         config.stopBits) != 0 ||
         !m_protocol.ProtocolStartup(settings))
     {
         m_line.CommExit();
+        set_error_status(m_status, PT_L2_LINE_FAILED, 10);
+        m_status.state = 0; // no channel is open
+        m_status.opening = false;
         return PT_L2_LINE_FAILED;
     }
-    if (m_multi)
+    if (m_multi && config.act_station)
     {
-        // The opening user waits until the station has joined the ring.
+        // The opening user waits until the station has joined the ring, at most for the
+        // start timer.
+        m_status.state = 3;
         const auto until = std::chrono::steady_clock::now() +
                            JoinPatience(settings.baudrate) * g_timerScale.load();
         while (!m_protocol.Joined() && m_protocol.CurrentState() != MS_OFFLINE &&
@@ -223,11 +232,20 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (!m_protocol.Joined())
         {
-            m_protocol.ProtocolHalt();
-            m_line.CommExit();
-            return l2::L2_ERR_START_TIMEOUT;
+            start_timeout(m_status,
+                          [this]
+                          {
+                              m_protocol.ProtocolHalt();
+                              m_line.CommExit();
+                          });
+            const ULONG error = m_status.errorStatus;
+            m_status.state = 0; // no channel is open
+            m_status.opening = false;
+            return error;
         }
     }
+    set_error_status(m_status, 0, 1);
+    m_status.opening = false;
     return 0;
 }
 
@@ -258,6 +276,7 @@ void CableDevice::stop_driver_threads()
 void CableDevice::Shutdown()
 {
     stop_driver_threads();
+    m_status.state = 0;
     m_protocol.ProtocolHalt();
     m_line.CommExit();
     // Blocks still held go back to their user without confirmation.
@@ -770,6 +789,40 @@ void PtplainUnload(DRIVER_OBJECT* driver)
     IoDeleteDevice(device);
 }
 } // namespace
+
+void set_error_status(CableStatus& device, ULONG status, ULONG nextState)
+{
+    device.errorStatus = status;
+    if (device.opening)
+    {
+        if (device.state != 2 && device.state != 3)
+            device.state = nextState;
+        else if (status == 0)
+        {
+            if (device.stopTimer0)
+                device.stopTimer0();
+            device.state = nextState;
+        }
+    }
+    if (device.startWaiter)
+    {
+        device.startWaiter = false;
+        if (device.releaseStart)
+            device.releaseStart();
+    }
+}
+
+void start_timeout(CableStatus& device, const std::function<void()>& stop)
+{
+    ULONG status = 0;
+    if (device.state == 3)
+    {
+        if (stop)
+            stop();
+        status = l2::L2_ERR_START_TIMEOUT;
+    }
+    set_error_status(device, status, 7);
+}
 
 NTSTATUS PtplainDriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
 {

@@ -326,4 +326,59 @@ TEST(PtDevice, RequestLayouts)
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
 }
 
+// The shell state while a user opens the device: a start (2, 3) ends only with status 0,
+// which stops timer 0; other states take the next state; without an opening user only the
+// status is kept. A waiting opener is released once. The start timer halts a start that
+// still waits and fails it with 0x80000313; in any other state it only clears the status.
+TEST(PtDevice, ErrorStatusAndStartTimer)
+{
+    struct Case
+    {
+        bool opening;
+        ULONG state;
+        ULONG status;
+        ULONG next;
+        ULONG stateAfter;
+        int timerStops;
+    };
+    const Case cases[] = {
+        {true, 3, 0, 1, 1, 1},           {true, 2, 0, 1, 1, 1},
+        {true, 3, 0x80000313, 7, 3, 0},  {true, 2, 0x80000301, 10, 2, 0},
+        {true, 1, 0x8000031C, 7, 7, 0},  {true, 5, 0, 1, 1, 0},
+        {false, 1, 0x8000031C, 7, 1, 0}, {false, 3, 0, 1, 3, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "opening " << c.opening << " state " << c.state
+                                        << " status " << std::hex << c.status);
+        int stops = 0;
+        int releases = 0;
+        CableStatus device;
+        device.opening = c.opening;
+        device.state = c.state;
+        device.startWaiter = true;
+        device.stopTimer0 = [&] { ++stops; };
+        device.releaseStart = [&] { ++releases; };
+        set_error_status(device, c.status, c.next);
+        EXPECT_EQ(device.state, c.stateAfter);
+        EXPECT_EQ(device.errorStatus, c.status);
+        EXPECT_EQ(stops, c.timerStops);
+        EXPECT_EQ(releases, 1);
+        set_error_status(device, c.status, c.next);
+        EXPECT_EQ(releases, 1);
+    }
+    for (const ULONG state : {3u, 1u, 0u})
+    {
+        int halted = 0;
+        CableStatus device;
+        device.opening = true;
+        device.state = state;
+        device.errorStatus = 0x80000314;
+        start_timeout(device, [&] { ++halted; });
+        EXPECT_EQ(halted, state == 3 ? 1 : 0) << state;
+        EXPECT_EQ(device.errorStatus, state == 3 ? 0x80000313u : 0u) << state;
+        EXPECT_EQ(device.state, state == 3 ? 3u : 7u) << state;
+    }
+}
+
 } // namespace pt_device_tests

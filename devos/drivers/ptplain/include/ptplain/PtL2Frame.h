@@ -7,6 +7,7 @@
 
 #include <kernel/IoManager.h>
 
+#include <functional>
 #include <string>
 
 namespace ptplain
@@ -21,6 +22,27 @@ inline constexpr ULONG PT_L2_RETURNED = 0x800000D7;
 inline constexpr ULONG PT_L2_LINE_FAILED = 0x80000301;
 
 inline constexpr char16_t kPtplainDevice[] = u"\\Device\\ptplain0";
+
+// The link-layer device's shell state (0 closed, 1 running, 2 starting, 3 started and
+// waiting for the start to finish, 7 and 10 failed start), its error status, whether a user
+// is opening it, and the hooks of a start that is waited for: timer 0 stopped, the waiting
+// opener released.
+struct CableStatus
+{
+    ULONG state = 0;
+    ULONG errorStatus = 0;
+    bool opening = false;
+    bool startWaiter = false;
+    std::function<void()> stopTimer0;
+    std::function<void()> releaseStart;
+};
+// Records an error status; while a user opens the device the state moves to nextState,
+// except that a start (states 2 and 3) ends only with status 0, which stops timer 0. A user
+// waiting for the start is released.
+void set_error_status(CableStatus& device, ULONG status, ULONG nextState);
+// The start timer ran out: a start still waiting (state 3) fails with 0x80000313 after
+// `stop` has halted the protocol and closed the port; the next state is 7.
+void start_timeout(CableStatus& device, const std::function<void()>& stop);
 
 // The plug-and-play build (device interface with "Unit" = "ptplain32") and the named build
 // (the device "\Device\ptplain0", made at load).
