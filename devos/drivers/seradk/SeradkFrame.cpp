@@ -11,6 +11,7 @@
 #include <l2shell/L2Apb.h>
 #include <l2shell/L2Device.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -338,6 +339,16 @@ BYTE* FdlBuffer(BYTE* apb, size_t size)
         LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), size == 0 ? 1 : size));
 }
 
+// A held packet is completed by whoever takes its block from the list or record that holds
+// it; its cancel routine goes first, so a later cancel finds nothing to do.
+void ReleaseCancel(IRP* irp)
+{
+    KIRQL irql;
+    IoAcquireCancelSpinLock(&irql);
+    IoSetCancelRoutine(irp, nullptr);
+    IoReleaseCancelSpinLock(irql);
+}
+
 // Hands every block of a list back with its result and data.
 void complete_fdl_list(std::deque<std::pair<IRP*, BYTE*>>& list, BYTE status,
                        const std::vector<BYTE>& data)
@@ -350,6 +361,7 @@ void complete_fdl_list(std::deque<std::pair<IRP*, BYTE*>>& list, BYTE status,
         if (out != nullptr)
             std::copy(data.begin(), data.end(), out);
         apb[l2::APB_FDL_LEN] = out != nullptr ? static_cast<BYTE>(data.size()) : 0;
+        ReleaseCancel(irp);
         l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
         Complete(irp, STATUS_SUCCESS, 16);
     }
@@ -722,6 +734,7 @@ ULONG close_channel(LDI* ldi, ULONG handle)
         {
             for (auto& [irp, apb] : *list)
             {
+                ReleaseCancel(irp);
                 l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12,
                           l2::L2_ERR_RETURNED);
                 Complete(irp, STATUS_SUCCESS, 16);
@@ -756,6 +769,106 @@ ULONG close_channel(LDI* ldi, ULONG handle)
         Complete(record->irp, STATUS_SUCCESS, 16);
     }
     return 0;
+}
+
+// Cancels a held layer-2 request: 1 completed here, 0 not found or left to run,
+// 0x800000D7 for a block whose usr is not a record number. An FDL block waiting for a
+// management answer comes back with opcode 130 and status 18; a receive resource of a
+// running device is withdrawn at the adapter (its SAP's resources come back withdrawn); a
+// send of a device that is not running comes back with status 159. Other blocks finish as
+// the adapter answers them.
+ULONG cancel_request(LDI* ldi, IRP* irp)
+{
+    AdapterStack& stack = *ldi->stack;
+    {
+        std::lock_guard<std::recursive_mutex> guard(stack.device.Link().Lock());
+        for (auto* list : {&ldi->stationListWaiting, &ldi->readValueWaiting, &ldi->reportWaiting,
+                           &ldi->stationStatusWaiting})
+        {
+            for (auto it = list->begin(); it != list->end(); ++it)
+            {
+                if (it->first != irp)
+                    continue;
+                BYTE* apb = it->second;
+                list->erase(it);
+                apb[l2::APB_OPCODE] = kFdlDone;
+                apb[l2::APB_FDL_ST] = 18;
+                apb[l2::APB_FDL_LEN] = 0;
+                l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
+                Complete(irp, STATUS_SUCCESS, 16);
+                return 1;
+            }
+        }
+    }
+    std::unique_ptr<L2Record> done;
+    BYTE withdrawSap = 0;
+    bool withdraw = false;
+    {
+        std::lock_guard<std::mutex> guard(ldi->recordsLock);
+        auto it = std::find_if(ldi->l2Records.begin(), ldi->l2Records.end(),
+                               [irp](const auto& entry) { return entry.second->irp == irp; });
+        if (it == ldi->l2Records.end())
+            return 0;
+        BYTE* apb = it->second->apb;
+        const WORD usr = Get16(apb, l2::APB_USR);
+        if (usr > 15103)
+            return l2::L2_ERR_RETURNED;
+        if (usr != it->first)
+            return 0;
+        const bool running = ldi->status.state == 1;
+        const BYTE opcode = apb[l2::APB_OPCODE] & l2::L2_OPCODE_MASK;
+        const BYTE flags = apb[l2::APB_OPCODE] & l2::L2_VARIANT_BITS;
+        switch (opcode)
+        {
+        case l2::L2_FLC_REQUEST:
+        {
+            const BYTE service = apb[l2::APB_REQ_FC] & 0x8F;
+            if (running)
+            {
+                withdraw = service == 0 || service == 4 || service == 8;
+                withdrawSap = apb[l2::APB_LSAP];
+                break;
+            }
+            done = std::move(it->second);
+            ldi->l2Records.erase(it);
+            l2::negative_confirmation(apb);
+            break;
+        }
+        case l2::L2_MAC_REQUEST_LOW:
+        case l2::L2_MAC_REQUEST_HIGH:
+            if (running)
+                break;
+            done = std::move(it->second);
+            ldi->l2Records.erase(it);
+            apb[l2::APB_OPCODE] = static_cast<BYTE>(flags | (opcode + 2));
+            apb[l2::APB_RSP_ST] = 159;
+            break;
+        case l2::L2_FMA_REQUEST:
+            break;
+        default:
+            return 1;
+        }
+    }
+    if (withdraw)
+    {
+        stack.engine.cancel_sap_requests(withdrawSap);
+        return 0;
+    }
+    if (!done)
+        return 0;
+    Put16(done->apb, l2::APB_USR, done->usr);
+    l2::export_layout(done->apb, done->word, false);
+    l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
+    Complete(irp, STATUS_SUCCESS, 16);
+    return 1;
+}
+
+void L2CancelIrp(DEVICE_OBJECT* device, IRP* irp)
+{
+    IoReleaseCancelSpinLock(irp->CancelIrql);
+    LDI* ldi = LdiOf(device);
+    if (ldi->stack)
+        cancel_request(ldi, irp);
 }
 
 // A block refused before the driver holds it: its confirmation with status 11.
@@ -805,9 +918,14 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
     if (apb[l2::APB_OPCODE] == l2::L2_FDL_REQUEST)
     {
         IoMarkIrpPending(irp);
+        KIRQL irql;
+        IoAcquireCancelSpinLock(&irql);
+        IoSetCancelRoutine(irp, L2CancelIrp);
+        IoReleaseCancelSpinLock(irql);
         const ULONG result = fdl_request(ldi, irp, apb);
         if (result != 0)
         {
+            ReleaseCancel(irp);
             l2::export_layout(apb, word, false);
             l2::Put32(buffer, 12, result);
             Complete(irp, STATUS_SUCCESS, 16);
@@ -833,6 +951,10 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
         ldi->l2Records[number] = std::move(record);
     }
     IoMarkIrpPending(irp);
+    KIRQL irql;
+    IoAcquireCancelSpinLock(&irql);
+    IoSetCancelRoutine(irp, L2CancelIrp);
+    IoReleaseCancelSpinLock(irql);
     const LONG answer = ldi->stack->brc.drv_l2_req(
         number, &held->block,
         [ldi, number](CardBlock*)
@@ -846,6 +968,7 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
                 done = std::move(it->second);
                 ldi->l2Records.erase(it);
             }
+            ReleaseCancel(done->irp);
             BlockToApb(done->block, done->apb);
             Put16(done->apb, l2::APB_USR, done->usr);
             l2::export_layout(done->apb, done->word, false);
@@ -865,10 +988,12 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
             ldi->l2Records.erase(it);
         }
     }
-    if (done && answer == L2_DIR_CON)
+    if (!done)
+        return STATUS_PENDING; // a cancel took the block and completed the packet
+    ReleaseCancel(irp);
+    if (answer == L2_DIR_CON)
         BlockToApb(done->block, apb);
-    if (done)
-        Put16(apb, l2::APB_USR, done->usr);
+    Put16(apb, l2::APB_USR, done->usr);
     l2::export_layout(apb, word, false);
     l2::Put32(buffer, 12, static_cast<ULONG>(answer));
     Complete(irp, STATUS_SUCCESS, 16);

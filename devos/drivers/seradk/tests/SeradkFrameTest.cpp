@@ -573,4 +573,93 @@ TEST(SeradkFrame, ErrorStatusAndStartTimer)
     EXPECT_EQ(running.state, 0u);
 }
 
+// Cancelling held blocks on a running device: a receive resource is withdrawn at the
+// adapter and comes back withdrawn with the caller's usr; a station-list request waiting for
+// the adapter's live list comes back at once with status 18.
+TEST(SeradkFrame, CancelOfHeldBlocks)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    CAdapterSim sim;
+    sim.SetResponder(
+        [](const Bytes& request) -> std::vector<Bytes>
+        {
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
+                return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '8', '6'}};
+            return {}; // the live list is never answered
+        });
+    const std::string key = std::string(kLogDevicesPath) + "\\ADK";
+    KhRegSetString(key, "device", u"9");
+    KhRegSetString(key, "UseQuillon", u"1");
+    KhRegSetString(key, "ComDriverName",
+                   std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
+    Loaded loaded = Load(false);
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(loaded.link, KernelMode, &file), STATUS_SUCCESS);
+    FrameUser user(file);
+    auto* name = static_cast<char16_t*>(LowMemoryArena::Allocate(8));
+    std::copy_n(u"ADK", 4, name);
+    std::vector<BYTE> open(8, 0);
+    l2::Put32(open.data(), 0, LowMemoryArena::Address32(name));
+    ASSERT_EQ(user.Call(IOCTL_L2_OPEN, open), STATUS_SUCCESS);
+    LowMemoryArena::Free(name);
+    const ULONG handle = l2::Get32(open.data(), 4);
+    ASSERT_EQ(handle & 0xFFFF0000u, 0x330000u);
+    const ULONG word = (handle & 0xFFFF) | kNativeLayout;
+
+    auto* apb = static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE));
+    auto* data = static_cast<BYTE*>(LowMemoryArena::Allocate(127));
+    std::fill(apb, apb + l2::APB_SIZE, 0);
+    apb[l2::APB_OPCODE] = l2::L2_FMA_REQUEST;
+    apb[l2::APB_SVC] = 0;
+    apb[l2::APB_SAP] = 10;
+    ASSERT_EQ(SendBlock(user, word, apb), 1u);
+    ASSERT_EQ(apb[l2::APB_ST], 0);
+
+    std::vector<BYTE> control(16, 0); // the packet's buffer, written back on completion
+    const auto pending = [&](KhOverlapped* overlapped)
+    {
+        control.assign(16, 0);
+        l2::Put32(control.data(), 0, word);
+        l2::Put32(control.data(), 4, LowMemoryArena::Address32(apb));
+        return user.Call(0x88012098, control, overlapped);
+    };
+
+    std::fill(apb, apb + l2::APB_SIZE, 0);
+    apb[l2::APB_OPCODE] = l2::L2_FLC_REQUEST;
+    apb[l2::APB_REQ_FC] = l2::L2_IND_RESOURCE_PROVIDE;
+    apb[l2::APB_LSAP] = 10;
+    apb[l2::APB_REQ_LEN] = 16;
+    apb[l2::APB_USR] = 0x55;
+    l2::Put32(apb, l2::APB_REQ_BUF, LowMemoryArena::Address32(data));
+    KhOverlapped receive;
+    ASSERT_EQ(pending(&receive), STATUS_PENDING);
+    KhCancelOverlapped(&receive); // returns once the packet is completed
+    EXPECT_EQ(receive.status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_EQ(apb[l2::APB_USR], 0x55);
+
+    std::fill(apb, apb + l2::APB_SIZE, 0);
+    apb[l2::APB_OPCODE] = l2::L2_FDL_REQUEST;
+    apb[l2::APB_FDL_SVC] = l2::L2_FDL_LIFELIST;
+    apb[l2::APB_FDL_LEN] = 127;
+    l2::Put32(apb, l2::APB_FDL_BUF, LowMemoryArena::Address32(data));
+    KhOverlapped list;
+    ASSERT_EQ(pending(&list), STATUS_PENDING);
+    KhCancelOverlapped(&list);
+    EXPECT_EQ(list.status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(apb[l2::APB_OPCODE], 130);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 18);
+    EXPECT_EQ(apb[l2::APB_FDL_LEN], 0);
+
+    std::vector<BYTE> close(8, 0);
+    l2::Put32(close.data(), 0, handle);
+    ASSERT_EQ(user.Call(0x88012084, close), STATUS_SUCCESS);
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    Unload(loaded);
+    LowMemoryArena::Free(apb);
+    LowMemoryArena::Free(data);
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+
 } // namespace seradk_frame_tests
