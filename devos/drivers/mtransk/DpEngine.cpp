@@ -358,8 +358,9 @@ bool dpv2m_send_lower(DpConnection& c, BYTE* apb, BYTE state)
     return dpv2m_sys_request_lower(apb, DpSysOf(c)) == static_cast<LONG>(L2_NOT_DIR_CON);
 }
 
-// Puts a filled APB on the wire under supervision. A block the link layer does not take ends
-// the connection (the waiting request with a lower-layer error when `failRequest`): false then.
+// Puts a filled APB on the wire and supervises its answer for twice the supervision time. A
+// block the link layer does not take ends the connection (the waiting request with a
+// lower-layer error when `failRequest`): false then.
 bool DpSendSupervised(DpConnection& c, BYTE* apb, BYTE state, BYTE fatalCode, bool failRequest)
 {
     if (!dpv2m_send_lower(c, apb, state))
@@ -370,6 +371,7 @@ bool DpSendSupervised(DpConnection& c, BYTE* apb, BYTE state, BYTE fatalCode, bo
         dpv2m_end_connection(c, 0x0B);
         return false;
     }
+    dpv2m_restart_timer(c, 2u * c.supervision);
     return true;
 }
 
@@ -527,10 +529,8 @@ void dpv2m_release_held_initiate(BYTE station)
     {
         if (other.state != kDpHeld || other.station != station)
             continue;
-        if (!DpSendSupervised(other, other.apbInitiate, kDpInitiateSent, kDpErrHandle, true))
-            continue;
-        dpv2m_restart_timer(other, 2u * other.supervision);
-        return;
+        if (DpSendSupervised(other, other.apbInitiate, kDpInitiateSent, kDpErrHandle, true))
+            return;
     }
 }
 
@@ -740,9 +740,7 @@ void dpv2m_run_connection(DpConnection& c)
             return;
         }
     }
-    if (!DpSendSupervised(c, apb, kDpInitiateSent, kDpErrHandle, true))
-        return;
-    dpv2m_restart_timer(c, 2u * c.supervision);
+    DpSendSupervised(c, apb, kDpInitiateSent, kDpErrHandle, true);
 }
 
 // A send exchange: the data into a link-layer buffer, then out unless an Idle runs.
@@ -788,9 +786,7 @@ void dpv2m_send_data(DpConnection& c)
     apb[apb::req_len] = static_cast<BYTE>(length);
     ApbPutPointer(apb, apb::resp_buf, c.respBuf);
     apb[apb::resp_len] = static_cast<BYTE>(c.maxPdu + 4);
-    if (!DpSendSupervised(c, apb, kDpDataSent, kDpErrHandle, true))
-        return;
-    dpv2m_restart_timer(c, 2u * c.supervision);
+    DpSendSupervised(c, apb, kDpDataSent, kDpErrHandle, true);
 }
 
 // A fetch of the data the partner announced, into the oldest pending receive.
@@ -802,9 +798,7 @@ void dpv2m_send_fetch(DpConnection& c)
     apb[apb::extension + 1] = 0x00;
     ApbPutPointer(apb, apb::resp_buf, c.respBuf);
     apb[apb::resp_len] = static_cast<BYTE>(c.maxPdu + 4);
-    if (!DpSendSupervised(c, apb, kDpReceiveSent, kDpErrSend, true))
-        return;
-    dpv2m_restart_timer(c, 2u * c.supervision);
+    DpSendSupervised(c, apb, kDpReceiveSent, kDpErrSend, true);
 }
 
 void dpv2m_look_for_work(DpConnection& c)
@@ -852,9 +846,7 @@ void dpv2m_send_abort(DpConnection& c, BYTE reason)
     apb[apb::extension + 1] = c.abortPdu[1];
     apb[apb::extension + 2] = reason;
     apb[apb::extension + 3] = c.abortPdu[3];
-    if (!DpSendSupervised(c, apb, kDpAbortSent, kDpErrSend, false))
-        return;
-    dpv2m_restart_timer(c, 2u * c.supervision);
+    DpSendSupervised(c, apb, kDpAbortSent, kDpErrSend, false);
 }
 
 void dpv2m_send_idle_poll(DpConnection& c)
@@ -867,10 +859,8 @@ void dpv2m_send_idle_poll(DpConnection& c)
     apb[apb::resp_len] = 4;
     c.idle = kDpIdleSent;
     const BYTE state = c.state;
-    if (!DpSendSupervised(c, apb, state, kDpErrSend, false))
-        return;
-    c.currentOnWire = false;
-    dpv2m_restart_timer(c, 2u * c.supervision);
+    if (DpSendSupervised(c, apb, state, kDpErrSend, false))
+        c.currentOnWire = false;
 }
 
 // After an Idle answer: what waited goes out now.
