@@ -291,6 +291,9 @@ LONG AdapterInterface::mac_event(CardBlock* block)
     std::lock_guard<std::recursive_mutex> guard(m_messages.Link().Lock());
     if (m_macEventBuffer != nullptr)
         *m_macEventBuffer = block->fmaData;
+    // A copy: the handler provides the next event block, which is this one.
+    if (m_macEventSink)
+        m_macEventSink(std::vector<BYTE>(block->fmaData));
     return 0;
 }
 

@@ -712,6 +712,21 @@ ULONG open_channel(LDI* ldi, const std::string& name)
         ldi->status.state = 0;
         return result;
     }
+    // MAC events: the status is recorded, a live-list step asks for the next list, and a
+    // new event block is provided.
+    std::lock_guard<std::recursive_mutex> guard(stack.device.Link().Lock());
+    stack.brc.SetMacEventSink(
+        [ldi](const std::vector<BYTE>& codes)
+        {
+            bool liveListStep = false;
+            const ULONG status =
+                mac_event_status(codes, ldi->status.state, ldi->config.soft_entry, &liveListStep);
+            if (status != 0)
+                set_error_status(ldi->status, status, ldi->status.state);
+            if (liveListStep)
+                ldi->stack->brc.las_trigger();
+            ldi->stack->brc.mac_evt_prov(nullptr);
+        });
     ldi->channel = kChannelBase | 1;
     return stack.device.open_capabilities(ldi->channel);
 }
@@ -747,6 +762,7 @@ ULONG close_channel(LDI* ldi, ULONG handle)
         sinks.readreport_compl = nullptr;
         sinks.station_status_compl = nullptr;
         sinks.next_fdl_request = nullptr;
+        ldi->stack->brc.SetMacEventSink(nullptr);
     }
     ldi->stack->device.port_release(1);
     ldi->stack->brc.device_uninit();
@@ -1260,6 +1276,42 @@ void set_error_status(DeviceStatus& device, ULONG status, ULONG newState)
         if (device.wake)
             device.wake();
     }
+}
+
+ULONG mac_event_status(const std::vector<BYTE>& codes, ULONG state, BYTE softEntry,
+                       bool* liveListStep)
+{
+    ULONG status = 0;
+    *liveListStep = false;
+    for (BYTE code : codes)
+    {
+        MAI6_TRACE(TRC_DETAIL, "mac_event", "MAC event 0x%02x", code);
+        switch (code)
+        {
+        case 0x23:
+            status = 0x80000315;
+            break;
+        case 0x24:
+            status = 0x80000314;
+            break;
+        case 0x03:
+        case 0x22:
+        case 0x25:
+        case 0x26:
+        case 0x27:
+        case 0x29:
+            *liveListStep = true;
+            status = 0x8000031B;
+            break;
+        case 0x02:
+            if ((state == 3 || state == 5) && softEntry != 0)
+                status = 0x8000031B;
+            break;
+        default:
+            break;
+        }
+    }
+    return status;
 }
 
 void start_timeout(DeviceStatus& device)

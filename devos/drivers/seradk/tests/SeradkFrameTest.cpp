@@ -662,4 +662,38 @@ TEST(SeradkFrame, CancelOfHeldBlocks)
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
 }
 
+// MAC-event codes: the own address taken, no ring, and the codes that ask for the live-list
+// step; code 2 counts only while a start runs (states 3 and 5) with a start mode.
+TEST(SeradkFrame, MacEventStatus)
+{
+    const struct
+    {
+        Bytes codes;
+        ULONG state;
+        BYTE softEntry;
+        ULONG status;
+        bool liveListStep;
+    } cases[] = {
+        {{0x23}, 1, 1, 0x80000315, false},
+        {{0x24}, 1, 1, 0x80000314, false},
+        {{0x03}, 1, 1, 0x8000031B, true},
+        {{0x22}, 1, 1, 0x8000031B, true},
+        {{0x29}, 1, 1, 0x8000031B, true},
+        {{0x28}, 1, 1, 0, false},
+        {{0x02}, 3, 1, 0x8000031B, false},
+        {{0x02}, 5, 4, 0x8000031B, false},
+        {{0x02}, 3, 0, 0, false},
+        {{0x02}, 1, 1, 0, false},
+        {{0x26, 0x23}, 1, 1, 0x80000315, true}, // the last code with a status decides
+        {{}, 1, 1, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        bool step = !c.liveListStep;
+        EXPECT_EQ(mac_event_status(c.codes, c.state, c.softEntry, &step), c.status)
+            << testing::PrintToString(c.codes) << " state " << c.state;
+        EXPECT_EQ(step, c.liveListStep) << testing::PrintToString(c.codes);
+    }
+}
+
 } // namespace seradk_frame_tests

@@ -92,6 +92,11 @@ public:
     // The station list the last live list filled.
     const std::array<BYTE, ENGINE_STATIONS>& las_read() const { return m_stationList; }
     LONG mac_evt_prov(std::vector<BYTE>* buffer);
+    // The request layer's handler of a MAC-event buffer the engine handed back.
+    void SetMacEventSink(std::function<void(const std::vector<BYTE>& codes)> sink)
+    {
+        m_macEventSink = std::move(sink);
+    }
     BYTE BrcException(BYTE code);
 
     // The 32-octet bus parameter block the identification sends.
@@ -126,6 +131,7 @@ private:
     CardBlock m_liveListBlock;
     CardBlock m_managementBlock;
     std::vector<BYTE>* m_macEventBuffer = nullptr;
+    std::function<void(const std::vector<BYTE>&)> m_macEventSink;
     std::array<BYTE, ENGINE_STATIONS> m_stationList{};
     std::atomic<int> m_pendingInterrupts{0};
     std::atomic<int> m_exceptions{0};

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace seradk
 {
@@ -53,6 +54,13 @@ struct DeviceStatus
 void set_error_status(DeviceStatus& device, ULONG status, ULONG newState);
 // Timer 0 ran out: a start still running (state 3) fails with 0x80000313.
 void start_timeout(DeviceStatus& device);
+
+// The status a buffer of MAC-event codes gives (0 none): 0x23 the own address is taken
+// (0x80000315), 0x24 no ring (0x80000314); codes 3, 0x22, 0x25, 0x26, 0x27 and 0x29 ask for
+// the live-list step (liveListStep) and give 0x8000031B, as code 2 does in states 3 and 5
+// unless the start mode ("soft_entry") is no. The last code with a status decides.
+ULONG mac_event_status(const std::vector<BYTE>& codes, ULONG state, BYTE softEntry,
+                       bool* liveListStep);
 
 NTSTATUS SeradkDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
 NTSTATUS TsadkDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
