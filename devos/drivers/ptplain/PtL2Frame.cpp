@@ -22,6 +22,8 @@
 #include <new>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace ptplain
 {
@@ -29,6 +31,12 @@ namespace
 {
 constexpr ULONG IOCTL_L2_OPEN = 0x88012080;
 constexpr ULONG IOCTL_L2_CLOSE = 0x88012084;
+constexpr ULONG IOCTL_L2_ALLOC_BUFFER = 0x88012088;
+constexpr ULONG PT_L2_BAD_SIZE = 0x8000031D;
+constexpr ULONG kLargestBuffer = 256;
+// The data buffer pools: size and count, largest first.
+constexpr std::pair<ULONG, ULONG> kBufferPools[] = {{256, 256}, {32, 107}, {16, 107}, {8, 107}};
+constexpr ULONG IOCTL_L2_FREE_BUFFER = 0x8801208C;
 constexpr ULONG IOCTL_L2_ALLOC_APB = 0x88012090;
 constexpr ULONG IOCTL_L2_FREE_APB = 0x88012094;
 constexpr ULONG IOCTL_L2_REQUEST = 0x88012098;
@@ -61,6 +69,9 @@ public:
     ULONG Qnl2_Open(const std::u16string& logicalDevice);
     ULONG Close();
     ULONG Qnl2_AllocApb(ULONG place);
+    // Data buffers from the device's pools: the smallest size that holds the request.
+    ULONG Qnl2_AllocBuffer(ULONG place, ULONG size);
+    ULONG Qnl2_FreeBuffer(ULONG address);
     ULONG Qnl2_FreeApb(ULONG address);
     // Serves a request block: true when it was answered at once.
     bool Request(BYTE* apb, IRP* irp);
@@ -77,6 +88,8 @@ public:
 
 private:
     void CallbackThread();
+    bool AllocatePools();
+    void FreePools();
     // Wakes the callback thread: a confirmed block is queued.
     void signal_cb_thread() { m_wake.notify_all(); }
     bool StartJob(BYTE* apb);
@@ -108,6 +121,11 @@ private:
     int m_channels = 0;
     bool m_opening = false;
     std::set<BYTE*> m_blocks;
+    // The buffer pools, made when the protocol starts and freed when the device stops:
+    // one low-memory area cut into the buffers of each size.
+    BYTE* m_poolArea = nullptr;
+    std::vector<std::pair<ULONG, std::vector<BYTE*>>> m_freeBuffers; // size, free buffers
+    std::set<BYTE*> m_lentBuffers;
     std::unique_ptr<HeldJob> m_job;            // the one frame job with the protocol
     std::deque<std::pair<IRP*, BYTE*>> m_done; // confirmed, to be completed
     bool m_stop = false;
@@ -209,12 +227,19 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
     m_status.opening = true;
     m_status.state = 2;
     m_status.errorStatus = 0;
+    if (!AllocatePools())
+    {
+        m_status.state = 0;
+        m_status.opening = false;
+        return PT_L2_NO_BLOCK;
+    }
     if (m_line.CommInit(static_cast<BYTE>(config.ComPort), config.RtsPatch != 0) != 0 ||
         m_line.CommOpen(static_cast<BYTE>(config.Parity), settings.baudrate, config.dataBits,
                         config.stopBits) != 0 ||
         !m_protocol.ProtocolStartup(settings))
     {
         m_line.CommExit();
+        FreePools();
         set_error_status(m_status, PT_L2_LINE_FAILED, 10);
         m_status.state = 0; // no channel is open
         m_status.opening = false;
@@ -235,6 +260,7 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
             start_timeout(m_status,
                           [this]
                           {
+                              FreePools();
                               m_protocol.ProtocolHalt();
                               m_line.CommExit();
                           });
@@ -310,10 +336,97 @@ void CableDevice::Shutdown()
         job->irp->IoStatus.Information = 16;
         IoCompleteRequest(job->irp, IO_NO_INCREMENT);
     }
+    FreePools();
     std::lock_guard<std::mutex> hold(m_lock);
     for (BYTE* block : m_blocks)
         LowMemoryArena::Free(block);
     m_blocks.clear();
+}
+
+bool CableDevice::AllocatePools()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_poolArea != nullptr)
+        return true;
+    ULONG total = 0;
+    for (const auto& [size, count] : kBufferPools)
+        total += size * count;
+    m_poolArea = static_cast<BYTE*>(LowMemoryArena::Allocate(total));
+    if (m_poolArea == nullptr)
+        return false;
+    std::fill(m_poolArea, m_poolArea + total, 0);
+    BYTE* next = m_poolArea;
+    m_freeBuffers.clear();
+    // Smallest size first, so that a request takes the smallest buffer that holds it.
+    for (auto it = std::rbegin(kBufferPools); it != std::rend(kBufferPools); ++it)
+    {
+        std::vector<BYTE*> buffers;
+        for (ULONG i = 0; i < it->second; ++i, next += it->first)
+            buffers.push_back(next);
+        m_freeBuffers.emplace_back(it->first, std::move(buffers));
+    }
+    return true;
+}
+
+void CableDevice::FreePools()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_poolArea != nullptr)
+        LowMemoryArena::Free(m_poolArea);
+    m_poolArea = nullptr;
+    m_freeBuffers.clear();
+    m_lentBuffers.clear();
+}
+
+ULONG CableDevice::Qnl2_AllocBuffer(ULONG place, ULONG size)
+{
+    auto* target = static_cast<BYTE*>(LowMemoryArena::Pointer(place, 4));
+    if (target == nullptr)
+        return PT_L2_BAD_BLOCK;
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_channels == 0 || m_poolArea == nullptr)
+        return PT_L2_NO_CHANNEL;
+    if (size == 0 || size > kLargestBuffer)
+        return PT_L2_BAD_SIZE;
+    for (auto& [bufferSize, buffers] : m_freeBuffers)
+    {
+        if (bufferSize < size || buffers.empty())
+            continue;
+        BYTE* buffer = buffers.back();
+        buffers.pop_back();
+        m_lentBuffers.insert(buffer);
+        l2::Put32(target, 0, LowMemoryArena::Address32(buffer));
+        return 0;
+    }
+    l2::Put32(target, 0, 0);
+    return PT_L2_NO_BLOCK;
+}
+
+ULONG CableDevice::Qnl2_FreeBuffer(ULONG address)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_channels == 0 || m_poolArea == nullptr)
+        return PT_L2_NO_CHANNEL;
+    auto* buffer = static_cast<BYTE*>(LowMemoryArena::Pointer(address, 1));
+    if (buffer == nullptr || m_lentBuffers.erase(buffer) == 0)
+        return PT_L2_BAD_BLOCK;
+    // The buffer's size follows from its place in the area (largest sizes first).
+    std::ptrdiff_t offset = buffer - m_poolArea;
+    for (const auto& [size, count] : kBufferPools)
+    {
+        const auto span = static_cast<std::ptrdiff_t>(size * count);
+        if (offset < span)
+        {
+            for (auto& [bufferSize, buffers] : m_freeBuffers)
+            {
+                if (bufferSize == size)
+                    buffers.push_back(buffer);
+            }
+            break;
+        }
+        offset -= span;
+    }
+    return 0;
 }
 
 ULONG CableDevice::Qnl2_AllocApb(ULONG place)
@@ -694,6 +807,17 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
         l2::Put32(buffer, 4, cable->Close());
         return Complete(irp, STATUS_SUCCESS, 8);
+    case IOCTL_L2_ALLOC_BUFFER:
+        if (input != 16)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        l2::Put32(buffer, 12,
+                  cable->Qnl2_AllocBuffer(ReadWord(buffer, 4), ReadWord(buffer, 8) & 0xFFFF));
+        return Complete(irp, STATUS_SUCCESS, 16);
+    case IOCTL_L2_FREE_BUFFER:
+        if (input != 12)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        l2::Put32(buffer, 8, cable->Qnl2_FreeBuffer(ReadWord(buffer, 4)));
+        return Complete(irp, STATUS_SUCCESS, 12);
     case IOCTL_L2_ALLOC_APB:
         if (input != 12)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);

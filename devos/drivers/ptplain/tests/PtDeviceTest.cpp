@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 #include <vector>
 
 namespace pt_device_tests
@@ -172,6 +173,26 @@ public:
         Bytes bytes(result, result + room);
         LowMemoryArena::Free(result);
         return bytes;
+    }
+
+    // A data buffer of `size` bytes: the result and the buffer's address.
+    std::pair<ULONG, ULONG> AllocBuffer(ULONG size)
+    {
+        auto* word = static_cast<BYTE*>(LowMemoryArena::Allocate(4));
+        std::vector<BYTE> block(16, 0);
+        l2::Put32(block.data(), 4, LowMemoryArena::Address32(word));
+        l2::Put32(block.data(), 8, size);
+        Call(0x88012088, block);
+        const ULONG address = l2::Get32(word, 0);
+        LowMemoryArena::Free(word);
+        return {l2::Get32(block.data(), 12), address};
+    }
+    ULONG FreeBuffer(ULONG address)
+    {
+        std::vector<BYTE> block(12, 0);
+        l2::Put32(block.data(), 4, address);
+        Call(0x8801208C, block);
+        return l2::Get32(block.data(), 8);
     }
 
     // A request block sent with a request word; the result word.
@@ -379,6 +400,79 @@ TEST(PtDevice, ErrorStatusAndStartTimer)
         EXPECT_EQ(device.errorStatus, state == 3 ? 0x80000313u : 0u) << state;
         EXPECT_EQ(device.state, state == 3 ? 3u : 7u) << state;
     }
+}
+
+// The data buffer pools of a running device: the smallest size that holds a request, a
+// larger one when that size is used up, none when every pool is; sizes out of range, and
+// buffers that are not lent, are refused. The pools go with the device.
+TEST(PtDevice, BufferPools)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    CTokenStation stations({2});
+    serial::SetPortPath(57, stations.DevicePath());
+    const std::string key = std::string(kLogDevicesPath) + "\\CABLE";
+    KhRegSetString(key, "ComPort", u"1");
+    KhRegSetString(key, "tslot", u"300");
+    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial56",
+                   u"COM1");
+    DRIVER_OBJECT* cable = KhLoadDriver(u"ptplain32", &Ptplain32DriverEntry);
+    DEVICE_OBJECT* pdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(cable, &pdo), STATUS_SUCCESS);
+    std::u16string link;
+    for (const std::u16string& candidate : IoGetDeviceInterfaces(kTarvicL2Class))
+        link = candidate;
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(link, KernelMode, &file), STATUS_SUCCESS);
+    CableUser user(file);
+
+    EXPECT_EQ(user.AllocBuffer(16).first, PT_L2_NO_CHANNEL); // not open
+    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+    EXPECT_EQ(user.AllocBuffer(0).first, 0x8000031Du);
+    EXPECT_EQ(user.AllocBuffer(257).first, 0x8000031Du);
+
+    const auto [result, buffer] = user.AllocBuffer(256);
+    ASSERT_EQ(result, 0u);
+    auto* bytes = static_cast<BYTE*>(LowMemoryArena::Pointer(buffer, 256));
+    ASSERT_NE(bytes, nullptr);
+    std::fill(bytes, bytes + 256, 0xA5); // the whole buffer is the caller's
+    EXPECT_EQ(user.FreeBuffer(buffer), 0u);
+    EXPECT_EQ(user.FreeBuffer(buffer), PT_L2_BAD_BLOCK); // no longer lent
+    EXPECT_EQ(user.FreeBuffer(buffer + 1), PT_L2_BAD_BLOCK);
+
+    // 107 buffers of 8 bytes, then the next small request gets one of 16.
+    std::vector<ULONG> lent;
+    std::set<ULONG> distinct;
+    for (int i = 0; i < 107; ++i)
+    {
+        const auto [r, a] = user.AllocBuffer(5);
+        ASSERT_EQ(r, 0u) << i;
+        lent.push_back(a);
+        distinct.insert(a);
+    }
+    const auto [r16, a16] = user.AllocBuffer(5);
+    ASSERT_EQ(r16, 0u);
+    EXPECT_EQ(distinct.count(a16), 0u);
+    lent.push_back(a16);
+    // Every pool used up: 256 + 3 x 107 buffers in all.
+    for (int i = 108; i < 256 + 3 * 107; ++i)
+    {
+        const auto [r, a] = user.AllocBuffer(1);
+        ASSERT_EQ(r, 0u) << i;
+        lent.push_back(a);
+        distinct.insert(a);
+    }
+    EXPECT_EQ(user.AllocBuffer(1).first, PT_L2_NO_BLOCK);
+    EXPECT_EQ(user.FreeBuffer(lent.front()), 0u);
+    EXPECT_EQ(user.AllocBuffer(8).first, 0u); // the freed 8-byte buffer again
+    EXPECT_EQ(user.AllocBuffer(8).first, PT_L2_NO_BLOCK);
+
+    user.Close(); // the pools go with the device, lent buffers included
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    KhRemoveDevice(pdo);
+    KhUnloadDriver(cable);
+    serial::SetPortPath(57, "");
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
 }
 
 } // namespace pt_device_tests
