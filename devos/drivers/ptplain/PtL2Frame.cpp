@@ -74,7 +74,7 @@ public:
     ULONG Qnl2_FreeBuffer(ULONG address);
     ULONG Qnl2_FreeApb(ULONG address);
     // Serves a request block: true when it was answered at once.
-    bool Request(BYTE* apb, IRP* irp);
+    bool Request(BYTE* apb, IRP* irp, ULONG word);
     void Shutdown();
     // The callback thread ends; it is started again by the next open.
     void stop_driver_threads();
@@ -90,6 +90,11 @@ private:
     void CallbackThread();
     bool AllocatePools();
     void FreePools();
+    // Management blocks: 1 answered at once, 0 held, 3 not served here.
+    int fma_request(BYTE* apb, IRP* irp, ULONG word);
+    // The first waiting indication of the kind comes back with opcode 17 through the
+    // callback queue; the withdrawing block's result is 0, or 7 when none was waiting.
+    void withdraw_indication(BYTE* apb, int kind);
     // Wakes the callback thread: a confirmed block is queued.
     void signal_cb_thread() { m_wake.notify_all(); }
     bool StartJob(BYTE* apb);
@@ -128,6 +133,16 @@ private:
     std::set<BYTE*> m_lentBuffers;
     std::unique_ptr<HeldJob> m_job;            // the one frame job with the protocol
     std::deque<std::pair<IRP*, BYTE*>> m_done; // confirmed, to be completed
+    // Indication blocks waiting for a live list (kind 1) and for MAC events (kind 0), and the
+    // marks of their withdrawal.
+    struct Indication
+    {
+        IRP* irp = nullptr;
+        BYTE* apb = nullptr;
+        ULONG word = 0; // the request word: the block's layout
+    };
+    std::deque<Indication> m_indications[2];
+    bool m_withdrawn[2] = {false, false};
     bool m_stop = false;
     std::thread m_thread;
 };
@@ -328,6 +343,20 @@ void CableDevice::Shutdown()
         }
         m_scanWaiters.clear();
         m_scanRunning = m_scanProbeDue = m_scanProbing = false;
+        for (auto& list : m_indications)
+        {
+            for (const Indication& held : list)
+            {
+                l2::export_layout(held.apb, held.word, false);
+                l2::Put32(static_cast<BYTE*>(held.irp->AssociatedIrp.SystemBuffer), 12,
+                          PT_L2_RETURNED);
+                held.irp->IoStatus.Status = STATUS_SUCCESS;
+                held.irp->IoStatus.Information = 16;
+                IoCompleteRequest(held.irp, IO_NO_INCREMENT);
+            }
+            list.clear();
+        }
+        m_withdrawn[0] = m_withdrawn[1] = false;
     }
     if (job != nullptr)
     {
@@ -341,6 +370,63 @@ void CableDevice::Shutdown()
     for (BYTE* block : m_blocks)
         LowMemoryArena::Free(block);
     m_blocks.clear();
+}
+
+int CableDevice::fma_request(BYTE* apb, IRP* irp, ULONG word)
+{
+    switch (apb[l2::APB_SVC])
+    {
+    case l2::L2_LAS_TRIGGER_PROVIDE:
+    case l2::L2_LAS_PROVIDE:
+    case l2::L2_EVENT_PROVIDE:
+    {
+        // The block waits as the device's live-list or MAC-event indication.
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_channels == 0)
+        {
+            apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+            apb[l2::APB_ST] = 11;
+            return 1;
+        }
+        const int kind = apb[l2::APB_SVC] == l2::L2_EVENT_PROVIDE ? 0 : 1;
+        IoMarkIrpPending(irp);
+        m_indications[kind].push_back(Indication{irp, apb, word});
+        m_withdrawn[kind] = false;
+        return 0;
+    }
+    case l2::L2_LAS_DEACTIVATE:
+    case 38:
+        withdraw_indication(apb, 1);
+        return 1;
+    case l2::L2_EVENT_WITHDRAW:
+        withdraw_indication(apb, 0);
+        return 1;
+    case 24:
+        apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+        apb[l2::APB_ST] = 11;
+        return 1;
+    default:
+        return 3;
+    }
+}
+
+void CableDevice::withdraw_indication(BYTE* apb, int kind)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+    m_withdrawn[kind] = true;
+    if (m_indications[kind].empty())
+    {
+        apb[l2::APB_ST] = 7;
+        return;
+    }
+    const Indication held = m_indications[kind].front();
+    m_indications[kind].pop_front();
+    held.apb[l2::APB_OPCODE] = l2::L2_FMA_INDICATION;
+    l2::export_layout(held.apb, held.word, false);
+    m_done.emplace_back(held.irp, held.apb);
+    signal_cb_thread();
+    apb[l2::APB_ST] = 0;
 }
 
 bool CableDevice::AllocatePools()
@@ -633,11 +719,17 @@ bool CableDevice::StartJob(BYTE* apb)
     return m_protocol.SendRequest(station, std::vector<BYTE>(data, data + length));
 }
 
-bool CableDevice::Request(BYTE* apb, IRP* irp)
+bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
 {
     const BYTE opcode = apb[l2::APB_OPCODE] & l2::L2_OPCODE_MASK;
     if (opcode == l2::L2_FDL_REQUEST)
         return fdl_request(apb, irp) != 0;
+    if (opcode == l2::L2_FMA_REQUEST)
+    {
+        const int result = fma_request(apb, irp, word);
+        if (result != 3)
+            return result != 0;
+    }
     if (opcode != l2::L2_MAC_REQUEST_LOW && opcode != l2::L2_MAC_REQUEST_HIGH)
     {
         apb[l2::APB_RSP_ST] = 3;
@@ -834,7 +926,8 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
         // The request word's layout bits select the block's layout; octet 19 of SAP blocks
         // passes unchanged. Blocks held for the protocol are send, poll and FDL blocks,
-        // whose confirmations read the same in every layout.
+        // whose confirmations read the same in every layout; held indications keep the
+        // word and are converted back when they return.
         const ULONG word = ReadWord(buffer, 0);
         auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(ReadWord(buffer, 4), l2::APB_SIZE));
         if (apb == nullptr || !l2::import_layout(apb, word, false))
@@ -842,7 +935,7 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
             l2::Put32(buffer, 12, PT_L2_BAD_BLOCK);
             return Complete(irp, STATUS_SUCCESS, 16);
         }
-        if (!cable->Request(apb, irp))
+        if (!cable->Request(apb, irp, word))
             return STATUS_PENDING;
         l2::export_layout(apb, word, false);
         l2::Put32(buffer, 12, 1);

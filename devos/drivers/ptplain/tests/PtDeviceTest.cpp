@@ -175,6 +175,17 @@ public:
         return bytes;
     }
 
+    // A request block sent without waiting; `control` must outlive the request.
+    NTSTATUS SendAsync(ULONG word, BYTE* apb, std::vector<BYTE>& control, KhOverlapped* overlapped)
+    {
+        control.assign(16, 0);
+        l2::Put32(control.data(), 0, word);
+        l2::Put32(control.data(), 4, LowMemoryArena::Address32(apb));
+        ULONG returned = 0;
+        return KhDeviceIoControl(m_file, kIoctlRequest, control.data(), 16, control.data(), 16,
+                                 &returned, overlapped);
+    }
+
     // A data buffer of `size` bytes: the result and the buffer's address.
     std::pair<ULONG, ULONG> AllocBuffer(ULONG size)
     {
@@ -468,6 +479,94 @@ TEST(PtDevice, BufferPools)
     EXPECT_EQ(user.AllocBuffer(8).first, PT_L2_NO_BLOCK);
 
     user.Close(); // the pools go with the device, lent buffers included
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    KhRemoveDevice(pdo);
+    KhUnloadDriver(cable);
+    serial::SetPortPath(57, "");
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+
+// The live-list and MAC-event indications of a running device: a provided block waits, a
+// withdrawal hands it back with opcode 17 (result 0) or finds none (result 7); blocks still
+// waiting at the close come back without confirmation.
+TEST(PtDevice, IndicationsAndTheirWithdrawal)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    CTokenStation stations({2});
+    serial::SetPortPath(57, stations.DevicePath());
+    const std::string key = std::string(kLogDevicesPath) + "\\CABLE";
+    KhRegSetString(key, "ComPort", u"1");
+    KhRegSetString(key, "tslot", u"300");
+    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial56",
+                   u"COM1");
+    DRIVER_OBJECT* cable = KhLoadDriver(u"ptplain32", &Ptplain32DriverEntry);
+    DEVICE_OBJECT* pdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(cable, &pdo), STATUS_SUCCESS);
+    std::u16string link;
+    for (const std::u16string& candidate : IoGetDeviceInterfaces(kTarvicL2Class))
+        link = candidate;
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(link, KernelMode, &file), STATUS_SUCCESS);
+    CableUser user(file);
+    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+    BYTE* waiting = user.AllocApb();
+    BYTE* control = user.AllocApb();
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_NE(control, nullptr);
+    constexpr ULONG kNative = 0x02000000;
+    const auto fma = [](BYTE* apb, BYTE svc)
+    {
+        std::fill(apb, apb + l2::APB_SIZE, 0);
+        apb[l2::APB_OPCODE] = l2::L2_FMA_REQUEST;
+        apb[l2::APB_SVC] = svc;
+    };
+    LARGE_INTEGER timeout;
+    timeout.QuadPart = -20LL * 1000 * 10000; // twenty seconds
+    ULONG returned = 0;
+
+    const struct
+    {
+        BYTE provide;
+        BYTE withdraw;
+    } kinds[] = {{l2::L2_EVENT_PROVIDE, l2::L2_EVENT_WITHDRAW},
+                 {l2::L2_LAS_TRIGGER_PROVIDE, 38},
+                 {l2::L2_LAS_PROVIDE, l2::L2_LAS_DEACTIVATE}};
+    for (const auto& k : kinds)
+    {
+        SCOPED_TRACE(int(k.provide));
+        fma(control, k.withdraw);
+        EXPECT_EQ(user.Send(kNative, control), 1u);
+        EXPECT_EQ(control[l2::APB_OPCODE], l2::L2_FMA_CONFIRM);
+        EXPECT_EQ(control[l2::APB_ST], 7); // nothing waited
+
+        fma(waiting, k.provide);
+        std::vector<BYTE> packet;
+        KhOverlapped overlapped;
+        ASSERT_EQ(user.SendAsync(kNative, waiting, packet, &overlapped), STATUS_PENDING);
+        fma(control, k.withdraw);
+        EXPECT_EQ(user.Send(kNative, control), 1u);
+        EXPECT_EQ(control[l2::APB_ST], 0);
+        ASSERT_EQ(KhWaitOverlapped(&overlapped, &timeout, &returned), STATUS_SUCCESS);
+        EXPECT_EQ(waiting[l2::APB_OPCODE], l2::L2_FMA_INDICATION);
+        EXPECT_EQ(l2::Get32(packet.data(), 12), 0u);
+    }
+    fma(control, 24);
+    EXPECT_EQ(user.Send(kNative, control), 1u);
+    EXPECT_EQ(control[l2::APB_OPCODE], l2::L2_FMA_CONFIRM);
+    EXPECT_EQ(control[l2::APB_ST], 11);
+
+    fma(waiting, l2::L2_EVENT_PROVIDE);
+    std::vector<BYTE> packet;
+    KhOverlapped overlapped;
+    ASSERT_EQ(user.SendAsync(kNative, waiting, packet, &overlapped), STATUS_PENDING);
+    user.Close();
+    ASSERT_EQ(KhWaitOverlapped(&overlapped, &timeout, &returned), STATUS_SUCCESS);
+    EXPECT_EQ(l2::Get32(packet.data(), 12), PT_L2_RETURNED);
+    EXPECT_EQ(waiting[l2::APB_OPCODE], l2::L2_FMA_REQUEST);
+
+    user.FreeApb(waiting);
+    user.FreeApb(control);
     EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
     KhRemoveDevice(pdo);
     KhUnloadDriver(cable);
