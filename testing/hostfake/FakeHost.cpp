@@ -63,6 +63,7 @@ void FakeHost::Reset()
     answers.clear();
     onCreate = nullptr;
     onSetText = nullptr;
+    onAddLink = nullptr;
     refusedObjects.clear();
     filters.clear();
     errMode = 0;
@@ -309,6 +310,8 @@ HST_EXPORT LONG HSTAddLink(HSTOBJ source, LONG relation, HSTOBJ target)
 {
     FakeHost::Instance().links.emplace_back(source, relation, target);
     FakeHost::Instance().RememberObject(target);
+    if (FakeHost::Instance().onAddLink)
+        FakeHost::Instance().onAddLink(source, relation, target);
     return 1;
 }
 

@@ -689,6 +689,87 @@ TEST_F(HostbridgeModuleTest, MovingToAnotherContainerTakesTheProjectAlong)
     EXPECT_EQ(m_om.GetLong(station, 0x1007, &tag), -1);
 }
 
+TEST_F(HostbridgeModuleTest, AMoveWithinTheEnvironmentSwapsTheParentLinkForOneFromTheDestination)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    constexpr LONG kProjectRelation = 3; // the parent relation of a station
+    constexpr LONG kHoldsRelation = 12;  // its inverse, from the parent
+    constexpr LONG kDeep = 9;
+    host.inverseRelations[{kStation, kProjectRelation}] = kHoldsRelation;
+    host.deepRelations.insert({kStation, kDeep});
+    // The host tells the station of every link to it by the inverse relation.
+    host.onAddLink = [this](HSTOBJ source, LONG relation, HSTOBJ target) {
+        if (relation == kHoldsRelation)
+            m_om.AddLink(target, kProjectRelation, source);
+    };
+    const auto inPlant = [&host](LONG id, const char* name) {
+        HSTOBJ object = host.AddObject(0x3002, id, name);
+        object->envType = kPlant;
+        object->envId = 1;
+        return object;
+    };
+    HSTOBJ projectA = inPlant(31, "A");
+    HSTOBJ projectB = inPlant(32, "B");
+    HSTOBJ deep = host.AddObject(0x3001, 11, "deep");
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(m_om.AddLink(station, kProjectRelation, projectA), 0);
+    ASSERT_EQ(m_om.AddLink(station, kDeep, deep), 0);
+    const auto parents = [this, station] {
+        hostfake::FakeArray linked;
+        EXPECT_EQ(m_om.GetLinked(station, kProjectRelation, 0, &linked), 0);
+        return linked.objects;
+    };
+    const auto hostLinksTo = [&host, station] {
+        std::vector<HSTOBJ> sources;
+        for (const auto& [source, relation, target] : host.links)
+            if (relation == kHoldsRelation && target == station)
+                sources.push_back(source);
+        return sources;
+    };
+    NamedTableElement* element = HbRecord::FromHandle(station)->Element();
+    LONG mode = 0;
+
+    // Onto its current parent only the deep objects move; the links stay.
+    host.copyMoveCalls.clear();
+    EXPECT_EQ(m_om.Move(station, &mode, projectA), station);
+    EXPECT_EQ(parents(), std::vector<HSTOBJ>{projectA});
+    EXPECT_TRUE(hostLinksTo().empty());
+    EXPECT_EQ(host.copyMoveCalls.size(), 1u);
+
+    // A deep object that cannot move fails the move: the station keeps its parent.
+    host.moveDuplicate = [](HSTOBJ, LONG*, HSTOBJ) -> HSTOBJ { return nullptr; };
+    EXPECT_EQ(m_om.Move(station, &mode, projectB), nullptr);
+    EXPECT_EQ(parents(), std::vector<HSTOBJ>{projectA});
+    EXPECT_EQ(element->GetParent(), projectA);
+    EXPECT_TRUE(hostLinksTo().empty());
+    host.moveDuplicate = nullptr;
+
+    // Onto another object of the plant: the old parent link goes, the destination links it.
+    EXPECT_EQ(m_om.Move(station, &mode, projectB), station);
+    EXPECT_EQ(parents(), std::vector<HSTOBJ>{projectB});
+    EXPECT_EQ(hostLinksTo(), std::vector<HSTOBJ>{projectB});
+    EXPECT_EQ(element->GetParent(), projectB);
+    LONG apiFlags = 0;
+    ASSERT_EQ(m_om.GetLong(station, 0x100F, &apiFlags), 0);
+    EXPECT_EQ(apiFlags & 0x40, 0x40);
+    ASSERT_EQ(m_om.MoveDone(station), 0);
+
+    // Without a known inverse the destination cannot link it: refused, nothing changed.
+    host.inverseRelations.clear();
+    EXPECT_EQ(m_om.Move(station, &mode, projectA), nullptr);
+    EXPECT_EQ(parents(), std::vector<HSTOBJ>{projectB});
+
+    // A station without a parent link belongs to its container: a move onto the container
+    // keeps it there and links nothing new.
+    HSTOBJ loose = CreateStation();
+    ASSERT_NE(loose, nullptr);
+    const std::size_t hostLinks = host.links.size();
+    EXPECT_EQ(m_om.Move(loose, &mode, m_plant), loose);
+    EXPECT_EQ(host.links.size(), hostLinks);
+    ASSERT_EQ(m_om.MoveDone(loose), 0);
+}
+
 TEST_F(HostbridgeModuleTest, DeepLinkedObjectsAreCopiedAndMovedByTheHostLastFirst)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
