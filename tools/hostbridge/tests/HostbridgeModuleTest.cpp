@@ -1,7 +1,9 @@
 // The module loaded by the stand-in host and driven through its exports: stations with their
 // project folders, the start of the main program, refusals while a project is open, saving
 // and reopening object sets, the shelf lock between writers, copies and renames.
+#include "../HbExportSupport.h"
 #include "Hostbridge/CDocumentMgr.h"
+#include "Hostbridge/HbReporter.h"
 #include "Hostbridge/FremdStDlg.h"
 #include "Hostbridge/HbRecord.h"
 #include "Hostbridge/NamedTableElement.h"
@@ -768,6 +770,56 @@ TEST_F(HostbridgeModuleTest, AMoveWithinTheEnvironmentSwapsTheParentLinkForOneFr
     EXPECT_EQ(m_om.Move(loose, &mode, m_plant), loose);
     EXPECT_EQ(host.links.size(), hostLinks);
     ASSERT_EQ(m_om.MoveDone(loose), 0);
+}
+
+TEST_F(HostbridgeModuleTest, AddressConflictsOfTheAddLinkExportAreReportedInModeTwoWithTheAddress)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    // A subnet with its address byte (base 2200 + 2), and a node without one whose target has it.
+    HSTOBJ subnet = host.AddObject(0x145201, 41, "Net");
+    host.SetByte(subnet, 2202, 5);
+    HSTOBJ node = host.AddObject(0x145202, 42, "Node");
+    HSTOBJ bus = host.AddObject(0x145204, 43, "Bus");
+    host.SetByte(bus, 1402, 9);
+    struct Case
+    {
+        LONG code;
+        HSTOBJ source;
+        HSTOBJ target;
+        LONG result;
+        const char* catalogue;
+        LONG mode;
+        std::vector<std::string> inserts;
+    };
+    const std::vector<Case> cases = {
+        {0x702, subnet, bus, 0x702, kHbOwnCatalogue, 2, {"5"}},
+        {0x70D, node, bus, 0x70D, kHbOwnCatalogue, 2, {"9"}},
+        {0x707, node, bus, 0x707, kHbOwnCatalogue, 2, {"9", "Node"}},
+        {0x707, subnet, node, 0x707, kHbOwnCatalogue, 2, {"5", "Net"}},
+        {0x708, subnet, bus, 0x708, kHbOwnCatalogue, 2, {}},     // another conflict: plain
+        {0x307, subnet, bus, 768 - 0x307, kHbOwnCatalogue, 1, {"5", "Net"}}, // current mode
+        {39, subnet, bus, -1, kHbCommonCatalogue, 1, {kHbModuleName}},
+    };
+    HbReporter& reporter = HbReporter::Instance();
+    const LONG before = reporter.GetErrorMode();
+    reporter.PushErrorMode(1);
+    for (const Case& c : cases)
+    {
+        host.errors.clear();
+        EXPECT_EQ(HbConventionD(c.code, c.source, c.target), c.result) << c.code;
+        ASSERT_EQ(host.errors.size(), 1u) << c.code;
+        EXPECT_EQ(host.errors[0].catalogue, c.catalogue) << c.code;
+        EXPECT_EQ(host.errors[0].number, c.code);
+        EXPECT_EQ(host.errors[0].mode, c.mode) << c.code;
+        EXPECT_EQ(host.errors[0].inserts, c.inserts) << c.code;
+        // The mode before the report is back afterwards.
+        EXPECT_EQ(reporter.GetErrorMode(), 1) << c.code;
+    }
+    host.errors.clear();
+    EXPECT_EQ(HbConventionD(0, subnet, bus), 0);
+    EXPECT_EQ(HbConventionD(-1, subnet, bus), -1);
+    EXPECT_TRUE(host.errors.empty());
+    reporter.PushErrorMode(before);
 }
 
 TEST_F(HostbridgeModuleTest, DeepLinkedObjectsAreCopiedAndMovedByTheHostLastFirst)
