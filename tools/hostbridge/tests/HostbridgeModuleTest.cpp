@@ -3,6 +3,8 @@
 // and reopening object sets, the shelf lock between writers, copies and renames.
 #include "../HbExportSupport.h"
 #include "Hostbridge/CDocumentMgr.h"
+#include "Hostbridge/CMyPropertySheet.h"
+#include "Hostbridge/CNetShelf.h"
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/FremdStDlg.h"
 #include "Hostbridge/HbRecord.h"
@@ -820,6 +822,32 @@ TEST_F(HostbridgeModuleTest, AddressConflictsOfTheAddLinkExportAreReportedInMode
     EXPECT_EQ(HbConventionD(-1, subnet, bus), -1);
     EXPECT_TRUE(host.errors.empty());
     reporter.PushErrorMode(before);
+}
+
+TEST_F(HostbridgeModuleTest, TheShelfKeepsItsOpenSheetsNewestFirstAndForgetsEachAsItCloses)
+{
+    HSTOBJ first = CreateStation();
+    HSTOBJ second = CreateStation();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    HbRecord* record = HbRecord::FromHandle(first);
+    CNetShelf* shelf = record->m_pShelf;
+    ASSERT_NE(shelf, nullptr);
+    auto a = std::make_unique<CMyPropertySheet>(*record->Element(), "");
+    auto b = std::make_unique<CMyPropertySheet>(*HbRecord::FromHandle(second)->Element(), "");
+    auto c = std::make_unique<CMyPropertySheet>(*record->Element(), "");
+    EXPECT_EQ(a->Shelf(), shelf);
+    EXPECT_EQ(shelf->OpenSheets(), (std::vector<CMyPropertySheet*>{c.get(), b.get(), a.get()}));
+    // A sheet that is not the newest closes: its own entry goes, not the head's.
+    b.reset();
+    EXPECT_EQ(shelf->OpenSheets(), (std::vector<CMyPropertySheet*>{c.get(), a.get()}));
+    c.reset();
+    EXPECT_EQ(shelf->OpenSheets(), std::vector<CMyPropertySheet*>{a.get()});
+    // The shelf goes with its object set while a sheet is still open: the sheet lets it be.
+    ASSERT_EQ(m_om.Close(), 0);
+    m_set = nullptr;
+    EXPECT_EQ(a->Shelf(), nullptr);
+    a.reset();
 }
 
 TEST_F(HostbridgeModuleTest, DeepLinkedObjectsAreCopiedAndMovedByTheHostLastFirst)
