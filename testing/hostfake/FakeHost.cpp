@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #define HST_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -64,6 +65,7 @@ void FakeHost::Reset()
     onCreate = nullptr;
     onSetText = nullptr;
     onAddLink = nullptr;
+    arrayAddsLeft = -1;
     refusedObjects.clear();
     filters.clear();
     errMode = 0;
@@ -254,8 +256,24 @@ HST_EXPORT LONG HSTRelIDArrayGetAt(HSTARRAY array, LONG index)
     return static_cast<FakeArray*>(array)->ids.at(static_cast<size_t>(index));
 }
 
+namespace
+{
+
+// An append to a host array, which runs out of memory when the test says so.
+void CountArrayAdd()
+{
+    LONG& left = FakeHost::Instance().arrayAddsLeft;
+    if (left == 0)
+        throw std::bad_alloc();
+    if (left > 0)
+        --left;
+}
+
+} // namespace
+
 HST_EXPORT LONG HSTRelIDArrayAdd(HSTARRAY array, LONG relation)
 {
+    CountArrayAdd();
     static_cast<FakeArray*>(array)->ids.push_back(relation);
     return 0;
 }
@@ -275,6 +293,7 @@ HST_EXPORT HSTARRAY HSTObjectArrayCreate()
 
 HST_EXPORT LONG HSTObjectArrayAdd(HSTARRAY array, HSTOBJ object)
 {
+    CountArrayAdd();
     static_cast<FakeArray*>(array)->objects.push_back(object);
     return 0;
 }

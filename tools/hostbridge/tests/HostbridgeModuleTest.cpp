@@ -850,6 +850,74 @@ TEST_F(HostbridgeModuleTest, TheShelfKeepsItsOpenSheetsNewestFirstAndForgetsEach
     a.reset();
 }
 
+TEST_F(HostbridgeModuleTest, ALinkQueryThatRunsOutOfMemoryLeavesTheCallersArrayAsItWas)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ before = host.AddObject(0x3001, 20, "before");
+    struct Kind
+    {
+        LONG id;
+        LONG version; // 0: the host's link table, 3: the module's link file
+        std::vector<std::string> inserts;
+    };
+    // The table is named by its folder and name (no extension) in the report.
+    const fs::path table = m_dir / "Plant 5" / "ZelkorOMX" / "ZelkorOMX";
+    for (const Kind& kind : {Kind{4, 3, {kHbModuleName, "LINKMANAGER"}},
+                             Kind{5, 0, {kHbModuleName, "LinkMGR", table.string()}}})
+    {
+        SCOPED_TRACE(kind.version);
+        host.AddContainer(kPlant, kind.id, (m_dir / ("Plant " + std::to_string(kind.id))).string(), kind.version);
+        HbIdentity environment{};
+        environment.objType = kPlant;
+        environment.objId = kind.id;
+        HSTOBJ station = m_om.Create(kStation, &environment);
+        ASSERT_NE(station, nullptr);
+        host.RememberObject(station);
+        // Three modules of the same plant.
+        const auto inPlant = [&host, &kind](LONG id) {
+            HSTOBJ object = host.AddObject(0x3001, kind.id * 10 + id, "module");
+            object->envType = kPlant;
+            object->envId = kind.id;
+            return object;
+        };
+        HSTOBJ a = inPlant(1);
+        HSTOBJ b = inPlant(2);
+        HSTOBJ c = inPlant(3);
+        for (HSTOBJ target : {a, b, c})
+            ASSERT_EQ(m_om.AddLink(station, 7, target), 0);
+        ASSERT_EQ(m_om.AddLink(station, 8, a), 0);
+        const LONG openTables = host.openDbTables;
+
+        // Memory runs out at the second object: the first one the query appended goes again.
+        hostfake::FakeArray objects;
+        objects.objects.push_back(before);
+        host.errors.clear();
+        host.arrayAddsLeft = 1;
+        EXPECT_EQ(m_om.GetLinked(station, 7, 0, &objects), -1);
+        EXPECT_EQ(objects.objects, std::vector<HSTOBJ>{before});
+        ASSERT_EQ(host.errors.size(), 1u);
+        EXPECT_EQ(host.errors[0].catalogue, kHbCommonCatalogue);
+        EXPECT_EQ(host.errors[0].number, 1);
+        EXPECT_EQ(host.errors[0].inserts, kind.inserts);
+        EXPECT_EQ(host.openDbTables, openTables);
+
+        // The same for the relations between two objects.
+        hostfake::FakeArray relations;
+        relations.ids.push_back(99);
+        host.arrayAddsLeft = 1;
+        EXPECT_EQ(m_om.GetLinks(station, &relations, a), -1);
+        EXPECT_EQ(relations.ids, std::vector<LONG>{99});
+        EXPECT_EQ(host.openDbTables, openTables);
+
+        // With memory enough, both queries answer in full behind what the arrays held.
+        host.arrayAddsLeft = -1;
+        ASSERT_EQ(m_om.GetLinked(station, 7, 0, &objects), 0);
+        EXPECT_EQ(objects.objects, (std::vector<HSTOBJ>{before, a, b, c}));
+        ASSERT_EQ(m_om.GetLinks(station, &relations, a), 0);
+        EXPECT_EQ(relations.ids, (std::vector<LONG>{99, 7, 8}));
+    }
+}
+
 TEST_F(HostbridgeModuleTest, DeepLinkedObjectsAreCopiedAndMovedByTheHostLastFirst)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
