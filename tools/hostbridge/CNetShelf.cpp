@@ -615,6 +615,12 @@ LONG CNetShelf::Save()
 
 LONG CNetShelf::Close()
 {
+    // Every object hears of the close; the first that objects keeps the set open.
+    for (const auto& [id, record] : m_live)
+    {
+        if (const LONG result = record->ForwardClose(); result != 0)
+            return result;
+    }
     return 0;
 }
 

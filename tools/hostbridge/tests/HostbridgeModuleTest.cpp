@@ -918,6 +918,49 @@ TEST_F(HostbridgeModuleTest, ALinkQueryThatRunsOutOfMemoryLeavesTheCallersArrayA
     }
 }
 
+// An element that answers its shelf's close as told.
+class CloseAnsweringElement final : public NamedTableElement
+{
+public:
+    LONG OnShelfClose() override
+    {
+        ++calls;
+        return answer;
+    }
+    LONG answer = 0;
+    int calls = 0;
+};
+
+TEST_F(HostbridgeModuleTest, ClosingTheSetAsksEveryObjectAndAnObjectionKeepsItOpen)
+{
+    HSTOBJ first = CreateStation();
+    HSTOBJ second = CreateStation();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    HbRecord* record = HbRecord::FromHandle(second);
+    NamedTableElement* own = record->Element();
+    CloseAnsweringElement objecting;
+    objecting.answer = 5;
+    record->SetElement(&objecting);
+    EXPECT_EQ(m_om.Close(), 5);
+    EXPECT_EQ(objecting.calls, 1);
+    // The set stays open with its objects.
+    EXPECT_EQ(HbRecord::FromHandle(first), HbRecord::FromHandle(first)->Element()->m_pRecord);
+    EXPECT_EQ(HbRecord::FromHandle(second), record);
+
+    // A discarded record has nothing to ask.
+    const DWORD flags = record->m_flags;
+    record->m_flags = kHbRecordDiscarded;
+    EXPECT_EQ(record->ForwardClose(), 0);
+    EXPECT_EQ(objecting.calls, 1);
+    record->m_flags = flags;
+
+    objecting.answer = 0;
+    record->SetElement(own);
+    ASSERT_EQ(m_om.Close(), 0);
+    m_set = nullptr;
+}
+
 TEST_F(HostbridgeModuleTest, DeepLinkedObjectsAreCopiedAndMovedByTheHostLastFirst)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
