@@ -65,6 +65,13 @@ LONG HbRecord::GetElement(NamedTableElement** element)
     return 0;
 }
 
+LONG HbRecord::ForwardClose()
+{
+    if (m_pElement == nullptr || (m_flags & kHbRecordDiscarded) != 0)
+        return 0;
+    return m_pElement->OnShelfClose();
+}
+
 void HbRecord::DiscardElement()
 {
     if (m_pElement != nullptr && m_pElement->m_pRecord == this)
