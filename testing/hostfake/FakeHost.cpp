@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #define HST_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -63,6 +64,8 @@ void FakeHost::Reset()
     answers.clear();
     onCreate = nullptr;
     onSetText = nullptr;
+    onAddLink = nullptr;
+    arrayAddsLeft = -1;
     refusedObjects.clear();
     filters.clear();
     errMode = 0;
@@ -253,8 +256,24 @@ HST_EXPORT LONG HSTRelIDArrayGetAt(HSTARRAY array, LONG index)
     return static_cast<FakeArray*>(array)->ids.at(static_cast<size_t>(index));
 }
 
+namespace
+{
+
+// An append to a host array, which runs out of memory when the test says so.
+void CountArrayAdd()
+{
+    LONG& left = FakeHost::Instance().arrayAddsLeft;
+    if (left == 0)
+        throw std::bad_alloc();
+    if (left > 0)
+        --left;
+}
+
+} // namespace
+
 HST_EXPORT LONG HSTRelIDArrayAdd(HSTARRAY array, LONG relation)
 {
+    CountArrayAdd();
     static_cast<FakeArray*>(array)->ids.push_back(relation);
     return 0;
 }
@@ -274,6 +293,7 @@ HST_EXPORT HSTARRAY HSTObjectArrayCreate()
 
 HST_EXPORT LONG HSTObjectArrayAdd(HSTARRAY array, HSTOBJ object)
 {
+    CountArrayAdd();
     static_cast<FakeArray*>(array)->objects.push_back(object);
     return 0;
 }
@@ -309,6 +329,8 @@ HST_EXPORT LONG HSTAddLink(HSTOBJ source, LONG relation, HSTOBJ target)
 {
     FakeHost::Instance().links.emplace_back(source, relation, target);
     FakeHost::Instance().RememberObject(target);
+    if (FakeHost::Instance().onAddLink)
+        FakeHost::Instance().onAddLink(source, relation, target);
     return 1;
 }
 

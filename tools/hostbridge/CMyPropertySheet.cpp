@@ -1,6 +1,7 @@
 // CMyPropertySheet: the station property sheet's model and its general page.
 #include "Hostbridge/CMyPropertySheet.h"
 
+#include "Hostbridge/CNetShelf.h"
 #include "Hostbridge/HbAttribute.h"
 #include "Hostbridge/HbRecord.h"
 #include "Hostbridge/HbReporter.h"
@@ -111,10 +112,17 @@ CMyPropertySheet::CMyPropertySheet(NamedTableElement& station, std::string hostN
     std::string name;
     if (station.GetStringAttribute(kAttrObjName, name) == 0)
         m_name = name;
+    if (station.m_pRecord != nullptr && station.m_pRecord->m_pShelf != nullptr)
+    {
+        m_pShelf = station.m_pRecord->m_pShelf;
+        m_pShelf->EnterSheet(this);
+    }
 }
 
 CMyPropertySheet::~CMyPropertySheet()
 {
+    if (m_pShelf != nullptr)
+        m_pShelf->LeaveSheet(this);
     while (!m_pages.empty())
         m_pages.pop_back();
 }

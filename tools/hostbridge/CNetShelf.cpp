@@ -1,5 +1,6 @@
 // CNetShelf: a container's shelf: its files, its records and its lock.
 #include "Hostbridge/CNetShelf.h"
+#include "Hostbridge/CMyPropertySheet.h"
 
 #include "Hostbridge/CDocumentMgr.h"
 #include "Hostbridge/HbArchive.h"
@@ -12,6 +13,7 @@
 #include "Hostbridge/NamedTableElement.h"
 #include "Hostbridge/Stations.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 #include <cstdio>
@@ -109,6 +111,9 @@ CNetShelf::CNetShelf(HbObjectSet* set, LONG containerType, LONG containerId,
 
 CNetShelf::~CNetShelf()
 {
+    // A sheet still open must not leave a shelf that is gone.
+    for (CMyPropertySheet* sheet : m_openSheets)
+        sheet->ForgetShelf();
     // The document goes first: its elements forget their records.
     m_pDocument.reset();
     if (m_pLock)
@@ -192,6 +197,19 @@ LONG CNetShelf::Open()
     if (m_pSet != nullptr && m_pSet->Mode() == 1 && Lock() == 0)
         m_lockState = 1;
     return 0;
+}
+
+void CNetShelf::EnterSheet(CMyPropertySheet* sheet)
+{
+    m_openSheets.insert(m_openSheets.begin(), sheet);
+}
+
+void CNetShelf::LeaveSheet(CMyPropertySheet* sheet)
+{
+    // Sheets may close in any order: each takes out its own entry.
+    const auto it = std::find(m_openSheets.begin(), m_openSheets.end(), sheet);
+    if (it != m_openSheets.end())
+        m_openSheets.erase(it);
 }
 
 LONG CNetShelf::UpdateDocument()
@@ -597,6 +615,12 @@ LONG CNetShelf::Save()
 
 LONG CNetShelf::Close()
 {
+    // Every object hears of the close; the first that objects keeps the set open.
+    for (const auto& [id, record] : m_live)
+    {
+        if (const LONG result = record->ForwardClose(); result != 0)
+            return result;
+    }
     return 0;
 }
 

@@ -203,6 +203,51 @@ LONG RelinkMovedTargets(NamedTableElement& element, NamedTableElement* old)
     return 0;
 }
 
+// A move that stays in the station's environment. Onto its current parent only the deep-linked
+// objects move; onto another object of the environment the station leaves its parent and the
+// destination links it by the inverse of the parent relation before they move. A station that
+// has no parent link yet belongs to its container: a move onto the container keeps it there.
+// When a step fails the station is linked as before. 0 or -1.
+LONG MoveWithinEnvironment(NamedTableElement& element, LONG* mode, HSTOBJ handle, HSTOBJ destination)
+{
+    HSTOBJ parent = element.GetParent();
+    const bool ownContainer = destination->envType == 0 && destination->envId == 0 &&
+                              destination->objType == handle->envType && destination->objId == handle->envId;
+    const bool sameParent = parent != nullptr
+                                ? parent->objType == destination->objType && parent->objId == destination->objId &&
+                                      parent->unitType == destination->unitType && parent->unitId == destination->unitId
+                                : ownContainer;
+    if (sameParent)
+        return MoveLinked(element, mode, handle);
+    const HbHostApi& host = HbHost();
+    const LONG relation = element.ParentRelation();
+    const LONG inverse = host.GetInverseRelID != nullptr ? host.GetInverseRelID(handle->objType, relation) : -1;
+    if (inverse == -1 || host.AddLink == nullptr || host.RemoveLink == nullptr)
+        return -1;
+    if (parent != nullptr && element.RemoveLink(relation, parent) != 0)
+        return -1;
+    const auto restoreParent = [&] {
+        element.SetParentCache(nullptr);
+        if (parent != nullptr)
+            element.AddLink(relation, parent);
+    };
+    if (host.AddLink(destination, inverse, handle) < 1)
+    {
+        restoreParent();
+        return -1;
+    }
+    element.SetParentCache(destination);
+    if (MoveLinked(element, mode, handle) != 0)
+    {
+        host.RemoveLink(destination, inverse, handle);
+        if (element.Parent() == destination)
+            element.RemoveLink(relation, destination);
+        restoreParent();
+        return -1;
+    }
+    return 0;
+}
+
 } // namespace
 
 HbRecord* NamedTableElement::Duplicate(HSTOBJ destination, LONG /*replace*/)
@@ -420,7 +465,7 @@ OM_EXPORT HSTOBJ OMMoveObjectDuplicate(HSTOBJ handle, LONG* mode, HSTOBJ destina
                                           : destination->envType == handle->envType && destination->envId == handle->envId);
         if (sameEnvironment)
         {
-            if (MoveLinked(*element, mode, handle) != 0)
+            if (MoveWithinEnvironment(*element, mode, handle, destination) != 0)
                 return nullptr;
             element->m_pRecord->m_flags |= kHbRecordMoved;
             element->SetMovedMark(true);

@@ -7,10 +7,15 @@
 #include "Hostbridge/NamedTableElement.h"
 
 #include <algorithm>
+#include <new>
 #include <set>
 
 namespace
 {
+
+// A link-list query that runs out of memory is reported as the link manager's.
+constexpr LONG kLinkListOutOfMemory = 1;
+constexpr const char* kLinkListName = "LINKMANAGER";
 
 HbLinkEntry LinkTargetOf(HSTOBJ target)
 {
@@ -163,15 +168,26 @@ LONG NamedTableElement::GetLinks(HSTARRAY relations, HSTOBJ target)
         HbReporter::Instance().ReportWithText(79, "ombase");
         return -1;
     }
-    std::set<LONG> found;
-    if (m_pLinks->GetLinks(LinkTargetOf(target), found) != 0)
-        return -1;
-    for (LONG relation : found)
+    const LONG mark = HbHost().RelIDArraySize != nullptr ? HbHost().RelIDArraySize(relations) : 0;
+    try
     {
-        if (HbHost().RelIDArrayAdd != nullptr)
-            HbHost().RelIDArrayAdd(relations, relation);
+        std::set<LONG> found;
+        if (m_pLinks->GetLinks(LinkTargetOf(target), found) != 0)
+            return -1;
+        for (LONG relation : found)
+        {
+            if (HbHost().RelIDArrayAdd != nullptr)
+                HbHost().RelIDArrayAdd(relations, relation);
+        }
+        return 0;
     }
-    return 0;
+    catch (const std::bad_alloc&)
+    {
+        // The caller's array is left as it was.
+        HbTrimRelIdArray(relations, mark);
+        HbReporter::Instance().ReportWithInserts(kLinkListOutOfMemory, {kLinkListName});
+        return -1;
+    }
 }
 
 LONG NamedTableElement::GetLinkedObjects(LONG relation, LONG targetType, HSTARRAY objects)
@@ -180,16 +196,26 @@ LONG NamedTableElement::GetLinkedObjects(LONG relation, LONG targetType, HSTARRA
         return table->GetLinkedObjects(*m_pRecord, relation, targetType, objects);
     if (LoadLinkStore() != 0)
         return 0;
-    std::vector<HbLinkEntry> entries;
-    if (m_pLinks->GetLinkedEntries(relation, targetType, entries) != 0)
-        return -1;
-    for (const HbLinkEntry& entry : entries)
+    const LONG mark = HbHost().ObjectArraySize != nullptr ? HbHost().ObjectArraySize(objects) : 0;
+    try
     {
-        HSTOBJ object = HbResolveLinkTarget(entry);
-        if (object != nullptr && HbHost().ObjectArrayAdd != nullptr)
-            HbHost().ObjectArrayAdd(objects, object);
+        std::vector<HbLinkEntry> entries;
+        if (m_pLinks->GetLinkedEntries(relation, targetType, entries) != 0)
+            return -1;
+        for (const HbLinkEntry& entry : entries)
+        {
+            HSTOBJ object = HbResolveLinkTarget(entry);
+            if (object != nullptr && HbHost().ObjectArrayAdd != nullptr)
+                HbHost().ObjectArrayAdd(objects, object);
+        }
+        return 0;
     }
-    return 0;
+    catch (const std::bad_alloc&)
+    {
+        HbTrimObjectArray(objects, mark);
+        HbReporter::Instance().ReportWithInserts(kLinkListOutOfMemory, {kLinkListName});
+        return -1;
+    }
 }
 
 LONG NamedTableElement::GetLinkedTargets(std::vector<LinkedTarget>& targets)

@@ -141,6 +141,78 @@ LONG HbConventionA(LONG result)
 namespace
 {
 
+// The base of the host's address attributes of a link partner's type (address = base + 2).
+LONG AddressAttributeBase(LONG type)
+{
+    switch (type)
+    {
+    case 0x145201: return 2200;
+    case 0x145202: return 2100;
+    case 0x145204: return 1400;
+    case 0x145203: return 4000;
+    default: return 0;
+    }
+}
+
+// The address byte of a link conflict: the source's, else the target's; as decimal text.
+std::string ConflictAddress(HSTOBJ source, HSTOBJ target)
+{
+    const HbHostApi& host = HbHost();
+    BYTE address = 0;
+    if (host.GetByteAttribute != nullptr)
+    {
+        if (source == nullptr ||
+            host.GetByteAttribute(source, AddressAttributeBase(source->objType) + 2, &address) < 0)
+        {
+            address = 0;
+            if (target != nullptr)
+                host.GetByteAttribute(target, AddressAttributeBase(target->objType) + 2, &address);
+        }
+    }
+    return std::to_string(static_cast<unsigned>(address));
+}
+
+std::string HostNameOf(HSTOBJ object)
+{
+    const HbHostApi& host = HbHost();
+    if (host.GetName == nullptr || object == nullptr)
+        return std::string();
+    BSTR name = nullptr;
+    std::string text;
+    if (host.GetName(object, &name) >= 0)
+        text = ZelBytesFromBstr(name, CP_ACP);
+    SysFreeString(name);
+    return text;
+}
+
+} // namespace
+
+LONG HbConventionD(LONG result, HSTOBJ source, HSTOBJ target)
+{
+    constexpr LONG kConflictBit = 0x400;
+    constexpr LONG kAddressTaken = 0x307;
+    if (result > 0 && (result & kConflictBit) != 0)
+    {
+        // Conflicts of addresses are reported in mode 2, the mode the caller had comes back.
+        Reporter().PushErrorMode(2);
+        LONG reported = 0;
+        if (result == 0x702 || result == 0x70D)
+            reported = Reporter().ReportWithInserts(result, {ConflictAddress(source, target)});
+        else if (result == 0x707)
+            reported = Reporter().ReportWithInserts(result, {ConflictAddress(source, target), HostNameOf(source)});
+        else
+            reported = Reporter().Report(result);
+        Reporter().PopErrorMode();
+        return reported;
+    }
+    if (result == kAddressTaken)
+        return Reporter().ReportWithInserts(result, {ConflictAddress(source, target), HostNameOf(source)});
+    return HbConventionA(result);
+}
+
+namespace
+{
+
 LONG ConventionB(LONG result)
 {
     return HbReporter::MapResult(result);
@@ -579,8 +651,8 @@ OM_EXPORT LONG OMAddLink(HSTOBJ source, LONG relation, HSTOBJ target)
         if (const LONG result = HbResolveHandle(source, 1, &element); result != 0)
             return HbConventionA(result);
         if (auto* station = dynamic_cast<StationV0*>(element))
-            return HbConventionA(station->AddLink(relation, target));
-        return HbConventionA(element->AddLink(relation, target));
+            return HbConventionD(station->AddLink(relation, target), source, target);
+        return HbConventionD(element->AddLink(relation, target), source, target);
     });
 }
 

@@ -17,5 +17,9 @@ CNetShelf* HbShelfOf(LONG envType, LONG envId, LONG& result);
 void HbSetHostString(BSTR* out, const std::string& text);
 // Convention A: positive codes are reported.
 LONG HbConventionA(LONG result);
+// Convention of the add-link export: address conflicts (codes with bit 0x400) are reported in
+// error mode 2, with the address byte of the link and, for some, the source's name as inserts;
+// code 775 with both in the current mode; anything else as convention A.
+LONG HbConventionD(LONG result, HSTOBJ source, HSTOBJ target);
 // 1 while a station may create its project folder; 0 while copy or move duplicate it.
 int& HbDuplicateFlag();

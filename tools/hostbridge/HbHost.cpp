@@ -149,6 +149,24 @@ HbHostApi LoadHostApi()
 
 } // namespace
 
+void HbTrimObjectArray(HSTARRAY array, LONG size)
+{
+    const HbHostApi& host = HbHost();
+    if (array == nullptr || host.ObjectArraySize == nullptr || host.ObjectArrayRemoveAt == nullptr)
+        return;
+    for (LONG count = host.ObjectArraySize(array); count > size; --count)
+        host.ObjectArrayRemoveAt(array, count - 1);
+}
+
+void HbTrimRelIdArray(HSTARRAY array, LONG size)
+{
+    const HbHostApi& host = HbHost();
+    if (array == nullptr || host.RelIDArraySize == nullptr || host.RelIDArrayRemoveAt == nullptr)
+        return;
+    for (LONG count = host.RelIDArraySize(array); count > size; --count)
+        host.RelIDArrayRemoveAt(array, count - 1);
+}
+
 const HbHostApi& HbHost()
 {
     static const HbHostApi api = LoadHostApi();

@@ -10,12 +10,14 @@
 namespace
 {
 
-// Kept for the whole life of the process: records of sets that a host leaves open at unload
-// are destroyed after any ordinary static object of the module.
-std::set<const HbRecord*>& LiveRecords()
+// The handles of the living records, so that a handle is checked before anything behind it
+// is read (a handle the host kept past its record's end points into freed memory). Kept for
+// the whole life of the process: records of sets that a host leaves open at unload are
+// destroyed after any ordinary static object of the module.
+std::set<const void*>& LiveHandles()
 {
-    static auto* records = new std::set<const HbRecord*>;
-    return *records;
+    static auto* handles = new std::set<const void*>;
+    return *handles;
 }
 
 } // namespace
@@ -25,12 +27,12 @@ HbRecord::HbRecord(const HbIdentity& identity, DWORD flags, HbObjectSet* set, CN
 {
     m_identity.reserved = 0;
     m_identity.owner = this;
-    LiveRecords().insert(this);
+    LiveHandles().insert(&m_identity);
 }
 
 HbRecord::~HbRecord()
 {
-    LiveRecords().erase(this);
+    LiveHandles().erase(&m_identity);
     if (m_pElement != nullptr && m_pElement->m_pRecord == this)
         m_pElement->m_pRecord = nullptr;
 }
@@ -39,10 +41,9 @@ HbRecord* HbRecord::FromHandle(HSTOBJ handle)
 {
     if (handle == nullptr)
         return nullptr;
-    auto* record = static_cast<HbRecord*>(handle->owner);
-    if (LiveRecords().count(record) == 0 || &record->m_identity != handle)
+    if (LiveHandles().count(handle) == 0)
         return nullptr;
-    return record;
+    return static_cast<HbRecord*>(handle->owner);
 }
 
 LONG HbRecord::GetElement(NamedTableElement** element)
@@ -63,6 +64,13 @@ LONG HbRecord::GetElement(NamedTableElement** element)
     }
     *element = m_pElement;
     return 0;
+}
+
+LONG HbRecord::ForwardClose()
+{
+    if (m_pElement == nullptr || (m_flags & kHbRecordDiscarded) != 0)
+        return 0;
+    return m_pElement->OnShelfClose();
 }
 
 void HbRecord::DiscardElement()

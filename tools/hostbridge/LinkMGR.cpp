@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <set>
 
 namespace
@@ -251,11 +252,21 @@ LONG LinkMGR::Query(const std::string& filter, Visit visit)
         return -1;
     HSTDBQUERY query = nullptr;
     LONG result = host.DbStartQuery(m_table, filter.c_str(), 0, &query);
-    while (result == 0)
+    try
     {
-        if (!visit(ReadValues()))
-            break;
-        result = host.DbNextMatch(query, 1);
+        while (result == 0)
+        {
+            if (!visit(ReadValues()))
+                break;
+            result = host.DbNextMatch(query, 1);
+        }
+    }
+    catch (...)
+    {
+        // The query goes also when memory runs out in the middle of it.
+        if (query != nullptr)
+            host.DbFreeQuery(query);
+        throw;
     }
     if (query != nullptr)
         host.DbFreeQuery(query);
@@ -403,6 +414,27 @@ LONG LinkMGR::GetLinks(HbRecord& source, HSTARRAY relations, HSTOBJ target)
 {
     if (target == nullptr || Open() != 0)
         return -1;
+    const LONG mark = HbHost().RelIDArraySize != nullptr ? HbHost().RelIDArraySize(relations) : 0;
+    try
+    {
+        return QueryLinks(source, relations, target);
+    }
+    catch (const std::bad_alloc&)
+    {
+        HbTrimRelIdArray(relations, mark);
+        return OutOfMemory();
+    }
+}
+
+LONG LinkMGR::OutOfMemory()
+{
+    Close();
+    HbReporter::Instance().ReportWithInserts(1, {"LinkMGR", Path()});
+    return -1;
+}
+
+LONG LinkMGR::QueryLinks(HbRecord& source, HSTARRAY relations, HSTOBJ target)
+{
     const Values key = LinkValues(source.m_identity, 0, *target);
     std::set<LONG> found;
     const LONG queried =
@@ -433,6 +465,20 @@ LONG LinkMGR::GetLinkedObjects(HbRecord& source, LONG relation, LONG targetType,
 {
     if (Open() != 0)
         return -1;
+    const LONG mark = HbHost().ObjectArraySize != nullptr ? HbHost().ObjectArraySize(objects) : 0;
+    try
+    {
+        return QueryLinkedObjects(source, relation, targetType, objects);
+    }
+    catch (const std::bad_alloc&)
+    {
+        HbTrimObjectArray(objects, mark);
+        return OutOfMemory();
+    }
+}
+
+LONG LinkMGR::QueryLinkedObjects(HbRecord& source, LONG relation, LONG targetType, HSTARRAY objects)
+{
     const HbIdentity& identity = source.m_identity;
     const LONG sot = identity.objType;
     const LONG soi = identity.envType == 0 ? 0 : identity.objId;

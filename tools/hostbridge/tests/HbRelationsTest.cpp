@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 
@@ -336,3 +338,16 @@ TEST(HbTableObjectTest, AStoredListWithAnObjectThatIsNoElementIsRefused)
 }
 
 } // namespace
+
+// A handle the host kept after its record ended is refused without reading what it points to
+// (the sanitizer reports a read of freed memory otherwise), while a live one leads back.
+TEST(HbRecordTest, AHandleIsFollowedOnlyWhileItsRecordLives)
+{
+    HbIdentity identity{};
+    auto record = std::make_unique<HbRecord>(identity, 0, nullptr, nullptr);
+    const HSTOBJ handle = record->Handle();
+    EXPECT_EQ(HbRecord::FromHandle(handle), record.get());
+    record.reset();
+    EXPECT_EQ(HbRecord::FromHandle(handle), nullptr);
+    EXPECT_EQ(HbRecord::FromHandle(nullptr), nullptr);
+}

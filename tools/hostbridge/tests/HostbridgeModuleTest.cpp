@@ -1,7 +1,11 @@
 // The module loaded by the stand-in host and driven through its exports: stations with their
 // project folders, the start of the main program, refusals while a project is open, saving
 // and reopening object sets, the shelf lock between writers, copies and renames.
+#include "../HbExportSupport.h"
 #include "Hostbridge/CDocumentMgr.h"
+#include "Hostbridge/CMyPropertySheet.h"
+#include "Hostbridge/CNetShelf.h"
+#include "Hostbridge/HbReporter.h"
 #include "Hostbridge/FremdStDlg.h"
 #include "Hostbridge/HbRecord.h"
 #include "Hostbridge/NamedTableElement.h"
@@ -687,6 +691,274 @@ TEST_F(HostbridgeModuleTest, MovingToAnotherContainerTakesTheProjectAlong)
     EXPECT_FALSE(fs::exists(ProjectOf("Mixer")));
     EXPECT_TRUE(fs::is_regular_file(target));
     EXPECT_EQ(m_om.GetLong(station, 0x1007, &tag), -1);
+}
+
+TEST_F(HostbridgeModuleTest, AMoveWithinTheEnvironmentSwapsTheParentLinkForOneFromTheDestination)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    constexpr LONG kProjectRelation = 3; // the parent relation of a station
+    constexpr LONG kHoldsRelation = 12;  // its inverse, from the parent
+    constexpr LONG kDeep = 9;
+    host.inverseRelations[{kStation, kProjectRelation}] = kHoldsRelation;
+    host.deepRelations.insert({kStation, kDeep});
+    // The host tells the station of every link to it by the inverse relation.
+    host.onAddLink = [this](HSTOBJ source, LONG relation, HSTOBJ target) {
+        if (relation == kHoldsRelation)
+            m_om.AddLink(target, kProjectRelation, source);
+    };
+    const auto inPlant = [&host](LONG id, const char* name) {
+        HSTOBJ object = host.AddObject(0x3002, id, name);
+        object->envType = kPlant;
+        object->envId = 1;
+        return object;
+    };
+    HSTOBJ projectA = inPlant(31, "A");
+    HSTOBJ projectB = inPlant(32, "B");
+    HSTOBJ deep = host.AddObject(0x3001, 11, "deep");
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(m_om.AddLink(station, kProjectRelation, projectA), 0);
+    ASSERT_EQ(m_om.AddLink(station, kDeep, deep), 0);
+    const auto parents = [this, station] {
+        hostfake::FakeArray linked;
+        EXPECT_EQ(m_om.GetLinked(station, kProjectRelation, 0, &linked), 0);
+        return linked.objects;
+    };
+    const auto hostLinksTo = [&host, station] {
+        std::vector<HSTOBJ> sources;
+        for (const auto& [source, relation, target] : host.links)
+            if (relation == kHoldsRelation && target == station)
+                sources.push_back(source);
+        return sources;
+    };
+    NamedTableElement* element = HbRecord::FromHandle(station)->Element();
+    LONG mode = 0;
+
+    // Onto its current parent only the deep objects move; the links stay.
+    host.copyMoveCalls.clear();
+    EXPECT_EQ(m_om.Move(station, &mode, projectA), station);
+    EXPECT_EQ(parents(), std::vector<HSTOBJ>{projectA});
+    EXPECT_TRUE(hostLinksTo().empty());
+    EXPECT_EQ(host.copyMoveCalls.size(), 1u);
+
+    // A deep object that cannot move fails the move: the station keeps its parent.
+    host.moveDuplicate = [](HSTOBJ, LONG*, HSTOBJ) -> HSTOBJ { return nullptr; };
+    EXPECT_EQ(m_om.Move(station, &mode, projectB), nullptr);
+    EXPECT_EQ(parents(), std::vector<HSTOBJ>{projectA});
+    EXPECT_EQ(element->GetParent(), projectA);
+    EXPECT_TRUE(hostLinksTo().empty());
+    host.moveDuplicate = nullptr;
+
+    // Onto another object of the plant: the old parent link goes, the destination links it.
+    EXPECT_EQ(m_om.Move(station, &mode, projectB), station);
+    EXPECT_EQ(parents(), std::vector<HSTOBJ>{projectB});
+    EXPECT_EQ(hostLinksTo(), std::vector<HSTOBJ>{projectB});
+    EXPECT_EQ(element->GetParent(), projectB);
+    LONG apiFlags = 0;
+    ASSERT_EQ(m_om.GetLong(station, 0x100F, &apiFlags), 0);
+    EXPECT_EQ(apiFlags & 0x40, 0x40);
+    ASSERT_EQ(m_om.MoveDone(station), 0);
+
+    // Without a known inverse the destination cannot link it: refused, nothing changed.
+    host.inverseRelations.clear();
+    EXPECT_EQ(m_om.Move(station, &mode, projectA), nullptr);
+    EXPECT_EQ(parents(), std::vector<HSTOBJ>{projectB});
+
+    // A station without a parent link belongs to its container: a move onto the container
+    // keeps it there and links nothing new.
+    HSTOBJ loose = CreateStation();
+    ASSERT_NE(loose, nullptr);
+    const std::size_t hostLinks = host.links.size();
+    EXPECT_EQ(m_om.Move(loose, &mode, m_plant), loose);
+    EXPECT_EQ(host.links.size(), hostLinks);
+    ASSERT_EQ(m_om.MoveDone(loose), 0);
+}
+
+TEST_F(HostbridgeModuleTest, AddressConflictsOfTheAddLinkExportAreReportedInModeTwoWithTheAddress)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    // A subnet with its address byte (base 2200 + 2), and a node without one whose target has it.
+    HSTOBJ subnet = host.AddObject(0x145201, 41, "Net");
+    host.SetByte(subnet, 2202, 5);
+    HSTOBJ node = host.AddObject(0x145202, 42, "Node");
+    HSTOBJ bus = host.AddObject(0x145204, 43, "Bus");
+    host.SetByte(bus, 1402, 9);
+    struct Case
+    {
+        LONG code;
+        HSTOBJ source;
+        HSTOBJ target;
+        LONG result;
+        const char* catalogue;
+        LONG mode;
+        std::vector<std::string> inserts;
+    };
+    const std::vector<Case> cases = {
+        {0x702, subnet, bus, 0x702, kHbOwnCatalogue, 2, {"5"}},
+        {0x70D, node, bus, 0x70D, kHbOwnCatalogue, 2, {"9"}},
+        {0x707, node, bus, 0x707, kHbOwnCatalogue, 2, {"9", "Node"}},
+        {0x707, subnet, node, 0x707, kHbOwnCatalogue, 2, {"5", "Net"}},
+        {0x708, subnet, bus, 0x708, kHbOwnCatalogue, 2, {}},     // another conflict: plain
+        {0x307, subnet, bus, 768 - 0x307, kHbOwnCatalogue, 1, {"5", "Net"}}, // current mode
+        {39, subnet, bus, -1, kHbCommonCatalogue, 1, {kHbModuleName}},
+    };
+    HbReporter& reporter = HbReporter::Instance();
+    const LONG before = reporter.GetErrorMode();
+    reporter.PushErrorMode(1);
+    for (const Case& c : cases)
+    {
+        host.errors.clear();
+        EXPECT_EQ(HbConventionD(c.code, c.source, c.target), c.result) << c.code;
+        ASSERT_EQ(host.errors.size(), 1u) << c.code;
+        EXPECT_EQ(host.errors[0].catalogue, c.catalogue) << c.code;
+        EXPECT_EQ(host.errors[0].number, c.code);
+        EXPECT_EQ(host.errors[0].mode, c.mode) << c.code;
+        EXPECT_EQ(host.errors[0].inserts, c.inserts) << c.code;
+        // The mode before the report is back afterwards.
+        EXPECT_EQ(reporter.GetErrorMode(), 1) << c.code;
+    }
+    host.errors.clear();
+    EXPECT_EQ(HbConventionD(0, subnet, bus), 0);
+    EXPECT_EQ(HbConventionD(-1, subnet, bus), -1);
+    EXPECT_TRUE(host.errors.empty());
+    reporter.PushErrorMode(before);
+}
+
+TEST_F(HostbridgeModuleTest, TheShelfKeepsItsOpenSheetsNewestFirstAndForgetsEachAsItCloses)
+{
+    HSTOBJ first = CreateStation();
+    HSTOBJ second = CreateStation();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    HbRecord* record = HbRecord::FromHandle(first);
+    CNetShelf* shelf = record->m_pShelf;
+    ASSERT_NE(shelf, nullptr);
+    auto a = std::make_unique<CMyPropertySheet>(*record->Element(), "");
+    auto b = std::make_unique<CMyPropertySheet>(*HbRecord::FromHandle(second)->Element(), "");
+    auto c = std::make_unique<CMyPropertySheet>(*record->Element(), "");
+    EXPECT_EQ(a->Shelf(), shelf);
+    EXPECT_EQ(shelf->OpenSheets(), (std::vector<CMyPropertySheet*>{c.get(), b.get(), a.get()}));
+    // A sheet that is not the newest closes: its own entry goes, not the head's.
+    b.reset();
+    EXPECT_EQ(shelf->OpenSheets(), (std::vector<CMyPropertySheet*>{c.get(), a.get()}));
+    c.reset();
+    EXPECT_EQ(shelf->OpenSheets(), std::vector<CMyPropertySheet*>{a.get()});
+    // The shelf goes with its object set while a sheet is still open: the sheet lets it be.
+    ASSERT_EQ(m_om.Close(), 0);
+    m_set = nullptr;
+    EXPECT_EQ(a->Shelf(), nullptr);
+    a.reset();
+}
+
+TEST_F(HostbridgeModuleTest, ALinkQueryThatRunsOutOfMemoryLeavesTheCallersArrayAsItWas)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ before = host.AddObject(0x3001, 20, "before");
+    struct Kind
+    {
+        LONG id;
+        LONG version; // 0: the host's link table, 3: the module's link file
+        std::vector<std::string> inserts;
+    };
+    // The table is named by its folder and name (no extension) in the report.
+    const fs::path table = m_dir / "Plant 5" / "ZelkorOMX" / "ZelkorOMX";
+    for (const Kind& kind : {Kind{4, 3, {kHbModuleName, "LINKMANAGER"}},
+                             Kind{5, 0, {kHbModuleName, "LinkMGR", table.string()}}})
+    {
+        SCOPED_TRACE(kind.version);
+        host.AddContainer(kPlant, kind.id, (m_dir / ("Plant " + std::to_string(kind.id))).string(), kind.version);
+        HbIdentity environment{};
+        environment.objType = kPlant;
+        environment.objId = kind.id;
+        HSTOBJ station = m_om.Create(kStation, &environment);
+        ASSERT_NE(station, nullptr);
+        host.RememberObject(station);
+        // Three modules of the same plant.
+        const auto inPlant = [&host, &kind](LONG id) {
+            HSTOBJ object = host.AddObject(0x3001, kind.id * 10 + id, "module");
+            object->envType = kPlant;
+            object->envId = kind.id;
+            return object;
+        };
+        HSTOBJ a = inPlant(1);
+        HSTOBJ b = inPlant(2);
+        HSTOBJ c = inPlant(3);
+        for (HSTOBJ target : {a, b, c})
+            ASSERT_EQ(m_om.AddLink(station, 7, target), 0);
+        ASSERT_EQ(m_om.AddLink(station, 8, a), 0);
+        const LONG openTables = host.openDbTables;
+
+        // Memory runs out at the second object: the first one the query appended goes again.
+        hostfake::FakeArray objects;
+        objects.objects.push_back(before);
+        host.errors.clear();
+        host.arrayAddsLeft = 1;
+        EXPECT_EQ(m_om.GetLinked(station, 7, 0, &objects), -1);
+        EXPECT_EQ(objects.objects, std::vector<HSTOBJ>{before});
+        ASSERT_EQ(host.errors.size(), 1u);
+        EXPECT_EQ(host.errors[0].catalogue, kHbCommonCatalogue);
+        EXPECT_EQ(host.errors[0].number, 1);
+        EXPECT_EQ(host.errors[0].inserts, kind.inserts);
+        EXPECT_EQ(host.openDbTables, openTables);
+
+        // The same for the relations between two objects.
+        hostfake::FakeArray relations;
+        relations.ids.push_back(99);
+        host.arrayAddsLeft = 1;
+        EXPECT_EQ(m_om.GetLinks(station, &relations, a), -1);
+        EXPECT_EQ(relations.ids, std::vector<LONG>{99});
+        EXPECT_EQ(host.openDbTables, openTables);
+
+        // With memory enough, both queries answer in full behind what the arrays held.
+        host.arrayAddsLeft = -1;
+        ASSERT_EQ(m_om.GetLinked(station, 7, 0, &objects), 0);
+        EXPECT_EQ(objects.objects, (std::vector<HSTOBJ>{before, a, b, c}));
+        ASSERT_EQ(m_om.GetLinks(station, &relations, a), 0);
+        EXPECT_EQ(relations.ids, (std::vector<LONG>{99, 7, 8}));
+    }
+}
+
+// An element that answers its shelf's close as told.
+class CloseAnsweringElement final : public NamedTableElement
+{
+public:
+    LONG OnShelfClose() override
+    {
+        ++calls;
+        return answer;
+    }
+    LONG answer = 0;
+    int calls = 0;
+};
+
+TEST_F(HostbridgeModuleTest, ClosingTheSetAsksEveryObjectAndAnObjectionKeepsItOpen)
+{
+    HSTOBJ first = CreateStation();
+    HSTOBJ second = CreateStation();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    HbRecord* record = HbRecord::FromHandle(second);
+    NamedTableElement* own = record->Element();
+    CloseAnsweringElement objecting;
+    objecting.answer = 5;
+    record->SetElement(&objecting);
+    EXPECT_EQ(m_om.Close(), 5);
+    EXPECT_EQ(objecting.calls, 1);
+    // The set stays open with its objects.
+    EXPECT_EQ(HbRecord::FromHandle(first), HbRecord::FromHandle(first)->Element()->m_pRecord);
+    EXPECT_EQ(HbRecord::FromHandle(second), record);
+
+    // A discarded record has nothing to ask.
+    const DWORD flags = record->m_flags;
+    record->m_flags = kHbRecordDiscarded;
+    EXPECT_EQ(record->ForwardClose(), 0);
+    EXPECT_EQ(objecting.calls, 1);
+    record->m_flags = flags;
+
+    objecting.answer = 0;
+    record->SetElement(own);
+    ASSERT_EQ(m_om.Close(), 0);
+    m_set = nullptr;
 }
 
 TEST_F(HostbridgeModuleTest, DeepLinkedObjectsAreCopiedAndMovedByTheHostLastFirst)

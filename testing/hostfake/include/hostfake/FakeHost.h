@@ -168,6 +168,12 @@ public:
     // Called after HSTCreateObject made an object in a container (the host tells the
     // container's object manager of its new link there).
     std::function<void(HSTOBJ created, HSTOBJ container)> onCreate;
+    // How many more object or relation-id array appends succeed before the next one runs out
+    // of memory (throws std::bad_alloc, as the host's arrays do); -1: they never do.
+    LONG arrayAddsLeft = -1;
+    // Called after HSTAddLink linked two objects (the host tells the target's object manager
+    // of the inverse link).
+    std::function<void(HSTOBJ source, LONG relation, HSTOBJ target)> onAddLink;
     // Called after HSTSetStringAttribute wrote a text.
     std::function<void(HSTOBJ object, LONG id, const std::string& text)> onSetText;
 

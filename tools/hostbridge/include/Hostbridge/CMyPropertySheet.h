@@ -16,6 +16,7 @@
 
 class NamedTableElement;
 class CMyPropertySheet;
+class CNetShelf;
 
 // Control ids the sheet and its pages share with the window layer.
 inline constexpr int kHbIdOk = 1;
@@ -131,6 +132,11 @@ public:
     void SetFocusControl(int controlId) { m_focus = controlId; }
     int FocusControl() const { return m_focus; }
 
+    // The shelf whose list of open sheets holds this sheet; null when the station has none or
+    // the shelf went first.
+    CNetShelf* Shelf() const { return m_pShelf; }
+    void ForgetShelf() { m_pShelf = nullptr; }
+
 private:
     NamedTableElement& m_station;
     std::string m_hostName;
@@ -142,6 +148,7 @@ private:
     std::vector<std::unique_ptr<CMyDialogPage>> m_pages;
     size_t m_active = 0;
     int m_focus = kHbFocusOutside;
+    CNetShelf* m_pShelf = nullptr;
 };
 
 // Runs a sheet modally and tells how it ended; false when it cannot show the sheet. The window

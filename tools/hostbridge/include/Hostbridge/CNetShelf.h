@@ -13,6 +13,7 @@
 #include <vector>
 
 class CLinkFile;
+class CMyPropertySheet;
 class LockMGR;
 class HbObjectSet;
 class NamedTableElement;
@@ -79,6 +80,12 @@ public:
     // Re-reads the table file into a new document.
     LONG UpdateDocument();
 
+    // The property sheets open on the shelf's objects, the newest first. A sheet enters itself
+    // when it is made and leaves when it goes.
+    const std::vector<CMyPropertySheet*>& OpenSheets() const { return m_openSheets; }
+    void EnterSheet(CMyPropertySheet* sheet);
+    void LeaveSheet(CMyPropertySheet* sheet);
+
 private:
     std::string PathOf(const char* extension) const;
     LONG ReadCounter(DWORD& value);
@@ -104,6 +111,7 @@ private:
         LONG code;
     };
     std::vector<Notice> m_notices;
+    std::vector<CMyPropertySheet*> m_openSheets;
 };
 
 // The module-wide link files, one per container, kept until the module unloads.

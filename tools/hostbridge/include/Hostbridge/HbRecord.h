@@ -33,6 +33,8 @@ public:
     void SetElement(NamedTableElement* element) { m_pElement = element; }
     // Forgets the element; no element may be created any more.
     void DiscardElement();
+    // Tells the element that its shelf closes; 0 without an element (also when discarded).
+    LONG ForwardClose();
 
     HbIdentity m_identity;
     DWORD m_flags;

@@ -313,6 +313,11 @@ const HbHostApi& HbHost();
 // The names the module looks the host's calls up by, with whether the host exports each.
 std::vector<std::pair<std::string, bool>> HbHostCallNames();
 
+// Takes out again what a query appended to a host array beyond the first size entries (a query
+// that ran out of memory leaves the caller's array as it found it).
+void HbTrimObjectArray(HSTARRAY array, LONG size);
+void HbTrimRelIdArray(HSTARRAY array, LONG size);
+
 // Convenience wrappers that tolerate a missing host call.
 LONG HbHostLongAttribute(HSTOBJ object, LONG id, LONG* value);
 HSTOBJ HbHostObject(LONG type, LONG id);

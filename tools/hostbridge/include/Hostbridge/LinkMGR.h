@@ -56,6 +56,11 @@ public:
     static HSTOBJ ResolveTarget(const HbIdentity& source, const Values& values);
 
 private:
+    // The two queries proper; their callers take back what they appended when memory runs out.
+    LONG QueryLinks(HbRecord& source, HSTARRAY relations, HSTOBJ target);
+    LONG QueryLinkedObjects(HbRecord& source, LONG relation, LONG targetType, HSTARRAY objects);
+    // Closes the table and reports that memory ran out; -1.
+    LONG OutOfMemory();
     enum Field
     {
         kSot,

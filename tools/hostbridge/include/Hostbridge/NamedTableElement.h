@@ -181,6 +181,8 @@ public:
     // Removes the links and deletes deep-linked objects, then marks the record deleted.
     virtual LONG Delete();
     virtual LONG ParentRelation() const { return 0; }
+    // The element's answer when its object set closes its shelf; non-zero keeps the set open.
+    virtual LONG OnShelfClose() { return 0; }
 
     // Edit mode: marks the record changed and takes "Aenderungsfreigabe" as change enable.
     void SetEditMode(bool on);
