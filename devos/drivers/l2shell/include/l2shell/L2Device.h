@@ -112,6 +112,13 @@ struct Pldi
     bool removed = false;
     bool stopQueried = false;
     bool removeQueried = false;
+    // Plug and play: the requests inside the driver (one initial count, one more while the
+    // device is started) with the idle event (signalled at 1) and the removable event
+    // (signalled at 0); the semaphore that serialises start, stop, removal and system power.
+    std::atomic<LONG> outstanding{1};
+    KEVENT idleEvent;
+    KEVENT removableEvent;
+    KSEMAPHORE pnpSemaphore;
     KSEMAPHORE powerUpSemaphore;
     HANDLE_THREAD powerUpThread = nullptr;
     NTSTATUS powerUpStatus = 0;
