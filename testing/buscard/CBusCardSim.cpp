@@ -283,10 +283,16 @@ void CBusCardSim::WriteControl(ULONG offset, int width, ULONG value)
             {
                 m_livePort = 0;
             }
+            else if (value == 0x100)
+            {
+                m_held = true;
+            }
             break;
         case 12:
             if (value == 0x44)
                 m_livePort = -1;
+            else if (value == 0x100)
+                m_held = false;
             break;
         default:
             if (offset + static_cast<ULONG>(width) <= kControlSize)
@@ -431,6 +437,7 @@ void CBusCardSim::Reset()
     m_request = 0;
     m_mask = 0xFFFF;
     m_livePort = -1;
+    m_held = false;
     m_frameCount.clear();
     m_resets.fetch_add(1);
 }
@@ -617,7 +624,7 @@ void CBusCardSim::ServeLists()
 {
     {
         std::lock_guard<std::mutex> hold(m_regs);
-        if (!m_online || m_failed || m_silent)
+        if (!m_online || m_failed || m_silent || m_held)
             return;
     }
     bool served = false;

@@ -836,6 +836,7 @@ int amp_mgmt_request(amp_mgmt_record* record)
         inst->channelCount = 0;
         inst->paramsValid = 0;
         inst->operatingMode = inst->mode_word_4;
+        inst->held = false;
         amp_mac_control(inst, 0x82, 0, 0);
         ++g_ampOpenInstances;
         inst->openedMark = AMP_MARK;

@@ -683,6 +683,12 @@ void amp_supervise(L2Device* device)
 {
     if (!device->amp.online || device->amp.probePeriod == 0)
         return;
+    if (device->amp.held && !card_failed(device))
+    {
+        // A held chip sends nothing, the probe included: the check waits for the release.
+        drv_start_timer(device, 2, 0);
+        return;
+    }
     if (device->amp.probeOut || card_failed(device))
     {
         // The chip did not send the probe within a whole check period: it no longer works
@@ -898,6 +904,19 @@ BYTE amp_sap_modify(L2Device* device, BYTE sap, BYTE mask, const BYTE bytes[5])
 BYTE amp_mode_bit(L2Device* device, bool set)
 {
     Write16(device, set ? 10 : 12, 0x1000);
+    return 0;
+}
+
+BYTE amp_hold(L2Device* device, bool hold)
+{
+    amp_instance& inst = device->amp;
+    if (device->control == nullptr || inst.openedMark != AMP_MARK || inst.held == hold)
+        return 6;
+    // The chip finishes the request it is serving under the list lock before it takes the
+    // control bit, so the hold is established at once; receive resources live in the SAPs'
+    // lists, never in the send lists, so none has to be taken back from there.
+    Write16(device, hold ? 10 : 12, 0x100);
+    inst.held = hold;
     return 0;
 }
 

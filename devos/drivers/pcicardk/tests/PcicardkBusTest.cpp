@@ -763,10 +763,38 @@ TEST_F(PciCardFmaTest, TheWatchdogReadsSetsAndSwitchesOff)
         {19, 0, {}, 11},     // poll blocks: likewise
         {23, 0, {10, 0}, 11}, // a response bound of 10 is too small
         {23, 0, {100, 0}, 6}, // only a passive station takes one
-        {15, 0, {}, 6},      // holding the chip is not offered
+        {16, 0, {}, 6},      // nothing is held to be released
     };
     for (const Case& c : cases)
         EXPECT_EQ(Fma(handle, c.svc, c.sap, c.bytes), c.st) << int(c.svc);
+}
+
+TEST_F(PciCardFmaTest, AHeldChipKeepsTheRequestsInItsListsUntilItIsReleased)
+{
+    Bring();
+    const ULONG handle = Open();
+    EXPECT_EQ(Fma(handle, 15, 0), 0);
+    EXPECT_EQ(Fma(handle, 15, 0), 6); // already held
+
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock request(4);
+    ArenaBlock response(16);
+    std::memcpy(request.get(), "\x01\x02\x03\x04", 4);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, request.address(), 4, response.address(), 16);
+    Control control;
+    Request(control, handle, apb.address());
+    ASSERT_EQ(control.called, STATUS_PENDING);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(control.Finished());
+    m_bus->WithStation(5, [](buscard::FdlStation& s) { EXPECT_TRUE(s.received.empty()); });
+
+    EXPECT_EQ(Fma(handle, 16, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(apb.get()[APB_RSP_ST], 0x08);
+    m_bus->WithStation(5, [](buscard::FdlStation& s) { EXPECT_EQ(s.received.size(), 1u); });
+    EXPECT_EQ(Fma(handle, 16, 0), 6); // released already
+    EXPECT_EQ(Device()->l2_online_status, 1u);
 }
 
 TEST_F(PciCardFmaTest, TheStationListAndMacEventsReachTheBlocksLentForThem)
