@@ -773,6 +773,9 @@ TEST_F(PciCardFmaTest, AHeldChipKeepsTheRequestsInItsListsUntilItIsReleased)
 {
     Bring();
     const ULONG handle = Open();
+    KhManualClock clock;
+    const USHORT period = Locked([](L2Device* d) { return d->amp.probePeriod; });
+    ASSERT_GT(period, 0);
     EXPECT_EQ(Fma(handle, 15, 0), 0);
     EXPECT_EQ(Fma(handle, 15, 0), 6); // already held
 
@@ -784,8 +787,14 @@ TEST_F(PciCardFmaTest, AHeldChipKeepsTheRequestsInItsListsUntilItIsReleased)
     Control control;
     Request(control, handle, apb.address());
     ASSERT_EQ(control.called, STATUS_PENDING);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Supervision rounds pass while the chip is held: it sends no probe, and is not given up.
+    for (int i = 0; i < 3; ++i)
+    {
+        clock.Advance(period * 10 + 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
     EXPECT_FALSE(control.Finished());
+    EXPECT_EQ(Device()->l2_online_status, 1u);
     m_bus->WithStation(5, [](buscard::FdlStation& s) { EXPECT_TRUE(s.received.empty()); });
 
     EXPECT_EQ(Fma(handle, 16, 0), 0);
@@ -794,6 +803,9 @@ TEST_F(PciCardFmaTest, AHeldChipKeepsTheRequestsInItsListsUntilItIsReleased)
     EXPECT_EQ(apb.get()[APB_RSP_ST], 0x08);
     m_bus->WithStation(5, [](buscard::FdlStation& s) { EXPECT_EQ(s.received.size(), 1u); });
     EXPECT_EQ(Fma(handle, 16, 0), 6); // released already
+    // Released, the probe goes out and comes back again.
+    clock.Advance(period * 10 + 20);
+    ASSERT_TRUE(WaitFor([&] { return !Locked([](L2Device* d) { return d->amp.probeOut; }); }));
     EXPECT_EQ(Device()->l2_online_status, 1u);
 }
 
