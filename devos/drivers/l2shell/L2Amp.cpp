@@ -52,6 +52,16 @@ void Append(L2Device* device, ULONG head, ULONG element)
     SetLink(device, head + 2, static_cast<USHORT>(element));
 }
 
+// Links an element in right behind another element of a list (or behind the head).
+void InsertAfter(L2Device* device, ULONG head, ULONG after, ULONG element)
+{
+    const USHORT next = Link(device, after);
+    SetLink(device, element, next);
+    SetLink(device, element + 2, static_cast<USHORT>(after));
+    SetLink(device, after, static_cast<USHORT>(element));
+    SetLink(device, next == head ? head + 2 : next + 2, static_cast<USHORT>(element));
+}
+
 void Unlink(L2Device* device, ULONG head, ULONG element)
 {
     const USHORT next = Link(device, element);
@@ -355,6 +365,50 @@ LONG device_stop(L2Device* device)
 
 ULONG amp_sap_entry_offset(L2Device* device, BYTE sap);
 
+// Fetching (6) or discarding (7) the data the chip received into the SAP's buffer lent with
+// 4: the request is confirmed at once. A fetch exchanges the buffers: the request leaves with
+// the received data in the lent buffer's, and the lent buffer goes on with the request's.
+static int amp_latest_data(L2Device* device, BYTE* b)
+{
+    const bool fetch = (b[APB_REQ_FC] & 0x8F) == 6;
+    const ULONG entry = amp_sap_entry_offset(device, b[APB_LSAP]);
+    BYTE status = 0;
+    if (entry == 0)
+        status = 11;
+    else if (device->memory[entry + 10] == 0xFE)
+        status = 6;
+    else if (fetch && b[APB_REQ_LEN] < device->memory[entry + 8])
+        status = 11;
+    if (status == 0)
+    {
+        LockLists(device);
+        const ULONG first = Link(device, entry);
+        const ULONG last = Link(device, entry + 2);
+        BYTE* lent = device->memory + last;
+        if (first == entry || first == last)
+            status = 7;
+        else if ((lent[APB_OPCODE] & 0x02) == 0 || lent[APB_REQ_LEN] == 0xFF ||
+                 (!fetch && lent[APB_REM_ADR] == 0xFF))
+            status = 4;
+        else if (fetch)
+        {
+            ToChip(device, b, APB_REQ_BUF);
+            const ULONG mine = Get32(b, APB_REQ_BUF);
+            Put32(b, APB_REQ_BUF, Get32(lent, APB_REQ_BUF));
+            Put32(lent, APB_REQ_BUF, mine);
+            b[APB_REQ_LEN] = lent[APB_REQ_LEN];
+            lent[APB_REQ_LEN] = 0xFF;
+            ToHost(device, b, APB_REQ_BUF);
+        }
+        else
+            lent[APB_REM_ADR] = 0xFF;
+        UnlockLists(device);
+    }
+    b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_CONFIRM);
+    b[APB_RSP_ST] = status;
+    return 1;
+}
+
 int amp_request(L2Device* device, ULONG block)
 {
     BYTE* b = device->memory + block;
@@ -373,10 +427,26 @@ int amp_request(L2Device* device, ULONG block)
         ToChip(device, b, APB_REQ_BUF);
         ToChip(device, b, APB_RESP_BUF);
         LockLists(device);
-        Append(device, entry, block);
+        if ((b[APB_REQ_FC] & 0x8F) == 4)
+        {
+            // A buffer that the chip keeps filling with the SAP's latest data, for fetching
+            // (6) or discarding (7): no data yet, and it goes behind the list's first buffer.
+            b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | L2_MAC_INDICATION_LOW);
+            b[APB_REQ_LEN] = 0xFF;
+            b[APB_REM_ADR] = 0xFF;
+            const ULONG first = Link(device, entry);
+            if (first == entry)
+                Append(device, entry, block);
+            else
+                InsertAfter(device, entry, first, block);
+        }
+        else
+            Append(device, entry, block);
         UnlockLists(device);
         return 0;
     }
+    if (code == L2_FLC_REQUEST && ((b[APB_REQ_FC] & 0x8F) == 6 || (b[APB_REQ_FC] & 0x8F) == 7))
+        return amp_latest_data(device, b);
     if (code == L2_FLC_REQUEST && ((b[APB_REQ_FC] & 0x8F) == 1 || (b[APB_REQ_FC] & 0x8F) == 5))
     {
         // A reply buffer of the SAP: the chip answers requests from other stations with it,

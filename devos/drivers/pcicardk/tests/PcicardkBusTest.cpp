@@ -1076,6 +1076,79 @@ namespace
 {
 using namespace pcitest;
 
+TEST_F(PciCardFmaTest, TheLatestDataOfASapAreFetchedFromTheBufferLentForThemOrDiscarded)
+{
+    Bring();
+    const ULONG handle = Open();
+    // SAP 40 with a minimum resource length of 8.
+    ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
+    auto flc = [&](ArenaBlock& block, ULONG buffer, BYTE length, BYTE fc, Control& control) {
+        std::memset(block.get(), 0, APB_SIZE);
+        block.get()[APB_OPCODE] = L2_FLC_REQUEST;
+        Put16(block.get(), APB_USR, 0x0777);
+        Put32(block.get(), APB_REQ_BUF, buffer);
+        block.get()[APB_REQ_LEN] = length;
+        block.get()[APB_REQ_FC] = fc;
+        block.get()[APB_LSAP] = 40;
+        Request(control, handle, block.address());
+    };
+    ArenaBlock request(APB_SIZE);
+    ArenaBlock fetched(32);
+    // A fetch (6) or discard (7): confirmed at once; its status.
+    auto now = [&](BYTE fc, BYTE length) {
+        Control control;
+        flc(request, fetched.address(), length, fc, control);
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(Get32(control.buffer, 12), 1u);
+        EXPECT_EQ(request.get()[APB_OPCODE], L2_FLC_CONFIRM);
+        return request.get()[APB_RSP_ST];
+    };
+    EXPECT_EQ(now(6, 32), 7); // nothing lent
+    ArenaBlock plain(APB_SIZE);
+    ArenaBlock plainBuffer(32);
+    Control plainHeld;
+    flc(plain, plainBuffer.address(), 32, L2_IND_RESOURCE_PROVIDE, plainHeld);
+    ASSERT_EQ(plainHeld.called, STATUS_PENDING);
+    EXPECT_EQ(now(6, 32), 7); // one buffer only
+    ArenaBlock latest(APB_SIZE);
+    ArenaBlock latestBuffer(32);
+    Control latestHeld;
+    flc(latest, latestBuffer.address(), 32, 4, latestHeld);
+    ASSERT_EQ(latestHeld.called, STATUS_PENDING);
+    EXPECT_EQ(now(6, 32), 4); // nothing received yet
+    EXPECT_EQ(now(7, 0), 4);
+    EXPECT_EQ(now(6, 4), 11); // shorter than the SAP's minimum
+
+    // A frame for the SAP goes into the buffer lent with 4, which stays lent; so does the other.
+    ASSERT_TRUE(m_card->DeliverToCard(12, 40, 41, {0xD1, 0xD2, 0xD3}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(plainHeld.Finished());
+    EXPECT_FALSE(latestHeld.Finished());
+    std::memset(latestBuffer.get(), 0, 32);
+    EXPECT_EQ(now(6, 32), 0);
+    EXPECT_EQ(request.get()[APB_REQ_LEN], 3);
+    EXPECT_EQ(Get32(request.get(), APB_REQ_BUF), latestBuffer.address()) << "the lender's buffer, with the data";
+    EXPECT_EQ(std::vector<BYTE>(latestBuffer.get(), latestBuffer.get() + 3), (std::vector<BYTE>{0xD1, 0xD2, 0xD3}));
+    EXPECT_EQ(now(6, 32), 4); // fetched already
+
+    // Newer data are discarded once.
+    ASSERT_TRUE(m_card->DeliverToCard(12, 40, 41, {0xE1, 0xE2}));
+    EXPECT_EQ(now(7, 0), 0);
+    EXPECT_EQ(now(7, 0), 4);
+
+    // Withdrawn, the lender comes back with the buffer the first fetch gave it.
+    ArenaBlock withdraw(APB_SIZE);
+    Control control;
+    flc(withdraw, 0, 0, L2_IND_RESOURCE_WITHDRAW, control);
+    ASSERT_TRUE(WaitFor([&] { return control.Finished() && plainHeld.Finished() && latestHeld.Finished(); }));
+    EXPECT_EQ(withdraw.get()[APB_RSP_ST], 0);
+    EXPECT_EQ(plain.get()[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_EQ(Get32(plain.get(), APB_REQ_BUF), plainBuffer.address());
+    EXPECT_EQ(latest.get()[APB_OPCODE] & L2_OPCODE_MASK, L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_EQ(Get32(latest.get(), APB_REQ_BUF), fetched.address());
+    EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1}));
+}
+
 TEST_F(PciCardFmaTest, AnOwnAddressConflictOnTheBusIsAMacEventThatStopsTheDevice)
 {
     Bring();
