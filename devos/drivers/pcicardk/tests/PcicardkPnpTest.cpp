@@ -101,7 +101,7 @@ TEST_F(PciCardTest, ARemovalWaitsUntilNoRequestIsLeftInsideTheDriver)
         removed = true;
     });
     // The removal has begun (the device refuses new requests) but waits for the WMI request.
-    ASSERT_TRUE(WaitFor([&] { return m_pldi->removed; }));
+    ASSERT_TRUE(WaitFor([&] { return m_pldi->removed.load(); }));
     EXPECT_EQ(KhSendPowerRequest(pdo, IRP_MN_QUERY_POWER, DevicePowerState, 1), STATUS_DELETE_PENDING);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(removed.load());

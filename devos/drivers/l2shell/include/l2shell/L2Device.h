@@ -109,7 +109,7 @@ struct Pldi
     ULONG newSystemState = 1;
     ULONG newDeviceState = 1;
     BYTE powerType = 0;
-    bool removed = false;
+    std::atomic<bool> removed{false}; // read by power and WMI requests while a removal runs
     bool stopQueried = false;
     bool removeQueried = false;
     // Plug and play: the requests inside the driver (one initial count, one more while the
