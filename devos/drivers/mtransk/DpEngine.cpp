@@ -358,6 +358,23 @@ bool dpv2m_send_lower(DpConnection& c, BYTE* apb, BYTE state)
     return dpv2m_sys_request_lower(apb, DpSysOf(c)) == static_cast<LONG>(L2_NOT_DIR_CON);
 }
 
+// Puts a filled APB on the wire and supervises its answer for twice the supervision time. A
+// block the link layer does not take ends the connection (the waiting request with a
+// lower-layer error when `failRequest`): false then.
+bool DpSendSupervised(DpConnection& c, BYTE* apb, BYTE state, BYTE fatalCode, bool failRequest)
+{
+    if (!dpv2m_send_lower(c, apb, state))
+    {
+        DP_FATAL(fatalCode, DpNumberOf(c), 0);
+        if (failRequest)
+            c.currentResponse = L4_RSP_ERR_LOWER_LAYER;
+        dpv2m_end_connection(c, 0x0B);
+        return false;
+    }
+    dpv2m_restart_timer(c, 2u * c.supervision);
+    return true;
+}
+
 // The common addressing of the connection's frames.
 void DpFillFrame(const DpConnection& c, BYTE* apb, BYTE opcode)
 {
@@ -512,15 +529,8 @@ void dpv2m_release_held_initiate(BYTE station)
     {
         if (other.state != kDpHeld || other.station != station)
             continue;
-        if (!dpv2m_send_lower(other, other.apbInitiate, kDpInitiateSent))
-        {
-            DP_FATAL(kDpErrHandle, DpNumberOf(other), 0);
-            other.currentResponse = L4_RSP_ERR_LOWER_LAYER;
-            dpv2m_end_connection(other, 0x0B);
-            continue;
-        }
-        dpv2m_restart_timer(other, 2u * other.supervision);
-        return;
+        if (DpSendSupervised(other, other.apbInitiate, kDpInitiateSent, kDpErrHandle, true))
+            return;
     }
 }
 
@@ -730,14 +740,7 @@ void dpv2m_run_connection(DpConnection& c)
             return;
         }
     }
-    if (!dpv2m_send_lower(c, apb, kDpInitiateSent))
-    {
-        DP_FATAL(kDpErrHandle, number, 0);
-        c.currentResponse = L4_RSP_ERR_LOWER_LAYER;
-        dpv2m_end_connection(c, 0x0B);
-        return;
-    }
-    dpv2m_restart_timer(c, 2u * c.supervision);
+    DpSendSupervised(c, apb, kDpInitiateSent, kDpErrHandle, true);
 }
 
 // A send exchange: the data into a link-layer buffer, then out unless an Idle runs.
@@ -783,14 +786,7 @@ void dpv2m_send_data(DpConnection& c)
     apb[apb::req_len] = static_cast<BYTE>(length);
     ApbPutPointer(apb, apb::resp_buf, c.respBuf);
     apb[apb::resp_len] = static_cast<BYTE>(c.maxPdu + 4);
-    if (!dpv2m_send_lower(c, apb, kDpDataSent))
-    {
-        DP_FATAL(kDpErrHandle, DpNumberOf(c), 0);
-        c.currentResponse = L4_RSP_ERR_LOWER_LAYER;
-        dpv2m_end_connection(c, 0x0B);
-        return;
-    }
-    dpv2m_restart_timer(c, 2u * c.supervision);
+    DpSendSupervised(c, apb, kDpDataSent, kDpErrHandle, true);
 }
 
 // A fetch of the data the partner announced, into the oldest pending receive.
@@ -802,14 +798,7 @@ void dpv2m_send_fetch(DpConnection& c)
     apb[apb::extension + 1] = 0x00;
     ApbPutPointer(apb, apb::resp_buf, c.respBuf);
     apb[apb::resp_len] = static_cast<BYTE>(c.maxPdu + 4);
-    if (!dpv2m_send_lower(c, apb, kDpReceiveSent))
-    {
-        DP_FATAL(kDpErrSend, DpNumberOf(c), 0);
-        c.currentResponse = L4_RSP_ERR_LOWER_LAYER;
-        dpv2m_end_connection(c, 0x0B);
-        return;
-    }
-    dpv2m_restart_timer(c, 2u * c.supervision);
+    DpSendSupervised(c, apb, kDpReceiveSent, kDpErrSend, true);
 }
 
 void dpv2m_look_for_work(DpConnection& c)
@@ -857,13 +846,7 @@ void dpv2m_send_abort(DpConnection& c, BYTE reason)
     apb[apb::extension + 1] = c.abortPdu[1];
     apb[apb::extension + 2] = reason;
     apb[apb::extension + 3] = c.abortPdu[3];
-    if (!dpv2m_send_lower(c, apb, kDpAbortSent))
-    {
-        DP_FATAL(kDpErrSend, DpNumberOf(c), 0);
-        dpv2m_end_connection(c, 0x0B);
-        return;
-    }
-    dpv2m_restart_timer(c, 2u * c.supervision);
+    DpSendSupervised(c, apb, kDpAbortSent, kDpErrSend, false);
 }
 
 void dpv2m_send_idle_poll(DpConnection& c)
@@ -876,14 +859,8 @@ void dpv2m_send_idle_poll(DpConnection& c)
     apb[apb::resp_len] = 4;
     c.idle = kDpIdleSent;
     const BYTE state = c.state;
-    if (!dpv2m_send_lower(c, apb, state))
-    {
-        DP_FATAL(kDpErrSend, DpNumberOf(c), 0);
-        dpv2m_end_connection(c, 0x0B);
-        return;
-    }
-    c.currentOnWire = false;
-    dpv2m_restart_timer(c, 2u * c.supervision);
+    if (DpSendSupervised(c, apb, state, kDpErrSend, false))
+        c.currentOnWire = false;
 }
 
 // After an Idle answer: what waited goes out now.

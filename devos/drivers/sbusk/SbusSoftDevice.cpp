@@ -45,7 +45,9 @@ constexpr int kFdlLen = 18;
 
 struct SoftContext;
 
-struct SoftRequest
+// A request of a user. A receive buffer that the softbus has filled travels as a message of
+// the station protocol machine to the device's user task.
+struct SoftRequest : AMPRO_MESSAGE
 {
     IRP* irp = nullptr;
     BYTE* apb = nullptr;
@@ -335,6 +337,55 @@ void amp_announce()
 // Wakes the soft device's layer-1 event thread.
 void amp_signal_dev(SoftContext* context) { unblocking(context, 6); }
 
+// A filled receive buffer goes to the station's receive queue (1 for high priority) as an
+// indication for the user task; the station's next poll hands it over. Entered with the
+// softbus lock, so the station is on the softbus and its control block in place.
+void amp_indicate(SoftContext* destination, SoftRequest* buffer)
+{
+    AMPRO_MESSAGE& message = *buffer;
+    const bool high = buffer->apb[kOpcode] == 0x03;
+    message.kind = high ? AMPRO_KIND_INDICATION_1 : AMPRO_KIND_INDICATION_2;
+    message.task = destination->taskIds[0];
+    message.service = buffer->apb[kReqFc];
+    message.status = 0;
+    message.data = nullptr;
+    message.reply = nullptr;
+    message.replyLength = 0;
+    {
+        std::lock_guard<std::mutex> guard(destination->amStation.lock);
+        (high ? destination->amControl->receive1 : destination->amControl->receive2).push_back(&message);
+        destination->amControl->flags |= 2;
+    }
+    amp_signal_dev(destination);
+}
+
+// Indications of a user (every user for -1) that the station has not yet handed over.
+std::vector<SoftRequest*> amp_take_indications(SoftContext* context, int slot)
+{
+    std::vector<SoftRequest*> taken;
+    if (context->amControl == nullptr)
+        return taken;
+    std::lock_guard<std::mutex> guard(context->amStation.lock);
+    for (std::deque<AMPRO_MESSAGE*>* queue : {&context->amControl->receive1, &context->amControl->receive2})
+    {
+        for (auto it = queue->begin(); it != queue->end();)
+        {
+            const bool indication = (*it)->kind == AMPRO_KIND_INDICATION_1 || (*it)->kind == AMPRO_KIND_INDICATION_2;
+            SoftRequest* request = indication && (*it)->task == context->taskIds[0] ? static_cast<SoftRequest*>(*it) : nullptr;
+            if (request != nullptr && (slot < 0 || request->user == slot))
+            {
+                taken.push_back(request);
+                it = queue->erase(it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
+    }
+    return taken;
+}
+
 // A station joined (0x0C) or left (0x08) as the soft stations' station control blocks show
 // it: every soft station's live list gets the value at that address, a station that joined
 // learns the stations already there, and each one is woken (softbus semaphore held).
@@ -541,7 +592,6 @@ BYTE amp_deliver_hard(HardStation& hard, BYTE sap, BYTE* send, BYTE sender, BYTE
 // else to the one destination; a station without a buffer misses it. It never waits.
 void amp_send_unacknowledged(SoftContext* sender, BYTE* apb, BYTE sap, BYTE to)
 {
-    std::vector<SoftContext*> reached;
     for (int address = 0; address < kStations; ++address)
     {
         if (address == sender->station || (to != kStations && address != to))
@@ -550,15 +600,16 @@ void amp_send_unacknowledged(SoftContext* sender, BYTE* apb, BYTE sap, BYTE to)
         {
             amp_lock_scb(destination);
             SoftSap& target = destination->saps[sap];
+            SoftRequest* buffer = nullptr;
             if (amp_check_sap(target, apb, sender->station) == 0 && !target.buffers.empty())
             {
-                SoftRequest* buffer = target.buffers.front();
+                buffer = target.buffers.front();
                 target.buffers.pop_front();
                 amp_deliver(destination, sap, buffer, apb, sender->station);
-                destination->finished.push_back(buffer);
-                reached.push_back(destination);
             }
             amp_unlock_scb(destination);
+            if (buffer != nullptr)
+                amp_indicate(destination, buffer);
         }
         else if (g_hard[address].scb != nullptr)
         {
@@ -570,8 +621,6 @@ void amp_send_unacknowledged(SoftContext* sender, BYTE* apb, BYTE sap, BYTE to)
         }
     }
     amp_unlock_softbus();
-    for (SoftContext* destination : reached)
-        SbusKickCallbackThread(destination->device);
 }
 
 // A send-and-request to another station: 1 when confirmed at once, 0 when it waits at the
@@ -631,10 +680,9 @@ LONG amp_send(SoftContext* sender, SoftRequest* request)
     SoftRequest* buffer = target.buffers.front();
     target.buffers.pop_front();
     amp_deliver(destination, sap, buffer, apb, sender->station);
-    destination->finished.push_back(buffer);
     amp_unlock_scb(destination);
+    amp_indicate(destination, buffer);
     amp_unlock_softbus();
-    SbusKickCallbackThread(destination->device);
     // Acknowledged without reply data.
     ConfirmSend(apb, 9);
     return 1;
@@ -644,6 +692,14 @@ LONG amp_send(SoftContext* sender, SoftRequest* request)
 void amp_serve_waiting(SoftContext* context, BYTE sap)
 {
     std::vector<WaitingSend> served;
+    std::vector<SoftRequest*> filled;
+    amp_lock_softbus();
+    if (g_stations[context->station] != context || context->amControl == nullptr)
+    {
+        // Off the softbus: the buffer waits, and so do the sends.
+        amp_unlock_softbus();
+        return;
+    }
     amp_lock_scb(context);
     SoftSap& target = context->saps[sap];
     while (!target.waiting.empty() && !target.buffers.empty())
@@ -653,13 +709,14 @@ void amp_serve_waiting(SoftContext* context, BYTE sap)
         SoftRequest* buffer = target.buffers.front();
         target.buffers.pop_front();
         amp_deliver(context, sap, buffer, waiting.request->apb, waiting.sender->station);
-        context->finished.push_back(buffer);
+        filled.push_back(buffer);
         ConfirmSend(waiting.request->apb, 9);
         served.push_back(waiting);
     }
     amp_unlock_scb(context);
-    if (!served.empty())
-        SbusKickCallbackThread(context->device);
+    for (SoftRequest* buffer : filled)
+        amp_indicate(context, buffer);
+    amp_unlock_softbus();
     for (const WaitingSend& waiting : served)
         Finish(waiting.sender, waiting.request);
 }
@@ -948,6 +1005,8 @@ void l2_close_pending(SoftContext* context, int slot)
         }
     }
     amp_unlock_scb(context);
+    for (SoftRequest* request : amp_take_indications(context, slot))
+        mine.push_back(request);
     for (SoftRequest* request : mine)
         drv_return(request);
 }
@@ -1030,11 +1089,13 @@ void l2_close_user(SoftContext* context, int slot)
     l2_close_pending(context, slot);
 }
 
-// Tasks of the station in the station protocol machine. Data reaches a soft device's users
-// through the softbus routing; the machine's messages to the tasks are only traced.
-void user_callback(AMPRO_STATION*, AMPRO_MESSAGE* message)
+// Tasks of the station in the station protocol machine. The user task gets the receive
+// buffers that the softbus filled: they go back to their users.
+void user_callback(AMPRO_STATION* station, AMPRO_MESSAGE* message)
 {
     SBUS_TRACE(TRC_DETAIL, kEngine, "user_callback()", "kind 0x%02x", message->kind);
+    if (message->kind == AMPRO_KIND_INDICATION_1 || message->kind == AMPRO_KIND_INDICATION_2)
+        Finish(static_cast<SoftContext*>(station->context), static_cast<SoftRequest*>(message));
 }
 // Management and live-list answers wait on the context's event list for the poll's end.
 void l2_confirm_handler(AMPRO_STATION* station, AMPRO_MESSAGE* message)
@@ -1110,6 +1171,11 @@ void l2_stop_station(SoftContext* context)
 {
     context->stationPoll = 0;
     drv_stop_timer(context, 1);
+    // Off the softbus first, so nothing more arrives; buffers the station has not handed
+    // over yet go back to their users.
+    amp_remove_station(context);
+    for (SoftRequest* request : amp_take_indications(context, -1))
+        drv_return(request);
     if (context->stationRunning != 0)
     {
         block_global(context, 1);
@@ -1132,7 +1198,6 @@ void l2_stop_station(SoftContext* context)
         context->stationRunning = 0;
         unblock_global(context, 1);
     }
-    amp_remove_station(context);
     context->amControl.reset();
     context->liveBuffer = context->liveRequest = context->liveRead = nullptr;
     context->events.clear();
@@ -1713,7 +1778,10 @@ LONG Qnl2_SoftRequest(L2_CONTEXT* base, ULONG handle, ULONG block, IRP* irp)
             apb[kRspSt] = 0x0B;
         return 1;
     }
-    auto* request = new SoftRequest{irp, apb, slot};
+    auto* request = new SoftRequest{};
+    request->irp = irp;
+    request->apb = apb;
+    request->user = slot;
     LONG result = 1;
     switch (opcode)
     {
@@ -1915,12 +1983,11 @@ BYTE amp_route_soft(SoftContext* destination, BYTE sap, const BYTE* send, BYTE s
         buffer = soft.buffers.front();
         soft.buffers.pop_front();
         amp_deliver(destination, sap, buffer, send, sender);
-        destination->finished.push_back(buffer);
         status = service == 12 || service == 13 ? 9 : 0;
     }
     amp_unlock_scb(destination);
     if (buffer != nullptr)
-        SbusKickCallbackThread(destination->device);
+        amp_indicate(destination, buffer);
     return status;
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -228,6 +229,65 @@ TEST_F(SoftDeviceTest, ASendReachesABufferOfTheStationsSapAndIsConfirmed)
     EXPECT_EQ(indication[19], 0x82); // the sender, with SAP addressing
     EXPECT_EQ(indication[22], 0x11); // the sender's SAP
     EXPECT_EQ(indication[23], 0x30);
+}
+
+// A buffer the softbus fills waits in the destination's station until the station's poll
+// hands it to the user task: a station that is not polled passes nothing on, and one that
+// closes meanwhile gives the buffer back to its user.
+TEST_F(SoftDeviceTest, FilledBuffersReachTheirUsersOnlyThroughTheStationsPoll)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.Open(u"B") & 0xFFF0001Fu, SOFT_HANDLE_MARK | 5u);
+    ASSERT_EQ(m_b.ActivateSap(0x30, 0xFF), 0);
+    L2_CONTEXT* station = SbusAdapterTable()[5].context;
+    ASSERT_NE(station, nullptr);
+    const SBUS_TIMEOUT_PROC poll = station->l2_int_handler;
+    auto setPoll = [station](SBUS_TIMEOUT_PROC handler) {
+        blocking(station, 2);
+        station->l2_int_handler = handler;
+        unblocking(station, 2);
+    };
+    auto stillHeld = [](SentRequest& request) {
+        LARGE_INTEGER limit;
+        limit.QuadPart = RelativeMilliseconds(200);
+        return KeWaitForSingleObject(&request.done, Executive, KernelMode, FALSE, &limit) == STATUS_TIMEOUT;
+    };
+
+    setPoll(nullptr);
+    BYTE* first = nullptr;
+    auto held = m_b.Provide(0x30, &first);
+    ASSERT_EQ(held->sent, STATUS_PENDING);
+    std::unique_ptr<SentRequest> send;
+    BYTE* apb = m_a.SendData(5, 0x30, {0x01}, &send);
+    EXPECT_EQ(apb[13], 9); // delivered into the station
+    EXPECT_TRUE(stillHeld(*held));
+
+    // Polled again: the next wake-up hands over both, each with its own data.
+    setPoll(poll);
+    BYTE* second = nullptr;
+    auto next = m_b.Provide(0x30, &second);
+    m_a.SendData(5, 0x30, {0x02}, &send);
+    ASSERT_TRUE(held->Wait());
+    ASSERT_TRUE(next->Wait());
+    for (const auto& [indication, request, value] :
+         {std::tuple{first, held.get(), BYTE{0x01}}, std::tuple{second, next.get(), BYTE{0x02}}})
+    {
+        EXPECT_EQ(request->words[3], 0u);
+        EXPECT_EQ(indication[4], 0x03);
+        ASSERT_EQ(indication[18], 3);
+        ULONG address = 0;
+        std::memcpy(&address, indication + 14, 4);
+        EXPECT_EQ(static_cast<const BYTE*>(LowMemoryArena::Pointer(address, 3))[2], value);
+    }
+
+    setPoll(nullptr);
+    auto last = m_b.Provide(0x30);
+    m_a.SendData(5, 0x30, {0x03}, &send);
+    EXPECT_TRUE(stillHeld(*last));
+    m_b.Close();
+    ASSERT_TRUE(last->Wait());
+    EXPECT_EQ(last->words[3], 0x800000D7u); // back without message, not lost
+    // The close of the last user ended the soft device with its engine: nothing to restore.
 }
 
 TEST_F(SoftDeviceTest, SendsThatTheDestinationCannotTakeAreRefused)
