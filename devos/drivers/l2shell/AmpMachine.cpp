@@ -969,6 +969,8 @@ int amp_mgmt_request(amp_mgmt_record* record)
     }
 }
 
+void amp_cycle_frame_copy(BYTE* target, const BYTE* source) { CopyCycleFrame(target, source); }
+
 void amp_timer_expired(amp_instance* inst, USHORT event)
 {
     if (inst->created == 0 || inst->openedMark != AMP_MARK)

@@ -95,6 +95,10 @@ ULONG TakeFirst(L2Device* device, ULONG head)
 
 ULONG HostViewBase(const L2Device* device) { return CardAddress(device, 0); }
 
+// The machine's reserved block for the cyclic frame and the frame's data.
+ULONG CycleFrameBlock(const L2Device* device) { return 300 + 12u * device->amp.highestSap; }
+ULONG CycleFrameData(const L2Device* device) { return 422 + 12u * device->amp.highestSap; }
+
 void ToChip(L2Device* device, BYTE* block, ULONG field)
 {
     const ULONG address = Get32(block, field);
@@ -326,11 +330,23 @@ LONG device_start(L2Device* device)
     device->amp.baudIndex = params.baudIndex;
     device->amp.probeOut = false;
     device->amp.probePeriod = params.stationKind == 0x30 ? params.inRing : 0;
+    device->amp.reportEvery = 0;
+    device->amp.reportCount = 0;
+    device->amp.reportOut = false;
     device->device_started = true;
     if (device->amp.probePeriod != 0)
         drv_start_timer(device, 2, device->amp.probePeriod);
     if (device->config.send_config != 0 && device->report.state != 2)
         build_own_report(device);
+    if (device->config.send_config != 0 && device->amp.probePeriod != 0 && params.reportLength != 0)
+    {
+        // The report goes out with every reportLength / inRing-th probe: the frame block is the
+        // two header bytes and the report, in the bus's byte order, in the machine's area.
+        BYTE frame[62] = {};
+        std::memcpy(frame + 2, device->report.bytes.data(), device->report.bytes.size());
+        amp_cycle_frame_copy(device->memory + CycleFrameData(device), frame);
+        device->amp.reportEvery = static_cast<USHORT>(std::max(1, params.reportLength / params.inRing));
+    }
     return 0;
 }
 
@@ -618,6 +634,11 @@ void Complete(L2Device* device, ULONG block)
         device->amp.probeOut = false;
         return;
     }
+    if (block == CycleFrameBlock(device))
+    {
+        device->amp.reportOut = false;
+        return;
+    }
     if (block == L2_LIVE_BLOCK)
     {
         device->liveEvent = true;
@@ -773,8 +794,29 @@ void amp_supervise(L2Device* device)
     Put16(probe, APB_USR, static_cast<USHORT>(device->adapterIndex));
     probe[APB_REM_ADR] = device->amp.ownAddress;
     probe[APB_REQ_FC] = L2_FDL_STATUS;
+    // Every so many rounds the station report goes out with the probe, to all stations;
+    // while the last one is still in the chip the round is skipped.
+    amp_instance& inst = device->amp;
+    const bool report = inst.reportEvery != 0 && ++inst.reportCount >= inst.reportEvery && !inst.reportOut;
+    if (report)
+    {
+        inst.reportCount = 0;
+        BYTE* cyclic = device->memory + CycleFrameBlock(device);
+        std::memset(cyclic, 0, 24);
+        cyclic[APB_OPCODE] = L2_MAC_REQUEST_HIGH;
+        Put32(cyclic, APB_REQ_BUF, CycleFrameData(device)); // the chip's form
+        cyclic[APB_REQ_LEN] = 62;
+        cyclic[APB_REM_ADR] = 0xFF; // station 127, with SAPs
+        cyclic[APB_BYTE20] = 0x80;
+        cyclic[APB_REQ_FC] = 4; // send data without acknowledge
+        cyclic[APB_RSAP] = 63;
+        cyclic[APB_LSAP] = 62;
+        inst.reportOut = true;
+    }
     LockLists(device);
     Append(device, kHighSend, device->amp.probeBlock);
+    if (report)
+        Append(device, kHighSend, CycleFrameBlock(device));
     UnlockLists(device);
     Write16(device, 12, 0x10);
     device->amp.probeOut = true;

@@ -296,6 +296,58 @@ TEST_F(PciCardTest, ACardThatStopsAnsweringIsFoundBySupervisionAndItsRequestsFai
     EXPECT_EQ(Open(), L2_ERR_CARD);
 }
 
+TEST_F(PciCardTest, WithSendConfigTheStationReportGoesToAllStationsEverySoManyProbeRounds)
+{
+    WriteLogicalDevice("PCIBUS", {{"send_config", "yes"}, {"cs_ctrl_in_ring", "100"}, {"time_report_send", "200"}});
+    Bring();
+    Open();
+    KhManualClock clock;
+    const USHORT period = Locked([](L2Device* d) { return d->amp.probePeriod; });
+    ASSERT_EQ(period, 100);
+    // One report every second probe round.
+    EXPECT_EQ(Locked([](L2Device* d) { return d->amp.reportEvery; }), 2);
+    m_bus->ClearLog();
+    auto broadcasts = [&] {
+        std::vector<Telegram> found;
+        for (const auto& telegram : m_bus->Log())
+        {
+            const auto frame = Decode(telegram.bytes);
+            EXPECT_TRUE(frame.has_value());
+            if (telegram.fromCard && frame.has_value() && frame->da == (127 | 0x80))
+                found.push_back(*frame);
+        }
+        return found;
+    };
+    for (int round = 0; round < 40 && broadcasts().size() < 2; ++round)
+    {
+        clock.Advance(period * 10 + 20);
+        WaitFor([&] { return broadcasts().size() >= 2; }, 30);
+    }
+    EXPECT_EQ(Device()->l2_online_status, 1u);
+
+    auto big16 = [](const std::vector<BYTE>& d, std::size_t at) { return static_cast<USHORT>(d[at] << 8 | d[at + 1]); };
+    const std::vector<Telegram> reports = broadcasts();
+    EXPECT_EQ(reports.size(), 2u);
+    for (const Telegram& found : reports)
+    {
+        const Telegram* frame = &found;
+        EXPECT_EQ(frame->sa, 2 | 0x80);
+        EXPECT_EQ(frame->fc & 0x4F, 0x44); // request frame, send data without acknowledge, low
+        EXPECT_EQ(frame->dsap, std::optional<BYTE>(63));
+        EXPECT_EQ(frame->ssap, std::optional<BYTE>(62));
+        // The report in the bus's byte order, as a listening station reads it.
+        const std::vector<BYTE>& d = frame->data;
+        ASSERT_EQ(d.size(), 62u);
+        EXPECT_EQ(big16(d, 2), 1);    // format version
+        EXPECT_EQ(d[4], 30);          // block 1: length and type
+        EXPECT_EQ(d[5], 1);
+        EXPECT_EQ(d[10], 2);          // own address
+        EXPECT_EQ(big16(d, 12), Device()->config.tslot);
+        EXPECT_EQ(big16(d, 28), 100); // in-ring check period
+        EXPECT_EQ(big16(d, 32), 200); // report cycle
+    }
+}
+
 TEST_F(PciCardTest, ACardReportingAFaultFailsTheRequestsItHolds)
 {
     Bring();
