@@ -39,8 +39,13 @@ public:
 
     void Release() { KeSetEvent(&m_release, IO_NO_INCREMENT, FALSE); }
     bool Holding() const { return m_holding.load(); }
-    // The physical device is deleted by the removal: nothing is left to restore.
-    void Forget() { m_pdo = nullptr; }
+    // Gives the physical device back to its own bus driver (which deletes it at the removal)
+    // while the held requests stay held.
+    void Restore()
+    {
+        m_pdo->DriverObject = m_saved;
+        m_pdo = nullptr;
+    }
 
 private:
     static NTSTATUS Dispatch(DEVICE_OBJECT*, IRP* irp)
@@ -107,7 +112,7 @@ TEST_F(PciCardTest, ARemovalWaitsUntilNoRequestIsLeftInsideTheDriver)
     EXPECT_FALSE(removed.load());
     EXPECT_NE(Qnl2_DeviceTableEntry(0).state, 0u) << "the device was deleted under a request";
 
-    bus.Forget();
+    bus.Restore();
     bus.Release();
     EXPECT_TRUE(WaitFor([&] { return removed.load(); }));
     inside.join();
