@@ -283,10 +283,16 @@ void CBusCardSim::WriteControl(ULONG offset, int width, ULONG value)
             {
                 m_livePort = 0;
             }
+            else if (value == 0x100)
+            {
+                m_held = true;
+            }
             break;
         case 12:
             if (value == 0x44)
                 m_livePort = -1;
+            else if (value == 0x100)
+                m_held = false;
             break;
         default:
             if (offset + static_cast<ULONG>(width) <= kControlSize)
@@ -431,6 +437,7 @@ void CBusCardSim::Reset()
     m_request = 0;
     m_mask = 0xFFFF;
     m_livePort = -1;
+    m_held = false;
     m_frameCount.clear();
     m_resets.fetch_add(1);
 }
@@ -518,6 +525,25 @@ bool CBusCardSim::DeliverToCard(BYTE source, BYTE dsap, BYTE ssap, const std::ve
     {
         std::lock_guard<std::mutex> lists(m_list);
         const ULONG entry = 112 + 12 * (((dsap + 1u) & 0xFF) + 1);
+        // A buffer lent for the latest data (opcode 0x02 while in the list) takes the frame
+        // in place, up to the SAP's minimum length, and stays lent: nothing is signalled.
+        int guard = 0;
+        for (ULONG element = Word(entry); element != entry && element + 32 <= kMemorySize && ++guard < 4096;
+             element = Word(element))
+        {
+            BYTE* b = m_memory + element;
+            if ((b[4] & 0x1F) != 0x02)
+                continue;
+            const ULONG buffer = LoadWidth(b + 14, 4);
+            const auto n = static_cast<BYTE>(std::min<std::size_t>(data.size(), m_memory[entry + 8]));
+            if (n != 0 && buffer + n <= kMemorySize)
+                std::memcpy(m_memory + buffer, data.data(), n);
+            b[18] = n;
+            b[19] = static_cast<BYTE>(source | 0x80);
+            b[22] = ssap;
+            b[23] = dsap;
+            return true;
+        }
         const ULONG block = Word(entry);
         if (block == entry || block + 32 > kMemorySize)
             return false;
@@ -617,7 +643,7 @@ void CBusCardSim::ServeLists()
 {
     {
         std::lock_guard<std::mutex> hold(m_regs);
-        if (!m_online || m_failed || m_silent)
+        if (!m_online || m_failed || m_silent || m_held)
             return;
     }
     bool served = false;

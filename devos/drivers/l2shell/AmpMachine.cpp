@@ -836,6 +836,7 @@ int amp_mgmt_request(amp_mgmt_record* record)
         inst->channelCount = 0;
         inst->paramsValid = 0;
         inst->operatingMode = inst->mode_word_4;
+        inst->held = false;
         amp_mac_control(inst, 0x82, 0, 0);
         ++g_ampOpenInstances;
         inst->openedMark = AMP_MARK;
@@ -967,6 +968,8 @@ int amp_mgmt_request(amp_mgmt_record* record)
         ampro_error(68);
     }
 }
+
+void amp_cycle_frame_copy(BYTE* target, const BYTE* source) { CopyCycleFrame(target, source); }
 
 void amp_timer_expired(amp_instance* inst, USHORT event)
 {

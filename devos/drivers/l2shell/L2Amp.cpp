@@ -52,6 +52,16 @@ void Append(L2Device* device, ULONG head, ULONG element)
     SetLink(device, head + 2, static_cast<USHORT>(element));
 }
 
+// Links an element in right behind another element of a list (or behind the head).
+void InsertAfter(L2Device* device, ULONG head, ULONG after, ULONG element)
+{
+    const USHORT next = Link(device, after);
+    SetLink(device, element, next);
+    SetLink(device, element + 2, static_cast<USHORT>(after));
+    SetLink(device, after, static_cast<USHORT>(element));
+    SetLink(device, next == head ? head + 2 : next + 2, static_cast<USHORT>(element));
+}
+
 void Unlink(L2Device* device, ULONG head, ULONG element)
 {
     const USHORT next = Link(device, element);
@@ -84,6 +94,10 @@ ULONG TakeFirst(L2Device* device, ULONG head)
 }
 
 ULONG HostViewBase(const L2Device* device) { return CardAddress(device, 0); }
+
+// The machine's reserved block for the cyclic frame and the frame's data.
+ULONG CycleFrameBlock(const L2Device* device) { return 300 + 12u * device->amp.highestSap; }
+ULONG CycleFrameData(const L2Device* device) { return 422 + 12u * device->amp.highestSap; }
 
 void ToChip(L2Device* device, BYTE* block, ULONG field)
 {
@@ -316,11 +330,23 @@ LONG device_start(L2Device* device)
     device->amp.baudIndex = params.baudIndex;
     device->amp.probeOut = false;
     device->amp.probePeriod = params.stationKind == 0x30 ? params.inRing : 0;
+    device->amp.reportEvery = 0;
+    device->amp.reportCount = 0;
+    device->amp.reportOut = false;
     device->device_started = true;
     if (device->amp.probePeriod != 0)
         drv_start_timer(device, 2, device->amp.probePeriod);
     if (device->config.send_config != 0 && device->report.state != 2)
         build_own_report(device);
+    if (device->config.send_config != 0 && device->amp.probePeriod != 0 && params.reportLength != 0)
+    {
+        // The report goes out with every reportLength / inRing-th probe: the frame block is the
+        // two header bytes and the report, in the bus's byte order, in the machine's area.
+        BYTE frame[62] = {};
+        std::memcpy(frame + 2, device->report.bytes.data(), device->report.bytes.size());
+        amp_cycle_frame_copy(device->memory + CycleFrameData(device), frame);
+        device->amp.reportEvery = static_cast<USHORT>(std::max(1, params.reportLength / params.inRing));
+    }
     return 0;
 }
 
@@ -355,6 +381,50 @@ LONG device_stop(L2Device* device)
 
 ULONG amp_sap_entry_offset(L2Device* device, BYTE sap);
 
+// Fetching (6) or discarding (7) the data the chip received into the SAP's buffer lent with
+// 4: the request is confirmed at once. A fetch exchanges the buffers: the request leaves with
+// the received data in the lent buffer's, and the lent buffer goes on with the request's.
+static int amp_latest_data(L2Device* device, BYTE* b)
+{
+    const bool fetch = (b[APB_REQ_FC] & 0x8F) == 6;
+    const ULONG entry = amp_sap_entry_offset(device, b[APB_LSAP]);
+    BYTE status = 0;
+    if (entry == 0)
+        status = 11;
+    else if (device->memory[entry + 10] == 0xFE)
+        status = 6;
+    else if (fetch && b[APB_REQ_LEN] < device->memory[entry + 8])
+        status = 11;
+    if (status == 0)
+    {
+        LockLists(device);
+        const ULONG first = Link(device, entry);
+        const ULONG last = Link(device, entry + 2);
+        BYTE* lent = device->memory + last;
+        if (first == entry || first == last)
+            status = 7;
+        else if ((lent[APB_OPCODE] & 0x02) == 0 || lent[APB_REQ_LEN] == 0xFF ||
+                 (!fetch && lent[APB_REM_ADR] == 0xFF))
+            status = 4;
+        else if (fetch)
+        {
+            ToChip(device, b, APB_REQ_BUF);
+            const ULONG mine = Get32(b, APB_REQ_BUF);
+            Put32(b, APB_REQ_BUF, Get32(lent, APB_REQ_BUF));
+            Put32(lent, APB_REQ_BUF, mine);
+            b[APB_REQ_LEN] = lent[APB_REQ_LEN];
+            lent[APB_REQ_LEN] = 0xFF;
+            ToHost(device, b, APB_REQ_BUF);
+        }
+        else
+            lent[APB_REM_ADR] = 0xFF;
+        UnlockLists(device);
+    }
+    b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_CONFIRM);
+    b[APB_RSP_ST] = status;
+    return 1;
+}
+
 int amp_request(L2Device* device, ULONG block)
 {
     BYTE* b = device->memory + block;
@@ -373,10 +443,26 @@ int amp_request(L2Device* device, ULONG block)
         ToChip(device, b, APB_REQ_BUF);
         ToChip(device, b, APB_RESP_BUF);
         LockLists(device);
-        Append(device, entry, block);
+        if ((b[APB_REQ_FC] & 0x8F) == 4)
+        {
+            // A buffer that the chip keeps filling with the SAP's latest data, for fetching
+            // (6) or discarding (7): no data yet, and it goes behind the list's first buffer.
+            b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | L2_MAC_INDICATION_LOW);
+            b[APB_REQ_LEN] = 0xFF;
+            b[APB_REM_ADR] = 0xFF;
+            const ULONG first = Link(device, entry);
+            if (first == entry)
+                Append(device, entry, block);
+            else
+                InsertAfter(device, entry, first, block);
+        }
+        else
+            Append(device, entry, block);
         UnlockLists(device);
         return 0;
     }
+    if (code == L2_FLC_REQUEST && ((b[APB_REQ_FC] & 0x8F) == 6 || (b[APB_REQ_FC] & 0x8F) == 7))
+        return amp_latest_data(device, b);
     if (code == L2_FLC_REQUEST && ((b[APB_REQ_FC] & 0x8F) == 1 || (b[APB_REQ_FC] & 0x8F) == 5))
     {
         // A reply buffer of the SAP: the chip answers requests from other stations with it,
@@ -548,6 +634,11 @@ void Complete(L2Device* device, ULONG block)
         device->amp.probeOut = false;
         return;
     }
+    if (block == CycleFrameBlock(device))
+    {
+        device->amp.reportOut = false;
+        return;
+    }
     if (block == L2_LIVE_BLOCK)
     {
         device->liveEvent = true;
@@ -683,6 +774,12 @@ void amp_supervise(L2Device* device)
 {
     if (!device->amp.online || device->amp.probePeriod == 0)
         return;
+    if (device->amp.held && !card_failed(device))
+    {
+        // A held chip sends nothing, the probe included: the check waits for the release.
+        drv_start_timer(device, 2, 0);
+        return;
+    }
     if (device->amp.probeOut || card_failed(device))
     {
         // The chip did not send the probe within a whole check period: it no longer works
@@ -697,8 +794,29 @@ void amp_supervise(L2Device* device)
     Put16(probe, APB_USR, static_cast<USHORT>(device->adapterIndex));
     probe[APB_REM_ADR] = device->amp.ownAddress;
     probe[APB_REQ_FC] = L2_FDL_STATUS;
+    // Every so many rounds the station report goes out with the probe, to all stations;
+    // while the last one is still in the chip the round is skipped.
+    amp_instance& inst = device->amp;
+    const bool report = inst.reportEvery != 0 && ++inst.reportCount >= inst.reportEvery && !inst.reportOut;
+    if (report)
+    {
+        inst.reportCount = 0;
+        BYTE* cyclic = device->memory + CycleFrameBlock(device);
+        std::memset(cyclic, 0, 24);
+        cyclic[APB_OPCODE] = L2_MAC_REQUEST_HIGH;
+        Put32(cyclic, APB_REQ_BUF, CycleFrameData(device)); // the chip's form
+        cyclic[APB_REQ_LEN] = 62;
+        cyclic[APB_REM_ADR] = 0xFF; // station 127, with SAPs
+        cyclic[APB_BYTE20] = 0x80;
+        cyclic[APB_REQ_FC] = 4; // send data without acknowledge
+        cyclic[APB_RSAP] = 63;
+        cyclic[APB_LSAP] = 62;
+        inst.reportOut = true;
+    }
     LockLists(device);
     Append(device, kHighSend, device->amp.probeBlock);
+    if (report)
+        Append(device, kHighSend, CycleFrameBlock(device));
     UnlockLists(device);
     Write16(device, 12, 0x10);
     device->amp.probeOut = true;
@@ -898,6 +1016,19 @@ BYTE amp_sap_modify(L2Device* device, BYTE sap, BYTE mask, const BYTE bytes[5])
 BYTE amp_mode_bit(L2Device* device, bool set)
 {
     Write16(device, set ? 10 : 12, 0x1000);
+    return 0;
+}
+
+BYTE amp_hold(L2Device* device, bool hold)
+{
+    amp_instance& inst = device->amp;
+    if (device->control == nullptr || inst.openedMark != AMP_MARK || inst.held == hold)
+        return 6;
+    // The chip finishes the request it is serving under the list lock before it takes the
+    // control bit, so the hold is established at once; receive resources live in the SAPs'
+    // lists, never in the send lists, so none has to be taken back from there.
+    Write16(device, hold ? 10 : 12, 0x100);
+    inst.held = hold;
     return 0;
 }
 

@@ -565,6 +565,8 @@ int flc_request(L2Device* device, Iop* iop, BYTE* apb)
         apb[APB_RSP_ST] = status;
         return 1;
     }
+    if ((service == 6 || service == 7) && Running(device->l2_online_status))
+        return drv_l2_req(device, iop); // fetch or discard the latest data: confirmed at once
     if (service != 0 && service != 4 && service != 1 && service != 5)
     {
         apb[APB_OPCODE] = reply;
@@ -823,6 +825,36 @@ void free_flc_exch_buff(L2Device* device, Iop* iop, BYTE* apb)
 {
     // Data received into a lent buffer goes to the caller's buffer.
     const BYTE opcode = apb[APB_OPCODE] & L2_OPCODE_MASK;
+    if (opcode == L2_FLC_CONFIRM && (apb[APB_REQ_FC] & 0x8F) == 6 && apb[APB_RSP_ST] == 0)
+    {
+        // A fetch: the machine gave this request the buffer of the request that lent it with
+        // 4 and that one took this request's. The data go to the lender's caller buffer, which
+        // this request's caller receives; the lender goes on with this request's buffers.
+        const ULONG given = Get32(apb, APB_REQ_BUF) - CardAddress(device, 0);
+        for (Iop& lender : device->elements)
+        {
+            if (!lender.inUse || &lender == iop || lender.req_stage != given || lender.exch == 0)
+                continue;
+            if (lender.channel != iop->channel)
+                break;
+            const BYTE length = apb[APB_REQ_LEN];
+            if (BYTE* out = static_cast<BYTE*>(LowMemoryArena::Pointer(lender.req_orig, length == 0 ? 1 : length));
+                out != nullptr)
+                std::memcpy(out, device->memory + given, length);
+            Put32(apb, APB_REQ_BUF, lender.req_orig);
+            device->freeBuffers.push_back(given);
+            lender.req_stage = iop->req_stage;
+            lender.req_orig = iop->req_orig;
+            iop->req_stage = 0;
+            return;
+        }
+        // The buffer that came back is no buffer of this channel: this request's own buffer
+        // stays with the block the chip holds, and neither is freed here.
+        SBUS_TRACE(TRC_ERROR, kDrv, "free_flc_exch_buff()", "Bad ID in mem-desc or bad fd");
+        iop->req_stage = 0;
+        Put32(apb, APB_REQ_BUF, iop->req_orig);
+        return;
+    }
     if (opcode == L2_MAC_INDICATION_LOW || opcode == L2_MAC_INDICATION_HIGH)
     {
         const BYTE length = apb[APB_REQ_LEN];

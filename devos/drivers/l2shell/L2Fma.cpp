@@ -343,8 +343,11 @@ int fma_request(L2Device* device, Iop* iop)
     case 23:
         apb[APB_ST] = amp_response_bound(device, Get16(apb, 16));
         return 1;
+    case 15:
+    case 16:
+        apb[APB_ST] = amp_hold(device, svc == 15);
+        return 1;
     default:
-        // Holding the chip's request processing (15, 16) is not offered by this build.
         apb[APB_ST] = 6;
         return 1;
     }

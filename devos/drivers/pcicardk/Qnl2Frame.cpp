@@ -30,6 +30,25 @@ ULONG g_cardBusState = 0;
 
 Pldi* PldiOf(DEVICE_OBJECT* device) { return static_cast<Pldi*>(device->DeviceExtension); }
 
+// The requests inside the driver: counted in on entry, out when the driver is done with them.
+void CountIn(Pldi* pldi)
+{
+    if (++pldi->outstanding == 2)
+        KeClearEvent(&pldi->idleEvent);
+}
+
+void CountOut(Pldi* pldi)
+{
+    const LONG left = --pldi->outstanding;
+    if (left == 1)
+        KeSetEvent(&pldi->idleEvent, IO_NO_INCREMENT, FALSE);
+    if (left == 0)
+        KeSetEvent(&pldi->removableEvent, IO_NO_INCREMENT, FALSE);
+}
+
+void TakePnp(Pldi* pldi) { KeWaitForSingleObject(&pldi->pnpSemaphore, Executive, KernelMode, FALSE, nullptr); }
+void ReleasePnp(Pldi* pldi) { KeReleaseSemaphore(&pldi->pnpSemaphore, 0, 1, FALSE); }
+
 NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information)
 {
     irp->IoStatus.Status = status;
@@ -697,6 +716,11 @@ NTSTATUS Qnl2_BuildDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice, 
     const std::u16string name = NameOfUnit(index, g_cardBus);
     std::copy(name.begin(), name.end(), pldi->deviceName);
     KeInitializeSpinLock(&pldi->spinLock);
+    // The removable event is signalled only when the count falls to 0, so that a removal
+    // really waits for the requests still inside the driver.
+    KeInitializeEvent(&pldi->idleEvent, NotificationEvent, TRUE);
+    KeInitializeEvent(&pldi->removableEvent, NotificationEvent, FALSE);
+    KeInitializeSemaphore(&pldi->pnpSemaphore, 1, 1);
     dev_father[index].state = 1;
     dev_father[index].extension = pldi;
     *built = pldi;
@@ -747,58 +771,100 @@ NTSTATUS Qnl2_StartDevice(IRP* irp, Pldi* pldi)
         if (!NT_SUCCESS(status))
             status = Qnl2_SetIf(pldi, FALSE);
     }
+    // A started device keeps the start's count until it is stopped or removed.
     if (NT_SUCCESS(status))
         pldi->deviceState = (pldi->deviceState | PLDI_STARTED) & ~PLDI_QUERY_PENDING;
+    else
+        CountOut(pldi);
     irp->IoStatus.Status = status;
     return status;
 }
 
 NTSTATUS Qnl2_RemoveDevice(IRP* irp, Pldi* pldi)
 {
+    const bool started = (pldi->deviceState & PLDI_STARTED) != 0;
+    // Requests that arrive from now on are refused before they count in.
     pldi->deviceState = 0;
     pldi->removed = true;
+    if (started)
+        CountOut(pldi);
     if (!pldi->cardBus)
         Qnl2_SetAdapState(pldi->adapterIndex, 3);
     KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
     if (pldi->openCount > 0)
         ReleaseContext(pldi);
     KeReleaseSemaphore(&pldi->createClose, 0, 1, FALSE);
+    // This request and the initial count: then wait until no other request is inside.
+    CountOut(pldi);
+    CountOut(pldi);
+    if (pldi->outstanding.load() != 0)
+        KeWaitForSingleObject(&pldi->removableEvent, Executive, KernelMode, FALSE, nullptr);
     Qnl2_SetIf(pldi, FALSE);
     Qnl2_UnmapResources(pldi);
     irp->IoStatus.Status = STATUS_SUCCESS;
+    ReleasePnp(pldi);
     const NTSTATUS status = PassDown(pldi, irp);
     Qnl2_FreeIfNames(pldi);
     Qnl2_DeleteDevice(pldi);
     return status;
 }
 
+static NTSTATUS DispatchPnpMinor(Pldi* pldi, IRP* irp, UCHAR minor);
+
 NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* object, IRP* irp)
 {
     Pldi* pldi = PldiOf(object);
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
-    switch (stack->MinorFunction)
+    const UCHAR minor = stack->MinorFunction;
+    if (minor == IRP_MN_REMOVE_DEVICE)
     {
-    case IRP_MN_START_DEVICE: {
+        // The removal gives back its own count and releases the semaphore itself.
+        CountIn(pldi);
+        TakePnp(pldi);
+        return Qnl2_RemoveDevice(irp, pldi);
+    }
+    if (minor == IRP_MN_START_DEVICE)
+    {
+        // A successful start keeps its count.
+        CountIn(pldi);
+        TakePnp(pldi);
         const NTSTATUS status = Qnl2_StartDevice(irp, pldi);
+        ReleasePnp(pldi);
         return Complete(irp, status, 0);
     }
+    CountIn(pldi);
+    const NTSTATUS status = DispatchPnpMinor(pldi, irp, minor);
+    CountOut(pldi);
+    return status;
+}
+
+static NTSTATUS DispatchPnpMinor(Pldi* pldi, IRP* irp, UCHAR minor)
+{
+    switch (minor)
+    {
     case IRP_MN_QUERY_REMOVE_DEVICE:
     case IRP_MN_QUERY_STOP_DEVICE:
         // An open device can be neither stopped nor removed.
         if (pldi->openCount != 0)
             return Complete(irp, STATUS_DEVICE_BUSY, 0);
         pldi->deviceState |= PLDI_QUERY_PENDING;
-        (stack->MinorFunction == IRP_MN_QUERY_REMOVE_DEVICE ? pldi->removeQueried : pldi->stopQueried) = true;
+        (minor == IRP_MN_QUERY_REMOVE_DEVICE ? pldi->removeQueried : pldi->stopQueried) = true;
         return Complete(irp, STATUS_SUCCESS, 0);
     case IRP_MN_CANCEL_STOP_DEVICE:
         pldi->stopQueried = false;
         if (!pldi->removeQueried)
             pldi->deviceState &= ~PLDI_QUERY_PENDING;
         return Complete(irp, STATUS_SUCCESS, 0);
-    case IRP_MN_STOP_DEVICE:
+    case IRP_MN_STOP_DEVICE: {
+        TakePnp(pldi);
         pldi->stopQueried = false;
+        const bool started = (pldi->deviceState & PLDI_STARTED) != 0;
         pldi->deviceState &= ~(PLDI_STARTED | PLDI_QUERY_PENDING);
+        if (started)
+            CountOut(pldi); // the start's count
+        ReleasePnp(pldi);
         return Complete(irp, STATUS_SUCCESS, 0);
+    }
     case IRP_MN_SURPRISE_REMOVAL:
         if (pldi->context != nullptr)
         {
@@ -807,6 +873,8 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* object, IRP* irp)
             if (exec_callback(pldi->context) != 0)
                 unblocking(pldi->context, 2);
         }
+        if ((pldi->deviceState & PLDI_STARTED) != 0)
+            CountOut(pldi); // the start's count
         pldi->deviceState &= ~PLDI_STARTED;
         return Complete(irp, STATUS_SUCCESS, 0);
     case IRP_MN_CANCEL_REMOVE_DEVICE:
@@ -814,8 +882,6 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* object, IRP* irp)
         if (!pldi->stopQueried)
             pldi->deviceState &= ~PLDI_QUERY_PENDING;
         return Complete(irp, STATUS_SUCCESS, 0);
-    case IRP_MN_REMOVE_DEVICE:
-        return Qnl2_RemoveDevice(irp, pldi);
     default:
         return PassDown(pldi, irp);
     }
@@ -904,13 +970,15 @@ void Qnl2_PowerDown(Pldi* pldi)
         std::memcpy(pldi->saveBuffer, device->memory, pldi->saveSize);
 }
 
-void Qnl2_PowerCallback(DEVICE_OBJECT*, UCHAR, POWER_STATE, PVOID context, IO_STATUS_BLOCK* ioStatus)
+void Qnl2_PowerCallback(DEVICE_OBJECT* device, UCHAR, POWER_STATE, PVOID context, IO_STATUS_BLOCK* ioStatus)
 {
-    // The device request that a system request asked for has ended: so does the system request.
+    // The device request that a system request asked for has ended: so does the system
+    // request, and start, stop and removal may run again.
     auto* systemIrp = static_cast<IRP*>(context);
     PoStartNextPowerIrp(systemIrp);
     systemIrp->IoStatus.Status = ioStatus->Status;
     IoCompleteRequest(systemIrp, IO_NO_INCREMENT);
+    ReleasePnp(PldiOf(device));
 }
 
 NTSTATUS Qnl2_PowerCompletionRoutine(DEVICE_OBJECT*, IRP* irp, PVOID context)
@@ -926,9 +994,11 @@ NTSTATUS Qnl2_PowerCompletionRoutine(DEVICE_OBJECT*, IRP* irp, PVOID context)
             PoRequestPowerIrp(pldi->deviceObject, IRP_MN_SET_POWER, wanted, Qnl2_PowerCallback, irp, nullptr);
         if (requested != STATUS_PENDING)
         {
-            // No device request follows: the system request ends with that failure.
+            // No device request follows: the system request ends with that failure, and
+            // gives the plug-and-play semaphore back.
             PoStartNextPowerIrp(irp);
             irp->IoStatus.Status = requested;
+            ReleasePnp(pldi);
             return STATUS_SUCCESS;
         }
         return STATUS_MORE_PROCESSING_REQUIRED;
@@ -965,7 +1035,9 @@ NTSTATUS Qnl2_SetPowerState(Pldi* pldi, IRP* irp, ULONG type, ULONG state)
         if (pldi->deviceState == 0)
         {
             PoStartNextPowerIrp(irp);
-            return Complete(irp, STATUS_DELETE_PENDING, 0);
+            const NTSTATUS status = Complete(irp, STATUS_DELETE_PENDING, 0);
+            ReleasePnp(pldi);
+            return status;
         }
         pldi->newSystemState = state;
     }
@@ -1012,8 +1084,10 @@ NTSTATUS Qnl2_SetPowerState(Pldi* pldi, IRP* irp, ULONG type, ULONG state)
 NTSTATUS Qnl2_DispatchPower(DEVICE_OBJECT* object, IRP* irp)
 {
     Pldi* pldi = PldiOf(object);
+    CountIn(pldi);
     if (pldi->removed)
     {
+        CountOut(pldi);
         PoStartNextPowerIrp(irp);
         return Complete(irp, STATUS_DELETE_PENDING, 0);
     }
@@ -1021,24 +1095,38 @@ NTSTATUS Qnl2_DispatchPower(DEVICE_OBJECT* object, IRP* irp)
     const ULONG type = stack->Parameters.Power.Type;
     const ULONG state = type == SystemPowerState ? stack->Parameters.Power.State.SystemState
                                                  : stack->Parameters.Power.State.DeviceState;
+    NTSTATUS status = STATUS_SUCCESS;
     switch (stack->MinorFunction)
     {
     case IRP_MN_SET_POWER:
-        return Qnl2_SetPowerState(pldi, irp, type, state);
+        // A system request holds the plug-and-play semaphore until its device request is done.
+        if (type == SystemPowerState)
+            TakePnp(pldi);
+        status = Qnl2_SetPowerState(pldi, irp, type, state);
+        break;
     case IRP_MN_QUERY_POWER:
-        return Qnl2_QueryPowerState(pldi, irp, type, state);
+        status = Qnl2_QueryPowerState(pldi, irp, type, state);
+        break;
     default:
         PoStartNextPowerIrp(irp);
-        return Qnl2_PassDownToNextPowerDriver(pldi, irp);
+        status = Qnl2_PassDownToNextPowerDriver(pldi, irp);
+        break;
     }
+    CountOut(pldi);
+    return status;
 }
 
 NTSTATUS Qnl2_DispatchWmi(DEVICE_OBJECT* object, IRP* irp)
 {
     Pldi* pldi = PldiOf(object);
+    CountIn(pldi);
+    NTSTATUS status = STATUS_DELETE_PENDING;
     if (pldi->removed)
-        return Complete(irp, STATUS_DELETE_PENDING, 0);
-    return PassDown(pldi, irp);
+        Complete(irp, status, 0);
+    else
+        status = PassDown(pldi, irp);
+    CountOut(pldi);
+    return status;
 }
 
 NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* object, IRP* irp)

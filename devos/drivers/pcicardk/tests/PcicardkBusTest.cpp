@@ -296,6 +296,58 @@ TEST_F(PciCardTest, ACardThatStopsAnsweringIsFoundBySupervisionAndItsRequestsFai
     EXPECT_EQ(Open(), L2_ERR_CARD);
 }
 
+TEST_F(PciCardTest, WithSendConfigTheStationReportGoesToAllStationsEverySoManyProbeRounds)
+{
+    WriteLogicalDevice("PCIBUS", {{"send_config", "yes"}, {"cs_ctrl_in_ring", "100"}, {"time_report_send", "200"}});
+    Bring();
+    Open();
+    KhManualClock clock;
+    const USHORT period = Locked([](L2Device* d) { return d->amp.probePeriod; });
+    ASSERT_EQ(period, 100);
+    // One report every second probe round.
+    EXPECT_EQ(Locked([](L2Device* d) { return d->amp.reportEvery; }), 2);
+    m_bus->ClearLog();
+    auto broadcasts = [&] {
+        std::vector<Telegram> found;
+        for (const auto& telegram : m_bus->Log())
+        {
+            const auto frame = Decode(telegram.bytes);
+            EXPECT_TRUE(frame.has_value());
+            if (telegram.fromCard && frame.has_value() && frame->da == (127 | 0x80))
+                found.push_back(*frame);
+        }
+        return found;
+    };
+    for (int round = 0; round < 40 && broadcasts().size() < 2; ++round)
+    {
+        clock.Advance(period * 10 + 20);
+        WaitFor([&] { return broadcasts().size() >= 2; }, 30);
+    }
+    EXPECT_EQ(Device()->l2_online_status, 1u);
+
+    auto big16 = [](const std::vector<BYTE>& d, std::size_t at) { return static_cast<USHORT>(d[at] << 8 | d[at + 1]); };
+    const std::vector<Telegram> reports = broadcasts();
+    EXPECT_EQ(reports.size(), 2u);
+    for (const Telegram& found : reports)
+    {
+        const Telegram* frame = &found;
+        EXPECT_EQ(frame->sa, 2 | 0x80);
+        EXPECT_EQ(frame->fc & 0x4F, 0x44); // request frame, send data without acknowledge, low
+        EXPECT_EQ(frame->dsap, std::optional<BYTE>(63));
+        EXPECT_EQ(frame->ssap, std::optional<BYTE>(62));
+        // The report in the bus's byte order, as a listening station reads it.
+        const std::vector<BYTE>& d = frame->data;
+        ASSERT_EQ(d.size(), 62u);
+        EXPECT_EQ(big16(d, 2), 1);    // format version
+        EXPECT_EQ(d[4], 30);          // block 1: length and type
+        EXPECT_EQ(d[5], 1);
+        EXPECT_EQ(d[10], 2);          // own address
+        EXPECT_EQ(big16(d, 12), Device()->config.tslot);
+        EXPECT_EQ(big16(d, 28), 100); // in-ring check period
+        EXPECT_EQ(big16(d, 32), 200); // report cycle
+    }
+}
+
 TEST_F(PciCardTest, ACardReportingAFaultFailsTheRequestsItHolds)
 {
     Bring();
@@ -763,10 +815,50 @@ TEST_F(PciCardFmaTest, TheWatchdogReadsSetsAndSwitchesOff)
         {19, 0, {}, 11},     // poll blocks: likewise
         {23, 0, {10, 0}, 11}, // a response bound of 10 is too small
         {23, 0, {100, 0}, 6}, // only a passive station takes one
-        {15, 0, {}, 6},      // holding the chip is not offered
+        {16, 0, {}, 6},      // nothing is held to be released
     };
     for (const Case& c : cases)
         EXPECT_EQ(Fma(handle, c.svc, c.sap, c.bytes), c.st) << int(c.svc);
+}
+
+TEST_F(PciCardFmaTest, AHeldChipKeepsTheRequestsInItsListsUntilItIsReleased)
+{
+    Bring();
+    const ULONG handle = Open();
+    KhManualClock clock;
+    const USHORT period = Locked([](L2Device* d) { return d->amp.probePeriod; });
+    ASSERT_GT(period, 0);
+    EXPECT_EQ(Fma(handle, 15, 0), 0);
+    EXPECT_EQ(Fma(handle, 15, 0), 6); // already held
+
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock request(4);
+    ArenaBlock response(16);
+    std::memcpy(request.get(), "\x01\x02\x03\x04", 4);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, request.address(), 4, response.address(), 16);
+    Control control;
+    Request(control, handle, apb.address());
+    ASSERT_EQ(control.called, STATUS_PENDING);
+    // Supervision rounds pass while the chip is held: it sends no probe, and is not given up.
+    for (int i = 0; i < 3; ++i)
+    {
+        clock.Advance(period * 10 + 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    EXPECT_FALSE(control.Finished());
+    EXPECT_EQ(Device()->l2_online_status, 1u);
+    m_bus->WithStation(5, [](buscard::FdlStation& s) { EXPECT_TRUE(s.received.empty()); });
+
+    EXPECT_EQ(Fma(handle, 16, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(apb.get()[APB_RSP_ST], 0x08);
+    m_bus->WithStation(5, [](buscard::FdlStation& s) { EXPECT_EQ(s.received.size(), 1u); });
+    EXPECT_EQ(Fma(handle, 16, 0), 6); // released already
+    // Released, the probe goes out and comes back again.
+    clock.Advance(period * 10 + 20);
+    ASSERT_TRUE(WaitFor([&] { return !Locked([](L2Device* d) { return d->amp.probeOut; }); }));
+    EXPECT_EQ(Device()->l2_online_status, 1u);
 }
 
 TEST_F(PciCardFmaTest, TheStationListAndMacEventsReachTheBlocksLentForThem)
@@ -1035,6 +1127,79 @@ TEST_F(PciCardFmaTest, ResourcesLentOnASapCarryIndicationsAndAreWithdrawn)
 namespace
 {
 using namespace pcitest;
+
+TEST_F(PciCardFmaTest, TheLatestDataOfASapAreFetchedFromTheBufferLentForThemOrDiscarded)
+{
+    Bring();
+    const ULONG handle = Open();
+    // SAP 40 with a minimum resource length of 8.
+    ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
+    auto flc = [&](ArenaBlock& block, ULONG buffer, BYTE length, BYTE fc, Control& control) {
+        std::memset(block.get(), 0, APB_SIZE);
+        block.get()[APB_OPCODE] = L2_FLC_REQUEST;
+        Put16(block.get(), APB_USR, 0x0777);
+        Put32(block.get(), APB_REQ_BUF, buffer);
+        block.get()[APB_REQ_LEN] = length;
+        block.get()[APB_REQ_FC] = fc;
+        block.get()[APB_LSAP] = 40;
+        Request(control, handle, block.address());
+    };
+    ArenaBlock request(APB_SIZE);
+    ArenaBlock fetched(32);
+    // A fetch (6) or discard (7): confirmed at once; its status.
+    auto now = [&](BYTE fc, BYTE length) {
+        Control control;
+        flc(request, fetched.address(), length, fc, control);
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(Get32(control.buffer, 12), 1u);
+        EXPECT_EQ(request.get()[APB_OPCODE], L2_FLC_CONFIRM);
+        return request.get()[APB_RSP_ST];
+    };
+    EXPECT_EQ(now(6, 32), 7); // nothing lent
+    ArenaBlock plain(APB_SIZE);
+    ArenaBlock plainBuffer(32);
+    Control plainHeld;
+    flc(plain, plainBuffer.address(), 32, L2_IND_RESOURCE_PROVIDE, plainHeld);
+    ASSERT_EQ(plainHeld.called, STATUS_PENDING);
+    EXPECT_EQ(now(6, 32), 7); // one buffer only
+    ArenaBlock latest(APB_SIZE);
+    ArenaBlock latestBuffer(32);
+    Control latestHeld;
+    flc(latest, latestBuffer.address(), 32, 4, latestHeld);
+    ASSERT_EQ(latestHeld.called, STATUS_PENDING);
+    EXPECT_EQ(now(6, 32), 4); // nothing received yet
+    EXPECT_EQ(now(7, 0), 4);
+    EXPECT_EQ(now(6, 4), 11); // shorter than the SAP's minimum
+
+    // A frame for the SAP goes into the buffer lent with 4, which stays lent; so does the other.
+    ASSERT_TRUE(m_card->DeliverToCard(12, 40, 41, {0xD1, 0xD2, 0xD3}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(plainHeld.Finished());
+    EXPECT_FALSE(latestHeld.Finished());
+    std::memset(latestBuffer.get(), 0, 32);
+    EXPECT_EQ(now(6, 32), 0);
+    EXPECT_EQ(request.get()[APB_REQ_LEN], 3);
+    EXPECT_EQ(Get32(request.get(), APB_REQ_BUF), latestBuffer.address()) << "the lender's buffer, with the data";
+    EXPECT_EQ(std::vector<BYTE>(latestBuffer.get(), latestBuffer.get() + 3), (std::vector<BYTE>{0xD1, 0xD2, 0xD3}));
+    EXPECT_EQ(now(6, 32), 4); // fetched already
+
+    // Newer data are discarded once.
+    ASSERT_TRUE(m_card->DeliverToCard(12, 40, 41, {0xE1, 0xE2}));
+    EXPECT_EQ(now(7, 0), 0);
+    EXPECT_EQ(now(7, 0), 4);
+
+    // Withdrawn, the lender comes back with the buffer the first fetch gave it.
+    ArenaBlock withdraw(APB_SIZE);
+    Control control;
+    flc(withdraw, 0, 0, L2_IND_RESOURCE_WITHDRAW, control);
+    ASSERT_TRUE(WaitFor([&] { return control.Finished() && plainHeld.Finished() && latestHeld.Finished(); }));
+    EXPECT_EQ(withdraw.get()[APB_RSP_ST], 0);
+    EXPECT_EQ(plain.get()[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_EQ(Get32(plain.get(), APB_REQ_BUF), plainBuffer.address());
+    EXPECT_EQ(latest.get()[APB_OPCODE] & L2_OPCODE_MASK, L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_EQ(Get32(latest.get(), APB_REQ_BUF), fetched.address());
+    EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1}));
+}
 
 TEST_F(PciCardFmaTest, AnOwnAddressConflictOnTheBusIsAMacEventThatStopsTheDevice)
 {

@@ -139,6 +139,7 @@ private:
     ULONG m_broken = 0xFFFFFFFF;
     bool m_failed = false;
     bool m_silent = false;
+    bool m_held = false; // control bit 8: the send lists are not served
     std::map<BYTE, bool> m_frameCount;
 
     std::mutex m_wakeLock;

@@ -166,6 +166,7 @@ struct amp_instance
     BYTE modeFlag = 0;     // the flag of FMA sub-code 8
     BYTE status14 = 0;     // status bit 14 is reported (bus mode 0x2000)
     bool lowInChip = false; // bus mode 0x2000: a low-priority request is in the chip
+    bool held = false;      // the chip's request processing is held (management service 15)
     USHORT eventRead = 0;  // filled part of the event buffer
     BYTE deferred = 0;
     BYTE savedEvent = 0;
@@ -197,6 +198,11 @@ struct amp_instance
     ULONG probeBlock = 0;
     bool probeOut = false;
     USHORT probePeriod = 0;
+    // The station report sent cyclically by the interface (send_config): every reportEvery
+    // probe rounds (0 = none), counted in reportCount; reportOut while its block is in the chip.
+    USHORT reportEvery = 0;
+    USHORT reportCount = 0;
+    bool reportOut = false;
     BYTE ownAddress = 0;
     BYTE baudIndex = 3;
     USHORT mask = 0xFFFF;
@@ -208,6 +214,8 @@ struct amp_instance
 // --- The machine's entries ---------------------------------------------------------------
 // 1 completed now; 0 completes later through the record's completion routine.
 int amp_mgmt_request(amp_mgmt_record* record);
+// Copies a 62-byte cyclic frame block, its 16- and 32-bit fields in the bus's byte order.
+void amp_cycle_frame_copy(BYTE* target, const BYTE* source);
 int amp_open_channel(amp_mgmt_record* record);
 int amp_close_channel(amp_mgmt_record* record);
 // A timer event of the interface: low byte the kind (1 search, 2 out-of-ring, 3 in-ring),

@@ -109,9 +109,16 @@ struct Pldi
     ULONG newSystemState = 1;
     ULONG newDeviceState = 1;
     BYTE powerType = 0;
-    bool removed = false;
+    std::atomic<bool> removed{false}; // read by power and WMI requests while a removal runs
     bool stopQueried = false;
     bool removeQueried = false;
+    // Plug and play: the requests inside the driver (one initial count, one more while the
+    // device is started) with the idle event (signalled at 1) and the removable event
+    // (signalled at 0); the semaphore that serialises start, stop, removal and system power.
+    std::atomic<LONG> outstanding{1};
+    KEVENT idleEvent;
+    KEVENT removableEvent;
+    KSEMAPHORE pnpSemaphore;
     KSEMAPHORE powerUpSemaphore;
     HANDLE_THREAD powerUpThread = nullptr;
     NTSTATUS powerUpStatus = 0;
@@ -524,6 +531,9 @@ BYTE amp_sap_activate(L2Device* device, BYTE sap, const BYTE bytes[5], bool exte
 BYTE amp_sap_deactivate(L2Device* device, BYTE sap);
 BYTE amp_sap_modify(L2Device* device, BYTE sap, BYTE mask, const BYTE bytes[5]);
 BYTE amp_mode_bit(L2Device* device, bool set);
+// Holds (true) or releases the chip's processing of the send lists (management services 15
+// and 16): 0, or 6 when it is already held or not held, or no instance is open.
+BYTE amp_hold(L2Device* device, bool hold);
 BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue);
 // The third response-time bound of a passive station online (value + 2, capped at 1023).
 BYTE amp_response_bound(L2Device* device, USHORT value);
