@@ -43,12 +43,13 @@ build: deps
 	cmake --build build -j $(JOBS)
 
 # Checked tree: line tables (enough for the sanitizers' stack traces; full debug information
-# costs a fifth more build time), -O1, AddressSanitizer and UndefinedBehaviorSanitizer, and
-# warnings as errors. Test code is compiled at -O0 (it is still instrumented): optimising
+# costs a fifth more build time), -Og (it compiles the product code in about three quarters of
+# the time -O1 takes), AddressSanitizer and UndefinedBehaviorSanitizer, and warnings as
+# errors. Test code is compiled at -O0 (it is still instrumented): optimising
 # GoogleTest bodies costs more than running them unoptimised.
 build-check: deps
 	cmake -S . -B build-check $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
-	    -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
+	    -DCMAKE_CXX_FLAGS_DEBUG="-g1 -Og" -DCMAKE_C_FLAGS_DEBUG="-g1 -Og" \
 	    -DZEL_SANITIZE=ON -DZEL_BENCHMARKS=OFF -DZEL_WERROR=ON -DZEL_TEST_CXX_FLAGS=-O0 $(UNITY)
 	cmake --build build-check -j $(JOBS)
 
