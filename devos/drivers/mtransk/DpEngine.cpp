@@ -1549,31 +1549,8 @@ void dpv2m_request(L4_RQB* rqb)
     {
         dpv2m_fail_request(handle, rqb, L4_RSP_ERR_PARAM);
     }
-    else if (s == kDpQuiet && c.idle == kDpIdle)
-    {
-        const int direction = DpDirectionOf(opcode);
-        if (DpIsDataRequest(rqb))
-        {
-            if (c.marker[direction] == 1 || c.marker[direction] == 2)
-                dpv2m_complete(handle, rqb, L4_RSP_ERR_RESOURCE);
-            else
-            {
-                c.current = rqb;
-                c.state = kDpSendPrepare;
-                dpv2m_prepare_send(c);
-            }
-        }
-        else if (DpIsDisconnect(rqb))
-        {
-            c.current = rqb;
-            dpv2m_send_abort(c, c.abortPdu[2]);
-        }
-        else
-            dpv2m_fail_request(handle, rqb, L4_RSP_ERR_SEQUENCE);
-    }
     else if (s == kDpQuiet)
     {
-        // An Idle exchange runs: a send or a disconnect waits for its answer.
         if (DpIsDataRequest(rqb))
         {
             const int direction = DpDirectionOf(opcode);
@@ -1589,7 +1566,11 @@ void dpv2m_request(L4_RQB* rqb)
         else if (DpIsDisconnect(rqb))
         {
             c.current = rqb;
-            c.state = kDpDisconnectWaits;
+            // While an Idle exchange runs, the disconnect waits for its answer.
+            if (c.idle == kDpIdle)
+                dpv2m_send_abort(c, c.abortPdu[2]);
+            else
+                c.state = kDpDisconnectWaits;
         }
         else
             dpv2m_fail_request(handle, rqb, L4_RSP_ERR_SEQUENCE);
