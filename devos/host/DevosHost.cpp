@@ -4,6 +4,8 @@
 
 #include <Onlinegate/Onlinegate.h>
 #include <kernel/IoManager.h>
+#include <kernel/KeClock.h>
+#include <kernel/LowMemoryArena.h>
 #include <mtransk/TranLib.h>
 #include <sbusk/SbusShell.h>
 
@@ -43,6 +45,22 @@ void StopLoaded()
     g_mtransk = g_sbusk = nullptr;
 }
 
+// Ends the drivers this host loaded when the process ends, or when the library that holds the
+// host is unloaded. Statics end in the reverse order of their making, so the keeper is made
+// only once the harness's own process-wide objects that a stop needs (the DPC thread, the low
+// memory arena) exist: it ends before them, while the drivers' threads can still be stopped.
+struct HostKeeper
+{
+    ~HostKeeper() { DevosHostStop(); }
+};
+
+void KeepUntilExit()
+{
+    KhFlushDpcs();
+    LowMemoryArena::Free(LowMemoryArena::Allocate(1));
+    static HostKeeper keeper;
+}
+
 bool StartDriver(const char16_t* name, PDRIVER_INITIALIZE entry, DRIVER_OBJECT** driver,
                  DEVICE_OBJECT** pdo)
 {
@@ -70,6 +88,7 @@ bool DevosHostStart()
         StopLoaded();
         return false;
     }
+    KeepUntilExit();
     return TransportPresent();
 }
 

@@ -9,15 +9,19 @@
 #include <kernel/KeDpc.h>
 
 #include <algorithm>
+#include <new>
 #include <thread>
 #include <vector>
 
 namespace kh
 {
+// Never destroyed: system threads that a process leaves running at its end still sleep on
+// its condition, and destroying a condition that has sleepers blocks the exit for ever.
 Dispatcher& D()
 {
-    static Dispatcher dispatcher;
-    return dispatcher;
+    alignas(Dispatcher) static unsigned char storage[sizeof(Dispatcher)];
+    static Dispatcher* const dispatcher = new (storage) Dispatcher;
+    return *dispatcher;
 }
 
 LONGLONG NowLocked(const Dispatcher& d)

@@ -2,18 +2,24 @@
 #include "IOnlineGate.h"
 
 #include <Onlinegate/Onlinegate.h>
+#include <devoshost/DevosHost.h>
 
 #include <atomic>
 
 namespace
 {
 
-// The device operating system's own online interface library. Without a transport driver
-// in the process its opens fail, and no access point opens.
+// The device operating system's own online interface library. Its drivers run in this
+// process: the first open starts them (unless drivers are there already), and they stop when
+// the process ends. When they cannot start, no access point opens.
 class COnlinegateLibrary final : public IOnlineGate
 {
 public:
-    LONG SCP_open(const char* accessPoint) override { return ::SCP_open(accessPoint); }
+    LONG SCP_open(const char* accessPoint) override
+    {
+        DevosHostStart();
+        return ::SCP_open(accessPoint);
+    }
     LONG SCP_send(LONG handle, WORD length, const BYTE* block) override { return ::SCP_send(handle, length, block); }
     LONG SCP_receive(LONG handle, LONG timeout, WORD* received, WORD size, BYTE* buffer) override
     {

@@ -26,8 +26,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <numeric>
+#include <thread>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -308,8 +315,9 @@ TEST_F(QndosPath, TheDpDiagnosisOfAStationComesFromItsReplyData)
     EXPECT_EQ(SoftbusEntry(0, 5, nullptr), 0x44);
 }
 
-// The drivers' host gives the transport its drivers; stopped, it takes them away again.
-TEST(QndosHost, TheHostsDriversServeTheTransport)
+// Without drivers in the process, the transport's first open starts them; drivers that the
+// process started itself are used and left alone.
+TEST(QndosHost, TheFirstOpenStartsTheDriversOfTheProcess)
 {
     zeltest::ScopedRegistry registry;
     KhRegSetDword(std::string(kServicesKey) + "sbus#01", "vmdid", kPcStation);
@@ -323,14 +331,61 @@ TEST(QndosHost, TheHostsDriversServeTheTransport)
     record.m_eDeviceType = eCOMMZel_DEVICE_TYPE_SulvicCARD;
     record.m_eProtocol = eCOMMZel_PROTOCOL_DPT;
     record.m_nLocalAddr = kPcStation;
-    ASSERT_TRUE(DevosHostStart());
     ASSERT_EQ(link->SCP_Open(&record), S_OK);
     EXPECT_GE(link->OnlineHandle(), 0);
+    EXPECT_EQ(IoGetDeviceInterfaces(kTransportInterfaceClass).size(), 1u);
+    EXPECT_EQ(link->SCP_Close(), S_OK);
+    // A second open finds the drivers there and starts no others.
+    ASSERT_EQ(link->SCP_Open(&record), S_OK);
     EXPECT_EQ(IoGetDeviceInterfaces(kTransportInterfaceClass).size(), 1u);
     EXPECT_EQ(link->SCP_Close(), S_OK);
     hold.Release();
     DevosHostStop();
     EXPECT_TRUE(IoGetDeviceInterfaces(kTransportInterfaceClass).empty());
+}
+
+// A process that opens and closes the softbus access point through the transport's server
+// library and returns from main with the drivers still running ends by itself, every time,
+// without a complaint of its sanitiser: the drivers stop with the process.
+TEST(QndosHost, AProcessLeavingTheDriversRunningEndsByItself)
+{
+    zeltest::ScopedRegistry registry;
+    for (int run = 0; run < 3; ++run)
+    {
+        int output[2];
+        ASSERT_EQ(::pipe(output), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        char program[] = ZEL_DOSLINK_EXIT_PROBE;
+        char library[] = ZEL_DOSLINK_LIBRARY;
+        char* arguments[] = {program, library, nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, program, &actions, nullptr, arguments, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(output[1]);
+        std::string printed;
+        char chunk[256];
+        for (ssize_t n = 0; (n = ::read(output[0], chunk, sizeof chunk)) > 0;)
+            printed.append(chunk, static_cast<size_t>(n));
+        ::close(output[0]);
+        // Its output ends with the process; a process that hangs at its end is stopped after
+        // a minute so that the failure shows.
+        int status = 0;
+        pid_t ended = 0;
+        for (int waited = 0; waited < 600 && (ended = ::waitpid(child, &status, WNOHANG)) == 0; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (ended == 0)
+        {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            FAIL() << "run " << run << " did not end: " << printed;
+        }
+        EXPECT_EQ(printed, "open 0x00000000 close 0x00000000\n") << "run " << run;
+        ASSERT_TRUE(WIFEXITED(status)) << "run " << run << ": " << printed;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run << ": " << printed;
+    }
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 // The device operating system's drivers in this process: the softbus driver and the
 // multipoint transport driver, loaded into the driver harness the first time a program of
-// the process needs the online interface. They run until DevosHostStop or the end of the
-// process (no stop from an exit handler: the harness's waits need the objects that the
-// exit takes down first).
+// the process opens a device-layer access point. They run until DevosHostStop, or until the
+// process ends (or the library that holds them is unloaded), when the host stops them.
 #pragma once
 
 // Loads and starts both drivers unless a transport driver device is there already; true
