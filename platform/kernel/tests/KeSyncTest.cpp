@@ -8,9 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -318,6 +326,56 @@ TEST(KeThreadTest, SystemThreadsRunAtPassiveLevelAndMayEndThemselves)
     EXPECT_EQ(KhWaitForThread(thread, nullptr), STATUS_SUCCESS);
     KhCloseThread(thread);
     EXPECT_EQ(steps.load(), 1);
+}
+
+// A process may end while a system thread still waits on an object that is never signalled:
+// the harness's objects that the thread sleeps on do not hold up the end of the process. The
+// test runs its own program again for the process that ends.
+TEST(KeThreadTest, AProcessEndsWhileASystemThreadStillWaits)
+{
+    constexpr char kChild[] = "ZEL_KH_EXIT_CHILD";
+    if (std::getenv(kChild) != nullptr)
+    {
+        static KEVENT never;
+        static std::atomic<bool> waiting{false};
+        KeInitializeEvent(&never, NotificationEvent, FALSE);
+        KhFlushDpcs();
+        HANDLE_THREAD thread = nullptr;
+        PsCreateSystemThread(
+            &thread,
+            [](PVOID) {
+                waiting = true;
+                KeWaitForSingleObject(&never, Executive, KernelMode, FALSE, nullptr);
+            },
+            nullptr);
+        while (!waiting)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::exit(0);
+    }
+    std::string self(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+    ASSERT_GT(length, 0);
+    self.resize(static_cast<size_t>(length));
+    std::string filter = "--gtest_filter=KeThreadTest.AProcessEndsWhileASystemThreadStillWaits";
+    char* arguments[] = {self.data(), filter.data(), nullptr};
+    ASSERT_EQ(::setenv(kChild, "1", 1), 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environ);
+    ::unsetenv(kChild);
+    ASSERT_EQ(spawned, 0);
+    // A child that hangs at its end is stopped after a minute so that the failure shows.
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; waited < 600 && (ended = ::waitpid(child, &status, WNOHANG)) == 0; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (ended == 0)
+    {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    EXPECT_NE(ended, 0) << "the process did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 } // namespace
