@@ -1027,8 +1027,8 @@ void print_las(const BYTE* before, const BYTE* after)
     }
 }
 
-// The station is gone from the softbus: every station it knew shows as gone (8) and its
-// users waiting for a change of the live list are told.
+// The station is gone from the softbus: every station it knew shows as gone (8), and its
+// users waiting for a change of the live list are told with that list.
 void l2_go_offline(SoftContext* context)
 {
     if (context->phase == 3)
@@ -1052,7 +1052,10 @@ void l2_go_offline(SoftContext* context)
     for (SoftRequest* request : triggers)
     {
         request->apb[kOpcode] = 0x11; // L2_FMA_INDICATION
-        request->apb[kSt] = 0;
+        request->apb[kSt] = 0x28;
+        if (BYTE* list = Pointer(request->apb, kFmaBuf, kStations); list != nullptr && request->apb[kFmaLen] >= kStations)
+            std::memcpy(list, gone, sizeof(gone));
+        request->apb[kFmaLen] = kStations;
         Finish(context, request);
     }
 }

@@ -826,6 +826,8 @@ LONG AmproRecover(Work work)
 
 void ampro_set_softbus(const AMPRO_SOFTBUS& calls) { g_ampro.softbus = calls; }
 
+AMPRO_SOFTBUS ampro_softbus() { return g_ampro.softbus; }
+
 LONG ampro_command(AMPRO_COMMAND* command)
 {
     return AmproRecover([command] { AmproCommand(command); });

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <testing/TempDir.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -504,6 +505,112 @@ TEST_F(SoftDeviceTest, TheLiveListFollowsTheStationsAndReportsTheirChanges)
     m_b.Close();
     SbusLifeList(life);
     EXPECT_EQ(life[5], 0x10);
+}
+
+// The softbus as the station machine calls it, with the stations it added by address, so
+// that a test can stand in for the softbus in announcing that a station left it.
+AMPRO_SOFTBUS g_realSoftbus;
+std::atomic<AMPRO_STATION*> g_addedStations[127];
+
+void RecordingAdd(AMPRO_STATION* station)
+{
+    g_addedStations[station->parameters[0] % 127] = station;
+    g_realSoftbus.add(station);
+}
+
+// What the softbus writes into a station's control block when the station at an address
+// leaves it, here for the station's own address while it still thinks itself on the bus.
+void AnnounceOwnDeparture(AMPRO_STATION* station)
+{
+    {
+        std::lock_guard<std::mutex> guard(station->lock);
+        station->control->liveList[station->parameters[0]] = 0x08;
+        station->control->flags |= 1;
+    }
+    g_realSoftbus.signal(station);
+}
+
+// True once the station has taken in every change of its live list (its poll and the
+// engine's read of the list).
+bool Settled(AMPRO_STATION* station)
+{
+    for (int tries = 0; tries < 2000; ++tries)
+    {
+        {
+            std::lock_guard<std::mutex> guard(station->lock);
+            if ((station->control->flags & 1) == 0 && station->liveListChanged == 0)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A station that finds itself gone from the softbus's live list while online goes offline:
+// it leaves the ring, and every user waiting for a change of the live list gets the list in
+// which each station the device knew shows as gone (8), with the indication's codes.
+TEST_F(SoftDeviceTest, AStationLostFromTheSoftbusGoesOfflineAndTellsItsUsers)
+{
+    g_realSoftbus = ampro_softbus();
+    for (auto& added : g_addedStations)
+        added = nullptr;
+    AMPRO_SOFTBUS recording = g_realSoftbus;
+    recording.add = &RecordingAdd;
+    ampro_set_softbus(recording);
+
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    LinkUser second;
+    ASSERT_EQ(second.Open(u"A") & 0x80000000u, 0u);
+    AMPRO_STATION* station = g_addedStations[2];
+    ASSERT_NE(station, nullptr);
+    ASSERT_TRUE(Settled(station));
+    {
+        std::lock_guard<std::mutex> guard(station->lock);
+        ASSERT_EQ(station->inRing, 1);
+    }
+
+    struct Waiter
+    {
+        LinkUser* user;
+        BYTE* apb = nullptr;
+        BYTE* list = nullptr;
+        std::unique_ptr<SentRequest> request;
+    } waiters[] = {{&m_a, nullptr, nullptr, nullptr}, {&second, nullptr, nullptr, nullptr}};
+    for (Waiter& w : waiters)
+    {
+        w.apb = w.user->Apb();
+        w.list = w.user->Buffer();
+        std::memset(w.list, 0xEE, 127);
+        w.apb[4] = 0x10;
+        w.apb[8] = 11;
+        const ULONG address = LowMemoryArena::Address32(w.list);
+        std::memcpy(w.apb + 10, &address, 4);
+        w.apb[14] = 127;
+        w.request = w.user->Send(w.apb);
+        ASSERT_EQ(w.request->sent, STATUS_PENDING);
+    }
+
+    AnnounceOwnDeparture(station);
+    for (Waiter& w : waiters)
+    {
+        ASSERT_TRUE(w.request->Wait());
+        EXPECT_EQ(w.apb[4], 0x11);
+        EXPECT_EQ(w.apb[9], 0x28);
+        EXPECT_EQ(w.apb[14], 0x7F);
+        for (int address = 0; address < 127; ++address)
+            EXPECT_EQ(w.list[address], address == 2 || address == 5 ? 0x08 : 0) << address;
+    }
+    {
+        std::lock_guard<std::mutex> guard(station->lock);
+        EXPECT_EQ(station->inRing, 0);
+        EXPECT_EQ(station->stationStatus, 1);
+    }
+
+    second.Close();
+    m_a.Close();
+    m_b.Close();
+    ampro_set_softbus(g_realSoftbus);
 }
 
 TEST_F(SoftDeviceTest, OpensFollowTheConfigurationAndStationNumbersInUse)

@@ -172,6 +172,8 @@ struct AMPRO_SOFTBUS
 };
 
 void ampro_set_softbus(const AMPRO_SOFTBUS& calls);
+// The calls the machine makes now (a test stands in for the softbus with them).
+AMPRO_SOFTBUS ampro_softbus();
 
 // Each entry runs under the engine's recovery: 0, or the fatal error that aborted it (the
 // engine then puts the soft device into phase 9). The caller holds the soft device's engine
