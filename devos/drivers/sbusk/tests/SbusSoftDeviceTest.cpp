@@ -771,6 +771,50 @@ struct FakePartner
     bool refuse = false;
 };
 
+// A slot controller card whose partner claims the address of a running soft station is told
+// the address is in use, and its own station's add and remove cannot take the soft station
+// off the softbus: the softbus removes only a card's station at that address.
+TEST_F(SoftDeviceTest, ACardClaimingASoftStationsAddressCannotTakeItOffTheSoftbus)
+{
+    g_realSoftbus = ampro_softbus();
+    for (auto& added : g_addedStations)
+        added = nullptr;
+    AMPRO_SOFTBUS recording = g_realSoftbus;
+    recording.add = &RecordingAdd;
+    ampro_set_softbus(recording);
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    AMPRO_STATION* station = g_addedStations[2];
+    ASSERT_NE(station, nullptr);
+    ASSERT_TRUE(Settled(station));
+
+    FakePartner partner;
+    partner.Init();
+    SOFTBUS_CONNECT_BLOCK connect;
+    connect.stationNumber = 2;
+    connect.partnerContext = &partner;
+    connect.partnerCallback = &FakePartner::Callback;
+    EXPECT_EQ(SoftbusEntry(0, 4, &connect), 0x56);
+    const ULONG area = LowMemoryArena::Address32(partner.block);
+    EXPECT_EQ(SoftbusEntry(0, 2, const_cast<ULONG*>(&area)), 0x56);
+    EXPECT_EQ(partner.block[4], 0x56);
+    EXPECT_EQ(partner.block[5], 3); // address taken
+    EXPECT_EQ(SoftbusEntry(0, 3, nullptr), 0x57);
+    {
+        std::lock_guard<std::mutex> guard(station->lock);
+        EXPECT_EQ(station->control->liveList[2], 0x04);
+        EXPECT_EQ(station->control->flags & 1, 0);
+        EXPECT_EQ(station->inRing, 1);
+    }
+    BYTE life[127];
+    SbusLifeList(life);
+    EXPECT_EQ(life[2], 0x30);
+    EXPECT_EQ(SoftbusEntry(0, 5, nullptr), 0x44);
+
+    m_a.Close();
+    ampro_set_softbus(g_realSoftbus);
+    LowMemoryArena::Free(partner.block);
+}
+
 TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
 {
     ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
