@@ -215,7 +215,9 @@ TEST_F(SoftDeviceTest, ASendReachesABufferOfTheStationsSapAndIsConfirmed)
     ASSERT_EQ(buffer->sent, STATUS_PENDING);
     std::unique_ptr<SentRequest> send;
     BYTE* apb = m_a.SendData(5, 0x30, {0xAA, 0xBB, 0xCC}, &send);
-    EXPECT_EQ(send->sent, STATUS_SUCCESS);
+    EXPECT_EQ(send->sent, STATUS_PENDING) << "confirmed at the sending station's next poll";
+    ASSERT_TRUE(send->Wait());
+    EXPECT_EQ(send->words[3], 0u);
     EXPECT_EQ(apb[4], 0x27); // the confirmation keeps the variant bits
     EXPECT_EQ(apb[13], 9);   // acknowledged without reply data
     ASSERT_TRUE(buffer->Wait());
@@ -259,6 +261,7 @@ TEST_F(SoftDeviceTest, FilledBuffersReachTheirUsersOnlyThroughTheStationsPoll)
     ASSERT_EQ(held->sent, STATUS_PENDING);
     std::unique_ptr<SentRequest> send;
     BYTE* apb = m_a.SendData(5, 0x30, {0x01}, &send);
+    ASSERT_TRUE(send->Wait());
     EXPECT_EQ(apb[13], 9); // delivered into the station
     EXPECT_TRUE(stillHeld(*held));
 
@@ -267,6 +270,7 @@ TEST_F(SoftDeviceTest, FilledBuffersReachTheirUsersOnlyThroughTheStationsPoll)
     BYTE* second = nullptr;
     auto next = m_b.Provide(0x30, &second);
     m_a.SendData(5, 0x30, {0x02}, &send);
+    ASSERT_TRUE(send->Wait());
     ASSERT_TRUE(held->Wait());
     ASSERT_TRUE(next->Wait());
     for (const auto& [indication, request, value] :
@@ -283,6 +287,7 @@ TEST_F(SoftDeviceTest, FilledBuffersReachTheirUsersOnlyThroughTheStationsPoll)
     setPoll(nullptr);
     auto last = m_b.Provide(0x30);
     m_a.SendData(5, 0x30, {0x03}, &send);
+    ASSERT_TRUE(send->Wait());
     EXPECT_TRUE(stillHeld(*last));
     m_b.Close();
     ASSERT_TRUE(last->Wait());
@@ -309,7 +314,7 @@ TEST_F(SoftDeviceTest, SendsThatTheDestinationCannotTakeAreRefused)
     {
         std::unique_ptr<SentRequest> send;
         BYTE* apb = m_a.SendData(c.station, c.sap, {1}, &send);
-        EXPECT_EQ(send->sent, STATUS_SUCCESS);
+        ASSERT_TRUE(send->Wait()) << "refused, not held";
         EXPECT_EQ(apb[13], c.status) << int(c.station) << "/" << int(c.sap);
     }
 }
@@ -343,7 +348,7 @@ TEST_F(SoftDeviceTest, ABroadcastReachesTheOtherStationsAndNeverWaits)
         };
         prepare();
         send = m_a.Send(apb);
-        ASSERT_EQ(send->sent, STATUS_SUCCESS) << "a broadcast never waits for a buffer";
+        ASSERT_TRUE(send->Wait()) << "a broadcast never waits for a buffer";
         EXPECT_EQ(apb[4], 0x07);
         EXPECT_EQ(apb[13], 0);
 
@@ -354,7 +359,7 @@ TEST_F(SoftDeviceTest, ABroadcastReachesTheOtherStationsAndNeverWaits)
         ASSERT_EQ(buffer->sent, STATUS_PENDING);
         prepare();
         send = m_a.Send(apb);
-        ASSERT_EQ(send->sent, STATUS_SUCCESS);
+        ASSERT_TRUE(send->Wait());
         EXPECT_EQ(apb[13], 0);
         ASSERT_TRUE(buffer->Wait());
         EXPECT_EQ(indication[4], 0x03);
@@ -398,7 +403,7 @@ TEST_F(SoftDeviceTest, ABroadcastReachesTheOtherStationsAndNeverWaits)
         apb[22] = 0x30;
         apb[23] = 0x11;
         auto send = m_a.Send(apb);
-        ASSERT_EQ(send->sent, STATUS_SUCCESS) << "an unacknowledged send never waits";
+        ASSERT_TRUE(send->Wait()) << "an unacknowledged send never waits";
         EXPECT_EQ(apb[13], 0);
         if (buffer)
         {
@@ -450,7 +455,8 @@ TEST_F(SoftDeviceTest, ACancelledHeldRequestIsWithdrawnAndServesNothingLater)
     EXPECT_EQ(next->sent, STATUS_PENDING);
     std::unique_ptr<SentRequest> later;
     m_a.SendData(5, 0x30, {2, 3}, &later);
-    EXPECT_EQ(later->sent, STATUS_SUCCESS);
+    ASSERT_TRUE(later->Wait());
+    EXPECT_EQ(later->status.Status, STATUS_SUCCESS);
     ASSERT_TRUE(next->Wait());
     EXPECT_EQ(next->status.Status, STATUS_SUCCESS);
     EXPECT_EQ(indication[18], 4); // the later send's two bytes after its header
@@ -689,6 +695,7 @@ TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
     partner.Append(FakePartner::Sap(0x20), 0x500);
     std::unique_ptr<SentRequest> send;
     BYTE* apb = m_a.SendData(9, 0x20, {0xAA, 0xBB, 0xCC}, &send);
+    ASSERT_TRUE(send->Wait());
     EXPECT_EQ(apb[13], 9);
     EXPECT_EQ(FakePartner::Get16(partner.block + 0x14), 0x500); // the buffer is on receive queue 1
     EXPECT_EQ(partner.block[0x500 + 4] & 0x1F, 3);
@@ -720,7 +727,7 @@ TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
     // A partner that refuses the delivery; the station leaves.
     partner.refuse = true;
     apb = m_a.SendData(9, 0x20, {1}, &send);
-    EXPECT_EQ(send->sent, STATUS_SUCCESS);
+    ASSERT_TRUE(send->Wait());
     EXPECT_EQ(apb[13], 0x9F);
     partner.refuse = false;
     // The refusal is pending: after the send the partner is told to restart its station.
