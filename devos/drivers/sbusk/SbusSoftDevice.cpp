@@ -135,6 +135,8 @@ struct SoftContext : L2_CONTEXT
     AMPRO_MESSAGE* liveBuffer = nullptr;
     AMPRO_MESSAGE* liveRequest = nullptr;
     AMPRO_MESSAGE* liveRead = nullptr;
+    // The internal request of SAP management and buffer withdrawal, answered at once.
+    AMPRO_MESSAGE* sapRequest = nullptr;
     // The free slots of the station memory for the copies of requests and their data.
     std::mutex copyLock;
     std::vector<BYTE*> freeCopies;
@@ -151,7 +153,7 @@ constexpr size_t kMachineReach = 0x10000;
 constexpr size_t kDataSlot = kSoftBufferSize;
 static_assert(sizeof(AMPRO_MESSAGE) <= kInternalRequest);
 static_assert(sizeof(StationCopy) <= kCopySlot);
-static_assert(kLiveAreas + kInternalRequest + AMPRO_LIVE_LIST <= kCopyArea);
+static_assert(4 * kInternalRequest <= kLiveAreas && kLiveAreas + kInternalRequest + AMPRO_LIVE_LIST <= kCopyArea);
 
 std::unique_ptr<SoftContext> g_contexts[SBUS_ADAPTERS];
 SoftContext* g_stations[kStations] = {};
@@ -948,33 +950,33 @@ void amp_return_copies(SoftContext* context, int slot)
 }
 
 // A request of a user's task on the station that the machine answers at once (SAP
-// management and the withdrawal of receive buffers): its status, 0xFF when the machine
-// ended it with a fatal error or the station memory has no room.
+// management and the withdrawal of receive buffers), made with the station's internal
+// request: its status, 0xFF when the machine ended it with a fatal error.
 BYTE l2_station_request(SoftContext* context, BYTE kind, BYTE code, BYTE sap, const BYTE* apb)
 {
-    StationCopy* copy = l2_new_copy(context, nullptr, false, false);
-    if (copy == nullptr)
+    AMPRO_MESSAGE* request = context->sapRequest;
+    if (request == nullptr)
         return 0xFF;
-    copy->kind = kind;
-    copy->task = context->taskIds[0];
-    copy->service = code;
-    copy->localSap = sap;
+    *request = AMPRO_MESSAGE{};
+    request->kind = kind;
+    request->task = context->taskIds[0];
+    request->service = code;
+    request->localSap = sap;
     if (apb != nullptr)
     {
         // The SAP's settings; an access of 0xFF (or 0x7F) lets every station in.
-        copy->mask = apb[kSt];
-        copy->maxLength = apb[16];
-        copy->access = apb[17] == 0xFF || apb[17] == 0x7F ? 0x7F : static_cast<BYTE>(apb[17] & 0x7F);
-        copy->sapRemote = apb[18];
-        copy->sapService = apb[19];
+        request->mask = apb[kSt];
+        request->maxLength = apb[16];
+        request->access = apb[17] == 0xFF || apb[17] == 0x7F ? 0x7F : static_cast<BYTE>(apb[17] & 0x7F);
+        request->sapRemote = apb[18];
+        request->sapService = apb[19];
     }
-    BYTE status = 0xFF;
-    if (ampro_request(&context->amStation, copy) != 0)
+    if (ampro_request(&context->amStation, request) != 0)
+    {
         l2_machine_fatal(context);
-    else
-        status = copy->status;
-    l2_free_copy(context, copy);
-    return status;
+        return 0xFF;
+    }
+    return request->status;
 }
 
 LONG flc_request(SoftContext* context, SoftRequest* request)
@@ -1509,6 +1511,7 @@ void l2_init_requests(SoftContext* context)
     context->liveBuffer = new (base) AMPRO_MESSAGE{};
     context->liveRequest = new (base + kInternalRequest) AMPRO_MESSAGE{};
     context->liveRead = new (base + 2 * kInternalRequest) AMPRO_MESSAGE{};
+    context->sapRequest = new (base + 3 * kInternalRequest) AMPRO_MESSAGE{};
     context->liveBuffer->data = base + kLiveAreas;
     context->liveBuffer->length = AMPRO_LIVE_LIST;
     context->liveRead->data = base + kLiveAreas + kInternalRequest;
@@ -1584,7 +1587,7 @@ void l2_stop_station(SoftContext* context)
         unblock_global(context, 1);
     }
     context->amControl.reset();
-    context->liveBuffer = context->liveRequest = context->liveRead = nullptr;
+    context->liveBuffer = context->liveRequest = context->liveRead = context->sapRequest = nullptr;
     context->events.clear();
     context->stationMemory.clear();
     context->stationMemory.shrink_to_fit();

@@ -462,6 +462,150 @@ TEST_F(SoftDeviceTest, ACancelledHeldRequestIsWithdrawnAndServesNothingLater)
     EXPECT_EQ(indication[18], 4); // the later send's two bytes after its header
 }
 
+// A SAP and its receive buffers are the station's: its machine refuses a SAP the station
+// cannot serve, keeps a SAP active while it holds a buffer, and a buffer withdrawn through it
+// takes no more data. A station that has left the softbus receives nothing.
+TEST_F(SoftDeviceTest, SapsAndReceiveBuffersAreTheStationsAndAWithdrawnBufferTakesNoMoreData)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    // A management or buffer request that the device answers at once.
+    auto answered = [this](BYTE* apb) {
+        auto request = m_b.Send(apb);
+        EXPECT_EQ(request->sent, STATUS_SUCCESS);
+        EXPECT_TRUE(request->Wait());
+    };
+    auto activate = [&](BYTE sap, BYTE access, BYTE service) {
+        BYTE* apb = m_b.Apb();
+        apb[4] = 0x10;
+        apb[8] = 0;
+        apb[15] = sap;
+        apb[16] = 244;
+        apb[17] = access;
+        apb[18] = 0xFF;
+        apb[19] = service;
+        answered(apb);
+        return apb[9];
+    };
+    const struct
+    {
+        BYTE sap, access, service, status;
+    } activations[] = {
+        {0x30, 0xFF, 0, 0},     //
+        {0x30, 0xFF, 0, 6},     // in use
+        {0xFF, 0x05, 0, 0x0B},  // the default SAP serves every station
+        {0x31, 0xFF, 16, 0x0B}, // no such service
+        {254, 0xFF, 0, 0x0B},   // beyond the highest SAP
+        {0xFF, 0xFF, 0, 0},     //
+    };
+    for (const auto& c : activations)
+        EXPECT_EQ(activate(c.sap, c.access, c.service), c.status) << int(c.sap) << "/" << int(c.access);
+    auto deactivate = [&](BYTE sap) {
+        BYTE* apb = m_b.Apb();
+        apb[4] = 0x10;
+        apb[8] = 1;
+        apb[15] = sap;
+        answered(apb);
+        return apb[9];
+    };
+    auto withdraw = [&](BYTE sap) {
+        BYTE* apb = m_b.Apb();
+        apb[4] = 0x00;
+        apb[21] = 2;
+        apb[23] = sap;
+        answered(apb);
+        EXPECT_EQ(apb[4], 0x01);
+        return apb[13];
+    };
+
+    BYTE* first = nullptr;
+    auto held = m_b.Provide(0x30, &first);
+    ASSERT_EQ(held->sent, STATUS_PENDING);
+    ULONG address = 0;
+    std::memcpy(&address, first + 14, 4);
+    BYTE* area = static_cast<BYTE*>(LowMemoryArena::Pointer(address, 16));
+    std::memset(area, 0xEE, 16);
+    EXPECT_EQ(deactivate(0x30), 7) << "a SAP that holds a buffer stays active";
+
+    EXPECT_EQ(withdraw(0x30), 0);
+    ASSERT_TRUE(held->Wait());
+    EXPECT_EQ(held->words[3], 0u);
+    EXPECT_EQ(first[4], 0x12) << "the buffer comes back withdrawn";
+    EXPECT_EQ(withdraw(0x30), 7) << "no buffer left on the SAP";
+
+    // The SAP is still active: a send waits for the next buffer, and the withdrawn one stays
+    // as it was.
+    std::unique_ptr<SentRequest> send;
+    BYTE* apb = m_a.SendData(5, 0x30, {0x42}, &send);
+    EXPECT_EQ(send->sent, STATUS_PENDING);
+    BYTE* second = nullptr;
+    auto next = m_b.Provide(0x30, &second);
+    ASSERT_TRUE(next->Wait());
+    ASSERT_TRUE(send->Wait());
+    EXPECT_EQ(apb[13], 9);
+    EXPECT_EQ(second[4], 0x03);
+    EXPECT_EQ(second[18], 3);
+    EXPECT_EQ(std::vector<BYTE>(area, area + 16), std::vector<BYTE>(16, 0xEE));
+    EXPECT_EQ(deactivate(0x30), 0);
+
+    // Off the softbus, the station takes nothing more.
+    m_b.Close();
+    apb = m_a.SendData(5, 0xFF, {0x43}, &send);
+    ASSERT_TRUE(send->Wait());
+    EXPECT_EQ(apb[13], 0x9F);
+}
+
+// A request takes a copy in the station memory only until the station is done with it: with
+// every copy held, the next buffer is refused at once, and traffic well beyond the number of
+// copies never runs short of them.
+TEST_F(SoftDeviceTest, RequestsHoldStationMemoryOnlyUntilTheStationIsDoneWithThem)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.ActivateSap(0x30, 0xFF), 0);
+    std::vector<std::unique_ptr<SentRequest>> held;
+    BYTE* refused = nullptr;
+    while (refused == nullptr && held.size() < 2000)
+    {
+        BYTE* apb = nullptr;
+        auto request = m_b.Provide(0x30, &apb);
+        if (request->sent == STATUS_PENDING)
+            held.push_back(std::move(request));
+        else
+            refused = apb;
+    }
+    ASSERT_NE(refused, nullptr) << "the station memory has room for a limited number of requests";
+    EXPECT_EQ(refused[4], 0x01);
+    EXPECT_EQ(refused[13], 0x0B);
+    EXPECT_GT(held.size(), 100u);
+    BYTE* withdraw = m_b.Apb();
+    withdraw[4] = 0x00;
+    withdraw[21] = 2;
+    withdraw[23] = 0x30;
+    auto withdrawn = m_b.Send(withdraw);
+    ASSERT_TRUE(withdrawn->Wait());
+    EXPECT_EQ(withdraw[13], 0);
+    for (const auto& request : held)
+        ASSERT_TRUE(request->Wait());
+
+    const size_t rounds = held.size() + 100;
+    for (size_t round = 0; round < rounds; ++round)
+    {
+        BYTE* indication = nullptr;
+        auto buffer = m_b.Provide(0x30, &indication);
+        ASSERT_EQ(buffer->sent, STATUS_PENDING) << round;
+        std::unique_ptr<SentRequest> send;
+        const BYTE value = static_cast<BYTE>(round);
+        BYTE* apb = m_a.SendData(5, 0x30, {value}, &send);
+        ASSERT_TRUE(send->Wait()) << round;
+        ASSERT_TRUE(buffer->Wait()) << round;
+        ASSERT_EQ(apb[13], 9) << round;
+        ULONG address = 0;
+        std::memcpy(&address, indication + 14, 4);
+        ASSERT_EQ(static_cast<const BYTE*>(LowMemoryArena::Pointer(address, 3))[2], value) << round;
+    }
+}
+
 TEST_F(SoftDeviceTest, CloseGivesHeldBlocksBackWithoutMessage)
 {
     ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
