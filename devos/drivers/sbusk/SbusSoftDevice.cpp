@@ -807,7 +807,7 @@ int amp_route(SoftContext* sender, AMPRO_MESSAGE* message, BYTE* replyLength)
 void amp_send_station(SoftContext* sender)
 {
     amp_lock_softbus();
-    while (g_stations[sender->station] == sender && sender->amControl != nullptr)
+    while (sender->amControl != nullptr)
     {
         AMPRO_MESSAGE* message = nullptr;
         {
