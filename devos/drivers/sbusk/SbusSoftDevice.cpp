@@ -448,7 +448,7 @@ SoftRequest* OriginOf(const SoftContext* context, AMPRO_MESSAGE* message, int sl
     return copy->origin;
 }
 
-// Data requests reach the station only while it runs on the softbus.
+// Data requests reach the station only while it runs: started, and neither failed nor closed.
 bool StationUp(const SoftContext* context)
 {
     return context->stationRunning != 0 && context->amControl != nullptr &&
