@@ -885,6 +885,75 @@ TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
     LowMemoryArena::Free(partner.block);
 }
 
+// A slot card's sends meet the soft station's SAPs as its station machine keeps them: a SAP
+// not active or reserved for another station refuses (3), one without a buffer has none (2),
+// and a buffer takes the message.
+TEST_F(SoftDeviceTest, AHardStationsSendsMeetTheSoftStationsSaps)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_a.ActivateSap(0x30, 0xFF), 0);
+    ASSERT_EQ(m_a.ActivateSap(0x32, 0x04), 0); // station 4 only
+    FakePartner partner;
+    partner.Init();
+    SOFTBUS_CONNECT_BLOCK connect;
+    connect.stationNumber = 9;
+    connect.partnerContext = &partner;
+    connect.partnerCallback = &FakePartner::Callback;
+    ASSERT_EQ(SoftbusEntry(0, 4, &connect), 0x44);
+    const ULONG area = LowMemoryArena::Address32(partner.block);
+    ASSERT_EQ(SoftbusEntry(0, 2, const_cast<ULONG*>(&area)), 0x44);
+    const struct
+    {
+        BYTE sap, service;
+        bool provide;
+        BYTE status;
+    } cases[] = {
+        {0x31, 3, false, 3}, // not active
+        {0x30, 3, false, 2}, // no buffer
+        {0x32, 3, true, 3},  // for another station
+        {0x30, 3, true, 0},  // delivered
+        {0x30, 13, true, 9}, // delivered, no reply data
+    };
+    std::vector<std::unique_ptr<SentRequest>> buffers;
+    WORD at = 0x500;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.sap));
+        BYTE* indication = nullptr;
+        if (c.provide)
+            buffers.push_back(m_a.Provide(c.sap, &indication));
+        partner.Message(at, 0x700, 5, 1);
+        partner.block[at + 19] = 0x80 | 2;
+        partner.block[at + 21] = c.service;
+        partner.block[at + 22] = c.sap;
+        partner.block[at + 23] = 0x20;
+        partner.block[0x700] = 0x61;
+        partner.Append(0x0C, at);
+        ASSERT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
+        EXPECT_EQ(partner.block[at + 4] & 0x1F, 7);
+        EXPECT_EQ(partner.block[at + 13], c.status);
+        if (c.status == 0 || c.status == 9)
+        {
+            ASSERT_TRUE(buffers.back()->Wait());
+            EXPECT_EQ(indication[4], 0x03);
+            EXPECT_EQ(indication[19], 0x89);
+            EXPECT_EQ(indication[21], c.service);
+            ASSERT_EQ(indication[18], 1);
+            ULONG address = 0;
+            std::memcpy(&address, indication + 14, 4);
+            EXPECT_EQ(*static_cast<const BYTE*>(LowMemoryArena::Pointer(address, 1)), 0x61);
+        }
+        at = static_cast<WORD>(at + 0x20);
+    }
+    EXPECT_EQ(SoftbusEntry(0, 3, nullptr), 0x44);
+    EXPECT_EQ(SoftbusEntry(0, 5, nullptr), 0x44);
+    // The buffer the refusing SAP kept comes back with the close.
+    m_a.Close();
+    ASSERT_TRUE(buffers[0]->Wait());
+    EXPECT_EQ(buffers[0]->words[3], 0x800000D7u);
+    LowMemoryArena::Free(partner.block);
+}
+
 // Two slot controller cards on the softbus: one card's station sends to the other's SAP,
 // and a broadcast from it reaches the other card and the soft station.
 TEST_F(SoftDeviceTest, HardStationsReachEachOtherAndBroadcast)
