@@ -169,7 +169,7 @@ void CSoftController::Recycle(BYTE* apb)
     m_freeApbs.push_back(apb);
 }
 
-void CSoftController::Request(BYTE* apb)
+bool CSoftController::Request(BYTE* apb)
 {
     IRP* irp = IoAllocateIrp(m_file->DeviceObject->StackSize, FALSE);
     auto* peer = new PeerIrp{this, {m_handle, Address(apb), 0, 0}};
@@ -181,7 +181,7 @@ void CSoftController::Request(BYTE* apb)
     next->Parameters.DeviceIoControl.OutputBufferLength = 16;
     next->FileObject = m_file;
     IoSetCompletionRoutine(irp, &PeerDone, peer, TRUE, TRUE, TRUE);
-    IoCallDriver(m_file->DeviceObject, irp);
+    return IoCallDriver(m_file->DeviceObject, irp) == STATUS_PENDING;
 }
 
 void CSoftController::Provide(BYTE sap, BYTE* apb)
@@ -261,9 +261,9 @@ void CSoftController::SendPdu(const BYTE* data, size_t length, int header, BYTE 
         apb[24] = static_cast<BYTE>(header);
         apb[25] = sequence;
     }
-    Request(apb);
-    // A send confirmed at once is done; one the partner could not take yet comes back later.
-    if ((apb[4] & 0x9F) == 0x06 || (apb[4] & 0x9F) == 0x07)
+    // A send confirmed at once is done; one the link layer holds comes back later (the block
+    // may already show its confirmation then: only the completion says which it was).
+    if (!Request(apb))
         Recycle(apb);
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -44,23 +45,39 @@ constexpr int kFdlSt = 13;
 constexpr int kFdlLen = 18;
 
 struct SoftContext;
+struct StationCopy;
 
-// A request of a user. A receive buffer that the softbus has filled travels as a message of
-// the station protocol machine to the device's user task.
-struct SoftRequest : AMPRO_MESSAGE
+// A request of a user. What it hands to the station protocol machine is its copy in the
+// station memory, which goes back to it when the machine is done.
+struct SoftRequest
 {
     IRP* irp = nullptr;
     BYTE* apb = nullptr;
     int user = -1;
+    StationCopy* copy = nullptr;
+};
+
+// A request's copy in the station memory: the station protocol machine takes requests only
+// within reach of its station's control block. The data (and a send's reply area) lie in
+// slots of the station memory as well.
+struct StationCopy : AMPRO_MESSAGE
+{
+    SoftRequest* origin = nullptr;
+    BYTE header[2] = {}; // a send's inline header (header mode 1)
+    BYTE* dataSlot = nullptr;
+    BYTE* replySlot = nullptr;
 };
 
 // A send that found no receive buffer at its destination: it waits there for the next one.
+// Its message has left the sender's send queue; it returns to the sender as a confirmation.
 struct WaitingSend
 {
     SoftContext* sender = nullptr;
-    SoftRequest* request = nullptr;
+    AMPRO_MESSAGE* message = nullptr;
 };
 
+// A SAP as the engine keeps it: its owner and settings. Its receive buffers lie with the
+// station protocol machine; the sends waiting for one are kept under the station lock.
 struct SoftSap
 {
     bool active = false;
@@ -69,7 +86,6 @@ struct SoftSap
     BYTE access = 0xFF;
     BYTE remoteSap = 0xFF;
     BYTE service = 0;
-    std::deque<SoftRequest*> buffers;
     std::deque<WaitingSend> waiting;
 };
 
@@ -97,6 +113,7 @@ struct SoftContext : L2_CONTEXT
     SoftUser users[SOFT_USERS];
     SoftSap saps[256];
     std::deque<SoftRequest*> finished;
+    bool pumpBusy = false; // a completion pump delivers the finished requests
     // The station in the station protocol machine.
     char stationName[6] = {};
     AMPRO_STATION amStation;
@@ -118,12 +135,25 @@ struct SoftContext : L2_CONTEXT
     AMPRO_MESSAGE* liveBuffer = nullptr;
     AMPRO_MESSAGE* liveRequest = nullptr;
     AMPRO_MESSAGE* liveRead = nullptr;
+    // The internal request of SAP management and buffer withdrawal, answered at once.
+    AMPRO_MESSAGE* sapRequest = nullptr;
+    // The free slots of the station memory for the copies of requests and their data.
+    std::mutex copyLock;
+    std::vector<BYTE*> freeCopies;
+    std::vector<BYTE*> freeData;
 };
 
-// Where the internal requests and their live-list areas lie in the station memory.
+// Where the internal requests and their live-list areas lie in the station memory; then the
+// slots of the request copies up to the end of the machine's reach, and the data slots.
 constexpr size_t kInternalRequest = 0x100;
 constexpr size_t kLiveAreas = 0x400;
+constexpr size_t kCopyArea = 0x800;
+constexpr size_t kCopySlot = 0x80;
+constexpr size_t kMachineReach = 0x10000;
+constexpr size_t kDataSlot = kSoftBufferSize;
 static_assert(sizeof(AMPRO_MESSAGE) <= kInternalRequest);
+static_assert(sizeof(StationCopy) <= kCopySlot);
+static_assert(4 * kInternalRequest <= kLiveAreas && kLiveAreas + kInternalRequest + AMPRO_LIVE_LIST <= kCopyArea);
 
 std::unique_ptr<SoftContext> g_contexts[SBUS_ADAPTERS];
 SoftContext* g_stations[kStations] = {};
@@ -257,20 +287,31 @@ void drv_signal(IRP* irp, ULONG code)
     IoCompleteRequest(irp, IO_NO_INCREMENT);
 }
 
-// The completion pump: entered with the engine lock, gives it up before completing IRPs.
+// The completion pump: entered with the engine lock, gives it up around each completion and
+// at its end. One pump runs at a time, so that requests complete in the order they finished:
+// a pump that finds another one busy leaves its work to it.
 bool l2_completion_pump(L2_CONTEXT* base)
 {
     auto* context = static_cast<SoftContext*>(base);
     amp_lock_scb(context);
-    std::deque<SoftRequest*> done;
-    done.swap(context->finished);
+    if (!context->pumpBusy)
+    {
+        context->pumpBusy = true;
+        while (!context->finished.empty())
+        {
+            SoftRequest* request = context->finished.front();
+            context->finished.pop_front();
+            amp_unlock_scb(context);
+            unblocking(context, 2);
+            drv_signal(request->irp, 0);
+            delete request;
+            blocking(context, 2);
+            amp_lock_scb(context);
+        }
+        context->pumpBusy = false;
+    }
     amp_unlock_scb(context);
     unblocking(context, 2);
-    for (SoftRequest* request : done)
-    {
-        drv_signal(request->irp, 0);
-        delete request;
-    }
     return true;
 }
 
@@ -337,54 +378,129 @@ void amp_announce()
 // Wakes the soft device's layer-1 event thread.
 void amp_signal_dev(SoftContext* context) { unblocking(context, 6); }
 
-// A filled receive buffer goes to the station's receive queue (1 for high priority) as an
-// indication for the user task; the station's next poll hands it over. Entered with the
-// softbus lock, so the station is on the softbus and its control block in place.
-void amp_indicate(SoftContext* destination, SoftRequest* buffer)
+// The copies of requests in the station memory: its slots are made free when the station
+// starts; a copy is taken for a request and given back when the machine is done with it.
+void l2_init_copies(SoftContext* context)
 {
-    AMPRO_MESSAGE& message = *buffer;
-    const bool high = buffer->apb[kOpcode] == 0x03;
-    message.kind = high ? AMPRO_KIND_INDICATION_1 : AMPRO_KIND_INDICATION_2;
-    message.task = destination->taskIds[0];
-    message.service = buffer->apb[kReqFc];
-    message.status = 0;
-    message.data = nullptr;
-    message.reply = nullptr;
-    message.replyLength = 0;
-    {
-        std::lock_guard<std::mutex> guard(destination->amStation.lock);
-        (high ? destination->amControl->receive1 : destination->amControl->receive2).push_back(&message);
-        destination->amControl->flags |= 2;
-    }
-    amp_signal_dev(destination);
+    std::lock_guard<std::mutex> guard(context->copyLock);
+    context->freeCopies.clear();
+    context->freeData.clear();
+    BYTE* base = context->stationMemory.data();
+    const size_t size = context->stationMemory.size();
+    for (size_t at = kMachineReach; at >= kCopyArea + kCopySlot; at -= kCopySlot)
+        context->freeCopies.push_back(base + at - kCopySlot);
+    for (size_t at = size - size % kDataSlot; at >= kMachineReach + kDataSlot; at -= kDataSlot)
+        context->freeData.push_back(base + at - kDataSlot);
 }
 
-// Indications of a user (every user for -1) that the station has not yet handed over.
-std::vector<SoftRequest*> amp_take_indications(SoftContext* context, int slot)
+// A copy with a data slot when the request carries data and a reply slot when it asks for
+// reply data; none when the station memory has no room left.
+StationCopy* l2_new_copy(SoftContext* context, SoftRequest* origin, bool data, bool reply)
 {
-    std::vector<SoftRequest*> taken;
-    if (context->amControl == nullptr)
-        return taken;
-    std::lock_guard<std::mutex> guard(context->amStation.lock);
-    for (std::deque<AMPRO_MESSAGE*>* queue : {&context->amControl->receive1, &context->amControl->receive2})
+    std::lock_guard<std::mutex> guard(context->copyLock);
+    const size_t slots = (data ? 1 : 0) + (reply ? 1 : 0);
+    if (context->freeCopies.empty() || context->freeData.size() < slots)
+        return nullptr;
+    auto* copy = new (context->freeCopies.back()) StationCopy{};
+    context->freeCopies.pop_back();
+    copy->origin = origin;
+    for (BYTE** slot : {data ? &copy->dataSlot : nullptr, reply ? &copy->replySlot : nullptr})
     {
-        for (auto it = queue->begin(); it != queue->end();)
-        {
-            const bool indication = (*it)->kind == AMPRO_KIND_INDICATION_1 || (*it)->kind == AMPRO_KIND_INDICATION_2;
-            SoftRequest* request = indication && (*it)->task == context->taskIds[0] ? static_cast<SoftRequest*>(*it) : nullptr;
-            if (request != nullptr && (slot < 0 || request->user == slot))
-            {
-                taken.push_back(request);
-                it = queue->erase(it);
-            }
-            else
-            {
-                ++it;
-            }
-        }
+        if (slot == nullptr)
+            continue;
+        *slot = context->freeData.back();
+        context->freeData.pop_back();
+        std::memset(*slot, 0, kDataSlot);
     }
-    return taken;
+    return copy;
 }
+
+void l2_free_copy(SoftContext* context, StationCopy* copy)
+{
+    std::lock_guard<std::mutex> guard(context->copyLock);
+    for (BYTE* slot : {copy->dataSlot, copy->replySlot})
+    {
+        if (slot != nullptr)
+            context->freeData.push_back(slot);
+    }
+    auto* at = reinterpret_cast<BYTE*>(copy);
+    copy->~StationCopy();
+    context->freeCopies.push_back(at);
+}
+
+// A message of the station that is the copy of a request (the internal requests of the
+// live list lie below the copies).
+StationCopy* CopyOf(const SoftContext* context, AMPRO_MESSAGE* message)
+{
+    const auto* at = reinterpret_cast<const BYTE*>(message);
+    const BYTE* base = context->stationMemory.data();
+    if (context->stationMemory.empty() || at < base + kCopyArea || at >= base + kMachineReach)
+        return nullptr;
+    return static_cast<StationCopy*>(message);
+}
+
+// The request of a copy, when it is the copy of one of a user's requests (any user for -1).
+SoftRequest* OriginOf(const SoftContext* context, AMPRO_MESSAGE* message, int slot)
+{
+    StationCopy* copy = CopyOf(context, message);
+    if (copy == nullptr || copy->origin == nullptr || (slot >= 0 && copy->origin->user != slot))
+        return nullptr;
+    return copy->origin;
+}
+
+// Data requests reach the station only while it runs: started, and neither failed nor closed.
+bool StationUp(const SoftContext* context)
+{
+    return context->stationRunning != 0 && context->amControl != nullptr &&
+           (context->phase == 1 || context->phase == 3 || context->phase == 5);
+}
+
+// The machine's SAP of a SAP number (0xFF the default SAP); none beyond the highest SAP.
+AMPRO_SAP* MachineSap(SoftContext* context, BYTE sap)
+{
+    if (context->amControl == nullptr || (sap != 0xFF && sap > context->amStation.highestSap))
+        return nullptr;
+    return &context->amControl->saps[sap == 0xFF ? context->amStation.highestSap + 1 : sap];
+}
+
+// A fatal error of the station protocol machine: the device takes no more requests.
+void l2_machine_fatal(SoftContext* context)
+{
+    SBUS_TRACE(TRC_ERROR, kEngine, "ampro_error()", "error nr. 0x%2x with apb opc 0x%2x\n",
+               static_cast<unsigned>(ampro_last_error()), static_cast<unsigned>(ampro_last_opcode()));
+    context->error = SOFT_FATAL;
+    context->phase = 9;
+}
+
+// A send as the softbus routes it: from a soft station's message or a hard station's block.
+struct SendView
+{
+    bool queue2 = false;          // kind 4 (send queue 2) or 5 (send queue 1)
+    const BYTE* header = nullptr; // two inline header bytes, or none
+    const BYTE* data = nullptr;
+    size_t length = 0;
+    BYTE service = 0;
+    BYTE localSap = 0xFF;
+    BYTE* reply = nullptr; // the sender's reply area, or none
+    size_t replyCapacity = 0;
+};
+
+SendView ViewOf(const SoftContext* sender, AMPRO_MESSAGE* message)
+{
+    SendView view;
+    view.queue2 = (message->kind & 0x1F) == AMPRO_KIND_SEND_2;
+    if (StationCopy* copy = CopyOf(sender, message); copy != nullptr && (message->kind & 0x20) != 0)
+        view.header = copy->header;
+    view.data = message->data;
+    view.length = message->data != nullptr ? message->length : 0;
+    view.service = message->service;
+    view.localSap = message->localSap;
+    view.reply = message->reply;
+    view.replyCapacity = message->reply != nullptr ? message->replyLength : 0;
+    return view;
+}
+
+size_t HeaderBytes(const SendView& view) { return view.header != nullptr ? 2 : 0; }
 
 // A station joined (0x0C) or left (0x08) as the soft stations' station control blocks show
 // it: every soft station's live list gets the value at that address, a station that joined
@@ -456,53 +572,6 @@ void amp_remove_station(SoftContext* context)
     amp_unlock_softbus();
 }
 
-// Delivers a send into a receive buffer of the destination SAP (destination locked).
-void amp_deliver(SoftContext* destination, BYTE sap, SoftRequest* buffer, const BYTE* send, BYTE sender)
-{
-    BYTE* indication = buffer->apb;
-    BYTE* target = Pointer(indication, kReqBuf, kSoftBufferSize);
-    const bool header = (send[kOpcode] & 0x20) != 0;
-    size_t length = 0;
-    if (target != nullptr)
-    {
-        if (header)
-        {
-            target[0] = send[kExtension];
-            target[1] = send[kExtension + 1];
-            length = 2;
-        }
-        const BYTE* data = Pointer(send, kReqBuf, 1);
-        const size_t count = std::min<size_t>(send[kReqLen], kSoftBufferSize - length);
-        if (data != nullptr && count != 0 && LowMemoryArena::Pointer(Word(send, kReqBuf), count) != nullptr)
-            std::memcpy(target + length, data, count);
-        length += count;
-    }
-    const bool high = (send[kOpcode] & 0x9F) == 0x05;
-    indication[kOpcode] = high ? 0x03 : 0x02;
-    indication[kRspSt] = 0;
-    indication[kReqLen] = static_cast<BYTE>(length);
-    indication[kRemAdr] = static_cast<BYTE>(sender | 0x80);
-    indication[kRsap] = send[kLsap];
-    indication[kLsap] = sap;
-    indication[kReqFc] = send[kReqFc];
-    (void)destination;
-}
-
-// The SAP check of a send at its destination: 0, or the status of the refusal.
-BYTE amp_check_sap(const SoftSap& sap, const BYTE* send, BYTE sender)
-{
-    if (!sap.active)
-        return 3;
-    if (sap.access != 0xFF && sap.access != sender)
-        return 3;
-    if (sap.remoteSap != 0xFF && sap.remoteSap != send[kLsap])
-        return 3;
-    const size_t length = send[kReqLen] + ((send[kOpcode] & 0x20) != 0 ? 2 : 0);
-    if (sap.maxLength != 0 && length > sap.maxLength)
-        return 0x0E;
-    return 0;
-}
-
 void ConfirmSend(BYTE* apb, BYTE status, BYTE replyLength = 0)
 {
     apb[kOpcode] = static_cast<BYTE>((apb[kOpcode] & 0x60) | ((apb[kOpcode] & 0x9F) == 0x05 ? 0x07 : 0x06));
@@ -510,10 +579,72 @@ void ConfirmSend(BYTE* apb, BYTE status, BYTE replyLength = 0)
     apb[kRespLen] = replyLength;
 }
 
-// Delivers a soft station's send into a receive buffer of a hard station's SAP; the status
-// of the send: 9 delivered (no reply data), 2 no buffer, 3 refused by the SAP, 0x0E too long,
-// 0x9F the partner refused the delivery.
-BYTE amp_deliver_hard(HardStation& hard, BYTE sap, BYTE* send, BYTE sender, BYTE* replyLength)
+// The SAP check of a send at a soft destination (its station locked): 0, or the status of
+// the refusal. A SAP that is free or that takes other stations or SAPs only refuses (3), a
+// send longer than the SAP's current maximum is refused with 0x0E.
+BYTE amp_check_sap(const AMPRO_SAP* sap, const SendView& view, BYTE sender)
+{
+    if (sap == nullptr || sap->remoteSap == 0xFE)
+        return 3;
+    if (sap->access != 0x7F && sap->access != 0xFF && sap->access != sender)
+        return 3;
+    if (sap->remoteSap != 0xFF && sap->remoteSap != view.localSap)
+        return 3;
+    const size_t length = view.length + HeaderBytes(view);
+    if (sap->maxLength != 0 && length > sap->maxLength)
+        return 0x0E;
+    return 0;
+}
+
+// Fills the first receive buffer of a soft destination's SAP (its station locked) and puts
+// it into the station's receive queue: 2 for a sender's queue 2, else 1. The station's next
+// poll hands it to its user task.
+void amp_fill_buffer(SoftContext* destination, AMPRO_SAP& sap, const SendView& view, BYTE sender)
+{
+    AMPRO_MESSAGE* buffer = sap.receive.front();
+    sap.receive.pop_front();
+    const size_t capacity = buffer->data != nullptr ? buffer->length : 0;
+    size_t at = 0;
+    if (view.header != nullptr && capacity >= 2)
+    {
+        buffer->data[0] = view.header[0];
+        buffer->data[1] = view.header[1];
+        at = 2;
+    }
+    const size_t count = std::min(view.length, capacity - at);
+    if (count != 0 && view.data != nullptr)
+        std::memcpy(buffer->data + at, view.data, count);
+    buffer->length = static_cast<USHORT>(at + count);
+    buffer->service = view.service;
+    buffer->remoteSap = view.localSap;
+    buffer->address = static_cast<BYTE>(sender | (view.localSap != 0xFF ? 0x80 : 0));
+    buffer->replyLength = 0;
+    buffer->status = 0;
+    buffer->kind = view.queue2 ? AMPRO_KIND_INDICATION_2 : AMPRO_KIND_INDICATION_1;
+    (view.queue2 ? destination->amControl->receive2 : destination->amControl->receive1).push_back(buffer);
+    destination->amControl->flags |= 2;
+}
+
+// The softbus returns a routed message to its sender's receive queue of the same number as
+// the confirmation; the sender's next poll hands it to its task.
+void amp_confirm_send(SoftContext* sender, AMPRO_MESSAGE* message, BYTE status, BYTE replyLength)
+{
+    {
+        std::lock_guard<std::mutex> guard(sender->amStation.lock);
+        const bool queue2 = (message->kind & 0x1F) == AMPRO_KIND_SEND_2;
+        message->kind = queue2 ? AMPRO_KIND_CONFIRM_2 : AMPRO_KIND_CONFIRM_1;
+        message->status = status;
+        message->replyLength = replyLength;
+        (queue2 ? sender->amControl->receive2 : sender->amControl->receive1).push_back(message);
+        sender->amControl->flags |= 2;
+    }
+    amp_signal_dev(sender);
+}
+
+// Delivers a send into a receive buffer of a hard station's SAP; the status of the send:
+// 9 delivered (no reply data), 0, 8 or 10 with reply data, 0xBF reply data too long, 2 no
+// buffer, 3 refused by the SAP, 0x0E too long, 0x9F the partner refused the delivery.
+BYTE amp_deliver_hard(HardStation& hard, BYTE sap, const SendView& view, BYTE sender, BYTE* replyLength)
 {
     BYTE* block = hard.scb;
     const int index = sap == 255 ? 0 : sap + 1;
@@ -522,8 +653,7 @@ BYTE amp_deliver_hard(HardStation& hard, BYTE sap, BYTE* send, BYTE sender, BYTE
     amp_lock_scb_l1(hard.owner);
     BYTE status = 9;
     const int entry = SapEntry(block, index);
-    const bool header = (send[kOpcode] & 0x20) != 0;
-    const size_t length = send[kReqLen] + (header ? 2 : 0);
+    const size_t length = view.length + HeaderBytes(view);
     const WORD buffer = ListFirst(block, static_cast<WORD>(entry));
     if (index > block[scb::highestSap] + 1)
         status = 3;
@@ -531,7 +661,7 @@ BYTE amp_deliver_hard(HardStation& hard, BYTE sap, BYTE* send, BYTE sender, BYTE
         status = 2;
     else if (block[entry + 9] == 0x7F || (block[entry + 9] != 0xFF && block[entry + 9] != sender))
         status = 3;
-    else if (block[entry + 10] != 0xFF && block[entry + 10] != send[kLsap])
+    else if (block[entry + 10] != 0xFF && block[entry + 10] != view.localSap)
         status = 3;
     else if (length > block[entry + 8])
         status = 0x0E;
@@ -540,45 +670,42 @@ BYTE amp_deliver_hard(HardStation& hard, BYTE sap, BYTE* send, BYTE sender, BYTE
         ListRemove(block, buffer);
         BYTE* data = block + Get32(block, buffer + 14);
         size_t at = 0;
-        if (header)
+        if (view.header != nullptr)
         {
-            data[0] = send[kExtension];
-            data[1] = send[kExtension + 1];
+            data[0] = view.header[0];
+            data[1] = view.header[1];
             at = 2;
         }
-        const BYTE* payload = Pointer(send, kReqBuf, 1);
-        if (payload != nullptr && send[kReqLen] != 0 && LowMemoryArena::Pointer(Word(send, kReqBuf), send[kReqLen]) != nullptr)
-            std::memcpy(data + at, payload, send[kReqLen]);
+        if (view.data != nullptr && view.length != 0)
+            std::memcpy(data + at, view.data, view.length);
         block[buffer + 18] = static_cast<BYTE>(length);
-        block[buffer + 21] = send[kReqFc];
-        block[buffer + 22] = send[kLsap];
-        block[buffer + 19] = static_cast<BYTE>(sender | (send[kLsap] != 0xFF ? 0x80 : 0));
+        block[buffer + 21] = view.service;
+        block[buffer + 22] = view.localSap;
+        block[buffer + 19] = static_cast<BYTE>(sender | (view.localSap != 0xFF ? 0x80 : 0));
         block[buffer + 12] = 0;
-        const bool queue2 = (send[kOpcode] & 0x9F) == 0x04;
-        block[buffer + 4] = static_cast<BYTE>((block[buffer + 4] & 0x60) | (queue2 ? 2 : 3));
-        ListAppend(block, queue2 ? scb::receive2 : scb::receive1, buffer);
+        block[buffer + 4] = static_cast<BYTE>((block[buffer + 4] & 0x60) | (view.queue2 ? 2 : 3));
+        ListAppend(block, view.queue2 ? scb::receive2 : scb::receive1, buffer);
         Put16(block, scb::flags, static_cast<WORD>(Get16(block, scb::flags) | 2));
-        const BYTE service = send[kReqFc] & 0x0F;
+        const BYTE service = view.service & 0x0F;
         const WORD reply = ListFirst(block, static_cast<WORD>(entry + 4));
         if ((service == 12 || service == 13) && reply != 0xFFFF)
         {
             // A send with request for reply data: the SAP's first reply buffer answers.
             ListRemove(block, reply);
             const BYTE replyData = block[reply + 18];
-            BYTE* area = Pointer(send, 8, replyData != 0 ? replyData : 1);
-            if (replyData > send[kRespLen] || (replyData != 0 && area == nullptr))
+            if (replyData > view.replyCapacity || (replyData != 0 && view.reply == nullptr))
             {
                 status = 0xBF;
             }
             else
             {
                 if (replyData != 0)
-                    std::memcpy(area, block + Get32(block, reply + 14), replyData);
+                    std::memcpy(view.reply, block + Get32(block, reply + 14), replyData);
                 *replyLength = replyData;
                 status = replyData == 0 ? 0 : (service == 13 ? 10 : 8);
             }
             block[reply + 4] = static_cast<BYTE>((block[reply + 4] & 0x60) | 10);
-            ListAppend(block, queue2 ? scb::receive2 : scb::receive1, reply);
+            ListAppend(block, view.queue2 ? scb::receive2 : scb::receive1, reply);
         }
     }
     amp_unlock_scb_l1(hard.owner);
@@ -587,192 +714,386 @@ BYTE amp_deliver_hard(HardStation& hard, BYTE sap, BYTE* send, BYTE sender, BYTE
     return status;
 }
 
-// An unacknowledged send (entered with the softbus lock, which it gives up): to address
-// 127 a copy goes to a receive buffer of the SAP at every other station that can take it,
-// else to the one destination; a station without a buffer misses it. It never waits.
-void amp_send_unacknowledged(SoftContext* sender, BYTE* apb, BYTE sap, BYTE to)
+// A send delivered to a soft station's SAP without waiting (softbus semaphore held): the
+// status of the SAP check, 2 without a buffer, else 0 with the buffer filled.
+BYTE amp_deliver_soft(SoftContext* destination, BYTE sap, const SendView& view, BYTE sender)
 {
+    BYTE status = 0;
+    {
+        std::lock_guard<std::mutex> guard(destination->amStation.lock);
+        AMPRO_SAP* target = MachineSap(destination, sap);
+        status = amp_check_sap(target, view, sender);
+        if (status == 0 && target->receive.empty())
+            status = 2;
+        if (status == 0)
+            amp_fill_buffer(destination, *target, view, sender);
+    }
+    if (status == 0)
+        amp_signal_dev(destination);
+    return status;
+}
+
+// An unacknowledged send (softbus semaphore held): to address 127 a copy goes to a receive
+// buffer of the SAP at every other station that can take it, else to the one destination;
+// a station without a buffer misses it. It never waits.
+void amp_send_unacknowledged(BYTE sender, const SendView& view, BYTE sap, BYTE to)
+{
+    SendView once = view;
+    once.reply = nullptr;
+    once.replyCapacity = 0;
     for (int address = 0; address < kStations; ++address)
     {
-        if (address == sender->station || (to != kStations && address != to))
+        if (address == sender || (to != kStations && address != to))
             continue;
         if (SoftContext* destination = g_stations[address]; destination != nullptr)
         {
-            amp_lock_scb(destination);
-            SoftSap& target = destination->saps[sap];
-            SoftRequest* buffer = nullptr;
-            if (amp_check_sap(target, apb, sender->station) == 0 && !target.buffers.empty())
-            {
-                buffer = target.buffers.front();
-                target.buffers.pop_front();
-                amp_deliver(destination, sap, buffer, apb, sender->station);
-            }
-            amp_unlock_scb(destination);
-            if (buffer != nullptr)
-                amp_indicate(destination, buffer);
+            amp_deliver_soft(destination, sap, once, sender);
         }
         else if (g_hard[address].scb != nullptr)
         {
-            BYTE copy[kSoftApbSize];
-            std::memcpy(copy, apb, sizeof copy);
-            copy[kRemAdr] = static_cast<BYTE>((apb[kRemAdr] & 0x80) | address);
             BYTE replyLength = 0;
-            amp_deliver_hard(g_hard[address], sap, copy, sender->station, &replyLength);
+            amp_deliver_hard(g_hard[address], sap, once, sender, &replyLength);
         }
     }
-    amp_unlock_softbus();
 }
 
-// A send-and-request to another station: 1 when confirmed at once, 0 when it waits at the
-// destination for a receive buffer.
-LONG amp_send(SoftContext* sender, SoftRequest* request)
+constexpr int kSendWaits = -1;
+
+// Routes one message of a soft station's send queue (softbus semaphore held): its status,
+// or kSendWaits when it waits at its destination's SAP for the next receive buffer.
+int amp_route(SoftContext* sender, AMPRO_MESSAGE* message, BYTE* replyLength)
 {
-    BYTE* apb = request->apb;
-    const BYTE address = apb[kRemAdr] & 0x7F;
-    const BYTE sap = (apb[kRemAdr] & 0x80) != 0 ? apb[kRsap] : 255;
-    amp_lock_softbus();
+    const SendView view = ViewOf(sender, message);
+    const BYTE address = message->address & 0x7F;
+    const BYTE sap = (message->address & 0x80) != 0 ? message->remoteSap : 0xFF;
+    const bool hard = address < kStations && g_hard[address].scb != nullptr;
     SoftContext* destination = address < kStations ? g_stations[address] : nullptr;
-    if (apb[kReqFc] == 9)
+    switch (message->service)
     {
-        // The FDL status of a station: on the softbus every station is active.
-        const bool present = destination != nullptr || (address < kStations && g_hard[address].scb != nullptr);
-        amp_unlock_softbus();
-        ConfirmSend(apb, present ? 0x30 : 0x9F);
-        return 1;
-    }
-    if (apb[kReqFc] == 4 || apb[kReqFc] == 6)
-    {
-        amp_send_unacknowledged(sender, apb, sap, address);
-        ConfirmSend(apb, 0);
-        return 1;
-    }
-    if (destination == nullptr && address < kStations && g_hard[address].scb != nullptr)
-    {
-        BYTE replyLength = 0;
-        const BYTE status = amp_deliver_hard(g_hard[address], sap, apb, sender->station, &replyLength);
-        amp_unlock_softbus();
-        ConfirmSend(apb, status, replyLength);
-        return 1;
-    }
-    if (destination == nullptr)
-    {
-        amp_unlock_softbus();
-        ConfirmSend(apb, 0x9F);
-        return 1;
-    }
-    amp_lock_scb(destination);
-    SoftSap& target = destination->saps[sap];
-    const BYTE refusal = amp_check_sap(target, apb, sender->station);
-    if (refusal != 0)
-    {
-        amp_unlock_scb(destination);
-        amp_unlock_softbus();
-        ConfirmSend(apb, refusal);
-        return 1;
-    }
-    if (target.buffers.empty())
-    {
-        target.waiting.push_back(WaitingSend{sender, request});
-        amp_unlock_scb(destination);
-        amp_unlock_softbus();
+    case 9: // the FDL status of a station: on the softbus every station is active
+        return destination != nullptr || hard ? 0x30 : 0x9F;
+    case 4:
+    case 6:
+        amp_send_unacknowledged(sender->station, view, sap, address);
         return 0;
+    default:
+        break;
     }
-    SoftRequest* buffer = target.buffers.front();
-    target.buffers.pop_front();
-    amp_deliver(destination, sap, buffer, apb, sender->station);
-    amp_unlock_scb(destination);
-    amp_indicate(destination, buffer);
-    amp_unlock_softbus();
-    // Acknowledged without reply data.
-    ConfirmSend(apb, 9);
-    return 1;
+    if (destination == nullptr && hard)
+        return amp_deliver_hard(g_hard[address], sap, view, sender->station, replyLength);
+    if (destination == nullptr)
+        return 0x9F;
+    {
+        std::lock_guard<std::mutex> guard(destination->amStation.lock);
+        AMPRO_SAP* target = MachineSap(destination, sap);
+        const BYTE refusal = amp_check_sap(target, view, sender->station);
+        if (refusal != 0)
+            return refusal;
+        // Sends reach a SAP in their order: one that finds others waiting waits behind them.
+        std::deque<WaitingSend>& waiting = destination->saps[sap].waiting;
+        if (target->receive.empty() || !waiting.empty())
+        {
+            waiting.push_back(WaitingSend{sender, message});
+            return kSendWaits;
+        }
+        amp_fill_buffer(destination, *target, view, sender->station);
+    }
+    amp_signal_dev(destination);
+    return 9; // acknowledged without reply data
 }
 
-// A receive buffer provided at a SAP serves the first send waiting there.
+// The softbus's send for a soft station: every message of its send queues (queue 1 first)
+// is routed and, unless it waits for a buffer, returned to the station as its confirmation.
+void amp_send_station(SoftContext* sender)
+{
+    amp_lock_softbus();
+    while (sender->amControl != nullptr)
+    {
+        AMPRO_MESSAGE* message = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(sender->amStation.lock);
+            AMPRO_SCB& control = *sender->amControl;
+            std::deque<AMPRO_MESSAGE*>& queue = !control.send1.empty() ? control.send1 : control.send2;
+            if (queue.empty())
+                break;
+            message = queue.front();
+            queue.pop_front();
+        }
+        BYTE replyLength = 0;
+        const int status = amp_route(sender, message, &replyLength);
+        if (status != kSendWaits)
+            amp_confirm_send(sender, message, static_cast<BYTE>(status), replyLength);
+    }
+    amp_unlock_softbus();
+}
+
+// Receive buffers provided at a SAP serve the sends waiting there.
 void amp_serve_waiting(SoftContext* context, BYTE sap)
 {
     std::vector<WaitingSend> served;
-    std::vector<SoftRequest*> filled;
     amp_lock_softbus();
-    if (g_stations[context->station] != context || context->amControl == nullptr)
+    if (g_stations[context->station] == context && context->amControl != nullptr)
     {
-        // Off the softbus: the buffer waits, and so do the sends.
-        amp_unlock_softbus();
-        return;
+        std::lock_guard<std::mutex> guard(context->amStation.lock);
+        AMPRO_SAP* target = MachineSap(context, sap);
+        std::deque<WaitingSend>& waiting = context->saps[sap].waiting;
+        while (target != nullptr && !waiting.empty() && !target->receive.empty())
+        {
+            const WaitingSend send = waiting.front();
+            waiting.pop_front();
+            amp_fill_buffer(context, *target, ViewOf(send.sender, send.message), send.sender->station);
+            served.push_back(send);
+        }
     }
-    amp_lock_scb(context);
-    SoftSap& target = context->saps[sap];
-    while (!target.waiting.empty() && !target.buffers.empty())
-    {
-        WaitingSend waiting = target.waiting.front();
-        target.waiting.pop_front();
-        SoftRequest* buffer = target.buffers.front();
-        target.buffers.pop_front();
-        amp_deliver(context, sap, buffer, waiting.request->apb, waiting.sender->station);
-        filled.push_back(buffer);
-        ConfirmSend(waiting.request->apb, 9);
-        served.push_back(waiting);
-    }
-    amp_unlock_scb(context);
-    for (SoftRequest* buffer : filled)
-        amp_indicate(context, buffer);
+    if (!served.empty())
+        amp_signal_dev(context);
+    for (const WaitingSend& send : served)
+        amp_confirm_send(send.sender, send.message, 9, 0);
     amp_unlock_softbus();
-    for (const WaitingSend& waiting : served)
-        Finish(waiting.sender, waiting.request);
 }
 
-// Gives back every buffer of a SAP as withdrawn, and refuses its waiting sends.
-void l2_empty_sap(SoftContext* context, BYTE sap, bool withdrawn)
+// The sends waiting at a SAP of the station (every SAP for -1) are refused (3): the SAP
+// takes no more buffers. Softbus semaphore held.
+void amp_refuse_waiting_locked(SoftContext* context, int sap)
 {
-    std::deque<SoftRequest*> buffers;
-    std::deque<WaitingSend> waiting;
-    amp_lock_scb(context);
-    buffers.swap(context->saps[sap].buffers);
-    waiting.swap(context->saps[sap].waiting);
-    amp_unlock_scb(context);
-    for (SoftRequest* buffer : buffers)
+    std::vector<WaitingSend> refused;
     {
-        if (withdrawn)
+        std::lock_guard<std::mutex> guard(context->amStation.lock);
+        for (int one = sap < 0 ? 0 : sap; one <= (sap < 0 ? 255 : sap); ++one)
         {
-            buffer->apb[kOpcode] = 0x12; // L2_FLC_IND_RES_WITHDRAW
-            buffer->apb[kRspSt] = 0;
-            Finish(context, buffer);
-        }
-        else
-        {
-            drv_return(buffer);
+            std::deque<WaitingSend>& waiting = context->saps[one].waiting;
+            refused.insert(refused.end(), waiting.begin(), waiting.end());
+            waiting.clear();
         }
     }
-    for (const WaitingSend& send : waiting)
+    for (const WaitingSend& send : refused)
+        amp_confirm_send(send.sender, send.message, 3, 0);
+}
+
+void amp_refuse_waiting(SoftContext* context, int sap)
+{
+    amp_lock_softbus();
+    amp_refuse_waiting_locked(context, sap);
+    amp_unlock_softbus();
+}
+
+// The sends of a station's user (every user for -1) that wait at other stations' SAPs come
+// back from there (softbus semaphore held).
+std::vector<AMPRO_MESSAGE*> amp_recall_waiting(SoftContext* sender, int slot)
+{
+    std::vector<AMPRO_MESSAGE*> recalled;
+    for (SoftContext* destination : g_stations)
     {
-        ConfirmSend(send.request->apb, 3);
-        Finish(send.sender, send.request);
+        if (destination == nullptr)
+            continue;
+        std::lock_guard<std::mutex> guard(destination->amStation.lock);
+        for (SoftSap& sap : destination->saps)
+        {
+            for (auto it = sap.waiting.begin(); it != sap.waiting.end();)
+            {
+                if (it->sender == sender && (slot < 0 || OriginOf(sender, it->message, slot) != nullptr))
+                {
+                    recalled.push_back(it->message);
+                    it = sap.waiting.erase(it);
+                }
+                else
+                {
+                    ++it;
+                }
+            }
+        }
     }
+    return recalled;
+}
+
+// Takes the copies of a user's requests (every user's for -1) out of the station: its SAPs'
+// receive buffers, its send queues and its receive queues; their requests go back to their
+// IRPs without a message. The sends that wait at other stations come back first.
+void amp_return_copies(SoftContext* context, int slot)
+{
+    if (context->amControl == nullptr)
+        return;
+    std::vector<AMPRO_MESSAGE*> taken;
+    amp_lock_softbus();
+    taken = amp_recall_waiting(context, slot);
+    amp_unlock_softbus();
+    {
+        std::lock_guard<std::mutex> guard(context->amStation.lock);
+        AMPRO_SCB& control = *context->amControl;
+        auto takeFrom = [&](std::deque<AMPRO_MESSAGE*>& queue) {
+            for (auto it = queue.begin(); it != queue.end();)
+            {
+                if (OriginOf(context, *it, slot) != nullptr)
+                {
+                    taken.push_back(*it);
+                    it = queue.erase(it);
+                }
+                else
+                {
+                    ++it;
+                }
+            }
+        };
+        for (std::deque<AMPRO_MESSAGE*>* queue : {&control.send1, &control.send2, &control.receive1, &control.receive2})
+            takeFrom(*queue);
+        for (AMPRO_SAP& sap : control.saps)
+            takeFrom(sap.receive);
+    }
+    for (AMPRO_MESSAGE* message : taken)
+    {
+        StationCopy* copy = CopyOf(context, message);
+        SoftRequest* request = copy->origin;
+        request->copy = nullptr;
+        l2_free_copy(context, copy);
+        drv_return(request);
+    }
+}
+
+// A request of a user's task on the station that the machine answers at once (SAP
+// management and the withdrawal of receive buffers), made with the station's internal
+// request: its status, 0xFF when the machine ended it with a fatal error.
+BYTE l2_station_request(SoftContext* context, BYTE kind, BYTE code, BYTE sap, const BYTE* apb)
+{
+    AMPRO_MESSAGE* request = context->sapRequest;
+    if (request == nullptr)
+        return 0xFF;
+    *request = AMPRO_MESSAGE{};
+    request->kind = kind;
+    request->task = context->taskIds[0];
+    request->service = code;
+    request->localSap = sap;
+    if (apb != nullptr)
+    {
+        // The SAP's settings; an access of 0xFF (or 0x7F) lets every station in.
+        request->mask = apb[kSt];
+        request->maxLength = apb[16];
+        request->access = apb[17] == 0xFF || apb[17] == 0x7F ? 0x7F : static_cast<BYTE>(apb[17] & 0x7F);
+        request->sapRemote = apb[18];
+        request->sapService = apb[19];
+    }
+    if (ampro_request(&context->amStation, request) != 0)
+    {
+        l2_machine_fatal(context);
+        return 0xFF;
+    }
+    return request->status;
 }
 
 LONG flc_request(SoftContext* context, SoftRequest* request)
 {
     BYTE* apb = request->apb;
     const BYTE sap = apb[kLsap];
-    SoftSap& target = context->saps[sap];
+    const SoftSap& target = context->saps[sap];
+    auto answer = [apb](BYTE status) {
+        apb[kOpcode] = 0x01;
+        apb[kRspSt] = status;
+        return 1;
+    };
+    if (!StationUp(context))
+        return answer(6);
     if (apb[kReqFc] == 2)
     {
-        // Withdraw: the buffers come back as indications, the request is confirmed at once.
-        l2_empty_sap(context, sap, true);
-        apb[kOpcode] = 0x01;
-        apb[kRspSt] = 0;
-        return 1;
+        // Withdraw: the station gives the SAP's buffers back through its receive queue, the
+        // request is confirmed at once; sends waiting at the SAP are refused.
+        if (sap != 0xFF && (!target.active || target.owner != request->user))
+            return answer(6);
+        const BYTE status = l2_station_request(context, AMPRO_KIND_DATA_LINK, 2, sap, nullptr);
+        amp_refuse_waiting(context, sap);
+        return answer(status == 0xFF ? 0x0B : status);
     }
-    if (!target.active || target.owner != request->user || Pointer(apb, kReqBuf, 1) == nullptr)
+    if (!target.active || target.owner != request->user || Pointer(apb, kReqBuf, kSoftBufferSize) == nullptr)
+        return answer(3);
+    // The buffer goes to the station's SAP as a copy in the station memory, where the
+    // softbus fills it.
+    StationCopy* copy = l2_new_copy(context, request, true, false);
+    if (copy == nullptr)
+        return answer(0x0B);
+    copy->kind = AMPRO_KIND_DATA_LINK;
+    copy->task = context->taskIds[0];
+    copy->service = 0;
+    copy->localSap = sap;
+    copy->data = copy->dataSlot;
+    copy->length = static_cast<USHORT>(kDataSlot);
+    request->copy = copy;
+    BYTE status = 0;
+    if (ampro_request(&context->amStation, copy) != 0)
     {
-        apb[kOpcode] = 0x01;
-        apb[kRspSt] = 3;
+        l2_machine_fatal(context);
+        status = 0x0B;
+    }
+    else if ((copy->kind & AMPRO_KIND_CONFIRM) != 0)
+    {
+        status = copy->status;
+    }
+    if (status != 0)
+    {
+        request->copy = nullptr;
+        l2_free_copy(context, copy);
+        return answer(status);
+    }
+    amp_serve_waiting(context, sap);
+    return 0;
+}
+
+// A send to another station goes to the station's send queue as a copy in the station
+// memory; the softbus routes it at once, and the station's next poll confirms it.
+LONG l2_send(SoftContext* context, SoftRequest* request)
+{
+    BYTE* apb = request->apb;
+    if (!StationUp(context))
+    {
+        ConfirmSend(apb, 6);
         return 1;
     }
-    amp_lock_scb(context);
-    target.buffers.push_back(request);
-    amp_unlock_scb(context);
-    amp_serve_waiting(context, sap);
+    const size_t length = apb[kReqLen];
+    const BYTE* data = length != 0 ? Pointer(apb, kReqBuf, length) : nullptr;
+    const BYTE service = apb[kReqFc] & 0x0F;
+    const size_t replyCapacity = service == 12 || service == 13 ? apb[kRespLen] : 0;
+    BYTE* reply = replyCapacity != 0 ? Pointer(apb, 8, replyCapacity) : nullptr;
+    if (length != 0 && data == nullptr)
+    {
+        ConfirmSend(apb, 0x0B);
+        return 1;
+    }
+    StationCopy* copy = l2_new_copy(context, request, data != nullptr, reply != nullptr);
+    if (copy == nullptr)
+    {
+        ConfirmSend(apb, 0x0B);
+        return 1;
+    }
+    copy->kind =
+        static_cast<BYTE>((apb[kOpcode] & 0x60) | ((apb[kOpcode] & 0x9F) == 0x05 ? AMPRO_KIND_SEND_1 : AMPRO_KIND_SEND_2));
+    copy->task = context->taskIds[1];
+    copy->service = apb[kReqFc];
+    copy->address = apb[kRemAdr];
+    copy->remoteSap = apb[kRsap];
+    copy->localSap = apb[kLsap];
+    copy->header[0] = apb[kExtension];
+    copy->header[1] = apb[kExtension + 1];
+    if (data != nullptr)
+    {
+        std::memcpy(copy->dataSlot, data, length);
+        copy->data = copy->dataSlot;
+        copy->length = static_cast<USHORT>(length);
+    }
+    if (reply != nullptr)
+    {
+        copy->reply = copy->replySlot;
+        copy->replyLength = static_cast<USHORT>(replyCapacity);
+    }
+    request->copy = copy;
+    if (ampro_request(&context->amStation, copy) != 0)
+    {
+        l2_machine_fatal(context);
+        request->copy = nullptr;
+        l2_free_copy(context, copy);
+        ConfirmSend(apb, 0x0B);
+        return 1;
+    }
+    // The station's poll follows at once, as its event thread's would before anything else
+    // runs: a confirmation reaches its user before whatever the destination answers to it.
+    if (context->l2_int_handler != nullptr)
+        context->l2_int_handler(context);
     return 0;
 }
 
@@ -784,7 +1105,8 @@ void l2_live_list(BYTE* list, BYTE own)
 }
 
 // SAP deactivate: the block is confirmed (13) with the status; 1 when the user held the SAP,
-// 0x80000319 when not.
+// 0x80000319 when not. A SAP that still holds receive buffers stays active (7); sends that
+// wait at it are refused.
 LONG fma_sap_deactivate(SoftContext* context, SoftRequest* request)
 {
     BYTE* apb = request->apb;
@@ -794,15 +1116,14 @@ LONG fma_sap_deactivate(SoftContext* context, SoftRequest* request)
     apb[kSt] = 6;
     if (!target.active || target.owner != request->user)
         return SOFT_SAP_NOT_OWNED;
-    if (!target.buffers.empty())
+    if (context->stationRunning != 0 && l2_station_request(context, AMPRO_KIND_MANAGEMENT, 1, sap, nullptr) == 7)
     {
         apb[kSt] = 7;
         return 1;
     }
-    l2_empty_sap(context, sap, false);
-    amp_lock_scb(context);
-    target = SoftSap{};
-    amp_unlock_scb(context);
+    amp_refuse_waiting(context, sap);
+    target.active = false;
+    target.owner = -1;
     apb[kSt] = 0;
     return 1;
 }
@@ -819,34 +1140,39 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
     };
     switch (service)
     {
-    case 0: { // SAP activate
+    case 0: { // SAP activate: on the station first, then recorded for the user
         if (sap > 253 && sap != 255)
             return confirm(0x0B);
-        amp_lock_scb(context);
         SoftSap& target = context->saps[sap];
         if (target.active)
-        {
-            amp_unlock_scb(context);
             return confirm(6);
-        }
+        if (!StationUp(context))
+            return confirm(6);
+        const BYTE status = l2_station_request(context, AMPRO_KIND_MANAGEMENT, 0, sap, apb);
+        SBUS_TRACE(TRC_DETAIL, kEngine, "fma_request()", "sap nr %3d, result %02x", sap, status);
+        if (status != 0)
+            return confirm(status == 6 ? 6 : 0x0B);
         target.active = true;
         target.owner = request->user;
         target.maxLength = apb[16];
         target.access = apb[17] == 0xFF ? 0xFF : static_cast<BYTE>(apb[17] & 0x7F);
         target.remoteSap = apb[18];
         target.service = apb[19];
-        amp_unlock_scb(context);
         return confirm(0);
     }
     case 1: // SAP deactivate
         fma_sap_deactivate(context, request);
         return 1;
-    case 2: { // SAP change
+    case 2: { // SAP change: on the station, then the fields the mask selects
         SoftSap& target = context->saps[sap];
         if (!target.active || target.owner != request->user)
             return confirm(6);
+        if (!StationUp(context))
+            return confirm(6);
+        const BYTE status = l2_station_request(context, AMPRO_KIND_MANAGEMENT, 2, sap, apb);
+        if (status != 0)
+            return confirm(status == 0xFF ? 0x0B : status);
         const BYTE mask = apb[kSt];
-        amp_lock_scb(context);
         if ((mask & 0x10) != 0)
             target.maxLength = apb[16];
         if ((mask & 0x20) != 0)
@@ -855,7 +1181,6 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
             target.remoteSap = apb[18];
         if ((mask & 0x80) != 0)
             target.service = apb[19];
-        amp_unlock_scb(context);
         return confirm(0);
     }
     case 7:  // live-list reporting on: held until it is switched off
@@ -1005,8 +1330,6 @@ void l2_close_pending(SoftContext* context, int slot)
         }
     }
     amp_unlock_scb(context);
-    for (SoftRequest* request : amp_take_indications(context, slot))
-        mine.push_back(request);
     for (SoftRequest* request : mine)
         drv_return(request);
 }
@@ -1067,11 +1390,16 @@ void l2_close_user(SoftContext* context, int slot)
     {
         if (context->saps[sap].active && context->saps[sap].owner == slot)
         {
+            // Its buffers come back from the station, sends waiting at it are refused, and
+            // the station's SAP is deactivated.
             SBUS_TRACE(TRC_DETAIL, kEngine, "sap_deactivate()", "SAP nr. 0x%2x\n", sap);
-            l2_empty_sap(context, static_cast<BYTE>(sap), false);
-            amp_lock_scb(context);
-            context->saps[sap] = SoftSap{};
-            amp_unlock_scb(context);
+            if (context->stationRunning != 0)
+                l2_station_request(context, AMPRO_KIND_DATA_LINK, 2, static_cast<BYTE>(sap), nullptr);
+            amp_refuse_waiting(context, sap);
+            if (context->stationRunning != 0)
+                l2_station_request(context, AMPRO_KIND_MANAGEMENT, 1, static_cast<BYTE>(sap), nullptr);
+            context->saps[sap].active = false;
+            context->saps[sap].owner = -1;
         }
     }
     std::vector<SoftRequest*> held;
@@ -1087,24 +1415,83 @@ void l2_close_user(SoftContext* context, int slot)
     amp_unlock_scb(context);
     for (SoftRequest* request : held)
         drv_return(request);
+    // Whatever of the user's requests the station or the softbus still holds goes back.
+    amp_return_copies(context, slot);
     l2_free_user_buffers(&user);
     user = SoftUser{};
     l2_close_pending(context, slot);
 }
 
 // Tasks of the station in the station protocol machine. The user task gets the receive
-// buffers that the softbus filled: they go back to their users.
+// buffers that the softbus filled and those withdrawn: each goes back to its request.
 void user_callback(AMPRO_STATION* station, AMPRO_MESSAGE* message)
 {
     SBUS_TRACE(TRC_DETAIL, kEngine, "user_callback()", "kind 0x%02x", message->kind);
-    if (message->kind == AMPRO_KIND_INDICATION_1 || message->kind == AMPRO_KIND_INDICATION_2)
-        Finish(static_cast<SoftContext*>(station->context), static_cast<SoftRequest*>(message));
+    auto* context = static_cast<SoftContext*>(station->context);
+    StationCopy* copy = CopyOf(context, message);
+    if (copy == nullptr || copy->origin == nullptr)
+        return;
+    SoftRequest* request = copy->origin;
+    BYTE* apb = request->apb;
+    switch (message->kind)
+    {
+    case AMPRO_KIND_INDICATION_1:
+    case AMPRO_KIND_INDICATION_2: {
+        BYTE* target = Pointer(apb, kReqBuf, kSoftBufferSize);
+        const size_t length = std::min<size_t>(message->length, kSoftBufferSize);
+        if (target != nullptr && message->data != nullptr)
+            std::memcpy(target, message->data, length);
+        apb[kOpcode] = message->kind == AMPRO_KIND_INDICATION_1 ? 0x03 : 0x02;
+        apb[kRspSt] = 0;
+        apb[kReqLen] = static_cast<BYTE>(length);
+        apb[kRemAdr] = message->address;
+        apb[kRsap] = message->remoteSap;
+        apb[kReqFc] = message->service;
+        break;
+    }
+    case AMPRO_KIND_WITHDRAWN:
+        apb[kOpcode] = 0x12; // L2_FLC_IND_RES_WITHDRAW
+        apb[kRspSt] = 0;
+        break;
+    default:
+        return;
+    }
+    request->copy = nullptr;
+    l2_free_copy(context, copy);
+    Finish(context, request);
 }
-// Management and live-list answers wait on the context's event list for the poll's end.
+
+// The confirmation task: a confirmed send goes back to its request with its status and
+// reply data; management and live-list answers wait on the context's event list for the
+// poll's end.
 void l2_confirm_handler(AMPRO_STATION* station, AMPRO_MESSAGE* message)
 {
     SBUS_TRACE(TRC_DETAIL, kEngine, "l2_confirm_handler()", "kind 0x%02x", message->kind);
-    static_cast<SoftContext*>(station->context)->events.push_back(message);
+    auto* context = static_cast<SoftContext*>(station->context);
+    StationCopy* copy = CopyOf(context, message);
+    if (copy == nullptr)
+    {
+        context->events.push_back(message);
+        return;
+    }
+    SoftRequest* request = copy->origin;
+    if (request == nullptr || (message->kind != AMPRO_KIND_CONFIRM_1 && message->kind != AMPRO_KIND_CONFIRM_2))
+        return;
+    BYTE* apb = request->apb;
+    BYTE replyLength = 0;
+    if (message->replyLength != 0 && message->reply != nullptr)
+    {
+        BYTE* area = Pointer(apb, 8, message->replyLength);
+        if (area != nullptr)
+        {
+            std::memcpy(area, message->reply, message->replyLength);
+            replyLength = static_cast<BYTE>(message->replyLength);
+        }
+    }
+    ConfirmSend(apb, message->status, replyLength);
+    request->copy = nullptr;
+    l2_free_copy(context, copy);
+    Finish(context, request);
 }
 
 // A management request of the live-list task on the station: its status (0xFF when the
@@ -1127,6 +1514,7 @@ void l2_init_requests(SoftContext* context)
     context->liveBuffer = new (base) AMPRO_MESSAGE{};
     context->liveRequest = new (base + kInternalRequest) AMPRO_MESSAGE{};
     context->liveRead = new (base + 2 * kInternalRequest) AMPRO_MESSAGE{};
+    context->sapRequest = new (base + 3 * kInternalRequest) AMPRO_MESSAGE{};
     context->liveBuffer->data = base + kLiveAreas;
     context->liveBuffer->length = AMPRO_LIVE_LIST;
     context->liveRead->data = base + kLiveAreas + kInternalRequest;
@@ -1174,11 +1562,11 @@ void l2_stop_station(SoftContext* context)
 {
     context->stationPoll = 0;
     drv_stop_timer(context, 1);
-    // Off the softbus first, so nothing more arrives; buffers the station has not handed
-    // over yet go back to their users.
+    // Off the softbus first, so nothing more arrives; sends that wait at its SAPs are
+    // refused, and every request the station or the softbus still holds for it goes back.
     amp_remove_station(context);
-    for (SoftRequest* request : amp_take_indications(context, -1))
-        drv_return(request);
+    amp_refuse_waiting(context, -1);
+    amp_return_copies(context, -1);
     if (context->stationRunning != 0)
     {
         block_global(context, 1);
@@ -1202,7 +1590,7 @@ void l2_stop_station(SoftContext* context)
         unblock_global(context, 1);
     }
     context->amControl.reset();
-    context->liveBuffer = context->liveRequest = context->liveRead = nullptr;
+    context->liveBuffer = context->liveRequest = context->liveRead = context->sapRequest = nullptr;
     context->events.clear();
     context->stationMemory.clear();
     context->stationMemory.shrink_to_fit();
@@ -1267,6 +1655,7 @@ LONG l2_start_station(SoftContext* context)
     }
     // The live-list buffer of the live-list task, then the station onto the softbus.
     l2_init_requests(context);
+    l2_init_copies(context);
     refused = refused || LiveListManagement(context, context->liveBuffer, 7) != 0;
     BYTE parameters[48] = {};
     parameters[0] = context->station;
@@ -1618,32 +2007,11 @@ ULONG Qnl2_FreeApBSoftbus(ULONG handle, ULONG address)
     return Qnl2_FreeSoftbus(handle, address);
 }
 
-// Takes a held request out of a context by its IRP (station locked); none when it is not
+// Takes a held request out of a context by its IRP (station mutex held); none when it is not
 // held there (it may be finishing).
 SoftRequest* TakeHeld(SoftContext* context, const IRP* irp)
 {
     auto match = [irp](const SoftRequest* request) { return request != nullptr && request->irp == irp; };
-    for (SoftSap& sap : context->saps)
-    {
-        for (auto it = sap.buffers.begin(); it != sap.buffers.end(); ++it)
-        {
-            if (match(*it))
-            {
-                SoftRequest* found = *it;
-                sap.buffers.erase(it);
-                return found;
-            }
-        }
-        for (auto it = sap.waiting.begin(); it != sap.waiting.end(); ++it)
-        {
-            if (match(it->request))
-            {
-                SoftRequest* found = it->request;
-                sap.waiting.erase(it);
-                return found;
-            }
-        }
-    }
     for (SoftUser& user : context->users)
     {
         for (SoftRequest** held : {&user.lasActivate, &user.lasTrigger})
@@ -1668,6 +2036,46 @@ SoftRequest* TakeHeld(SoftContext* context, const IRP* irp)
     return nullptr;
 }
 
+// Takes a held request out of the station by its IRP (softbus semaphore held): a receive
+// buffer on one of the station's SAPs, or a send that waits at one of them. Its copy is
+// given back.
+SoftRequest* TakeHeldCopy(SoftContext* context, const IRP* irp)
+{
+    if (context->amControl == nullptr)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(context->amStation.lock);
+    for (AMPRO_SAP& sap : context->amControl->saps)
+    {
+        for (auto it = sap.receive.begin(); it != sap.receive.end(); ++it)
+        {
+            SoftRequest* request = OriginOf(context, *it, -1);
+            if (request != nullptr && request->irp == irp)
+            {
+                sap.receive.erase(it);
+                l2_free_copy(context, request->copy);
+                request->copy = nullptr;
+                return request;
+            }
+        }
+    }
+    for (SoftSap& sap : context->saps)
+    {
+        for (auto it = sap.waiting.begin(); it != sap.waiting.end(); ++it)
+        {
+            SoftRequest* request = OriginOf(it->sender, it->message, -1);
+            if (request != nullptr && request->irp == irp)
+            {
+                SoftContext* sender = it->sender;
+                sap.waiting.erase(it);
+                l2_free_copy(sender, request->copy);
+                request->copy = nullptr;
+                return request;
+            }
+        }
+    }
+    return nullptr;
+}
+
 NTSTATUS Done(IRP* irp, NTSTATUS status, ULONG_PTR information)
 {
     irp->IoStatus.Status = status;
@@ -1681,17 +2089,23 @@ void Qnl2_CancelIrp(DEVICE_OBJECT*, IRP* irp)
 {
     IoReleaseCancelSpinLock(irp->CancelIrql);
     SoftRequest* found = nullptr;
+    amp_lock_softbus();
     for (auto& slot : g_contexts)
     {
         SoftContext* context = slot.get();
         if (context == nullptr)
             continue;
-        amp_lock_scb(context);
-        found = TakeHeld(context, irp);
-        amp_unlock_scb(context);
+        found = TakeHeldCopy(context, irp);
+        if (found == nullptr)
+        {
+            amp_lock_scb(context);
+            found = TakeHeld(context, irp);
+            amp_unlock_scb(context);
+        }
         if (found != nullptr)
             break;
     }
+    amp_unlock_softbus();
     // A request that is not held any more is finishing: its completion is under way.
     if (found == nullptr)
         return;
@@ -1793,7 +2207,7 @@ LONG Qnl2_SoftRequest(L2_CONTEXT* base, ULONG handle, ULONG block, IRP* irp)
         break;
     case 0x04:
     case 0x05:
-        result = amp_send(context, request);
+        result = l2_send(context, request);
         Qnl2_RetryPartners();
         break;
     case 0x10:
@@ -1862,6 +2276,7 @@ void SoftbusAddStation(AMPRO_STATION* station)
 }
 void SoftbusRemoveStation(AMPRO_STATION* station) { amp_remove_station(static_cast<SoftContext*>(station->context)); }
 void SoftbusSignalStation(AMPRO_STATION* station) { amp_signal_dev(static_cast<SoftContext*>(station->context)); }
+void SoftbusSendStation(AMPRO_STATION* station) { amp_send_station(static_cast<SoftContext*>(station->context)); }
 } // namespace
 
 USHORT l1_startup(void* tableMemory)
@@ -1885,6 +2300,7 @@ USHORT l1_startup(void* tableMemory)
     calls.add = &SoftbusAddStation;
     calls.remove = &SoftbusRemoveStation;
     calls.signal = &SoftbusSignalStation;
+    calls.send = &SoftbusSendStation;
     ampro_set_softbus(calls);
     amp_unlock_softbus();
     return 0x44;
@@ -1972,41 +2388,30 @@ USHORT SbusRemoveHardStation(ULONG address)
     return 0x44;
 }
 
-// A hard station's message delivered to a soft station's SAP: the status of the send.
-BYTE amp_route_soft(SoftContext* destination, BYTE sap, const BYTE* send, BYTE sender, BYTE service)
+namespace
 {
-    amp_lock_scb(destination);
-    SoftSap& soft = destination->saps[sap];
-    BYTE status = amp_check_sap(soft, send, sender);
-    if (status == 0 && soft.buffers.empty())
-        status = 2;
-    SoftRequest* buffer = nullptr;
-    if (status == 0)
-    {
-        buffer = soft.buffers.front();
-        soft.buffers.pop_front();
-        amp_deliver(destination, sap, buffer, send, sender);
-        status = service == 12 || service == 13 ? 9 : 0;
-    }
-    amp_unlock_scb(destination);
-    if (buffer != nullptr)
-        amp_indicate(destination, buffer);
-    return status;
+// A hard station's message delivered to a soft station's SAP: the status of the send.
+BYTE amp_route_soft(SoftContext* destination, BYTE sap, const SendView& view, BYTE sender)
+{
+    const BYTE status = amp_deliver_soft(destination, sap, view, sender);
+    if (status != 0)
+        return status;
+    const BYTE service = view.service & 0x0F;
+    return service == 12 || service == 13 ? 9 : 0;
 }
 
 // A hard station's message delivered to another hard station's SAP. Reply data goes back to
 // soft senders only: a hard sender's request for reply data is delivered without a reply.
-BYTE amp_route_hard(HardStation& destination, BYTE address, BYTE sap, const BYTE* send, BYTE sender)
+BYTE amp_route_hard(HardStation& destination, BYTE sap, const SendView& view, BYTE sender)
 {
-    BYTE copy[kSoftApbSize] = {};
-    std::memcpy(copy, send, sizeof copy);
-    copy[kRemAdr] = static_cast<BYTE>((send[kRemAdr] & 0x80) | address);
-    copy[kRespLen] = 0;
-    std::memset(copy + 8, 0, 4); // no reply area
+    SendView once = view;
+    once.reply = nullptr;
+    once.replyCapacity = 0;
     BYTE replyLength = 0;
-    const BYTE status = amp_deliver_hard(destination, sap, copy, sender, &replyLength);
+    const BYTE status = amp_deliver_hard(destination, sap, once, sender, &replyLength);
     return status == 0xBF ? 9 : status;
 }
+} // namespace
 
 USHORT SbusSendHardStation(ULONG address)
 {
@@ -2052,15 +2457,13 @@ USHORT SbusSendHardStation(ULONG address)
         else if (service == 3 || service == 5 || service == 12 || service == 13 || service == 4 || service == 6)
         {
             const BYTE sap = (copy[19] & 0x80) != 0 ? copy[22] : 255;
-            // The message in the form of a send request block of the softbus.
-            BYTE send[32] = {};
-            send[kOpcode] = static_cast<BYTE>((copy[4] & 0x1F) == 4 ? 0x04 : 0x05);
-            send[kReqLen] = copy[18];
-            send[kRemAdr] = copy[19];
-            send[kReqFc] = copy[21];
-            send[kLsap] = copy[23];
-            const ULONG dataAddress = LowMemoryArena::Address32(block + Get32(copy, 14));
-            std::memcpy(send + kReqBuf, &dataAddress, 4);
+            // The message as the softbus routes it; its data lie in the station's block.
+            SendView send;
+            send.queue2 = (copy[4] & 0x1F) == 4;
+            send.data = block + Get32(copy, 14);
+            send.length = copy[18];
+            send.service = copy[21];
+            send.localSap = copy[23];
             const bool unacknowledged = service == 4 || service == 6;
             if (unacknowledged && target == kStations)
             {
@@ -2070,18 +2473,18 @@ USHORT SbusSendHardStation(ULONG address)
                     if (other == station)
                         continue;
                     if (g_stations[other] != nullptr)
-                        amp_route_soft(g_stations[other], sap, send, station, service);
+                        amp_route_soft(g_stations[other], sap, send, station);
                     else if (g_hard[other].scb != nullptr)
-                        amp_route_hard(g_hard[other], static_cast<BYTE>(other), sap, send, station);
+                        amp_route_hard(g_hard[other], sap, send, station);
                 }
                 status = 0;
             }
             else
             {
                 if (destination != nullptr)
-                    status = amp_route_soft(destination, sap, send, station, service);
+                    status = amp_route_soft(destination, sap, send, station);
                 else if (target < kStations && target != station && g_hard[target].scb != nullptr)
-                    status = amp_route_hard(g_hard[target], target, sap, send, station);
+                    status = amp_route_hard(g_hard[target], sap, send, station);
                 else
                     status = 0x9F;
                 if (unacknowledged)

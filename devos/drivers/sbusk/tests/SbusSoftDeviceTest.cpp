@@ -216,7 +216,9 @@ TEST_F(SoftDeviceTest, ASendReachesABufferOfTheStationsSapAndIsConfirmed)
     ASSERT_EQ(buffer->sent, STATUS_PENDING);
     std::unique_ptr<SentRequest> send;
     BYTE* apb = m_a.SendData(5, 0x30, {0xAA, 0xBB, 0xCC}, &send);
-    EXPECT_EQ(send->sent, STATUS_SUCCESS);
+    EXPECT_EQ(send->sent, STATUS_PENDING) << "confirmed at the sending station's next poll";
+    ASSERT_TRUE(send->Wait());
+    EXPECT_EQ(send->words[3], 0u);
     EXPECT_EQ(apb[4], 0x27); // the confirmation keeps the variant bits
     EXPECT_EQ(apb[13], 9);   // acknowledged without reply data
     ASSERT_TRUE(buffer->Wait());
@@ -260,6 +262,7 @@ TEST_F(SoftDeviceTest, FilledBuffersReachTheirUsersOnlyThroughTheStationsPoll)
     ASSERT_EQ(held->sent, STATUS_PENDING);
     std::unique_ptr<SentRequest> send;
     BYTE* apb = m_a.SendData(5, 0x30, {0x01}, &send);
+    ASSERT_TRUE(send->Wait());
     EXPECT_EQ(apb[13], 9); // delivered into the station
     EXPECT_TRUE(stillHeld(*held));
 
@@ -268,6 +271,7 @@ TEST_F(SoftDeviceTest, FilledBuffersReachTheirUsersOnlyThroughTheStationsPoll)
     BYTE* second = nullptr;
     auto next = m_b.Provide(0x30, &second);
     m_a.SendData(5, 0x30, {0x02}, &send);
+    ASSERT_TRUE(send->Wait());
     ASSERT_TRUE(held->Wait());
     ASSERT_TRUE(next->Wait());
     for (const auto& [indication, request, value] :
@@ -284,6 +288,7 @@ TEST_F(SoftDeviceTest, FilledBuffersReachTheirUsersOnlyThroughTheStationsPoll)
     setPoll(nullptr);
     auto last = m_b.Provide(0x30);
     m_a.SendData(5, 0x30, {0x03}, &send);
+    ASSERT_TRUE(send->Wait());
     EXPECT_TRUE(stillHeld(*last));
     m_b.Close();
     ASSERT_TRUE(last->Wait());
@@ -310,7 +315,7 @@ TEST_F(SoftDeviceTest, SendsThatTheDestinationCannotTakeAreRefused)
     {
         std::unique_ptr<SentRequest> send;
         BYTE* apb = m_a.SendData(c.station, c.sap, {1}, &send);
-        EXPECT_EQ(send->sent, STATUS_SUCCESS);
+        ASSERT_TRUE(send->Wait()) << "refused, not held";
         EXPECT_EQ(apb[13], c.status) << int(c.station) << "/" << int(c.sap);
     }
 }
@@ -344,7 +349,7 @@ TEST_F(SoftDeviceTest, ABroadcastReachesTheOtherStationsAndNeverWaits)
         };
         prepare();
         send = m_a.Send(apb);
-        ASSERT_EQ(send->sent, STATUS_SUCCESS) << "a broadcast never waits for a buffer";
+        ASSERT_TRUE(send->Wait()) << "a broadcast never waits for a buffer";
         EXPECT_EQ(apb[4], 0x07);
         EXPECT_EQ(apb[13], 0);
 
@@ -355,7 +360,7 @@ TEST_F(SoftDeviceTest, ABroadcastReachesTheOtherStationsAndNeverWaits)
         ASSERT_EQ(buffer->sent, STATUS_PENDING);
         prepare();
         send = m_a.Send(apb);
-        ASSERT_EQ(send->sent, STATUS_SUCCESS);
+        ASSERT_TRUE(send->Wait());
         EXPECT_EQ(apb[13], 0);
         ASSERT_TRUE(buffer->Wait());
         EXPECT_EQ(indication[4], 0x03);
@@ -399,7 +404,7 @@ TEST_F(SoftDeviceTest, ABroadcastReachesTheOtherStationsAndNeverWaits)
         apb[22] = 0x30;
         apb[23] = 0x11;
         auto send = m_a.Send(apb);
-        ASSERT_EQ(send->sent, STATUS_SUCCESS) << "an unacknowledged send never waits";
+        ASSERT_TRUE(send->Wait()) << "an unacknowledged send never waits";
         EXPECT_EQ(apb[13], 0);
         if (buffer)
         {
@@ -451,10 +456,155 @@ TEST_F(SoftDeviceTest, ACancelledHeldRequestIsWithdrawnAndServesNothingLater)
     EXPECT_EQ(next->sent, STATUS_PENDING);
     std::unique_ptr<SentRequest> later;
     m_a.SendData(5, 0x30, {2, 3}, &later);
-    EXPECT_EQ(later->sent, STATUS_SUCCESS);
+    ASSERT_TRUE(later->Wait());
+    EXPECT_EQ(later->status.Status, STATUS_SUCCESS);
     ASSERT_TRUE(next->Wait());
     EXPECT_EQ(next->status.Status, STATUS_SUCCESS);
     EXPECT_EQ(indication[18], 4); // the later send's two bytes after its header
+}
+
+// A SAP and its receive buffers are the station's: its machine refuses a SAP the station
+// cannot serve, keeps a SAP active while it holds a buffer, and a buffer withdrawn through it
+// takes no more data. A station that has left the softbus receives nothing.
+TEST_F(SoftDeviceTest, SapsAndReceiveBuffersAreTheStationsAndAWithdrawnBufferTakesNoMoreData)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    // A management or buffer request that the device answers at once.
+    auto answered = [this](BYTE* apb) {
+        auto request = m_b.Send(apb);
+        EXPECT_EQ(request->sent, STATUS_SUCCESS);
+        EXPECT_TRUE(request->Wait());
+    };
+    auto activate = [&](BYTE sap, BYTE access, BYTE service) {
+        BYTE* apb = m_b.Apb();
+        apb[4] = 0x10;
+        apb[8] = 0;
+        apb[15] = sap;
+        apb[16] = 244;
+        apb[17] = access;
+        apb[18] = 0xFF;
+        apb[19] = service;
+        answered(apb);
+        return apb[9];
+    };
+    const struct
+    {
+        BYTE sap, access, service, status;
+    } activations[] = {
+        {0x30, 0xFF, 0, 0},     //
+        {0x30, 0xFF, 0, 6},     // in use
+        {0xFF, 0x05, 0, 0x0B},  // the default SAP serves every station
+        {0x31, 0xFF, 16, 0x0B}, // no such service
+        {254, 0xFF, 0, 0x0B},   // beyond the highest SAP
+        {0xFF, 0xFF, 0, 0},     //
+    };
+    for (const auto& c : activations)
+        EXPECT_EQ(activate(c.sap, c.access, c.service), c.status) << int(c.sap) << "/" << int(c.access);
+    auto deactivate = [&](BYTE sap) {
+        BYTE* apb = m_b.Apb();
+        apb[4] = 0x10;
+        apb[8] = 1;
+        apb[15] = sap;
+        answered(apb);
+        return apb[9];
+    };
+    auto withdraw = [&](BYTE sap) {
+        BYTE* apb = m_b.Apb();
+        apb[4] = 0x00;
+        apb[21] = 2;
+        apb[23] = sap;
+        answered(apb);
+        EXPECT_EQ(apb[4], 0x01);
+        return apb[13];
+    };
+
+    BYTE* first = nullptr;
+    auto held = m_b.Provide(0x30, &first);
+    ASSERT_EQ(held->sent, STATUS_PENDING);
+    ULONG address = 0;
+    std::memcpy(&address, first + 14, 4);
+    BYTE* area = static_cast<BYTE*>(LowMemoryArena::Pointer(address, 16));
+    std::memset(area, 0xEE, 16);
+    EXPECT_EQ(deactivate(0x30), 7) << "a SAP that holds a buffer stays active";
+
+    EXPECT_EQ(withdraw(0x30), 0);
+    ASSERT_TRUE(held->Wait());
+    EXPECT_EQ(held->words[3], 0u);
+    EXPECT_EQ(first[4], 0x12) << "the buffer comes back withdrawn";
+    EXPECT_EQ(withdraw(0x30), 7) << "no buffer left on the SAP";
+
+    // The SAP is still active: a send waits for the next buffer, and the withdrawn one stays
+    // as it was.
+    std::unique_ptr<SentRequest> send;
+    BYTE* apb = m_a.SendData(5, 0x30, {0x42}, &send);
+    EXPECT_EQ(send->sent, STATUS_PENDING);
+    BYTE* second = nullptr;
+    auto next = m_b.Provide(0x30, &second);
+    ASSERT_TRUE(next->Wait());
+    ASSERT_TRUE(send->Wait());
+    EXPECT_EQ(apb[13], 9);
+    EXPECT_EQ(second[4], 0x03);
+    EXPECT_EQ(second[18], 3);
+    EXPECT_EQ(std::vector<BYTE>(area, area + 16), std::vector<BYTE>(16, 0xEE));
+    EXPECT_EQ(deactivate(0x30), 0);
+
+    // Off the softbus, the station takes nothing more.
+    m_b.Close();
+    apb = m_a.SendData(5, 0xFF, {0x43}, &send);
+    ASSERT_TRUE(send->Wait());
+    EXPECT_EQ(apb[13], 0x9F);
+}
+
+// A request takes a copy in the station memory only until the station is done with it: with
+// every copy held, the next buffer is refused at once, and traffic well beyond the number of
+// copies never runs short of them.
+TEST_F(SoftDeviceTest, RequestsHoldStationMemoryOnlyUntilTheStationIsDoneWithThem)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.ActivateSap(0x30, 0xFF), 0);
+    std::vector<std::unique_ptr<SentRequest>> held;
+    BYTE* refused = nullptr;
+    while (refused == nullptr && held.size() < 2000)
+    {
+        BYTE* apb = nullptr;
+        auto request = m_b.Provide(0x30, &apb);
+        if (request->sent == STATUS_PENDING)
+            held.push_back(std::move(request));
+        else
+            refused = apb;
+    }
+    ASSERT_NE(refused, nullptr) << "the station memory has room for a limited number of requests";
+    EXPECT_EQ(refused[4], 0x01);
+    EXPECT_EQ(refused[13], 0x0B);
+    EXPECT_GT(held.size(), 100u);
+    BYTE* withdraw = m_b.Apb();
+    withdraw[4] = 0x00;
+    withdraw[21] = 2;
+    withdraw[23] = 0x30;
+    auto withdrawn = m_b.Send(withdraw);
+    ASSERT_TRUE(withdrawn->Wait());
+    EXPECT_EQ(withdraw[13], 0);
+    for (const auto& request : held)
+        ASSERT_TRUE(request->Wait());
+
+    const size_t rounds = held.size() + 100;
+    for (size_t round = 0; round < rounds; ++round)
+    {
+        BYTE* indication = nullptr;
+        auto buffer = m_b.Provide(0x30, &indication);
+        ASSERT_EQ(buffer->sent, STATUS_PENDING) << round;
+        std::unique_ptr<SentRequest> send;
+        const BYTE value = static_cast<BYTE>(round);
+        BYTE* apb = m_a.SendData(5, 0x30, {value}, &send);
+        ASSERT_TRUE(send->Wait()) << round;
+        ASSERT_TRUE(buffer->Wait()) << round;
+        ASSERT_EQ(apb[13], 9) << round;
+        ULONG address = 0;
+        std::memcpy(&address, indication + 14, 4);
+        ASSERT_EQ(static_cast<const BYTE*>(LowMemoryArena::Pointer(address, 3))[2], value) << round;
+    }
 }
 
 TEST_F(SoftDeviceTest, CloseGivesHeldBlocksBackWithoutMessage)
@@ -840,6 +990,7 @@ TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
     partner.Append(FakePartner::Sap(0x20), 0x500);
     std::unique_ptr<SentRequest> send;
     BYTE* apb = m_a.SendData(9, 0x20, {0xAA, 0xBB, 0xCC}, &send);
+    ASSERT_TRUE(send->Wait());
     EXPECT_EQ(apb[13], 9);
     EXPECT_EQ(FakePartner::Get16(partner.block + 0x14), 0x500); // the buffer is on receive queue 1
     EXPECT_EQ(partner.block[0x500 + 4] & 0x1F, 3);
@@ -871,7 +1022,7 @@ TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
     // A partner that refuses the delivery; the station leaves.
     partner.refuse = true;
     apb = m_a.SendData(9, 0x20, {1}, &send);
-    EXPECT_EQ(send->sent, STATUS_SUCCESS);
+    ASSERT_TRUE(send->Wait());
     EXPECT_EQ(apb[13], 0x9F);
     partner.refuse = false;
     // The refusal is pending: after the send the partner is told to restart its station.
@@ -882,6 +1033,75 @@ TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
     SbusLifeList(life);
     EXPECT_EQ(life[9], 0x10);
     EXPECT_EQ(SoftbusEntry(0, 5, nullptr), 0x44);
+    LowMemoryArena::Free(partner.block);
+}
+
+// A slot card's sends meet the soft station's SAPs as its station machine keeps them: a SAP
+// not active or reserved for another station refuses (3), one without a buffer has none (2),
+// and a buffer takes the message.
+TEST_F(SoftDeviceTest, AHardStationsSendsMeetTheSoftStationsSaps)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_a.ActivateSap(0x30, 0xFF), 0);
+    ASSERT_EQ(m_a.ActivateSap(0x32, 0x04), 0); // station 4 only
+    FakePartner partner;
+    partner.Init();
+    SOFTBUS_CONNECT_BLOCK connect;
+    connect.stationNumber = 9;
+    connect.partnerContext = &partner;
+    connect.partnerCallback = &FakePartner::Callback;
+    ASSERT_EQ(SoftbusEntry(0, 4, &connect), 0x44);
+    const ULONG area = LowMemoryArena::Address32(partner.block);
+    ASSERT_EQ(SoftbusEntry(0, 2, const_cast<ULONG*>(&area)), 0x44);
+    const struct
+    {
+        BYTE sap, service;
+        bool provide;
+        BYTE status;
+    } cases[] = {
+        {0x31, 3, false, 3}, // not active
+        {0x30, 3, false, 2}, // no buffer
+        {0x32, 3, true, 3},  // for another station
+        {0x30, 3, true, 0},  // delivered
+        {0x30, 13, true, 9}, // delivered, no reply data
+    };
+    std::vector<std::unique_ptr<SentRequest>> buffers;
+    WORD at = 0x500;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.sap));
+        BYTE* indication = nullptr;
+        if (c.provide)
+            buffers.push_back(m_a.Provide(c.sap, &indication));
+        partner.Message(at, 0x700, 5, 1);
+        partner.block[at + 19] = 0x80 | 2;
+        partner.block[at + 21] = c.service;
+        partner.block[at + 22] = c.sap;
+        partner.block[at + 23] = 0x20;
+        partner.block[0x700] = 0x61;
+        partner.Append(0x0C, at);
+        ASSERT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
+        EXPECT_EQ(partner.block[at + 4] & 0x1F, 7);
+        EXPECT_EQ(partner.block[at + 13], c.status);
+        if (c.status == 0 || c.status == 9)
+        {
+            ASSERT_TRUE(buffers.back()->Wait());
+            EXPECT_EQ(indication[4], 0x03);
+            EXPECT_EQ(indication[19], 0x89);
+            EXPECT_EQ(indication[21], c.service);
+            ASSERT_EQ(indication[18], 1);
+            ULONG address = 0;
+            std::memcpy(&address, indication + 14, 4);
+            EXPECT_EQ(*static_cast<const BYTE*>(LowMemoryArena::Pointer(address, 1)), 0x61);
+        }
+        at = static_cast<WORD>(at + 0x20);
+    }
+    EXPECT_EQ(SoftbusEntry(0, 3, nullptr), 0x44);
+    EXPECT_EQ(SoftbusEntry(0, 5, nullptr), 0x44);
+    // The buffer the refusing SAP kept comes back with the close.
+    m_a.Close();
+    ASSERT_TRUE(buffers[0]->Wait());
+    EXPECT_EQ(buffers[0]->words[3], 0x800000D7u);
     LowMemoryArena::Free(partner.block);
 }
 

@@ -45,7 +45,9 @@ private:
     BYTE* TakeBuffer();
     void Recycle(BYTE* apb);
     // Sends a request block; a block confirmed at once is handled before this returns.
-    void Request(BYTE* apb);
+    // Hands a request block to the link layer: true when it is held there (its completion
+    // comes back through Completed), false when it was answered at once.
+    bool Request(BYTE* apb);
     void Provide(BYTE sap, BYTE* apb = nullptr);
     BYTE ActivateSap(BYTE sap, BYTE access, BYTE remoteSap);
     void DeactivateSap(BYTE sap);
