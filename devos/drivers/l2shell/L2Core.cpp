@@ -891,6 +891,8 @@ int alloc_exch_buff(L2Device* device, Iop* iop, BYTE* apb)
         free_exch_buff(apb, 7, 0);
         return 1;
     }
+    if (is_poll_request(element->opcode))
+        return exchange_poll_buffers(device, iop, element, apb);
     const BYTE kind = apb[APB_REQ_FC];
     BYTE* exch = device->memory + element->exch;
     if (kind == 2)
