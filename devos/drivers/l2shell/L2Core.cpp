@@ -610,6 +610,7 @@ void terminate_channel_requests(L2Device* device, Channel& channel)
             exch[APB_OPCODE] = static_cast<BYTE>(flags | ((exch[APB_OPCODE] & 1) ? 0x07 : 0x06));
             exch[APB_RSP_ST] = 0x9F;
             break;
+        case 0x18: // a poll request queued in the chip's poll list
         case 0x19:
         case 0x1B:
             exch[APB_OPCODE] = 0x1E;

@@ -245,4 +245,33 @@ TEST_F(PciCardPollTest, PollsGoOutInListOrderASilentStationsPollComesBackAndClos
     EXPECT_TRUE(m_bus->Log().empty());
     EXPECT_EQ(Device()->l2_online_status, 1u);
 }
+
+TEST_F(PciCardPollTest, APollHeldWhenTheCardFailsComesBackWithoutAnAnswer)
+{
+    Bring();
+    const ULONG handle = Open();
+    ArenaBlock poll(APB_SIZE);
+    ArenaBlock out(2), in(8);
+    std::memcpy(in.get(), "\xEE\xEE", 2);
+    FillPoll(poll.get(), kPollAppend, 7, out, 2, in, 8);
+    Control held;
+    Request(held, handle, poll.address());
+    ASSERT_EQ(held.called, STATUS_PENDING);
+
+    // The next request finds the card failed: the device stops and hands back what it holds.
+    m_card->Fail();
+    ArenaBlock status(APB_SIZE);
+    FillSrd(status.get(), L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0, 0, 0);
+    Control control;
+    Request(control, handle, status.address());
+    ASSERT_TRUE(WaitFor([&] { return control.Finished() && held.Finished(); }));
+    EXPECT_EQ(Get32(held.buffer, 12), 0u);
+    EXPECT_EQ(poll.get()[APB_OPCODE], kPollConfirm);
+    EXPECT_EQ(poll.get()[APB_RSP_ST], 0x9F);
+    EXPECT_EQ(Get32(poll.get(), APB_RESP_BUF), in.address());
+    EXPECT_EQ(Get32(poll.get(), APB_REQ_BUF), out.address());
+    EXPECT_EQ(Get16(poll.get(), APB_USR), 0x1234);
+    EXPECT_EQ(Locked([](L2Device* d) { return d->l2_error_status; }), L2_ERR_CARD);
+    EXPECT_EQ(Locked([](L2Device* d) { return d->freeApbs.size(); }), 256u) << "every exchange block is free again";
+}
 } // namespace
