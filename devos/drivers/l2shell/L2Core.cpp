@@ -677,7 +677,12 @@ void return_held(L2Device* device, Channel& channel, bool closing)
             release_exchange(device, iop, true);
         }
         if (BYTE* apb = ApbOf(iop->apb); apb != nullptr)
+        {
             Put16(apb, APB_USR, iop->saved_usr);
+            // A poll comes back unserved under its own code, not the chip's poll-block code.
+            if (is_poll_request(iop->opcode))
+                apb[APB_OPCODE] = iop->opcode;
+        }
         if (closing)
             drv_return(iop);
         uninit_iop(device, iop);

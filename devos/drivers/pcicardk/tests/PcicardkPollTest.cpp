@@ -238,7 +238,10 @@ TEST_F(PciCardPollTest, PollsGoOutInListOrderASilentStationsPollComesBackAndClos
         ASSERT_TRUE(WaitFor([&] { return control->Finished(); }));
         EXPECT_EQ(Get32(control->buffer, 12), L2_ERR_RETURNED);
     }
+    EXPECT_EQ(pollA.get()[APB_OPCODE], kPollAppend) << "unserved, under its own code";
+    EXPECT_EQ(pollB.get()[APB_OPCODE], kPollFirst);
     EXPECT_EQ(Get32(pollA.get(), APB_RESP_BUF), inA.address());
+    EXPECT_EQ(Get32(pollA.get(), APB_REQ_BUF), out.address());
     EXPECT_EQ(Get16(pollA.get(), APB_USR), 0x1234);
     m_bus->ClearLog();
     EXPECT_EQ(m_card->PollCycle(), 0);
