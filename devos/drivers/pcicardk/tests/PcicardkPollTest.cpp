@@ -277,4 +277,52 @@ TEST_F(PciCardPollTest, APollHeldWhenTheCardFailsComesBackWithoutAnAnswer)
     EXPECT_EQ(Locked([](L2Device* d) { return d->l2_error_status; }), L2_ERR_CARD);
     EXPECT_EQ(Locked([](L2Device* d) { return d->freeApbs.size(); }), 256u) << "every exchange block is free again";
 }
+
+TEST_F(PciCardPollTest, ThePollAndItsExchangeSpeakTheOlderCodeSetsOfTheirCallers)
+{
+    Bring();
+    const ULONG handle = Open();
+    auto send = [&](ULONG codeSet, ULONG apb, Control& control) {
+        std::memset(control.buffer, 0, sizeof control.buffer);
+        Put32(control.buffer, 0, (handle & 0x00FFFFFF) | codeSet << 24);
+        Put32(control.buffer, 4, apb);
+        Send(control, IOCTL_L2_REQUEST, 16, 16);
+    };
+    // Dialect 2 numbers the appended poll 0x09.
+    ArenaBlock poll(APB_SIZE);
+    ArenaBlock out(2), in1(8), in2(8);
+    FillPoll(poll.get(), 0x09, 7, out, 2, in1, 8);
+    Control held;
+    send(0, poll.address(), held);
+    ASSERT_EQ(held.called, STATUS_PENDING);
+    ASSERT_EQ(m_card->PollCycle(), 1);
+
+    // Dialect 1 numbers the exchange 0x08 and its kinds 3 (receive buffer) and 0 (withdraw).
+    ASSERT_EQ(Fma(handle, 15), 0);
+    BYTE* exchange = m_exchange.get();
+    std::memset(exchange, 0, APB_SIZE);
+    exchange[APB_OPCODE] = 0x08;
+    Put32(exchange, 8, poll.address());
+    Put32(exchange, APB_REQ_BUF, in2.address());
+    exchange[APB_REQ_FC] = 3;
+    Control swap;
+    send(1, m_exchange.address(), swap);
+    ASSERT_TRUE(WaitFor([&] { return swap.Finished(); }));
+    EXPECT_EQ(exchange[APB_OPCODE], 0x14);
+    EXPECT_EQ(exchange[APB_REQ_FC], 3);
+    EXPECT_EQ(exchange[APB_RSP_ST], 0);
+    EXPECT_EQ(Get32(exchange, APB_REQ_BUF), in1.address());
+    EXPECT_EQ(BytesOf(in1.get(), 2), (std::vector<BYTE>{0x31, 0x32}));
+    ASSERT_EQ(Fma(handle, 16), 0);
+
+    exchange[APB_OPCODE] = 0x08;
+    exchange[APB_REQ_FC] = 0;
+    Control withdraw;
+    send(1, m_exchange.address(), withdraw);
+    ASSERT_TRUE(WaitFor([&] { return withdraw.Finished() && held.Finished(); }));
+    EXPECT_EQ(exchange[APB_OPCODE], 0x14);
+    EXPECT_EQ(exchange[APB_RSP_ST], 0);
+    EXPECT_EQ(poll.get()[APB_OPCODE], 0x0F) << "dialect 2's code of the withdrawn poll";
+    EXPECT_EQ(Get32(poll.get(), APB_RESP_BUF), in2.address());
+}
 } // namespace
