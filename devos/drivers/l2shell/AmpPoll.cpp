@@ -82,21 +82,21 @@ bool PollInList(const L2Device* device, ULONG head, ULONG element)
     return false;
 }
 
-bool Busy(const BYTE* block) { return (block[APB_OPCODE] & 0x80) != 0; }
+bool PollBusy(const BYTE* block) { return (block[APB_OPCODE] & 0x80) != 0; }
 
 // The chip sees data buffers relative to the host view base of the shared memory.
-ULONG ChipForm(const L2Device* device, ULONG address) { return address == 0 ? 0 : address - CardAddress(device, 0); }
-ULONG HostForm(const L2Device* device, ULONG address) { return address == 0 ? 0 : address + CardAddress(device, 0); }
+ULONG PollChipForm(const L2Device* device, ULONG address) { return address == 0 ? 0 : address - CardAddress(device, 0); }
+ULONG PollHostForm(const L2Device* device, ULONG address) { return address == 0 ? 0 : address + CardAddress(device, 0); }
 
 // Services whose reply data the chip remembers in the block (req_len, byte 20 bit 3) when
 // they poll a station without SAPs; a withdrawal parks them in rsap and lsap.
-bool KeepsReplyData(const BYTE* block)
+bool PollKeepsReplyData(const BYTE* block)
 {
     const BYTE service = block[APB_REQ_FC] & 0x0F;
     return (service == 7 || service == 12 || service == 13) && (block[APB_REM_ADR] & 0x80) == 0;
 }
 
-BYTE ConfirmExchange(BYTE* block, BYTE status)
+BYTE PollConfirmExchange(BYTE* block, BYTE status)
 {
     block[APB_OPCODE] = static_cast<BYTE>((block[APB_OPCODE] & L2_VARIANT_BITS) | L2_EXCH_CONFIRM);
     block[APB_RSP_ST] = status;
@@ -106,7 +106,7 @@ BYTE ConfirmExchange(BYTE* block, BYTE status)
 // Kinds 0 and 1: the send or receive buffer of a poll block changes hands while the chip's
 // request processing is held. Status 0 when the chip had marked the buffer (its send data
 // taken, new data received), 5 when not, 11 when nothing is held, 7 for no poll block.
-BYTE ExchangeHeld(L2Device* device, BYTE* request, BYTE* target)
+BYTE PollExchangeHeld(L2Device* device, BYTE* request, BYTE* target)
 {
     if (!device->amp.held)
         return 11;
@@ -117,8 +117,8 @@ BYTE ExchangeHeld(L2Device* device, BYTE* request, BYTE* target)
     const BYTE mark = send ? kSendTaken : kNewReceive;
     PollLock(device);
     const ULONG previous = Get32(target, field);
-    Put32(target, field, ChipForm(device, Get32(request, APB_REQ_BUF)));
-    Put32(request, APB_REQ_BUF, HostForm(device, previous));
+    Put32(target, field, PollChipForm(device, Get32(request, APB_REQ_BUF)));
+    Put32(request, APB_REQ_BUF, PollHostForm(device, previous));
     const BYTE status = (target[APB_BYTE20] & mark) != 0 ? 0 : 5;
     target[APB_BYTE20] = static_cast<BYTE>(target[APB_BYTE20] & ~mark);
     PollUnlock(device);
@@ -127,7 +127,7 @@ BYTE ExchangeHeld(L2Device* device, BYTE* request, BYTE* target)
 
 // Kind 2: the poll block leaves the poll list and comes back to its owner through the
 // returned-block list, marked withdrawn (bit 7 of its handle).
-BYTE WithdrawPoll(L2Device* device, ULONG target)
+BYTE PollWithdraw(L2Device* device, ULONG target)
 {
     BYTE* t = device->memory + target;
     PollLock(device);
@@ -136,7 +136,7 @@ BYTE WithdrawPoll(L2Device* device, ULONG target)
         PollUnlock(device);
         return 7;
     }
-    if (Busy(t))
+    if (PollBusy(t))
     {
         PollUnlock(device);
         return 11;
@@ -144,7 +144,7 @@ BYTE WithdrawPoll(L2Device* device, ULONG target)
     PollUnlink(device, kPollLowSend, target);
     PollWrite16(device, 10, 0x20);
     t[APB_OPCODE] = static_cast<BYTE>((t[APB_OPCODE] & L2_VARIANT_BITS) | kPollConfirm);
-    if (KeepsReplyData(t))
+    if (PollKeepsReplyData(t))
     {
         t[APB_RSAP] = t[APB_REQ_LEN];
         t[APB_LSAP] = t[APB_BYTE20];
@@ -180,14 +180,14 @@ int amp_poll_request(L2Device* device, ULONG block)
         return 1;
     }
     b[APB_BYTE20] = static_cast<BYTE>((b[APB_REM_ADR] & 0x80) | (b[APB_BYTE20] & 0x1D));
-    Put32(b, APB_RESP_BUF, ChipForm(device, Get32(b, APB_RESP_BUF)));
-    Put32(b, APB_REQ_BUF, ChipForm(device, Get32(b, APB_REQ_BUF)));
+    Put32(b, APB_RESP_BUF, PollChipForm(device, Get32(b, APB_RESP_BUF)));
+    Put32(b, APB_REQ_BUF, PollChipForm(device, Get32(b, APB_REQ_BUF)));
     b[APB_OPCODE] = static_cast<BYTE>(variant | kPollQueued);
     PollLock(device);
     const ULONG first = PollLink(device, kPollLowSend);
     if (code == kPollAppend || first == kPollLowSend)
         PollAppend(device, kPollLowSend, block);
-    else if (Busy(device->memory + first))
+    else if (PollBusy(device->memory + first))
         PollInsertAfter(device, kPollLowSend, first, block);
     else
         PollInsertAfter(device, kPollLowSend, kPollLowSend, block);
@@ -208,10 +208,10 @@ int amp_exchange_request(L2Device* device, ULONG block)
     {
     case 0:
     case 1:
-        ConfirmExchange(b, ExchangeHeld(device, b, device->memory + target));
+        PollConfirmExchange(b, PollExchangeHeld(device, b, device->memory + target));
         return 1;
     case 2:
-        ConfirmExchange(b, WithdrawPoll(device, target));
+        PollConfirmExchange(b, PollWithdraw(device, target));
         return 1;
     default:
         // The exchanges while the chip runs (32, 64) are not offered on the chip.
@@ -238,7 +238,7 @@ void amp_returned_blocks(L2Device* device)
         {
             b[APB_HANDLE] = static_cast<BYTE>(b[APB_HANDLE] & 0x7F);
             b[APB_OPCODE] = static_cast<BYTE>(b[APB_OPCODE] | kPollWithdrawn);
-            if (KeepsReplyData(b))
+            if (PollKeepsReplyData(b))
             {
                 b[APB_REQ_LEN] = b[APB_RSAP];
                 b[APB_BYTE20] = static_cast<BYTE>(b[APB_BYTE20] | (b[APB_LSAP] & 0x08));

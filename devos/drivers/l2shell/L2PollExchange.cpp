@@ -13,13 +13,13 @@ namespace
 {
 constexpr char kPollExch[] = "**L2DRV";
 
-bool InCardPool(const L2Device* device, ULONG address)
+bool PollInCardPool(const L2Device* device, ULONG address)
 {
     const ULONG base = CardAddress(device, 0);
     return address >= base && address - base < 0x40000;
 }
 
-void ConfirmCaller(BYTE* apb, BYTE status, ULONG buffer)
+void PollConfirmCaller(BYTE* apb, BYTE status, ULONG buffer)
 {
     apb[APB_OPCODE] = L2_EXCH_CONFIRM;
     apb[APB_RSP_ST] = status;
@@ -40,13 +40,13 @@ int exchange_poll_buffers(L2Device* device, Iop* iop, Iop* target, BYTE* apb)
     // The exchanges while the chip runs (32, 64) are not offered on poll blocks.
     if (kind != 0 && kind != 1 && kind != 2)
     {
-        ConfirmCaller(apb, 11, fresh);
+        PollConfirmCaller(apb, 11, fresh);
         return 1;
     }
     BYTE* owner = static_cast<BYTE*>(LowMemoryArena::Pointer(target->apb, APB_SIZE));
     if (alloc_exchange_apb(device, iop, apb) != 0 || owner == nullptr)
     {
-        ConfirmCaller(apb, 7, fresh);
+        PollConfirmCaller(apb, 7, fresh);
         if (iop->exch != 0)
             device->freeApbs.push_back(iop->exch);
         iop->exch = 0;
@@ -59,14 +59,14 @@ int exchange_poll_buffers(L2Device* device, Iop* iop, Iop* target, BYTE* apb)
     const bool send = kind == 0;
     const BYTE length = send ? owner[APB_REQ_LEN] : owner[APB_RESP_LEN];
     ULONG staged = 0;
-    if (kind != 2 && length != 0 && !InCardPool(device, fresh))
+    if (kind != 2 && length != 0 && !PollInCardPool(device, fresh))
     {
         const BYTE* source = static_cast<const BYTE*>(LowMemoryArena::Pointer(fresh, length));
         if (source == nullptr || device->freeBuffers.empty())
         {
             device->freeApbs.push_back(iop->exch);
             iop->exch = 0;
-            ConfirmCaller(apb, source == nullptr ? 11 : 7, fresh);
+            PollConfirmCaller(apb, source == nullptr ? 11 : 7, fresh);
             return 1;
         }
         staged = device->freeBuffers.back();
@@ -93,14 +93,14 @@ int exchange_poll_buffers(L2Device* device, Iop* iop, Iop* target, BYTE* apb)
     if (kind == 2)
     {
         // The withdrawn poll request comes back to its owner through the completions.
-        ConfirmCaller(apb, status, fresh);
+        PollConfirmCaller(apb, status, fresh);
         return 1;
     }
     if (status != 0 && status != 5)
     {
         if (staged != 0)
             device->freeBuffers.push_back(staged);
-        ConfirmCaller(apb, status, fresh);
+        PollConfirmCaller(apb, status, fresh);
         return 1;
     }
     // The poll request goes on with the new buffer; its previous one comes back here, with
@@ -123,7 +123,7 @@ int exchange_poll_buffers(L2Device* device, Iop* iop, Iop* target, BYTE* apb)
     targetStage = staged;
     targetOrig = fresh;
     Put32(owner, send ? APB_REQ_BUF : APB_RESP_BUF, fresh);
-    ConfirmCaller(apb, status, given);
+    PollConfirmCaller(apb, status, given);
     return 1;
 }
 } // namespace l2
