@@ -104,13 +104,14 @@ int exchange_poll_buffers(L2Device* device, Iop* iop, Iop* target, BYTE* apb)
         return 1;
     }
     // The poll request goes on with the new buffer; its previous one comes back here, with
-    // what the chip received into it so far.
+    // what the chip received into it. Without the chip's mark (status 5) nothing was
+    // received into it, and the caller's buffer is handed back as it was.
     ULONG& targetStage = send ? target->req_stage : target->resp_stage;
     ULONG& targetOrig = send ? target->req_orig : target->resp_orig;
     ULONG given = previous;
     if (targetStage != 0)
     {
-        if (!send)
+        if (!send && status == 0)
         {
             const BYTE received = device->memory[target->exch + APB_RESP_LEN];
             if (BYTE* out = static_cast<BYTE*>(LowMemoryArena::Pointer(targetOrig, received == 0 ? 1 : received));

@@ -100,7 +100,8 @@ TEST_F(PciCardPollTest, APollIsPolledInTurnItsBuffersChangeWhileHeldAndItsWithdr
     const ULONG handle = Open();
     ArenaBlock poll(APB_SIZE);
     ArenaBlock out1(2), out2(2), out3(2);
-    ArenaBlock in1(8), in2(8);
+    ArenaBlock in1(8), in2(8), in3(8);
+    std::memset(in2.get(), 0xEE, 8);
     std::memcpy(out1.get(), "\x01\x02", 2);
     std::memcpy(out2.get(), "\x0A\x0B", 2);
     std::memcpy(out3.get(), "\x0C\x0D", 2);
@@ -135,6 +136,9 @@ TEST_F(PciCardPollTest, APollIsPolledInTurnItsBuffersChangeWhileHeldAndItsWithdr
     EXPECT_EQ(Exchange(handle, poll.address(), 1, in2.address(), &previous), 0) << "new data were received";
     EXPECT_EQ(previous, in1.address());
     EXPECT_EQ(BytesOf(in1.get(), 2), (std::vector<BYTE>{0x31, 0x32})) << "with what the poll received";
+    EXPECT_EQ(Exchange(handle, poll.address(), 1, in3.address(), &previous), 5) << "nothing received since";
+    EXPECT_EQ(previous, in2.address());
+    EXPECT_EQ(BytesOf(in2.get(), 8), std::vector<BYTE>(8, 0xEE)) << "handed back as it was";
     EXPECT_EQ(Exchange(handle, poll.address(), 0, out2.address(), &previous), 0) << "the send data were taken";
     EXPECT_EQ(previous, out1.address());
     EXPECT_EQ(Exchange(handle, poll.address(), 0, out3.address(), &previous), 5) << "not taken since";
@@ -158,8 +162,8 @@ TEST_F(PciCardPollTest, APollIsPolledInTurnItsBuffersChangeWhileHeldAndItsWithdr
     EXPECT_EQ(p[APB_OPCODE], kPollWithdrawn);
     EXPECT_EQ(p[APB_RSP_ST], 0x08) << "the last answer's status";
     EXPECT_EQ(p[APB_RESP_LEN], 3);
-    EXPECT_EQ(Get32(p, APB_RESP_BUF), in2.address());
-    EXPECT_EQ(BytesOf(in2.get(), 3), (std::vector<BYTE>{0x41, 0x42, 0x43}));
+    EXPECT_EQ(Get32(p, APB_RESP_BUF), in3.address());
+    EXPECT_EQ(BytesOf(in3.get(), 3), (std::vector<BYTE>{0x41, 0x42, 0x43}));
     EXPECT_EQ(Get32(p, APB_REQ_BUF), out3.address());
     EXPECT_EQ(p[APB_REQ_LEN], 2) << "parked while withdrawn, then put back";
     EXPECT_EQ(Get16(p, APB_USR), 0x1234);
