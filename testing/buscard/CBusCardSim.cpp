@@ -756,6 +756,12 @@ int CBusCardSim::PollCycle()
     bool returned = false;
     {
         std::lock_guard<std::mutex> lists(m_list);
+        // The capacities are kept with the registers: a reset of the card forgets them.
+        std::map<ULONG, std::pair<USHORT, BYTE>> known;
+        {
+            std::lock_guard<std::mutex> hold(m_regs);
+            known = m_pollCapacity;
+        }
         std::map<ULONG, std::pair<USHORT, BYTE>> seen;
         ULONG element = Word(kLowSend);
         int guard = 0;
@@ -769,8 +775,8 @@ int CBusCardSim::PollCycle()
                 continue;
             }
             const USHORT usr = static_cast<USHORT>(LoadWidth(b + 6, 2));
-            const auto known = m_pollCapacity.find(element);
-            const BYTE capacity = known != m_pollCapacity.end() && known->second.first == usr ? known->second.second : b[12];
+            const auto before = known.find(element);
+            const BYTE capacity = before != known.end() && before->second.first == usr ? before->second.second : b[12];
             BYTE received = 0;
             bool heard = false;
             const BYTE status = TransferBlock(element, capacity, false, &received, &heard);
@@ -791,6 +797,7 @@ int CBusCardSim::PollCycle()
             }
             element = next;
         }
+        std::lock_guard<std::mutex> hold(m_regs);
         m_pollCapacity.swap(seen);
     }
     if (returned)

@@ -156,9 +156,9 @@ private:
     bool m_silent = false;
     bool m_held = false; // control bit 8: the send lists are not served
     std::map<BYTE, bool> m_frameCount;
-    // Receive capacity of each poll block the chip has seen in its poll list (the chip
-    // writes the count received into resp_len), with the block's usr to tell a new block at
-    // the same place.
+    // Receive capacity of each poll block the chip found in its poll list at the last pass
+    // (the chip writes the count received into resp_len), with the block's usr to tell a
+    // new block at the same place. Guarded by m_regs.
     std::map<ULONG, std::pair<USHORT, BYTE>> m_pollCapacity;
 
     std::mutex m_wakeLock;
