@@ -776,7 +776,8 @@ int CBusCardSim::PollCycle()
             }
             const USHORT usr = static_cast<USHORT>(LoadWidth(b + 6, 2));
             const auto before = known.find(element);
-            const BYTE capacity = before != known.end() && before->second.first == usr ? before->second.second : b[12];
+            const BYTE capacity =
+                before != known.end() && before->second.first == usr ? before->second.second : b[12];
             BYTE received = 0;
             bool heard = false;
             const BYTE status = TransferBlock(element, capacity, false, &received, &heard);

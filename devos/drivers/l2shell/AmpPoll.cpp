@@ -85,8 +85,15 @@ bool PollInList(const L2Device* device, ULONG head, ULONG element)
 bool PollBusy(const BYTE* block) { return (block[APB_OPCODE] & 0x80) != 0; }
 
 // The chip sees data buffers relative to the host view base of the shared memory.
-ULONG PollChipForm(const L2Device* device, ULONG address) { return address == 0 ? 0 : address - CardAddress(device, 0); }
-ULONG PollHostForm(const L2Device* device, ULONG address) { return address == 0 ? 0 : address + CardAddress(device, 0); }
+ULONG PollChipForm(const L2Device* device, ULONG address)
+{
+    return address == 0 ? 0 : address - CardAddress(device, 0);
+}
+
+ULONG PollHostForm(const L2Device* device, ULONG address)
+{
+    return address == 0 ? 0 : address + CardAddress(device, 0);
+}
 
 // Services whose reply data the chip remembers in the block (req_len, byte 20 bit 3) when
 // they poll a station without SAPs; a withdrawal parks them in rsap and lsap.
@@ -131,7 +138,8 @@ BYTE PollWithdraw(L2Device* device, ULONG target)
 {
     BYTE* t = device->memory + target;
     PollLock(device);
-    if ((t[APB_OPCODE] & 0x1F) != kPollQueued || (t[APB_HANDLE] & 0x80) != 0 || !PollInList(device, kPollLowSend, target))
+    if ((t[APB_OPCODE] & 0x1F) != kPollQueued || (t[APB_HANDLE] & 0x80) != 0 ||
+        !PollInList(device, kPollLowSend, target))
     {
         PollUnlock(device);
         return 7;
