@@ -16,6 +16,7 @@ constexpr ULONG kHighSend = 8;
 constexpr ULONG kLowSend = 12;
 constexpr ULONG kHighDone = 16;
 constexpr ULONG kLowDone = 20;
+constexpr ULONG kReturned = 36;
 constexpr ULONG kMonitorArm = 40;
 
 ULONG BitRateOfDivisor(USHORT divisor) { return 24000000u / (2u * (divisor + 1u)); }
@@ -439,6 +440,7 @@ void CBusCardSim::Reset()
     m_livePort = -1;
     m_held = false;
     m_frameCount.clear();
+    m_pollCapacity.clear();
     m_resets.fetch_add(1);
 }
 
@@ -680,6 +682,17 @@ void CBusCardSim::ServeLists()
 void CBusCardSim::ServeRequest(ULONG block)
 {
     BYTE* b = m_memory + block;
+    BYTE received = 0;
+    bool heard = false;
+    const BYTE status = TransferBlock(block, b[12], true, &received, &heard);
+    b[12] = received;
+    b[13] = status;
+    b[4] = static_cast<BYTE>(b[4] | 0x02);
+}
+
+BYTE CBusCardSim::TransferBlock(ULONG block, BYTE capacity, bool typeBits, BYTE* received, bool* heard)
+{
+    BYTE* b = m_memory + block;
     BYTE own = 0;
     ULONG rate = 0;
     {
@@ -709,35 +722,93 @@ void CBusCardSim::ServeRequest(ULONG block)
         request.frameCountValid = true;
         request.frameCountBit = bit;
     }
-    BYTE status = 0;
-    BYTE received = 0;
+    *received = 0;
+    *heard = true;
     if (request.destination == own)
+        return 0; // the probe: sent while the station holds the token
+    const FdlAnswer answer = m_bus.Transfer(request, rate);
+    *heard = answer.heard;
+    const bool noAnswerExpected = request.function == 4 || request.function == 6;
+    if (!answer.heard)
+        return noAnswerExpected ? 0 : 0x9F;
+    if (answer.shortAck)
+        return 0;
+    // The status of a status request carries the station type bits of the answer.
+    const BYTE status = request.function == 9 ? static_cast<BYTE>(answer.typeBits | answer.function) : answer.function;
+    const ULONG reply = LoadWidth(b + 8, 4);
+    const auto n = static_cast<BYTE>(std::min<std::size_t>(answer.data.size(), capacity));
+    if (n != 0 && reply + n <= kMemorySize)
+        std::memcpy(m_memory + reply, answer.data.data(), n);
+    *received = n;
+    if (typeBits)
+        b[20] = static_cast<BYTE>((b[20] & 0xCF) | answer.typeBits);
+    return status;
+}
+
+int CBusCardSim::PollCycle()
+{
     {
-        status = 0; // the probe: sent while the station holds the token
+        std::lock_guard<std::mutex> hold(m_regs);
+        if (!m_online || m_failed || m_silent || m_held)
+            return 0;
     }
-    else
+    int polled = 0;
+    bool returned = false;
     {
-        const FdlAnswer answer = m_bus.Transfer(request, rate);
-        const bool noAnswerExpected = request.function == 4 || request.function == 6;
-        if (!answer.heard)
-            status = noAnswerExpected ? 0 : 0x9F;
-        else if (answer.shortAck)
-            status = 0;
-        else
+        std::lock_guard<std::mutex> lists(m_list);
+        // The capacities are kept with the registers: a reset of the card forgets them.
+        std::map<ULONG, std::pair<USHORT, BYTE>> known;
         {
-            // The status of a status request carries the station type bits of the answer.
-            status = request.function == 9 ? static_cast<BYTE>(answer.typeBits | answer.function) : answer.function;
-            const ULONG reply = LoadWidth(b + 8, 4);
-            const BYTE capacity = b[12];
-            const auto n = static_cast<BYTE>(std::min<std::size_t>(answer.data.size(), capacity));
-            if (n != 0 && reply + n <= kMemorySize)
-                std::memcpy(m_memory + reply, answer.data.data(), n);
-            received = n;
-            b[20] = static_cast<BYTE>((b[20] & 0xCF) | answer.typeBits);
+            std::lock_guard<std::mutex> hold(m_regs);
+            known = m_pollCapacity;
         }
+        std::map<ULONG, std::pair<USHORT, BYTE>> seen;
+        ULONG element = Word(kLowSend);
+        int guard = 0;
+        while (element != kLowSend && element + 32 <= kMemorySize && ++guard < 4096)
+        {
+            const ULONG next = Word(element);
+            BYTE* b = m_memory + element;
+            if ((b[4] & 0x9F) != 0x18)
+            {
+                element = next;
+                continue;
+            }
+            const USHORT usr = static_cast<USHORT>(LoadWidth(b + 6, 2));
+            const auto before = known.find(element);
+            const BYTE capacity =
+                before != known.end() && before->second.first == usr ? before->second.second : b[12];
+            BYTE received = 0;
+            bool heard = false;
+            const BYTE status = TransferBlock(element, capacity, false, &received, &heard);
+            ++polled;
+            b[12] = received;
+            b[13] = status;
+            if (!heard)
+            {
+                Unlink(kLowSend, element);
+                b[4] = static_cast<BYTE>((b[4] & 0x60) | 0x1E);
+                Append(kReturned, element);
+                returned = true;
+            }
+            else
+            {
+                b[20] = static_cast<BYTE>(b[20] | 0x40 | (received != 0 ? 0x20 : 0));
+                seen[element] = {usr, capacity};
+            }
+            element = next;
+        }
+        std::lock_guard<std::mutex> hold(m_regs);
+        m_pollCapacity.swap(seen);
     }
-    b[12] = received;
-    b[13] = status;
-    b[4] = static_cast<BYTE>(b[4] | 0x02);
+    if (returned)
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_regs);
+            m_request |= 0x2000;
+        }
+        Wake();
+    }
+    return polled;
 }
 } // namespace buscard

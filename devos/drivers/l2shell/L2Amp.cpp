@@ -508,20 +508,18 @@ int amp_request(L2Device* device, ULONG block)
         UnlockLists(device);
         return 0;
     }
+    if (code == 0x19 || code == 0x1B)
+        return amp_poll_request(device, block);
+    if (code == L2_EXCH_REQUEST)
+        return amp_exchange_request(device, block);
     if (code != L2_MAC_REQUEST_LOW && code != L2_MAC_REQUEST_HIGH)
     {
         // Services of the chip that this system does not offer are answered at once, each
-        // with its own confirmation code: poll requests (they need the per-station tables)
-        // with 0x1E, opcode 8 with 0x0E, the rest of the FLC services with 0x01.
+        // with its own confirmation code: opcode 8 with 0x0E, the rest of the FLC services
+        // with 0x01.
         BYTE reply = L2_FLC_CONFIRM;
         BYTE status = 6;
-        if (code == 0x19 || code == 0x1B)
-        {
-            reply = 0x1E;
-            const BYTE fc = b[APB_REQ_FC] & 0x8F;
-            status = fc == 7 || fc == 8 || fc == 10 || fc == 14 || fc == 15 ? 11 : 6;
-        }
-        else if (code == 0x08)
+        if (code == 0x08)
         {
             reply = 0x0E;
             status = 11;
@@ -674,9 +672,12 @@ void amp_interrupt(L2Device* device)
     }
     if (device->amp.openedMark == AMP_MARK)
         amp_status_events(&device->amp, request);
-    // Returned blocks and the rest need nothing here but their acknowledgement.
+    // The rest needs nothing here but its acknowledgement; the blocks the chip handed back
+    // join the low-priority completions that the drain below delivers.
     if ((request & 0x7FFF) != 0)
         Write16(device, 6, request & 0x7FFF);
+    if ((request & 0x2000) != 0)
+        amp_returned_blocks(device);
     for (int budget = 0; budget < 0xFFFF; ++budget)
     {
         LockLists(device);

@@ -610,6 +610,7 @@ void terminate_channel_requests(L2Device* device, Channel& channel)
             exch[APB_OPCODE] = static_cast<BYTE>(flags | ((exch[APB_OPCODE] & 1) ? 0x07 : 0x06));
             exch[APB_RSP_ST] = 0x9F;
             break;
+        case 0x18: // a poll request queued in the chip's poll list
         case 0x19:
         case 0x1B:
             exch[APB_OPCODE] = 0x1E;
@@ -676,7 +677,12 @@ void return_held(L2Device* device, Channel& channel, bool closing)
             release_exchange(device, iop, true);
         }
         if (BYTE* apb = ApbOf(iop->apb); apb != nullptr)
+        {
             Put16(apb, APB_USR, iop->saved_usr);
+            // A poll comes back unserved under its own code, not the chip's poll-block code.
+            if (is_poll_request(iop->opcode))
+                apb[APB_OPCODE] = iop->opcode;
+        }
         if (closing)
             drv_return(iop);
         uninit_iop(device, iop);
@@ -891,6 +897,8 @@ int alloc_exch_buff(L2Device* device, Iop* iop, BYTE* apb)
         free_exch_buff(apb, 7, 0);
         return 1;
     }
+    if (is_poll_request(element->opcode))
+        return exchange_poll_buffers(device, iop, element, apb);
     const BYTE kind = apb[APB_REQ_FC];
     BYTE* exch = device->memory + element->exch;
     if (kind == 2)

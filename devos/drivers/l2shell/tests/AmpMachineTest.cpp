@@ -627,7 +627,6 @@ TEST_F(AmpMachineTest, ServicesNotOfferedAreAnsweredAtOnceWithTheirOwnConfirmati
     const Case cases[] = {
         {0x19, 7, 0x1E, 11},  // a poll that needs the per-station tables
         {0x1B, 15, 0x1E, 11},
-        {0x19, 3, 0x1E, 6},   // polls are not offered at all
         {0x08, 0, 0x0E, 11},
         {0x28, 0, 0x2E, 11},  // the variant bits stay
     };
@@ -641,6 +640,228 @@ TEST_F(AmpMachineTest, ServicesNotOfferedAreAnsweredAtOnceWithTheirOwnConfirmati
         EXPECT_EQ(block[APB_OPCODE], c.confirmation) << int(c.opcode);
         EXPECT_EQ(block[APB_RSP_ST], c.status) << int(c.opcode);
     }
+}
+
+// The element offsets of a list, first to last.
+std::vector<ULONG> ListOf(const std::vector<BYTE>& memory, ULONG head)
+{
+    std::vector<ULONG> out;
+    for (ULONG at = Get16(memory.data(), head); at != head && out.size() < 16; at = Get16(memory.data(), at))
+        out.push_back(at);
+    return out;
+}
+
+TEST_F(AmpMachineTest, PollRequestsBecomePollBlocksAppendedOrPutFirstInTheLowSendList)
+{
+    Online();
+    BYTE* memory = m_memory.data();
+    const ULONG host = CardAddress(&m_device, 0);
+    auto poll = [&](ULONG block, BYTE opcode) {
+        std::memset(memory + block, 0, 24);
+        memory[block + APB_OPCODE] = opcode;
+        memory[block + APB_REQ_FC] = 13;
+        memory[block + APB_REM_ADR] = 0x85;
+        memory[block + APB_BYTE20] = 0x7F;
+        Put32(memory + block, APB_REQ_BUF, host + 0x5000);
+        Put32(memory + block, APB_RESP_BUF, host + 0x5100);
+        m_chip.commands.clear();
+        return amp_request(&m_device, block);
+    };
+    ASSERT_EQ(poll(0x3000, 0x19), 0);
+    EXPECT_EQ(memory[0x3000 + APB_OPCODE], 0x18);
+    EXPECT_EQ(memory[0x3000 + APB_BYTE20], 0x80 | 0x1D) << "SAP bit from rem_adr, the chip's marks cleared";
+    EXPECT_EQ(Get32(memory + 0x3000, APB_REQ_BUF), 0x5000u) << "the chip's view of the buffers";
+    EXPECT_EQ(Get32(memory + 0x3000, APB_RESP_BUF), 0x5100u);
+    EXPECT_TRUE(m_chip.Sent(12, 0x10));
+    ASSERT_EQ(poll(0x3100, 0x60 | 0x1B), 0);
+    EXPECT_EQ(memory[0x3100 + APB_OPCODE], 0x60 | 0x18) << "variant bits kept";
+    EXPECT_EQ(ListOf(m_memory, 12), (std::vector<ULONG>{0x3100, 0x3000})) << "0x1B goes first";
+    // A first block the chip works on keeps its place: the next one goes behind it.
+    memory[0x3100 + APB_OPCODE] |= 0x80;
+    ASSERT_EQ(poll(0x3200, 0x1B), 0);
+    ASSERT_EQ(poll(0x3300, 0x19), 0);
+    EXPECT_EQ(ListOf(m_memory, 12), (std::vector<ULONG>{0x3100, 0x3200, 0x3000, 0x3300}));
+
+    // Services that need per-station tables are refused at once, whatever the machine's
+    // variant bits 4 and 5; 14 and 15 lose bits 0 and 3.
+    struct Case
+    {
+        BYTE reqFc;
+        BYTE after;
+    };
+    for (const Case c : {Case{7, 7}, Case{8, 8}, Case{0x3A, 0x3A}, Case{14, 6}, Case{0x1F, 0x16}})
+    {
+        std::memset(memory + 0x3400, 0, 24);
+        memory[0x3400 + APB_OPCODE] = 0x20 | 0x19;
+        memory[0x3400 + APB_REQ_FC] = c.reqFc;
+        EXPECT_EQ(amp_request(&m_device, 0x3400), 1) << int(c.reqFc);
+        EXPECT_EQ(memory[0x3400 + APB_OPCODE], 0x20 | 0x1E) << int(c.reqFc);
+        EXPECT_EQ(memory[0x3400 + APB_RSP_ST], 11) << int(c.reqFc);
+        EXPECT_EQ(memory[0x3400 + APB_REQ_FC], c.after) << int(c.reqFc);
+    }
+    EXPECT_EQ(ListOf(m_memory, 12).size(), 4u) << "nothing refused was queued";
+    memory[0x3400 + APB_OPCODE] = 0x19;
+    memory[0x3400 + APB_REQ_FC] = 13;
+    memory[0x3400 + APB_HANDLE] = 32;
+    try
+    {
+        amp_request(&m_device, 0x3400);
+        ADD_FAILURE() << "a poll on channel 32";
+    }
+    catch (const AmpError& error)
+    {
+        EXPECT_EQ(error.number, 67);
+    }
+}
+
+TEST_F(AmpMachineTest, APollBlocksBuffersChangeWhileHeldAndTheChipsMarksGiveTheStatus)
+{
+    Online();
+    BYTE* memory = m_memory.data();
+    const ULONG host = CardAddress(&m_device, 0);
+    std::memset(memory + 0x3000, 0, 24);
+    memory[0x3000 + APB_OPCODE] = 0x19;
+    memory[0x3000 + APB_REQ_FC] = 13;
+    Put32(memory + 0x3000, APB_REQ_BUF, host + 0x5000);
+    Put32(memory + 0x3000, APB_RESP_BUF, host + 0x5100);
+    ASSERT_EQ(amp_request(&m_device, 0x3000), 0);
+    std::memset(memory + 0x3100, 0, 24);
+    memory[0x3100 + APB_OPCODE] = L2_MAC_REQUEST_LOW;
+    memory[0x3100 + APB_REQ_FC] = 3;
+    ASSERT_EQ(amp_request(&m_device, 0x3100), 0);
+
+    auto exchange = [&](ULONG target, BYTE kind, ULONG buffer) {
+        std::memset(memory + 0x3400, 0, 24);
+        memory[0x3400 + APB_OPCODE] = L2_EXCH_REQUEST;
+        Put32(memory + 0x3400, APB_RESP_BUF, host + target);
+        Put32(memory + 0x3400, APB_REQ_BUF, host + buffer);
+        memory[0x3400 + APB_REQ_FC] = kind;
+        EXPECT_EQ(amp_request(&m_device, 0x3400), 1);
+        EXPECT_EQ(memory[0x3400 + APB_OPCODE], L2_EXCH_CONFIRM);
+        return memory[0x3400 + APB_RSP_ST];
+    };
+    EXPECT_EQ(exchange(0x3000, 0, 0x5200), 11) << "only while the chip's processing is held";
+    EXPECT_EQ(Get32(memory + 0x3000, APB_REQ_BUF), 0x5000u);
+    m_device.amp.held = true;
+    EXPECT_EQ(exchange(0x3100, 0, 0x5200), 7) << "a send request is no poll block";
+
+    struct Case
+    {
+        BYTE kind;
+        BYTE marks; // byte 20 as the chip left it
+        BYTE status;
+        ULONG field;
+        BYTE marksAfter;
+    };
+    const Case cases[] = {
+        {0, 0x40, 0, APB_REQ_BUF, 0x00},  // the chip took the send data
+        {0, 0x20, 5, APB_REQ_BUF, 0x20},  // not yet: the other mark stays
+        {1, 0x60, 0, APB_RESP_BUF, 0x40}, // new data received
+        {1, 0x00, 5, APB_RESP_BUF, 0x00},
+    };
+    ULONG fresh = 0x5200;
+    for (const Case& c : cases)
+    {
+        memory[0x3000 + APB_BYTE20] = c.marks;
+        const ULONG before = Get32(memory + 0x3000, c.field);
+        EXPECT_EQ(exchange(0x3000, c.kind, fresh), c.status) << int(c.kind) << " " << int(c.marks);
+        EXPECT_EQ(Get32(memory + 0x3000, c.field), fresh) << "the poll block has the new buffer, as the chip sees it";
+        EXPECT_EQ(Get32(memory + 0x3400, APB_REQ_BUF), host + before) << "the old one comes back, as the host sees it";
+        EXPECT_EQ(memory[0x3000 + APB_BYTE20], c.marksAfter);
+        fresh += 0x100;
+    }
+    try
+    {
+        exchange(0x3000, 32, 0x5800);
+        ADD_FAILURE() << "an exchange while the chip runs";
+    }
+    catch (const AmpError& error)
+    {
+        EXPECT_EQ(error.number, 74);
+    }
+}
+
+TEST_F(AmpMachineTest, AWithdrawnPollBlockComesBackMarkedThroughTheReturnedBlocks)
+{
+    static std::vector<ULONG> s_delivered;
+    s_delivered.clear();
+    Online();
+    amp_mgmt_record channel;
+    channel.code = L2_OPEN_CHANNEL;
+    channel.parameter = 9;
+    channel.pointer1 = reinterpret_cast<void*>(+[](L2Device*, ULONG block) { s_delivered.push_back(block); });
+    channel.pointer2 = &m_device;
+    amp_mgmt_request(&channel);
+    ASSERT_EQ(channel.openResult, 0);
+    BYTE* memory = m_memory.data();
+    const ULONG host = CardAddress(&m_device, 0);
+    // Two polls of a station: without SAPs (its reply data are parked while withdrawn) and
+    // with SAPs (whose SAP bytes stay as they are).
+    for (auto [block, remote] : {std::pair<ULONG, BYTE>{0x3000, 5}, {0x3100, 0x86}})
+    {
+        std::memset(memory + block, 0, 24);
+        memory[block + APB_OPCODE] = 0x19;
+        memory[block + APB_HANDLE] = channel.result;
+        memory[block + APB_REQ_FC] = 13;
+        memory[block + APB_REM_ADR] = remote;
+        memory[block + APB_REQ_LEN] = 4;
+        memory[block + APB_BYTE20] = 0x08;
+        memory[block + APB_RSAP] = 60;
+        memory[block + APB_LSAP] = 62;
+        Put32(memory + block, APB_RESP_BUF, host + 0x5000 + block - 0x3000);
+        ASSERT_EQ(amp_request(&m_device, block), 0);
+    }
+    auto withdraw = [&](ULONG target) {
+        std::memset(memory + 0x3400, 0, 24);
+        memory[0x3400 + APB_OPCODE] = L2_EXCH_REQUEST;
+        Put32(memory + 0x3400, APB_RESP_BUF, host + target);
+        memory[0x3400 + APB_REQ_FC] = 2;
+        EXPECT_EQ(amp_request(&m_device, 0x3400), 1);
+        return memory[0x3400 + APB_RSP_ST];
+    };
+    memory[0x3000 + APB_OPCODE] |= 0x80;
+    EXPECT_EQ(withdraw(0x3000), 11) << "the chip works on it";
+    memory[0x3000 + APB_OPCODE] &= 0x7F;
+    m_chip.request = 0;
+    m_chip.commands.clear();
+    EXPECT_EQ(withdraw(0x3000), 0);
+    EXPECT_EQ(withdraw(0x3100), 0);
+    EXPECT_EQ(withdraw(0x3000), 7) << "withdrawn already";
+    EXPECT_EQ(ListOf(m_memory, 12), std::vector<ULONG>{});
+    EXPECT_EQ(ListOf(m_memory, 36), (std::vector<ULONG>{0x3000, 0x3100}));
+    EXPECT_EQ(memory[0x3000 + APB_OPCODE], 0x1E);
+    EXPECT_EQ(memory[0x3000 + APB_HANDLE], channel.result | 0x80);
+    EXPECT_EQ(memory[0x3000 + APB_REQ_LEN], 0xFF);
+    EXPECT_EQ(memory[0x3000 + APB_RSAP], 4);
+    EXPECT_EQ(memory[0x3100 + APB_RSAP], 60);
+    EXPECT_TRUE(m_chip.Sent(10, 0x20));
+    EXPECT_EQ(m_chip.request & 0x2000, 0x2000) << "doorbell for the returned-block handler";
+
+    // A poll the chip gave up on comes back as it is, next to the withdrawn ones.
+    std::memset(memory + 0x3200, 0, 24);
+    memory[0x3200 + APB_OPCODE] = 0x1E;
+    memory[0x3200 + APB_HANDLE] = channel.result;
+    memory[0x3200 + APB_RSP_ST] = 0x9F;
+    Put16(memory, 0x3200, 36);
+    Put16(memory, 0x3202, 0x3100);
+    Put16(memory, 0x3100, 0x3200);
+    Put16(memory, 38, 0x3200);
+    m_device.softwareIntEnable = 1;
+    l2_int_handler(&m_device);
+    EXPECT_EQ(s_delivered, (std::vector<ULONG>{0x3000, 0x3100, 0x3200}));
+    EXPECT_EQ(memory[0x3000 + APB_OPCODE], 0x1F);
+    EXPECT_EQ(memory[0x3000 + APB_HANDLE], 9) << "the channel's user id";
+    EXPECT_EQ(memory[0x3000 + APB_REQ_LEN], 4) << "the parked reply data are put back";
+    EXPECT_EQ(memory[0x3000 + APB_BYTE20] & 0x08, 0x08);
+    EXPECT_EQ(memory[0x3000 + APB_RSAP], 0xFF);
+    EXPECT_EQ(Get32(memory + 0x3000, APB_RESP_BUF), host + 0x5000) << "buffers back in the host's view";
+    EXPECT_EQ(memory[0x3100 + APB_OPCODE], 0x1F);
+    EXPECT_EQ(memory[0x3100 + APB_REQ_LEN], 4);
+    EXPECT_EQ(memory[0x3100 + APB_RSAP], 60);
+    EXPECT_EQ(memory[0x3100 + APB_LSAP], 62);
+    EXPECT_EQ(memory[0x3200 + APB_OPCODE], 0x1E);
+    EXPECT_EQ(memory[0x3200 + APB_RSP_ST], 0x9F);
+    EXPECT_EQ(ListOf(m_memory, 36), std::vector<ULONG>{});
 }
 
 TEST_F(AmpMachineTest, AStartThatFlushesTheSendListsHandsEveryRequestBack)

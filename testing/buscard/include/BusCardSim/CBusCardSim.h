@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -72,6 +73,15 @@ public:
     // The chip's report that the list of active stations changed (request bit 7).
     void ReportStationListChange();
 
+    // One pass of the chip over its poll list (the poll blocks, opcode 0x18, in the
+    // low-priority send list, in list order): each is sent to its station with its current
+    // send buffer, the answer goes into its receive buffer with resp_len and rsp_st, and the
+    // block stays in the list, marked in byte 20 (bit 6 the send data were taken, bit 5 new
+    // receive data). A block whose station does not answer is handed back: opcode 0x1E on
+    // the returned-block list and request bit 13. Nothing while the chip is held, offline or
+    // dead. The number of blocks polled.
+    int PollCycle();
+
     // Observations for tests.
     int Resets() const { return m_resets.load(); }
     bool Online() const;
@@ -97,6 +107,11 @@ private:
     void Run();
     void ServeLists();
     void ServeRequest(ULONG block);
+    // Sends the request of a block over the bus and writes the answer into its receive
+    // buffer (at most capacity bytes), for a send request also the answer's station-type
+    // bits into byte 20 (a poll block's byte 20 carries the chip's marks instead); the
+    // status, the count received, and whether anyone answered.
+    BYTE TransferBlock(ULONG block, BYTE capacity, bool typeBits, BYTE* received, bool* heard);
     void Reset();
 
     USHORT Word(ULONG offset) const;
@@ -141,6 +156,10 @@ private:
     bool m_silent = false;
     bool m_held = false; // control bit 8: the send lists are not served
     std::map<BYTE, bool> m_frameCount;
+    // Receive capacity of each poll block the chip found in its poll list at the last pass
+    // (the chip writes the count received into resp_len), with the block's usr to tell a
+    // new block at the same place. Guarded by m_regs.
+    std::map<ULONG, std::pair<USHORT, BYTE>> m_pollCapacity;
 
     std::mutex m_wakeLock;
     std::condition_variable m_wakeup;

@@ -462,6 +462,11 @@ void release_exchange(L2Device* device, Iop* iop, bool copyBack);
 // a target that is not held, 5 while the chip works on it, 11 for a bad kind or buffer.
 int alloc_exch_buff(L2Device* device, Iop* iop, BYTE* apb);
 void free_exch_buff(BYTE* apb, BYTE status, ULONG previous);
+// Poll requests (0x19, 0x1B) as targets of a buffer exchange: the machine swaps the buffer
+// of the poll block (kinds 0, 1) or withdraws it (2); the block comes back at once as its
+// confirmation with the poll request's previous buffer, which carries what was received.
+bool is_poll_request(BYTE opcode);
+int exchange_poll_buffers(L2Device* device, Iop* iop, Iop* target, BYTE* apb);
 // Data received into a lent, staged buffer copied out to the caller's buffer.
 void free_flc_exch_buff(L2Device* device, Iop* iop, BYTE* apb);
 inline ULONG CardAddress(const L2Device* device, ULONG offset)
@@ -523,6 +528,15 @@ LONG set_machine_mode(L2Device* device, int mode);
 int amp_request(L2Device* device, ULONG block);
 // Takes a block back from whichever chip list holds it (unless the chip works on it).
 void amp_withdraw(L2Device* device, ULONG block);
+// Poll requests (0x19 appended, 0x1B at the front): queued as poll blocks (0x18) in the
+// low-priority send list; 1 when refused at once (0x1E, rsp_st 11), else 0.
+int amp_poll_request(L2Device* device, ULONG block);
+// The buffer exchange on a poll block (resp_buf names it): kinds 0 and 1 while the chip is
+// held, kind 2 withdraws it; confirmed at once (0x0C).
+int amp_exchange_request(L2Device* device, ULONG block);
+// The returned-block list (request bit 13): withdrawn poll blocks become 0x1F; every block
+// goes to the low-priority completion list.
+void amp_returned_blocks(L2Device* device);
 void l2_int_handler(L2Device* device);
 void amp_supervise(L2Device* device);
 void amp_listen(L2Device* device, BYTE baudIndex, bool on);

@@ -1,0 +1,262 @@
+// The protocol machine's poll requests on the chip: poll requests queued as poll blocks in
+// the low-priority send list, which the chip polls in turn, the buffer exchange and the
+// withdrawal of a poll block, and the blocks that come back through the returned-block list.
+#include <l2shell/L2Device.h>
+
+#include <ktrace/KTrace.h>
+
+namespace l2
+{
+namespace
+{
+constexpr char kAmpPoll[] = "**AMP";
+// List heads of the machine area.
+constexpr ULONG kPollLowSend = 12;
+constexpr ULONG kPollLowDone = 20;
+constexpr ULONG kPollReturned = 36;
+// Codes of the poll blocks between the machine and the chip.
+constexpr BYTE kPollQueued = 0x18;
+constexpr BYTE kPollAppend = 0x19;
+constexpr BYTE kPollConfirm = 0x1E;
+constexpr BYTE kPollWithdrawn = 0x1F;
+// Marks of byte 20 that the chip sets on a poll block.
+constexpr BYTE kSendTaken = 0x40;
+constexpr BYTE kNewReceive = 0x20;
+
+void PollWrite16(L2Device* device, ULONG offset, USHORT value)
+{
+    WRITE_REGISTER_USHORT(reinterpret_cast<volatile USHORT*>(device->control + offset), value);
+}
+
+USHORT PollRead16(L2Device* device, ULONG offset)
+{
+    return READ_REGISTER_USHORT(reinterpret_cast<volatile USHORT*>(device->control + offset));
+}
+
+void PollLock(L2Device* device)
+{
+    PollWrite16(device, 10, 2);
+    // The chip answers at once; the bound keeps a dead chip from hanging the host.
+    for (int spin = 0; spin < 100000 && (PollRead16(device, 8) & 0x800) != 0; ++spin)
+    {
+    }
+}
+
+void PollUnlock(L2Device* device) { PollWrite16(device, 12, 2); }
+
+USHORT PollLink(const L2Device* device, ULONG offset) { return Get16(device->memory, offset); }
+void PollSetLink(L2Device* device, ULONG offset, USHORT value) { Put16(device->memory, offset, value); }
+
+// Links an element in behind another element of a list, or behind the head (at the front).
+void PollInsertAfter(L2Device* device, ULONG head, ULONG after, ULONG element)
+{
+    const USHORT next = PollLink(device, after);
+    PollSetLink(device, element, next);
+    PollSetLink(device, element + 2, static_cast<USHORT>(after));
+    PollSetLink(device, after, static_cast<USHORT>(element));
+    PollSetLink(device, next == head ? head + 2 : next + 2, static_cast<USHORT>(element));
+}
+
+void PollAppend(L2Device* device, ULONG head, ULONG element)
+{
+    PollInsertAfter(device, head, PollLink(device, head + 2), element);
+}
+
+void PollUnlink(L2Device* device, ULONG head, ULONG element)
+{
+    const USHORT next = PollLink(device, element);
+    const USHORT previous = PollLink(device, element + 2);
+    PollSetLink(device, previous == head ? head : previous, next);
+    PollSetLink(device, next == head ? head + 2 : next + 2, previous);
+}
+
+bool PollInList(const L2Device* device, ULONG head, ULONG element)
+{
+    ULONG at = PollLink(device, head);
+    for (int guard = 0; at != head && guard < 4096; ++guard)
+    {
+        if (at == element)
+            return true;
+        at = PollLink(device, at);
+    }
+    return false;
+}
+
+bool PollBusy(const BYTE* block) { return (block[APB_OPCODE] & 0x80) != 0; }
+
+// The chip sees data buffers relative to the host view base of the shared memory.
+ULONG PollChipForm(const L2Device* device, ULONG address)
+{
+    return address == 0 ? 0 : address - CardAddress(device, 0);
+}
+
+ULONG PollHostForm(const L2Device* device, ULONG address)
+{
+    return address == 0 ? 0 : address + CardAddress(device, 0);
+}
+
+// Services whose reply data the chip remembers in the block (req_len, byte 20 bit 3) when
+// they poll a station without SAPs; a withdrawal parks them in rsap and lsap.
+bool PollKeepsReplyData(const BYTE* block)
+{
+    const BYTE service = block[APB_REQ_FC] & 0x0F;
+    return (service == 7 || service == 12 || service == 13) && (block[APB_REM_ADR] & 0x80) == 0;
+}
+
+BYTE PollConfirmExchange(BYTE* block, BYTE status)
+{
+    block[APB_OPCODE] = static_cast<BYTE>((block[APB_OPCODE] & L2_VARIANT_BITS) | L2_EXCH_CONFIRM);
+    block[APB_RSP_ST] = status;
+    return status;
+}
+
+// Kinds 0 and 1: the send or receive buffer of a poll block changes hands while the chip's
+// request processing is held. Status 0 when the chip had marked the buffer (its send data
+// taken, new data received), 5 when not, 11 when nothing is held, 7 for no poll block.
+BYTE PollExchangeHeld(L2Device* device, BYTE* request, BYTE* target)
+{
+    if (!device->amp.held)
+        return 11;
+    if ((target[APB_OPCODE] & L2_OPCODE_MASK) != kPollQueued)
+        return 7;
+    const bool send = request[APB_REQ_FC] == 0;
+    const ULONG field = send ? APB_REQ_BUF : APB_RESP_BUF;
+    const BYTE mark = send ? kSendTaken : kNewReceive;
+    PollLock(device);
+    const ULONG previous = Get32(target, field);
+    Put32(target, field, PollChipForm(device, Get32(request, APB_REQ_BUF)));
+    Put32(request, APB_REQ_BUF, PollHostForm(device, previous));
+    const BYTE status = (target[APB_BYTE20] & mark) != 0 ? 0 : 5;
+    target[APB_BYTE20] = static_cast<BYTE>(target[APB_BYTE20] & ~mark);
+    PollUnlock(device);
+    return status;
+}
+
+// Kind 2: the poll block leaves the poll list and comes back to its owner through the
+// returned-block list, marked withdrawn (bit 7 of its handle).
+BYTE PollWithdraw(L2Device* device, ULONG target)
+{
+    BYTE* t = device->memory + target;
+    PollLock(device);
+    if ((t[APB_OPCODE] & 0x1F) != kPollQueued || (t[APB_HANDLE] & 0x80) != 0 ||
+        !PollInList(device, kPollLowSend, target))
+    {
+        PollUnlock(device);
+        return 7;
+    }
+    if (PollBusy(t))
+    {
+        PollUnlock(device);
+        return 11;
+    }
+    PollUnlink(device, kPollLowSend, target);
+    PollWrite16(device, 10, 0x20);
+    t[APB_OPCODE] = static_cast<BYTE>((t[APB_OPCODE] & L2_VARIANT_BITS) | kPollConfirm);
+    if (PollKeepsReplyData(t))
+    {
+        t[APB_RSAP] = t[APB_REQ_LEN];
+        t[APB_LSAP] = t[APB_BYTE20];
+        t[APB_REQ_LEN] = 0xFF;
+        t[APB_BYTE20] = static_cast<BYTE>(t[APB_BYTE20] & ~0x08);
+    }
+    t[APB_HANDLE] = static_cast<BYTE>(t[APB_HANDLE] | 0x80);
+    PollAppend(device, kPollReturned, target);
+    PollUnlock(device);
+    PollWrite16(device, 4, 0x2000);
+    return 0;
+}
+} // namespace
+
+int amp_poll_request(L2Device* device, ULONG block)
+{
+    BYTE* b = device->memory + block;
+    const BYTE variant = b[APB_OPCODE] & L2_VARIANT_BITS;
+    const BYTE code = b[APB_OPCODE] & L2_OPCODE_MASK;
+    if (b[APB_HANDLE] > 31)
+        ampro_error(67, block);
+    BYTE service = b[APB_REQ_FC] & 0x8F;
+    if (service == 14 || service == 15)
+    {
+        b[APB_REQ_FC] = static_cast<BYTE>(b[APB_REQ_FC] & ~0x09);
+        service = 0xFF;
+    }
+    // Services that need the per-station tables, which this system has not.
+    if (service == 0xFF || service == 7 || service == 8 || service == 10)
+    {
+        b[APB_OPCODE] = static_cast<BYTE>(variant | kPollConfirm);
+        b[APB_RSP_ST] = 11;
+        return 1;
+    }
+    b[APB_BYTE20] = static_cast<BYTE>((b[APB_REM_ADR] & 0x80) | (b[APB_BYTE20] & 0x1D));
+    Put32(b, APB_RESP_BUF, PollChipForm(device, Get32(b, APB_RESP_BUF)));
+    Put32(b, APB_REQ_BUF, PollChipForm(device, Get32(b, APB_REQ_BUF)));
+    b[APB_OPCODE] = static_cast<BYTE>(variant | kPollQueued);
+    PollLock(device);
+    const ULONG first = PollLink(device, kPollLowSend);
+    if (code == kPollAppend || first == kPollLowSend)
+        PollAppend(device, kPollLowSend, block);
+    else if (PollBusy(device->memory + first))
+        PollInsertAfter(device, kPollLowSend, first, block);
+    else
+        PollInsertAfter(device, kPollLowSend, kPollLowSend, block);
+    PollUnlock(device);
+    PollWrite16(device, 12, 0x10);
+    return 0;
+}
+
+int amp_exchange_request(L2Device* device, ULONG block)
+{
+    BYTE* b = device->memory + block;
+    const ULONG address = Get32(b, APB_RESP_BUF);
+    const ULONG base = CardAddress(device, 0);
+    if (address < base || address - base > 0x40000 - APB_SIZE)
+        ampro_error(97, block);
+    const ULONG target = address - base;
+    switch (b[APB_REQ_FC])
+    {
+    case 0:
+    case 1:
+        PollConfirmExchange(b, PollExchangeHeld(device, b, device->memory + target));
+        return 1;
+    case 2:
+        PollConfirmExchange(b, PollWithdraw(device, target));
+        return 1;
+    default:
+        // The exchanges while the chip runs (32, 64) are not offered on the chip.
+        ampro_error(74, block);
+    }
+}
+
+void amp_returned_blocks(L2Device* device)
+{
+    for (int guard = 0; guard < 4096; ++guard)
+    {
+        PollLock(device);
+        const ULONG block = PollLink(device, kPollReturned);
+        if (block == kPollReturned)
+        {
+            PollUnlock(device);
+            return;
+        }
+        PollUnlink(device, kPollReturned, block);
+        PollWrite16(device, 6, 0x2000);
+        BYTE* b = device->memory + block;
+        // The buffers go back to host addresses when the drain delivers the block.
+        if ((b[APB_OPCODE] & L2_OPCODE_MASK) == kPollConfirm && (b[APB_HANDLE] & 0x80) != 0)
+        {
+            b[APB_HANDLE] = static_cast<BYTE>(b[APB_HANDLE] & 0x7F);
+            b[APB_OPCODE] = static_cast<BYTE>(b[APB_OPCODE] | kPollWithdrawn);
+            if (PollKeepsReplyData(b))
+            {
+                b[APB_REQ_LEN] = b[APB_RSAP];
+                b[APB_BYTE20] = static_cast<BYTE>(b[APB_BYTE20] | (b[APB_LSAP] & 0x08));
+                b[APB_RSAP] = 0xFF;
+                b[APB_LSAP] = 0xFF;
+            }
+        }
+        PollAppend(device, kPollLowDone, block);
+        PollUnlock(device);
+    }
+    SBUS_TRACE(TRC_ERROR, kAmpPoll, "amp_returned_blocks()", "returned-block list does not end");
+}
+} // namespace l2
