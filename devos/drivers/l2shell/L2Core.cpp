@@ -256,6 +256,8 @@ int drv_reject(L2Device* device, Iop* iop)
     return 0;
 }
 
+} // namespace
+
 int drv_l2_req(L2Device* device, Iop* iop)
 {
     if (!Running(device->l2_online_status))
@@ -272,6 +274,9 @@ int drv_l2_req(L2Device* device, Iop* iop)
         release_exchange(device, iop, true);
     return result;
 }
+
+namespace
+{
 
 // --- FDL station services ------------------------------------------------------------------
 
@@ -614,6 +619,12 @@ void terminate_channel_requests(L2Device* device, Channel& channel)
         case 0x1B:
             exch[APB_OPCODE] = 0x1E;
             exch[APB_RSP_ST] = 0x9F;
+            break;
+        case L2_FMA_REQUEST:
+            // A hold that waited for the chip.
+            amp_withdraw(device, iop->exch);
+            exch[APB_OPCODE] = L2_FMA_CONFIRM;
+            exch[APB_ST] = 6;
             break;
         default:
             continue;

@@ -727,6 +727,22 @@ protected:
         EXPECT_EQ(m_apb.get()[APB_OPCODE], L2_FMA_CONFIRM);
         return m_apb.get()[APB_ST];
     }
+    // Starts a hold of the chip's request processing (service 15) in a block of its own.
+    void StartHold(ULONG handle, Control& control, ArenaBlock& block)
+    {
+        std::memset(block.get(), 0, APB_SIZE);
+        block.get()[APB_OPCODE] = L2_FMA_REQUEST;
+        block.get()[APB_SVC] = 15;
+        Put16(block.get(), APB_USR, 0x0515);
+        Request(control, handle, block.address());
+    }
+    // The chip works on the first request of its low-priority send list.
+    bool LowSendBusy() const
+    {
+        const BYTE* memory = m_card->Memory();
+        const USHORT first = Get16(memory, 12);
+        return first != 12 && (memory[first + APB_OPCODE] & 0x80) != 0;
+    }
     // The chip's SAP table entry of a SAP (the default SAP has index 0, SAP k index k + 1).
     const BYTE* MachineEntry(BYTE sap) const { return m_card->Memory() + 112 + 12 * (((sap + 1) & 0xFF) + 1); }
     ArenaBlock m_apb{APB_SIZE};
@@ -828,7 +844,15 @@ TEST_F(PciCardFmaTest, AHeldChipKeepsTheRequestsInItsListsUntilItIsReleased)
     KhManualClock clock;
     const USHORT period = Locked([](L2Device* d) { return d->amp.probePeriod; });
     ASSERT_GT(period, 0);
-    EXPECT_EQ(Fma(handle, 15, 0), 0);
+    // An idle chip holds at once; the confirmation comes back through the completion path.
+    ArenaBlock hold(APB_SIZE);
+    Control holding;
+    StartHold(handle, holding, hold);
+    ASSERT_TRUE(WaitFor([&] { return holding.Finished(); }));
+    EXPECT_EQ(Get32(holding.buffer, 12), 0u);
+    EXPECT_EQ(hold.get()[APB_OPCODE], L2_FMA_CONFIRM);
+    EXPECT_EQ(hold.get()[APB_ST], 0);
+    EXPECT_EQ(Get16(hold.get(), APB_USR), 0x0515);
     EXPECT_EQ(Fma(handle, 15, 0), 6); // already held
 
     ArenaBlock apb(APB_SIZE);
@@ -859,6 +883,118 @@ TEST_F(PciCardFmaTest, AHeldChipKeepsTheRequestsInItsListsUntilItIsReleased)
     clock.Advance(period * 10 + 20);
     ASSERT_TRUE(WaitFor([&] { return !Locked([](L2Device* d) { return d->amp.probeOut; }); }));
     EXPECT_EQ(Device()->l2_online_status, 1u);
+}
+
+TEST_F(PciCardFmaTest, AHoldWaitsUntilTheChipHasFinishedTheRequestItWorksOn)
+{
+    Bring();
+    const ULONG handle = Open();
+    KhManualClock clock;
+    ArenaBlock first(APB_SIZE);
+    ArenaBlock second(APB_SIZE);
+    ArenaBlock response(16);
+    ArenaBlock response2(16);
+    FillSrd(first.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
+    FillSrd(second.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response2.address(), 16);
+    m_card->StallSends(true);
+    Control working;
+    Request(working, handle, first.address());
+    ASSERT_EQ(working.called, STATUS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return LowSendBusy(); }));
+
+    ArenaBlock hold(APB_SIZE);
+    Control holding;
+    StartHold(handle, holding, hold);
+    ASSERT_EQ(holding.called, STATUS_PENDING);
+    EXPECT_TRUE(m_card->HoldRequested());
+    Control later;
+    Request(later, handle, second.address());
+    ASSERT_EQ(later.called, STATUS_PENDING);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(holding.Finished()); // the chip has not reported yet
+    EXPECT_EQ(Fma(handle, 15, 0), 6); // one hold at a time
+    EXPECT_EQ(Fma(handle, 16, 0), 6); // nothing is held yet to be released
+
+    // The chip finishes the request it works on, stops and reports: the hold is established.
+    m_card->StallSends(false);
+    ASSERT_TRUE(WaitFor([&] { return holding.Finished(); }));
+    EXPECT_TRUE(working.Finished());
+    EXPECT_EQ(first.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(Get32(holding.buffer, 12), 0u);
+    EXPECT_EQ(hold.get()[APB_OPCODE], L2_FMA_CONFIRM);
+    EXPECT_EQ(hold.get()[APB_ST], 0);
+    EXPECT_EQ(Get16(hold.get(), APB_USR), 0x0515);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(later.Finished());
+    m_bus->WithStation(5, [](buscard::FdlStation& s) { EXPECT_EQ(s.received.size(), 1u); });
+
+    EXPECT_EQ(Fma(handle, 16, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return later.Finished(); }));
+    EXPECT_EQ(second.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    m_bus->WithStation(5, [](buscard::FdlStation& s) { EXPECT_EQ(s.received.size(), 2u); });
+}
+
+TEST_F(PciCardFmaTest, AHoldThatTheChipNeverReportsComesBackAfterItsBoundOrWithItsChannel)
+{
+    // Without the in-ring supervision, so that only the hold's own bound runs out.
+    WriteLogicalDevice("PCIBUS", {{"cs_ctrl_in_ring", "0"}});
+    Bring();
+    const ULONG handle = Open();
+    const ULONG other = Open();
+    KhManualClock clock;
+    ASSERT_EQ(Locked([](L2Device* d) { return d->amp.probePeriod; }), 0);
+    ArenaBlock first(APB_SIZE);
+    ArenaBlock second(APB_SIZE);
+    ArenaBlock response(16);
+    FillSrd(first.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
+    m_card->StallSends(true);
+    Control working;
+    Request(working, handle, first.address());
+    ASSERT_TRUE(WaitFor([&] { return LowSendBusy(); }));
+
+    ArenaBlock hold(APB_SIZE);
+    Control holding;
+    StartHold(handle, holding, hold);
+    ASSERT_EQ(holding.called, STATUS_PENDING);
+    clock.Advance(kHoldBound * 10 - 50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(holding.Finished());
+    clock.Advance(100);
+    ASSERT_TRUE(WaitFor([&] { return holding.Finished(); }));
+    EXPECT_EQ(Get32(holding.buffer, 12), 0u);
+    EXPECT_EQ(hold.get()[APB_OPCODE], L2_FMA_CONFIRM);
+    EXPECT_EQ(hold.get()[APB_ST], 5); // still in use
+    EXPECT_EQ(Get16(hold.get(), APB_USR), 0x0515);
+    // The chip is asked to go on: nothing is held, and what waits is sent.
+    EXPECT_FALSE(m_card->HoldRequested());
+    EXPECT_EQ(Fma(handle, 16, 0), 6);
+    FillSrd(second.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
+    Control later;
+    Request(later, handle, second.address());
+    m_card->StallSends(false);
+    ASSERT_TRUE(WaitFor([&] { return working.Finished() && later.Finished(); }));
+
+    // A channel that closes while its hold waits takes the hold back from the chip.
+    m_card->StallSends(true);
+    FillSrd(first.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
+    Control busy;
+    Request(busy, other, first.address());
+    ASSERT_TRUE(WaitFor([&] { return LowSendBusy(); }));
+    Control closing;
+    StartHold(handle, closing, hold);
+    ASSERT_EQ(closing.called, STATUS_PENDING);
+    BYTE close[8] = {};
+    Put16(close, 0, static_cast<USHORT>(handle));
+    EXPECT_EQ(Call(IOCTL_L2_CLOSE, close, 8, 8), STATUS_SUCCESS);
+    ASSERT_TRUE(WaitFor([&] { return closing.Finished(); }));
+    EXPECT_EQ(Get32(closing.buffer, 12), L2_ERR_RETURNED);
+    EXPECT_FALSE(m_card->HoldRequested());
+    EXPECT_EQ(Locked([](L2Device* d) { return d->amp.holdBlock; }), 0u);
+    // A bound that runs out later finds nothing to hand back.
+    clock.Advance(kHoldBound * 10 + 50);
+    m_card->StallSends(false);
+    ASSERT_TRUE(WaitFor([&] { return busy.Finished(); }));
+    EXPECT_EQ(first.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
 }
 
 TEST_F(PciCardFmaTest, TheStationListAndMacEventsReachTheBlocksLentForThem)
