@@ -427,12 +427,99 @@ static int amp_latest_data(L2Device* device, BYTE* b)
     return 1;
 }
 
+// A chain of receive buffers (req_fc 11): the blocks follow each other through resp_buf (host
+// addresses); 11 goes on, 0 ends the chain and 4 ends it with a buffer placed like a single 4.
+// Every block is checked against its own SAP before any is queued, so that a chain is taken
+// whole or not at all: a refused chain comes back at once, every block as L2_FLC_CONFIRM with
+// the status of the block that failed. A taken chain is appended, in its order, at the tail of
+// the resource list of its last block's SAP and stays held.
+static int amp_lend_chain(L2Device* device, ULONG block)
+{
+    constexpr ULONG kWindow = 0x40000;
+    const ULONG base = HostViewBase(device);
+    BYTE status = 0;
+    ULONG count = 0;
+    ULONG last = block;
+    for (ULONG at = block;;)
+    {
+        ++count;
+        const BYTE* b = device->memory + at;
+        const BYTE service = b[APB_REQ_FC] & 0x8F;
+        const ULONG entry = amp_sap_entry_offset(device, b[APB_LSAP]);
+        // The first fault gives the status; the walk goes on to the chain's end.
+        if (status == 0)
+        {
+            if (entry == 0 || (service != 11 && service != 0 && service != 4))
+                status = 11;
+            else if (device->memory[entry + 10] == 0xFE)
+                status = 6;
+            else if (b[APB_REQ_LEN] < device->memory[entry + 8])
+                status = 11;
+        }
+        last = at;
+        if (service != 11)
+            break;
+        const ULONG next = Get32(b, APB_RESP_BUF) - base;
+        if (next >= kWindow - APB_SIZE || count >= kWindow / APB_SIZE)
+        {
+            if (status == 0)
+                status = 11;
+            break;
+        }
+        at = next;
+    }
+    ULONG at = block;
+    if (status != 0)
+    {
+        for (ULONG i = 0; i < count; ++i)
+        {
+            BYTE* b = device->memory + at;
+            b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_CONFIRM);
+            b[APB_RSP_ST] = status;
+            at = Get32(b, APB_RESP_BUF) - base;
+        }
+        return 1;
+    }
+    const ULONG entry = amp_sap_entry_offset(device, device->memory[last + APB_LSAP]);
+    LockLists(device);
+    for (ULONG i = 0; i < count; ++i)
+    {
+        BYTE* b = device->memory + at;
+        const ULONG next = Get32(b, APB_RESP_BUF) - base;
+        ToChip(device, b, APB_REQ_BUF);
+        if ((b[APB_REQ_FC] & 0x8F) == 4)
+            break; // the last block: placed below
+        b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | 0x08);
+        if (i + 1 < count)
+            ToChip(device, b, APB_RESP_BUF);
+        Append(device, entry, at);
+        at = next;
+    }
+    if ((device->memory[last + APB_REQ_FC] & 0x8F) == 4)
+    {
+        // The SAP's latest data: behind the list's first buffer, as a single buffer lent with 4.
+        BYTE* b = device->memory + last;
+        b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | L2_MAC_INDICATION_LOW);
+        b[APB_REQ_LEN] = 0xFF;
+        b[APB_REM_ADR] = 0xFF;
+        const ULONG first = Link(device, entry);
+        if (first == entry)
+            Append(device, entry, last);
+        else
+            InsertAfter(device, entry, first, last);
+    }
+    UnlockLists(device);
+    return 0;
+}
+
 int amp_request(L2Device* device, ULONG block)
 {
     BYTE* b = device->memory + block;
     const BYTE code = b[APB_OPCODE] & L2_OPCODE_MASK;
     if (code == L2_FMA_REQUEST)
         return amp_fma_request(device, block);
+    if (code == L2_FLC_REQUEST && (b[APB_REQ_FC] & 0x8F) == 11)
+        return amp_lend_chain(device, block);
     if (code == L2_FLC_REQUEST && ((b[APB_REQ_FC] & 0x8F) == 0 || (b[APB_REQ_FC] & 0x8F) == 4))
     {
         // A receive resource for indications on the local SAP: kept in the SAP's list until
@@ -1287,7 +1374,7 @@ ULONG sap_withdraw_indications(L2Device* device, BYTE sap)
     for (Iop& iop : device->elements)
     {
         if (!iop.inUse || iop.queued || iop.exch == 0 || (iop.opcode & L2_OPCODE_MASK) != L2_FLC_REQUEST ||
-            (iop.req_fc & 0x8F) % 4 != 0)
+            !receive_resource(iop.req_fc))
             continue;
         BYTE* exch = device->memory + iop.exch;
         if (exch[APB_LSAP] != sap)

@@ -1518,3 +1518,207 @@ TEST_F(PciCardFmaTest, BlocksOfTheOlderCodeSetsAreImportedAndExported)
     EXPECT_EQ(m_apb.get()[APB_RSP_ST], 0);
 }
 } // namespace
+
+namespace
+{
+using namespace pcitest;
+
+class PciCardChainTest : public PciCardFmaTest
+{
+protected:
+    // A chain of blocks lending receive buffers on SAP 40: block i has a buffer of its own,
+    // the service given and a link (resp_buf) to block i + 1.
+    void Chain(const std::vector<BYTE>& services, BYTE length = 32)
+    {
+        m_blocks.clear();
+        m_buffers.clear();
+        for (std::size_t i = 0; i < services.size(); ++i)
+        {
+            m_blocks.push_back(std::make_unique<ArenaBlock>(APB_SIZE));
+            m_buffers.push_back(std::make_unique<ArenaBlock>(32));
+        }
+        for (std::size_t i = 0; i < services.size(); ++i)
+        {
+            BYTE* b = Block(i);
+            std::memset(b, 0, APB_SIZE);
+            b[APB_OPCODE] = L2_FLC_REQUEST;
+            Put16(b, APB_USR, static_cast<USHORT>(0x0700 + i));
+            Put32(b, APB_REQ_BUF, m_buffers[i]->address());
+            b[APB_REQ_LEN] = length;
+            b[APB_REQ_FC] = services[i];
+            b[APB_LSAP] = 40;
+            Put32(b, APB_RESP_BUF, i + 1 < services.size() ? m_blocks[i + 1]->address() : 0);
+        }
+    }
+    BYTE* Block(std::size_t i) const { return m_blocks[i]->get(); }
+    ULONG Link(std::size_t i) const { return i + 1 < m_blocks.size() ? m_blocks[i + 1]->address() : 0; }
+    // An FLC request of the channel on SAP 40 answered at once; its status.
+    BYTE FlcNow(ULONG handle, BYTE fc, ULONG buffer = 0, BYTE length = 0)
+    {
+        std::memset(m_apb.get(), 0, APB_SIZE);
+        m_apb.get()[APB_OPCODE] = L2_FLC_REQUEST;
+        Put32(m_apb.get(), APB_REQ_BUF, buffer);
+        m_apb.get()[APB_REQ_LEN] = length;
+        m_apb.get()[APB_REQ_FC] = fc;
+        m_apb.get()[APB_LSAP] = 40;
+        Control control;
+        Request(control, handle, m_apb.address());
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(Get32(control.buffer, 12), 1u);
+        return m_apb.get()[APB_RSP_ST];
+    }
+    std::vector<std::unique_ptr<ArenaBlock>> m_blocks;
+    std::vector<std::unique_ptr<ArenaBlock>> m_buffers;
+};
+
+TEST_F(PciCardChainTest, AChainOfReceiveBuffersTakesFramesInItsOrderAndComesBackWhole)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0); // SAP 40, minimum resource length 8
+    Chain({11, 11, 0});
+    Control lent;
+    Request(lent, handle, m_blocks[0]->address());
+    ASSERT_EQ(lent.called, STATUS_PENDING);
+    for (BYTE i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(WaitFor([&] { return m_card->DeliverToCard(12, 40, 41, {static_cast<BYTE>(0xA0 + i), i}); }));
+        if (i < 2)
+        {
+            // The request waits for the chain's last block.
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            EXPECT_FALSE(lent.Finished());
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return lent.Finished(); }));
+    EXPECT_EQ(lent.status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(Get32(lent.buffer, 12), 0u);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        const BYTE* b = Block(i);
+        EXPECT_EQ(b[APB_OPCODE], L2_MAC_INDICATION_LOW);
+        EXPECT_EQ(b[APB_REQ_LEN], 2);
+        EXPECT_EQ(b[APB_REM_ADR], 12 | 0x80);
+        EXPECT_EQ(b[APB_RSAP], 41);
+        EXPECT_EQ(Get16(b, APB_USR), 0x0700 + i);
+        EXPECT_EQ(Get32(b, APB_REQ_BUF), m_buffers[i]->address());
+        EXPECT_EQ(Get32(b, APB_RESP_BUF), Link(i)); // the chain stays linked for its caller
+        EXPECT_EQ(m_buffers[i]->get()[0], 0xA0 + i);
+        EXPECT_EQ(m_buffers[i]->get()[1], i);
+    }
+    EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1})); // nothing is lent any more
+    EXPECT_EQ(Locked([](L2Device* d) { return d->channels[1].requests.size(); }), 0u);
+}
+
+TEST_F(PciCardChainTest, AChainIsWithdrawnCancelledOrFetchedFromBlockByBlock)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
+    // One block received, then the rest withdrawn: the request completes with the last of them.
+    Chain({11, 11, 0});
+    Control lent;
+    Request(lent, handle, m_blocks[0]->address());
+    ASSERT_EQ(lent.called, STATUS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return m_card->DeliverToCard(12, 40, 41, {0xB1, 0xB2}); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(lent.Finished());
+    EXPECT_EQ(FlcNow(handle, L2_IND_RESOURCE_WITHDRAW), 0);
+    ASSERT_TRUE(WaitFor([&] { return lent.Finished(); }));
+    EXPECT_EQ(Block(0)[APB_OPCODE], L2_MAC_INDICATION_LOW);
+    EXPECT_EQ(m_buffers[0]->get()[0], 0xB1);
+    for (std::size_t i = 1; i < 3; ++i)
+    {
+        EXPECT_EQ(Block(i)[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW) << i;
+        EXPECT_EQ(Get16(Block(i), APB_USR), 0x0700 + i);
+        EXPECT_EQ(Get32(Block(i), APB_REQ_BUF), m_buffers[i]->address());
+        EXPECT_EQ(Get32(Block(i), APB_RESP_BUF), Link(i));
+    }
+    EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1}));
+
+    // A cancelled request takes its whole chain back.
+    Chain({11, 11, 0});
+    Control cancelled;
+    Request(cancelled, handle, m_blocks[0]->address());
+    ASSERT_EQ(cancelled.called, STATUS_PENDING);
+    IoCancelIrp(cancelled.irp);
+    ASSERT_TRUE(WaitFor([&] { return cancelled.Finished(); }));
+    EXPECT_EQ(cancelled.status.Status, STATUS_SUCCESS);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Block(i)[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW) << i;
+    EXPECT_EQ(Get16(Block(0), APB_USR), 0x0700);
+    EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1}));
+
+    // A chain that ends with 4: its last buffer takes the SAP's latest data in place and is
+    // fetched from; the chain comes back when it is withdrawn.
+    Chain({11, 4});
+    Control latest;
+    Request(latest, handle, m_blocks[0]->address());
+    ASSERT_EQ(latest.called, STATUS_PENDING);
+    ASSERT_TRUE(m_card->DeliverToCard(12, 40, 41, {0xC1, 0xC2, 0xC3}));
+    ArenaBlock fetched(32);
+    EXPECT_EQ(FlcNow(handle, 6, fetched.address(), 32), 0);
+    EXPECT_EQ(m_apb.get()[APB_REQ_LEN], 3);
+    EXPECT_EQ(Get32(m_apb.get(), APB_REQ_BUF), m_buffers[1]->address());
+    EXPECT_EQ(m_buffers[1]->get()[0], 0xC1);
+    EXPECT_FALSE(latest.Finished());
+    EXPECT_EQ(FlcNow(handle, L2_IND_RESOURCE_WITHDRAW), 0);
+    ASSERT_TRUE(WaitFor([&] { return latest.Finished(); }));
+    EXPECT_EQ(Block(0)[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_EQ(Block(1)[APB_OPCODE] & L2_OPCODE_MASK, L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_EQ(Get32(Block(1), APB_REQ_BUF), fetched.address()) << "the buffer the fetch gave it";
+    EXPECT_EQ(Locked([](L2Device* d) { return d->channels[1].requests.size(); }), 0u);
+}
+
+TEST_F(PciCardChainTest, AChainWithABadBlockComesBackWholeAndAtOnceAndLendsNothing)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
+    ASSERT_EQ(Fma(Open(), 0, 41, {8, 127, 0x00, 3}), 0); // another channel's SAP
+    struct Case
+    {
+        const char* what;
+        std::vector<BYTE> services;
+        std::function<void(const std::vector<BYTE*>&)> spoil; // the chain's blocks
+        BYTE status;
+    };
+    const Case cases[] = {
+        {"a later block below the SAP's minimum length", {11, 11, 0}, [](const auto& b) { b[2][APB_REQ_LEN] = 4; }, 11},
+        {"a later block on another channel's SAP", {11, 11, 0}, [](const auto& b) { b[1][APB_LSAP] = 41; }, 6},
+        {"a later block of another service", {11, 11}, [](const auto& b) { b[1][APB_REQ_FC] = 5; }, 11},
+        {"a link to nothing", {11, 11}, [](const auto&) {}, 11},
+        {"a chain that runs in a circle", {11, 11, 11},
+         [](const auto& b) { Put32(b[2], APB_RESP_BUF, LowMemoryArena::Address32(b[0])); }, 11},
+    };
+    const auto freeElements = Locked([](L2Device* d) { return d->freeElements.size(); });
+    const auto freeApbs = Locked([](L2Device* d) { return d->freeApbs.size(); });
+    const auto freeBuffers = Locked([](L2Device* d) { return d->freeBuffers.size(); });
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Chain(c.services);
+        std::vector<BYTE*> blocks;
+        for (std::size_t i = 0; i < c.services.size(); ++i)
+            blocks.push_back(Block(i));
+        c.spoil(blocks);
+        Control control;
+        Request(control, handle, m_blocks[0]->address());
+        ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(Get32(control.buffer, 12), 1u);
+        for (std::size_t i = 0; i < c.services.size(); ++i)
+        {
+            EXPECT_EQ(Block(i)[APB_OPCODE], L2_FLC_CONFIRM) << i;
+            EXPECT_EQ(Block(i)[APB_RSP_ST], c.status) << i;
+            EXPECT_EQ(Get16(Block(i), APB_USR), 0x0700 + i) << i;
+            EXPECT_EQ(Get32(Block(i), APB_REQ_BUF), m_buffers[i]->address()) << i;
+        }
+        EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1}));
+        // Nothing taken for the chain stays taken.
+        EXPECT_EQ(Locked([](L2Device* d) { return d->freeElements.size(); }), freeElements);
+        EXPECT_EQ(Locked([](L2Device* d) { return d->freeApbs.size(); }), freeApbs);
+        EXPECT_EQ(Locked([](L2Device* d) { return d->freeBuffers.size(); }), freeBuffers);
+    }
+}
+} // namespace

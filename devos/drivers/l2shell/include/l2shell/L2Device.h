@@ -224,7 +224,15 @@ struct Iop
     bool queued = false;     // on the callback queue
     BYTE dialect = 0;        // 0 native, 1 dialect 1, 2 dialect 2
     BYTE channel = 0;
+    // A chain of receive buffers (req_fc 11): every block has an element of its own; all name
+    // the element of the chain's first block, which carries the caller's request, counts the
+    // blocks not yet back and waits, once back itself, for the others.
+    USHORT chainHead = 0xFFFF;
+    USHORT chainNext = 0xFFFF;
+    USHORT chainOpen = 0;
+    bool chainWait = false;
 };
+inline constexpr USHORT kNoChain = 0xFFFF;
 
 struct Channel
 {
@@ -402,6 +410,13 @@ LONG drv_cancel(L2Device* device, ULONG handle, ULONG apb, IRP* irp, bool closin
 void put_callback(Iop* iop, L2Device* device, int priority);
 // A lent receive resource taken back from the chip; it returns withdrawn through the queue.
 void flc_withdraw(L2Device* device, Iop* held);
+// The FLC services that lend receive buffers: 0 and 4 one buffer, 8 (refused by the machine)
+// and 11 a chain of them.
+inline bool receive_resource(BYTE reqFc)
+{
+    const BYTE service = reqFc & 0x8F;
+    return service % 4 == 0 || service == 11;
+}
 // A reply buffer taken back from the chip; it returns with opcode 0x1A through the queue.
 void flc_withdraw_reply(L2Device* device, Iop* held);
 int exec_callback(L2Device* device);
