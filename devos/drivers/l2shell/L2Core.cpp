@@ -1621,13 +1621,20 @@ void resubmit_channel_requests(L2Device* device, Channel& channel)
         Iop* iop = &device->elements[index];
         if (iop->opcode != L2_FLC_REQUEST || iop->exch == 0 || iop->queued)
             continue;
-        // The machine's channels are opened afresh at every start.
-        device->memory[iop->exch + APB_HANDLE] = device->ampChannel[0];
+        // The machine's channels are opened afresh at every start. The block is filled from
+        // the element again: the machine changed its code and gave its buffer the chip's form.
+        BYTE* exch = device->memory + iop->exch;
+        exch[APB_HANDLE] = device->ampChannel[0];
+        exch[APB_OPCODE] = iop->opcode;
+        if (iop->req_stage != 0)
+            Put32(exch, APB_REQ_BUF, CardAddress(device, iop->req_stage));
+        else if (const ULONG buffer = Get32(exch, APB_REQ_BUF); buffer != 0 && buffer < 0x40000)
+            Put32(exch, APB_REQ_BUF, CardAddress(device, buffer));
         // The blocks of a chain are lent again one by one.
-        if ((device->memory[iop->exch + APB_REQ_FC] & 0x8F) == 11)
+        if ((exch[APB_REQ_FC] & 0x8F) == 11)
         {
-            device->memory[iop->exch + APB_REQ_FC] = L2_IND_RESOURCE_PROVIDE;
-            Put32(device->memory + iop->exch, APB_RESP_BUF, 0);
+            exch[APB_REQ_FC] = L2_IND_RESOURCE_PROVIDE;
+            Put32(exch, APB_RESP_BUF, 0);
         }
         if (amp_request(device, iop->exch) == 1)
         {

@@ -1722,3 +1722,49 @@ TEST_F(PciCardChainTest, AChainWithABadBlockComesBackWholeAndAtOnceAndLendsNothi
     }
 }
 } // namespace
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardChainTest, BuffersLentBeforeARestartOfTheDeviceAreLentAgainAChainBlockByBlock)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
+    // A single buffer lent first, then the chain.
+    ArenaBlock single(APB_SIZE);
+    ArenaBlock singleBuffer(32);
+    std::memset(single.get(), 0, APB_SIZE);
+    single.get()[APB_OPCODE] = L2_FLC_REQUEST;
+    Put32(single.get(), APB_REQ_BUF, singleBuffer.address());
+    single.get()[APB_REQ_LEN] = 32;
+    single.get()[APB_LSAP] = 40;
+    Control singleLent;
+    Request(singleLent, handle, single.address());
+    ASSERT_EQ(singleLent.called, STATUS_PENDING);
+    Chain({11, 0});
+    Control lent;
+    Request(lent, handle, m_blocks[0]->address());
+    ASSERT_EQ(lent.called, STATUS_PENDING);
+    // The chip hears its own address from another station: the device stops and starts again.
+    m_card->RaiseStatusEvent(0x200);
+    ASSERT_TRUE(WaitFor([&] { return Device()->l2_online_status != 1; }));
+    ASSERT_TRUE(WaitFor([&] { return Device()->l2_online_status == 1 && m_card->Online(); }));
+    EXPECT_FALSE(lent.Finished());
+    EXPECT_FALSE(singleLent.Finished());
+    for (BYTE i = 0; i < 3; ++i)
+        ASSERT_TRUE(WaitFor([&] { return m_card->DeliverToCard(12, 40, 41, {static_cast<BYTE>(0xE0 + i)}); }));
+    ASSERT_TRUE(WaitFor([&] { return lent.Finished() && singleLent.Finished(); }));
+    EXPECT_EQ(single.get()[APB_OPCODE], L2_MAC_INDICATION_LOW);
+    EXPECT_EQ(Get32(single.get(), APB_REQ_BUF), singleBuffer.address());
+    EXPECT_EQ(singleBuffer.get()[0], 0xE0);
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(Block(i)[APB_OPCODE], L2_MAC_INDICATION_LOW) << i;
+        EXPECT_EQ(Get32(Block(i), APB_REQ_BUF), m_buffers[i]->address()) << i;
+        EXPECT_EQ(Get32(Block(i), APB_RESP_BUF), Link(i)) << i;
+        EXPECT_EQ(m_buffers[i]->get()[0], 0xE1 + i) << i;
+    }
+}
+} // namespace
