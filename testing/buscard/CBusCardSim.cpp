@@ -176,6 +176,18 @@ bool CBusCardSim::HoldRequested() const
     return m_held;
 }
 
+bool CBusCardSim::WorkingOnSend()
+{
+    std::lock_guard<std::mutex> lists(m_list);
+    for (ULONG head : {kHighSend, kLowSend})
+    {
+        const ULONG first = Word(head);
+        if (first != head && first + 32 <= kMemorySize && (m_memory[first + 4] & 0x80) != 0)
+            return true;
+    }
+    return false;
+}
+
 bool CBusCardSim::Listening() const
 {
     std::lock_guard<std::mutex> hold(m_regs);

@@ -736,13 +736,6 @@ protected:
         Put16(block.get(), APB_USR, 0x0515);
         Request(control, handle, block.address());
     }
-    // The chip works on the first request of its low-priority send list.
-    bool LowSendBusy() const
-    {
-        const BYTE* memory = m_card->Memory();
-        const USHORT first = Get16(memory, 12);
-        return first != 12 && (memory[first + APB_OPCODE] & 0x80) != 0;
-    }
     // The chip's SAP table entry of a SAP (the default SAP has index 0, SAP k index k + 1).
     const BYTE* MachineEntry(BYTE sap) const { return m_card->Memory() + 112 + 12 * (((sap + 1) & 0xFF) + 1); }
     ArenaBlock m_apb{APB_SIZE};
@@ -900,7 +893,7 @@ TEST_F(PciCardFmaTest, AHoldWaitsUntilTheChipHasFinishedTheRequestItWorksOn)
     Control working;
     Request(working, handle, first.address());
     ASSERT_EQ(working.called, STATUS_PENDING);
-    ASSERT_TRUE(WaitFor([&] { return LowSendBusy(); }));
+    ASSERT_TRUE(WaitFor([&] { return m_card->WorkingOnSend(); }));
 
     ArenaBlock hold(APB_SIZE);
     Control holding;
@@ -950,7 +943,7 @@ TEST_F(PciCardFmaTest, AHoldThatTheChipNeverReportsComesBackAfterItsBoundOrWithI
     m_card->StallSends(true);
     Control working;
     Request(working, handle, first.address());
-    ASSERT_TRUE(WaitFor([&] { return LowSendBusy(); }));
+    ASSERT_TRUE(WaitFor([&] { return m_card->WorkingOnSend(); }));
 
     ArenaBlock hold(APB_SIZE);
     Control holding;
@@ -979,7 +972,7 @@ TEST_F(PciCardFmaTest, AHoldThatTheChipNeverReportsComesBackAfterItsBoundOrWithI
     FillSrd(first.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
     Control busy;
     Request(busy, other, first.address());
-    ASSERT_TRUE(WaitFor([&] { return LowSendBusy(); }));
+    ASSERT_TRUE(WaitFor([&] { return m_card->WorkingOnSend(); }));
     Control closing;
     StartHold(handle, closing, hold);
     ASSERT_EQ(closing.called, STATUS_PENDING);

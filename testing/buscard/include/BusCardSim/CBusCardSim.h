@@ -88,6 +88,8 @@ public:
     int InterruptsRaised() const { return m_raised.load(); }
     // Control bit 8: the host asks the chip to hold its request processing.
     bool HoldRequested() const;
+    // The chip works on a send request (the first of a send list, with the busy bit 7).
+    bool WorkingOnSend();
     // Listen phases the chip was put into (start commands in listen mode).
     int ListenPhases() const { return m_listenPhases.load(); }
     BYTE* Memory() const { return m_memory; }
