@@ -903,6 +903,13 @@ void purge_channel_callbacks(L2Device* device, USHORT handle)
             Iop* iop = &device->elements[index];
             if ((!firstOnly || first) && iop->channel_handle == handle)
             {
+                // A block still queued goes back as the callback run would give it back; the
+                // one in delivery has been given back so already.
+                if (BYTE* apb = ApbOf(iop->apb); apb != nullptr && !firstOnly)
+                {
+                    Put16(apb, APB_USR, iop->saved_usr);
+                    ExportOpcode(apb, iop->dialect);
+                }
                 drv_return(iop);
                 uninit_iop(device, iop);
             }

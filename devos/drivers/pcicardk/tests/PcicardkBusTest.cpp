@@ -1601,7 +1601,7 @@ TEST_F(PciCardChainTest, AChainOfReceiveBuffersTakesFramesInItsOrderAndComesBack
         EXPECT_EQ(m_buffers[i]->get()[1], i);
     }
     EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1})); // nothing is lent any more
-    EXPECT_EQ(Locked([](L2Device* d) { return d->channels[1].requests.size(); }), 0u);
+    EXPECT_TRUE(WaitFor([&] { return Locked([](L2Device* d) { return d->channels[1].requests.empty(); }); }));
 }
 
 TEST_F(PciCardChainTest, AChainIsWithdrawnCancelledOrFetchedFromBlockByBlock)
@@ -1661,7 +1661,29 @@ TEST_F(PciCardChainTest, AChainIsWithdrawnCancelledOrFetchedFromBlockByBlock)
     EXPECT_EQ(Block(0)[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
     EXPECT_EQ(Block(1)[APB_OPCODE] & L2_OPCODE_MASK, L2_FLC_IND_RES_WITHDRAW);
     EXPECT_EQ(Get32(Block(1), APB_REQ_BUF), fetched.address()) << "the buffer the fetch gave it";
-    EXPECT_EQ(Locked([](L2Device* d) { return d->channels[1].requests.size(); }), 0u);
+    EXPECT_TRUE(WaitFor([&] { return Locked([](L2Device* d) { return d->channels[1].requests.empty(); }); }));
+
+    // A channel that closes hands its chain back, the first block's request with the close.
+    const ULONG other = Open();
+    const auto freeElements = Locked([](L2Device* d) { return d->freeElements.size(); });
+    Chain({11, 11, 0});
+    Control closed;
+    Request(closed, handle, m_blocks[0]->address());
+    ASSERT_EQ(closed.called, STATUS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return m_card->DeliverToCard(12, 40, 41, {0xF1}); }));
+    // The first block is back with its frame; the other two are still lent.
+    ASSERT_TRUE(WaitFor([&] { return Locked([&](L2Device*) { return Block(0)[APB_OPCODE]; }) == L2_MAC_INDICATION_LOW; }));
+    BYTE close[8] = {};
+    Put16(close, 0, static_cast<USHORT>(handle));
+    EXPECT_EQ(Call(IOCTL_L2_CLOSE, close, 8, 8), STATUS_SUCCESS);
+    ASSERT_TRUE(WaitFor([&] { return closed.Finished(); }));
+    EXPECT_EQ(Get32(closed.buffer, 12), L2_ERR_RETURNED);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Get16(Block(i), APB_USR), 0x0700 + i) << i;
+    EXPECT_EQ(m_buffers[0]->get()[0], 0xF1);
+    EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1}));
+    EXPECT_TRUE(WaitFor([&] { return Locked([](L2Device* d) { return d->freeElements.size(); }) == freeElements; }));
+    EXPECT_NE(other, 0u);
 }
 
 TEST_F(PciCardChainTest, AChainWithABadBlockComesBackWholeAndAtOnceAndLendsNothing)
