@@ -1186,13 +1186,16 @@ int amp_fma_request(L2Device* device, ULONG block)
     BYTE* b = device->memory + block;
     amp_instance& inst = device->amp;
     const BYTE svc = b[APB_SVC] & 0xDF;
-    b[APB_OPCODE] = L2_FMA_CONFIRM;
     b[APB_ST] = 6;
-    if (device->control == nullptr || inst.openedMark != AMP_MARK)
+    if (device->control == nullptr || inst.openedMark != AMP_MARK || (svc != 15 && svc != 16))
+    {
+        b[APB_OPCODE] = L2_FMA_CONFIRM;
         return 1;
+    }
     if (svc == 16)
     {
         // Only a hold that is established is released.
+        b[APB_OPCODE] = L2_FMA_CONFIRM;
         if (inst.held)
         {
             Write16(device, 12, 0x100);
@@ -1201,17 +1204,19 @@ int amp_fma_request(L2Device* device, ULONG block)
         }
         return 1;
     }
-    if (svc != 15)
-        return 1;
     Write16(device, 10, 0x100);
     // Held already, or a hold waits for the chip: one hold at a time.
     if (inst.held || inst.holdBlock != 0)
+    {
+        b[APB_OPCODE] = L2_FMA_CONFIRM;
         return 1;
+    }
     b[APB_ST] = 0;
     LockLists(device);
     if (!FirstBusy(device, kHighSend) && !FirstBusy(device, kLowSend))
     {
         // The chip works on nothing: it takes no new request from now on.
+        b[APB_OPCODE] = L2_FMA_CONFIRM;
         TakeBackResources(device);
         Append(device, kReturned, block);
         UnlockLists(device);
@@ -1221,6 +1226,7 @@ int amp_fma_request(L2Device* device, ULONG block)
     }
     // The chip finishes the request it works on first and then reports request bit 12. Its
     // report is cleared and enabled while the lists are locked, so that it cannot be lost.
+    // The block keeps its request code until then.
     Write16(device, 6, 0x1000);
     MaskRequestBit(device, 0x1000, false);
     inst.holdBlock = block;
@@ -1246,6 +1252,7 @@ void amp_hold_event(L2Device* device)
     const ULONG block = inst.holdBlock;
     inst.holdBlock = 0;
     inst.held = true;
+    device->memory[block + APB_OPCODE] = L2_FMA_CONFIRM;
     LockLists(device);
     Append(device, kLowDone, block);
     UnlockLists(device);
@@ -1260,6 +1267,7 @@ void amp_hold_timeout(L2Device* device)
     // back as still in use. It is handed back here, since such a chip may raise no interrupt.
     SBUS_TRACE(TRC_ERROR, kAmp, "amp_hold_timeout()", "chip did not report its hold");
     ForgetHold(device);
+    device->memory[block + APB_OPCODE] = L2_FMA_CONFIRM;
     device->memory[block + APB_ST] = 5;
     user_callback(device, block);
 }

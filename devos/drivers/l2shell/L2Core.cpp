@@ -807,7 +807,8 @@ void terminate_channel_requests(L2Device* device, Channel& channel)
             continue;
         BYTE* exch = device->memory + iop->exch;
         const BYTE flags = exch[APB_OPCODE] & L2_VARIANT_BITS;
-        switch (exch[APB_OPCODE] & L2_OPCODE_MASK)
+        // The card's work has ended: a block the chip was working on (bit 7) comes back too.
+        switch (exch[APB_OPCODE] & 0x1F)
         {
         case 0x04:
         case 0x05:

@@ -990,6 +990,44 @@ TEST_F(PciCardFmaTest, AHoldThatTheChipNeverReportsComesBackAfterItsBoundOrWithI
     EXPECT_EQ(first.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
 }
 
+TEST_F(PciCardFmaTest, AHoldThatWaitsComesBackNotAvailableWhenTheCardFails)
+{
+    Bring();
+    const ULONG handle = Open();
+    KhManualClock clock;
+    ArenaBlock first(APB_SIZE);
+    ArenaBlock response(16);
+    FillSrd(first.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
+    m_card->StallSends(true);
+    Control working;
+    Request(working, handle, first.address());
+    ASSERT_TRUE(WaitFor([&] { return m_card->WorkingOnSend(); }));
+    ArenaBlock hold(APB_SIZE);
+    Control holding;
+    StartHold(handle, holding, hold);
+    ASSERT_EQ(holding.called, STATUS_PENDING);
+
+    // The next request finds the card failed: the device stops and hands back what it holds.
+    m_card->Fail();
+    ArenaBlock probe(APB_SIZE);
+    FillSrd(probe.get(), L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0, 0, 0);
+    Control refused;
+    Request(refused, handle, probe.address());
+    const auto all = [&] { return holding.Finished() && working.Finished() && refused.Finished(); };
+    // Replies that become ready while a callback run is in progress wait for the 5 ms timer.
+    for (int i = 0; i < 100 && !all(); ++i)
+    {
+        clock.Advance(5);
+        WaitFor(all, 20);
+    }
+    ASSERT_TRUE(all());
+    EXPECT_EQ(hold.get()[APB_OPCODE], L2_FMA_CONFIRM);
+    EXPECT_EQ(hold.get()[APB_ST], 6);
+    EXPECT_EQ(Get16(hold.get(), APB_USR), 0x0515);
+    EXPECT_EQ(first.get()[APB_RSP_ST], 0x9F);
+    EXPECT_EQ(Locked([](L2Device* d) { return d->amp.holdBlock; }), 0u);
+}
+
 TEST_F(PciCardFmaTest, TheStationListAndMacEventsReachTheBlocksLentForThem)
 {
     Bring();
