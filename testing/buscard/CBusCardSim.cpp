@@ -171,6 +171,24 @@ bool CBusCardSim::Online() const
     return m_online;
 }
 
+bool CBusCardSim::HoldRequested() const
+{
+    std::lock_guard<std::mutex> hold(m_regs);
+    return m_held;
+}
+
+bool CBusCardSim::WorkingOnSend()
+{
+    std::lock_guard<std::mutex> lists(m_list);
+    for (ULONG head : {kHighSend, kLowSend})
+    {
+        const ULONG first = Word(head);
+        if (first != head && first + 32 <= kMemorySize && (m_memory[first + 4] & 0x80) != 0)
+            return true;
+    }
+    return false;
+}
+
 bool CBusCardSim::Listening() const
 {
     std::lock_guard<std::mutex> hold(m_regs);
@@ -293,7 +311,10 @@ void CBusCardSim::WriteControl(ULONG offset, int width, ULONG value)
             if (value == 0x44)
                 m_livePort = -1;
             else if (value == 0x100)
+            {
                 m_held = false;
+                m_holdReported = false;
+            }
             break;
         default:
             if (offset + static_cast<ULONG>(width) <= kControlSize)
@@ -439,6 +460,7 @@ void CBusCardSim::Reset()
     m_mask = 0xFFFF;
     m_livePort = -1;
     m_held = false;
+    m_holdReported = false;
     m_frameCount.clear();
     m_pollCapacity.clear();
     m_resets.fetch_add(1);
@@ -641,40 +663,80 @@ void CBusCardSim::Append(ULONG head, ULONG element)
     SetWord(head + 2, static_cast<USHORT>(element));
 }
 
-void CBusCardSim::ServeLists()
+void CBusCardSim::StallSends(bool stalled)
 {
     {
         std::lock_guard<std::mutex> hold(m_regs);
-        if (!m_online || m_failed || m_silent || m_held)
-            return;
+        m_stalled = stalled;
     }
-    bool served = false;
-    {
-        std::lock_guard<std::mutex> lists(m_list);
-        for (auto [from, to] : {std::pair<ULONG, ULONG>{kHighSend, kHighDone}, {kLowSend, kLowDone}})
-        {
-            ULONG element = Word(from);
-            int guard = 0;
-            while (element != from && element + 32 <= kMemorySize && ++guard < 4096)
-            {
-                const ULONG next = Word(element);
-                const BYTE opcode = m_memory[element + 4];
-                const BYTE kind = opcode & 0x1F;
-                if ((opcode & 0x80) == 0 && (kind == 0x04 || kind == 0x05))
-                {
-                    ServeRequest(element);
-                    Unlink(from, element);
-                    Append(to, element);
-                    served = true;
-                }
-                element = next;
-            }
-        }
-    }
-    if (served)
+    Wake();
+}
+
+void CBusCardSim::ServeLists()
+{
+    bool held = false;
+    bool stalled = false;
     {
         std::lock_guard<std::mutex> hold(m_regs);
+        if (!m_online || m_failed || m_silent)
+            return;
+        held = m_held;
+        stalled = m_stalled;
+    }
+    bool served = false;
+    bool busy = false;
+    {
+        std::lock_guard<std::mutex> lists(m_list);
+        const auto isSend = [](BYTE opcode) { return (opcode & 0x1F) == 0x04 || (opcode & 0x1F) == 0x05; };
+        const auto working = [&](ULONG head) {
+            const ULONG first = Word(head);
+            return first != head && first + 32 <= kMemorySize && (m_memory[first + 4] & 0x80) != 0;
+        };
+        if (stalled)
+        {
+            // The chip takes the first request it comes to and does not finish it.
+            for (ULONG head : {kHighSend, kLowSend})
+            {
+                const ULONG first = Word(head);
+                if (working(kHighSend) || working(kLowSend) || held)
+                    break;
+                if (first != head && first + 32 <= kMemorySize && isSend(m_memory[first + 4]))
+                    m_memory[first + 4] |= 0x80;
+            }
+        }
+        else
+        {
+            for (auto [from, to] : {std::pair<ULONG, ULONG>{kHighSend, kHighDone}, {kLowSend, kLowDone}})
+            {
+                ULONG element = Word(from);
+                int guard = 0;
+                while (element != from && element + 32 <= kMemorySize && ++guard < 4096)
+                {
+                    const ULONG next = Word(element);
+                    const BYTE opcode = m_memory[element + 4];
+                    // Held, the chip only finishes the request it works on.
+                    if (isSend(opcode) && (!held || (opcode & 0x80) != 0))
+                    {
+                        ServeRequest(element);
+                        m_memory[element + 4] &= 0x7F;
+                        Unlink(from, element);
+                        Append(to, element);
+                        served = true;
+                    }
+                    element = next;
+                }
+            }
+        }
+        busy = working(kHighSend) || working(kLowSend);
+    }
+    std::lock_guard<std::mutex> hold(m_regs);
+    if (served)
         m_request |= 0x8000;
+    if (m_held && !busy && !m_holdReported)
+    {
+        // It has stopped taking requests.
+        m_holdReported = true;
+        m_request |= 0x1000;
     }
 }
 

@@ -837,6 +837,7 @@ int amp_mgmt_request(amp_mgmt_record* record)
         inst->paramsValid = 0;
         inst->operatingMode = inst->mode_word_4;
         inst->held = false;
+        inst->holdBlock = 0;
         amp_mac_control(inst, 0x82, 0, 0);
         ++g_ampOpenInstances;
         inst->openedMark = AMP_MARK;

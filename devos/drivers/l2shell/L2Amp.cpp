@@ -113,6 +113,8 @@ void ToHost(L2Device* device, BYTE* block, ULONG field)
         Put32(block, field, address + HostViewBase(device));
 }
 
+// Gives up a hold that waits for the chip (below, with the management services).
+void ForgetHold(L2Device* device);
 } // namespace
 
 USHORT amp_baud_divisor(BYTE index)
@@ -425,10 +427,99 @@ static int amp_latest_data(L2Device* device, BYTE* b)
     return 1;
 }
 
+// A chain of receive buffers (req_fc 11): the blocks follow each other through resp_buf (host
+// addresses); 11 goes on, 0 ends the chain and 4 ends it with a buffer placed like a single 4.
+// Every block is checked against its own SAP before any is queued, so that a chain is taken
+// whole or not at all: a refused chain comes back at once, every block as L2_FLC_CONFIRM with
+// the status of the block that failed. A taken chain is appended, in its order, at the tail of
+// the resource list of its last block's SAP and stays held.
+static int amp_lend_chain(L2Device* device, ULONG block)
+{
+    constexpr ULONG kWindow = 0x40000;
+    const ULONG base = HostViewBase(device);
+    BYTE status = 0;
+    ULONG count = 0;
+    ULONG last = block;
+    for (ULONG at = block;;)
+    {
+        ++count;
+        const BYTE* b = device->memory + at;
+        const BYTE service = b[APB_REQ_FC] & 0x8F;
+        const ULONG entry = amp_sap_entry_offset(device, b[APB_LSAP]);
+        // The first fault gives the status; the walk goes on to the chain's end.
+        if (status == 0)
+        {
+            if (entry == 0 || (service != 11 && service != 0 && service != 4))
+                status = 11;
+            else if (device->memory[entry + 10] == 0xFE)
+                status = 6;
+            else if (b[APB_REQ_LEN] < device->memory[entry + 8])
+                status = 11;
+        }
+        last = at;
+        if (service != 11)
+            break;
+        const ULONG next = Get32(b, APB_RESP_BUF) - base;
+        if (next >= kWindow - APB_SIZE || count >= kWindow / APB_SIZE)
+        {
+            if (status == 0)
+                status = 11;
+            break;
+        }
+        at = next;
+    }
+    ULONG at = block;
+    if (status != 0)
+    {
+        for (ULONG i = 0; i < count; ++i)
+        {
+            BYTE* b = device->memory + at;
+            b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_CONFIRM);
+            b[APB_RSP_ST] = status;
+            at = Get32(b, APB_RESP_BUF) - base;
+        }
+        return 1;
+    }
+    const ULONG entry = amp_sap_entry_offset(device, device->memory[last + APB_LSAP]);
+    LockLists(device);
+    for (ULONG i = 0; i < count; ++i)
+    {
+        BYTE* b = device->memory + at;
+        const ULONG next = Get32(b, APB_RESP_BUF) - base;
+        ToChip(device, b, APB_REQ_BUF);
+        if ((b[APB_REQ_FC] & 0x8F) == 4)
+            break; // the last block: placed below
+        b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | 0x08);
+        if (i + 1 < count)
+            ToChip(device, b, APB_RESP_BUF);
+        Append(device, entry, at);
+        at = next;
+    }
+    if ((device->memory[last + APB_REQ_FC] & 0x8F) == 4)
+    {
+        // The SAP's latest data: behind the list's first buffer, as a single buffer lent with 4.
+        BYTE* b = device->memory + last;
+        b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | L2_MAC_INDICATION_LOW);
+        b[APB_REQ_LEN] = 0xFF;
+        b[APB_REM_ADR] = 0xFF;
+        const ULONG first = Link(device, entry);
+        if (first == entry)
+            Append(device, entry, last);
+        else
+            InsertAfter(device, entry, first, last);
+    }
+    UnlockLists(device);
+    return 0;
+}
+
 int amp_request(L2Device* device, ULONG block)
 {
     BYTE* b = device->memory + block;
     const BYTE code = b[APB_OPCODE] & L2_OPCODE_MASK;
+    if (code == L2_FMA_REQUEST)
+        return amp_fma_request(device, block);
+    if (code == L2_FLC_REQUEST && (b[APB_REQ_FC] & 0x8F) == 11)
+        return amp_lend_chain(device, block);
     if (code == L2_FLC_REQUEST && ((b[APB_REQ_FC] & 0x8F) == 0 || (b[APB_REQ_FC] & 0x8F) == 4))
     {
         // A receive resource for indications on the local SAP: kept in the SAP's list until
@@ -559,6 +650,11 @@ int amp_request(L2Device* device, ULONG block)
 
 void amp_withdraw(L2Device* device, ULONG block)
 {
+    if (block != 0 && block == device->amp.holdBlock)
+    {
+        ForgetHold(device);
+        return;
+    }
     if (device->control == nullptr || device->memory == nullptr)
         return;
     LockLists(device);
@@ -625,8 +721,12 @@ void Complete(L2Device* device, ULONG block)
             Write16(device, 12, 0x10);
         }
     }
-    ToHost(device, b, APB_RESP_BUF);
-    ToHost(device, b, APB_REQ_BUF);
+    const BYTE done = b[APB_OPCODE] & L2_OPCODE_MASK;
+    if (done != L2_FMA_CONFIRM && done != L2_FMA_INDICATION)
+    {
+        ToHost(device, b, APB_RESP_BUF);
+        ToHost(device, b, APB_REQ_BUF);
+    }
     if (block == device->amp.probeBlock)
     {
         device->amp.probeOut = false;
@@ -672,12 +772,17 @@ void amp_interrupt(L2Device* device)
     }
     if (device->amp.openedMark == AMP_MARK)
         amp_status_events(&device->amp, request);
-    // The rest needs nothing here but its acknowledgement; the blocks the chip handed back
-    // join the low-priority completions that the drain below delivers.
-    if ((request & 0x7FFF) != 0)
-        Write16(device, 6, request & 0x7FFF);
+    // A hold that waits keeps its report until it is established (it may have to wait for the
+    // returned blocks); the rest is acknowledged before it is served.
+    auto acknowledge = static_cast<USHORT>(request & 0x7FFF);
+    if (device->amp.holdBlock != 0)
+        acknowledge &= static_cast<USHORT>(~0x1000);
+    if (acknowledge != 0)
+        Write16(device, 6, acknowledge);
     if ((request & 0x2000) != 0)
         amp_returned_blocks(device);
+    if ((request & 0x1000) != 0)
+        amp_hold_event(device);
     for (int budget = 0; budget < 0xFFFF; ++budget)
     {
         LockLists(device);
@@ -1020,17 +1125,172 @@ BYTE amp_mode_bit(L2Device* device, bool set)
     return 0;
 }
 
-BYTE amp_hold(L2Device* device, bool hold)
+namespace
+{
+// Takes back the idle resource blocks at the head of the low-priority send list into the
+// returned-block list; the caller holds the list lock.
+void TakeBackResources(L2Device* device)
+{
+    for (int guard = 0; guard < 4096; ++guard)
+    {
+        const ULONG first = Link(device, kLowSend);
+        if (first == kLowSend)
+            return;
+        BYTE* b = device->memory + first;
+        if ((b[APB_OPCODE] & 0x80) != 0 || (b[APB_OPCODE] & L2_OPCODE_MASK) != L2_FLC_REQUEST)
+            return;
+        Unlink(device, kLowSend, first);
+        Append(device, kReturned, first);
+        Write16(device, 10, 0x20);
+        b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | L2_MAC_CONFIRM_LOW);
+        b[APB_RSP_ST] = 0;
+        Write16(device, 4, 0x2000);
+    }
+}
+
+// The chip marks the block it works on with bit 7 of the opcode.
+bool FirstBusy(L2Device* device, ULONG head)
+{
+    const ULONG first = Link(device, head);
+    return first != head && (device->memory[first + APB_OPCODE] & 0x80) != 0;
+}
+
+// Enables (false) or disables (true) one request bit in the normal mask group.
+void MaskRequestBit(L2Device* device, USHORT bit, bool disabled)
 {
     amp_instance& inst = device->amp;
-    if (device->control == nullptr || inst.openedMark != AMP_MARK || inst.held == hold)
-        return 6;
-    // The chip finishes the request it is serving under the list lock before it takes the
-    // control bit, so the hold is established at once; receive resources live in the SAPs'
-    // lists, never in the send lists, so none has to be taken back from there.
-    Write16(device, hold ? 10 : 12, 0x100);
-    inst.held = hold;
+    if (disabled)
+        inst.mask |= bit;
+    else
+        inst.mask &= static_cast<USHORT>(~bit);
+    Write16(device, 2, inst.mask);
+}
+
+// A hold that waits for the chip is given up: the chip is asked to go on, and its report
+// is no longer wanted.
+void ForgetHold(L2Device* device)
+{
+    device->amp.holdBlock = 0;
+    drv_stop_timer(device, 4);
+    if (device->control == nullptr)
+        return;
+    Write16(device, 12, 0x100);
+    MaskRequestBit(device, 0x1000, true);
+}
+} // namespace
+
+int amp_fma_request(L2Device* device, ULONG block)
+{
+    BYTE* b = device->memory + block;
+    amp_instance& inst = device->amp;
+    const BYTE svc = b[APB_SVC] & 0xDF;
+    b[APB_ST] = 6;
+    if (device->control == nullptr || inst.openedMark != AMP_MARK || (svc != 15 && svc != 16))
+    {
+        b[APB_OPCODE] = L2_FMA_CONFIRM;
+        return 1;
+    }
+    if (svc == 16)
+    {
+        // Only a hold that is established is released.
+        b[APB_OPCODE] = L2_FMA_CONFIRM;
+        if (inst.held)
+        {
+            Write16(device, 12, 0x100);
+            inst.held = false;
+            b[APB_ST] = 0;
+        }
+        return 1;
+    }
+    Write16(device, 10, 0x100);
+    // Held already, or a hold waits for the chip: one hold at a time.
+    if (inst.held || inst.holdBlock != 0)
+    {
+        b[APB_OPCODE] = L2_FMA_CONFIRM;
+        return 1;
+    }
+    b[APB_ST] = 0;
+    LockLists(device);
+    if (!FirstBusy(device, kHighSend) && !FirstBusy(device, kLowSend))
+    {
+        // The chip works on nothing: it takes no new request from now on.
+        b[APB_OPCODE] = L2_FMA_CONFIRM;
+        TakeBackResources(device);
+        Append(device, kReturned, block);
+        UnlockLists(device);
+        Write16(device, 4, 0x2000);
+        inst.held = true;
+        return 0;
+    }
+    // The chip finishes the request it works on first and then reports request bit 12. Its
+    // report is cleared and enabled while the lists are locked, so that it cannot be lost.
+    // The block keeps its request code until then.
+    Write16(device, 6, 0x1000);
+    MaskRequestBit(device, 0x1000, false);
+    inst.holdBlock = block;
+    UnlockLists(device);
+    drv_start_timer(device, 4, kHoldBound);
     return 0;
+}
+
+void amp_hold_event(L2Device* device)
+{
+    amp_instance& inst = device->amp;
+    if (inst.holdBlock == 0)
+        return;
+    LockLists(device);
+    TakeBackResources(device);
+    UnlockLists(device);
+    // Blocks taken back go to their owners first; the report is served on a later pass.
+    if ((Read16(device, 6) & 0x2000) != 0)
+        return;
+    MaskRequestBit(device, 0x1000, true);
+    Write16(device, 6, 0x1000);
+    drv_stop_timer(device, 4);
+    const ULONG block = inst.holdBlock;
+    inst.holdBlock = 0;
+    inst.held = true;
+    device->memory[block + APB_OPCODE] = L2_FMA_CONFIRM;
+    LockLists(device);
+    Append(device, kLowDone, block);
+    UnlockLists(device);
+}
+
+void amp_hold_timeout(L2Device* device)
+{
+    const ULONG block = device->amp.holdBlock;
+    if (block == 0)
+        return;
+    // The chip did not stop within the bound: the hold is withdrawn and the request comes
+    // back as still in use. It is handed back here, since such a chip may raise no interrupt.
+    SBUS_TRACE(TRC_ERROR, kAmp, "amp_hold_timeout()", "chip did not report its hold");
+    ForgetHold(device);
+    device->memory[block + APB_OPCODE] = L2_FMA_CONFIRM;
+    device->memory[block + APB_ST] = 5;
+    user_callback(device, block);
+}
+
+void amp_returned_blocks(L2Device* device)
+{
+    for (int guard = 0; guard < 4096; ++guard)
+    {
+        LockLists(device);
+        const ULONG block = TakeFirst(device, kReturned);
+        if (block == 0)
+        {
+            UnlockLists(device);
+            return;
+        }
+        Write16(device, 6, 0x2000);
+        BYTE* b = device->memory + block;
+        if ((b[APB_OPCODE] & L2_OPCODE_MASK) == 0x0E)
+        {
+            ToHost(device, b, APB_RESP_BUF);
+            ToHost(device, b, APB_REQ_BUF);
+        }
+        Append(device, kLowDone, block);
+        UnlockLists(device);
+    }
 }
 
 BYTE amp_response_bound(L2Device* device, USHORT value)
@@ -1120,7 +1380,7 @@ ULONG sap_withdraw_indications(L2Device* device, BYTE sap)
     for (Iop& iop : device->elements)
     {
         if (!iop.inUse || iop.queued || iop.exch == 0 || (iop.opcode & L2_OPCODE_MASK) != L2_FLC_REQUEST ||
-            (iop.req_fc & 0x8F) % 4 != 0)
+            !receive_resource(iop.req_fc))
             continue;
         BYTE* exch = device->memory + iop.exch;
         if (exch[APB_LSAP] != sap)

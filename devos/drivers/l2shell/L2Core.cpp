@@ -256,6 +256,8 @@ int drv_reject(L2Device* device, Iop* iop)
     return 0;
 }
 
+} // namespace
+
 int drv_l2_req(L2Device* device, Iop* iop)
 {
     if (!Running(device->l2_online_status))
@@ -272,6 +274,9 @@ int drv_l2_req(L2Device* device, Iop* iop)
         release_exchange(device, iop, true);
     return result;
 }
+
+namespace
+{
 
 // --- FDL station services ------------------------------------------------------------------
 
@@ -520,6 +525,8 @@ void flc_withdraw(L2Device* device, Iop* held)
 
 namespace
 {
+int flc_chain_request(L2Device* device, Iop* head, BYTE* first);
+
 int flc_request(L2Device* device, Iop* iop, BYTE* apb)
 {
     const BYTE service = apb[APB_REQ_FC] & 0x8F;
@@ -538,7 +545,8 @@ int flc_request(L2Device* device, Iop* iop, BYTE* apb)
         for (USHORT index : requests)
         {
             Iop* held = &device->elements[index];
-            if (held == iop || held->queued || held->opcode != L2_FLC_REQUEST || (held->req_fc & 0x8F) % 4 != 0)
+            if (held == iop || !held->inUse || held->queued || held->chainWait || held->opcode != L2_FLC_REQUEST ||
+                !receive_resource(held->req_fc))
                 continue;
             flc_withdraw(device, held);
         }
@@ -567,6 +575,8 @@ int flc_request(L2Device* device, Iop* iop, BYTE* apb)
     }
     if ((service == 6 || service == 7) && Running(device->l2_online_status))
         return drv_l2_req(device, iop); // fetch or discard the latest data: confirmed at once
+    if (service == 11 && Running(device->l2_online_status))
+        return flc_chain_request(device, iop, apb);
     if (service != 0 && service != 4 && service != 1 && service != 5)
     {
         apb[APB_OPCODE] = reply;
@@ -577,6 +587,200 @@ int flc_request(L2Device* device, Iop* iop, BYTE* apb)
         return drv_l2_req(device, iop);
     // The bus does not run: the resource waits for the next start.
     return alloc_exchange(device, iop) == 0 ? 0 : drv_reject(device, iop);
+}
+
+// --- Chains of receive buffers -------------------------------------------------------------
+
+// Every block of a refused chain comes back at once as L2_FLC_CONFIRM with the status; the
+// first block's request is finished by the caller of the request core.
+void RefuseChain(BYTE* first, ULONG count, BYTE status)
+{
+    BYTE* block = first;
+    for (ULONG i = 0; i < count && block != nullptr; ++i)
+    {
+        const BYTE service = block[APB_REQ_FC] & 0x8F;
+        block[APB_OPCODE] = static_cast<BYTE>((block[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_CONFIRM);
+        block[APB_RSP_ST] = status;
+        if (service != 11)
+            break;
+        block = ApbOf(Get32(block, APB_RESP_BUF));
+    }
+}
+
+// A further block of a chain back with the caller: its element is free again.
+void FreeChainBlock(L2Device* device, Iop* head, Iop* iop)
+{
+    for (Iop* at = head; at->chainNext != kNoChain; at = &device->elements[at->chainNext])
+    {
+        if (&device->elements[at->chainNext] == iop)
+        {
+            at->chainNext = iop->chainNext;
+            break;
+        }
+    }
+    if (BYTE* apb = ApbOf(iop->apb); apb != nullptr)
+    {
+        Put16(apb, APB_USR, iop->saved_usr);
+        ExportOpcode(apb, iop->dialect);
+    }
+    uninit_iop(device, iop);
+}
+
+// A chain that the machine did not take (or could not be staged): every block goes back to
+// the caller at once, its exchange undone.
+void UndoChain(L2Device* device, Iop* head)
+{
+    for (USHORT next = head->chainNext; next != kNoChain;)
+    {
+        Iop* iop = &device->elements[next];
+        next = iop->chainNext;
+        release_exchange(device, iop, true);
+        FreeChainBlock(device, head, iop);
+    }
+    release_exchange(device, head, true);
+    head->chainHead = kNoChain;
+    head->chainNext = kNoChain;
+    head->chainOpen = 0;
+}
+
+// Lends a chain of receive buffers (req_fc 11): the caller's blocks follow each other through
+// resp_buf; 11 goes on, 0 ends the chain and 4 ends it with a buffer for the SAP's latest data.
+// Each block gets a request element and an exchange block of its own, so that each comes back
+// by itself from the chip, with its data or withdrawn; the caller's request (that of the
+// first block) completes once every block of the chain is back. A chain that is not taken
+// comes back whole and at once, every block with the status.
+int flc_chain_request(L2Device* device, Iop* head, BYTE* first)
+{
+    // The whole chain is checked before anything is taken; its length is bounded by the free
+    // elements, which also ends a chain that runs in a circle.
+    const std::size_t limit = device->freeElements.size() + 1;
+    BYTE status = 0;
+    ULONG count = 0;
+    for (BYTE* block = first;;)
+    {
+        // The first fault gives the status; the walk goes on to the chain's end.
+        ++count;
+        const BYTE service = block[APB_REQ_FC] & 0x8F;
+        if (count > limit)
+        {
+            status = 11;
+            break;
+        }
+        if (status == 0 && ((block[APB_OPCODE] & L2_OPCODE_MASK) != L2_FLC_REQUEST ||
+                            (service != 11 && service != 0 && service != 4)))
+            status = 11;
+        else if (status == 0 && block[APB_LSAP] != 0xFF && sap_check(device, head->channel, block[APB_LSAP]) == 0)
+            status = 6;
+        if (service != 11)
+            break;
+        block = ApbOf(Get32(block, APB_RESP_BUF));
+        if (block == nullptr)
+        {
+            if (status == 0)
+                status = 11;
+            break;
+        }
+    }
+    if (status != 0)
+    {
+        RefuseChain(first, count, status);
+        return 1;
+    }
+    if (card_failed(device))
+    {
+        error_handler(device, L2_ERR_CARD);
+        RefuseChain(first, count, 0x0B);
+        return 1;
+    }
+    const auto headIndex = static_cast<USHORT>(head - device->elements.data());
+    head->chainHead = headIndex;
+    head->chainOpen = 0;
+    Iop* previous = nullptr;
+    ULONG error = 0;
+    ULONG address = head->apb;
+    for (ULONG i = 0; i < count && error == 0; ++i)
+    {
+        BYTE* block = ApbOf(address);
+        Iop* iop = head;
+        if (i != 0)
+        {
+            const USHORT index = device->freeElements.back();
+            device->freeElements.pop_back();
+            device->channels[head->channel].requests.push_back(index);
+            iop = &device->elements[index];
+            iop->inUse = true;
+            iop->apb = address;
+            iop->channel_handle = head->channel_handle;
+            iop->channel = head->channel;
+            iop->irp = nullptr;
+            iop->irpTaken = true;
+            iop->dialect = head->dialect;
+            iop->opcode = block[APB_OPCODE];
+            iop->req_fc = block[APB_REQ_FC];
+            iop->saved_usr = Get16(block, APB_USR);
+            iop->caller_byte = block[APB_HANDLE];
+            iop->chainHead = headIndex;
+            Put16(block, APB_USR, iop->iop_id);
+            previous->chainNext = index;
+        }
+        ++head->chainOpen;
+        // The receive buffer is staged without its old contents; resp_buf is the chain's link.
+        iop->resp_orig = Get32(block, APB_RESP_BUF);
+        error = alloc_exchange_apb(device, iop, block);
+        if (error == 0)
+            error = stage_request_buffer(device, iop, true);
+        if (error == 0)
+        {
+            Put32(device->memory + iop->exch, APB_RESP_BUF, 0);
+            if (previous != nullptr)
+                Put32(device->memory + previous->exch, APB_RESP_BUF, CardAddress(device, iop->exch));
+        }
+        previous = iop;
+        address = iop->resp_orig;
+    }
+    if (error != 0 || amp_request(device, head->exch) == 1)
+    {
+        UndoChain(device, head);
+        if (error != 0)
+            RefuseChain(first, count, 0x0B);
+        return 1;
+    }
+    return 0;
+}
+
+// A block of a chain is back. A further block is the caller's again at once; the chain's first
+// block, which carries the caller's request, is queued when every block of the chain is back.
+// The element to queue now, or null.
+Iop* ChainBlockBack(L2Device* device, Iop* iop)
+{
+    Iop* head = &device->elements[iop->chainHead];
+    if (iop == head)
+        head->chainWait = true;
+    else
+        FreeChainBlock(device, head, iop);
+    if (head->chainOpen != 0)
+        --head->chainOpen;
+    if (head->chainOpen != 0 || !head->chainWait)
+        return nullptr;
+    head->chainHead = kNoChain;
+    head->chainNext = kNoChain;
+    head->chainWait = false;
+    return head;
+}
+
+// The caller gives up its chain: every block still lent is taken back from the chip.
+void WithdrawChain(L2Device* device, Iop* head)
+{
+    std::vector<USHORT> blocks;
+    for (USHORT at = static_cast<USHORT>(head - device->elements.data()); at != kNoChain;
+         at = device->elements[at].chainNext)
+        blocks.push_back(at);
+    for (USHORT index : blocks)
+    {
+        Iop* iop = &device->elements[index];
+        if (iop->inUse && iop->exch != 0 && !iop->queued && !iop->chainWait)
+            flc_withdraw(device, iop);
+    }
 }
 
 // End of the start-up: the blocks that wait for it come back with the status.
@@ -603,7 +807,8 @@ void terminate_channel_requests(L2Device* device, Channel& channel)
             continue;
         BYTE* exch = device->memory + iop->exch;
         const BYTE flags = exch[APB_OPCODE] & L2_VARIANT_BITS;
-        switch (exch[APB_OPCODE] & L2_OPCODE_MASK)
+        // The card's work has ended: a block the chip was working on (bit 7) comes back too.
+        switch (exch[APB_OPCODE] & 0x1F)
         {
         case 0x04:
         case 0x05:
@@ -615,6 +820,12 @@ void terminate_channel_requests(L2Device* device, Channel& channel)
         case 0x1B:
             exch[APB_OPCODE] = 0x1E;
             exch[APB_RSP_ST] = 0x9F;
+            break;
+        case L2_FMA_REQUEST:
+            // A hold that waited for the chip.
+            amp_withdraw(device, iop->exch);
+            exch[APB_OPCODE] = L2_FMA_CONFIRM;
+            exch[APB_ST] = 6;
             break;
         default:
             continue;
@@ -699,6 +910,13 @@ void purge_channel_callbacks(L2Device* device, USHORT handle)
             Iop* iop = &device->elements[index];
             if ((!firstOnly || first) && iop->channel_handle == handle)
             {
+                // A block still queued goes back as the callback run would give it back; the
+                // one in delivery has been given back so already.
+                if (BYTE* apb = ApbOf(iop->apb); apb != nullptr && !firstOnly)
+                {
+                    Put16(apb, APB_USR, iop->saved_usr);
+                    ExportOpcode(apb, iop->dialect);
+                }
                 drv_return(iop);
                 uninit_iop(device, iop);
             }
@@ -985,6 +1203,9 @@ void release_exchange(L2Device* device, Iop* iop, bool copyBack)
             }
             if (iop->req_stage != 0)
                 free_flc_exch_buff(device, iop, apb);
+            // A block of a chain keeps its link to the next block.
+            if (iop->chainHead != kNoChain)
+                Put32(apb, APB_RESP_BUF, iop->resp_orig);
         }
     }
     for (ULONG* staged : {&iop->req_stage, &iop->resp_stage})
@@ -1151,6 +1372,13 @@ LONG drv_cancel(L2Device* device, ULONG handle, ULONG address, IRP* irp, bool cl
         return 0;
     const BYTE code = iop->opcode & L2_OPCODE_MASK;
     bool give = false;
+    if (code == L2_FLC_REQUEST && iop->chainHead != kNoChain)
+    {
+        // A chain of receive buffers: every block still lent comes back withdrawn; the
+        // request completes through the callback queue with the last of them.
+        WithdrawChain(device, iop);
+        return 0;
+    }
     if (code == L2_FLC_REQUEST && iop->exch != 0 && (iop->req_fc & 0x8F) % 4 == 0)
     {
         // A lent receive resource: the chip gives it back and it returns withdrawn, through
@@ -1194,6 +1422,12 @@ LONG drv_cancel(L2Device* device, ULONG handle, ULONG address, IRP* irp, bool cl
 
 void put_callback(Iop* iop, L2Device* device, int priority)
 {
+    if (iop->chainHead != kNoChain)
+    {
+        iop = ChainBlockBack(device, iop);
+        if (iop == nullptr)
+            return;
+    }
     const auto index = static_cast<USHORT>(iop - device->elements.data());
     iop->queued = true;
     if (priority == 1)
@@ -1403,8 +1637,21 @@ void resubmit_channel_requests(L2Device* device, Channel& channel)
         Iop* iop = &device->elements[index];
         if (iop->opcode != L2_FLC_REQUEST || iop->exch == 0 || iop->queued)
             continue;
-        // The machine's channels are opened afresh at every start.
-        device->memory[iop->exch + APB_HANDLE] = device->ampChannel[0];
+        // The machine's channels are opened afresh at every start. The block is filled from
+        // the element again: the machine changed its code and gave its buffer the chip's form.
+        BYTE* exch = device->memory + iop->exch;
+        exch[APB_HANDLE] = device->ampChannel[0];
+        exch[APB_OPCODE] = iop->opcode;
+        if (iop->req_stage != 0)
+            Put32(exch, APB_REQ_BUF, CardAddress(device, iop->req_stage));
+        else if (const ULONG buffer = Get32(exch, APB_REQ_BUF); buffer != 0 && buffer < 0x40000)
+            Put32(exch, APB_REQ_BUF, CardAddress(device, buffer));
+        // The blocks of a chain are lent again one by one.
+        if ((exch[APB_REQ_FC] & 0x8F) == 11)
+        {
+            exch[APB_REQ_FC] = L2_IND_RESOURCE_PROVIDE;
+            Put32(exch, APB_RESP_BUF, 0);
+        }
         if (amp_request(device, iop->exch) == 1)
         {
             release_exchange(device, iop, true);

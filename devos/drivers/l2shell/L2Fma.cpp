@@ -345,8 +345,9 @@ int fma_request(L2Device* device, Iop* iop)
         return 1;
     case 15:
     case 16:
-        apb[APB_ST] = amp_hold(device, svc == 15);
-        return 1;
+        // Hold and release of the chip's request processing belong to the machine.
+        apb[APB_OPCODE] = L2_FMA_REQUEST;
+        return drv_l2_req(device, iop);
     default:
         apb[APB_ST] = 6;
         return 1;

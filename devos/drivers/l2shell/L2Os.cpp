@@ -40,7 +40,11 @@ void RunTimerRoutine(L2Device* device, int number)
         restart_device(device);
         break;
     case 4:
-        hw_mon_poll(device);
+        // Outside the listen phases the timer bounds a hold that waits for the chip.
+        if (device->hwMonitorState == 0 && device->amp.holdBlock != 0)
+            amp_hold_timeout(device);
+        else
+            hw_mon_poll(device);
         break;
     case 6:
         bus_param_timeout(device);
@@ -327,6 +331,9 @@ void drv_start_timer(L2Device* device, int timer, USHORT time)
     case 2:
         if (time != 0)
             due = static_cast<LONGLONG>(time) * 10;
+        break;
+    case 4:
+        due = time != 0 ? static_cast<LONGLONG>(time) * 10 : kDefaultDue[4];
         break;
     case 6:
         if (device->config.baudrate < 3 || device->config.baudrate == 12)

@@ -669,6 +669,15 @@ protected:
         EXPECT_EQ(m_apb.get()[APB_OPCODE], L2_FMA_CONFIRM);
         return m_apb.get()[APB_ST];
     }
+    // Starts a hold of the chip's request processing (service 15) in a block of its own.
+    void StartHold(ULONG handle, Control& control, ArenaBlock& block)
+    {
+        std::memset(block.get(), 0, APB_SIZE);
+        block.get()[APB_OPCODE] = L2_FMA_REQUEST;
+        block.get()[APB_SVC] = 15;
+        Put16(block.get(), APB_USR, 0x0515);
+        Request(control, handle, block.address());
+    }
     // The chip's SAP table entry of a SAP (the default SAP has index 0, SAP k index k + 1).
     const BYTE* MachineEntry(BYTE sap) const { return m_card->Memory() + 112 + 12 * (((sap + 1) & 0xFF) + 1); }
     ArenaBlock m_apb{APB_SIZE};
@@ -770,7 +779,15 @@ TEST_F(PciCardFmaTest, AHeldChipKeepsTheRequestsInItsListsUntilItIsReleased)
     KhManualClock clock;
     const USHORT period = Locked([](L2Device* d) { return d->amp.probePeriod; });
     ASSERT_GT(period, 0);
-    EXPECT_EQ(Fma(handle, 15, 0), 0);
+    // An idle chip holds at once; the confirmation comes back through the completion path.
+    ArenaBlock hold(APB_SIZE);
+    Control holding;
+    StartHold(handle, holding, hold);
+    ASSERT_TRUE(WaitFor([&] { return holding.Finished(); }));
+    EXPECT_EQ(Get32(holding.buffer, 12), 0u);
+    EXPECT_EQ(hold.get()[APB_OPCODE], L2_FMA_CONFIRM);
+    EXPECT_EQ(hold.get()[APB_ST], 0);
+    EXPECT_EQ(Get16(hold.get(), APB_USR), 0x0515);
     EXPECT_EQ(Fma(handle, 15, 0), 6); // already held
 
     ArenaBlock apb(APB_SIZE);
@@ -801,6 +818,156 @@ TEST_F(PciCardFmaTest, AHeldChipKeepsTheRequestsInItsListsUntilItIsReleased)
     clock.Advance(period * 10 + 20);
     ASSERT_TRUE(WaitFor([&] { return !Locked([](L2Device* d) { return d->amp.probeOut; }); }));
     EXPECT_EQ(Device()->l2_online_status, 1u);
+}
+
+TEST_F(PciCardFmaTest, AHoldWaitsUntilTheChipHasFinishedTheRequestItWorksOn)
+{
+    Bring();
+    const ULONG handle = Open();
+    KhManualClock clock;
+    ArenaBlock first(APB_SIZE);
+    ArenaBlock second(APB_SIZE);
+    ArenaBlock response(16);
+    ArenaBlock response2(16);
+    FillSrd(first.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
+    FillSrd(second.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response2.address(), 16);
+    m_card->StallSends(true);
+    Control working;
+    Request(working, handle, first.address());
+    ASSERT_EQ(working.called, STATUS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return m_card->WorkingOnSend(); }));
+
+    ArenaBlock hold(APB_SIZE);
+    Control holding;
+    StartHold(handle, holding, hold);
+    ASSERT_EQ(holding.called, STATUS_PENDING);
+    EXPECT_TRUE(m_card->HoldRequested());
+    Control later;
+    Request(later, handle, second.address());
+    ASSERT_EQ(later.called, STATUS_PENDING);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(holding.Finished()); // the chip has not reported yet
+    EXPECT_EQ(Fma(handle, 15, 0), 6); // one hold at a time
+    EXPECT_EQ(Fma(handle, 16, 0), 6); // nothing is held yet to be released
+
+    // The chip finishes the request it works on, stops and reports: the hold is established.
+    m_card->StallSends(false);
+    ASSERT_TRUE(WaitFor([&] { return holding.Finished(); }));
+    EXPECT_TRUE(working.Finished());
+    EXPECT_EQ(first.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(Get32(holding.buffer, 12), 0u);
+    EXPECT_EQ(hold.get()[APB_OPCODE], L2_FMA_CONFIRM);
+    EXPECT_EQ(hold.get()[APB_ST], 0);
+    EXPECT_EQ(Get16(hold.get(), APB_USR), 0x0515);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(later.Finished());
+    m_bus->WithStation(5, [](buscard::FdlStation& s) { EXPECT_EQ(s.received.size(), 1u); });
+
+    EXPECT_EQ(Fma(handle, 16, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return later.Finished(); }));
+    EXPECT_EQ(second.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    m_bus->WithStation(5, [](buscard::FdlStation& s) { EXPECT_EQ(s.received.size(), 2u); });
+}
+
+TEST_F(PciCardFmaTest, AHoldThatTheChipNeverReportsComesBackAfterItsBoundOrWithItsChannel)
+{
+    // Without the in-ring supervision, so that only the hold's own bound runs out.
+    WriteLogicalDevice("PCIBUS", {{"cs_ctrl_in_ring", "0"}});
+    Bring();
+    const ULONG handle = Open();
+    const ULONG other = Open();
+    KhManualClock clock;
+    ASSERT_EQ(Locked([](L2Device* d) { return d->amp.probePeriod; }), 0);
+    ArenaBlock first(APB_SIZE);
+    ArenaBlock second(APB_SIZE);
+    ArenaBlock response(16);
+    FillSrd(first.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
+    m_card->StallSends(true);
+    Control working;
+    Request(working, handle, first.address());
+    ASSERT_TRUE(WaitFor([&] { return m_card->WorkingOnSend(); }));
+
+    ArenaBlock hold(APB_SIZE);
+    Control holding;
+    StartHold(handle, holding, hold);
+    ASSERT_EQ(holding.called, STATUS_PENDING);
+    clock.Advance(kHoldBound * 10 - 50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(holding.Finished());
+    clock.Advance(100);
+    ASSERT_TRUE(WaitFor([&] { return holding.Finished(); }));
+    EXPECT_EQ(Get32(holding.buffer, 12), 0u);
+    EXPECT_EQ(hold.get()[APB_OPCODE], L2_FMA_CONFIRM);
+    EXPECT_EQ(hold.get()[APB_ST], 5); // still in use
+    EXPECT_EQ(Get16(hold.get(), APB_USR), 0x0515);
+    // The chip is asked to go on: nothing is held, and what waits is sent.
+    EXPECT_FALSE(m_card->HoldRequested());
+    EXPECT_EQ(Fma(handle, 16, 0), 6);
+    FillSrd(second.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
+    Control later;
+    Request(later, handle, second.address());
+    m_card->StallSends(false);
+    ASSERT_TRUE(WaitFor([&] { return working.Finished() && later.Finished(); }));
+
+    // A channel that closes while its hold waits takes the hold back from the chip.
+    m_card->StallSends(true);
+    FillSrd(first.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
+    Control busy;
+    Request(busy, other, first.address());
+    ASSERT_TRUE(WaitFor([&] { return m_card->WorkingOnSend(); }));
+    Control closing;
+    StartHold(handle, closing, hold);
+    ASSERT_EQ(closing.called, STATUS_PENDING);
+    BYTE close[8] = {};
+    Put16(close, 0, static_cast<USHORT>(handle));
+    EXPECT_EQ(Call(IOCTL_L2_CLOSE, close, 8, 8), STATUS_SUCCESS);
+    ASSERT_TRUE(WaitFor([&] { return closing.Finished(); }));
+    EXPECT_EQ(Get32(closing.buffer, 12), L2_ERR_RETURNED);
+    EXPECT_FALSE(m_card->HoldRequested());
+    EXPECT_EQ(Locked([](L2Device* d) { return d->amp.holdBlock; }), 0u);
+    // A bound that runs out later finds nothing to hand back.
+    clock.Advance(kHoldBound * 10 + 50);
+    m_card->StallSends(false);
+    ASSERT_TRUE(WaitFor([&] { return busy.Finished(); }));
+    EXPECT_EQ(first.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+}
+
+TEST_F(PciCardFmaTest, AHoldThatWaitsComesBackNotAvailableWhenTheCardFails)
+{
+    Bring();
+    const ULONG handle = Open();
+    KhManualClock clock;
+    ArenaBlock first(APB_SIZE);
+    ArenaBlock response(16);
+    FillSrd(first.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
+    m_card->StallSends(true);
+    Control working;
+    Request(working, handle, first.address());
+    ASSERT_TRUE(WaitFor([&] { return m_card->WorkingOnSend(); }));
+    ArenaBlock hold(APB_SIZE);
+    Control holding;
+    StartHold(handle, holding, hold);
+    ASSERT_EQ(holding.called, STATUS_PENDING);
+
+    // The next request finds the card failed: the device stops and hands back what it holds.
+    m_card->Fail();
+    ArenaBlock probe(APB_SIZE);
+    FillSrd(probe.get(), L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0, 0, 0);
+    Control refused;
+    Request(refused, handle, probe.address());
+    const auto all = [&] { return holding.Finished() && working.Finished() && refused.Finished(); };
+    // Replies that become ready while a callback run is in progress wait for the 5 ms timer.
+    for (int i = 0; i < 100 && !all(); ++i)
+    {
+        clock.Advance(5);
+        WaitFor(all, 20);
+    }
+    ASSERT_TRUE(all());
+    EXPECT_EQ(hold.get()[APB_OPCODE], L2_FMA_CONFIRM);
+    EXPECT_EQ(hold.get()[APB_ST], 6);
+    EXPECT_EQ(Get16(hold.get(), APB_USR), 0x0515);
+    EXPECT_EQ(first.get()[APB_RSP_ST], 0x9F);
+    EXPECT_EQ(Locked([](L2Device* d) { return d->amp.holdBlock; }), 0u);
 }
 
 TEST_F(PciCardFmaTest, TheStationListAndMacEventsReachTheBlocksLentForThem)
@@ -1322,5 +1489,277 @@ TEST_F(PciCardFmaTest, BlocksOfTheOlderCodeSetsAreImportedAndExported)
     send(0, status);
     EXPECT_EQ(m_apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
     EXPECT_EQ(m_apb.get()[APB_RSP_ST], 0);
+}
+} // namespace
+
+namespace
+{
+using namespace pcitest;
+
+class PciCardChainTest : public PciCardFmaTest
+{
+protected:
+    // A chain of blocks lending receive buffers on SAP 40: block i has a buffer of its own,
+    // the service given and a link (resp_buf) to block i + 1.
+    void Chain(const std::vector<BYTE>& services, BYTE length = 32)
+    {
+        m_blocks.clear();
+        m_buffers.clear();
+        for (std::size_t i = 0; i < services.size(); ++i)
+        {
+            m_blocks.push_back(std::make_unique<ArenaBlock>(APB_SIZE));
+            m_buffers.push_back(std::make_unique<ArenaBlock>(32));
+        }
+        for (std::size_t i = 0; i < services.size(); ++i)
+        {
+            BYTE* b = Block(i);
+            std::memset(b, 0, APB_SIZE);
+            b[APB_OPCODE] = L2_FLC_REQUEST;
+            Put16(b, APB_USR, static_cast<USHORT>(0x0700 + i));
+            Put32(b, APB_REQ_BUF, m_buffers[i]->address());
+            b[APB_REQ_LEN] = length;
+            b[APB_REQ_FC] = services[i];
+            b[APB_LSAP] = 40;
+            Put32(b, APB_RESP_BUF, i + 1 < services.size() ? m_blocks[i + 1]->address() : 0);
+        }
+    }
+    BYTE* Block(std::size_t i) const { return m_blocks[i]->get(); }
+    ULONG Link(std::size_t i) const { return i + 1 < m_blocks.size() ? m_blocks[i + 1]->address() : 0; }
+    // An FLC request of the channel on SAP 40 answered at once; its status.
+    BYTE FlcNow(ULONG handle, BYTE fc, ULONG buffer = 0, BYTE length = 0)
+    {
+        std::memset(m_apb.get(), 0, APB_SIZE);
+        m_apb.get()[APB_OPCODE] = L2_FLC_REQUEST;
+        Put32(m_apb.get(), APB_REQ_BUF, buffer);
+        m_apb.get()[APB_REQ_LEN] = length;
+        m_apb.get()[APB_REQ_FC] = fc;
+        m_apb.get()[APB_LSAP] = 40;
+        Control control;
+        Request(control, handle, m_apb.address());
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(Get32(control.buffer, 12), 1u);
+        return m_apb.get()[APB_RSP_ST];
+    }
+    std::vector<std::unique_ptr<ArenaBlock>> m_blocks;
+    std::vector<std::unique_ptr<ArenaBlock>> m_buffers;
+};
+
+TEST_F(PciCardChainTest, AChainOfReceiveBuffersTakesFramesInItsOrderAndComesBackWhole)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0); // SAP 40, minimum resource length 8
+    Chain({11, 11, 0});
+    Control lent;
+    Request(lent, handle, m_blocks[0]->address());
+    ASSERT_EQ(lent.called, STATUS_PENDING);
+    for (BYTE i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(WaitFor([&] { return m_card->DeliverToCard(12, 40, 41, {static_cast<BYTE>(0xA0 + i), i}); }));
+        if (i < 2)
+        {
+            // The request waits for the chain's last block.
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            EXPECT_FALSE(lent.Finished());
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return lent.Finished(); }));
+    EXPECT_EQ(lent.status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(Get32(lent.buffer, 12), 0u);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        const BYTE* b = Block(i);
+        EXPECT_EQ(b[APB_OPCODE], L2_MAC_INDICATION_LOW);
+        EXPECT_EQ(b[APB_REQ_LEN], 2);
+        EXPECT_EQ(b[APB_REM_ADR], 12 | 0x80);
+        EXPECT_EQ(b[APB_RSAP], 41);
+        EXPECT_EQ(Get16(b, APB_USR), 0x0700 + i);
+        EXPECT_EQ(Get32(b, APB_REQ_BUF), m_buffers[i]->address());
+        EXPECT_EQ(Get32(b, APB_RESP_BUF), Link(i)); // the chain stays linked for its caller
+        EXPECT_EQ(m_buffers[i]->get()[0], 0xA0 + i);
+        EXPECT_EQ(m_buffers[i]->get()[1], i);
+    }
+    EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1})); // nothing is lent any more
+    EXPECT_TRUE(WaitFor([&] { return Locked([](L2Device* d) { return d->channels[1].requests.empty(); }); }));
+}
+
+TEST_F(PciCardChainTest, AChainIsWithdrawnCancelledOrFetchedFromBlockByBlock)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
+    // One block received, then the rest withdrawn: the request completes with the last of them.
+    Chain({11, 11, 0});
+    Control lent;
+    Request(lent, handle, m_blocks[0]->address());
+    ASSERT_EQ(lent.called, STATUS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return m_card->DeliverToCard(12, 40, 41, {0xB1, 0xB2}); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(lent.Finished());
+    EXPECT_EQ(FlcNow(handle, L2_IND_RESOURCE_WITHDRAW), 0);
+    ASSERT_TRUE(WaitFor([&] { return lent.Finished(); }));
+    EXPECT_EQ(Block(0)[APB_OPCODE], L2_MAC_INDICATION_LOW);
+    EXPECT_EQ(m_buffers[0]->get()[0], 0xB1);
+    for (std::size_t i = 1; i < 3; ++i)
+    {
+        EXPECT_EQ(Block(i)[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW) << i;
+        EXPECT_EQ(Get16(Block(i), APB_USR), 0x0700 + i);
+        EXPECT_EQ(Get32(Block(i), APB_REQ_BUF), m_buffers[i]->address());
+        EXPECT_EQ(Get32(Block(i), APB_RESP_BUF), Link(i));
+    }
+    EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1}));
+
+    // A cancelled request takes its whole chain back.
+    Chain({11, 11, 0});
+    Control cancelled;
+    Request(cancelled, handle, m_blocks[0]->address());
+    ASSERT_EQ(cancelled.called, STATUS_PENDING);
+    IoCancelIrp(cancelled.irp);
+    ASSERT_TRUE(WaitFor([&] { return cancelled.Finished(); }));
+    EXPECT_EQ(cancelled.status.Status, STATUS_SUCCESS);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Block(i)[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW) << i;
+    EXPECT_EQ(Get16(Block(0), APB_USR), 0x0700);
+    EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1}));
+
+    // A chain that ends with 4: its last buffer takes the SAP's latest data in place and is
+    // fetched from; the chain comes back when it is withdrawn.
+    Chain({11, 4});
+    Control latest;
+    Request(latest, handle, m_blocks[0]->address());
+    ASSERT_EQ(latest.called, STATUS_PENDING);
+    ASSERT_TRUE(m_card->DeliverToCard(12, 40, 41, {0xC1, 0xC2, 0xC3}));
+    ArenaBlock fetched(32);
+    EXPECT_EQ(FlcNow(handle, 6, fetched.address(), 32), 0);
+    EXPECT_EQ(m_apb.get()[APB_REQ_LEN], 3);
+    EXPECT_EQ(Get32(m_apb.get(), APB_REQ_BUF), m_buffers[1]->address());
+    EXPECT_EQ(m_buffers[1]->get()[0], 0xC1);
+    EXPECT_FALSE(latest.Finished());
+    EXPECT_EQ(FlcNow(handle, L2_IND_RESOURCE_WITHDRAW), 0);
+    ASSERT_TRUE(WaitFor([&] { return latest.Finished(); }));
+    EXPECT_EQ(Block(0)[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_EQ(Block(1)[APB_OPCODE] & L2_OPCODE_MASK, L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_EQ(Get32(Block(1), APB_REQ_BUF), fetched.address()) << "the buffer the fetch gave it";
+    EXPECT_TRUE(WaitFor([&] { return Locked([](L2Device* d) { return d->channels[1].requests.empty(); }); }));
+
+    // A channel that closes hands its chain back, the first block's request with the close.
+    const ULONG other = Open();
+    const auto freeElements = Locked([](L2Device* d) { return d->freeElements.size(); });
+    Chain({11, 11, 0});
+    Control closed;
+    Request(closed, handle, m_blocks[0]->address());
+    ASSERT_EQ(closed.called, STATUS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return m_card->DeliverToCard(12, 40, 41, {0xF1}); }));
+    // The first block is back with its frame; the other two are still lent.
+    ASSERT_TRUE(WaitFor([&] { return Locked([&](L2Device*) { return Block(0)[APB_OPCODE]; }) == L2_MAC_INDICATION_LOW; }));
+    BYTE close[8] = {};
+    Put16(close, 0, static_cast<USHORT>(handle));
+    EXPECT_EQ(Call(IOCTL_L2_CLOSE, close, 8, 8), STATUS_SUCCESS);
+    ASSERT_TRUE(WaitFor([&] { return closed.Finished(); }));
+    EXPECT_EQ(Get32(closed.buffer, 12), L2_ERR_RETURNED);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Get16(Block(i), APB_USR), 0x0700 + i) << i;
+    EXPECT_EQ(m_buffers[0]->get()[0], 0xF1);
+    EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1}));
+    EXPECT_TRUE(WaitFor([&] { return Locked([](L2Device* d) { return d->freeElements.size(); }) == freeElements; }));
+    EXPECT_NE(other, 0u);
+}
+
+TEST_F(PciCardChainTest, AChainWithABadBlockComesBackWholeAndAtOnceAndLendsNothing)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
+    ASSERT_EQ(Fma(Open(), 0, 41, {8, 127, 0x00, 3}), 0); // another channel's SAP
+    struct Case
+    {
+        const char* what;
+        std::vector<BYTE> services;
+        std::function<void(const std::vector<BYTE*>&)> spoil; // the chain's blocks
+        BYTE status;
+    };
+    const Case cases[] = {
+        {"a later block below the SAP's minimum length", {11, 11, 0}, [](const auto& b) { b[2][APB_REQ_LEN] = 4; }, 11},
+        {"a later block on another channel's SAP", {11, 11, 0}, [](const auto& b) { b[1][APB_LSAP] = 41; }, 6},
+        {"a later block of another service", {11, 11}, [](const auto& b) { b[1][APB_REQ_FC] = 5; }, 11},
+        {"a link to nothing", {11, 11}, [](const auto&) {}, 11},
+        {"a chain that runs in a circle", {11, 11, 11},
+         [](const auto& b) { Put32(b[2], APB_RESP_BUF, LowMemoryArena::Address32(b[0])); }, 11},
+    };
+    const auto freeElements = Locked([](L2Device* d) { return d->freeElements.size(); });
+    const auto freeApbs = Locked([](L2Device* d) { return d->freeApbs.size(); });
+    const auto freeBuffers = Locked([](L2Device* d) { return d->freeBuffers.size(); });
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Chain(c.services);
+        std::vector<BYTE*> blocks;
+        for (std::size_t i = 0; i < c.services.size(); ++i)
+            blocks.push_back(Block(i));
+        c.spoil(blocks);
+        Control control;
+        Request(control, handle, m_blocks[0]->address());
+        ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(Get32(control.buffer, 12), 1u);
+        for (std::size_t i = 0; i < c.services.size(); ++i)
+        {
+            EXPECT_EQ(Block(i)[APB_OPCODE], L2_FLC_CONFIRM) << i;
+            EXPECT_EQ(Block(i)[APB_RSP_ST], c.status) << i;
+            EXPECT_EQ(Get16(Block(i), APB_USR), 0x0700 + i) << i;
+            EXPECT_EQ(Get32(Block(i), APB_REQ_BUF), m_buffers[i]->address()) << i;
+        }
+        EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1}));
+        // Nothing taken for the chain stays taken.
+        EXPECT_EQ(Locked([](L2Device* d) { return d->freeElements.size(); }), freeElements);
+        EXPECT_EQ(Locked([](L2Device* d) { return d->freeApbs.size(); }), freeApbs);
+        EXPECT_EQ(Locked([](L2Device* d) { return d->freeBuffers.size(); }), freeBuffers);
+    }
+}
+} // namespace
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardChainTest, BuffersLentBeforeARestartOfTheDeviceAreLentAgainAChainBlockByBlock)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
+    // A single buffer lent first, then the chain.
+    ArenaBlock single(APB_SIZE);
+    ArenaBlock singleBuffer(32);
+    std::memset(single.get(), 0, APB_SIZE);
+    single.get()[APB_OPCODE] = L2_FLC_REQUEST;
+    Put32(single.get(), APB_REQ_BUF, singleBuffer.address());
+    single.get()[APB_REQ_LEN] = 32;
+    single.get()[APB_LSAP] = 40;
+    Control singleLent;
+    Request(singleLent, handle, single.address());
+    ASSERT_EQ(singleLent.called, STATUS_PENDING);
+    Chain({11, 0});
+    Control lent;
+    Request(lent, handle, m_blocks[0]->address());
+    ASSERT_EQ(lent.called, STATUS_PENDING);
+    // The chip hears its own address from another station: the device stops and starts again.
+    m_card->RaiseStatusEvent(0x200);
+    ASSERT_TRUE(WaitFor([&] { return Device()->l2_online_status != 1; }));
+    ASSERT_TRUE(WaitFor([&] { return Device()->l2_online_status == 1 && m_card->Online(); }));
+    EXPECT_FALSE(lent.Finished());
+    EXPECT_FALSE(singleLent.Finished());
+    for (BYTE i = 0; i < 3; ++i)
+        ASSERT_TRUE(WaitFor([&] { return m_card->DeliverToCard(12, 40, 41, {static_cast<BYTE>(0xE0 + i)}); }));
+    ASSERT_TRUE(WaitFor([&] { return lent.Finished() && singleLent.Finished(); }));
+    EXPECT_EQ(single.get()[APB_OPCODE], L2_MAC_INDICATION_LOW);
+    EXPECT_EQ(Get32(single.get(), APB_REQ_BUF), singleBuffer.address());
+    EXPECT_EQ(singleBuffer.get()[0], 0xE0);
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(Block(i)[APB_OPCODE], L2_MAC_INDICATION_LOW) << i;
+        EXPECT_EQ(Get32(Block(i), APB_REQ_BUF), m_buffers[i]->address()) << i;
+        EXPECT_EQ(Get32(Block(i), APB_RESP_BUF), Link(i)) << i;
+        EXPECT_EQ(m_buffers[i]->get()[0], 0xE1 + i) << i;
+    }
 }
 } // namespace

@@ -67,6 +67,12 @@ public:
     // handed back as an indication; a single reply (req_fc 1) stays for the next request.
     std::optional<std::vector<BYTE>> AskCard(BYTE source, BYTE dsap, BYTE ssap);
 
+    // A chip that takes the first send request it comes to and works on it without end (its
+    // opcode carries the busy bit 7 meanwhile); false lets it finish that request and go on.
+    // Asked to hold its request processing (control bit 8) the chip finishes the request it
+    // works on, takes no new one and then reports request bit 12.
+    void StallSends(bool stalled);
+
     // Status events of the chip (request bits 2 to 11: conflicts on the bus and the like).
     void RaiseStatusEvent(USHORT bits);
 
@@ -90,6 +96,10 @@ public:
     USHORT RequestBits() const;
     ULONG ChipBitRate() const;
     int InterruptsRaised() const { return m_raised.load(); }
+    // Control bit 8: the host asks the chip to hold its request processing.
+    bool HoldRequested() const;
+    // The chip works on a send request (the first of a send list, with the busy bit 7).
+    bool WorkingOnSend();
     // Listen phases the chip was put into (start commands in listen mode).
     int ListenPhases() const { return m_listenPhases.load(); }
     BYTE* Memory() const { return m_memory; }
@@ -155,6 +165,8 @@ private:
     bool m_failed = false;
     bool m_silent = false;
     bool m_held = false; // control bit 8: the send lists are not served
+    bool m_holdReported = false; // request bit 12 raised for the hold
+    bool m_stalled = false;
     std::map<BYTE, bool> m_frameCount;
     // Receive capacity of each poll block the chip found in its poll list at the last pass
     // (the chip writes the count received into resp_len), with the block's usr to tell a

@@ -167,6 +167,7 @@ struct amp_instance
     BYTE status14 = 0;     // status bit 14 is reported (bus mode 0x2000)
     bool lowInChip = false; // bus mode 0x2000: a low-priority request is in the chip
     bool held = false;      // the chip's request processing is held (management service 15)
+    ULONG holdBlock = 0;    // a hold that waits for the chip to report request bit 12
     USHORT eventRead = 0;  // filled part of the event buffer
     BYTE deferred = 0;
     BYTE savedEvent = 0;

@@ -224,7 +224,15 @@ struct Iop
     bool queued = false;     // on the callback queue
     BYTE dialect = 0;        // 0 native, 1 dialect 1, 2 dialect 2
     BYTE channel = 0;
+    // A chain of receive buffers (req_fc 11): every block has an element of its own; all name
+    // the element of the chain's first block, which carries the caller's request, counts the
+    // blocks not yet back and waits, once back itself, for the others.
+    USHORT chainHead = 0xFFFF;
+    USHORT chainNext = 0xFFFF;
+    USHORT chainOpen = 0;
+    bool chainWait = false;
 };
+inline constexpr USHORT kNoChain = 0xFFFF;
 
 struct Channel
 {
@@ -393,12 +401,22 @@ void export_layout(BYTE* apb, ULONG requestWord, bool sapByte);
 // A refused request as its negative confirmation by the shared rule; 1 = returned directly.
 int negative_confirmation(BYTE* apb);
 LONG drv_request(L2Device* device, ULONG handle, ULONG apb, IRP* irp);
+// Hands a request to the protocol machine (staged into card memory first); a device that
+// does not run gives the request's negative reply. 1 finished now, 0 held.
+int drv_l2_req(L2Device* device, Iop* iop);
 ULONG drv_open(L2Device* device, const std::u16string& logicalDevice, BYTE mode);
 ULONG drv_close(L2Device* device, ULONG handle);
 LONG drv_cancel(L2Device* device, ULONG handle, ULONG apb, IRP* irp, bool closing);
 void put_callback(Iop* iop, L2Device* device, int priority);
 // A lent receive resource taken back from the chip; it returns withdrawn through the queue.
 void flc_withdraw(L2Device* device, Iop* held);
+// The FLC services that lend receive buffers: 0 and 4 one buffer, 8 (refused by the machine)
+// and 11 a chain of them.
+inline bool receive_resource(BYTE reqFc)
+{
+    const BYTE service = reqFc & 0x8F;
+    return service % 4 == 0 || service == 11;
+}
 // A reply buffer taken back from the chip; it returns with opcode 0x1A through the queue.
 void flc_withdraw_reply(L2Device* device, Iop* held);
 int exec_callback(L2Device* device);
@@ -545,9 +563,17 @@ BYTE amp_sap_activate(L2Device* device, BYTE sap, const BYTE bytes[5], bool exte
 BYTE amp_sap_deactivate(L2Device* device, BYTE sap);
 BYTE amp_sap_modify(L2Device* device, BYTE sap, BYTE mask, const BYTE bytes[5]);
 BYTE amp_mode_bit(L2Device* device, bool set);
-// Holds (true) or releases the chip's processing of the send lists (management services 15
-// and 16): 0, or 6 when it is already held or not held, or no instance is open.
-BYTE amp_hold(L2Device* device, bool hold);
+// Management services 15 (hold the chip's request processing) and 16 (release it) on a
+// block in card memory: 1 confirmed now, 0 the block comes back through the completion drain.
+int amp_fma_request(L2Device* device, ULONG block);
+// Request bit 12: the chip has stopped taking requests, so a hold that waited is established.
+void amp_hold_event(L2Device* device);
+// The bound of a hold that waits for the chip ran out (timer 4 outside the listen phases).
+void amp_hold_timeout(L2Device* device);
+// Request bit 13: the blocks of the returned-block list go on to the completion drain.
+void amp_returned_blocks(L2Device* device);
+// How long a hold waits for the chip to report, in 10 ms units.
+inline constexpr USHORT kHoldBound = 500;
 BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue);
 // The third response-time bound of a passive station online (value + 2, capped at 1023).
 BYTE amp_response_bound(L2Device* device, USHORT value);
