@@ -40,7 +40,6 @@ constexpr ULONG kChannelBase = 0x300000;
 constexpr ULONG kNoChannel = 0x800000CF;
 constexpr ULONG kBadBlock = 0x800000CE;
 constexpr ULONG kNoConfig = 0x800000CB;
-constexpr ULONG kStartTimeout = 0x80000313;
 constexpr auto kReadyPatience = std::chrono::seconds(10);
 
 // The device context: the port layer with link and message layer, the request engine and
@@ -1256,28 +1255,6 @@ void FillEntryPoints(DRIVER_OBJECT* driver)
 
 } // namespace
 
-void set_error_status(DeviceStatus& device, ULONG status, ULONG newState)
-{
-    device.lastStatus = status;
-    if (device.openMode == 1)
-    {
-        if (device.state != 2 && device.state != 3)
-            device.state = newState;
-        else if (status == 0)
-        {
-            if (device.stopTimer0)
-                device.stopTimer0();
-            device.state = newState;
-        }
-    }
-    if (device.waiter != 0)
-    {
-        device.waiter = 0;
-        if (device.wake)
-            device.wake();
-    }
-}
-
 ULONG mac_event_status(const std::vector<BYTE>& codes, ULONG state, BYTE softEntry,
                        bool* liveListStep)
 {
@@ -1312,11 +1289,6 @@ ULONG mac_event_status(const std::vector<BYTE>& codes, ULONG state, BYTE softEnt
         }
     }
     return status;
-}
-
-void start_timeout(DeviceStatus& device)
-{
-    set_error_status(device, device.state == 3 ? kStartTimeout : 0, 0);
 }
 
 NTSTATUS SeradkDriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
