@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -212,6 +214,8 @@ TEST(SeradkFrame, LayerTwoChannel)
     sim.SetResponder(
         [](const Bytes& request) -> std::vector<Bytes>
         {
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_STOP)
+                return {Bytes{MSG_CLASS_MGMT, MGMT_STOP, 0x20}};
             if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
                 return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '7', '9'}};
             if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_LIVE_LIST)
@@ -388,6 +392,19 @@ TEST(SeradkFrame, LayerTwoChannel)
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
 }
 
+// Waits generously for a condition that another thread brings about.
+template <typename Predicate> bool WaitUntil(Predicate done, int seconds = 20)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
 // Sends one request block with a request word; the result word of the control.
 ULONG SendBlock(FrameUser& user, ULONG word, BYTE* apb)
 {
@@ -468,6 +485,8 @@ TEST(SeradkFrame, OlderLayoutSapActivation)
     sim.SetResponder(
         [](const Bytes& request) -> std::vector<Bytes>
         {
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_STOP)
+                return {Bytes{MSG_CLASS_MGMT, MGMT_STOP, 0x20}};
             if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
                 return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '8', '6'}};
             return {};
@@ -584,6 +603,8 @@ TEST(SeradkFrame, CancelOfHeldBlocks)
     sim.SetResponder(
         [](const Bytes& request) -> std::vector<Bytes>
         {
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_STOP)
+                return {Bytes{MSG_CLASS_MGMT, MGMT_STOP, 0x20}};
             if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
                 return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '8', '6'}};
             return {}; // the live list is never answered
@@ -651,6 +672,15 @@ TEST(SeradkFrame, CancelOfHeldBlocks)
     EXPECT_EQ(apb[l2::APB_OPCODE], 130);
     EXPECT_EQ(apb[l2::APB_FDL_ST], 18);
     EXPECT_EQ(apb[l2::APB_FDL_LEN], 0);
+
+    // The adapter's late answer finds no request and is dropped; the management channel is
+    // free again for the stop of the close.
+    Bytes late{MSG_CLASS_MGMT, MGMT_LIVE_LIST, 0x20, 0, 0, 0};
+    late.resize(133, 0x10);
+    const int delivered = sim.Delivered();
+    sim.Send(late);
+    ASSERT_TRUE(WaitUntil([&] { return sim.Delivered() > delivered; }));
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 18);
 
     std::vector<BYTE> close(8, 0);
     l2::Put32(close.data(), 0, handle);

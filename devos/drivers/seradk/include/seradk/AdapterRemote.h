@@ -68,6 +68,8 @@ struct AdapterSettings
     ULONG ComRate = 2;
     std::string ComDriverName;
     bool UseQuillon = false;
+
+    bool operator==(const AdapterSettings&) const = default;
 };
 
 // A remote-service request block.
