@@ -1471,11 +1471,19 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
     lock.unlock();
     const LONG answer = stack.brc.drv_l2_req(
         number, &held->block,
-        [ldi, number](CardBlock*)
+        [ldi, number](CardBlock* block)
         {
-            std::unique_ptr<L2Record> done = TakeRecord(ldi, number);
-            if (!done)
-                return;
+            // Only the record that gave this card block: a block given back early (its
+            // number perhaps serving another block by now) is not taken again.
+            std::unique_ptr<L2Record> done;
+            {
+                std::lock_guard<std::mutex> guard(ldi->recordsLock);
+                auto it = ldi->l2Records.find(number);
+                if (it == ldi->l2Records.end() || &it->second->block != block)
+                    return;
+                done = std::move(it->second);
+                ldi->l2Records.erase(it);
+            }
             BlockToApb(done->block, done->apb);
             FinishRecord(ldi, *done);
         });
