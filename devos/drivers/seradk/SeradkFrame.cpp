@@ -43,6 +43,7 @@ constexpr ULONG kBadBlock = 0x800000CE;
 constexpr ULONG kNoConfig = 0x800000CB;
 constexpr ULONG kNotStarted = 0x80000332;
 constexpr ULONG kFirmwareUnknown = 0x80000330;
+constexpr ULONG kSapNotHere = 0x80000319;
 constexpr int kChannels = 10;
 // Exchange blocks for request blocks that do not lie in the driver's own block area (and
 // for every management block).
@@ -68,6 +69,7 @@ struct L2Record
     ULONG word = 0;      // the request word (its layout bits)
     WORD usr = 0;        // the caller's usr, back in the block on return
     BYTE handleByte = 0; // the caller's handle byte, back in the block on return
+    BYTE entryOctet9 = 0; // octet 9 on entry (the flags of a SAP modification)
     int channel = 0;
     bool atEngine = false; // the request engine holds the card block
 };
@@ -93,6 +95,7 @@ struct Channel
     bool liveListWithdrawn = false;
     bool macEventWithdrawn = false;
     std::vector<BYTE> keptEvent;
+    std::vector<AdapterSapRecord> saps; // the SAPs the channel activated
 };
 
 // A remote-service request held for its caller.
@@ -134,6 +137,8 @@ struct LDI
     AdapterConfig config;
     AdapterSettings settings;
     std::array<BYTE, ENGINE_STATIONS> eventStations{};
+    // SAPs in use on the device: 0..64, and the default SAP 255 last.
+    std::array<bool, ENGINE_SAPS + 1> sapUsed{};
     // FDL requests waiting for the adapter's answer, by list.
     FdlList stationListWaiting;
     FdlList readValueWaiting;
@@ -927,12 +932,89 @@ ULONG mac_event(LDI* ldi, const std::vector<BYTE>& codes, bool flag)
     return result;
 }
 
+// The in-use flag of a SAP (0..64 or the default SAP 255), or none.
+bool* SapUsed(LDI* ldi, BYTE sap)
+{
+    if (sap == 255)
+        return &ldi->sapUsed[ENGINE_SAPS];
+    return sap < ENGINE_SAPS ? &ldi->sapUsed[sap] : nullptr;
+}
+
+// A SAP modification the adapter took: the flags of octet 9 on entry select which of
+// octets 16..19 replace the values of the channel's SAP record.
+void sap_modified(Channel& channel, const BYTE* apb, BYTE flags)
+{
+    for (AdapterSapRecord& record : channel.saps)
+    {
+        if (record.sap != apb[l2::APB_SAP])
+            continue;
+        if (flags & 0x10)
+            record.octet11 = apb[16];
+        if (flags & 0x20)
+            record.attribute = apb[17];
+        if (flags & 0x40)
+            record.octet13 = apb[18];
+        if (flags & 0x80)
+            record.octet14 = apb[19];
+    }
+}
+
 // The FMA services the request layer serves itself (under the link lock): 1 answered at
-// once, 0 held as an indication, 3 for the adapter.
+// once, 0 held as an indication, 3 for the adapter, or the error result of a block
+// answered at once (0x80000319: the SAP is not activated on this channel).
 ULONG fma_request(LDI* ldi, int number, BYTE* apb, Channel& channel)
 {
+    const BYTE sapNumber = apb[l2::APB_SAP];
+    auto sap = std::find_if(channel.saps.begin(), channel.saps.end(),
+                            [sapNumber](const AdapterSapRecord& record)
+                            { return record.sap == sapNumber; });
     switch (apb[l2::APB_SVC])
     {
+    case l2::L2_SAP_ACTIVATE:
+    {
+        apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+        if (sapNumber != 255 && sapNumber > ldi->config.max_sapid)
+        {
+            apb[l2::APB_ST] = 11;
+            return 1;
+        }
+        bool* used = SapUsed(ldi, sapNumber);
+        if (used == nullptr || *used)
+        {
+            apb[l2::APB_ST] = 6;
+            return 1;
+        }
+        AdapterSapRecord record;
+        record.sap = sapNumber;
+        record.octet9 = apb[14];
+        record.octet11 = apb[16];
+        record.attribute = apb[17];
+        record.octet13 = apb[18];
+        record.octet14 = apb[19];
+        apb[l2::APB_ST] = ldi->stack->brc.sap_activate(record);
+        if (apb[l2::APB_ST] == 0)
+        {
+            *used = true;
+            channel.saps.push_back(record);
+        }
+        return 1;
+    }
+    case l2::L2_SAP_DEACTIVATE:
+        apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+        if (sap == channel.saps.end())
+            return kSapNotHere;
+        apb[l2::APB_ST] = ldi->stack->brc.sap_deactivate(*sap);
+        if (bool* used = SapUsed(ldi, sapNumber))
+            *used = false;
+        channel.saps.erase(sap);
+        return 1;
+    case l2::L2_SAP_MODIFY:
+        if (sap == channel.saps.end())
+        {
+            apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+            return kSapNotHere;
+        }
+        return 3;
     case l2::L2_LAS_ACTIVATE:
         apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
         apb[l2::APB_ST] = 0;
@@ -1064,6 +1146,7 @@ ULONG start_device(LDI* ldi)
         device.Status().state = 2;
         device.Status().lastStatus = 0;
         ldi->eventStations.fill(0);
+        ldi->sapUsed.fill(false);
     }
     if (device.port_register(ldi->settings.deviceId, ldi->settings.portNumber, 1) != 0)
         return ADAPTER_NO_MEMORY;
@@ -1187,6 +1270,13 @@ ULONG close_channel(LDI* ldi, ULONG handle)
     if (channel == nullptr)
         return kNoChannel;
     const int number = static_cast<int>(channel - ldi->channels.data());
+    for (const AdapterSapRecord& sap : channel->saps)
+    {
+        stack.brc.sap_deactivate(sap);
+        if (bool* used = SapUsed(ldi, sap.sap))
+            *used = false;
+    }
+    channel->saps.clear();
     for (FdlList* list : {&ldi->stationListWaiting, &ldi->readValueWaiting, &ldi->reportWaiting,
                           &ldi->stationStatusWaiting})
     {
@@ -1435,6 +1525,7 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
     record->word = word;
     record->usr = Get16(apb, l2::APB_USR);
     record->handleByte = apb[l2::APB_HANDLE];
+    record->entryOctet9 = apb[l2::APB_ST];
     record->channel = channelNumber;
     if (!exchange)
         apb[l2::APB_HANDLE] = 0; // the device's
@@ -1460,10 +1551,10 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
         const ULONG served = fma_request(ldi, number, apb, *channel);
         if (served == 0)
             return STATUS_PENDING; // an indication: given back with an event
-        if (served == 1)
+        if (served != 3)
         {
             if (std::unique_ptr<L2Record> done = TakeRecord(ldi, number))
-                FinishRecord(ldi, *done, 1);
+                FinishRecord(ldi, *done, served);
             return STATUS_PENDING;
         }
     }
@@ -1495,6 +1586,14 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
         return STATUS_PENDING; // a cancel took the block and completed the packet
     if (answer == L2_DIR_CON)
         BlockToApb(done->block, apb);
+    if (opcode == l2::L2_FMA_REQUEST && apb[l2::APB_SVC] == l2::L2_SAP_MODIFY &&
+        answer == L2_DIR_CON && apb[l2::APB_ST] == 0)
+    {
+        lock.lock();
+        if (Channel* still = get_channel(ldi, word))
+            sap_modified(*still, apb, done->entryOctet9);
+        lock.unlock();
+    }
     FinishRecord(ldi, *done, static_cast<ULONG>(answer));
     return STATUS_PENDING;
 }

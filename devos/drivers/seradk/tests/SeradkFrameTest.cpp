@@ -1175,4 +1175,76 @@ TEST(SeradkFrame, OpenOfARefusingAdapter)
     EXPECT_EQ(bench.Close(handle), 0u);
 }
 
+// SAPs belong to the channel that activated them: a SAP is activated once on the device
+// (6 the second time), within the configured highest SAP (11 above it, the default SAP 255
+// aside); another channel can neither deactivate nor modify it (0x80000319). A channel's
+// close deactivates its SAPs, giving their receive resources back, and the SAP is free for
+// another channel.
+TEST(SeradkFrame, SapsBelongToTheirChannel)
+{
+    zeltest::ScopedRegistry registry;
+    CAdapterSim sim;
+    sim.SetResponder(Firmware86());
+    L2Bench bench(sim);
+    bench.WriteDevice("ADK", {{"max_sapid", "20"}});
+    const ULONG a = bench.Open(u"ADK");
+    const ULONG b = bench.Open(u"ADK");
+    ASSERT_EQ(a, 0x330001u);
+    ASSERT_EQ(b, 0x330221u);
+    BYTE* apb = bench.OwnApb();
+    const struct
+    {
+        ULONG channel;
+        BYTE service;
+        BYTE sap;
+        ULONG result;
+        BYTE st;
+    } cases[] = {
+        {a, l2::L2_SAP_ACTIVATE, 10, 1, 0},
+        {b, l2::L2_SAP_ACTIVATE, 10, 1, 6},
+        {a, l2::L2_SAP_ACTIVATE, 21, 1, 11},
+        {a, l2::L2_SAP_ACTIVATE, 255, 1, 0},
+        {b, l2::L2_SAP_DEACTIVATE, 10, 0x80000319, 0},
+        {b, l2::L2_SAP_MODIFY, 10, 0x80000319, 0},
+        {a, l2::L2_SAP_MODIFY, 10, 1, 0},
+        {a, l2::L2_SAP_DEACTIVATE, 255, 1, 0},
+        {b, l2::L2_SAP_ACTIVATE, 255, 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "channel " << std::hex << c.channel << std::dec
+                                        << " service " << int(c.service) << " SAP "
+                                        << int(c.sap));
+        FmaBlock(apb, c.service);
+        apb[l2::APB_SAP] = c.sap;
+        L2Bench::Pending& pending = bench.Send(c.channel, apb);
+        ASSERT_TRUE(bench.Wait(pending));
+        EXPECT_EQ(L2Bench::Result(pending), c.result);
+        EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FMA_CONFIRM);
+        if (c.result == 1)
+        {
+            EXPECT_EQ(apb[l2::APB_ST], c.st);
+        }
+    }
+
+    BYTE* receive = bench.OwnApb();
+    std::fill(receive, receive + l2::APB_SIZE, 0);
+    receive[l2::APB_OPCODE] = l2::L2_FLC_REQUEST;
+    receive[l2::APB_REQ_FC] = l2::L2_IND_RESOURCE_PROVIDE;
+    receive[l2::APB_LSAP] = 10;
+    receive[l2::APB_REQ_LEN] = 16;
+    l2::Put32(receive, l2::APB_REQ_BUF, LowMemoryArena::Address32(bench.Buffer(16)));
+    L2Bench::Pending& resource = bench.Send(a, receive);
+    EXPECT_FALSE(bench.Done(resource));
+    EXPECT_EQ(bench.Close(a), 0u);
+    ASSERT_TRUE(bench.Wait(resource));
+
+    FmaBlock(apb, l2::L2_SAP_ACTIVATE);
+    apb[l2::APB_SAP] = 10;
+    L2Bench::Pending& again = bench.Send(b, apb);
+    ASSERT_TRUE(bench.Wait(again));
+    EXPECT_EQ((Bytes{static_cast<BYTE>(L2Bench::Result(again)), apb[l2::APB_ST]}), (Bytes{1, 0}));
+    EXPECT_EQ(bench.Close(b), 0u);
+}
+
 } // namespace seradk_frame_tests
