@@ -641,10 +641,17 @@ ULONG fdl_request(LDI* ldi, IRP* irp, BYTE* apb, ULONG word, int channel)
     AdapterStack& stack = *ldi->stack;
     const BYTE room = apb[l2::APB_FDL_LEN];
     std::lock_guard<std::recursive_mutex> guard(stack.device.Link().Lock());
+    // Off the bus (or not started) the adapter is not asked: status 18.
+    const bool running = stack.device.Status().state == 1;
     switch (apb[l2::APB_FDL_SVC])
     {
     case l2::L2_FDL_READ_BUSPAR:
         apb[l2::APB_OPCODE] = kFdlConfirm;
+        if (stack.device.Status().state == 0)
+        {
+            apb[l2::APB_FDL_ST] = 18;
+            return 1;
+        }
         if (room < 31 || FdlBuffer(apb, 31) == nullptr)
         {
             apb[l2::APB_FDL_ST] = 11;
@@ -666,9 +673,9 @@ ULONG fdl_request(LDI* ldi, IRP* irp, BYTE* apb, ULONG word, int channel)
         return 1;
     case 23: // station status
         apb[l2::APB_OPCODE] = kFdlConfirm;
-        if (!ldi->config.act_station)
+        if (!ldi->config.act_station || !running)
         {
-            apb[l2::APB_FDL_ST] = 21;
+            apb[l2::APB_FDL_ST] = ldi->config.act_station ? 18 : 21;
             return 1;
         }
         ldi->stationStatusWaiting.push_back(wait);
@@ -683,11 +690,14 @@ ULONG fdl_request(LDI* ldi, IRP* irp, BYTE* apb, ULONG word, int channel)
         }
         return 0;
     case l2::L2_FDL_LIFELIST:
-        if (room <= 126 || !ldi->config.act_station || FdlBuffer(apb, 127) == nullptr)
+        if (room <= 126 || !ldi->config.act_station || FdlBuffer(apb, 127) == nullptr ||
+            !running)
         {
             apb[l2::APB_OPCODE] = kFdlConfirm;
             apb[l2::APB_FDL_LEN] = 0;
-            apb[l2::APB_FDL_ST] = 11;
+            apb[l2::APB_FDL_ST] = running ? 11 : 18;
+            if (room <= 126 || !ldi->config.act_station)
+                apb[l2::APB_FDL_ST] = 11;
             return 1;
         }
         ldi->stationListWaiting.push_back(wait);
@@ -700,6 +710,11 @@ ULONG fdl_request(LDI* ldi, IRP* irp, BYTE* apb, ULONG word, int channel)
         if (room < 60 || FdlBuffer(apb, 60) == nullptr)
         {
             apb[l2::APB_FDL_ST] = 11;
+            return 1;
+        }
+        if (!running)
+        {
+            apb[l2::APB_FDL_ST] = 18;
             return 1;
         }
         if (stack.device.Messages().FirmwareVersion() >= 80)

@@ -991,6 +991,26 @@ TEST(SeradkFrame, ChannelsAndTheirEvents)
         ASSERT_TRUE(bench.Wait(read));
         EXPECT_EQ((Bytes{stale[l2::APB_ST], list[0]}), (Bytes{0, 0x00}));
         EXPECT_EQ(bench.Open(u"ADK"), 0x80000332u);
+        // ... and FDL reads are answered at once with status 18 instead of asking it.
+        const size_t asked = sim.Received().size();
+        for (const auto& [service, room] : {std::pair<BYTE, BYTE>{l2::L2_FDL_LIFELIST, 127},
+                                            {23, 0},
+                                            {l2::L2_FDL_REPORT, 60},
+                                            {l2::L2_FDL_READ_BUSPAR, 31}})
+        {
+            std::fill(stations, stations + l2::APB_SIZE, 0);
+            stations[l2::APB_OPCODE] = l2::L2_FDL_REQUEST;
+            stations[l2::APB_FDL_SVC] = service;
+            stations[l2::APB_FDL_LEN] = room;
+            l2::Put32(stations, l2::APB_FDL_BUF, LowMemoryArena::Address32(bench.Buffer(127)));
+            L2Bench::Pending& offBus = bench.Send(third, stations);
+            ASSERT_TRUE(bench.Wait(offBus));
+            EXPECT_EQ(L2Bench::Result(offBus), 1u) << "service " << int(service);
+            EXPECT_EQ((Bytes{stations[l2::APB_OPCODE], stations[l2::APB_FDL_ST]}),
+                      (Bytes{0x81, 18}))
+                << "service " << int(service);
+        }
+        EXPECT_EQ(sim.Received().size(), asked);
 
         EXPECT_EQ(bench.Close(first), 0u);
         ASSERT_TRUE(bench.Wait(lostList));
