@@ -869,8 +869,8 @@ private:
     std::vector<BYTE*> m_own;
 };
 
-// An adapter of firmware 86 that answers the stop; the live list is refused (the adapter is
-// then lost) once `refuseLiveList` is set.
+// An adapter of firmware 86 that answers the stop and the keep-alive; the live list is
+// refused (the adapter is then lost) once `refuseLiveList` is set.
 CAdapterSim::Responder Firmware86(const std::atomic<bool>* refuseLiveList = nullptr)
 {
     return [refuseLiveList](const Bytes& request) -> std::vector<Bytes>
@@ -881,6 +881,8 @@ CAdapterSim::Responder Firmware86(const std::atomic<bool>* refuseLiveList = null
             return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '8', '6'}};
         if (request[1] == MGMT_STOP)
             return {Bytes{MSG_CLASS_MGMT, MGMT_STOP, 0x20}};
+        if (request[1] == MGMT_PING) // the keep-alive of an idle line
+            return {Bytes{MSG_CLASS_MGMT, MGMT_PING, 0x20}};
         if (request[1] == MGMT_LIVE_LIST && refuseLiveList != nullptr && *refuseLiveList)
             return {Bytes{MSG_CLASS_MGMT, MGMT_LIVE_LIST, 0x21}};
         return {};
