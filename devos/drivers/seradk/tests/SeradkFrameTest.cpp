@@ -1089,7 +1089,12 @@ TEST(SeradkFrame, ManagementServicesAndIndications)
     EXPECT_EQ((Bytes{provision[l2::APB_OPCODE], provision[l2::APB_ST], provision[l2::APB_USR]}),
               (Bytes{l2::L2_FMA_INDICATION, 6, 0x77}));
     EXPECT_EQ(answer(l2::L2_EVENT_WITHDRAW, nullptr, 0), (Bytes{1, 0x0D, 7})); // none left
+
+    // The last close stops the adapter and waits for its answer before the line goes.
     EXPECT_EQ(bench.Close(handle), 0u);
+    const std::vector<Bytes> received = sim.Received();
+    EXPECT_NE(std::find(received.begin(), received.end(), Bytes{MSG_CLASS_MGMT, MGMT_STOP, 2}),
+              received.end());
 }
 
 // Exchange blocks: every management block and every block outside the driver's own area
