@@ -214,6 +214,12 @@ ULONG AdapterDevice::open_capabilities(ULONG handle)
     return handle;
 }
 
+void AdapterDevice::SetRemoteLine(bool attached)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
+    m_remoteLine = attached;
+}
+
 void AdapterDevice::SetLinkLostHook(std::function<void(BYTE code)> hook)
 {
     std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
@@ -277,9 +283,13 @@ void AdapterDevice::port_release(int mode)
         int& users = mode == 1 ? m_l2Users : m_remoteUsers;
         if (users > 0)
             --users;
+        if (mode == 0)
+            m_keep = false;
+        // The port stays while the other user holds it: a layer-2 device, or the
+        // remote-service channel's line.
+        if (!m_open || m_l2Users > 0 || (mode == 1 && m_remoteLine))
+            return;
     }
-    if (!m_open)
-        return;
     // A windowed connection is closed in order, then the line.
     port_stop(m_link.get_link_mode() == LINK_MODE_WINDOWED && m_settings.portNumber != 0);
 }
@@ -389,6 +399,7 @@ ULONG AdapterRemote::ts_open(const std::string& logicalDevice)
 
 ULONG AdapterRemote::ts_close(ULONG handle)
 {
+    bool attached = false;
     {
         std::lock_guard<std::recursive_mutex> guard(m_device.Link().Lock());
         if (m_handle == 0 || handle != m_handle)
@@ -402,8 +413,13 @@ ULONG AdapterRemote::ts_close(ULONG handle)
         m_outstanding = false;
         m_handle = 0;
         ts_return_pass();
+        attached = m_lineAttached;
     }
+    // The line goes with its port user; a channel without a line gives its registration
+    // back itself.
     ts_detach_line();
+    if (!attached)
+        m_device.port_release(0);
     return 0;
 }
 
@@ -484,6 +500,7 @@ void AdapterRemote::ts_attach_line(TsBlock* block)
     m_state = kTsIdle;
     m_responseTimer = TICK_NONE;
     m_lineAttached = true;
+    m_device.SetRemoteLine(true);
 }
 
 void AdapterRemote::ts_detach_line()
@@ -494,6 +511,7 @@ void AdapterRemote::ts_detach_line()
             return;
         m_lineAttached = false;
         m_device.Messages().TimerStop(&m_responseTimer);
+        m_device.SetRemoteLine(false);
     }
     m_device.port_release();
 }

@@ -562,6 +562,29 @@ TEST_F(AdapterRemoteFixture, ChannelAndLine)
     EXPECT_FALSE(m_device.IsOpen());
 }
 
+// The port's users: a channel closed without a line gives its registration back (it opens
+// again); while the channel's line is attached the layer-2 device shares the port, and its
+// release leaves the line open; the line's detach closes it.
+TEST_F(AdapterRemoteFixture, PortSharedWithTheLayerTwoDevice)
+{
+    CAdapterSim sim;
+    WriteDevice(DeviceName(), {{"ComDriverName", sim.DevicePath()}});
+    ASSERT_EQ(m_remote.ts_open(DeviceName()), TS_HANDLE);
+    EXPECT_EQ(m_remote.ts_close(TS_HANDLE), 0u);
+    OpenChannel(sim);
+    ASSERT_TRUE(m_device.IsOpen());
+    const std::string id = m_device.Settings().deviceId;
+    ASSERT_EQ(m_device.port_register(id, 9, 1), 0u);
+    ASSERT_EQ(m_device.l2_port_open(id, 9, 0, 0), 0u);
+    m_device.port_release(1);
+    EXPECT_TRUE(m_device.IsOpen());
+    EXPECT_TRUE(m_remote.LineAttached());
+    TsBlock detach = Block(11, {});
+    EXPECT_EQ(m_remote.ts_request_entry(TS_HANDLE, &detach, {}), 1u);
+    EXPECT_FALSE(m_device.IsOpen());
+    EXPECT_EQ(m_remote.ts_close(TS_HANDLE), 0u);
+}
+
 // Telephone numbers: '+' leaves as 0xAB in the text fields of a code-3 request and comes
 // back from 0xAB in a code-2 answer; an answer longer than the buffer, and one whose length
 // field is wrong, end the request with a status of their own.

@@ -119,6 +119,9 @@ public:
     // remote-service layer hears of it.
     void port_notify(BYTE code);
     void SetLinkLostHook(std::function<void(BYTE code)> hook);
+    // The remote-service channel's line is attached: the layer-2 device's last release
+    // leaves the port open.
+    void SetRemoteLine(bool attached);
     bool is_bus_adapter() const;
     WORD response_timeout() const;
     ULONG current_com_rate() const { return m_settings.ComRate; }
@@ -158,6 +161,7 @@ private:
     int m_l2Users = 0;
     int m_remoteUsers = 0;
     bool m_stopped = false;
+    bool m_remoteLine = false;
     DeviceStatus m_status;
     std::binary_semaphore m_wakeup{0};
     bool m_timer0Running = false;
