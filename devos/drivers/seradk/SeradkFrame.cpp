@@ -13,14 +13,12 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <set>
-#include <thread>
 
 #define MAI6_TRACE(level, function, ...) SBUS_TRACE(level, "**MAI6", function, __VA_ARGS__)
 
