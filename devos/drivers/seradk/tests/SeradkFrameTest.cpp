@@ -1274,4 +1274,63 @@ TEST(SeradkFrame, SapsBelongToTheirChannel)
     EXPECT_EQ(bench.Close(b), 0u);
 }
 
+// A link failure loses the adapter: the channel's MAC-event indication gets the event and
+// the station is off the bus; the adapter is identified again after a while, and its next
+// live list puts the station back on the bus, on the same channel.
+TEST(SeradkFrame, ReconnectPutsTheStationBackOnTheBus)
+{
+    zeltest::ScopedRegistry registry;
+    CAdapterSim sim;
+    sim.SetResponder(Firmware86());
+    L2Bench bench(sim);
+    bench.WriteDevice("ADK");
+    const ULONG handle = bench.Open(u"ADK");
+    ASSERT_EQ(handle, 0x330001u);
+    BYTE* sap = bench.OwnApb();
+    FmaBlock(sap, l2::L2_SAP_ACTIVATE);
+    sap[l2::APB_SAP] = 10;
+    L2Bench::Pending& activated = bench.Send(handle, sap);
+    ASSERT_TRUE(bench.Wait(activated));
+    ASSERT_EQ(sap[l2::APB_ST], 0);
+    BYTE* events = bench.Buffer(16);
+    BYTE* mac = bench.OwnApb();
+    FmaBlock(mac, l2::L2_EVENT_PROVIDE, events, 16);
+    L2Bench::Pending& event = bench.Send(handle, mac);
+    EXPECT_FALSE(bench.Done(event));
+
+    // Every STX of the driver's next send meets the adapter's own, four times in a row.
+    sim.CollideNextStx(4, {0x51, 0x52}, true);
+    BYTE* send = bench.OwnApb();
+    std::fill(send, send + l2::APB_SIZE, 0);
+    send[l2::APB_OPCODE] = l2::L2_MAC_REQUEST_LOW;
+    send[l2::APB_REQ_FC] = l2::L2_SRD_LOW;
+    send[l2::APB_REM_ADR] = 0x85;
+    send[l2::APB_RSAP] = 20;
+    send[l2::APB_LSAP] = 10;
+    send[l2::APB_REQ_LEN] = 1;
+    l2::Put32(send, l2::APB_REQ_BUF, LowMemoryArena::Address32(bench.Buffer(1)));
+    bench.Send(handle, send);
+    ASSERT_TRUE(bench.Wait(event));
+    EXPECT_EQ((Bytes{mac[l2::APB_OPCODE], events[0]}),
+              (Bytes{l2::L2_FMA_INDICATION, ENGINE_MAC_EVENT_STATIONS_GONE}));
+
+    BYTE* list = bench.Buffer(127);
+    BYTE* read = bench.OwnApb();
+    const auto ownStation = [&]
+    {
+        FmaBlock(read, l2::L2_LAS_READ, list, 127);
+        L2Bench::Pending& pending = bench.Send(handle, read);
+        EXPECT_TRUE(bench.Wait(pending));
+        return list[0];
+    };
+    EXPECT_EQ(ownStation(), 0x00);
+    EXPECT_TRUE(WaitUntil([&] { return ownStation() == 0x04; }, 60));
+    FmaBlock(sap, l2::L2_SAP_ACTIVATE);
+    sap[l2::APB_SAP] = 11;
+    L2Bench::Pending& again = bench.Send(handle, sap);
+    ASSERT_TRUE(bench.Wait(again));
+    EXPECT_EQ((Bytes{static_cast<BYTE>(L2Bench::Result(again)), sap[l2::APB_ST]}), (Bytes{1, 0}));
+    EXPECT_EQ(bench.Close(handle), 0u);
+}
+
 } // namespace seradk_frame_tests
