@@ -284,6 +284,7 @@ LONG AdapterEngine::start_request(CardBlock* block)
     m_liveListRequests.clear();
     m_states.fill(0);
     m_changed = false;
+    m_adapterReady = false;
     for (auto& queue : m_completed)
         queue.clear();
     for (auto& sap : m_saps)
@@ -555,6 +556,21 @@ void AdapterEngine::link_state_changed(BYTE code)
         CardBlock* block = m_liveListRequests.front();
         m_liveListRequests.pop_front();
         deliver_live_list(block);
+    }
+    // Losing a ready adapter is the one MAC event the engine reports, to every waiting
+    // MAC-event request.
+    const bool wasReady = m_adapterReady;
+    m_adapterReady = code == LINK_ADAPTER_READY;
+    if (wasReady && !m_adapterReady)
+    {
+        for (CardBlock* waiting : m_macEventRequests)
+        {
+            waiting->opcode = L2_FMA_INDICATION;
+            waiting->st = 0;
+            waiting->fmaData.assign(1, ENGINE_MAC_EVENT_STATIONS_GONE);
+            Complete(waiting, kQueueLow);
+        }
+        m_macEventRequests.clear();
     }
 }
 

@@ -282,6 +282,8 @@ LONG AdapterInterface::las_event(CardBlock* block)
     {
         for (size_t i = 0; i < m_stationList.size() && i < block->fmaData.size(); ++i)
             m_stationList[i] = block->fmaData[i];
+        if (m_liveListSink)
+            m_liveListSink();
     }
     return 0;
 }

@@ -716,6 +716,8 @@ void AdapterLink::Worker()
             if (m_tickDue < now)
                 m_tickDue = now + std::chrono::milliseconds(LINK_TICK_MS);
             tick_handler(count);
+            if (m_tickHook)
+                m_tickHook();
             continue;
         }
         m_wake.wait_until(guard, m_tickDue);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <thread>
 
 #define TS_TRACE(function, ...) SBUS_TRACE(TRC_INFO, "BRC", function, __VA_ARGS__)
 
@@ -52,11 +51,112 @@ bool ReadDecimal(const std::string& key, const char* name, ULONG* number)
 } // namespace
 
 // ---------------------------------------------------------------------------------------
+// Device state
+
+void set_error_status(DeviceStatus& device, ULONG status, ULONG newState)
+{
+    device.lastStatus = status;
+    if (device.openMode == 1)
+    {
+        if (device.state != 2 && device.state != 3)
+            device.state = newState;
+        else if (status == 0)
+        {
+            if (device.stopTimer0)
+                device.stopTimer0();
+            device.state = newState;
+        }
+    }
+    if (device.waiter != 0)
+    {
+        device.waiter = 0;
+        if (device.wake)
+            device.wake();
+    }
+}
+
+void start_timeout(DeviceStatus& device)
+{
+    set_error_status(device, device.state == 3 ? 0x80000313 : 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------
 // Port layer
 
 AdapterDevice::AdapterDevice() : m_port(m_link), m_messages(m_link)
 {
     m_link.Attach(&m_port);
+    m_status.stopTimer0 = [this] { drv_stop_timer0(); };
+    m_status.wake = [this] { m_wakeup.release(); };
+    m_link.SetTickHook([this] { idle_tick(); });
+}
+
+ULONG AdapterDevice::Timer0Default(BYTE baudIndex)
+{
+    switch (baudIndex)
+    {
+    case 0:
+        return 480000;
+    case 1:
+        return 240000;
+    case 2:
+    case 12:
+        return 60000;
+    default:
+        return 30000;
+    }
+}
+
+void AdapterDevice::drv_start_timer0(ULONG ms, BYTE baudIndex)
+{
+    if (ms == 0)
+        ms = Timer0Default(baudIndex);
+    else if (ms < 100)
+        ++ms;
+    m_timer0Running = true;
+    m_timer0Due = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+}
+
+bool AdapterDevice::WaitWakeup(ULONG waiter, std::unique_lock<std::recursive_mutex>& lock)
+{
+    m_status.waiter = waiter;
+    const auto due = m_timer0Running
+                         ? m_timer0Due
+                         : std::chrono::steady_clock::now() + std::chrono::milliseconds(20000);
+    lock.unlock();
+    const bool woken = m_wakeup.try_acquire_until(due);
+    lock.lock();
+    if (woken || m_status.waiter != waiter)
+    {
+        // Woken, perhaps just after the time ran out: that wake-up is taken as well.
+        if (!woken)
+            m_wakeup.acquire();
+        return true;
+    }
+    // Timer 0 ran out: its routine runs while the device is started; the wait ends either
+    // way, and a wake-up its routine gave is taken back.
+    m_timer0Running = false;
+    if (m_status.state != 0 && m_status.state != 6)
+        start_timeout(m_status);
+    m_status.waiter = 0;
+    (void)m_wakeup.try_acquire();
+    return false;
+}
+
+void AdapterDevice::WakeWaiter(std::initializer_list<ULONG> waiters)
+{
+    if (m_status.waiter == 0 ||
+        std::find(waiters.begin(), waiters.end(), m_status.waiter) == waiters.end())
+        return;
+    drv_stop_timer0();
+    m_status.waiter = 0;
+    m_wakeup.release();
+}
+
+void AdapterDevice::idle_tick()
+{
+    if (m_status.waiter == 3 && m_link.EventsIdle())
+        WakeWaiter({3});
 }
 
 AdapterDevice::~AdapterDevice()
@@ -113,6 +213,12 @@ ULONG AdapterDevice::open_capabilities(ULONG handle)
     return handle;
 }
 
+void AdapterDevice::SetRemoteLine(bool attached)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
+    m_remoteLine = attached;
+}
+
 void AdapterDevice::SetLinkLostHook(std::function<void(BYTE code)> hook)
 {
     std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
@@ -121,12 +227,15 @@ void AdapterDevice::SetLinkLostHook(std::function<void(BYTE code)> hook)
 
 void AdapterDevice::port_notify(BYTE code)
 {
-    if (code == LINK_ADAPTER_STOPPED && m_stopWaiting)
+    if (code == LINK_ADAPTER_STOPPED && m_status.waiter == 4)
     {
-        m_stopWaiting = false;
-        m_stopped = true;
+        WakeWaiter({4});
         return;
     }
+    // An adapter lost during a graceful stop ends that wait as well: nothing is left to
+    // stop.
+    if (code == LINK_ADAPTER_LOST)
+        WakeWaiter({4});
     if (m_linkLost)
         m_linkLost(code);
 }
@@ -143,6 +252,7 @@ ULONG AdapterDevice::l2_port_open(const std::string& deviceId, BYTE portNumber, 
 
 ULONG AdapterDevice::port_open(BYTE portNumber, ULONG lineHandle, BYTE lineFlag)
 {
+    m_stopped = false;
     const std::string deviceId = m_settings.deviceId;
     const ULONG init =
         m_port.CommInit(portNumber, portNumber == 0 ? static_cast<int>(lineHandle) : -1, lineFlag,
@@ -159,6 +269,9 @@ ULONG AdapterDevice::port_open(BYTE portNumber, ULONG lineHandle, BYTE lineFlag)
         return TS_PORT_FAILED;
     }
     m_open = true;
+    // Notification slot 4: the adapter's stop ends a waiting port stop.
+    std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
+    m_messages.link_notify_register(4, [this](BYTE code) { port_notify(code); });
     return 0;
 }
 
@@ -169,40 +282,40 @@ void AdapterDevice::port_release(int mode)
         int& users = mode == 1 ? m_l2Users : m_remoteUsers;
         if (users > 0)
             --users;
+        if (mode == 0)
+            m_keep = false;
+        // The port stays while the other user holds it: a layer-2 device, or the
+        // remote-service channel's line.
+        if (!m_open || m_l2Users > 0 || (mode == 1 && m_remoteLine))
+            return;
     }
-    if (!m_open)
-        return;
     // A windowed connection is closed in order, then the line.
     port_stop(m_link.get_link_mode() == LINK_MODE_WINDOWED && m_settings.portNumber != 0);
 }
 
 void AdapterDevice::port_stop(bool graceful)
 {
+    std::unique_lock<std::recursive_mutex> lock(m_link.Lock());
     if (graceful)
     {
-        {
-            std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
-            m_stopWaiting = true;
-            m_stopped = false;
-            m_link.window_disconnect(LINK_CLOSE);
-        }
-        // Until the adapter has confirmed (the connection is down) or 20 s have passed.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < until)
-        {
-            {
-                std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
-                if (m_stopped || m_link.ConnectionState() == WIN_DISCONNECTED)
-                    break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
-        m_stopWaiting = false;
+        // The windowed connection is closed in order: until the adapter reports that it
+        // stopped, or timer 0 runs out.
+        drv_start_timer0(20000);
+        m_status.waiter = 4;
+        m_link.window_disconnect(LINK_CLOSE);
+        WaitWakeup(4, lock);
     }
     m_open = false;
-    m_link.link_shutdown();
+    lock.unlock();
     m_port.CommExit();
+    lock.lock();
+    // The line is closed; the next driver tick that finds the link idle ends the close.
+    m_stopped = true;
+    drv_start_timer0(20000);
+    WaitWakeup(3, lock);
+    lock.unlock();
+    m_link.link_shutdown();
+    m_messages.link_notify_unregister(4);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -285,6 +398,7 @@ ULONG AdapterRemote::ts_open(const std::string& logicalDevice)
 
 ULONG AdapterRemote::ts_close(ULONG handle)
 {
+    bool attached = false;
     {
         std::lock_guard<std::recursive_mutex> guard(m_device.Link().Lock());
         if (m_handle == 0 || handle != m_handle)
@@ -298,8 +412,13 @@ ULONG AdapterRemote::ts_close(ULONG handle)
         m_outstanding = false;
         m_handle = 0;
         ts_return_pass();
+        attached = m_lineAttached;
     }
+    // The line goes with its port user; a channel without a line gives its registration
+    // back itself.
     ts_detach_line();
+    if (!attached)
+        m_device.port_release(0);
     return 0;
 }
 
@@ -380,6 +499,7 @@ void AdapterRemote::ts_attach_line(TsBlock* block)
     m_state = kTsIdle;
     m_responseTimer = TICK_NONE;
     m_lineAttached = true;
+    m_device.SetRemoteLine(true);
 }
 
 void AdapterRemote::ts_detach_line()
@@ -390,7 +510,7 @@ void AdapterRemote::ts_detach_line()
             return;
         m_lineAttached = false;
         m_device.Messages().TimerStop(&m_responseTimer);
-        m_device.Messages().link_notify_unregister(4);
+        m_device.SetRemoteLine(false);
     }
     m_device.port_release();
 }

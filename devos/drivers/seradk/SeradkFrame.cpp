@@ -12,14 +12,13 @@
 #include <l2shell/L2Device.h>
 
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <set>
-#include <thread>
 
 #define MAI6_TRACE(level, function, ...) SBUS_TRACE(level, "**MAI6", function, __VA_ARGS__)
 
@@ -40,8 +39,13 @@ constexpr ULONG kChannelBase = 0x300000;
 constexpr ULONG kNoChannel = 0x800000CF;
 constexpr ULONG kBadBlock = 0x800000CE;
 constexpr ULONG kNoConfig = 0x800000CB;
-constexpr ULONG kStartTimeout = 0x80000313;
-constexpr auto kReadyPatience = std::chrono::seconds(10);
+constexpr ULONG kNotStarted = 0x80000332;
+constexpr ULONG kFirmwareUnknown = 0x80000330;
+constexpr ULONG kSapNotHere = 0x80000319;
+constexpr int kChannels = 10;
+// Exchange blocks for request blocks that do not lie in the driver's own block area (and
+// for every management block).
+constexpr int kExchangeBlocks = 107;
 
 // The device context: the port layer with link and message layer, the request engine and
 // the remote-service channel.
@@ -60,8 +64,36 @@ struct L2Record
     CardBlock block;
     BYTE* apb = nullptr;
     IRP* irp = nullptr;
-    ULONG word = 0; // the request word (its layout bits)
-    WORD usr = 0;   // the caller's usr, back in the block on return
+    ULONG word = 0;      // the request word (its layout bits)
+    WORD usr = 0;        // the caller's usr, back in the block on return
+    BYTE handleByte = 0; // the caller's handle byte, back in the block on return
+    BYTE entryOctet9 = 0; // octet 9 on entry (the flags of a SAP modification)
+    int channel = 0;
+    bool atEngine = false; // the request engine holds the card block
+};
+
+// An FDL request waiting for the adapter's answer.
+struct FdlWait
+{
+    IRP* irp = nullptr;
+    BYTE* apb = nullptr;
+    ULONG word = 0;
+    int channel = 0;
+};
+using FdlList = std::deque<FdlWait>;
+
+// A layer-2 channel: its handle (0: free), its live-list and MAC-event indications (held
+// request numbers, oldest first), the marks of their withdrawal and the MAC event that
+// found no indication waiting.
+struct Channel
+{
+    ULONG handle = 0;
+    std::deque<int> liveListIndications;
+    std::deque<int> macEventIndications;
+    bool liveListWithdrawn = false;
+    bool macEventWithdrawn = false;
+    std::vector<BYTE> keptEvent;
+    std::vector<AdapterSapRecord> saps; // the SAPs the channel activated
 };
 
 // A remote-service request held for its caller.
@@ -88,20 +120,30 @@ struct LDI
     std::unique_ptr<AdapterStack> stack;
     std::mutex recordsLock;
     std::map<IRP*, std::unique_ptr<TsRecord>> records;
-    // The layer-2 channel: its handle, the request blocks given out and those held.
-    ULONG channel = 0;
+    // The layer-2 channels (under the link lock), the request blocks given out and those
+    // held (under recordsLock), the packets whose blocks use an exchange block.
+    std::array<Channel, kChannels> channels;
+    int generation = 0;
     std::set<BYTE*> apbs;
     std::map<int, std::unique_ptr<L2Record>> l2Records;
     int nextRecord = 0;
-    // FDL requests waiting for the adapter's answer, by list.
+    std::set<IRP*> exchanges;
+    std::vector<std::unique_ptr<L2Record>> orphans;
+    // Opens and closes of channels one at a time (they wait for the adapter).
+    std::mutex userGate;
+    // The configuration in use and the station list of the MAC and live-list events.
     AdapterConfig config;
-    std::deque<std::pair<IRP*, BYTE*>> stationListWaiting;
-    std::deque<std::pair<IRP*, BYTE*>> readValueWaiting;
-    std::deque<std::pair<IRP*, BYTE*>> reportWaiting;
-    std::deque<std::pair<IRP*, BYTE*>> stationStatusWaiting;
+    AdapterSettings settings;
+    std::array<BYTE, ENGINE_STATIONS> eventStations{};
+    // SAPs in use on the device: 0..64, and the default SAP 255 last.
+    std::array<bool, ENGINE_SAPS + 1> sapUsed{};
+    // FDL requests waiting for the adapter's answer, by list.
+    FdlList stationListWaiting;
+    FdlList readValueWaiting;
+    FdlList reportWaiting;
+    FdlList stationStatusWaiting;
     bool liveListOutstanding = false;
     bool fdlOutstanding = false;
-    DeviceStatus status;
 };
 
 LDI* LdiOf(DEVICE_OBJECT* device)
@@ -349,23 +391,50 @@ void ReleaseCancel(IRP* irp)
     IoReleaseCancelSpinLock(irql);
 }
 
-// Hands every block of a list back with its result and data.
-void complete_fdl_list(std::deque<std::pair<IRP*, BYTE*>>& list, BYTE status,
-                       const std::vector<BYTE>& data)
+// Exchange blocks: taken for a held block (false: the pool is empty), given back when the
+// block goes back to its caller.
+bool TakeExchange(LDI* ldi, IRP* irp)
 {
-    for (auto& [irp, apb] : list)
+    std::lock_guard<std::mutex> guard(ldi->recordsLock);
+    if (ldi->exchanges.size() >= static_cast<size_t>(kExchangeBlocks))
+        return false;
+    ldi->exchanges.insert(irp);
+    return true;
+}
+
+void GiveExchange(LDI* ldi, IRP* irp)
+{
+    std::lock_guard<std::mutex> guard(ldi->recordsLock);
+    ldi->exchanges.erase(irp);
+}
+
+// A waiting FDL block goes back to its caller: the packet's result is 0, or 0x800000D7 for
+// a block handed back without confirmation.
+void FinishFdl(LDI* ldi, const FdlWait& wait, ULONG result = 0)
+{
+    ReleaseCancel(wait.irp);
+    l2::export_layout(wait.apb, wait.word, false);
+    GiveExchange(ldi, wait.irp);
+    l2::Put32(static_cast<BYTE*>(wait.irp->AssociatedIrp.SystemBuffer), 12, result);
+    Complete(wait.irp, STATUS_SUCCESS, 16);
+}
+
+// Hands every block of a list back with its result and data.
+void complete_fdl_list(LDI* ldi, FdlList& list, BYTE status, const std::vector<BYTE>& data)
+{
+    FdlList done;
+    done.swap(list);
+    for (const FdlWait& wait : done)
     {
+        BYTE* apb = wait.apb;
         apb[l2::APB_OPCODE] = kFdlDone;
         apb[l2::APB_FDL_ST] = status;
         BYTE* out = data.empty() ? nullptr : FdlBuffer(apb, data.size());
         if (out != nullptr)
             std::copy(data.begin(), data.end(), out);
         apb[l2::APB_FDL_LEN] = out != nullptr ? static_cast<BYTE>(data.size()) : 0;
-        ReleaseCancel(irp);
-        l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
-        Complete(irp, STATUS_SUCCESS, 16);
+        FinishFdl(ldi, wait);
     }
-    list.clear();
 }
 
 // The 31-octet bus parameter block of the configuration, patched for the reader.
@@ -459,17 +528,18 @@ BYTE AnswerReport(const std::vector<BYTE>& answer, std::vector<BYTE>* report)
 // Station-status blocks answered: the status, the partner's address and octet.
 void station_status_compl(LDI* ldi, BYTE status, BYTE octet, BYTE address, BYTE own)
 {
-    for (auto& [irp, apb] : ldi->stationStatusWaiting)
+    FdlList done;
+    done.swap(ldi->stationStatusWaiting);
+    for (const FdlWait& wait : done)
     {
+        BYTE* apb = wait.apb;
         apb[l2::APB_OPCODE] = kFdlDone;
         apb[l2::APB_FDL_ST] = status;
         apb[19] = static_cast<BYTE>(address & 0x7F);
         apb[20] = own;
         apb[21] = octet;
-        l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
-        Complete(irp, STATUS_SUCCESS, 16);
+        FinishFdl(ldi, wait);
     }
-    ldi->stationStatusWaiting.clear();
 }
 
 // Older firmware: the station status from the live list, whose single partner is the
@@ -535,7 +605,7 @@ void HookFdlCompletions(LDI* ldi)
     sinks.live_list_compl = [ldi](BYTE status, const std::vector<BYTE>& states)
     {
         ldi->liveListOutstanding = false;
-        complete_fdl_list(ldi->stationListWaiting, status, states);
+        complete_fdl_list(ldi, ldi->stationListWaiting, status, states);
         const WORD version = ldi->stack->device.Messages().FirmwareVersion();
         if (version != 0 && version <= 56 && !ldi->stationStatusWaiting.empty())
             StationStatusFromList(ldi, status, states);
@@ -548,7 +618,7 @@ void HookFdlCompletions(LDI* ldi)
     sinks.readvalue_compl = [ldi](BYTE status, const std::vector<BYTE>& answer)
     {
         ldi->fdlOutstanding = false;
-        complete_fdl_list(ldi->readValueWaiting, status,
+        complete_fdl_list(ldi, ldi->readValueWaiting, status,
                           answer.empty() ? answer : AnswerBusParameters(answer));
     };
     sinks.readreport_compl = [ldi](BYTE status, const std::vector<BYTE>& answer)
@@ -557,21 +627,29 @@ void HookFdlCompletions(LDI* ldi)
         std::vector<BYTE> report;
         if (!answer.empty())
             status = AnswerReport(answer, &report);
-        complete_fdl_list(ldi->reportWaiting, status, report);
+        complete_fdl_list(ldi, ldi->reportWaiting, status, report);
     };
     sinks.next_fdl_request = [ldi] { next_fdl_request(ldi); };
 }
 
 // An FDL request: answered at once (the result), or waiting in its list (0).
-ULONG fdl_request(LDI* ldi, IRP* irp, BYTE* apb)
+ULONG fdl_request(LDI* ldi, IRP* irp, BYTE* apb, ULONG word, int channel)
 {
+    const FdlWait wait{irp, apb, word, channel};
     AdapterStack& stack = *ldi->stack;
     const BYTE room = apb[l2::APB_FDL_LEN];
     std::lock_guard<std::recursive_mutex> guard(stack.device.Link().Lock());
+    // Off the bus (or not started) the adapter is not asked: status 18.
+    const bool running = stack.device.Status().state == 1;
     switch (apb[l2::APB_FDL_SVC])
     {
     case l2::L2_FDL_READ_BUSPAR:
         apb[l2::APB_OPCODE] = kFdlConfirm;
+        if (stack.device.Status().state == 0)
+        {
+            apb[l2::APB_FDL_ST] = 18;
+            return 1;
+        }
         if (room < 31 || FdlBuffer(apb, 31) == nullptr)
         {
             apb[l2::APB_FDL_ST] = 11;
@@ -580,7 +658,7 @@ ULONG fdl_request(LDI* ldi, IRP* irp, BYTE* apb)
         if (!stack.device.is_bus_adapter())
         {
             // The adapter tells its own bus parameters.
-            ldi->readValueWaiting.emplace_back(irp, apb);
+            ldi->readValueWaiting.push_back(wait);
             if (!ldi->fdlOutstanding)
                 ldi->fdlOutstanding = stack.device.Messages().request_bus_parameters() == 0;
             return 0;
@@ -593,12 +671,12 @@ ULONG fdl_request(LDI* ldi, IRP* irp, BYTE* apb)
         return 1;
     case 23: // station status
         apb[l2::APB_OPCODE] = kFdlConfirm;
-        if (!ldi->config.act_station)
+        if (!ldi->config.act_station || !running)
         {
-            apb[l2::APB_FDL_ST] = 21;
+            apb[l2::APB_FDL_ST] = ldi->config.act_station ? 18 : 21;
             return 1;
         }
-        ldi->stationStatusWaiting.emplace_back(irp, apb);
+        ldi->stationStatusWaiting.push_back(wait);
         if (stack.device.Messages().FirmwareVersion() > 56)
         {
             if (!ldi->fdlOutstanding)
@@ -610,14 +688,17 @@ ULONG fdl_request(LDI* ldi, IRP* irp, BYTE* apb)
         }
         return 0;
     case l2::L2_FDL_LIFELIST:
-        if (room <= 126 || !ldi->config.act_station || FdlBuffer(apb, 127) == nullptr)
+        if (room <= 126 || !ldi->config.act_station || FdlBuffer(apb, 127) == nullptr ||
+            !running)
         {
             apb[l2::APB_OPCODE] = kFdlConfirm;
             apb[l2::APB_FDL_LEN] = 0;
-            apb[l2::APB_FDL_ST] = 11;
+            apb[l2::APB_FDL_ST] = running ? 11 : 18;
+            if (room <= 126 || !ldi->config.act_station)
+                apb[l2::APB_FDL_ST] = 11;
             return 1;
         }
-        ldi->stationListWaiting.emplace_back(irp, apb);
+        ldi->stationListWaiting.push_back(wait);
         if (!ldi->liveListOutstanding)
             ldi->liveListOutstanding = stack.engine.request_live_list() == 0;
         return 0;
@@ -629,9 +710,14 @@ ULONG fdl_request(LDI* ldi, IRP* irp, BYTE* apb)
             apb[l2::APB_FDL_ST] = 11;
             return 1;
         }
+        if (!running)
+        {
+            apb[l2::APB_FDL_ST] = 18;
+            return 1;
+        }
         if (stack.device.Messages().FirmwareVersion() >= 80)
         {
-            ldi->reportWaiting.emplace_back(irp, apb);
+            ldi->reportWaiting.push_back(wait);
             if (!ldi->fdlOutstanding)
                 ldi->fdlOutstanding = stack.device.Messages().request_statistics() == 0;
             return 0;
@@ -658,131 +744,596 @@ ULONG fdl_request(LDI* ldi, IRP* irp, BYTE* apb)
     }
 }
 
-// Opens the layer-2 channel: configuration, port, engine, device start, and the adapter's
-// readiness (the open waits for it).
-ULONG open_channel(LDI* ldi, const std::string& name)
+// ---------------------------------------------------------------------------------------
+// Channels, held blocks, live-list and MAC-event indications
+
+int OpenChannels(const LDI* ldi)
 {
-    if (ldi->channel != 0)
-        return kNoChannel; // one layer-2 channel
+    return static_cast<int>(std::count_if(ldi->channels.begin(), ldi->channels.end(),
+                                          [](const Channel& channel)
+                                          { return channel.handle != 0; }));
+}
+
+// The channel a handle or request word names: its number in bits 5-8, and the stored
+// handle equal to the low 16 bits. None for a free or unknown channel.
+Channel* get_channel(LDI* ldi, ULONG handle)
+{
+    const ULONG number = handle >> 5 & 0xF;
+    if (number >= static_cast<ULONG>(kChannels))
+        return nullptr;
+    Channel& channel = ldi->channels[number];
+    if (channel.handle == 0 || (channel.handle & 0xFFFF) != (handle & 0xFFFF))
+        return nullptr;
+    return &channel;
+}
+
+std::unique_ptr<L2Record> TakeRecord(LDI* ldi, int number)
+{
+    std::lock_guard<std::mutex> guard(ldi->recordsLock);
+    auto it = ldi->l2Records.find(number);
+    if (it == ldi->l2Records.end())
+        return nullptr;
+    std::unique_ptr<L2Record> record = std::move(it->second);
+    ldi->l2Records.erase(it);
+    return record;
+}
+
+// A held block goes back to its caller: usr and handle byte restored, the caller's layout,
+// its exchange block given back. The packet's result is 0 for a block confirmed later,
+// 1 for one answered at once, 0x800000D7 for one returned without confirmation.
+void FinishRecord(LDI* ldi, L2Record& done, ULONG result = 0)
+{
+    ReleaseCancel(done.irp);
+    Put16(done.apb, l2::APB_USR, done.usr);
+    done.apb[l2::APB_HANDLE] = done.handleByte;
+    l2::export_layout(done.apb, done.word, false);
+    GiveExchange(ldi, done.irp);
+    l2::Put32(static_cast<BYTE*>(done.irp->AssociatedIrp.SystemBuffer), 12, result);
+    Complete(done.irp, STATUS_SUCCESS, 16);
+}
+
+// A block given back while the request engine still holds its card block: the card block
+// is kept until the engine's queues are emptied (the next device start or the device's
+// end), so that a late completion finds valid memory (and no request of that number).
+void Orphan(LDI* ldi, std::unique_ptr<L2Record> record)
+{
+    if (record && record->atEngine)
+        ldi->orphans.push_back(std::move(record));
+}
+
+BYTE* FmaBuffer(BYTE* apb, size_t size)
+{
+    return static_cast<BYTE*>(
+        LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FMA_BUF), size == 0 ? 1 : size));
+}
+
+// Copies event data into an indication block's buffer, at most its length.
+void CopyEventData(BYTE* apb, const std::vector<BYTE>& data)
+{
+    const size_t count = std::min<size_t>(apb[l2::APB_FMA_LEN], data.size());
+    BYTE* out = count != 0 ? FmaBuffer(apb, count) : nullptr;
+    if (out != nullptr)
+        std::copy_n(data.begin(), count, out);
+}
+
+// A waiting indication gets an event: opcode 17 and the event's data; a block of the
+// live-list service 11 keeps its service, any other takes the event's service and result.
+void GiveEvent(LDI* ldi, int number, BYTE service, const std::vector<BYTE>& data)
+{
+    std::unique_ptr<L2Record> done = TakeRecord(ldi, number);
+    if (!done)
+        return;
+    BYTE* apb = done->apb;
+    apb[l2::APB_OPCODE] = l2::L2_FMA_INDICATION;
+    CopyEventData(apb, data);
+    if (apb[l2::APB_SVC] != l2::L2_LAS_TRIGGER_PROVIDE)
+        apb[l2::APB_SVC] = service;
+    apb[l2::APB_ST] = 0;
+    FinishRecord(ldi, *done);
+}
+
+// Every channel's waiting indications of one kind get the event; a MAC event that finds a
+// channel without one is kept for that channel's next provision.
+void distribute_event(LDI* ldi, std::deque<int> Channel::*list, BYTE service,
+                      const std::vector<BYTE>& data, bool keep)
+{
+    for (Channel& channel : ldi->channels)
+    {
+        if (channel.handle == 0)
+            continue;
+        std::deque<int> waiting;
+        waiting.swap(channel.*list);
+        if (waiting.empty() && keep)
+            channel.keptEvent = data;
+        for (int number : waiting)
+            GiveEvent(ldi, number, service, data);
+    }
+}
+
+// The channel's first waiting indication of one kind comes back (opcode 17); the
+// withdrawing block is confirmed with 0, or 7 when nothing was waiting.
+void withdraw_indication(LDI* ldi, Channel& channel, std::deque<int> Channel::*list, BYTE* apb)
+{
+    apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+    apb[l2::APB_ST] = 7;
+    while (!(channel.*list).empty())
+    {
+        const int number = (channel.*list).front();
+        (channel.*list).pop_front();
+        std::unique_ptr<L2Record> done = TakeRecord(ldi, number);
+        if (!done)
+            continue;
+        done->apb[l2::APB_OPCODE] = l2::L2_FMA_INDICATION;
+        FinishRecord(ldi, *done);
+        apb[l2::APB_ST] = 0;
+        return;
+    }
+}
+
+// A live-list event (under the link lock): the adapter interface's list (flag 0), or the
+// kept list with every present station marked 8 (flag 1), goes to the live-list
+// indications of every channel; the own station's entry decides the device state, and an
+// open, a close or a port stop waiting for the adapter goes on. Without the flag the next
+// list is asked for.
+ULONG las_event(LDI* ldi, bool flag)
+{
     AdapterStack& stack = *ldi->stack;
-    AdapterConfig config;
-    AdapterSettings settings;
-    if (read_config(name, &config, &settings) != 0)
-        return kNoConfig;
-    stack.device.Settings() = settings;
-    ldi->config = config;
-    if (stack.device.port_register(settings.deviceId, settings.portNumber, 1) != 0)
-        return ADAPTER_NO_MEMORY;
-    ldi->status.openMode = 1;
-    ldi->status.state = 2;
-    ldi->status.lastStatus = 0;
-    ULONG result = stack.device.l2_port_open(settings.deviceId, settings.portNumber, 0, 0);
-    if (result == 0)
+    DeviceStatus& status = stack.device.Status();
+    std::array<BYTE, ENGINE_STATIONS> list{};
+    if (flag)
     {
-        stack.engine.engine_init();
-        HookFdlCompletions(ldi);
-        stack.brc.device_init();
-        result = stack.brc.device_start(config);
-    }
-    if (result == 0)
-    {
-        ldi->status.state = 3;
-        const auto until = std::chrono::steady_clock::now() + kReadyPatience;
-        bool ready = false;
-        while (!ready && std::chrono::steady_clock::now() < until)
+        list = ldi->eventStations;
+        for (BYTE& station : list)
         {
-            {
-                std::lock_guard<std::recursive_mutex> guard(stack.device.Link().Lock());
-                ready = !stack.device.Messages().AdapterNotReady();
-            }
-            if (!ready)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (ready)
-            set_error_status(ldi->status, 0, 1);
-        else
-        {
-            start_timeout(ldi->status);
-            result = ldi->status.lastStatus;
+            if (station & 0x06)
+                station |= 0x08;
         }
     }
+    else
+    {
+        list = stack.brc.las_read();
+        ldi->eventStations = list;
+    }
+    distribute_event(ldi, &Channel::liveListIndications, l2::L2_LAS_TRIGGER_PROVIDE,
+                     std::vector<BYTE>(list.begin(), list.end()), false);
+    const BYTE own = list[ldi->config.ts_adr % ENGINE_STATIONS];
+    if ((own & 0x06) == 0)
+    {
+        // Not on the bus.
+        if (status.state == 3 && status.lastStatus == 0)
+            status.lastStatus = kNotStarted;
+        status.state = 0;
+    }
+    else if (stack.device.Messages().FirmwareVersion() != 0)
+    {
+        status.state = 1;
+    }
+    else
+    {
+        status.state = 0;
+        status.lastStatus = kFirmwareUnknown;
+    }
+    stack.device.WakeWaiter({1, 2, 4});
+    if (!flag)
+        stack.brc.las_trigger();
+    return 0;
+}
+
+// The live-list step: unless a start is running, the kept list goes out again.
+void live_list_step(LDI* ldi)
+{
+    if (ldi->stack->device.Status().state != 3)
+        las_event(ldi, true);
+}
+
+// A MAC event (under the link lock): its status is recorded, a live-list step runs when a
+// code asks for one, the event goes to the MAC-event indications of every channel and,
+// without the flag, a new MAC-event block is provided.
+ULONG mac_event(LDI* ldi, const std::vector<BYTE>& codes, bool flag)
+{
+    DeviceStatus& status = ldi->stack->device.Status();
+    bool liveListStep = false;
+    const ULONG result =
+        mac_event_status(codes, status.state, ldi->config.soft_entry, &liveListStep);
     if (result != 0)
+        set_error_status(status, result, status.state);
+    if (liveListStep)
+        live_list_step(ldi);
+    distribute_event(ldi, &Channel::macEventIndications, l2::L2_EVENT_PROVIDE, codes, true);
+    if (!flag)
+        ldi->stack->brc.mac_evt_prov(nullptr);
+    return result;
+}
+
+// The in-use flag of a SAP (0..64 or the default SAP 255), or none.
+bool* SapUsed(LDI* ldi, BYTE sap)
+{
+    if (sap == 255)
+        return &ldi->sapUsed[ENGINE_SAPS];
+    return sap < ENGINE_SAPS ? &ldi->sapUsed[sap] : nullptr;
+}
+
+// A SAP modification the adapter took: the flags of octet 9 on entry select which of
+// octets 16..19 replace the values of the channel's SAP record.
+void sap_modified(Channel& channel, const BYTE* apb, BYTE flags)
+{
+    for (AdapterSapRecord& record : channel.saps)
     {
-        stack.device.port_release(1);
-        ldi->status.state = 0;
-        return result;
+        if (record.sap != apb[l2::APB_SAP])
+            continue;
+        if (flags & 0x10)
+            record.octet11 = apb[16];
+        if (flags & 0x20)
+            record.attribute = apb[17];
+        if (flags & 0x40)
+            record.octet13 = apb[18];
+        if (flags & 0x80)
+            record.octet14 = apb[19];
     }
-    // MAC events: the status is recorded, a live-list step asks for the next list, and a
-    // new event block is provided.
-    std::lock_guard<std::recursive_mutex> guard(stack.device.Link().Lock());
-    stack.brc.SetMacEventSink(
-        [ldi](const std::vector<BYTE>& codes)
-        {
-            bool liveListStep = false;
-            const ULONG status =
-                mac_event_status(codes, ldi->status.state, ldi->config.soft_entry, &liveListStep);
-            if (status != 0)
-                set_error_status(ldi->status, status, ldi->status.state);
-            if (liveListStep)
-                ldi->stack->brc.las_trigger();
-            ldi->stack->brc.mac_evt_prov(nullptr);
-        });
-    ldi->channel = kChannelBase | 1;
-    return stack.device.open_capabilities(ldi->channel);
 }
 
-// The channel of a handle: the device keeps one.
-bool get_channel(const LDI* ldi, ULONG handle)
+// The FMA services the request layer serves itself (under the link lock): 1 answered at
+// once, 0 held as an indication, 3 for the adapter, or the error result of a block
+// answered at once (0x80000319: the SAP is not activated on this channel).
+ULONG fma_request(LDI* ldi, int number, BYTE* apb, Channel& channel)
 {
-    return ldi->channel != 0 && (handle & 0xFFFF) == (ldi->channel & 0xFFFF);
-}
-
-ULONG close_channel(LDI* ldi, ULONG handle)
-{
-    if (!get_channel(ldi, handle))
-        return kNoChannel;
-    ldi->channel = 0;
+    const BYTE sapNumber = apb[l2::APB_SAP];
+    auto sap = std::find_if(channel.saps.begin(), channel.saps.end(),
+                            [sapNumber](const AdapterSapRecord& record)
+                            { return record.sap == sapNumber; });
+    switch (apb[l2::APB_SVC])
     {
-        std::lock_guard<std::recursive_mutex> guard(ldi->stack->device.Link().Lock());
-        for (auto* list : {&ldi->stationListWaiting, &ldi->readValueWaiting, &ldi->reportWaiting,
-                           &ldi->stationStatusWaiting})
+    case l2::L2_SAP_ACTIVATE:
+    {
+        apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+        if (sapNumber != 255 && sapNumber > ldi->config.max_sapid)
         {
-            for (auto& [irp, apb] : *list)
-            {
-                ReleaseCancel(irp);
-                l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12,
-                          l2::L2_ERR_RETURNED);
-                Complete(irp, STATUS_SUCCESS, 16);
-            }
-            list->clear();
+            apb[l2::APB_ST] = 11;
+            return 1;
         }
-        AdapterMessages::Sinks& sinks = ldi->stack->device.Messages().GetSinks();
+        bool* used = SapUsed(ldi, sapNumber);
+        if (used == nullptr || *used)
+        {
+            apb[l2::APB_ST] = 6;
+            return 1;
+        }
+        AdapterSapRecord record;
+        record.sap = sapNumber;
+        record.octet9 = apb[14];
+        record.octet11 = apb[16];
+        record.attribute = apb[17];
+        record.octet13 = apb[18];
+        record.octet14 = apb[19];
+        apb[l2::APB_ST] = ldi->stack->brc.sap_activate(record);
+        if (apb[l2::APB_ST] == 0)
+        {
+            *used = true;
+            channel.saps.push_back(record);
+        }
+        return 1;
+    }
+    case l2::L2_SAP_DEACTIVATE:
+        apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+        if (sap == channel.saps.end())
+            return kSapNotHere;
+        apb[l2::APB_ST] = ldi->stack->brc.sap_deactivate(*sap);
+        if (bool* used = SapUsed(ldi, sapNumber))
+            *used = false;
+        channel.saps.erase(sap);
+        return 1;
+    case l2::L2_SAP_MODIFY:
+        if (sap == channel.saps.end())
+        {
+            apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+            return kSapNotHere;
+        }
+        return 3;
+    case l2::L2_LAS_ACTIVATE:
+        apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+        apb[l2::APB_ST] = 0;
+        live_list_step(ldi);
+        return 1;
+    case l2::L2_LAS_TRIGGER_PROVIDE:
+    case l2::L2_LAS_PROVIDE:
+        channel.liveListWithdrawn = false;
+        channel.liveListIndications.push_back(number);
+        live_list_step(ldi); // may answer it at once
+        return 0;
+    case l2::L2_LAS_READ:
+    {
+        apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+        BYTE* out = apb[l2::APB_FMA_LEN] < ENGINE_STATIONS ? nullptr
+                                                           : FmaBuffer(apb, ENGINE_STATIONS);
+        if (out == nullptr)
+        {
+            apb[l2::APB_ST] = 11;
+            return 1;
+        }
+        std::copy(ldi->eventStations.begin(), ldi->eventStations.end(), out);
+        apb[l2::APB_ST] = 0;
+        return 1;
+    }
+    case l2::L2_EVENT_PROVIDE:
+        channel.macEventWithdrawn = false;
+        if (!channel.keptEvent.empty())
+        {
+            apb[l2::APB_OPCODE] = l2::L2_FMA_INDICATION;
+            CopyEventData(apb, channel.keptEvent);
+            apb[l2::APB_ST] = 0;
+            channel.keptEvent.clear();
+            return 1;
+        }
+        channel.macEventIndications.push_back(number);
+        return 0;
+    case l2::L2_LAS_DEACTIVATE:
+    case 38:
+        withdraw_indication(ldi, channel, &Channel::liveListIndications, apb);
+        channel.liveListWithdrawn = true;
+        return 1;
+    case l2::L2_EVENT_WITHDRAW:
+        withdraw_indication(ldi, channel, &Channel::macEventIndications, apb);
+        channel.macEventWithdrawn = true;
+        return 1;
+    case 24:
+        apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+        apb[l2::APB_ST] = 11;
+        return 1;
+    default:
+        return 3;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Device start and stop, channel open and close
+
+void HookDeviceEvents(LDI* ldi)
+{
+    HookFdlCompletions(ldi);
+    AdapterInterface& brc = ldi->stack->brc;
+    brc.SetLiveListSink([ldi] { las_event(ldi, false); });
+    brc.SetMacEventSink([ldi](const std::vector<BYTE>& codes) { mac_event(ldi, codes, false); });
+}
+
+// The port is released and the adapter interface shut down.
+void l2_port_close(LDI* ldi)
+{
+    AdapterStack& stack = *ldi->stack;
+    {
+        std::lock_guard<std::recursive_mutex> guard(stack.device.Link().Lock());
+        AdapterMessages::Sinks& sinks = stack.device.Messages().GetSinks();
         sinks.live_list_compl = nullptr;
         sinks.readvalue_compl = nullptr;
         sinks.readreport_compl = nullptr;
         sinks.station_status_compl = nullptr;
         sinks.next_fdl_request = nullptr;
-        ldi->stack->brc.SetMacEventSink(nullptr);
+        stack.brc.SetMacEventSink(nullptr);
+        stack.brc.SetLiveListSink(nullptr);
     }
-    ldi->stack->device.port_release(1);
-    ldi->stack->brc.device_uninit();
-    ldi->status.state = 0;
-    // Blocks still held go back without confirmation.
-    std::map<int, std::unique_ptr<L2Record>> held;
+    stack.device.port_release(1);
+    stack.brc.device_uninit();
+}
+
+// The start of the adapter: its configuration, the start timer (timer 0 with the default
+// of the bus baud rate), the first live list and MAC-event block. 0, or the failure.
+ULONG drv_start(LDI* ldi)
+{
+    AdapterStack& stack = *ldi->stack;
+    DeviceStatus& status = stack.device.Status();
+    std::unique_lock<std::recursive_mutex> lock(stack.device.Link().Lock());
+    if (status.state == 0)
+        return 0;
+    if (status.state != 2)
+        status.state = 4;
+    lock.unlock();
+    const ULONG result = stack.brc.device_start(ldi->config);
+    lock.lock();
+    ldi->orphans.clear(); // the engine's queues are empty again
+    if (result != 0)
+    {
+        set_error_status(status, result, 0);
+        return result;
+    }
+    if (!ldi->config.act_station)
+        status.state = 1;
+    else if (status.state == 4)
+        status.state = 5;
+    else if (status.state == 2)
+    {
+        status.state = 3;
+        stack.device.drv_start_timer0(0, ldi->config.baudrate);
+    }
+    stack.brc.las_trigger();
+    stack.brc.mac_evt_prov(nullptr);
+    return 0;
+}
+
+// The device start of the first channel: the port (its layer-2 user registered and the
+// line opened), the engine, the adapter interface and drv_start. 0, or the failure, after
+// which the port is released again.
+ULONG start_device(LDI* ldi)
+{
+    AdapterStack& stack = *ldi->stack;
+    AdapterDevice& device = stack.device;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device.Link().Lock());
+        device.Status().state = 2;
+        device.Status().lastStatus = 0;
+        ldi->eventStations.fill(0);
+        ldi->sapUsed.fill(false);
+    }
+    if (device.port_register(ldi->settings.deviceId, ldi->settings.portNumber, 1) != 0)
+        return ADAPTER_NO_MEMORY;
+    ULONG result = device.l2_port_open(ldi->settings.deviceId, ldi->settings.portNumber, 0, 0);
+    if (result != 0)
+    {
+        device.port_release(1);
+        return result;
+    }
+    stack.engine.engine_init();
+    HookDeviceEvents(ldi);
+    result = stack.brc.device_init();
+    if (result == 0)
+        result = drv_start(ldi);
+    if (result != 0)
+        l2_port_close(ldi);
+    return result;
+}
+
+// A further open: true when the configuration in the registry is not the one in use (or
+// cannot be read). The start modes that read the configuration from the bus compare only
+// what they take from the registry.
+bool config_changed(const LDI* ldi, const std::string& name)
+{
+    AdapterConfig config;
+    AdapterSettings settings;
+    if (read_config(name, &config, &settings) != 0)
+        return true;
+    const AdapterConfig& kept = ldi->config;
+    if (config.soft_entry == 3)
+        return config.ts_adr != kept.ts_adr || kept.soft_entry != 3;
+    if (config.soft_entry == 2)
+        return kept.soft_entry != 2 && kept.soft_entry != 3;
+    return !(config == kept) || !(settings == ldi->settings);
+}
+
+// Opens a layer-2 channel: the first one starts the device and waits for the adapter's
+// station to come on the bus; a further one must name the configuration in use on a
+// started device. The handle (+ 0x300000, with the adapter's capabilities) or an error.
+ULONG open_channel(LDI* ldi, const std::string& name)
+{
+    std::lock_guard<std::mutex> gate(ldi->userGate);
+    AdapterStack& stack = *ldi->stack;
+    AdapterDevice& device = stack.device;
+    DeviceStatus& status = device.Status();
+    std::unique_lock<std::recursive_mutex> lock(device.Link().Lock());
+    if (status.state == 0 || status.openMode == 0)
+        status.openMode = 1;
+    if (status.state > 3 && status.openMode == 1)
+        return status.lastStatus;
+    if (OpenChannels(ldi) == 0)
+    {
+        AdapterConfig config;
+        AdapterSettings settings;
+        if (read_config(name, &config, &settings) != 0)
+        {
+            status.state = 0;
+            return kNoConfig;
+        }
+        ldi->config = config;
+        ldi->settings = settings;
+        device.Settings() = settings;
+        lock.unlock();
+        const ULONG result = start_device(ldi);
+        lock.lock();
+        if (result != 0)
+        {
+            status.state = 0;
+            return result;
+        }
+    }
+    else
+    {
+        if (config_changed(ldi, name))
+            return kNoChannel;
+        if (status.state == 0)
+            return kNotStarted;
+    }
+    auto free = std::find_if(ldi->channels.begin(), ldi->channels.end(),
+                             [](const Channel& channel) { return channel.handle == 0; });
+    if (free == ldi->channels.end())
+        return ADAPTER_NO_MEMORY;
+    const ULONG number = static_cast<ULONG>(free - ldi->channels.begin());
+    const ULONG handle = 1 | number << 5 | static_cast<ULONG>(ldi->generation & 63) << 9;
+    ldi->generation = (ldi->generation + 1) & 63;
+    *free = Channel{};
+    free->handle = handle;
+    if (ldi->config.act_station && (status.state == 2 || status.state == 3) &&
+        status.openMode == 1)
+    {
+        device.WaitWakeup(1, lock);
+        if (status.lastStatus == 0)
+            status.state = 1;
+        else if (OpenChannels(ldi) == 1)
+            status.state = 0;
+    }
+    if (status.state == 1 || status.openMode == 0)
+        return device.open_capabilities(handle + kChannelBase);
+    free->handle = 0;
+    const ULONG failure = status.lastStatus != 0 ? status.lastStatus : kNotStarted;
+    if (OpenChannels(ldi) == 0)
+    {
+        lock.unlock();
+        l2_port_close(ldi);
+        lock.lock();
+        status.state = 0;
+    }
+    return failure;
+}
+
+// Closes a channel: its waiting FDL requests and held blocks go back without confirmation
+// (0x800000D7). The last channel stops the adapter (the stop is answered, or 20 s pass)
+// and releases the port.
+ULONG close_channel(LDI* ldi, ULONG handle)
+{
+    std::lock_guard<std::mutex> gate(ldi->userGate);
+    AdapterStack& stack = *ldi->stack;
+    AdapterDevice& device = stack.device;
+    std::unique_lock<std::recursive_mutex> lock(device.Link().Lock());
+    Channel* channel = get_channel(ldi, handle);
+    if (channel == nullptr)
+        return kNoChannel;
+    const int number = static_cast<int>(channel - ldi->channels.data());
+    for (const AdapterSapRecord& sap : channel->saps)
+    {
+        stack.brc.sap_deactivate(sap);
+        if (bool* used = SapUsed(ldi, sap.sap))
+            *used = false;
+    }
+    channel->saps.clear();
+    for (FdlList* list : {&ldi->stationListWaiting, &ldi->readValueWaiting, &ldi->reportWaiting,
+                          &ldi->stationStatusWaiting})
+    {
+        FdlList all;
+        all.swap(*list);
+        for (const FdlWait& wait : all)
+        {
+            if (wait.channel == number)
+                FinishFdl(ldi, wait, l2::L2_ERR_RETURNED);
+            else
+                list->push_back(wait);
+        }
+    }
+    std::vector<std::unique_ptr<L2Record>> held;
     {
         std::lock_guard<std::mutex> guard(ldi->recordsLock);
-        held.swap(ldi->l2Records);
+        for (auto it = ldi->l2Records.begin(); it != ldi->l2Records.end();)
+        {
+            if (it->second->channel == number)
+            {
+                held.push_back(std::move(it->second));
+                it = ldi->l2Records.erase(it);
+            }
+            else
+                ++it;
+        }
     }
-    for (auto& [number, record] : held)
+    for (std::unique_ptr<L2Record>& record : held)
     {
-        KIRQL irql;
-        IoAcquireCancelSpinLock(&irql);
-        IoSetCancelRoutine(record->irp, nullptr);
-        IoReleaseCancelSpinLock(irql);
-        Put16(record->apb, l2::APB_USR, record->usr);
-        l2::Put32(static_cast<BYTE*>(record->irp->AssociatedIrp.SystemBuffer), 12,
-                  l2::L2_ERR_RETURNED);
-        Complete(record->irp, STATUS_SUCCESS, 16);
+        FinishRecord(ldi, *record, l2::L2_ERR_RETURNED);
+        Orphan(ldi, std::move(record));
+    }
+    *channel = Channel{};
+    if (OpenChannels(ldi) == 0)
+    {
+        // The adapter stops: the live list that follows its answer wakes this close.
+        device.drv_start_timer0(20000);
+        device.Status().waiter = 2;
+        device.Messages().send_stop();
+        device.WaitWakeup(2, lock);
+        lock.unlock();
+        l2_port_close(ldi);
+        lock.lock();
+        device.Status().state = 0;
     }
     return 0;
 }
@@ -791,29 +1342,28 @@ ULONG close_channel(LDI* ldi, ULONG handle)
 // 0x800000D7 for a block whose usr is not a record number. An FDL block waiting for a
 // management answer comes back with opcode 130 and status 18; a receive resource of a
 // running device is withdrawn at the adapter (its SAP's resources come back withdrawn); a
-// send of a device that is not running comes back with status 159. Other blocks finish as
-// the adapter answers them.
+// send of a device that is not running comes back with status 159; a live-list or
+// MAC-event indication comes back as opcode 17 with status 6, another management block of
+// a device that is not running as opcode 13 with status 6. Other blocks finish as the
+// adapter answers them.
 ULONG cancel_request(LDI* ldi, IRP* irp)
 {
     AdapterStack& stack = *ldi->stack;
+    std::unique_lock<std::recursive_mutex> lock(stack.device.Link().Lock());
+    for (FdlList* list : {&ldi->stationListWaiting, &ldi->readValueWaiting, &ldi->reportWaiting,
+                          &ldi->stationStatusWaiting})
     {
-        std::lock_guard<std::recursive_mutex> guard(stack.device.Link().Lock());
-        for (auto* list : {&ldi->stationListWaiting, &ldi->readValueWaiting, &ldi->reportWaiting,
-                           &ldi->stationStatusWaiting})
+        for (auto it = list->begin(); it != list->end(); ++it)
         {
-            for (auto it = list->begin(); it != list->end(); ++it)
-            {
-                if (it->first != irp)
-                    continue;
-                BYTE* apb = it->second;
-                list->erase(it);
-                apb[l2::APB_OPCODE] = kFdlDone;
-                apb[l2::APB_FDL_ST] = 18;
-                apb[l2::APB_FDL_LEN] = 0;
-                l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
-                Complete(irp, STATUS_SUCCESS, 16);
-                return 1;
-            }
+            if (it->irp != irp)
+                continue;
+            const FdlWait wait = *it;
+            list->erase(it);
+            wait.apb[l2::APB_OPCODE] = kFdlDone;
+            wait.apb[l2::APB_FDL_ST] = 18;
+            wait.apb[l2::APB_FDL_LEN] = 0;
+            FinishFdl(ldi, wait);
+            return 1;
         }
     }
     std::unique_ptr<L2Record> done;
@@ -831,7 +1381,7 @@ ULONG cancel_request(LDI* ldi, IRP* irp)
             return l2::L2_ERR_RETURNED;
         if (usr != it->first)
             return 0;
-        const bool running = ldi->status.state == 1;
+        const bool running = stack.device.Status().state == 1;
         const BYTE opcode = apb[l2::APB_OPCODE] & l2::L2_OPCODE_MASK;
         const BYTE flags = apb[l2::APB_OPCODE] & l2::L2_VARIANT_BITS;
         switch (opcode)
@@ -860,7 +1410,30 @@ ULONG cancel_request(LDI* ldi, IRP* irp)
             apb[l2::APB_RSP_ST] = 159;
             break;
         case l2::L2_FMA_REQUEST:
+        {
+            Channel& channel = ldi->channels[static_cast<size_t>(it->second->channel)];
+            bool indication = false;
+            for (std::deque<int>* list :
+                 {&channel.liveListIndications, &channel.macEventIndications})
+            {
+                auto at = std::find(list->begin(), list->end(), it->first);
+                if (at != list->end())
+                {
+                    list->erase(at);
+                    indication = true;
+                }
+            }
+            if (indication)
+                apb[l2::APB_OPCODE] = l2::L2_FMA_INDICATION;
+            else if (!running && !it->second->atEngine)
+                apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+            else
+                break;
+            apb[l2::APB_ST] = 6;
+            done = std::move(it->second);
+            ldi->l2Records.erase(it);
             break;
+        }
         default:
             return 1;
         }
@@ -872,10 +1445,8 @@ ULONG cancel_request(LDI* ldi, IRP* irp)
     }
     if (!done)
         return 0;
-    Put16(done->apb, l2::APB_USR, done->usr);
-    l2::export_layout(done->apb, done->word, false);
-    l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
-    Complete(irp, STATUS_SUCCESS, 16);
+    FinishRecord(ldi, *done);
+    Orphan(ldi, std::move(done));
     return 1;
 }
 
@@ -910,6 +1481,9 @@ void refuse_block(BYTE* apb)
 // A layer-2 request block: answered at once, or held until the engine hands it back. The
 // request word's layout bits select the block's layout; octet 19 of SAP blocks is passed on
 // unchanged in every layout. While the driver holds a block, its usr is the record number.
+// A block outside the driver's own block area, and every management block, takes an
+// exchange block while it is held (none left: 0x800000CA); a block of the own area takes
+// the device's handle byte instead.
 NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
 {
     const ULONG word = l2::Get32(buffer, 0);
@@ -919,33 +1493,42 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
         l2::Put32(buffer, 12, kBadBlock);
         return Complete(irp, STATUS_SUCCESS, 16);
     }
+    AdapterStack& stack = *ldi->stack;
+    std::unique_lock<std::recursive_mutex> lock(stack.device.Link().Lock());
     bool full = false;
+    bool own = false;
     {
         std::lock_guard<std::mutex> guard(ldi->recordsLock);
         full = ldi->l2Records.size() >= static_cast<size_t>(ADAPTER_REQUESTS);
+        own = ldi->apbs.count(apb) != 0;
     }
-    if (!get_channel(ldi, word) || full)
+    Channel* channel = get_channel(ldi, word);
+    if (channel == nullptr || full)
     {
         refuse_block(apb);
         l2::export_layout(apb, word, false);
         l2::Put32(buffer, 12, 1);
         return Complete(irp, STATUS_SUCCESS, 16);
     }
-    if (apb[l2::APB_OPCODE] == l2::L2_FDL_REQUEST)
+    const int channelNumber = static_cast<int>(channel - ldi->channels.data());
+    const BYTE opcode = apb[l2::APB_OPCODE];
+    const bool exchange = !own || opcode == l2::L2_FMA_REQUEST;
+    if (exchange && !TakeExchange(ldi, irp))
+    {
+        l2::export_layout(apb, word, false);
+        l2::Put32(buffer, 12, l2::L2_ERR_NO_RESOURCE);
+        return Complete(irp, STATUS_SUCCESS, 16);
+    }
+    if (opcode == l2::L2_FDL_REQUEST)
     {
         IoMarkIrpPending(irp);
         KIRQL irql;
         IoAcquireCancelSpinLock(&irql);
         IoSetCancelRoutine(irp, L2CancelIrp);
         IoReleaseCancelSpinLock(irql);
-        const ULONG result = fdl_request(ldi, irp, apb);
+        const ULONG result = fdl_request(ldi, irp, apb, word, channelNumber);
         if (result != 0)
-        {
-            ReleaseCancel(irp);
-            l2::export_layout(apb, word, false);
-            l2::Put32(buffer, 12, result);
-            Complete(irp, STATUS_SUCCESS, 16);
-        }
+            FinishFdl(ldi, FdlWait{irp, apb, word, channelNumber}, result);
         return STATUS_PENDING;
     }
     auto record = std::make_unique<L2Record>();
@@ -954,6 +1537,11 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
     record->irp = irp;
     record->word = word;
     record->usr = Get16(apb, l2::APB_USR);
+    record->handleByte = apb[l2::APB_HANDLE];
+    record->entryOctet9 = apb[l2::APB_ST];
+    record->channel = channelNumber;
+    if (!exchange)
+        apb[l2::APB_HANDLE] = 0; // the device's
     L2Record* held = record.get();
     int number = 0;
     {
@@ -971,48 +1559,55 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
     IoAcquireCancelSpinLock(&irql);
     IoSetCancelRoutine(irp, L2CancelIrp);
     IoReleaseCancelSpinLock(irql);
-    const LONG answer = ldi->stack->brc.drv_l2_req(
-        number, &held->block,
-        [ldi, number](CardBlock*)
+    if (opcode == l2::L2_FMA_REQUEST)
+    {
+        const ULONG served = fma_request(ldi, number, apb, *channel);
+        if (served == 0)
+            return STATUS_PENDING; // an indication: given back with an event
+        if (served != 3)
         {
+            if (std::unique_ptr<L2Record> done = TakeRecord(ldi, number))
+                FinishRecord(ldi, *done, served);
+            return STATUS_PENDING;
+        }
+    }
+    held->atEngine = true;
+    lock.unlock();
+    const LONG answer = stack.brc.drv_l2_req(
+        number, &held->block,
+        [ldi, number](CardBlock* block)
+        {
+            // Only the record that gave this card block: a block given back early (its
+            // number perhaps serving another block by now) is not taken again.
             std::unique_ptr<L2Record> done;
             {
                 std::lock_guard<std::mutex> guard(ldi->recordsLock);
                 auto it = ldi->l2Records.find(number);
-                if (it == ldi->l2Records.end())
+                if (it == ldi->l2Records.end() || &it->second->block != block)
                     return;
                 done = std::move(it->second);
                 ldi->l2Records.erase(it);
             }
-            ReleaseCancel(done->irp);
             BlockToApb(done->block, done->apb);
-            Put16(done->apb, l2::APB_USR, done->usr);
-            l2::export_layout(done->apb, done->word, false);
-            l2::Put32(static_cast<BYTE*>(done->irp->AssociatedIrp.SystemBuffer), 12, 0);
-            Complete(done->irp, STATUS_SUCCESS, 16);
+            FinishRecord(ldi, *done);
         });
     if (answer == L2_NOT_DIR_CON)
         return STATUS_PENDING; // completed when the block comes back
     // Complete on return (L2_DIR_CON), or refused.
-    std::unique_ptr<L2Record> done;
-    {
-        std::lock_guard<std::mutex> guard(ldi->recordsLock);
-        auto it = ldi->l2Records.find(number);
-        if (it != ldi->l2Records.end())
-        {
-            done = std::move(it->second);
-            ldi->l2Records.erase(it);
-        }
-    }
+    std::unique_ptr<L2Record> done = TakeRecord(ldi, number);
     if (!done)
         return STATUS_PENDING; // a cancel took the block and completed the packet
-    ReleaseCancel(irp);
     if (answer == L2_DIR_CON)
         BlockToApb(done->block, apb);
-    Put16(apb, l2::APB_USR, done->usr);
-    l2::export_layout(apb, word, false);
-    l2::Put32(buffer, 12, static_cast<ULONG>(answer));
-    Complete(irp, STATUS_SUCCESS, 16);
+    if (opcode == l2::L2_FMA_REQUEST && apb[l2::APB_SVC] == l2::L2_SAP_MODIFY &&
+        answer == L2_DIR_CON && apb[l2::APB_ST] == 0)
+    {
+        lock.lock();
+        if (Channel* still = get_channel(ldi, word))
+            sap_modified(*still, apb, done->entryOctet9);
+        lock.unlock();
+    }
+    FinishRecord(ldi, *done, static_cast<ULONG>(answer));
     return STATUS_PENDING;
 }
 
@@ -1121,7 +1716,12 @@ NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp)
     {
         std::lock_guard<std::mutex> guard(ldi->createClose);
         if (ldi->openCount == 0)
-            ldi->stack = std::make_unique<AdapterStack>(ldi->tsadk); // new_device
+        {
+            // new_device: the device context with its channels.
+            ldi->stack = std::make_unique<AdapterStack>(ldi->tsadk);
+            ldi->channels = {};
+            ldi->exchanges.clear();
+        }
         ++ldi->openCount;
         return Complete(irp, STATUS_SUCCESS, 0);
     }
@@ -1132,12 +1732,23 @@ NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp)
             std::lock_guard<std::mutex> guard(ldi->createClose);
             if (ldi->openCount > 0 && --ldi->openCount == 0)
             {
-                if (ldi->channel != 0)
-                    close_channel(ldi, ldi->channel);
+                std::vector<ULONG> open;
+                {
+                    std::lock_guard<std::recursive_mutex> lock(ldi->stack->device.Link().Lock());
+                    for (const Channel& channel : ldi->channels)
+                    {
+                        if (channel.handle != 0)
+                            open.push_back(channel.handle);
+                    }
+                }
+                for (ULONG handle : open)
+                    close_channel(ldi, handle);
                 gone = std::move(ldi->stack); // dispose_device
             }
         }
         gone.reset();
+        if (!gone && ldi->openCount == 0)
+            ldi->orphans.clear(); // the engine that held them is gone
         if (ldi->openCount == 0)
         {
             std::lock_guard<std::mutex> guard(ldi->recordsLock);
@@ -1256,28 +1867,6 @@ void FillEntryPoints(DRIVER_OBJECT* driver)
 
 } // namespace
 
-void set_error_status(DeviceStatus& device, ULONG status, ULONG newState)
-{
-    device.lastStatus = status;
-    if (device.openMode == 1)
-    {
-        if (device.state != 2 && device.state != 3)
-            device.state = newState;
-        else if (status == 0)
-        {
-            if (device.stopTimer0)
-                device.stopTimer0();
-            device.state = newState;
-        }
-    }
-    if (device.waiter != 0)
-    {
-        device.waiter = 0;
-        if (device.wake)
-            device.wake();
-    }
-}
-
 ULONG mac_event_status(const std::vector<BYTE>& codes, ULONG state, BYTE softEntry,
                        bool* liveListStep)
 {
@@ -1312,11 +1901,6 @@ ULONG mac_event_status(const std::vector<BYTE>& codes, ULONG state, BYTE softEnt
         }
     }
     return status;
-}
-
-void start_timeout(DeviceStatus& device)
-{
-    set_error_status(device, device.state == 3 ? kStartTimeout : 0, 0);
 }
 
 NTSTATUS SeradkDriverEntry(DRIVER_OBJECT* driver, const std::u16string&)

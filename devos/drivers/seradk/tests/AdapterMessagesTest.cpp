@@ -181,8 +181,11 @@ protected:
         m_device.Messages().link_notify_register(4,
                                                  [this](BYTE code)
                                                  {
-                                                     std::lock_guard<std::mutex> g(m_lock);
-                                                     m_codes.push_back(code);
+                                                     {
+                                                         std::lock_guard<std::mutex> g(m_lock);
+                                                         m_codes.push_back(code);
+                                                     }
+                                                     m_device.port_notify(code);
                                                  });
     }
     Bytes Codes()
@@ -397,6 +400,89 @@ TEST_F(AdapterMessagesFixture, UntakenMessagesBeforeAndAfterReady)
     ASSERT_TRUE(WaitFor([&] { return sim.Naks() >= 1; }));
 }
 
+// Closing a character link: the line is closed first, and the close ends at the next
+// driver tick that finds the link idle, long before timer 0 (20 s) would end it.
+TEST_F(AdapterMessagesFixture, CharacterLinkCloseEndsAtTheIdleTick)
+{
+    CAdapterSim sim;
+    sim.SetResponder(
+        [](const Bytes& request) -> std::vector<Bytes>
+        {
+            if (request.size() > 1 && request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
+                return {MgmtAnswer(MGMT_IDENTIFY, Text("V00.79"))};
+            return {};
+        });
+    OpenLine(sim, "*QNMA011", true, 40);
+    Locked([&] { return m_device.Messages().send_identify(); });
+    ASSERT_TRUE(
+        WaitFor([&] { return !Locked([&] { return m_device.Messages().AdapterNotReady(); }); }));
+    const auto before = std::chrono::steady_clock::now();
+    m_device.port_release();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    EXPECT_FALSE(m_device.IsOpen());
+    EXPECT_TRUE(m_device.PortStopped());
+    EXPECT_EQ(Locked([&] { return m_device.Status().waiter; }), 0u);
+}
+
+// Wake-up semaphore 1 with timer 0 as its guard: only the waiter that is named is woken;
+// when timer 0 runs out first, its routine fails a running start with 0x80000313, but not
+// a device that is not started. Timer 0's default follows the bus baud-rate index.
+TEST(AdapterPortWaiters, TimerZeroGuardsTheWakeup)
+{
+    AdapterDevice device;
+    std::unique_lock<std::recursive_mutex> lock(device.Link().Lock());
+    DeviceStatus& status = device.Status();
+
+    status.openMode = 1;
+    status.state = 3;
+    device.drv_start_timer0(150);
+    EXPECT_FALSE(device.WaitWakeup(1, lock));
+    EXPECT_EQ(status.waiter, 0u);
+    EXPECT_EQ(status.lastStatus, 0x80000313u);
+    EXPECT_EQ(status.state, 3u);
+
+    status.state = 0;
+    status.lastStatus = 0x80000332;
+    device.drv_start_timer0(150);
+    EXPECT_FALSE(device.WaitWakeup(3, lock));
+    EXPECT_EQ(status.waiter, 0u);
+    EXPECT_EQ(status.lastStatus, 0x80000332u);
+
+    status.state = 1;
+    device.drv_start_timer0(120000);
+    bool othersLeftIt = false;
+    std::thread waker(
+        [&]
+        {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (std::chrono::steady_clock::now() < until)
+            {
+                std::lock_guard<std::recursive_mutex> guard(device.Link().Lock());
+                if (status.waiter == 2)
+                {
+                    device.WakeWaiter({1, 3, 4});
+                    othersLeftIt = status.waiter == 2;
+                    device.WakeWaiter({1, 2, 4});
+                    return;
+                }
+            }
+        });
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(device.WaitWakeup(2, lock));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(60));
+    lock.unlock();
+    waker.join();
+    lock.lock();
+    EXPECT_TRUE(othersLeftIt);
+    EXPECT_EQ(status.waiter, 0u);
+    EXPECT_EQ(status.state, 1u);
+
+    const std::pair<BYTE, ULONG> defaults[] = {
+        {0, 480000}, {1, 240000}, {2, 60000}, {12, 60000}, {3, 30000}, {7, 30000}};
+    for (const auto& [index, ms] : defaults)
+        EXPECT_EQ(AdapterDevice::Timer0Default(index), ms) << "index " << int(index);
+}
+
 class AdapterRemoteFixture : public AdapterMessagesFixture
 {
 protected:
@@ -474,6 +560,29 @@ TEST_F(AdapterRemoteFixture, ChannelAndLine)
     EXPECT_EQ(m_remote.ts_close(TS_HANDLE), 0u);
     EXPECT_FALSE(m_remote.LineAttached());
     EXPECT_FALSE(m_device.IsOpen());
+}
+
+// The port's users: a channel closed without a line gives its registration back (it opens
+// again); while the channel's line is attached the layer-2 device shares the port, and its
+// release leaves the line open; the line's detach closes it.
+TEST_F(AdapterRemoteFixture, PortSharedWithTheLayerTwoDevice)
+{
+    CAdapterSim sim;
+    WriteDevice(DeviceName(), {{"ComDriverName", sim.DevicePath()}});
+    ASSERT_EQ(m_remote.ts_open(DeviceName()), TS_HANDLE);
+    EXPECT_EQ(m_remote.ts_close(TS_HANDLE), 0u);
+    OpenChannel(sim);
+    ASSERT_TRUE(m_device.IsOpen());
+    const std::string id = m_device.Settings().deviceId;
+    ASSERT_EQ(m_device.port_register(id, 9, 1), 0u);
+    ASSERT_EQ(m_device.l2_port_open(id, 9, 0, 0), 0u);
+    m_device.port_release(1);
+    EXPECT_TRUE(m_device.IsOpen());
+    EXPECT_TRUE(m_remote.LineAttached());
+    TsBlock detach = Block(11, {});
+    EXPECT_EQ(m_remote.ts_request_entry(TS_HANDLE, &detach, {}), 1u);
+    EXPECT_FALSE(m_device.IsOpen());
+    EXPECT_EQ(m_remote.ts_close(TS_HANDLE), 0u);
 }
 
 // Telephone numbers: '+' leaves as 0xAB in the text fields of a code-3 request and comes

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -212,6 +216,8 @@ TEST(SeradkFrame, LayerTwoChannel)
     sim.SetResponder(
         [](const Bytes& request) -> std::vector<Bytes>
         {
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_STOP)
+                return {Bytes{MSG_CLASS_MGMT, MGMT_STOP, 0x20}};
             if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
                 return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '7', '9'}};
             if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_LIVE_LIST)
@@ -388,6 +394,19 @@ TEST(SeradkFrame, LayerTwoChannel)
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
 }
 
+// Waits generously for a condition that another thread brings about.
+template <typename Predicate> bool WaitUntil(Predicate done, int seconds = 20)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
 // Sends one request block with a request word; the result word of the control.
 ULONG SendBlock(FrameUser& user, ULONG word, BYTE* apb)
 {
@@ -468,6 +487,8 @@ TEST(SeradkFrame, OlderLayoutSapActivation)
     sim.SetResponder(
         [](const Bytes& request) -> std::vector<Bytes>
         {
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_STOP)
+                return {Bytes{MSG_CLASS_MGMT, MGMT_STOP, 0x20}};
             if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
                 return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '8', '6'}};
             return {};
@@ -584,6 +605,8 @@ TEST(SeradkFrame, CancelOfHeldBlocks)
     sim.SetResponder(
         [](const Bytes& request) -> std::vector<Bytes>
         {
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_STOP)
+                return {Bytes{MSG_CLASS_MGMT, MGMT_STOP, 0x20}};
             if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
                 return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '8', '6'}};
             return {}; // the live list is never answered
@@ -652,6 +675,15 @@ TEST(SeradkFrame, CancelOfHeldBlocks)
     EXPECT_EQ(apb[l2::APB_FDL_ST], 18);
     EXPECT_EQ(apb[l2::APB_FDL_LEN], 0);
 
+    // The adapter's late answer finds no request and is dropped; the management channel is
+    // free again for the stop of the close.
+    Bytes late{MSG_CLASS_MGMT, MGMT_LIVE_LIST, 0x20, 0, 0, 0};
+    late.resize(133, 0x10);
+    const int delivered = sim.Delivered();
+    sim.Send(late);
+    ASSERT_TRUE(WaitUntil([&] { return sim.Delivered() > delivered; }));
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 18);
+
     std::vector<BYTE> close(8, 0);
     l2::Put32(close.data(), 0, handle);
     ASSERT_EQ(user.Call(0x88012084, close), STATUS_SUCCESS);
@@ -694,6 +726,611 @@ TEST(SeradkFrame, MacEventStatus)
             << testing::PrintToString(c.codes) << " state " << c.state;
         EXPECT_EQ(step, c.liveListStep) << testing::PrintToString(c.codes);
     }
+}
+
+// A layer-2 user of the seradk device on the adapter simulator: logical devices on the
+// simulator's line, the device file, request blocks of the driver's own area, and request
+// blocks sent with their packets kept until they complete.
+class L2Bench
+{
+public:
+    struct Pending
+    {
+        std::vector<BYTE> control = std::vector<BYTE>(16, 0);
+        KhOverlapped overlapped;
+        NTSTATUS status = STATUS_SUCCESS;
+    };
+
+    explicit L2Bench(CAdapterSim& sim) : m_sim(sim)
+    {
+        m_loaded = Load(false);
+        EXPECT_EQ(KhOpenDeviceInterface(m_loaded.link, KernelMode, &m_file), STATUS_SUCCESS);
+    }
+    ~L2Bench()
+    {
+        for (auto& pending : m_pending)
+        {
+            if (pending->status == STATUS_PENDING)
+                Wait(*pending);
+        }
+        EXPECT_EQ(KhCloseFile(m_file), STATUS_SUCCESS);
+        Unload(m_loaded);
+        for (BYTE* block : m_own)
+            LowMemoryArena::Free(block);
+    }
+    L2Bench(const L2Bench&) = delete;
+    L2Bench& operator=(const L2Bench&) = delete;
+
+    // A logical device on the simulator's line with further values.
+    void WriteDevice(const std::string& name,
+                     const std::vector<std::pair<std::string, std::string>>& values = {})
+    {
+        const std::string key = std::string(kLogDevicesPath) + "\\" + name;
+        KhRegSetString(key, "device", u"9");
+        KhRegSetString(key, "UseQuillon", u"1");
+        const std::string& path = m_sim.DevicePath();
+        KhRegSetString(key, "ComDriverName", std::u16string(path.begin(), path.end()));
+        for (const auto& [value, text] : values)
+            KhRegSetString(key, value, std::u16string(text.begin(), text.end()));
+    }
+    ULONG Open(const std::u16string& name)
+    {
+        auto* text =
+            static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
+        std::copy(name.begin(), name.end(), text);
+        text[name.size()] = 0;
+        std::vector<BYTE> block(8, 0);
+        l2::Put32(block.data(), 0, LowMemoryArena::Address32(text));
+        EXPECT_EQ(Call(IOCTL_L2_OPEN, block), STATUS_SUCCESS);
+        LowMemoryArena::Free(text);
+        return l2::Get32(block.data(), 4);
+    }
+    ULONG Close(ULONG handle)
+    {
+        std::vector<BYTE> block(8, 0);
+        l2::Put32(block.data(), 0, handle);
+        EXPECT_EQ(Call(0x88012084, block), STATUS_SUCCESS);
+        return l2::Get32(block.data(), 4);
+    }
+    // A zeroed request block of the driver's own area.
+    BYTE* OwnApb()
+    {
+        auto* word = static_cast<BYTE*>(LowMemoryArena::Allocate(4));
+        std::vector<BYTE> alloc(12, 0);
+        l2::Put32(alloc.data(), 4, LowMemoryArena::Address32(word));
+        EXPECT_EQ(Call(0x88012090, alloc), STATUS_SUCCESS);
+        EXPECT_EQ(l2::Get32(alloc.data(), 8), 0u);
+        auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(word, 0), l2::APB_SIZE));
+        LowMemoryArena::Free(word);
+        return apb;
+    }
+    // A zeroed block of the caller's own memory.
+    BYTE* ForeignApb()
+    {
+        auto* apb = static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE));
+        std::fill(apb, apb + l2::APB_SIZE, 0);
+        m_own.push_back(apb);
+        return apb;
+    }
+    BYTE* Buffer(size_t size)
+    {
+        auto* buffer = static_cast<BYTE*>(LowMemoryArena::Allocate(size));
+        std::fill(buffer, buffer + size, 0);
+        m_own.push_back(buffer);
+        return buffer;
+    }
+    // Sends a block in the native layout on a channel; its packet stays with the bench
+    // until it completes.
+    Pending& Send(ULONG handle, BYTE* apb)
+    {
+        m_pending.push_back(std::make_unique<Pending>());
+        Pending& pending = *m_pending.back();
+        l2::Put32(pending.control.data(), 0, (handle & 0xFFFF) | kNativeLayout);
+        l2::Put32(pending.control.data(), 4, LowMemoryArena::Address32(apb));
+        pending.status = Call(0x88012098, pending.control, &pending.overlapped);
+        return pending;
+    }
+    // Waits generously for a packet; false when it did not complete.
+    bool Wait(Pending& pending, LONGLONG seconds = 20)
+    {
+        if (pending.status != STATUS_PENDING)
+            return true;
+        LARGE_INTEGER timeout;
+        timeout.QuadPart = -seconds * 1000 * 10000;
+        ULONG returned = 0;
+        const NTSTATUS status = KhWaitOverlapped(&pending.overlapped, &timeout, &returned);
+        if (status == STATUS_TIMEOUT)
+            return false;
+        pending.status = status;
+        return true;
+    }
+    // Whether a packet has completed, without waiting.
+    bool Done(Pending& pending) { return Wait(pending, 0); }
+    static ULONG Result(const Pending& pending) { return l2::Get32(pending.control.data(), 12); }
+    void Cancel(Pending& pending)
+    {
+        KhCancelOverlapped(&pending.overlapped);
+        pending.status = pending.overlapped.status.Status;
+    }
+
+private:
+    NTSTATUS Call(ULONG code, std::vector<BYTE>& block, KhOverlapped* overlapped = nullptr)
+    {
+        ULONG returned = 0;
+        return KhDeviceIoControl(m_file, code, block.data(), static_cast<ULONG>(block.size()),
+                                 block.data(), static_cast<ULONG>(block.size()), &returned,
+                                 overlapped);
+    }
+
+    CAdapterSim& m_sim;
+    Loaded m_loaded;
+    FILE_OBJECT* m_file = nullptr;
+    std::vector<std::unique_ptr<Pending>> m_pending;
+    std::vector<BYTE*> m_own;
+};
+
+// An adapter of firmware 86 that answers the stop and the keep-alive; the live list is
+// refused (the adapter is then lost) once `refuseLiveList` is set.
+CAdapterSim::Responder Firmware86(const std::atomic<bool>* refuseLiveList = nullptr)
+{
+    return [refuseLiveList](const Bytes& request) -> std::vector<Bytes>
+    {
+        if (request.size() < 2 || request[0] != MSG_CLASS_MGMT)
+            return {};
+        if (request[1] == MGMT_IDENTIFY)
+            return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '8', '6'}};
+        if (request[1] == MGMT_STOP)
+            return {Bytes{MSG_CLASS_MGMT, MGMT_STOP, 0x20}};
+        if (request[1] == MGMT_PING) // the keep-alive of an idle line
+            return {Bytes{MSG_CLASS_MGMT, MGMT_PING, 0x20}};
+        if (request[1] == MGMT_LIVE_LIST && refuseLiveList != nullptr && *refuseLiveList)
+            return {Bytes{MSG_CLASS_MGMT, MGMT_LIVE_LIST, 0x21}};
+        return {};
+    };
+}
+
+// A management block of one service with a buffer of `length` octets.
+void FmaBlock(BYTE* apb, BYTE service, BYTE* buffer = nullptr, BYTE length = 0)
+{
+    std::fill(apb, apb + l2::APB_SIZE, 0);
+    apb[l2::APB_OPCODE] = l2::L2_FMA_REQUEST;
+    apb[l2::APB_SVC] = service;
+    if (buffer != nullptr)
+        l2::Put32(apb, l2::APB_FMA_BUF, LowMemoryArena::Address32(buffer));
+    apb[l2::APB_FMA_LEN] = length;
+}
+
+// Channels of one device: a further open on the configuration in use gets a channel of its
+// own (handle with channel number and generation), another configuration is refused;
+// a closed channel's handle stays refused even when its record is taken again. The live
+// list goes to each channel that asks, with the present stations marked; the MAC event of
+// a lost adapter goes to each channel that provided an indication and is kept for one that
+// did not; the device is then off the bus, and a further open is refused with 0x80000332.
+TEST(SeradkFrame, ChannelsAndTheirEvents)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    std::atomic<bool> refuseLiveList{false};
+    CAdapterSim sim;
+    sim.SetResponder(Firmware86(&refuseLiveList));
+    {
+        L2Bench bench(sim);
+        bench.WriteDevice("ADK");
+        bench.WriteDevice("ADK3", {{"ts_adr", "3"}});
+        const ULONG first = bench.Open(u"ADK");
+        ASSERT_EQ(first, 0x330001u);
+        const ULONG second = bench.Open(u"ADK");
+        EXPECT_EQ(second, 0x330001u | 1 << 5 | 1 << 9);
+        EXPECT_EQ(bench.Open(u"ADK3"), 0x800000CFu); // another configuration
+        EXPECT_EQ(bench.Open(u"NOKEY"), 0x800000CFu); // none readable
+
+        // A channel's live-list trigger is answered with the list: every station there.
+        BYTE* list = bench.Buffer(127);
+        BYTE* trigger = bench.OwnApb();
+        FmaBlock(trigger, l2::L2_LAS_TRIGGER_PROVIDE, list, 127);
+        L2Bench::Pending& live = bench.Send(second, trigger);
+        ASSERT_TRUE(bench.Wait(live));
+        EXPECT_EQ(L2Bench::Result(live), 0u);
+        EXPECT_EQ(trigger[l2::APB_OPCODE], l2::L2_FMA_INDICATION);
+        EXPECT_EQ(trigger[l2::APB_SVC], l2::L2_LAS_TRIGGER_PROVIDE);
+        EXPECT_EQ((Bytes{list[0], list[5], list[126]}), (Bytes{0x0C, 0x0C, 0x0C}));
+
+        // MAC-event indications of both channels wait.
+        BYTE* events1 = bench.Buffer(16);
+        BYTE* events2 = bench.Buffer(16);
+        BYTE* mac1 = bench.OwnApb();
+        BYTE* mac2 = bench.OwnApb();
+        FmaBlock(mac1, l2::L2_EVENT_PROVIDE, events1, 16);
+        FmaBlock(mac2, l2::L2_EVENT_PROVIDE, events2, 16);
+        L2Bench::Pending& waiting1 = bench.Send(first, mac1);
+        L2Bench::Pending& waiting2 = bench.Send(second, mac2);
+        EXPECT_FALSE(bench.Done(waiting1));
+        EXPECT_FALSE(bench.Done(waiting2));
+
+        // The second channel closes: its indication comes back without confirmation, and
+        // its handle is refused, also after its record serves a new channel.
+        EXPECT_EQ(bench.Close(second), 0u);
+        ASSERT_TRUE(bench.Wait(waiting2));
+        EXPECT_EQ(L2Bench::Result(waiting2), l2::L2_ERR_RETURNED);
+        const ULONG third = bench.Open(u"ADK");
+        EXPECT_EQ(third, 0x330001u | 1 << 5 | 2 << 9);
+        BYTE* stale = bench.OwnApb();
+        FmaBlock(stale, l2::L2_LAS_READ, list, 127);
+        L2Bench::Pending& refused = bench.Send(second, stale);
+        ASSERT_TRUE(bench.Wait(refused));
+        EXPECT_EQ(L2Bench::Result(refused), 1u);
+        EXPECT_EQ((Bytes{stale[l2::APB_OPCODE], stale[l2::APB_ST]}), (Bytes{0x0D, 11}));
+
+        // The adapter is lost: the first channel's indication gets the event.
+        refuseLiveList = true;
+        BYTE* stations = bench.OwnApb();
+        std::fill(stations, stations + l2::APB_SIZE, 0);
+        stations[l2::APB_OPCODE] = l2::L2_FDL_REQUEST;
+        stations[l2::APB_FDL_SVC] = l2::L2_FDL_LIFELIST;
+        stations[l2::APB_FDL_LEN] = 127;
+        l2::Put32(stations, l2::APB_FDL_BUF, LowMemoryArena::Address32(bench.Buffer(127)));
+        L2Bench::Pending& lostList = bench.Send(first, stations);
+        ASSERT_TRUE(bench.Wait(waiting1));
+        EXPECT_EQ(L2Bench::Result(waiting1), 0u);
+        EXPECT_EQ((Bytes{mac1[l2::APB_OPCODE], mac1[l2::APB_SVC], mac1[l2::APB_ST], events1[0]}),
+                  (Bytes{l2::L2_FMA_INDICATION, l2::L2_EVENT_PROVIDE, 0,
+                         ENGINE_MAC_EVENT_STATIONS_GONE}));
+
+        // The third channel had none waiting: its next provision takes the kept event.
+        BYTE* events3 = bench.Buffer(16);
+        BYTE* mac3 = bench.OwnApb();
+        FmaBlock(mac3, l2::L2_EVENT_PROVIDE, events3, 16);
+        L2Bench::Pending& kept = bench.Send(third, mac3);
+        ASSERT_TRUE(bench.Wait(kept));
+        EXPECT_EQ(L2Bench::Result(kept), 1u);
+        EXPECT_EQ((Bytes{mac3[l2::APB_OPCODE], events3[0]}),
+                  (Bytes{l2::L2_FMA_INDICATION, ENGINE_MAC_EVENT_STATIONS_GONE}));
+
+        // Off the bus: the live list shows the own station gone, and a further open of
+        // the unchanged configuration is refused.
+        FmaBlock(stale, l2::L2_LAS_READ, list, 127);
+        L2Bench::Pending& read = bench.Send(first, stale);
+        ASSERT_TRUE(bench.Wait(read));
+        EXPECT_EQ((Bytes{stale[l2::APB_ST], list[0]}), (Bytes{0, 0x00}));
+        EXPECT_EQ(bench.Open(u"ADK"), 0x80000332u);
+        // ... and FDL reads are answered at once with status 18 instead of asking it.
+        const size_t asked = sim.Received().size();
+        for (const auto& [service, room] : {std::pair<BYTE, BYTE>{l2::L2_FDL_LIFELIST, 127},
+                                            {23, 0},
+                                            {l2::L2_FDL_REPORT, 60},
+                                            {l2::L2_FDL_READ_BUSPAR, 31}})
+        {
+            std::fill(stations, stations + l2::APB_SIZE, 0);
+            stations[l2::APB_OPCODE] = l2::L2_FDL_REQUEST;
+            stations[l2::APB_FDL_SVC] = service;
+            stations[l2::APB_FDL_LEN] = room;
+            l2::Put32(stations, l2::APB_FDL_BUF, LowMemoryArena::Address32(bench.Buffer(127)));
+            L2Bench::Pending& offBus = bench.Send(third, stations);
+            ASSERT_TRUE(bench.Wait(offBus));
+            EXPECT_EQ(L2Bench::Result(offBus), 1u) << "service " << int(service);
+            EXPECT_EQ((Bytes{stations[l2::APB_OPCODE], stations[l2::APB_FDL_ST]}),
+                      (Bytes{0x81, 18}))
+                << "service " << int(service);
+        }
+        EXPECT_EQ(sim.Received().size(), asked);
+
+        EXPECT_EQ(bench.Close(first), 0u);
+        ASSERT_TRUE(bench.Wait(lostList));
+        EXPECT_EQ(L2Bench::Result(lostList), l2::L2_ERR_RETURNED);
+        EXPECT_EQ(bench.Close(third), 0u);
+        EXPECT_EQ(bench.Close(third), 0x800000CFu);
+    }
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+
+// The management services the request layer answers itself, and the withdrawal and cancel
+// of indications: a withdrawal gives back the first waiting indication (opcode 17) and is
+// confirmed with 0, or with 7 when none waits; a cancelled indication comes back as opcode
+// 17 with status 6 and the caller's usr.
+TEST(SeradkFrame, ManagementServicesAndIndications)
+{
+    zeltest::ScopedRegistry registry;
+    CAdapterSim sim;
+    sim.SetResponder(Firmware86());
+    L2Bench bench(sim);
+    bench.WriteDevice("ADK");
+    const ULONG handle = bench.Open(u"ADK");
+    ASSERT_EQ(handle, 0x330001u);
+    BYTE* list = bench.Buffer(127);
+    BYTE* events = bench.Buffer(16);
+    BYTE* apb = bench.OwnApb();
+    const auto answer = [&](BYTE service, BYTE* buffer, BYTE length) -> Bytes
+    {
+        FmaBlock(apb, service, buffer, length);
+        L2Bench::Pending& pending = bench.Send(handle, apb);
+        EXPECT_TRUE(bench.Wait(pending));
+        return {static_cast<BYTE>(L2Bench::Result(pending)), apb[l2::APB_OPCODE],
+                apb[l2::APB_ST]};
+    };
+    const struct
+    {
+        BYTE service;
+        BYTE length;
+        Bytes result; // packet result, opcode, status
+    } cases[] = {
+        {l2::L2_LAS_ACTIVATE, 0, {1, 0x0D, 0}},
+        {l2::L2_LAS_READ, 127, {1, 0x0D, 0}},
+        {l2::L2_LAS_READ, 126, {1, 0x0D, 11}}, // the buffer holds no whole list
+        {l2::L2_LAS_DEACTIVATE, 0, {1, 0x0D, 7}},
+        {38, 0, {1, 0x0D, 7}},
+        {l2::L2_EVENT_WITHDRAW, 0, {1, 0x0D, 7}},
+        {24, 0, {1, 0x0D, 11}},
+    };
+    for (const auto& c : cases)
+    {
+        std::fill(list, list + 127, 0xEE);
+        EXPECT_EQ(answer(c.service, list, c.length), c.result) << "service " << int(c.service);
+        if (c.service == l2::L2_LAS_READ)
+        {
+            EXPECT_EQ(list[0], c.result[2] == 0 ? 0x04 : 0xEE);
+        }
+    }
+
+    BYTE* provision = bench.OwnApb();
+    FmaBlock(provision, l2::L2_EVENT_PROVIDE, events, 16);
+    L2Bench::Pending& waiting = bench.Send(handle, provision);
+    EXPECT_FALSE(bench.Done(waiting));
+    EXPECT_EQ(answer(l2::L2_EVENT_WITHDRAW, nullptr, 0), (Bytes{1, 0x0D, 0}));
+    ASSERT_TRUE(bench.Wait(waiting));
+    EXPECT_EQ(L2Bench::Result(waiting), 0u);
+    EXPECT_EQ(provision[l2::APB_OPCODE], l2::L2_FMA_INDICATION);
+
+    FmaBlock(provision, l2::L2_EVENT_PROVIDE, events, 16);
+    provision[l2::APB_USR] = 0x77;
+    L2Bench::Pending& cancelled = bench.Send(handle, provision);
+    EXPECT_FALSE(bench.Done(cancelled));
+    bench.Cancel(cancelled);
+    EXPECT_EQ(cancelled.status, STATUS_SUCCESS);
+    EXPECT_EQ((Bytes{provision[l2::APB_OPCODE], provision[l2::APB_ST], provision[l2::APB_USR]}),
+              (Bytes{l2::L2_FMA_INDICATION, 6, 0x77}));
+    EXPECT_EQ(answer(l2::L2_EVENT_WITHDRAW, nullptr, 0), (Bytes{1, 0x0D, 7})); // none left
+
+    // The last close stops the adapter and waits for its answer before the line goes.
+    EXPECT_EQ(bench.Close(handle), 0u);
+    const std::vector<Bytes> received = sim.Received();
+    EXPECT_NE(std::find(received.begin(), received.end(), Bytes{MSG_CLASS_MGMT, MGMT_STOP, 2}),
+              received.end());
+}
+
+// Exchange blocks: every management block and every block outside the driver's own area
+// takes one while it is held; when none is left such a block comes back at once with
+// 0x800000CA, while a block of the own area that needs none is still taken. A block that
+// comes back frees its exchange block.
+TEST(SeradkFrame, ExchangeBlocksRunOut)
+{
+    zeltest::ScopedRegistry registry;
+    CAdapterSim sim;
+    sim.SetResponder(Firmware86());
+    L2Bench bench(sim);
+    bench.WriteDevice("ADK");
+    const ULONG handle = bench.Open(u"ADK");
+    ASSERT_EQ(handle, 0x330001u);
+    BYTE* sap = bench.OwnApb();
+    FmaBlock(sap, l2::L2_SAP_ACTIVATE);
+    sap[l2::APB_SAP] = 10;
+    L2Bench::Pending& activated = bench.Send(handle, sap);
+    ASSERT_TRUE(bench.Wait(activated));
+    ASSERT_EQ(sap[l2::APB_ST], 0);
+
+    std::vector<L2Bench::Pending*> provisions;
+    for (int i = 0; i < 107; ++i)
+    {
+        BYTE* apb = bench.OwnApb();
+        FmaBlock(apb, l2::L2_EVENT_PROVIDE, bench.Buffer(16), 16);
+        provisions.push_back(&bench.Send(handle, apb));
+    }
+    for (L2Bench::Pending* pending : provisions)
+        ASSERT_FALSE(bench.Done(*pending));
+
+    BYTE* refusedFma = bench.OwnApb();
+    FmaBlock(refusedFma, l2::L2_EVENT_PROVIDE, bench.Buffer(16), 16);
+    refusedFma[l2::APB_USR] = 0x42;
+    L2Bench::Pending& noExchange = bench.Send(handle, refusedFma);
+    ASSERT_TRUE(bench.Wait(noExchange));
+    EXPECT_EQ(L2Bench::Result(noExchange), 0x800000CAu);
+    EXPECT_EQ((Bytes{refusedFma[l2::APB_OPCODE], refusedFma[l2::APB_USR]}),
+              (Bytes{l2::L2_FMA_REQUEST, 0x42}));
+
+    const auto receive = [&](BYTE* apb)
+    {
+        apb[l2::APB_OPCODE] = l2::L2_FLC_REQUEST;
+        apb[l2::APB_REQ_FC] = l2::L2_IND_RESOURCE_PROVIDE;
+        apb[l2::APB_LSAP] = 10;
+        apb[l2::APB_REQ_LEN] = 16;
+        l2::Put32(apb, l2::APB_REQ_BUF, LowMemoryArena::Address32(bench.Buffer(16)));
+        return &bench.Send(handle, apb);
+    };
+    BYTE* ownReceive = bench.OwnApb();
+    std::fill(ownReceive, ownReceive + l2::APB_SIZE, 0);
+    ownReceive[l2::APB_HANDLE] = 0x5A;
+    L2Bench::Pending* held = receive(ownReceive);
+    EXPECT_FALSE(bench.Done(*held));
+    EXPECT_EQ(ownReceive[l2::APB_HANDLE], 0); // the device's handle byte while held
+    L2Bench::Pending* foreign = receive(bench.ForeignApb());
+    ASSERT_TRUE(bench.Wait(*foreign));
+    EXPECT_EQ(L2Bench::Result(*foreign), 0x800000CAu);
+
+    bench.Cancel(*provisions.front());
+    EXPECT_EQ(provisions.front()->status, STATUS_SUCCESS);
+    L2Bench::Pending* later = receive(bench.ForeignApb());
+    EXPECT_FALSE(bench.Done(*later));
+
+    // The close hands every held block back without confirmation.
+    EXPECT_EQ(bench.Close(handle), 0u);
+    for (L2Bench::Pending* pending : {held, later, provisions.back()})
+    {
+        ASSERT_TRUE(bench.Wait(*pending));
+        EXPECT_EQ(L2Bench::Result(*pending), l2::L2_ERR_RETURNED);
+    }
+    EXPECT_EQ(ownReceive[l2::APB_HANDLE], 0x5A);
+}
+
+// An adapter that refuses the identification never puts the station on the bus: the open
+// fails with 0x80000332 as soon as the adapter is lost, not when the start timer (480 s at
+// the default baud rate) runs out, and the device takes a new open afterwards.
+TEST(SeradkFrame, OpenOfARefusingAdapter)
+{
+    zeltest::ScopedRegistry registry;
+    std::atomic<bool> refuse{true};
+    CAdapterSim sim;
+    sim.SetResponder(
+        [&refuse](const Bytes& request) -> std::vector<Bytes>
+        {
+            if (request.size() > 1 && request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
+            {
+                if (refuse)
+                    return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x21}};
+                return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '8', '6'}};
+            }
+            if (request.size() > 1 && request[0] == MSG_CLASS_MGMT && request[1] == MGMT_STOP)
+                return {Bytes{MSG_CLASS_MGMT, MGMT_STOP, 0x20}};
+            return {};
+        });
+    L2Bench bench(sim);
+    bench.WriteDevice("ADK");
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(bench.Open(u"ADK"), 0x80000332u);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(120));
+    refuse = false;
+    const ULONG handle = bench.Open(u"ADK");
+    EXPECT_EQ(handle, 0x330001u | 1 << 9);
+    EXPECT_EQ(bench.Close(handle), 0u);
+}
+
+// SAPs belong to the channel that activated them: a SAP is activated once on the device
+// (6 the second time), within the configured highest SAP (11 above it, the default SAP 255
+// aside); another channel can neither deactivate nor modify it (0x80000319). A channel's
+// close deactivates its SAPs, giving their receive resources back, and the SAP is free for
+// another channel.
+TEST(SeradkFrame, SapsBelongToTheirChannel)
+{
+    zeltest::ScopedRegistry registry;
+    CAdapterSim sim;
+    sim.SetResponder(Firmware86());
+    L2Bench bench(sim);
+    bench.WriteDevice("ADK", {{"max_sapid", "20"}});
+    const ULONG a = bench.Open(u"ADK");
+    const ULONG b = bench.Open(u"ADK");
+    ASSERT_EQ(a, 0x330001u);
+    ASSERT_EQ(b, 0x330221u);
+    BYTE* apb = bench.OwnApb();
+    const struct
+    {
+        ULONG channel;
+        BYTE service;
+        BYTE sap;
+        ULONG result;
+        BYTE st;
+    } cases[] = {
+        {a, l2::L2_SAP_ACTIVATE, 10, 1, 0},
+        {b, l2::L2_SAP_ACTIVATE, 10, 1, 6},
+        {a, l2::L2_SAP_ACTIVATE, 21, 1, 11},
+        {a, l2::L2_SAP_ACTIVATE, 255, 1, 0},
+        {b, l2::L2_SAP_DEACTIVATE, 10, 0x80000319, 0},
+        {b, l2::L2_SAP_MODIFY, 10, 0x80000319, 0},
+        {a, l2::L2_SAP_MODIFY, 10, 1, 0},
+        {a, l2::L2_SAP_DEACTIVATE, 255, 1, 0},
+        {b, l2::L2_SAP_ACTIVATE, 255, 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "channel " << std::hex << c.channel << std::dec
+                                        << " service " << int(c.service) << " SAP "
+                                        << int(c.sap));
+        FmaBlock(apb, c.service);
+        apb[l2::APB_SAP] = c.sap;
+        L2Bench::Pending& pending = bench.Send(c.channel, apb);
+        ASSERT_TRUE(bench.Wait(pending));
+        EXPECT_EQ(L2Bench::Result(pending), c.result);
+        EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FMA_CONFIRM);
+        if (c.result == 1)
+        {
+            EXPECT_EQ(apb[l2::APB_ST], c.st);
+        }
+    }
+
+    BYTE* receive = bench.OwnApb();
+    std::fill(receive, receive + l2::APB_SIZE, 0);
+    receive[l2::APB_OPCODE] = l2::L2_FLC_REQUEST;
+    receive[l2::APB_REQ_FC] = l2::L2_IND_RESOURCE_PROVIDE;
+    receive[l2::APB_LSAP] = 10;
+    receive[l2::APB_REQ_LEN] = 16;
+    l2::Put32(receive, l2::APB_REQ_BUF, LowMemoryArena::Address32(bench.Buffer(16)));
+    L2Bench::Pending& resource = bench.Send(a, receive);
+    EXPECT_FALSE(bench.Done(resource));
+    EXPECT_EQ(bench.Close(a), 0u);
+    ASSERT_TRUE(bench.Wait(resource));
+
+    FmaBlock(apb, l2::L2_SAP_ACTIVATE);
+    apb[l2::APB_SAP] = 10;
+    L2Bench::Pending& again = bench.Send(b, apb);
+    ASSERT_TRUE(bench.Wait(again));
+    EXPECT_EQ((Bytes{static_cast<BYTE>(L2Bench::Result(again)), apb[l2::APB_ST]}), (Bytes{1, 0}));
+    EXPECT_EQ(bench.Close(b), 0u);
+}
+
+// A link failure loses the adapter: the channel's MAC-event indication gets the event and
+// the station is off the bus; the adapter is identified again after a while, and its next
+// live list puts the station back on the bus, on the same channel.
+TEST(SeradkFrame, ReconnectPutsTheStationBackOnTheBus)
+{
+    zeltest::ScopedRegistry registry;
+    CAdapterSim sim;
+    sim.SetResponder(Firmware86());
+    L2Bench bench(sim);
+    bench.WriteDevice("ADK");
+    const ULONG handle = bench.Open(u"ADK");
+    ASSERT_EQ(handle, 0x330001u);
+    BYTE* sap = bench.OwnApb();
+    FmaBlock(sap, l2::L2_SAP_ACTIVATE);
+    sap[l2::APB_SAP] = 10;
+    L2Bench::Pending& activated = bench.Send(handle, sap);
+    ASSERT_TRUE(bench.Wait(activated));
+    ASSERT_EQ(sap[l2::APB_ST], 0);
+    BYTE* events = bench.Buffer(16);
+    BYTE* mac = bench.OwnApb();
+    FmaBlock(mac, l2::L2_EVENT_PROVIDE, events, 16);
+    L2Bench::Pending& event = bench.Send(handle, mac);
+    EXPECT_FALSE(bench.Done(event));
+
+    // Every STX of the driver's next send meets the adapter's own, four times in a row.
+    sim.CollideNextStx(4, {0x51, 0x52}, true);
+    BYTE* send = bench.OwnApb();
+    std::fill(send, send + l2::APB_SIZE, 0);
+    send[l2::APB_OPCODE] = l2::L2_MAC_REQUEST_LOW;
+    send[l2::APB_REQ_FC] = l2::L2_SRD_LOW;
+    send[l2::APB_REM_ADR] = 0x85;
+    send[l2::APB_RSAP] = 20;
+    send[l2::APB_LSAP] = 10;
+    send[l2::APB_REQ_LEN] = 1;
+    l2::Put32(send, l2::APB_REQ_BUF, LowMemoryArena::Address32(bench.Buffer(1)));
+    bench.Send(handle, send);
+    ASSERT_TRUE(bench.Wait(event));
+    EXPECT_EQ((Bytes{mac[l2::APB_OPCODE], events[0]}),
+              (Bytes{l2::L2_FMA_INDICATION, ENGINE_MAC_EVENT_STATIONS_GONE}));
+
+    BYTE* list = bench.Buffer(127);
+    BYTE* read = bench.OwnApb();
+    const auto ownStation = [&]
+    {
+        FmaBlock(read, l2::L2_LAS_READ, list, 127);
+        L2Bench::Pending& pending = bench.Send(handle, read);
+        EXPECT_TRUE(bench.Wait(pending));
+        return list[0];
+    };
+    EXPECT_EQ(ownStation(), 0x00);
+    EXPECT_TRUE(WaitUntil([&] { return ownStation() == 0x04; }, 60));
+    FmaBlock(sap, l2::L2_SAP_ACTIVATE);
+    sap[l2::APB_SAP] = 11;
+    L2Bench::Pending& again = bench.Send(handle, sap);
+    ASSERT_TRUE(bench.Wait(again));
+    EXPECT_EQ((Bytes{static_cast<BYTE>(L2Bench::Result(again)), sap[l2::APB_ST]}), (Bytes{1, 0}));
+    EXPECT_EQ(bench.Close(handle), 0u);
 }
 
 } // namespace seradk_frame_tests

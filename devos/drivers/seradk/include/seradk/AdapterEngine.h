@@ -29,6 +29,10 @@ inline constexpr BYTE FMA_MAC_EVENT_PROVIDE = 13;
 inline constexpr BYTE FMA_MAC_EVENT_WITHDRAW = 14;
 inline constexpr BYTE FMA_START = 23;
 
+// The MAC event the engine reports when a ready adapter is lost: the stations it saw are
+// gone (a live-list step for the request layer).
+inline constexpr BYTE ENGINE_MAC_EVENT_STATIONS_GONE = 0x22;
+
 inline constexpr int ENGINE_SAPS = 65;
 inline constexpr int ENGINE_STATIONS = 127;
 
@@ -137,6 +141,7 @@ private:
     std::array<std::deque<CardBlock*>, 3> m_completed; // high, low, cancelled
     std::array<BYTE, ENGINE_STATIONS> m_states{};
     bool m_changed = false;
+    bool m_adapterReady = false;
     AdapterMessages::SenderRecord m_dataSender;
     std::deque<CardBlock*> m_sending; // data messages on the link, oldest first
 

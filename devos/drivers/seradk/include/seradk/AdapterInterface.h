@@ -50,6 +50,8 @@ struct AdapterConfig
     BYTE nseg_ind = 44;
     BYTE nseg_req_rep = 32;
     BYTE nseg_ind_rep = 1;
+
+    bool operator==(const AdapterConfig&) const = default;
 };
 
 // A SAP as the request layer keeps it (the octets the management block takes).
@@ -97,6 +99,8 @@ public:
     {
         m_macEventSink = std::move(sink);
     }
+    // The request layer's handler of a live list the engine handed back (las_read has it).
+    void SetLiveListSink(std::function<void()> sink) { m_liveListSink = std::move(sink); }
     BYTE BrcException(BYTE code);
 
     // The 32-octet bus parameter block the identification sends.
@@ -132,6 +136,7 @@ private:
     CardBlock m_managementBlock;
     std::vector<BYTE>* m_macEventBuffer = nullptr;
     std::function<void(const std::vector<BYTE>&)> m_macEventSink;
+    std::function<void()> m_liveListSink;
     std::array<BYTE, ENGINE_STATIONS> m_stationList{};
     std::atomic<int> m_pendingInterrupts{0};
     std::atomic<int> m_exceptions{0};

@@ -98,6 +98,10 @@ public:
     void SetFailureSink(FailureSink sink) { m_failure = std::move(sink); }
     void SetTimerSink(TimerSink sink) { m_timerSink = std::move(sink); }
     void SetLinkStateSink(LinkStateSink sink) { m_linkState = std::move(sink); }
+    // Called in the worker after every driver tick, under the lock.
+    void SetTickHook(std::function<void()> hook) { m_tickHook = std::move(hook); }
+    // No event waits for the worker (under the lock).
+    bool EventsIdle() const { return m_events.empty(); }
     // Time-outs in milliseconds (acknowledge, character); tests shorten them.
     void SetTimeouts(ULONG acknowledgeMs, ULONG characterMs);
     // The device's "UseQuillon" value and the adapter's firmware version: the link changes
@@ -254,6 +258,7 @@ private:
     FailureSink m_failure;
     TimerSink m_timerSink;
     LinkStateSink m_linkState;
+    std::function<void()> m_tickHook;
     ULONG m_ackTimeout = 2000;
     ULONG m_charTimeout = 400;
     ULONG m_configAck = 2000;

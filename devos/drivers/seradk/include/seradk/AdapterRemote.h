@@ -10,8 +10,12 @@
 #include <win/WinTypes.h>
 
 #include <array>
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <initializer_list>
+#include <mutex>
+#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,27 @@ inline constexpr WORD TS_ST_NO_LINE = 0x70;
 inline constexpr size_t TS_MAX_REQUEST_DATA = LINK_MAX_MESSAGE - 5;
 inline constexpr int TS_RECORDS = 10;
 
+// The layer-2 device's state (0 not started, 1 running, 2 start requested, 3 start running
+// with the start timer, 4 and 5 restart, 7 shut down), its last status, its open mode and
+// who waits on wake-up semaphore 1 (0 nobody, 1 an open for the start, 2 a close for the
+// stop, 3 a port close for the idle tick, 4 a port stop for the adapter). stopTimer0 stops
+// the guard timer, wake releases the semaphore.
+struct DeviceStatus
+{
+    ULONG state = 0;
+    ULONG lastStatus = 0;
+    ULONG openMode = 0;
+    ULONG waiter = 0;
+    std::function<void()> stopTimer0;
+    std::function<void()> wake;
+};
+
+// Records an error status; in open mode 1 the state moves to newState, except that a start
+// (states 2 and 3) ends only with status 0, which stops timer 0 first. A waiter is released.
+void set_error_status(DeviceStatus& device, ULONG status, ULONG newState);
+// Timer 0 ran out: a start still running (state 3) fails with 0x80000313.
+void start_timeout(DeviceStatus& device);
+
 // The logical device's adapter settings.
 struct AdapterSettings
 {
@@ -43,6 +68,8 @@ struct AdapterSettings
     ULONG ComRate = 2;
     std::string ComDriverName;
     bool UseQuillon = false;
+
+    bool operator==(const AdapterSettings&) const = default;
 };
 
 // A remote-service request block.
@@ -92,6 +119,9 @@ public:
     // remote-service layer hears of it.
     void port_notify(BYTE code);
     void SetLinkLostHook(std::function<void(BYTE code)> hook);
+    // The remote-service channel's line is attached: the layer-2 device's last release
+    // leaves the port open.
+    void SetRemoteLine(bool attached);
     bool is_bus_adapter() const;
     WORD response_timeout() const;
     ULONG current_com_rate() const { return m_settings.ComRate; }
@@ -99,10 +129,28 @@ public:
     // for firmware 86 and below (always in the remote-service build), bit 18 below 80.
     ULONG open_capabilities(ULONG handle);
     bool IsOpen() const { return m_open; }
+    // While set, the port is closed and the link takes no more input.
+    bool PortStopped() const { return m_stopped; }
+
+    // The device context's state, last status, open mode and waiter (under the link lock).
+    DeviceStatus& Status() { return m_status; }
+    // Timer 0, the guard of every wait on wake-up semaphore 1: started for ms milliseconds
+    // (0: the start's default for the bus baud-rate index), stopped.
+    void drv_start_timer0(ULONG ms, BYTE baudIndex = 0);
+    void drv_stop_timer0() { m_timer0Running = false; }
+    static ULONG Timer0Default(BYTE baudIndex);
+    // Waits on wake-up semaphore 1 as `waiter` with the link lock given up; `lock` holds
+    // it once. True when the waiter was woken, false when timer 0 ran out first (its
+    // routine, start_timeout, then ran unless the device is not started).
+    bool WaitWakeup(ULONG waiter, std::unique_lock<std::recursive_mutex>& lock);
+    // Wakes the waiter if it is one of `waiters`: timer 0 stops, the waiter is cleared.
+    void WakeWaiter(std::initializer_list<ULONG> waiters);
 
 private:
     // Opens the line and starts the link and the message layer.
     ULONG port_open(BYTE portNumber, ULONG lineHandle, BYTE lineFlag);
+    // The driver tick: a port close waiting for the idle tick goes on.
+    void idle_tick();
 
     AdapterLink m_link;
     CommPort m_port;
@@ -112,8 +160,12 @@ private:
     bool m_keep = false;
     int m_l2Users = 0;
     int m_remoteUsers = 0;
-    bool m_stopWaiting = false;
     bool m_stopped = false;
+    bool m_remoteLine = false;
+    DeviceStatus m_status;
+    std::binary_semaphore m_wakeup{0};
+    bool m_timer0Running = false;
+    std::chrono::steady_clock::time_point m_timer0Due{};
     std::function<void(BYTE code)> m_linkLost;
 };
 

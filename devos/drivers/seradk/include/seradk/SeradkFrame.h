@@ -5,6 +5,7 @@
 #pragma once
 
 #include <kernel/IoManager.h>
+#include <seradk/AdapterRemote.h>
 
 #include <functional>
 #include <string>
@@ -33,27 +34,6 @@ inline constexpr ULONG TS_BLOCK_SIZE = 19;
 inline constexpr ULONG TS_BLOCK_VALUE1 = 34;
 inline constexpr ULONG TS_BLOCK_VALUE2 = 38;
 inline constexpr ULONG TS_BLOCK_DATA = 80;
-
-// The layer-2 device's state (0 not started, 1 running, 2 start requested, 3 start running
-// with the start timer, 4 and 5 restart, 7 shut down), its last status, its open mode and
-// who waits on wake-up semaphore 1 (0 nobody, 1 an open for the start, 2 a close for the
-// stop, 3 a port close for the idle tick, 4 a port stop for the adapter). stopTimer0 stops
-// the guard timer, wake releases the semaphore.
-struct DeviceStatus
-{
-    ULONG state = 0;
-    ULONG lastStatus = 0;
-    ULONG openMode = 0;
-    ULONG waiter = 0;
-    std::function<void()> stopTimer0;
-    std::function<void()> wake;
-};
-
-// Records an error status; in open mode 1 the state moves to newState, except that a start
-// (states 2 and 3) ends only with status 0, which stops timer 0 first. A waiter is released.
-void set_error_status(DeviceStatus& device, ULONG status, ULONG newState);
-// Timer 0 ran out: a start still running (state 3) fails with 0x80000313.
-void start_timeout(DeviceStatus& device);
 
 // The status a buffer of MAC-event codes gives (0 none): 0x23 the own address is taken
 // (0x80000315), 0x24 no ring (0x80000314); codes 3, 0x22, 0x25, 0x26, 0x27 and 0x29 ask for
