@@ -132,12 +132,23 @@ public:
         l2::Put32(block.data(), 0, LowMemoryArena::Address32(text));
         Call(kIoctlOpen, block);
         LowMemoryArena::Free(text);
-        return l2::Get32(block.data(), 4);
+        const ULONG result = l2::Get32(block.data(), 4);
+        if (IsHandle(result))
+            m_handle = result;
+        return result;
     }
-    void Close()
+    // The result of an open is a channel handle: 0x300000 and the channel's number.
+    static bool IsHandle(ULONG result) { return (result & 0xFFFF0000) == 0x00300000; }
+    // Requests go on the channel of this handle (the last one opened).
+    void UseHandle(ULONG handle) { m_handle = handle; }
+    ULONG Handle() const { return m_handle; }
+    ULONG Close() { return Close(m_handle); }
+    ULONG Close(ULONG handle)
     {
         std::vector<BYTE> block(8, 0);
+        l2::Put16(block.data(), 0, static_cast<USHORT>(handle));
         Call(kIoctlClose, block);
+        return l2::Get32(block.data(), 4);
     }
     BYTE* AllocApb()
     {
@@ -168,6 +179,7 @@ public:
         apb[l2::APB_FDL_LEN] = room;
         l2::Put32(apb, l2::APB_FDL_BUF, LowMemoryArena::Address32(result));
         std::vector<BYTE> block(16, 0);
+        l2::Put32(block.data(), 0, m_handle);
         l2::Put32(block.data(), 4, LowMemoryArena::Address32(apb));
         Call(kIoctlRequest, block);
         Bytes bytes(result, result + room);
@@ -175,11 +187,13 @@ public:
         return bytes;
     }
 
-    // A request block sent without waiting; `control` must outlive the request.
-    NTSTATUS SendAsync(ULONG word, BYTE* apb, std::vector<BYTE>& control, KhOverlapped* overlapped)
+    // A request block sent without waiting on this user's channel, in the layout that
+    // `layout` selects; `control` must outlive the request.
+    NTSTATUS SendAsync(ULONG layout, BYTE* apb, std::vector<BYTE>& control,
+                       KhOverlapped* overlapped)
     {
         control.assign(16, 0);
-        l2::Put32(control.data(), 0, word);
+        l2::Put32(control.data(), 0, layout | m_handle);
         l2::Put32(control.data(), 4, LowMemoryArena::Address32(apb));
         ULONG returned = 0;
         return KhDeviceIoControl(m_file, kIoctlRequest, control.data(), 16, control.data(), 16,
@@ -206,11 +220,12 @@ public:
         return l2::Get32(block.data(), 8);
     }
 
-    // A request block sent with a request word; the result word.
-    ULONG Send(ULONG word, BYTE* apb)
+    // A request block sent on this user's channel in the layout that `layout` selects; the
+    // result word.
+    ULONG Send(ULONG layout, BYTE* apb)
     {
         std::vector<BYTE> block(16, 0);
-        l2::Put32(block.data(), 0, word);
+        l2::Put32(block.data(), 0, layout | m_handle);
         l2::Put32(block.data(), 4, LowMemoryArena::Address32(apb));
         Call(kIoctlRequest, block);
         return l2::Get32(block.data(), 12);
@@ -218,6 +233,7 @@ public:
 
 private:
     FILE_OBJECT* m_file;
+    ULONG m_handle = 0;
 };
 
 // The device's FDL services on a plain cable with passive stations 2 and 4: the bus
@@ -250,10 +266,11 @@ TEST(PtDevice, FdlServicesOfTheRunningDevice)
     BYTE* apb = user.AllocApb();
     ASSERT_NE(apb, nullptr);
 
-    // Before the open the device is not started.
+    // Before the open there is no channel: the request is refused.
     user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
-    EXPECT_EQ(apb[l2::APB_FDL_ST], 18);
-    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+    EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FDL_CONFIRM);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 11);
+    ASSERT_TRUE(CableUser::IsHandle(user.Open(u"CABLE")));
 
     Bytes parameters = user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
     EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FDL_CONFIRM);
@@ -295,16 +312,24 @@ TEST(PtDevice, FdlServicesOfTheRunningDevice)
 
     // A second channel with the same configuration shares the device; one whose
     // configuration differs is refused; the device runs on while a channel is open.
-    EXPECT_EQ(user.Open(u"CABLE"), 0u);
+    const ULONG first = user.Handle();
+    const ULONG second = user.Open(u"CABLE");
+    ASSERT_TRUE(CableUser::IsHandle(second));
+    EXPECT_NE(second, first);
     EXPECT_EQ(user.Open(u"CABLE"), 0x800000CAu); // two channels at most
-    user.Close();
+    EXPECT_EQ(user.Close(second), 0u);
+    EXPECT_EQ(user.Close(second), PT_L2_NO_CHANNEL); // closed already
     KhRegSetString(key, "retries", u"3");
     EXPECT_EQ(user.Open(u"CABLE"), PT_L2_NO_CHANNEL);
+    // The closed channel's handle no longer reaches the device; the open one does.
+    user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 11);
+    user.UseHandle(first);
     user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
     EXPECT_EQ(apb[l2::APB_FDL_ST], 0);
 
     user.FreeApb(apb);
-    user.Close(); // the last channel: the device stops
+    EXPECT_EQ(user.Close(), 0u); // the last channel: the device stops
     EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
     KhRemoveDevice(pdo);
     KhUnloadDriver(cable);
@@ -348,7 +373,7 @@ TEST(PtDevice, RequestLayouts)
         apb[l2::APB_FDL_LEN] = 31;
         EXPECT_EQ(user.Send(layout, apb), 1u) << layout;
         EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FDL_CONFIRM);
-        EXPECT_EQ(apb[l2::APB_FDL_ST], 18); // not started
+        EXPECT_EQ(apb[l2::APB_FDL_ST], 11); // no channel
     }
 
     user.FreeApb(apb);
@@ -438,7 +463,7 @@ TEST(PtDevice, BufferPools)
     CableUser user(file);
 
     EXPECT_EQ(user.AllocBuffer(16).first, PT_L2_NO_CHANNEL); // not open
-    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+    ASSERT_TRUE(CableUser::IsHandle(user.Open(u"CABLE")));
     EXPECT_EQ(user.AllocBuffer(0).first, 0x8000031Du);
     EXPECT_EQ(user.AllocBuffer(257).first, 0x8000031Du);
 
@@ -509,17 +534,21 @@ TEST(PtDevice, IndicationsAndTheirWithdrawal)
     FILE_OBJECT* file = nullptr;
     ASSERT_EQ(KhOpenDeviceInterface(link, KernelMode, &file), STATUS_SUCCESS);
     CableUser user(file);
-    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+    ASSERT_TRUE(CableUser::IsHandle(user.Open(u"CABLE")));
     BYTE* waiting = user.AllocApb();
     BYTE* control = user.AllocApb();
     ASSERT_NE(waiting, nullptr);
     ASSERT_NE(control, nullptr);
     constexpr ULONG kNative = 0x02000000;
-    const auto fma = [](BYTE* apb, BYTE svc)
+    // Every block offers a buffer for a station list.
+    auto* listBuffer = static_cast<BYTE*>(LowMemoryArena::Allocate(127));
+    const auto fma = [listBuffer](BYTE* apb, BYTE svc)
     {
         std::fill(apb, apb + l2::APB_SIZE, 0);
         apb[l2::APB_OPCODE] = l2::L2_FMA_REQUEST;
         apb[l2::APB_SVC] = svc;
+        l2::Put32(apb, l2::APB_FMA_BUF, LowMemoryArena::Address32(listBuffer));
+        apb[l2::APB_FMA_LEN] = 127;
     };
     LARGE_INTEGER timeout;
     timeout.QuadPart = -20LL * 1000 * 10000; // twenty seconds
@@ -563,10 +592,11 @@ TEST(PtDevice, IndicationsAndTheirWithdrawal)
     user.Close();
     ASSERT_EQ(KhWaitOverlapped(&overlapped, &timeout, &returned), STATUS_SUCCESS);
     EXPECT_EQ(l2::Get32(packet.data(), 12), PT_L2_RETURNED);
-    EXPECT_EQ(waiting[l2::APB_OPCODE], l2::L2_FMA_REQUEST);
+    EXPECT_EQ(waiting[l2::APB_OPCODE], l2::L2_FMA_INDICATION); // withdrawn by the close
 
     user.FreeApb(waiting);
     user.FreeApb(control);
+    LowMemoryArena::Free(listBuffer);
     EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
     KhRemoveDevice(pdo);
     KhUnloadDriver(cable);
