@@ -138,6 +138,10 @@ public:
     ULONG Qnl2_FreeApb(ULONG address);
     // Serves a request block: true when it was answered at once.
     bool Request(BYTE* apb, IRP* irp, ULONG word);
+    // Opens and closes of the device object: the last close closes every channel still
+    // open, as its own close would.
+    void FileOpened();
+    void FileClosed();
     // A held request is cancelled: 0 leaves it pending (the protocol completes it), any
     // other value completes it cancelled with that result.
     ULONG cancel_held(IRP* irp);
@@ -166,11 +170,17 @@ private:
     void release_slot(int slot);
     // The slot's packet stays pending, cancellable, until the block is handed back.
     void hold_slot(int slot);
-    // A held block is handed back through the callback thread with the result word.
-    void put_callback(int slot, ULONG result);
+    // A held block is handed back through the callback thread with the result word; a
+    // high-priority confirmation goes to the head of the queue.
+    void put_callback(int slot, ULONG result, bool head = false);
     // Closes one channel: its SAP records freed, its indications withdrawn and every block
     // it still holds returned without confirmation. Called with this device's lock held.
     void close_channel(int channel);
+    // The channel's SAP records are freed and its first waiting indication of each kind
+    // comes back withdrawn.
+    void deactivate_channel_saps(int channel);
+    // Every block the channel still holds goes back without confirmation (0x800000D7).
+    void return_channel_blocks(int channel);
     // Management blocks: 1 answered at once, 0 held, 3 not served here.
     int fma_request(int slot);
     // SAP activation, deactivation and modification of the block's channel.
@@ -218,6 +228,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     int m_channels = 0;
+    int m_openFiles = 0;
     CableChannel m_channelRecords[kCableChannels];
     std::vector<RequestSlot> m_slots = std::vector<RequestSlot>(kRequestSlots);
     SapRecord m_saps[kSapRecords];
@@ -526,6 +537,24 @@ void CableDevice::Shutdown()
     m_blocks.clear();
 }
 
+void CableDevice::FileOpened()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    ++m_openFiles;
+}
+
+void CableDevice::FileClosed()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_openFiles > 0)
+            --m_openFiles;
+        if (m_openFiles > 0 || m_channels == 0)
+            return;
+    }
+    Shutdown();
+}
+
 int CableDevice::get_channel(ULONG handle) const
 {
     const ULONG index = (handle >> 5) & 0xF;
@@ -577,17 +606,19 @@ void CableDevice::hold_slot(int index)
     IoReleaseCancelSpinLock(old);
 }
 
-void CableDevice::put_callback(int index, ULONG result)
+void CableDevice::put_callback(int index, ULONG result, bool head)
 {
     IRP* irp = m_slots[static_cast<size_t>(index)].irp;
     release_slot(index);
-    m_done.push_back(Completion{irp, result, STATUS_SUCCESS});
+    if (head)
+        m_done.push_front(Completion{irp, result, STATUS_SUCCESS});
+    else
+        m_done.push_back(Completion{irp, result, STATUS_SUCCESS});
     signal_cb_thread();
 }
 
-void CableDevice::close_channel(int index)
+void CableDevice::deactivate_channel_saps(int index)
 {
-    CableChannel& channel = m_channelRecords[index];
     for (SapRecord& record : m_saps)
     {
         if (record.inUse && record.owner == index)
@@ -596,20 +627,29 @@ void CableDevice::close_channel(int index)
     // The channel's first waiting indication of each kind comes back withdrawn.
     withdraw_indication(index, kLiveList, nullptr);
     withdraw_indication(index, kMacEvents, nullptr);
-    for (auto& list : channel.indications)
+}
+
+void CableDevice::return_channel_blocks(int index)
+{
+    for (auto& list : m_channelRecords[index].indications)
         list.clear();
     std::erase_if(m_scanWaiters,
                   [&](int slot) { return m_slots[static_cast<size_t>(slot)].channel == index; });
     if (m_job != nullptr && m_slots[static_cast<size_t>(m_job->slot)].channel == index)
         m_job.reset(); // a late confirmation of the protocol finds no job
-    // Every block the channel still holds goes back without confirmation.
     for (int slot = 0; slot < kRequestSlots; ++slot)
     {
         const RequestSlot& held = m_slots[static_cast<size_t>(slot)];
         if (held.used && held.held && held.channel == index)
             put_callback(slot, PT_L2_RETURNED);
     }
-    channel = CableChannel{};
+}
+
+void CableDevice::close_channel(int index)
+{
+    deactivate_channel_saps(index);
+    return_channel_blocks(index);
+    m_channelRecords[index] = CableChannel{};
     --m_channels;
 }
 
@@ -1266,7 +1306,7 @@ void CableDevice::Confirm(BYTE result, const std::vector<BYTE>& data)
     apb[l2::APB_RESP_LEN] = static_cast<BYTE>(target != nullptr ? copied : 0);
     const int slot = m_job->slot;
     m_job.reset();
-    put_callback(slot, 0);
+    put_callback(slot, 0, m_slots[static_cast<size_t>(slot)].opcode == l2::L2_MAC_REQUEST_HIGH);
 }
 
 void CableDevice::SendConfirmed(BYTE result, const std::vector<BYTE>& data)
@@ -1384,6 +1424,10 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
 {
     CableDevice* cable = DeviceOf(device);
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    if (stack->MajorFunction == IRP_MJ_CREATE)
+        cable->FileOpened();
+    if (stack->MajorFunction == IRP_MJ_CLOSE)
+        cable->FileClosed();
     if (stack->MajorFunction != IRP_MJ_DEVICE_CONTROL)
         return Complete(irp, STATUS_SUCCESS, 0);
     auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);

@@ -54,12 +54,20 @@ public:
     }
     ~CableRig()
     {
-        EXPECT_EQ(KhCloseFile(m_file), STATUS_SUCCESS);
+        if (m_file != nullptr)
+        {
+            EXPECT_EQ(KhCloseFile(m_file), STATUS_SUCCESS);
+        }
         KhRemoveDevice(m_pdo);
         KhUnloadDriver(m_driver);
         serial::SetPortPath(57, "");
     }
     FILE_OBJECT* File() const { return m_file; }
+    void CloseFile()
+    {
+        EXPECT_EQ(KhCloseFile(m_file), STATUS_SUCCESS);
+        m_file = nullptr;
+    }
 
 private:
     DRIVER_OBJECT* m_driver = nullptr;
@@ -400,6 +408,34 @@ TEST(PtChannels, CancelOfHeldBlocks)
         user.FreeApb(apb);
         LowMemoryArena::Free(list);
         EXPECT_EQ(user.Close(), 0u);
+    }
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+
+// A transport that closes the device without closing its channel: the last close of the
+// device closes it, and its held indication comes back withdrawn, without confirmation.
+TEST(PtChannels, LastCloseOfTheDeviceClosesItsChannels)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    {
+        CTokenStation stations({2});
+        CableRig rig(stations, &Ptplain32DriverEntry, u"ptplain32", {{"tslot", u"300"}});
+        CableUser user(rig.File());
+        ASSERT_TRUE(CableUser::IsHandle(user.Open(u"CABLE")));
+        auto* list = static_cast<BYTE*>(LowMemoryArena::Allocate(127));
+        auto* apb = static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE));
+        Pending held;
+        Fma(apb, l2::L2_EVENT_PROVIDE, list);
+        ASSERT_EQ(user.SendAsync(kNative, apb, held.control, &held.overlapped), STATUS_PENDING);
+        rig.CloseFile();
+        ULONG result = 0;
+        ASSERT_EQ(Wait(held, &result), STATUS_SUCCESS);
+        EXPECT_EQ(result, PT_L2_RETURNED);
+        EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FMA_INDICATION);
+        EXPECT_EQ(l2::Get16(apb, l2::APB_USR), kCallerNumber);
+        LowMemoryArena::Free(apb);
+        LowMemoryArena::Free(list);
     }
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
 }
