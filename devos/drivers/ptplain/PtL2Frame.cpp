@@ -1349,15 +1349,20 @@ void CableDevice::CallbackThread()
         }
         if (m_scanProbeDue && m_job == nullptr)
         {
+            // The answer may come back before the probe call returns and ask for the next
+            // address already: the call's outcome counts only for its own address.
             const BYTE address = static_cast<BYTE>(m_scanIndex);
             m_scanProbing = true;
+            m_scanProbeDue = false;
             guard.unlock();
             const bool started = m_protocol.ProbeStation(address);
             guard.lock();
-            if (started)
-                m_scanProbeDue = false;
-            else
-                m_scanProbing = false; // the protocol is busy: again on the next round
+            if (!started && m_scanRunning && m_scanProbing && m_scanIndex == address)
+            {
+                // The protocol is busy: again on the next round.
+                m_scanProbing = false;
+                m_scanProbeDue = true;
+            }
         }
         if (m_job != nullptr && !m_job->started)
         {

@@ -447,14 +447,17 @@ TEST(PtChannels, MultiMasterOpenThatNeverJoinsTimesOut)
 {
     zeltest::ScopedRegistry registry;
     const size_t arenaBefore = LowMemoryArena::LiveBlocks();
-    SetProtocolTimerScale(10); // the simulated master answers from a test thread
-    SetJoinPatience(std::chrono::milliseconds(300));
+    // The simulated master answers from a test thread: slow timers (the station claims the
+    // token only after about two seconds of silence), and a wait of three seconds for the
+    // ring in place of the start timer's 160 s.
+    SetProtocolTimerScale(20);
+    SetJoinPatience(std::chrono::milliseconds(150));
     {
         CTokenStation stations({4});
         stations.SetAdmitDriver(false);
-        stations.StartMaster(10, 0);
+        stations.StartMaster(10, 5);
         CableRig rig(stations, &Ptlink32DriverEntry, u"ptlink32",
-                     {{"baudrate", u"1"}, {"tgap", u"1"}});
+                     {{"baudrate", u"1"}, {"tgap", u"1"}, {"ts_adr", u"5"}});
         CableUser user(rig.File());
         EXPECT_EQ(user.Open(u"CABLE"), l2::L2_ERR_START_TIMEOUT);
         EXPECT_FALSE(stations.DriverInRing());
