@@ -202,7 +202,8 @@ private:
     void signal_cb_thread() { m_wake.notify_all(); }
     bool StartJob(BYTE* apb);
     ULONG StartLine(const std::u16string& logicalDevice);
-    void Confirm(BYTE result, const std::vector<BYTE>& data);
+    // Confirms the job with the protocol (only when it is still `expected`, if one is given).
+    void Confirm(BYTE result, const std::vector<BYTE>& data, const BYTE* expected = nullptr);
     // FDL services of the device: 1 answered at once, 0 pending.
     int fdl_request(int slot);
     // The station list: a scan with an array starts it, without one it takes the answer of
@@ -1273,15 +1274,17 @@ bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
             return true;
         }
         hold_slot(slot);
+        // Marked as started while it is handed to the protocol, so that the callback thread
+        // does not hand it over a second time.
         m_job =
-            std::make_unique<HeldJob>(HeldJob{slot, apb, std::chrono::steady_clock::now(), false});
+            std::make_unique<HeldJob>(HeldJob{slot, apb, std::chrono::steady_clock::now(), true});
     }
     // The protocol is called without this device's lock: its confirmations take that lock.
     const bool started = StartJob(apb);
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        if (m_job != nullptr && m_job->apb == apb)
-            m_job->started = started;
+        if (!started && m_job != nullptr && m_job->apb == apb)
+            m_job->started = false; // the token is busy: the callback thread tries again
     }
     if (started)
         ++g_frameJobs;
@@ -1289,10 +1292,10 @@ bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
     return false;
 }
 
-void CableDevice::Confirm(BYTE result, const std::vector<BYTE>& data)
+void CableDevice::Confirm(BYTE result, const std::vector<BYTE>& data, const BYTE* expected)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (m_job == nullptr)
+    if (m_job == nullptr || (expected != nullptr && m_job->apb != expected))
         return;
     BYTE* apb = m_job->apb;
     apb[l2::APB_OPCODE] = static_cast<BYTE>(apb[l2::APB_OPCODE] + 2);
@@ -1367,21 +1370,22 @@ void CableDevice::CallbackThread()
         if (m_job != nullptr && !m_job->started)
         {
             BYTE* apb = m_job->apb;
-            const bool late = std::chrono::steady_clock::now() - m_job->since > kStartPatience;
-            guard.unlock();
-            const bool started = !late && StartJob(apb);
-            if (started)
-                ++g_frameJobs;
-            guard.lock();
-            if (m_job != nullptr && m_job->apb == apb)
+            if (std::chrono::steady_clock::now() - m_job->since > kStartPatience)
             {
-                m_job->started = started;
-                if (late)
-                {
-                    guard.unlock();
-                    Confirm(kNoAnswer, {});
-                    guard.lock();
-                }
+                guard.unlock();
+                Confirm(kNoAnswer, {}, apb);
+                guard.lock();
+            }
+            else
+            {
+                m_job->started = true;
+                guard.unlock();
+                const bool started = StartJob(apb);
+                if (started)
+                    ++g_frameJobs;
+                guard.lock();
+                if (!started && m_job != nullptr && m_job->apb == apb)
+                    m_job->started = false;
             }
         }
         // A changed station list goes to the live-list indications that wait for it.
