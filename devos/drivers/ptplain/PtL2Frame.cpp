@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -43,6 +44,8 @@ constexpr ULONG IOCTL_L2_ALLOC_APB = 0x88012090;
 constexpr ULONG IOCTL_L2_FREE_APB = 0x88012094;
 constexpr ULONG IOCTL_L2_REQUEST = 0x88012098;
 constexpr BYTE kNoAnswer = 0x9F;
+// Offset of the prefix bytes of a send request.
+constexpr ULONG kApbPrefix = 24;
 // A job the protocol cannot take yet (the token is busy) is tried again for this long.
 constexpr auto kStartPatience = std::chrono::seconds(2);
 // Request slots: a held block carries its slot in bits 5-15 of `usr`.
@@ -381,6 +384,7 @@ ULONG CableDevice::Qnl2_Open(const std::u16string& logicalDevice)
     ++m_channels;
     return channel.handle;
 }
+
 ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
 {
     std::string key = std::string(kLogDevicesPath) + "\\";
@@ -1223,14 +1227,31 @@ bool CableDevice::StartJob(BYTE* apb)
     const BYTE station = apb[l2::APB_REM_ADR] & 0x7F;
     if (apb[l2::APB_REQ_FC] == l2::L2_FDL_STATUS)
         return m_protocol.ProbeStation(station);
+    // Bit 7 of the remote address: the frame carries the remote and local SAP first.
+    std::optional<BYTE> dsap;
+    std::optional<BYTE> ssap;
+    if ((apb[l2::APB_REM_ADR] & 0x80) != 0)
+    {
+        dsap = apb[l2::APB_RSAP];
+        ssap = apb[l2::APB_LSAP];
+    }
+    // The prefix code of the opcode: 2 or 4 bytes from offset 24 before the send data.
+    const BYTE variant = apb[l2::APB_OPCODE] & l2::L2_VARIANT_BITS;
+    const ULONG prefix = variant == 0x40 ? 4 : (variant != 0 ? 2 : 0);
     const BYTE length = apb[l2::APB_REQ_LEN];
-    if (length == 0)
-        return m_protocol.PollRequest(station);
-    const auto* data =
-        static_cast<const BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), length));
-    if (data == nullptr)
-        return false;
-    return m_protocol.SendRequest(station, std::vector<BYTE>(data, data + length));
+    const bool high = apb[l2::APB_REQ_FC] == l2::L2_SRD_HIGH;
+    if (length == 0 && prefix == 0)
+        return m_protocol.PollRequest(station, high, dsap, ssap);
+    std::vector<BYTE> data(apb + kApbPrefix, apb + kApbPrefix + prefix);
+    if (length != 0)
+    {
+        const auto* bytes = static_cast<const BYTE*>(
+            LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), length));
+        if (bytes == nullptr)
+            return false;
+        data.insert(data.end(), bytes, bytes + length);
+    }
+    return m_protocol.SendRequest(station, data, high, dsap, ssap);
 }
 
 bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
@@ -1256,7 +1277,11 @@ bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
         result = fma_request(slot);
     if (result == 0)
         return false; // held: the packet completes when the block comes back
-    if (result == 1 || (opcode != l2::L2_MAC_REQUEST_LOW && opcode != l2::L2_MAC_REQUEST_HIGH))
+    const bool frameJob =
+        (opcode == l2::L2_MAC_REQUEST_LOW || opcode == l2::L2_MAC_REQUEST_HIGH) &&
+        (apb[l2::APB_REQ_FC] == l2::L2_FDL_STATUS || apb[l2::APB_REQ_FC] == l2::L2_SRD_LOW ||
+         apb[l2::APB_REQ_FC] == l2::L2_SRD_HIGH);
+    if (result == 1 || !frameJob)
     {
         if (result == 3 && opcode != l2::L2_FMA_REQUEST)
             apb[l2::APB_RSP_ST] = 3; // not served: handed back as it came

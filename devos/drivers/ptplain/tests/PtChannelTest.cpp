@@ -412,6 +412,104 @@ TEST(PtChannels, CancelOfHeldBlocks)
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
 }
 
+// The frames of send and poll requests: service access points (bit 7 of the remote
+// address) lead the data unit and set bit 7 of both addresses, the prefix code puts 2 or 4
+// bytes from offset 24 before the send data, a high-priority request sets bit 0 of the frame
+// control, a request without data and prefix polls; a requested function other than
+// 9, 12 and 13 is not served.
+TEST(PtChannels, RequestsBecomeTheirFrames)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    {
+        CTokenStation stations({5});
+        CableRig rig(stations, &Ptplain32DriverEntry, u"ptplain32", {{"tslot", u"300"}});
+        CableUser user(rig.File());
+        ASSERT_TRUE(CableUser::IsHandle(user.Open(u"CABLE")));
+        BYTE* apb = user.AllocApb();
+        auto* data = static_cast<BYTE*>(LowMemoryArena::Allocate(8));
+        auto* answer = static_cast<BYTE*>(LowMemoryArena::Allocate(252));
+        data[0] = 0xD1;
+        data[1] = 0xD2;
+        Pending probe;
+        Probe(apb, 5);
+        ASSERT_EQ(user.SendAsync(kNative, apb, probe.control, &probe.overlapped), STATUS_PENDING);
+        ASSERT_EQ(Wait(probe), STATUS_SUCCESS);
+
+        struct Case
+        {
+            BYTE opcode;
+            BYTE remote;
+            BYTE reqFc;
+            BYTE sendLength;
+            Bytes header; // DA, SA and the frame control without its count bits
+            Bytes unit;
+        };
+        const Case cases[] = {
+            {l2::L2_MAC_REQUEST_LOW,
+             0x85,
+             l2::L2_SRD_LOW,
+             2,
+             {0x85, 0x80, 0x0C},
+             {0x31, 0x32, 0xD1, 0xD2}},
+            {l2::L2_MAC_REQUEST_LOW | 0x40,
+             5,
+             l2::L2_SRD_LOW,
+             2,
+             {5, 0, 0x0C},
+             {0xA1, 0xA2, 0xA3, 0xA4, 0xD1, 0xD2}},
+            {l2::L2_MAC_REQUEST_HIGH | 0x20, 5, l2::L2_SRD_HIGH, 0, {5, 0, 0x0D}, {0xA1, 0xA2}},
+            {l2::L2_MAC_REQUEST_LOW, 0x85, l2::L2_SRD_LOW, 0, {0x85, 0x80, 0x0C}, {0x31, 0x32}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "opcode " << int(c.opcode) << " remote " << int(c.remote));
+            const size_t before = stations.Frames().size();
+            std::fill(apb, apb + l2::APB_SIZE, 0);
+            apb[l2::APB_OPCODE] = c.opcode;
+            apb[l2::APB_REM_ADR] = c.remote;
+            apb[l2::APB_REQ_FC] = c.reqFc;
+            apb[l2::APB_RSAP] = 0x31;
+            apb[l2::APB_LSAP] = 0x32;
+            for (BYTE i = 0; i < 4; ++i)
+                apb[24 + i] = static_cast<BYTE>(0xA1 + i);
+            l2::Put32(apb, l2::APB_REQ_BUF, LowMemoryArena::Address32(data));
+            apb[l2::APB_REQ_LEN] = c.sendLength;
+            l2::Put32(apb, l2::APB_RESP_BUF, LowMemoryArena::Address32(answer));
+            apb[l2::APB_RESP_LEN] = 252;
+            Pending request;
+            ASSERT_EQ(user.SendAsync(kNative, apb, request.control, &request.overlapped),
+                      STATUS_PENDING);
+            ASSERT_EQ(Wait(request), STATUS_SUCCESS);
+            EXPECT_EQ(apb[l2::APB_OPCODE] & l2::L2_OPCODE_MASK,
+                      (c.opcode & l2::L2_OPCODE_MASK) + 2);
+            const auto frames = stations.Frames();
+            ASSERT_GT(frames.size(), before);
+            const Bytes& frame = frames[before];
+            ASSERT_GE(frame.size(), 9u);
+            EXPECT_EQ(frame[0], 0x68);
+            EXPECT_EQ(Bytes({frame[4], frame[5], static_cast<BYTE>(frame[6] & 0x0F)}), c.header);
+            EXPECT_EQ(Bytes(frame.begin() + 7, frame.end() - 2), c.unit);
+        }
+        // A requested function the cable does not serve comes back at once.
+        std::fill(apb, apb + l2::APB_SIZE, 0);
+        apb[l2::APB_OPCODE] = l2::L2_MAC_REQUEST_LOW;
+        apb[l2::APB_REM_ADR] = 5;
+        apb[l2::APB_REQ_FC] = 3;
+        const size_t before = stations.Frames().size();
+        EXPECT_EQ(user.Send(kNative, apb), 1u);
+        EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_MAC_REQUEST_LOW);
+        EXPECT_EQ(stations.Frames().size(), before);
+
+        LowMemoryArena::Free(data);
+        LowMemoryArena::Free(answer);
+        user.FreeApb(apb);
+        EXPECT_EQ(user.Close(), 0u);
+    }
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+
 // A transport that closes the device without closing its channel: the last close of the
 // device closes it, and its held indication comes back withdrawn, without confirmation.
 TEST(PtChannels, LastCloseOfTheDeviceClosesItsChannels)
