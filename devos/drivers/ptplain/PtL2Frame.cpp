@@ -1270,6 +1270,13 @@ bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
         return true;
     }
     const BYTE opcode = apb[l2::APB_OPCODE] & l2::L2_OPCODE_MASK;
+    if (opcode == l2::L2_FLC_REQUEST)
+    {
+        // A receive resource waits with the device until its channel closes.
+        std::lock_guard<std::mutex> hold(m_lock);
+        hold_slot(slot);
+        return false;
+    }
     int result = 3;
     if (opcode == l2::L2_FDL_REQUEST)
         result = fdl_request(slot);

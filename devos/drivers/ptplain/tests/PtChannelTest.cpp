@@ -316,8 +316,9 @@ TEST(PtChannels, LiveListAndIndicationsPerChannel)
 // Cancelling held blocks: an indication of MAC events or of the live list comes back at
 // once as a refused indication; a trigger stays held while the device runs and returns
 // with its withdrawal; a station-list request returns with 18; a frame job stays with the
-// protocol and completes with its confirmation. Every packet completes once (a second
-// completion stops the harness), with the caller's number back in its block.
+// protocol and completes with its confirmation; a receive resource stays until the close. Every
+// packet completes once (a second completion stops the harness), with the caller's number back in
+// its block.
 TEST(PtChannels, CancelOfHeldBlocks)
 {
     zeltest::ScopedRegistry registry;
@@ -404,10 +405,25 @@ TEST(PtChannels, CancelOfHeldBlocks)
         EXPECT_EQ(apb[l2::APB_FDL_ST], 18);
         EXPECT_EQ(l2::Get16(apb, l2::APB_USR), kCallerNumber);
 
+        // A receive resource stays with the device, cancelled or not, until its channel
+        // closes.
+        Pending resource;
+        std::fill(control, control + l2::APB_SIZE, 0);
+        control[l2::APB_OPCODE] = l2::L2_FLC_REQUEST;
+        l2::Put16(control, l2::APB_USR, kCallerNumber);
+        ASSERT_EQ(user.SendAsync(kNative, control, resource.control, &resource.overlapped),
+                  STATUS_PENDING);
+        IoCancelIrp(resource.overlapped.irp);
+        EXPECT_TRUE(StillHeld(resource));
+        EXPECT_EQ(user.Close(), 0u);
+        EXPECT_EQ(Wait(resource, &result), STATUS_SUCCESS);
+        EXPECT_EQ(result, PT_L2_RETURNED);
+        EXPECT_EQ(control[l2::APB_OPCODE], l2::L2_FLC_REQUEST);
+        EXPECT_EQ(l2::Get16(control, l2::APB_USR), kCallerNumber);
+
         user.FreeApb(control);
         user.FreeApb(apb);
         LowMemoryArena::Free(list);
-        EXPECT_EQ(user.Close(), 0u);
     }
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
 }
