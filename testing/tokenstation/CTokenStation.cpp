@@ -104,7 +104,7 @@ void CTokenStation::AddGapMaster(BYTE address, BYTE next)
 
 // The second master's turn: after holding the token for a while it passes it on, to the
 // driver once that is in the ring, else to itself; every third hold alone it probes the
-// driver's address.
+// driver's address, unless it keeps the driver out.
 void CTokenStation::MasterTick()
 {
     if (m_gapHolding &&
@@ -131,7 +131,7 @@ void CTokenStation::MasterTick()
         Write({0xDC, m_driverAddress, m_masterAddress});
         return;
     }
-    if (++m_selfPasses % 3 == 0)
+    if (m_admitDriver && ++m_selfPasses % 3 == 0)
     {
         Write(Sd1(m_driverAddress, m_masterAddress, 0x49));
         return;

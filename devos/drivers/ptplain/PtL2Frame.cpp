@@ -1,6 +1,7 @@
-// The cable driver's link-layer device: device interface, link-layer device controls and the
-// mapping of frame jobs onto the token protocol, with a callback thread that hands the
-// confirmations back by completing the held requests.
+// The cable driver's link-layer device: device interface, link-layer device controls, the
+// channels of the transport drivers with their SAP records and indications, and the mapping
+// of frame jobs onto the token protocol, with a callback thread that hands the confirmations
+// back by completing the held requests.
 #include <ptplain/PtL2Frame.h>
 
 #include <ptplain/PtConfig.h>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -33,6 +35,7 @@ constexpr ULONG IOCTL_L2_OPEN = 0x88012080;
 constexpr ULONG IOCTL_L2_CLOSE = 0x88012084;
 constexpr ULONG IOCTL_L2_ALLOC_BUFFER = 0x88012088;
 constexpr ULONG PT_L2_BAD_SIZE = 0x8000031D;
+constexpr ULONG PT_L2_NO_SAP = 0x80000319;
 constexpr ULONG kLargestBuffer = 256;
 // The data buffer pools: size and count, largest first.
 constexpr std::pair<ULONG, ULONG> kBufferPools[] = {{256, 256}, {32, 107}, {16, 107}, {8, 107}};
@@ -41,20 +44,82 @@ constexpr ULONG IOCTL_L2_ALLOC_APB = 0x88012090;
 constexpr ULONG IOCTL_L2_FREE_APB = 0x88012094;
 constexpr ULONG IOCTL_L2_REQUEST = 0x88012098;
 constexpr BYTE kNoAnswer = 0x9F;
+// Offset of the prefix bytes of a send request.
+constexpr ULONG kApbPrefix = 24;
 // A job the protocol cannot take yet (the token is busy) is tried again for this long.
 constexpr auto kStartPatience = std::chrono::seconds(2);
+// Request slots: a held block carries its slot in bits 5-15 of `usr`.
+constexpr int kRequestSlots = 472;
+// Channels of the device: a handle is 0x300000 with the record in bits 5-8. The transport
+// addresses its one channel with the request word 0, so the first record's handle is
+// 0x300000 whenever it is opened.
+constexpr int kCableChannels = 2;
+constexpr ULONG kChannelBase = 0x300000;
+// SAP records: SAPs 0 to 63 and the default SAP 255.
+constexpr int kSapRecords = 65;
+constexpr BYTE kDefaultSap = 255;
+// The station list of the live-list services: one entry per address.
+constexpr size_t kListLength = 127;
+// A waiting live-list indication is served with a changed list this often.
+constexpr auto kLiveListPeriod = std::chrono::milliseconds(100);
+// Kinds of indication a channel holds.
+constexpr int kMacEvents = 0;
+constexpr int kLiveList = 1;
+
+using StationList = std::array<BYTE, kListLength>;
 
 ULONG ReadWord(const BYTE* p, ULONG at)
 {
     return l2::Get32(p, at);
 }
 
+// One request block the device holds for its user.
+struct RequestSlot
+{
+    bool used = false;
+    bool held = false; // its request packet is pending with the device
+    IRP* irp = nullptr;
+    BYTE* apb = nullptr;
+    ULONG word = 0; // the request word: the block's layout and channel
+    int channel = -1;
+    BYTE opcode = 0;
+    USHORT usr = 0; // the caller's request number, back in the block when it returns
+};
+
+// A SAP activated by a channel: the bytes 14, 16, 17, 18 and 19 of its activation block.
+struct SapRecord
+{
+    bool inUse = false;
+    int owner = -1;
+    BYTE sap = 0;
+    BYTE bytes[5] = {};
+};
+
+// One transport's channel: its handle, the indications it lent (MAC events and live list)
+// with the marks of their withdrawal, and its copy of the station list as last delivered.
+struct CableChannel
+{
+    bool open = false;
+    ULONG handle = 0;
+    std::deque<int> indications[2];
+    bool withdrawn[2] = {false, false};
+    StationList listCopy{};
+};
+
 struct HeldJob
 {
-    IRP* irp = nullptr;
+    int slot = -1;
     BYTE* apb = nullptr;
     std::chrono::steady_clock::time_point since;
     bool started = false;
+};
+
+// A packet to complete from the callback thread, with its result word.
+struct Completion
+{
+    IRP* irp = nullptr;
+    ULONG result = 0;
+    NTSTATUS status = STATUS_SUCCESS;
 };
 
 class CableDevice final : public IPtConfirm
@@ -66,8 +131,9 @@ public:
     }
     ~CableDevice() override { Shutdown(); }
 
+    // A channel handle, or an error status.
     ULONG Qnl2_Open(const std::u16string& logicalDevice);
-    ULONG Close();
+    ULONG Close(ULONG handle);
     ULONG Qnl2_AllocApb(ULONG place);
     // Data buffers from the device's pools: the smallest size that holds the request.
     ULONG Qnl2_AllocBuffer(ULONG place, ULONG size);
@@ -75,6 +141,13 @@ public:
     ULONG Qnl2_FreeApb(ULONG address);
     // Serves a request block: true when it was answered at once.
     bool Request(BYTE* apb, IRP* irp, ULONG word);
+    // Opens and closes of the device object: the last close closes every channel still
+    // open, as its own close would.
+    void FileOpened();
+    void FileClosed();
+    // A held request is cancelled: 0 leaves it pending (the protocol completes it), any
+    // other value completes it cancelled with that result.
+    ULONG cancel_held(IRP* irp);
     void Shutdown();
     // The callback thread ends; it is started again by the next open.
     void stop_driver_threads();
@@ -90,24 +163,59 @@ private:
     void CallbackThread();
     bool AllocatePools();
     void FreePools();
+    // The channel record of a handle or request word (bits 5-8, the low 16 bits equal to
+    // the record's handle), or -1. Called with this device's lock held.
+    int get_channel(ULONG handle) const;
+    // Called with this device's lock held: a free request slot for the block (its `usr`
+    // replaced by the slot), or -1.
+    int take_slot(BYTE* apb, IRP* irp, ULONG word, int channel);
+    // The slot's block goes back to its user: `usr` restored, the layout converted back.
+    void release_slot(int slot);
+    // The slot's packet stays pending, cancellable, until the block is handed back.
+    void hold_slot(int slot);
+    // A held block is handed back through the callback thread with the result word; a
+    // high-priority confirmation goes to the head of the queue.
+    void put_callback(int slot, ULONG result, bool head = false);
+    // Closes one channel: its SAP records freed, its indications withdrawn and every block
+    // it still holds returned without confirmation. Called with this device's lock held.
+    void close_channel(int channel);
+    // The channel's SAP records are freed and its first waiting indication of each kind
+    // comes back withdrawn.
+    void deactivate_channel_saps(int channel);
+    // Every block the channel still holds goes back without confirmation (0x800000D7).
+    void return_channel_blocks(int channel);
     // Management blocks: 1 answered at once, 0 held, 3 not served here.
-    int fma_request(BYTE* apb, IRP* irp, ULONG word);
-    // The first waiting indication of the kind comes back with opcode 17 through the
-    // callback queue; the withdrawing block's result is 0, or 7 when none was waiting.
-    void withdraw_indication(BYTE* apb, int kind);
+    int fma_request(int slot);
+    // SAP activation, deactivation and modification of the block's channel.
+    void sap_service(int slot);
+    // The first waiting indication of the channel's kind comes back with opcode 17 through
+    // the callback queue; the withdrawing block's result is 0, or 7 when none was waiting.
+    // Without a withdrawing block the indication returns without confirmation.
+    void withdraw_indication(int channel, int kind, BYTE* apb);
+    // The live-list step: every channel whose copy of the station list differs from `list`
+    // gets its first waiting live-list indication back with the list. Called with this
+    // device's lock held.
+    void las_event(const StationList& list);
+    // Fills a live-list indication: opcode 17; service 37 takes the list into its buffer.
+    bool deliver_list(BYTE* apb, const StationList& list);
+    // The station table as the station list (16 unknown, 48 own address, the station
+    // type bits of the others); read outside this device's lock.
+    StationList current_list();
     // Wakes the callback thread: a confirmed block is queued.
     void signal_cb_thread() { m_wake.notify_all(); }
     bool StartJob(BYTE* apb);
     ULONG StartLine(const std::u16string& logicalDevice);
-    void Confirm(BYTE result, const std::vector<BYTE>& data);
+    // Confirms the job with the protocol (only when it is still `expected`, if one is given).
+    void Confirm(BYTE result, const std::vector<BYTE>& data, const BYTE* expected = nullptr);
     // FDL services of the device: 1 answered at once, 0 pending.
-    int fdl_request(BYTE* apb, IRP* irp);
+    int fdl_request(int slot);
     // The station list: a scan with an array starts it, without one it takes the answer of
     // the last probe; both go on to the next address or end the scan.
     void station_list_step(const std::array<BYTE, 127>* start, BYTE result);
     void complete_station_list(BYTE result, bool withList);
     // Called with this device's lock held: the next address to probe, or the end.
     void station_list_next();
+    void CompleteNow(const Completion& completion);
 
     bool m_multi = false;
     CableStatus m_status;
@@ -118,12 +226,16 @@ private:
     int m_scanIndex = 0;
     bool m_scanProbeDue = false;
     bool m_scanProbing = false;
-    std::deque<std::pair<IRP*, BYTE*>> m_scanWaiters;
+    std::deque<int> m_scanWaiters;
     PtSerialLine m_line;
     PtProtocol m_protocol;
     std::mutex m_lock;
     std::condition_variable m_wake;
     int m_channels = 0;
+    int m_openFiles = 0;
+    CableChannel m_channelRecords[kCableChannels];
+    std::vector<RequestSlot> m_slots = std::vector<RequestSlot>(kRequestSlots);
+    SapRecord m_saps[kSapRecords];
     bool m_opening = false;
     std::set<BYTE*> m_blocks;
     // The buffer pools, made when the protocol starts and freed when the device stops:
@@ -131,28 +243,22 @@ private:
     BYTE* m_poolArea = nullptr;
     std::vector<std::pair<ULONG, std::vector<BYTE*>>> m_freeBuffers; // size, free buffers
     std::set<BYTE*> m_lentBuffers;
-    std::unique_ptr<HeldJob> m_job;            // the one frame job with the protocol
-    std::deque<std::pair<IRP*, BYTE*>> m_done; // confirmed, to be completed
-    // Indication blocks waiting for a live list (kind 1) and for MAC events (kind 0), and the
-    // marks of their withdrawal.
-    struct Indication
-    {
-        IRP* irp = nullptr;
-        BYTE* apb = nullptr;
-        ULONG word = 0; // the request word: the block's layout
-    };
-    std::deque<Indication> m_indications[2];
-    bool m_withdrawn[2] = {false, false};
+    std::unique_ptr<HeldJob> m_job; // the one frame job with the protocol
+    std::deque<Completion> m_done;  // handed back, to be completed
+    std::chrono::steady_clock::time_point m_lastListStep{};
     bool m_stop = false;
     std::thread m_thread;
 };
 
 std::atomic<int> g_frameJobs{0};
 std::atomic<ULONG> g_timerScale{1};
+std::atomic<long long> g_joinPatienceMs{0};
 // How long an open of the multi-master build waits for the station to join the ring: the
 // start timer's default for the baud rate.
-std::chrono::seconds JoinPatience(BYTE baudIndex)
+std::chrono::milliseconds JoinPatience(BYTE baudIndex)
 {
+    if (g_joinPatienceMs > 0)
+        return std::chrono::milliseconds(g_joinPatienceMs.load());
     switch (baudIndex)
     {
     case 0:
@@ -177,13 +283,59 @@ bool config_changed(const CableConfig& running, const CableConfig& wanted)
     return !(wanted == running) || BusParameterBlock(wanted) != BusParameterBlock(running);
 }
 
+// The record of a SAP number, or -1 for a number that has none.
+int SapIndex(BYTE sap)
+{
+    if (sap == kDefaultSap)
+        return kSapRecords - 1;
+    return sap < kSapRecords - 1 ? sap : -1;
+}
+
+// A block refused before it reached the device (no channel, no slot): its confirmation by
+// the shell's rule, with result 11.
+void refuse_request(BYTE* apb)
+{
+    const BYTE variant = apb[l2::APB_OPCODE] & l2::L2_VARIANT_BITS;
+    const BYTE opcode = apb[l2::APB_OPCODE] & l2::L2_OPCODE_MASK;
+    switch (opcode)
+    {
+    case l2::L2_FMA_REQUEST:
+        apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+        apb[l2::APB_ST] = 11;
+        return;
+    case l2::L2_FDL_REQUEST:
+        apb[l2::APB_OPCODE] = l2::L2_FDL_CONFIRM;
+        break;
+    case l2::L2_FLC_REQUEST:
+        apb[l2::APB_OPCODE] = static_cast<BYTE>(variant | l2::L2_FLC_CONFIRM);
+        break;
+    case l2::L2_MAC_REQUEST_LOW:
+    case l2::L2_MAC_REQUEST_HIGH:
+        apb[l2::APB_OPCODE] = static_cast<BYTE>(variant | (opcode + 2));
+        break;
+    case l2::L2_EXCH_REQUEST:
+        apb[l2::APB_OPCODE] = static_cast<BYTE>(variant | l2::L2_EXCH_CONFIRM);
+        break;
+    case 25:
+    case 27:
+        apb[l2::APB_OPCODE] = static_cast<BYTE>(variant | 30);
+        break;
+    default:
+        break;
+    }
+    apb[l2::APB_RSP_ST] = 11;
+}
+
+void CancelHeldRequest(DEVICE_OBJECT* device, IRP* irp);
+
 ULONG CableDevice::Qnl2_Open(const std::u16string& logicalDevice)
 {
+    bool first = false;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         if (m_opening)
             return PT_L2_NO_CHANNEL;
-        if (m_channels >= 2)
+        if (m_channels >= kCableChannels)
             return PT_L2_NO_BLOCK; // no channel record left
         if (m_channels > 0)
         {
@@ -195,22 +347,42 @@ ULONG CableDevice::Qnl2_Open(const std::u16string& logicalDevice)
                 return 0x800000CB;
             if (config_changed(m_config, wanted))
                 return PT_L2_NO_CHANNEL;
-            ++m_channels;
-            return 0;
         }
-        m_opening = true;
+        else
+        {
+            m_opening = true;
+            first = true;
+        }
     }
-    // The line and the protocol start without this device's lock: the protocol's
-    // confirmations take that lock while they hold the protocol's own.
-    const ULONG result = StartLine(logicalDevice);
+    if (first)
+    {
+        // The line and the protocol start without this device's lock: the protocol's
+        // confirmations take that lock while they hold the protocol's own.
+        const ULONG result = StartLine(logicalDevice);
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_opening = false;
+        if (result != 0)
+            return result;
+        for (SapRecord& record : m_saps)
+            record = SapRecord{};
+        m_stop = false;
+        m_thread = std::thread([this] { CallbackThread(); });
+    }
+    // The new channel starts from the current station list.
+    const StationList list = current_list();
     std::lock_guard<std::mutex> hold(m_lock);
-    m_opening = false;
-    if (result != 0)
-        return result;
-    m_stop = false;
-    m_thread = std::thread([this] { CallbackThread(); });
+    int index = 0;
+    while (index < kCableChannels && m_channelRecords[index].open)
+        ++index;
+    if (index == kCableChannels)
+        return PT_L2_NO_BLOCK;
+    CableChannel& channel = m_channelRecords[index];
+    channel = CableChannel{};
+    channel.open = true;
+    channel.handle = kChannelBase | static_cast<ULONG>(index) << 5;
+    channel.listCopy = list;
     ++m_channels;
-    return 0;
+    return channel.handle;
 }
 
 ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
@@ -290,14 +462,19 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
     return 0;
 }
 
-ULONG CableDevice::Close()
+ULONG CableDevice::Close(ULONG handle)
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        if (m_channels == 0)
+        const int channel = get_channel(handle);
+        if (channel < 0)
             return PT_L2_NO_CHANNEL;
-        if (--m_channels > 0)
-            return 0; // the device runs on for the other channel
+        close_channel(channel);
+        if (m_channels > 0)
+        {
+            signal_cb_thread(); // the device runs on for the other channel
+            return 0;
+        }
     }
     Shutdown();
     return 0;
@@ -314,57 +491,50 @@ void CableDevice::stop_driver_threads()
         m_thread.join();
 }
 
+void CableDevice::CompleteNow(const Completion& completion)
+{
+    KIRQL old;
+    IoAcquireCancelSpinLock(&old);
+    IoSetCancelRoutine(completion.irp, nullptr);
+    IoReleaseCancelSpinLock(old);
+    l2::Put32(static_cast<BYTE*>(completion.irp->AssociatedIrp.SystemBuffer), 12,
+              completion.result);
+    completion.irp->IoStatus.Status = completion.status;
+    completion.irp->IoStatus.Information = 16;
+    IoCompleteRequest(completion.irp, IO_NO_INCREMENT);
+}
+
 void CableDevice::Shutdown()
 {
+    {
+        // Channels still open when the device goes (removal) are closed first.
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (int channel = 0; channel < kCableChannels; ++channel)
+        {
+            if (m_channelRecords[channel].open)
+                close_channel(channel);
+        }
+    }
     stop_driver_threads();
     m_status.state = 0;
     m_protocol.ProtocolHalt();
     m_line.CommExit();
-    // Blocks still held go back to their user without confirmation.
-    std::unique_ptr<HeldJob> job;
+    std::deque<Completion> done;
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        job = std::move(m_job);
-        for (auto& [irp, apb] : m_done)
+        m_job.reset();
+        m_scanRunning = m_scanProbeDue = m_scanProbing = false;
+        // Blocks still held (none once every channel is closed) go back without confirmation.
+        for (int slot = 0; slot < kRequestSlots; ++slot)
         {
-            l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
-            irp->IoStatus.Status = STATUS_SUCCESS;
-            irp->IoStatus.Information = 16;
-            IoCompleteRequest(irp, IO_NO_INCREMENT);
-        }
-        m_done.clear();
-        // Station-list requests still waiting go back without confirmation.
-        for (auto& [irp, apb] : m_scanWaiters)
-        {
-            l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, PT_L2_RETURNED);
-            irp->IoStatus.Status = STATUS_SUCCESS;
-            irp->IoStatus.Information = 16;
-            IoCompleteRequest(irp, IO_NO_INCREMENT);
+            if (m_slots[static_cast<size_t>(slot)].used && m_slots[static_cast<size_t>(slot)].held)
+                put_callback(slot, PT_L2_RETURNED);
         }
         m_scanWaiters.clear();
-        m_scanRunning = m_scanProbeDue = m_scanProbing = false;
-        for (auto& list : m_indications)
-        {
-            for (const Indication& held : list)
-            {
-                l2::export_layout(held.apb, held.word, false);
-                l2::Put32(static_cast<BYTE*>(held.irp->AssociatedIrp.SystemBuffer), 12,
-                          PT_L2_RETURNED);
-                held.irp->IoStatus.Status = STATUS_SUCCESS;
-                held.irp->IoStatus.Information = 16;
-                IoCompleteRequest(held.irp, IO_NO_INCREMENT);
-            }
-            list.clear();
-        }
-        m_withdrawn[0] = m_withdrawn[1] = false;
+        done.swap(m_done);
     }
-    if (job != nullptr)
-    {
-        l2::Put32(static_cast<BYTE*>(job->irp->AssociatedIrp.SystemBuffer), 12, PT_L2_RETURNED);
-        job->irp->IoStatus.Status = STATUS_SUCCESS;
-        job->irp->IoStatus.Information = 16;
-        IoCompleteRequest(job->irp, IO_NO_INCREMENT);
-    }
+    for (const Completion& completion : done)
+        CompleteNow(completion);
     FreePools();
     std::lock_guard<std::mutex> hold(m_lock);
     for (BYTE* block : m_blocks)
@@ -372,34 +542,198 @@ void CableDevice::Shutdown()
     m_blocks.clear();
 }
 
-int CableDevice::fma_request(BYTE* apb, IRP* irp, ULONG word)
+void CableDevice::FileOpened()
 {
-    switch (apb[l2::APB_SVC])
+    std::lock_guard<std::mutex> hold(m_lock);
+    ++m_openFiles;
+}
+
+void CableDevice::FileClosed()
+{
     {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_openFiles > 0)
+            --m_openFiles;
+        if (m_openFiles > 0 || m_channels == 0)
+            return;
+    }
+    Shutdown();
+}
+
+int CableDevice::get_channel(ULONG handle) const
+{
+    const ULONG index = (handle >> 5) & 0xF;
+    if (index >= kCableChannels)
+        return -1;
+    const CableChannel& channel = m_channelRecords[index];
+    if (!channel.open || (channel.handle & 0xFFFF) != (handle & 0xFFFF))
+        return -1;
+    return static_cast<int>(index);
+}
+
+int CableDevice::take_slot(BYTE* apb, IRP* irp, ULONG word, int channel)
+{
+    for (int index = 0; index < kRequestSlots; ++index)
+    {
+        RequestSlot& slot = m_slots[static_cast<size_t>(index)];
+        if (slot.used)
+            continue;
+        slot = RequestSlot{};
+        slot.used = true;
+        slot.irp = irp;
+        slot.apb = apb;
+        slot.word = word;
+        slot.channel = channel;
+        slot.opcode = apb[l2::APB_OPCODE] & l2::L2_OPCODE_MASK;
+        slot.usr = l2::Get16(apb, l2::APB_USR);
+        l2::Put16(apb, l2::APB_USR, static_cast<USHORT>(index << 5));
+        return index;
+    }
+    return -1;
+}
+
+void CableDevice::release_slot(int index)
+{
+    RequestSlot& slot = m_slots[static_cast<size_t>(index)];
+    l2::Put16(slot.apb, l2::APB_USR, slot.usr);
+    l2::export_layout(slot.apb, slot.word, false);
+    slot = RequestSlot{};
+}
+
+void CableDevice::hold_slot(int index)
+{
+    RequestSlot& slot = m_slots[static_cast<size_t>(index)];
+    slot.held = true;
+    IoMarkIrpPending(slot.irp);
+    KIRQL old;
+    IoAcquireCancelSpinLock(&old);
+    IoSetCancelRoutine(slot.irp, &CancelHeldRequest);
+    IoReleaseCancelSpinLock(old);
+}
+
+void CableDevice::put_callback(int index, ULONG result, bool head)
+{
+    IRP* irp = m_slots[static_cast<size_t>(index)].irp;
+    release_slot(index);
+    if (head)
+        m_done.push_front(Completion{irp, result, STATUS_SUCCESS});
+    else
+        m_done.push_back(Completion{irp, result, STATUS_SUCCESS});
+    signal_cb_thread();
+}
+
+void CableDevice::deactivate_channel_saps(int index)
+{
+    for (SapRecord& record : m_saps)
+    {
+        if (record.inUse && record.owner == index)
+            record = SapRecord{};
+    }
+    // The channel's first waiting indication of each kind comes back withdrawn.
+    withdraw_indication(index, kLiveList, nullptr);
+    withdraw_indication(index, kMacEvents, nullptr);
+}
+
+void CableDevice::return_channel_blocks(int index)
+{
+    for (auto& list : m_channelRecords[index].indications)
+        list.clear();
+    std::erase_if(m_scanWaiters,
+                  [&](int slot) { return m_slots[static_cast<size_t>(slot)].channel == index; });
+    if (m_job != nullptr && m_slots[static_cast<size_t>(m_job->slot)].channel == index)
+        m_job.reset(); // a late confirmation of the protocol finds no job
+    for (int slot = 0; slot < kRequestSlots; ++slot)
+    {
+        const RequestSlot& held = m_slots[static_cast<size_t>(slot)];
+        if (held.used && held.held && held.channel == index)
+            put_callback(slot, PT_L2_RETURNED);
+    }
+}
+
+void CableDevice::close_channel(int index)
+{
+    deactivate_channel_saps(index);
+    return_channel_blocks(index);
+    m_channelRecords[index] = CableChannel{};
+    --m_channels;
+}
+
+int CableDevice::fma_request(int slot)
+{
+    const BYTE service = m_slots[static_cast<size_t>(slot)].apb[l2::APB_SVC];
+    // The station list is read before this device's lock is taken (the protocol holds its
+    // own lock while it confirms into this device).
+    StationList list{};
+    const bool withList = service == l2::L2_LAS_ACTIVATE || service == l2::L2_LAS_TRIGGER_PROVIDE ||
+                          service == l2::L2_LAS_PROVIDE || service == l2::L2_LAS_READ;
+    if (withList)
+        list = current_list();
+    std::lock_guard<std::mutex> hold(m_lock);
+    RequestSlot& request = m_slots[static_cast<size_t>(slot)];
+    BYTE* apb = request.apb;
+    CableChannel& channel = m_channelRecords[request.channel];
+    switch (service)
+    {
+    case l2::L2_SAP_ACTIVATE:
+    case l2::L2_SAP_DEACTIVATE:
+    case l2::L2_SAP_MODIFY:
+        sap_service(slot);
+        return 1;
+    case l2::L2_LAS_ACTIVATE:
+        // The live list is switched on: a changed list goes to the waiting indications.
+        apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+        apb[l2::APB_ST] = 0;
+        if (m_status.state != 3)
+            las_event(list);
+        return 1;
+    case l2::L2_LAS_READ:
+    {
+        auto* target = static_cast<BYTE*>(
+            LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FMA_BUF), kListLength));
+        apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+        if (apb[l2::APB_FMA_LEN] < kListLength || target == nullptr)
+        {
+            apb[l2::APB_ST] = 11;
+            return 1;
+        }
+        std::memcpy(target, list.data(), list.size());
+        apb[l2::APB_FMA_LEN] = static_cast<BYTE>(kListLength);
+        apb[l2::APB_ST] = 0;
+        channel.listCopy = list;
+        return 1;
+    }
     case l2::L2_LAS_TRIGGER_PROVIDE:
     case l2::L2_LAS_PROVIDE:
     case l2::L2_EVENT_PROVIDE:
     {
-        // The block waits as the device's live-list or MAC-event indication.
-        std::lock_guard<std::mutex> hold(m_lock);
-        if (m_channels == 0)
+        const int kind = service == l2::L2_EVENT_PROVIDE ? kMacEvents : kLiveList;
+        if (service == l2::L2_LAS_PROVIDE &&
+            (apb[l2::APB_FMA_LEN] < kListLength ||
+             LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FMA_BUF), kListLength) == nullptr))
         {
             apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
             apb[l2::APB_ST] = 11;
             return 1;
         }
-        const int kind = apb[l2::APB_SVC] == l2::L2_EVENT_PROVIDE ? 0 : 1;
-        IoMarkIrpPending(irp);
-        m_indications[kind].push_back(Indication{irp, apb, word});
-        m_withdrawn[kind] = false;
+        channel.withdrawn[kind] = false;
+        // A list the channel has not seen yet answers the block at once.
+        if (kind == kLiveList && list != channel.listCopy && channel.indications[kind].empty())
+        {
+            deliver_list(apb, list);
+            channel.listCopy = list;
+            return 1;
+        }
+        // The block waits as the channel's indication.
+        hold_slot(slot);
+        channel.indications[kind].push_back(slot);
         return 0;
     }
     case l2::L2_LAS_DEACTIVATE:
     case 38:
-        withdraw_indication(apb, 1);
+        withdraw_indication(request.channel, kLiveList, apb);
         return 1;
     case l2::L2_EVENT_WITHDRAW:
-        withdraw_indication(apb, 0);
+        withdraw_indication(request.channel, kMacEvents, apb);
         return 1;
     case 24:
         apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
@@ -410,23 +744,203 @@ int CableDevice::fma_request(BYTE* apb, IRP* irp, ULONG word)
     }
 }
 
-void CableDevice::withdraw_indication(BYTE* apb, int kind)
+void CableDevice::sap_service(int slot)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    const RequestSlot& request = m_slots[static_cast<size_t>(slot)];
+    BYTE* apb = request.apb;
+    const BYTE service = apb[l2::APB_SVC];
+    const BYTE sap = apb[l2::APB_SAP];
+    const int index = SapIndex(sap);
+    const BYTE flags = apb[l2::APB_ST];
     apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
-    m_withdrawn[kind] = true;
-    if (m_indications[kind].empty())
+    if (service == l2::L2_SAP_ACTIVATE)
     {
-        apb[l2::APB_ST] = 7;
+        if ((sap != kDefaultSap && sap > m_config.max_sapid) || index < 0)
+        {
+            apb[l2::APB_ST] = 11;
+            return;
+        }
+        SapRecord& record = m_saps[index];
+        if (record.inUse)
+        {
+            apb[l2::APB_ST] = 6;
+            return;
+        }
+        record.inUse = true;
+        record.owner = request.channel;
+        record.sap = sap;
+        record.bytes[0] = apb[14];
+        for (int i = 0; i < 4; ++i)
+            record.bytes[1 + i] = apb[16 + i];
+        apb[l2::APB_ST] = 0;
         return;
     }
-    const Indication held = m_indications[kind].front();
-    m_indications[kind].pop_front();
-    held.apb[l2::APB_OPCODE] = l2::L2_FMA_INDICATION;
-    l2::export_layout(held.apb, held.word, false);
-    m_done.emplace_back(held.irp, held.apb);
-    signal_cb_thread();
+    // Deactivation and modification need the channel's own record of the SAP; without one
+    // the request fails (0x80000319) and the block reads "not allowed" (6).
+    apb[l2::APB_ST] = 6;
+    if (index < 0 || !m_saps[index].inUse || m_saps[index].owner != request.channel)
+    {
+        static_cast<void>(PT_L2_NO_SAP);
+        return;
+    }
+    SapRecord& record = m_saps[index];
+    if (service == l2::L2_SAP_DEACTIVATE)
+    {
+        record = SapRecord{};
+        apb[l2::APB_ST] = 0;
+        return;
+    }
+    // Bits 4 to 7 of the flags select which of the bytes 16 to 19 are replaced.
+    for (int i = 0; i < 4; ++i)
+    {
+        if ((flags & (0x10 << i)) != 0)
+            record.bytes[1 + i] = apb[16 + i];
+    }
     apb[l2::APB_ST] = 0;
+}
+
+void CableDevice::withdraw_indication(int index, int kind, BYTE* apb)
+{
+    CableChannel& channel = m_channelRecords[index];
+    channel.withdrawn[kind] = true;
+    if (apb != nullptr)
+        apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+    if (channel.indications[kind].empty())
+    {
+        if (apb != nullptr)
+            apb[l2::APB_ST] = 7;
+        return;
+    }
+    const int held = channel.indications[kind].front();
+    channel.indications[kind].pop_front();
+    m_slots[static_cast<size_t>(held)].apb[l2::APB_OPCODE] = l2::L2_FMA_INDICATION;
+    put_callback(held, apb != nullptr ? 0 : PT_L2_RETURNED);
+    if (apb != nullptr)
+        apb[l2::APB_ST] = 0;
+}
+
+bool CableDevice::deliver_list(BYTE* apb, const StationList& list)
+{
+    apb[l2::APB_OPCODE] = l2::L2_FMA_INDICATION;
+    apb[l2::APB_ST] = 0;
+    if (apb[l2::APB_SVC] != l2::L2_LAS_PROVIDE)
+        return true; // a trigger only tells that the list changed
+    auto* target =
+        static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FMA_BUF), kListLength));
+    if (target == nullptr)
+        return false;
+    std::memcpy(target, list.data(), list.size());
+    apb[l2::APB_FMA_LEN] = static_cast<BYTE>(kListLength);
+    return true;
+}
+
+void CableDevice::las_event(const StationList& list)
+{
+    for (CableChannel& channel : m_channelRecords)
+    {
+        if (!channel.open || channel.indications[kLiveList].empty() || channel.listCopy == list)
+            continue;
+        const int held = channel.indications[kLiveList].front();
+        channel.indications[kLiveList].pop_front();
+        deliver_list(m_slots[static_cast<size_t>(held)].apb, list);
+        channel.listCopy = list;
+        put_callback(held, 0);
+    }
+}
+
+StationList CableDevice::current_list()
+{
+    StationList list;
+    list.fill(16);
+    BYTE own = 0;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        own = static_cast<BYTE>(m_config.ts_adr);
+    }
+    for (BYTE address = 0; address < kListLength; ++address)
+    {
+        if (address == own)
+        {
+            list[address] = 48;
+            continue;
+        }
+        const auto station = m_protocol.ListFindStationCopy(address);
+        if (station)
+            list[address] = station->status & 0x30;
+    }
+    return list;
+}
+
+ULONG CableDevice::cancel_held(IRP* irp)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    int index = 0;
+    while (index < kRequestSlots &&
+           !(m_slots[static_cast<size_t>(index)].used && m_slots[static_cast<size_t>(index)].held &&
+             m_slots[static_cast<size_t>(index)].irp == irp))
+        ++index;
+    if (index == kRequestSlots)
+        return 0; // handed back already: its completion is on the way
+    RequestSlot& slot = m_slots[static_cast<size_t>(index)];
+    BYTE* apb = slot.apb;
+    const auto forget = [&]
+    {
+        CableChannel& channel = m_channelRecords[slot.channel];
+        for (auto& list : channel.indications)
+            std::erase(list, index);
+        std::erase(m_scanWaiters, index);
+        if (m_job != nullptr && m_job->slot == index)
+            m_job.reset();
+    };
+    const ULONG named = (l2::Get16(apb, l2::APB_USR) >> 5) & 0x7FF;
+    if (named >= kRequestSlots)
+    {
+        // The block's slot number was overwritten: the packet is completed here, once.
+        forget();
+        release_slot(index);
+        return PT_L2_RETURNED;
+    }
+    if (named != static_cast<ULONG>(index))
+        return 0;
+    const bool running = m_channels > 0;
+    switch (slot.opcode)
+    {
+    case l2::L2_MAC_REQUEST_LOW:
+    case l2::L2_MAC_REQUEST_HIGH:
+    case l2::L2_FLC_REQUEST:
+        // The protocol completes the block; the callback queue runs once.
+        signal_cb_thread();
+        return 0;
+    case l2::L2_FMA_REQUEST:
+    {
+        const BYTE service = apb[l2::APB_SVC];
+        if (service == l2::L2_EVENT_PROVIDE || service == l2::L2_LAS_PROVIDE)
+        {
+            forget();
+            apb[l2::APB_OPCODE] = l2::L2_FMA_INDICATION;
+            apb[l2::APB_ST] = 6;
+            release_slot(index);
+            return 1;
+        }
+        if (running)
+            return 0;
+        forget();
+        apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
+        apb[l2::APB_ST] = 6;
+        release_slot(index);
+        return 1;
+    }
+    case l2::L2_FDL_REQUEST:
+        forget();
+        apb[l2::APB_OPCODE] = l2::L2_FDL_INDICATION;
+        apb[l2::APB_FDL_ST] = 18;
+        release_slot(index);
+        return 1;
+    default:
+        forget();
+        release_slot(index);
+        return 1;
+    }
 }
 
 bool CableDevice::AllocatePools()
@@ -542,11 +1056,12 @@ ULONG CableDevice::Qnl2_FreeApb(ULONG address)
     return 0;
 }
 
-int CableDevice::fdl_request(BYTE* apb, IRP* irp)
+int CableDevice::fdl_request(int slot)
 {
+    std::unique_lock<std::mutex> hold(m_lock);
+    BYTE* apb = m_slots[static_cast<size_t>(slot)].apb;
     const BYTE service = apb[l2::APB_FDL_SVC];
     const BYTE room = apb[l2::APB_FDL_LEN];
-    std::unique_lock<std::mutex> hold(m_lock);
     const bool running = m_channels > 0;
     switch (service)
     {
@@ -585,8 +1100,8 @@ int CableDevice::fdl_request(BYTE* apb, IRP* irp)
             apb[l2::APB_FDL_LEN] = 0;
             return 1;
         }
-        IoMarkIrpPending(irp);
-        m_scanWaiters.emplace_back(irp, apb);
+        hold_slot(slot);
+        m_scanWaiters.push_back(slot);
         if (m_scanRunning)
             return 0; // the running scan answers this request too
         std::array<BYTE, 127> list;
@@ -683,8 +1198,12 @@ void CableDevice::station_list_next()
 void CableDevice::complete_station_list(BYTE result, bool withList)
 {
     m_scanRunning = m_scanProbeDue = m_scanProbing = false;
-    for (auto& [irp, apb] : m_scanWaiters)
+    // Each waiting request is handed back through put_callback, which ends its slot.
+    const std::deque<int> waiters = std::move(m_scanWaiters);
+    m_scanWaiters.clear();
+    for (const int slot : waiters)
     {
+        BYTE* apb = m_slots[static_cast<size_t>(slot)].apb;
         apb[l2::APB_OPCODE] = 130;
         apb[l2::APB_FDL_ST] = result;
         auto* list =
@@ -698,9 +1217,8 @@ void CableDevice::complete_station_list(BYTE result, bool withList)
         {
             apb[l2::APB_FDL_LEN] = 0;
         }
-        m_done.emplace_back(irp, apb);
+        put_callback(slot, 0);
     }
-    m_scanWaiters.clear();
     signal_cb_thread();
 }
 
@@ -709,30 +1227,73 @@ bool CableDevice::StartJob(BYTE* apb)
     const BYTE station = apb[l2::APB_REM_ADR] & 0x7F;
     if (apb[l2::APB_REQ_FC] == l2::L2_FDL_STATUS)
         return m_protocol.ProbeStation(station);
+    // Bit 7 of the remote address: the frame carries the remote and local SAP first.
+    std::optional<BYTE> dsap;
+    std::optional<BYTE> ssap;
+    if ((apb[l2::APB_REM_ADR] & 0x80) != 0)
+    {
+        dsap = apb[l2::APB_RSAP];
+        ssap = apb[l2::APB_LSAP];
+    }
+    // The prefix code of the opcode: 2 or 4 bytes from offset 24 before the send data.
+    const BYTE variant = apb[l2::APB_OPCODE] & l2::L2_VARIANT_BITS;
+    const ULONG prefix = variant == 0x40 ? 4 : (variant != 0 ? 2 : 0);
     const BYTE length = apb[l2::APB_REQ_LEN];
-    if (length == 0)
-        return m_protocol.PollRequest(station);
-    const auto* data =
-        static_cast<const BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), length));
-    if (data == nullptr)
-        return false;
-    return m_protocol.SendRequest(station, std::vector<BYTE>(data, data + length));
+    const bool high = apb[l2::APB_REQ_FC] == l2::L2_SRD_HIGH;
+    if (length == 0 && prefix == 0)
+        return m_protocol.PollRequest(station, high, dsap, ssap);
+    std::vector<BYTE> data(apb + kApbPrefix, apb + kApbPrefix + prefix);
+    if (length != 0)
+    {
+        const auto* bytes = static_cast<const BYTE*>(
+            LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), length));
+        if (bytes == nullptr)
+            return false;
+        data.insert(data.end(), bytes, bytes + length);
+    }
+    return m_protocol.SendRequest(station, data, high, dsap, ssap);
 }
 
 bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
 {
-    const BYTE opcode = apb[l2::APB_OPCODE] & l2::L2_OPCODE_MASK;
-    if (opcode == l2::L2_FDL_REQUEST)
-        return fdl_request(apb, irp) != 0;
-    if (opcode == l2::L2_FMA_REQUEST)
+    int slot = -1;
     {
-        const int result = fma_request(apb, irp, word);
-        if (result != 3)
-            return result != 0;
+        std::lock_guard<std::mutex> hold(m_lock);
+        const int channel = get_channel(word);
+        if (channel >= 0)
+            slot = take_slot(apb, irp, word, channel);
     }
-    if (opcode != l2::L2_MAC_REQUEST_LOW && opcode != l2::L2_MAC_REQUEST_HIGH)
+    if (slot < 0)
     {
-        apb[l2::APB_RSP_ST] = 3;
+        // No such channel, or no slot free: the block is refused at once.
+        refuse_request(apb);
+        return true;
+    }
+    const BYTE opcode = apb[l2::APB_OPCODE] & l2::L2_OPCODE_MASK;
+    if (opcode == l2::L2_FLC_REQUEST)
+    {
+        // A receive resource waits with the device until its channel closes.
+        std::lock_guard<std::mutex> hold(m_lock);
+        hold_slot(slot);
+        return false;
+    }
+    int result = 3;
+    if (opcode == l2::L2_FDL_REQUEST)
+        result = fdl_request(slot);
+    else if (opcode == l2::L2_FMA_REQUEST)
+        result = fma_request(slot);
+    if (result == 0)
+        return false; // held: the packet completes when the block comes back
+    const bool frameJob =
+        (opcode == l2::L2_MAC_REQUEST_LOW || opcode == l2::L2_MAC_REQUEST_HIGH) &&
+        (apb[l2::APB_REQ_FC] == l2::L2_FDL_STATUS || apb[l2::APB_REQ_FC] == l2::L2_SRD_LOW ||
+         apb[l2::APB_REQ_FC] == l2::L2_SRD_HIGH);
+    if (result == 1 || !frameJob)
+    {
+        if (result == 3 && opcode != l2::L2_FMA_REQUEST)
+            apb[l2::APB_RSP_ST] = 3; // not served: handed back as it came
+        std::lock_guard<std::mutex> hold(m_lock);
+        release_slot(slot);
         return true;
     }
     {
@@ -741,18 +1302,21 @@ bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
         {
             apb[l2::APB_OPCODE] = static_cast<BYTE>(apb[l2::APB_OPCODE] + 2);
             apb[l2::APB_RSP_ST] = kNoAnswer;
+            release_slot(slot);
             return true;
         }
-        IoMarkIrpPending(irp);
+        hold_slot(slot);
+        // Marked as started while it is handed to the protocol, so that the callback thread
+        // does not hand it over a second time.
         m_job =
-            std::make_unique<HeldJob>(HeldJob{irp, apb, std::chrono::steady_clock::now(), false});
+            std::make_unique<HeldJob>(HeldJob{slot, apb, std::chrono::steady_clock::now(), true});
     }
     // The protocol is called without this device's lock: its confirmations take that lock.
     const bool started = StartJob(apb);
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        if (m_job != nullptr && m_job->apb == apb)
-            m_job->started = started;
+        if (!started && m_job != nullptr && m_job->apb == apb)
+            m_job->started = false; // the token is busy: the callback thread tries again
     }
     if (started)
         ++g_frameJobs;
@@ -760,10 +1324,10 @@ bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
     return false;
 }
 
-void CableDevice::Confirm(BYTE result, const std::vector<BYTE>& data)
+void CableDevice::Confirm(BYTE result, const std::vector<BYTE>& data, const BYTE* expected)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (m_job == nullptr)
+    if (m_job == nullptr || (expected != nullptr && m_job->apb != expected))
         return;
     BYTE* apb = m_job->apb;
     apb[l2::APB_OPCODE] = static_cast<BYTE>(apb[l2::APB_OPCODE] + 2);
@@ -775,9 +1339,9 @@ void CableDevice::Confirm(BYTE result, const std::vector<BYTE>& data)
     if (target != nullptr && copied != 0)
         std::memcpy(target, data.data(), copied);
     apb[l2::APB_RESP_LEN] = static_cast<BYTE>(target != nullptr ? copied : 0);
-    m_done.emplace_back(m_job->irp, apb);
+    const int slot = m_job->slot;
     m_job.reset();
-    signal_cb_thread();
+    put_callback(slot, 0, m_slots[static_cast<size_t>(slot)].opcode == l2::L2_MAC_REQUEST_HIGH);
 }
 
 void CableDevice::SendConfirmed(BYTE result, const std::vector<BYTE>& data)
@@ -808,50 +1372,66 @@ void CableDevice::CallbackThread()
         m_wake.wait_for(guard, std::chrono::milliseconds(2));
         while (!m_done.empty())
         {
-            auto [irp, apb] = m_done.front();
+            const Completion completion = m_done.front();
             m_done.pop_front();
             guard.unlock();
             // The confirmation goes back as a deferred routine would hand it back.
-            l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, 0);
-            irp->IoStatus.Status = STATUS_SUCCESS;
-            irp->IoStatus.Information = 16;
             KIRQL old;
             KeRaiseIrql(DISPATCH_LEVEL, &old);
-            IoCompleteRequest(irp, IO_NO_INCREMENT);
+            CompleteNow(completion);
             KeLowerIrql(old);
             guard.lock();
         }
         if (m_scanProbeDue && m_job == nullptr)
         {
+            // The answer may come back before the probe call returns and ask for the next
+            // address already: the call's outcome counts only for its own address.
             const BYTE address = static_cast<BYTE>(m_scanIndex);
             m_scanProbing = true;
+            m_scanProbeDue = false;
             guard.unlock();
             const bool started = m_protocol.ProbeStation(address);
             guard.lock();
-            if (started)
-                m_scanProbeDue = false;
-            else
-                m_scanProbing = false; // the protocol is busy: again on the next round
+            if (!started && m_scanRunning && m_scanProbing && m_scanIndex == address)
+            {
+                // The protocol is busy: again on the next round.
+                m_scanProbing = false;
+                m_scanProbeDue = true;
+            }
         }
         if (m_job != nullptr && !m_job->started)
         {
             BYTE* apb = m_job->apb;
-            const bool late = std::chrono::steady_clock::now() - m_job->since > kStartPatience;
-            guard.unlock();
-            const bool started = !late && StartJob(apb);
-            if (started)
-                ++g_frameJobs;
-            guard.lock();
-            if (m_job != nullptr && m_job->apb == apb)
+            if (std::chrono::steady_clock::now() - m_job->since > kStartPatience)
             {
-                m_job->started = started;
-                if (late)
-                {
-                    guard.unlock();
-                    Confirm(kNoAnswer, {});
-                    guard.lock();
-                }
+                guard.unlock();
+                Confirm(kNoAnswer, {}, apb);
+                guard.lock();
             }
+            else
+            {
+                m_job->started = true;
+                guard.unlock();
+                const bool started = StartJob(apb);
+                if (started)
+                    ++g_frameJobs;
+                guard.lock();
+                if (!started && m_job != nullptr && m_job->apb == apb)
+                    m_job->started = false;
+            }
+        }
+        // A changed station list goes to the live-list indications that wait for it.
+        bool listWaits = false;
+        for (const CableChannel& channel : m_channelRecords)
+            listWaits = listWaits || (channel.open && !channel.indications[kLiveList].empty());
+        if (listWaits && std::chrono::steady_clock::now() - m_lastListStep >= kLiveListPeriod)
+        {
+            m_lastListStep = std::chrono::steady_clock::now();
+            guard.unlock();
+            const StationList list = current_list();
+            guard.lock();
+            if (!m_stop)
+                las_event(list);
         }
     }
 }
@@ -869,10 +1449,26 @@ NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information)
     return status;
 }
 
+// The cancel routine of a held request: the device decides whether the packet completes
+// now (cancelled, with the result word) or stays with the protocol.
+void CancelHeldRequest(DEVICE_OBJECT* device, IRP* irp)
+{
+    IoReleaseCancelSpinLock(irp->CancelIrql);
+    const ULONG result = device != nullptr ? DeviceOf(device)->cancel_held(irp) : 1;
+    if (result == 0)
+        return;
+    l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, result);
+    Complete(irp, STATUS_CANCELLED, 0);
+}
+
 NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
 {
     CableDevice* cable = DeviceOf(device);
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    if (stack->MajorFunction == IRP_MJ_CREATE)
+        cable->FileOpened();
+    if (stack->MajorFunction == IRP_MJ_CLOSE)
+        cable->FileClosed();
     if (stack->MajorFunction != IRP_MJ_DEVICE_CONTROL)
         return Complete(irp, STATUS_SUCCESS, 0);
     auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
@@ -897,7 +1493,7 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
     case IOCTL_L2_CLOSE:
         if (input != 8)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        l2::Put32(buffer, 4, cable->Close());
+        l2::Put32(buffer, 4, cable->Close(ReadWord(buffer, 0) & 0xFFFF));
         return Complete(irp, STATUS_SUCCESS, 8);
     case IOCTL_L2_ALLOC_BUFFER:
         if (input != 16)
@@ -924,10 +1520,9 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
     {
         if (input != 16)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        // The request word's layout bits select the block's layout; octet 19 of SAP blocks
-        // passes unchanged. Blocks held for the protocol are send, poll and FDL blocks,
-        // whose confirmations read the same in every layout; held indications keep the
-        // word and are converted back when they return.
+        // The request word's layout bits select the block's layout (octet 19 of SAP blocks
+        // passes unchanged) and its channel; a held block keeps the word and is converted
+        // back when it returns.
         const ULONG word = ReadWord(buffer, 0);
         auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(ReadWord(buffer, 4), l2::APB_SIZE));
         if (apb == nullptr || !l2::import_layout(apb, word, false))
@@ -1085,6 +1680,11 @@ NTSTATUS Ptlink32DriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
 void SetProtocolTimerScale(ULONG scale)
 {
     g_timerScale = scale == 0 ? 1 : scale;
+}
+
+void SetJoinPatience(std::chrono::milliseconds patience)
+{
+    g_joinPatienceMs = patience.count();
 }
 
 int Ptplain32FrameJobs()

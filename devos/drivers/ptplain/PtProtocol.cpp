@@ -615,7 +615,8 @@ bool PtProtocol::SendRequest(BYTE destination, const std::vector<BYTE>& data, bo
     return true;
 }
 
-bool PtProtocol::PollRequest(BYTE destination)
+bool PtProtocol::PollRequest(BYTE destination, bool highPriority, std::optional<BYTE> dsap,
+                             std::optional<BYTE> ssap)
 {
     Guard guard(m_lock);
     if (!ProtocolRunning)
@@ -624,6 +625,11 @@ bool PtProtocol::PollRequest(BYTE destination)
                 : wCurrentState != MS_PASS_TOKEN)
         return false;
     m_destination = destination;
+    m_highPriority = highPriority;
+    m_destExt = dsap.has_value();
+    m_srcExt = ssap.has_value();
+    m_dsap = dsap.value_or(0);
+    m_ssap = ssap.value_or(0);
     m_writeRequest = false;
     m_pollsPending = 1;
     m_sendPending = true;

@@ -1,6 +1,8 @@
 // The cable driver's configuration keywords and its link-layer device's FDL services: the
 // bus parameter block a read returns, the keywords' ranges and defaults, and the station
 // list scanned station by station against passive stations on a pseudo-terminal.
+#include "PtCableUser.h"
+
 #include <ptplain/PtConfig.h>
 #include <ptplain/PtL2Frame.h>
 
@@ -24,11 +26,7 @@ namespace pt_device_tests
 using Bytes = std::vector<BYTE>;
 using namespace ptplain;
 
-constexpr ULONG kIoctlOpen = 0x88012080;
-constexpr ULONG kIoctlClose = 0x88012084;
-constexpr ULONG kIoctlAllocApb = 0x88012090;
-constexpr ULONG kIoctlFreeApb = 0x88012094;
-constexpr ULONG kIoctlRequest = 0x88012098;
+using pt_cable_user::CableUser;
 
 TEST(PtConfig, DefaultsReadBackAsTheBusParameterBlock)
 {
@@ -109,117 +107,6 @@ TEST(PtConfig, ReadingTheLogicalDevice)
     EXPECT_EQ(read_device_config("CFG", &config), 1);
 }
 
-// One user of the link-layer device, as a transport driver talks to it.
-class CableUser
-{
-public:
-    explicit CableUser(FILE_OBJECT* file) : m_file(file) {}
-    ULONG Call(ULONG code, std::vector<BYTE>& block)
-    {
-        ULONG returned = 0;
-        const NTSTATUS status =
-            KhDeviceIoControl(m_file, code, block.data(), static_cast<ULONG>(block.size()),
-                              block.data(), static_cast<ULONG>(block.size()), &returned);
-        return NT_SUCCESS(status) ? 0 : static_cast<ULONG>(status);
-    }
-    ULONG Open(const std::u16string& name)
-    {
-        auto* text =
-            static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
-        std::copy(name.begin(), name.end(), text);
-        text[name.size()] = 0;
-        std::vector<BYTE> block(8, 0);
-        l2::Put32(block.data(), 0, LowMemoryArena::Address32(text));
-        Call(kIoctlOpen, block);
-        LowMemoryArena::Free(text);
-        return l2::Get32(block.data(), 4);
-    }
-    void Close()
-    {
-        std::vector<BYTE> block(8, 0);
-        Call(kIoctlClose, block);
-    }
-    BYTE* AllocApb()
-    {
-        auto* word = static_cast<BYTE*>(LowMemoryArena::Allocate(4));
-        std::vector<BYTE> block(12, 0);
-        l2::Put32(block.data(), 4, LowMemoryArena::Address32(word));
-        Call(kIoctlAllocApb, block);
-        BYTE* apb =
-            l2::Get32(block.data(), 8) == 0
-                ? static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(word, 0), l2::APB_SIZE))
-                : nullptr;
-        LowMemoryArena::Free(word);
-        return apb;
-    }
-    void FreeApb(BYTE* apb)
-    {
-        std::vector<BYTE> block(12, 0);
-        l2::Put32(block.data(), 4, LowMemoryArena::Address32(apb));
-        Call(kIoctlFreeApb, block);
-    }
-    // An FDL request for `service` into a result buffer of `room` bytes; the result bytes.
-    Bytes Fdl(BYTE* apb, BYTE service, BYTE room)
-    {
-        std::fill(apb, apb + l2::APB_SIZE, 0);
-        auto* result = static_cast<BYTE*>(LowMemoryArena::Allocate(room == 0 ? 1 : room));
-        apb[l2::APB_OPCODE] = l2::L2_FDL_REQUEST;
-        apb[l2::APB_FDL_SVC] = service;
-        apb[l2::APB_FDL_LEN] = room;
-        l2::Put32(apb, l2::APB_FDL_BUF, LowMemoryArena::Address32(result));
-        std::vector<BYTE> block(16, 0);
-        l2::Put32(block.data(), 4, LowMemoryArena::Address32(apb));
-        Call(kIoctlRequest, block);
-        Bytes bytes(result, result + room);
-        LowMemoryArena::Free(result);
-        return bytes;
-    }
-
-    // A request block sent without waiting; `control` must outlive the request.
-    NTSTATUS SendAsync(ULONG word, BYTE* apb, std::vector<BYTE>& control, KhOverlapped* overlapped)
-    {
-        control.assign(16, 0);
-        l2::Put32(control.data(), 0, word);
-        l2::Put32(control.data(), 4, LowMemoryArena::Address32(apb));
-        ULONG returned = 0;
-        return KhDeviceIoControl(m_file, kIoctlRequest, control.data(), 16, control.data(), 16,
-                                 &returned, overlapped);
-    }
-
-    // A data buffer of `size` bytes: the result and the buffer's address.
-    std::pair<ULONG, ULONG> AllocBuffer(ULONG size)
-    {
-        auto* word = static_cast<BYTE*>(LowMemoryArena::Allocate(4));
-        std::vector<BYTE> block(16, 0);
-        l2::Put32(block.data(), 4, LowMemoryArena::Address32(word));
-        l2::Put32(block.data(), 8, size);
-        Call(0x88012088, block);
-        const ULONG address = l2::Get32(word, 0);
-        LowMemoryArena::Free(word);
-        return {l2::Get32(block.data(), 12), address};
-    }
-    ULONG FreeBuffer(ULONG address)
-    {
-        std::vector<BYTE> block(12, 0);
-        l2::Put32(block.data(), 4, address);
-        Call(0x8801208C, block);
-        return l2::Get32(block.data(), 8);
-    }
-
-    // A request block sent with a request word; the result word.
-    ULONG Send(ULONG word, BYTE* apb)
-    {
-        std::vector<BYTE> block(16, 0);
-        l2::Put32(block.data(), 0, word);
-        l2::Put32(block.data(), 4, LowMemoryArena::Address32(apb));
-        Call(kIoctlRequest, block);
-        return l2::Get32(block.data(), 12);
-    }
-
-private:
-    FILE_OBJECT* m_file;
-};
-
 // The device's FDL services on a plain cable with passive stations 2 and 4: the bus
 // parameters of the running configuration, and the station list, probed station by
 // station up to the highest station address.
@@ -250,10 +137,11 @@ TEST(PtDevice, FdlServicesOfTheRunningDevice)
     BYTE* apb = user.AllocApb();
     ASSERT_NE(apb, nullptr);
 
-    // Before the open the device is not started.
+    // Before the open there is no channel: the request is refused.
     user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
-    EXPECT_EQ(apb[l2::APB_FDL_ST], 18);
-    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+    EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FDL_CONFIRM);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 11);
+    ASSERT_TRUE(CableUser::IsHandle(user.Open(u"CABLE")));
 
     Bytes parameters = user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
     EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FDL_CONFIRM);
@@ -295,16 +183,24 @@ TEST(PtDevice, FdlServicesOfTheRunningDevice)
 
     // A second channel with the same configuration shares the device; one whose
     // configuration differs is refused; the device runs on while a channel is open.
-    EXPECT_EQ(user.Open(u"CABLE"), 0u);
+    const ULONG first = user.Handle();
+    const ULONG second = user.Open(u"CABLE");
+    ASSERT_TRUE(CableUser::IsHandle(second));
+    EXPECT_NE(second, first);
     EXPECT_EQ(user.Open(u"CABLE"), 0x800000CAu); // two channels at most
-    user.Close();
+    EXPECT_EQ(user.Close(second), 0u);
+    EXPECT_EQ(user.Close(second), PT_L2_NO_CHANNEL); // closed already
     KhRegSetString(key, "retries", u"3");
     EXPECT_EQ(user.Open(u"CABLE"), PT_L2_NO_CHANNEL);
+    // The closed channel's handle no longer reaches the device; the open one does.
+    user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 11);
+    user.UseHandle(first);
     user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
     EXPECT_EQ(apb[l2::APB_FDL_ST], 0);
 
     user.FreeApb(apb);
-    user.Close(); // the last channel: the device stops
+    EXPECT_EQ(user.Close(), 0u); // the last channel: the device stops
     EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
     KhRemoveDevice(pdo);
     KhUnloadDriver(cable);
@@ -348,7 +244,7 @@ TEST(PtDevice, RequestLayouts)
         apb[l2::APB_FDL_LEN] = 31;
         EXPECT_EQ(user.Send(layout, apb), 1u) << layout;
         EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FDL_CONFIRM);
-        EXPECT_EQ(apb[l2::APB_FDL_ST], 18); // not started
+        EXPECT_EQ(apb[l2::APB_FDL_ST], 11); // no channel
     }
 
     user.FreeApb(apb);
@@ -438,7 +334,7 @@ TEST(PtDevice, BufferPools)
     CableUser user(file);
 
     EXPECT_EQ(user.AllocBuffer(16).first, PT_L2_NO_CHANNEL); // not open
-    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+    ASSERT_TRUE(CableUser::IsHandle(user.Open(u"CABLE")));
     EXPECT_EQ(user.AllocBuffer(0).first, 0x8000031Du);
     EXPECT_EQ(user.AllocBuffer(257).first, 0x8000031Du);
 
@@ -509,17 +405,21 @@ TEST(PtDevice, IndicationsAndTheirWithdrawal)
     FILE_OBJECT* file = nullptr;
     ASSERT_EQ(KhOpenDeviceInterface(link, KernelMode, &file), STATUS_SUCCESS);
     CableUser user(file);
-    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+    ASSERT_TRUE(CableUser::IsHandle(user.Open(u"CABLE")));
     BYTE* waiting = user.AllocApb();
     BYTE* control = user.AllocApb();
     ASSERT_NE(waiting, nullptr);
     ASSERT_NE(control, nullptr);
     constexpr ULONG kNative = 0x02000000;
-    const auto fma = [](BYTE* apb, BYTE svc)
+    // Every block offers a buffer for a station list.
+    auto* listBuffer = static_cast<BYTE*>(LowMemoryArena::Allocate(127));
+    const auto fma = [listBuffer](BYTE* apb, BYTE svc)
     {
         std::fill(apb, apb + l2::APB_SIZE, 0);
         apb[l2::APB_OPCODE] = l2::L2_FMA_REQUEST;
         apb[l2::APB_SVC] = svc;
+        l2::Put32(apb, l2::APB_FMA_BUF, LowMemoryArena::Address32(listBuffer));
+        apb[l2::APB_FMA_LEN] = 127;
     };
     LARGE_INTEGER timeout;
     timeout.QuadPart = -20LL * 1000 * 10000; // twenty seconds
@@ -563,10 +463,11 @@ TEST(PtDevice, IndicationsAndTheirWithdrawal)
     user.Close();
     ASSERT_EQ(KhWaitOverlapped(&overlapped, &timeout, &returned), STATUS_SUCCESS);
     EXPECT_EQ(l2::Get32(packet.data(), 12), PT_L2_RETURNED);
-    EXPECT_EQ(waiting[l2::APB_OPCODE], l2::L2_FMA_REQUEST);
+    EXPECT_EQ(waiting[l2::APB_OPCODE], l2::L2_FMA_INDICATION); // withdrawn by the close
 
     user.FreeApb(waiting);
     user.FreeApb(control);
+    LowMemoryArena::Free(listBuffer);
     EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
     KhRemoveDevice(pdo);
     KhUnloadDriver(cable);

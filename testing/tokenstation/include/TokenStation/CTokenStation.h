@@ -50,6 +50,9 @@ public:
     void StartMaster(BYTE address, BYTE driver, int holdMs = 20);
     // The master falls silent: no token, no answer.
     void StopMaster() { m_masterActive = false; }
+    // false: the master keeps the token to itself; it never probes the driver's address, so
+    // the driver never gets into its ring (true lets it in again).
+    void SetAdmitDriver(bool admit) { m_admitDriver = admit; }
     // A further master at `address` that answers status requests as ready for the ring and
     // passes every token it gets on to `next`.
     void AddGapMaster(BYTE address, BYTE next);
@@ -110,6 +113,7 @@ private:
     std::chrono::steady_clock::time_point m_holdStart{};
     int m_selfPasses = 0;
     std::atomic<bool> m_driverInRing{false};
+    std::atomic<bool> m_admitDriver{true};
     std::atomic<int> m_masterTokens{0};
     BYTE m_gapAddress = 0xFF;
     BYTE m_gapNext = 0xFF;

@@ -7,6 +7,7 @@
 
 #include <kernel/IoManager.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -54,6 +55,10 @@ NTSTATUS Ptlink32DriverEntry(DRIVER_OBJECT* driver, const std::u16string& regist
 // Slows every protocol timer of the devices started afterwards by this factor: for test
 // equipment that cannot answer within the bus's own times (1 = the bus's times).
 void SetProtocolTimerScale(ULONG scale);
+// How long an open of the multi-master build waits for the station to join the ring, for
+// tests that cannot wait for the start timer (0 = the start timer's default for the baud
+// rate, 160 s at 19200 bit/s).
+void SetJoinPatience(std::chrono::milliseconds patience);
 // Frame jobs the protocol took since the driver was loaded (for tests).
 int Ptplain32FrameJobs();
 } // namespace ptplain

@@ -109,7 +109,10 @@ public:
     bool SendRequest(BYTE destination, const std::vector<BYTE>& data, bool highPriority = false,
                      std::optional<BYTE> dsap = std::nullopt,
                      std::optional<BYTE> ssap = std::nullopt);
-    bool PollRequest(BYTE destination);
+    // A poll with `dsap`/`ssap` is an SD2 frame whose data unit is just the two SAP bytes.
+    bool PollRequest(BYTE destination, bool highPriority = false,
+                     std::optional<BYTE> dsap = std::nullopt,
+                     std::optional<BYTE> ssap = std::nullopt);
     bool ProbeStation(BYTE destination);
     // Multi-master build: 1 the station is known, 0 not known (or not running), -1 a
     // connect sequence is under way (ask again).
