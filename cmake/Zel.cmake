@@ -34,13 +34,23 @@ endfunction()
 # Test code (test bodies, test peers, seed programs) is compiled with ZEL_TEST_CXX_FLAGS
 # after the tree's own flags, so that the checked tree can build it at -O0 while the product
 # code it tests keeps -O1 under the sanitizers: GoogleTest bodies cost twice as much to
-# optimise as to compile and gain nothing from it. GoogleTest's headers are precompiled.
+# optimise as to compile and gain nothing from it. GoogleTest's headers are precompiled once
+# (ZelTestHeaders) for every test program.
 set(ZEL_TEST_CXX_FLAGS "" CACHE STRING "Extra compiler flags for test code only")
 function(zel_test_code_defaults target)
     if(ZEL_TEST_CXX_FLAGS)
         separate_arguments(flags UNIX_COMMAND "${ZEL_TEST_CXX_FLAGS}")
         target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${flags}>)
     endif()
+endfunction()
+
+# Every test program reuses one precompiled header of GoogleTest and GoogleMock, made by
+# ZelTestHeaders. A precompiled header is only used where it was compiled the same way, so
+# all of them are compiled position-independent, as Qt asks of the programs that link it
+# (-Winvalid-pch makes a header that goes unused an error in the checked tree).
+function(zel_test_headers target)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fPIC -Winvalid-pch>)
+    target_precompile_headers(${target} ${ARGN})
 endfunction()
 
 # zel_add_library(Name SHARED|STATIC|INTERFACE
@@ -79,6 +89,7 @@ function(zel_add_test name)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     zel_target_defaults(${name})
     zel_test_code_defaults(${name})
+    zel_test_headers(${name} REUSE_FROM ZelTestHeaders)
     set(env "ZEL_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${name}"
             "QT_QPA_PLATFORM=offscreen"
             "ZEL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
