@@ -164,14 +164,101 @@ AdapterDevice::~AdapterDevice()
     port_release();
 }
 
-ULONG AdapterDevice::port_register(const std::string& deviceId, BYTE portNumber, int mode)
+bool AdapterDevice::SamePort(const std::string& deviceId, BYTE portNumber) const
 {
-    std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
-    if (mode == 1 ? m_l2Users > 0 : m_remoteUsers > 0)
-        return 0x800000CA; // one user of each kind
-    ++(mode == 1 ? m_l2Users : m_remoteUsers);
-    m_settings.deviceId = deviceId;
-    m_settings.portNumber = portNumber;
+    if (portNumber != m_settings.portNumber || deviceId.size() != m_settings.deviceId.size())
+        return false;
+    for (size_t i = 0; i < deviceId.size(); ++i)
+    {
+        if (std::toupper(static_cast<unsigned char>(deviceId[i])) !=
+            std::toupper(static_cast<unsigned char>(m_settings.deviceId[i])))
+            return false;
+    }
+    return true;
+}
+
+ULONG AdapterDevice::OpenOnce(BYTE portNumber, ULONG lineHandle, BYTE lineFlag)
+{
+    return m_open ? 0 : port_open(portNumber, lineHandle, lineFlag);
+}
+
+ULONG AdapterDevice::port_register(const std::string& deviceId, BYTE portNumber, int mode,
+                                   ULONG lineHandle, BYTE lineFlag)
+{
+    std::unique_lock<std::recursive_mutex> lock(m_link.Lock());
+    if (mode == 0)
+    {
+        if (m_remoteUsers >= 2)
+            return 0x800000CA;
+        if (m_remoteUsers == 0)
+        {
+            // The channel opens.
+            if (m_l2Users > 0 && !SamePort(deviceId, portNumber))
+                return 0x80000335; // a modem line (port 0) never matches a layer-2 user's
+            if (m_l2Users == 0)
+            {
+                if (portNumber == 0)
+                    m_keep = false;
+                m_settings.portNumber = portNumber;
+                m_settings.deviceId = deviceId;
+            }
+            m_remoteUsers = 1;
+            return 0;
+        }
+        // The line is attached.
+        if (m_l2Users > 0)
+        {
+            if (portNumber == 0 || !SamePort(deviceId, portNumber))
+                return 0x80000335;
+        }
+        else
+        {
+            m_settings.portNumber = portNumber;
+            m_settings.deviceId = deviceId;
+            lock.unlock(); // the port is opened outside the link lock
+            const ULONG result = OpenOnce(portNumber, lineHandle, lineFlag);
+            lock.lock();
+            if (result != 0)
+                return result;
+        }
+        m_remoteUsers = 2;
+        m_messages.link_notify_register(4, [this](BYTE code) { port_notify(code); });
+        return 0;
+    }
+    if (m_l2Users > 0)
+        return 0x800000CA; // one layer-2 device per port
+    if (portNumber == 0)
+    {
+        // Only the line the channel holds and asked to keep.
+        if (!m_keep)
+            return 0x80000336;
+        if (!SamePort(deviceId, portNumber))
+            return 0x80000335;
+    }
+    else if (m_remoteUsers > 0)
+    {
+        if (!SamePort(deviceId, portNumber))
+            return 0x80000335;
+        if (m_remoteUsers == 1)
+        {
+            lock.unlock();
+            const ULONG result = OpenOnce(portNumber, 0, 0);
+            lock.lock();
+            if (result != 0)
+                return result;
+        }
+    }
+    else
+    {
+        m_settings.portNumber = portNumber;
+        m_settings.deviceId = deviceId;
+        lock.unlock();
+        const ULONG result = OpenOnce(portNumber, 0, 0);
+        lock.lock();
+        if (result != 0)
+            return result;
+    }
+    ++m_l2Users;
     return 0;
 }
 
@@ -211,12 +298,6 @@ ULONG AdapterDevice::open_capabilities(ULONG handle)
     if (version < 80)
         handle |= 0x40000;
     return handle;
-}
-
-void AdapterDevice::SetRemoteLine(bool attached)
-{
-    std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
-    m_remoteLine = attached;
 }
 
 void AdapterDevice::SetLinkLostHook(std::function<void(BYTE code)> hook)
@@ -277,20 +358,58 @@ ULONG AdapterDevice::port_open(BYTE portNumber, ULONG lineHandle, BYTE lineFlag)
 
 void AdapterDevice::port_release(int mode)
 {
+    bool graceful = false;
+    bool lost = false;
     {
         std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
-        int& users = mode == 1 ? m_l2Users : m_remoteUsers;
-        if (users > 0)
-            --users;
-        if (mode == 0)
+        const bool windowed = m_link.get_link_mode() == LINK_MODE_WINDOWED;
+        if (mode == 1)
+        {
+            if (m_l2Users > 0)
+                --m_l2Users;
+            if (m_l2Users > 0)
+                return;
+            m_messages.link_notify_unregister(1);
+            // The channel's attached line stays open.
+            if (!m_open || m_remoteUsers == 2)
+                return;
+            graceful = windowed;
+        }
+        else
+        {
+            const bool attached = m_remoteUsers == 2;
+            if (m_remoteUsers > 0)
+                --m_remoteUsers;
             m_keep = false;
-        // The port stays while the other user holds it: a layer-2 device, or the
-        // remote-service channel's line.
-        if (!m_open || m_l2Users > 0 || (mode == 1 && m_remoteLine))
-            return;
+            if (attached)
+                m_messages.link_notify_unregister(4);
+            if (attached && m_l2Users > 0)
+            {
+                if (m_settings.portNumber != 0 || !m_open)
+                    return; // the layer-2 device keeps its own port
+                // The layer-2 device used the channel's modem line: it loses it.
+                m_messages.MarkNotReady();
+                m_link.link_failure(LINK_BREAK);
+                m_open = false;
+                m_stopped = true;
+                lost = true;
+            }
+            else
+            {
+                // A line opened without registration (for a test) closes the same way.
+                if (!m_open || m_l2Users > 0 || (!attached && m_remoteUsers > 0))
+                    return;
+                graceful = windowed && m_settings.portNumber != 0;
+            }
+        }
     }
-    // A windowed connection is closed in order, then the line.
-    port_stop(m_link.get_link_mode() == LINK_MODE_WINDOWED && m_settings.portNumber != 0);
+    if (lost)
+    {
+        m_port.CommExit();
+        m_link.link_shutdown();
+        return;
+    }
+    port_stop(graceful);
 }
 
 void AdapterDevice::port_stop(bool graceful)
@@ -398,7 +517,6 @@ ULONG AdapterRemote::ts_open(const std::string& logicalDevice)
 
 ULONG AdapterRemote::ts_close(ULONG handle)
 {
-    bool attached = false;
     {
         std::lock_guard<std::recursive_mutex> guard(m_device.Link().Lock());
         if (m_handle == 0 || handle != m_handle)
@@ -412,13 +530,10 @@ ULONG AdapterRemote::ts_close(ULONG handle)
         m_outstanding = false;
         m_handle = 0;
         ts_return_pass();
-        attached = m_lineAttached;
     }
-    // The line goes with its port user; a channel without a line gives its registration
-    // back itself.
+    // The line's registration goes first, then the channel's.
     ts_detach_line();
-    if (!attached)
-        m_device.port_release(0);
+    m_device.port_release(0);
     return 0;
 }
 
@@ -483,8 +598,8 @@ void AdapterRemote::ts_attach_line(TsBlock* block)
     AdapterSettings& settings = m_device.Settings();
     settings.lineHandle = block->value1;
     settings.lineFlag = static_cast<BYTE>(block->value2 & 1);
-    const ULONG result = m_device.l2_port_open(settings.deviceId, settings.portNumber,
-                                               settings.lineHandle, settings.lineFlag);
+    const ULONG result = m_device.port_register(settings.deviceId, settings.portNumber, 0,
+                                                settings.lineHandle, settings.lineFlag);
     if (result != 0)
     {
         block->status = static_cast<WORD>(result);
@@ -495,11 +610,9 @@ void AdapterRemote::ts_attach_line(TsBlock* block)
     sinks.ts_response = [this](const std::vector<BYTE>& message) { return ts_response(message); };
     sinks.timer = [this](WORD handle) { return ts_timer(handle); };
     m_device.SetLinkLostHook([this](BYTE code) { ts_link_lost(code); });
-    m_device.Messages().link_notify_register(4, [this](BYTE code) { m_device.port_notify(code); });
     m_state = kTsIdle;
     m_responseTimer = TICK_NONE;
     m_lineAttached = true;
-    m_device.SetRemoteLine(true);
 }
 
 void AdapterRemote::ts_detach_line()
@@ -510,7 +623,6 @@ void AdapterRemote::ts_detach_line()
             return;
         m_lineAttached = false;
         m_device.Messages().TimerStop(&m_responseTimer);
-        m_device.SetRemoteLine(false);
     }
     m_device.port_release();
 }

@@ -1161,14 +1161,10 @@ ULONG start_device(LDI* ldi)
         ldi->eventStations.fill(0);
         ldi->sapUsed.fill(false);
     }
-    if (device.port_register(ldi->settings.deviceId, ldi->settings.portNumber, 1) != 0)
-        return ADAPTER_NO_MEMORY;
-    ULONG result = device.l2_port_open(ldi->settings.deviceId, ldi->settings.portNumber, 0, 0);
+    // Registering the layer-2 user opens the line unless the remote-service channel holds it.
+    ULONG result = device.port_register(ldi->settings.deviceId, ldi->settings.portNumber, 1);
     if (result != 0)
-    {
-        device.port_release(1);
         return result;
-    }
     stack.engine.engine_init();
     HookDeviceEvents(ldi);
     result = stack.brc.device_init();

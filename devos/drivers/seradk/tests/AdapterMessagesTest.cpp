@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -337,13 +341,15 @@ TEST_F(AdapterMessagesFixture, PortLayer)
     EXPECT_EQ(m_device.response_timeout(), 181);
     m_device.Settings().responseTicks = 300;
     m_device.Settings().l4_timeout = 545;
-    ASSERT_EQ(m_device.port_register("*qnma010", 9, 0), 0u);
+    ASSERT_EQ(m_device.port_register("*qnma010", 0, 0), 0u);
     EXPECT_TRUE(m_device.is_bus_adapter());
     EXPECT_EQ(m_device.response_timeout(), 300);
-    ASSERT_EQ(m_device.port_register("*QNMA011", 9, 1), 0u);
-    EXPECT_FALSE(m_device.is_bus_adapter());
+    // The layer-2 device shares the kept line without opening anything.
+    m_device.port_keep();
+    ASSERT_EQ(m_device.port_register("*QNMA010", 0, 1), 0u);
+    EXPECT_FALSE(m_device.IsOpen());
     EXPECT_EQ(m_device.response_timeout(), 545);
-    EXPECT_EQ(m_device.port_register("*QNMA011", 9, 1), 0x800000CAu);
+    EXPECT_EQ(m_device.port_register("*QNMA010", 0, 1), 0x800000CAu);
     m_device.port_release(1);
     EXPECT_EQ(m_device.response_timeout(), 300);
     m_device.port_reset();
@@ -372,6 +378,102 @@ TEST_F(AdapterMessagesFixture, PortLayer)
     EXPECT_EQ(m_device.Link().LastFailure(), std::optional<BYTE>(LINK_CLOSE));
     const Bytes codes = Codes();
     EXPECT_NE(std::find(codes.begin(), codes.end(), LINK_ADAPTER_STOPPED), codes.end());
+}
+
+// The two users of the port name the same port and identifier (without regard to case):
+// a layer-2 device holding COM 9 refuses a channel on a modem line or on another port or
+// adapter; the channel's line then shares the open port, and the port stays open until its
+// last user leaves.
+TEST_F(AdapterMessagesFixture, PortUsersMustAgree)
+{
+    CAdapterSim sim;
+    m_device.Settings().ComDriverName = sim.DevicePath();
+    ASSERT_EQ(m_device.port_register("*QNMA011", 9, 1), 0u);
+    ASSERT_TRUE(m_device.IsOpen());
+    const struct
+    {
+        const char* id;
+        BYTE port;
+        ULONG result;
+    } firsts[] = {{"*QNMA011", 0, 0x80000335}, // a modem line while COM 9 is held
+                  {"*QNMA011", 8, 0x80000335},
+                  {"*QNMA012", 9, 0x80000335},
+                  {"*QNMA01", 9, 0x80000335},
+                  {"*qnma011", 9, 0}};
+    for (const auto& first : firsts)
+        EXPECT_EQ(m_device.port_register(first.id, first.port, 0), first.result)
+            << first.id << " " << int(first.port);
+    EXPECT_EQ(m_device.port_register("*QNMA011", 0, 0), 0x80000335u); // the line: not port 0
+    EXPECT_EQ(m_device.port_register("*QNMA012", 9, 0), 0x80000335u);
+    ASSERT_EQ(m_device.port_register("*QnMa011", 9, 0), 0u);
+    EXPECT_TRUE(m_device.RemoteLineAttached());
+    EXPECT_EQ(m_device.port_register("*QNMA011", 9, 0), 0x800000CAu);
+    EXPECT_EQ(m_device.port_register("*QNMA011", 9, 1), 0x800000CAu);
+
+    m_device.port_release(1);
+    EXPECT_TRUE(m_device.IsOpen()); // the channel's line stays
+    m_device.port_release(0);
+    EXPECT_FALSE(m_device.IsOpen());
+    EXPECT_FALSE(m_device.RemoteLineAttached());
+    m_device.port_release(0);
+
+    // The channel first: the layer-2 device must name its port; without a port number it
+    // needs the channel's request to keep the port.
+    EXPECT_EQ(m_device.port_register("*QNMA011", 0, 1), 0x80000336u);
+    ASSERT_EQ(m_device.port_register("*QNMA011", 9, 0), 0u);
+    EXPECT_FALSE(m_device.IsOpen());
+    EXPECT_EQ(m_device.port_register("*QNMA011", 0, 1), 0x80000336u);
+    EXPECT_EQ(m_device.port_register("*QNMA011", 7, 1), 0x80000335u);
+    EXPECT_FALSE(m_device.IsOpen());
+    ASSERT_EQ(m_device.port_register("*qnma011", 9, 1), 0u);
+    EXPECT_TRUE(m_device.IsOpen());
+    m_device.port_release(0); // the channel without a line leaves the device its port
+    EXPECT_TRUE(m_device.IsOpen());
+    m_device.port_release(1);
+    EXPECT_FALSE(m_device.IsOpen());
+}
+
+// A layer-2 device on the channel's kept modem line loses it when the line detaches: the
+// adapter is no longer ready, the link fails with reason 0x23 and the line is closed (the
+// caller's handle with it unless it asked to keep it).
+TEST_F(AdapterMessagesFixture, LayerTwoDeviceLosesTheModemLine)
+{
+    CAdapterSim sim;
+    sim.SetResponder(
+        [](const Bytes& request) -> std::vector<Bytes>
+        {
+            if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
+                return {MgmtAnswer(MGMT_IDENTIFY, Text("V00.83"))};
+            return {};
+        });
+    const int fd = ::open(sim.DevicePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(fd, &tio), 0);
+    ::cfmakeraw(&tio); // the line's owner sets the line up
+    ASSERT_EQ(::tcsetattr(fd, TCSANOW, &tio), 0);
+    m_device.Settings().UseQuillon = true;
+    ASSERT_EQ(m_device.port_register("*QNMA011", 0, 0), 0u);
+    m_device.port_keep();
+    ASSERT_EQ(m_device.port_register("*QNMA011", 0, 0, static_cast<ULONG>(fd), 1), 0u);
+    ASSERT_TRUE(m_device.IsOpen());
+    EXPECT_EQ(m_device.port_register("*QNMA012", 0, 1), 0x80000335u);
+    ASSERT_EQ(m_device.port_register("*QNMA011", 0, 1), 0u);
+    m_device.Link().SetTimeouts(600, 400);
+    Locked([&] { return m_device.Messages().adapter_identify(), 0; });
+    ASSERT_TRUE(WaitFor([&] { return Locked([&] { return !m_device.Messages().AdapterNotReady(); }); }));
+
+    m_device.port_release(0);
+    EXPECT_FALSE(m_device.IsOpen());
+    EXPECT_TRUE(m_device.PortStopped());
+    EXPECT_FALSE(m_device.KeepPort());
+    EXPECT_TRUE(m_device.Messages().AdapterNotReady());
+    EXPECT_EQ(m_device.Link().LastFailure(), std::optional<BYTE>(LINK_BREAK));
+    EXPECT_NE(::fcntl(fd, F_GETFD), -1); // the caller keeps its handle
+    m_device.port_release(1);
+    m_device.port_release(0);
+    EXPECT_FALSE(m_device.IsOpen());
+    ::close(fd);
 }
 
 // Before the adapter is ready, a message nobody takes is acknowledged all the same (and

@@ -148,6 +148,8 @@ public:
 
     ULONG LastStatus() const { return m_lastStatus; }
     bool AdapterNotReady() const { return m_adapterNotReady; }
+    // The adapter is gone with its line: nothing is sent until it identifies itself again.
+    void MarkNotReady() { m_adapterNotReady = true; }
     bool ReconnectDisabled() const { return m_reconnectDisabled; }
     BYTE MgmtState() const { return m_state; }
     bool IsBusAdapter() const;

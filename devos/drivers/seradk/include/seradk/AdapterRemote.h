@@ -102,8 +102,14 @@ public:
     AdapterMessages& Messages() { return m_messages; }
     AdapterSettings& Settings() { return m_settings; }
 
-    // Users of the port: mode 0 the remote-service channel, mode 1 the layer-2 device.
-    ULONG port_register(const std::string& deviceId, BYTE portNumber, int mode = 0);
+    // Users of the port: mode 0 the remote-service channel (its first registration is the
+    // open of the channel, its second attaches the line), mode 1 the layer-2 device. Both
+    // users name the same port and device identifier (compared without regard to case):
+    // 0x80000335 otherwise; a layer-2 user without a port number needs the channel's
+    // keep-port request (0x80000336). A registration that opens the line answers with the
+    // open's status.
+    ULONG port_register(const std::string& deviceId, BYTE portNumber, int mode = 0,
+                        ULONG lineHandle = 0, BYTE lineFlag = 0);
     // 0, or the port layer's error code.
     ULONG l2_port_open(const std::string& deviceId, BYTE portNumber, ULONG lineHandle,
                        BYTE lineFlag);
@@ -119,9 +125,9 @@ public:
     // remote-service layer hears of it.
     void port_notify(BYTE code);
     void SetLinkLostHook(std::function<void(BYTE code)> hook);
-    // The remote-service channel's line is attached: the layer-2 device's last release
-    // leaves the port open.
-    void SetRemoteLine(bool attached);
+    // The remote-service channel's line is attached (its second registration holds).
+    bool RemoteLineAttached() const { return m_remoteUsers == 2; }
+    bool KeepPort() const { return m_keep; }
     bool is_bus_adapter() const;
     WORD response_timeout() const;
     ULONG current_com_rate() const { return m_settings.ComRate; }
@@ -149,6 +155,10 @@ public:
 private:
     // Opens the line and starts the link and the message layer.
     ULONG port_open(BYTE portNumber, ULONG lineHandle, BYTE lineFlag);
+    // The port number and identifier of a further user are those in use.
+    bool SamePort(const std::string& deviceId, BYTE portNumber) const;
+    // The port, when not yet open (a line opened for a test stays as it is).
+    ULONG OpenOnce(BYTE portNumber, ULONG lineHandle, BYTE lineFlag);
     // The driver tick: a port close waiting for the idle tick goes on.
     void idle_tick();
 
@@ -161,7 +171,6 @@ private:
     int m_l2Users = 0;
     int m_remoteUsers = 0;
     bool m_stopped = false;
-    bool m_remoteLine = false;
     DeviceStatus m_status;
     std::binary_semaphore m_wakeup{0};
     bool m_timer0Running = false;
