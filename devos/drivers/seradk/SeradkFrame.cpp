@@ -6,12 +6,15 @@
 #include <seradk/AdapterInterface.h>
 #include <seradk/AdapterRemote.h>
 
+#include <kernel/IoErrorLog.h>
+#include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 #include <l2shell/L2Apb.h>
 #include <l2shell/L2Device.h>
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <deque>
 #include <map>
@@ -29,6 +32,7 @@ namespace seradk
 namespace
 {
 
+std::atomic<ULONG> g_eventLogLevel{1};
 constexpr ULONG kStateInitialised = 0x4;
 constexpr ULONG kStateStarted = 0x1;
 constexpr ULONG IOCTL_L2_CLOSE = 0x88012084;
@@ -109,6 +113,8 @@ struct TsRecord
 struct LDI
 {
     bool tsadk = false;
+    // The MAC-event entry of the event log is written once, until the next open.
+    std::atomic<bool> macEventLogArmed{true};
     std::u16string adapterName;
     int openCount = 0;
     ULONG deviceState = 0;
@@ -932,6 +938,14 @@ void live_list_step(LDI* ldi)
 ULONG mac_event(LDI* ldi, const std::vector<BYTE>& codes, bool flag)
 {
     DeviceStatus& status = ldi->stack->device.Status();
+    for (BYTE code : codes)
+    {
+        if (ldi->macEventLogArmed.exchange(false))
+        {
+            const ULONG dump[4] = {code, status.lastStatus, status.state, ldi->config.soft_entry};
+            write_event_log(-1, EVENT_MAC, dump, 4);
+        }
+    }
     bool liveListStep = false;
     const ULONG result =
         mac_event_status(codes, status.state, ldi->config.soft_entry, &liveListStep);
@@ -1618,6 +1632,7 @@ NTSTATUS DeviceControl(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
         if (input != 8)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
         MAI6_TRACE(TRC_DETAIL, "Qnl2_Dispatch", "- - - S T A R T - - -");
+        ldi->macEventLogArmed = true;
         std::string name;
         for (char16_t c : ArenaText(l2::Get32(buffer, 0)))
             name.push_back(c < 0x80 ? static_cast<char>(c) : '?');
@@ -1899,17 +1914,52 @@ ULONG mac_event_status(const std::vector<BYTE>& codes, ULONG state, BYTE softEnt
     return status;
 }
 
-NTSTATUS SeradkDriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
+ULONG seradk_event_log_level() { return g_eventLogLevel; }
+
+bool write_event_log(LONG level, ULONG code, const ULONG* dump, ULONG dumpCount)
+{
+    const ULONG logLevel = g_eventLogLevel;
+    if (logLevel == 0 || (level != -1 && static_cast<LONG>(logLevel) < level))
+        return true;
+    const ULONG size = ERROR_LOG_HEADER_SIZE + 4 * dumpCount;
+    IO_ERROR_LOG_PACKET* entry = IoAllocateErrorLogEntry(size);
+    if (entry == nullptr)
+        return false;
+    entry->ErrorCode = static_cast<NTSTATUS>(code);
+    entry->StringOffset = static_cast<USHORT>(size);
+    entry->data.assign(4 * dumpCount, 0);
+    for (ULONG i = 0; i < dumpCount; ++i)
+        l2::Put32(entry->data.data(), 4 * i, dump[i]);
+    IoWriteErrorLogEntry(entry);
+    return true;
+}
+
+namespace
+{
+void ReadEventLogLevel(const std::u16string& registryPath)
+{
+    std::string key;
+    for (char16_t c : registryPath)
+        key.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    ULONG level = 1;
+    g_eventLogLevel =
+        NT_SUCCESS(KhRegQueryDword(key + "\\Parameters", "EventLogLevel", &level)) ? level : 1;
+}
+} // namespace
+
+NTSTATUS SeradkDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath)
 {
     MAI6_TRACE(TRC_DETAIL, "DriverEntry", "- - - S T A R T - - -");
+    ReadEventLogLevel(registryPath);
     FillEntryPoints(driver);
     driver->DriverExtension->AddDevice = &Qnl2_AddSeradk;
     return STATUS_SUCCESS;
 }
 
-NTSTATUS TsadkDriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
+NTSTATUS TsadkDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath)
 {
     MAI6_TRACE(TRC_DETAIL, "DriverEntry", "- - - S T A R T - - -");
+    ReadEventLogLevel(registryPath);
     FillEntryPoints(driver);
     driver->DriverExtension->AddDevice = &Qnl2_AddTsadk;
     return STATUS_SUCCESS;

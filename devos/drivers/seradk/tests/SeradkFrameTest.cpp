@@ -6,6 +6,7 @@
 #include <seradk/SeradkFrame.h>
 
 #include <AdapterSim/CAdapterSim.h>
+#include <kernel/IoErrorLog.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
 #include <l2shell/L2Apb.h>
@@ -909,6 +910,7 @@ void FmaBlock(BYTE* apb, BYTE service, BYTE* buffer = nullptr, BYTE length = 0)
 TEST(SeradkFrame, ChannelsAndTheirEvents)
 {
     zeltest::ScopedRegistry registry;
+    KhClearErrorLog();
     const size_t arenaBefore = LowMemoryArena::LiveBlocks();
     std::atomic<bool> refuseLiveList{false};
     CAdapterSim sim;
@@ -975,6 +977,16 @@ TEST(SeradkFrame, ChannelsAndTheirEvents)
         EXPECT_EQ((Bytes{mac1[l2::APB_OPCODE], mac1[l2::APB_SVC], mac1[l2::APB_ST], events1[0]}),
                   (Bytes{l2::L2_FMA_INDICATION, l2::L2_EVENT_PROVIDE, 0,
                          ENGINE_MAC_EVENT_STATIONS_GONE}));
+        // The event log has one entry for it: the code, the last status and the state
+        // (the live list of the lost adapter took the station off the bus first).
+        const auto entries = KhErrorLogEntries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(static_cast<ULONG>(entries[0].ErrorCode), EVENT_MAC);
+        ASSERT_EQ(entries[0].data.size(), 16u);
+        EXPECT_EQ((std::vector<ULONG>{l2::Get32(entries[0].data.data(), 0),
+                                      l2::Get32(entries[0].data.data(), 4),
+                                      l2::Get32(entries[0].data.data(), 8)}),
+                  (std::vector<ULONG>{ENGINE_MAC_EVENT_STATIONS_GONE, 0, 0}));
 
         // The third channel had none waiting: its next provision takes the kept event.
         BYTE* events3 = bench.Buffer(16);
@@ -1280,6 +1292,7 @@ TEST(SeradkFrame, SapsBelongToTheirChannel)
 TEST(SeradkFrame, ReconnectPutsTheStationBackOnTheBus)
 {
     zeltest::ScopedRegistry registry;
+    KhClearErrorLog();
     CAdapterSim sim;
     sim.SetResponder(Firmware86());
     L2Bench bench(sim);
@@ -1330,6 +1343,12 @@ TEST(SeradkFrame, ReconnectPutsTheStationBackOnTheBus)
     L2Bench::Pending& again = bench.Send(handle, sap);
     ASSERT_TRUE(bench.Wait(again));
     EXPECT_EQ((Bytes{static_cast<BYTE>(L2Bench::Result(again)), sap[l2::APB_ST]}), (Bytes{1, 0}));
+
+    // The loss was written to the event log once; the reconnect writes nothing more.
+    size_t macEntries = 0;
+    for (const auto& entry : KhErrorLogEntries())
+        macEntries += static_cast<ULONG>(entry.ErrorCode) == EVENT_MAC ? 1 : 0;
+    EXPECT_EQ(macEntries, 1u);
     EXPECT_EQ(bench.Close(handle), 0u);
 }
 

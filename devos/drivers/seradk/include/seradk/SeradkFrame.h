@@ -42,6 +42,15 @@ inline constexpr ULONG TS_BLOCK_DATA = 80;
 ULONG mac_event_status(const std::vector<BYTE>& codes, ULONG state, BYTE softEntry,
                        bool* liveListStep);
 
+// The event log: the level is the service key's "EventLogLevel" under "Parameters" (default
+// 1), read at driver entry. An entry is written unless the level is 0 or below the entry's
+// level (-1: any level but 0); false only when no entry could be had.
+ULONG seradk_event_log_level();
+bool write_event_log(LONG level, ULONG code, const ULONG* dump, ULONG dumpCount);
+// The entry of a MAC event: written for the first event code after an open, with the code,
+// the last status, the device state and the start mode as its dump.
+inline constexpr ULONG EVENT_MAC = 0xC0080328;
+
 NTSTATUS SeradkDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
 NTSTATUS TsadkDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
 } // namespace seradk
