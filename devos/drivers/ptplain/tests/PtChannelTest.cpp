@@ -675,15 +675,19 @@ TEST(PtChannels, MultiMasterOpenThatNeverJoinsTimesOut)
         EXPECT_FALSE(stations.DriverInRing());
         // No channel was opened: a request on the first channel's handle is refused.
         user.UseHandle(0x300000);
-        BYTE* apb = user.AllocApb();
-        user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
-        EXPECT_EQ(apb[l2::APB_FDL_ST], 11);
+        EXPECT_EQ(user.AllocApb(), nullptr);
+        auto* own = static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE));
+        user.Fdl(own, l2::L2_FDL_READ_BUSPAR, 31);
+        EXPECT_EQ(own[l2::APB_FDL_ST], 11);
+        LowMemoryArena::Free(own);
 
         stations.SetAdmitDriver(true);
         SetJoinPatience(std::chrono::milliseconds(0)); // the start timer's own time
         const ULONG handle = user.Open(u"CABLE");
         ASSERT_TRUE(CableUser::IsHandle(handle)) << std::hex << handle;
         EXPECT_TRUE(stations.DriverInRing());
+        BYTE* apb = user.AllocApb();
+        ASSERT_NE(apb, nullptr);
         user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
         EXPECT_EQ(apb[l2::APB_FDL_ST], 0);
         user.FreeApb(apb);
