@@ -246,7 +246,7 @@ private:
     // blocks. A lent buffer or block records its channel.
     BYTE* m_poolArea = nullptr;
     std::vector<std::pair<ULONG, std::vector<BYTE*>>> m_freeBuffers; // size, free buffers
-    std::map<BYTE*, std::pair<int, size_t>> m_lentBuffers; // channel, size class
+    std::map<BYTE*, std::pair<int, size_t>> m_lentBuffers;           // channel, size class
     std::vector<BYTE*> m_freeBlocks;
     std::map<BYTE*, int> m_lentBlocks;
     std::unique_ptr<HeldJob> m_job; // the one frame job with the protocol
@@ -1521,17 +1521,20 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
     case IOCTL_L2_FREE_BUFFER:
         if (input != 12)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        l2::Put32(buffer, 8, cable->Qnl2_FreeBuffer(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4)));
+        l2::Put32(buffer, 8,
+                  cable->Qnl2_FreeBuffer(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4)));
         return Complete(irp, STATUS_SUCCESS, 12);
     case IOCTL_L2_ALLOC_APB:
         if (input != 12)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        l2::Put32(buffer, 8, cable->Qnl2_AllocApb(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4)));
+        l2::Put32(buffer, 8,
+                  cable->Qnl2_AllocApb(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4)));
         return Complete(irp, STATUS_SUCCESS, 12);
     case IOCTL_L2_FREE_APB:
         if (input != 12)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        l2::Put32(buffer, 8, cable->Qnl2_FreeApb(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4)));
+        l2::Put32(buffer, 8,
+                  cable->Qnl2_FreeApb(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4)));
         return Complete(irp, STATUS_SUCCESS, 12);
     case IOCTL_L2_REQUEST:
     {
