@@ -47,8 +47,8 @@ protected:
         return WaitFor([&] { return control.Finished(); }) && Get32(control.buffer, 12) == 1;
     }
 
-    // A management request (hold 15, release 16); its st. A hold comes back through the
-    // completion path once the chip has stopped taking requests, a release at once.
+    // A management request (hold 15, release 16), confirmed at once or, for a hold, through
+    // the completions; its st.
     BYTE Fma(ULONG handle, BYTE svc)
     {
         std::memset(m_fma.get(), 0, APB_SIZE);
