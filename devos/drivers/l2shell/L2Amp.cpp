@@ -1270,29 +1270,6 @@ void amp_hold_timeout(L2Device* device)
     user_callback(device, block);
 }
 
-void amp_returned_blocks(L2Device* device)
-{
-    for (int guard = 0; guard < 4096; ++guard)
-    {
-        LockLists(device);
-        const ULONG block = TakeFirst(device, kReturned);
-        if (block == 0)
-        {
-            UnlockLists(device);
-            return;
-        }
-        Write16(device, 6, 0x2000);
-        BYTE* b = device->memory + block;
-        if ((b[APB_OPCODE] & L2_OPCODE_MASK) == 0x0E)
-        {
-            ToHost(device, b, APB_RESP_BUF);
-            ToHost(device, b, APB_REQ_BUF);
-        }
-        Append(device, kLowDone, block);
-        UnlockLists(device);
-    }
-}
-
 BYTE amp_response_bound(L2Device* device, USHORT value)
 {
     if (value <= 10 || value >= 1024)

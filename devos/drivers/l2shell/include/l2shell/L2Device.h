@@ -570,8 +570,6 @@ int amp_fma_request(L2Device* device, ULONG block);
 void amp_hold_event(L2Device* device);
 // The bound of a hold that waits for the chip ran out (timer 4 outside the listen phases).
 void amp_hold_timeout(L2Device* device);
-// Request bit 13: the blocks of the returned-block list go on to the completion drain.
-void amp_returned_blocks(L2Device* device);
 // How long a hold waits for the chip to report, in 10 ms units.
 inline constexpr USHORT kHoldBound = 500;
 BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue);
