@@ -254,8 +254,6 @@ void amp_returned_blocks(L2Device* device)
                 b[APB_LSAP] = 0xFF;
             }
         }
-        else
-            amp_returned_request(device, b);
         PollAppend(device, kPollLowDone, block);
         PollUnlock(device);
     }

@@ -1270,15 +1270,6 @@ void amp_hold_timeout(L2Device* device)
     user_callback(device, block);
 }
 
-void amp_returned_request(L2Device* device, BYTE* b)
-{
-    if ((b[APB_OPCODE] & L2_OPCODE_MASK) == 0x0E)
-    {
-        ToHost(device, b, APB_RESP_BUF);
-        ToHost(device, b, APB_REQ_BUF);
-    }
-}
-
 BYTE amp_response_bound(L2Device* device, USHORT value)
 {
     if (value <= 10 || value >= 1024)

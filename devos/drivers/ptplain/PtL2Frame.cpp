@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -134,11 +135,14 @@ public:
     // A channel handle, or an error status.
     ULONG Qnl2_Open(const std::u16string& logicalDevice);
     ULONG Close(ULONG handle);
-    ULONG Qnl2_AllocApb(ULONG place);
-    // Data buffers from the device's pools: the smallest size that holds the request.
-    ULONG Qnl2_AllocBuffer(ULONG place, ULONG size);
-    ULONG Qnl2_FreeBuffer(ULONG address);
-    ULONG Qnl2_FreeApb(ULONG address);
+    // Request blocks and data buffers come from the device's pools and belong to the
+    // channel of the handle that took them: only that channel gives them back.
+    ULONG Qnl2_AllocApb(ULONG handle, ULONG place);
+    // A data buffer of the request's size class, or of the next larger one when that is
+    // empty.
+    ULONG Qnl2_AllocBuffer(ULONG handle, ULONG place, ULONG size);
+    ULONG Qnl2_FreeBuffer(ULONG handle, ULONG address);
+    ULONG Qnl2_FreeApb(ULONG handle, ULONG address);
     // Serves a request block: true when it was answered at once.
     bool Request(BYTE* apb, IRP* irp, ULONG word);
     // Opens and closes of the device object: the last close closes every channel still
@@ -237,12 +241,14 @@ private:
     std::vector<RequestSlot> m_slots = std::vector<RequestSlot>(kRequestSlots);
     SapRecord m_saps[kSapRecords];
     bool m_opening = false;
-    std::set<BYTE*> m_blocks;
-    // The buffer pools, made when the protocol starts and freed when the device stops:
-    // one low-memory area cut into the buffers of each size.
+    // The buffer pools and the request block pool, made when the protocol starts and freed
+    // when the device stops: one low-memory area cut into the buffers of each size and the
+    // blocks. A lent buffer or block records its channel.
     BYTE* m_poolArea = nullptr;
     std::vector<std::pair<ULONG, std::vector<BYTE*>>> m_freeBuffers; // size, free buffers
-    std::set<BYTE*> m_lentBuffers;
+    std::map<BYTE*, std::pair<int, size_t>> m_lentBuffers;           // channel, size class
+    std::vector<BYTE*> m_freeBlocks;
+    std::map<BYTE*, int> m_lentBlocks;
     std::unique_ptr<HeldJob> m_job; // the one frame job with the protocol
     std::deque<Completion> m_done;  // handed back, to be completed
     std::chrono::steady_clock::time_point m_lastListStep{};
@@ -536,10 +542,6 @@ void CableDevice::Shutdown()
     for (const Completion& completion : done)
         CompleteNow(completion);
     FreePools();
-    std::lock_guard<std::mutex> hold(m_lock);
-    for (BYTE* block : m_blocks)
-        LowMemoryArena::Free(block);
-    m_blocks.clear();
 }
 
 void CableDevice::FileOpened()
@@ -948,7 +950,7 @@ bool CableDevice::AllocatePools()
     std::lock_guard<std::mutex> hold(m_lock);
     if (m_poolArea != nullptr)
         return true;
-    ULONG total = 0;
+    ULONG total = kRequestSlots * l2::APB_SIZE;
     for (const auto& [size, count] : kBufferPools)
         total += size * count;
     m_poolArea = static_cast<BYTE*>(LowMemoryArena::Allocate(total));
@@ -965,6 +967,10 @@ bool CableDevice::AllocatePools()
             buffers.push_back(next);
         m_freeBuffers.emplace_back(it->first, std::move(buffers));
     }
+    // The request blocks follow the buffers; the first is lent first.
+    m_freeBlocks.clear();
+    for (int i = kRequestSlots - 1; i >= 0; --i)
+        m_freeBlocks.push_back(next + static_cast<ULONG>(i) * l2::APB_SIZE);
     return true;
 }
 
@@ -976,25 +982,36 @@ void CableDevice::FreePools()
     m_poolArea = nullptr;
     m_freeBuffers.clear();
     m_lentBuffers.clear();
+    m_freeBlocks.clear();
+    m_lentBlocks.clear();
 }
 
-ULONG CableDevice::Qnl2_AllocBuffer(ULONG place, ULONG size)
+ULONG CableDevice::Qnl2_AllocBuffer(ULONG handle, ULONG place, ULONG size)
 {
     auto* target = static_cast<BYTE*>(LowMemoryArena::Pointer(place, 4));
     if (target == nullptr)
         return PT_L2_BAD_BLOCK;
     std::lock_guard<std::mutex> hold(m_lock);
-    if (m_channels == 0 || m_poolArea == nullptr)
+    const int channel = get_channel(handle);
+    if (channel < 0 || m_poolArea == nullptr)
+    {
+        l2::Put32(target, 0, 0);
         return PT_L2_NO_CHANNEL;
+    }
     if (size == 0 || size > kLargestBuffer)
         return PT_L2_BAD_SIZE;
-    for (auto& [bufferSize, buffers] : m_freeBuffers)
+    // The request's class (smallest first), else the one above it.
+    size_t cls = 0;
+    while (cls < m_freeBuffers.size() && m_freeBuffers[cls].first < size)
+        ++cls;
+    for (size_t step = cls; step < m_freeBuffers.size() && step <= cls + 1; ++step)
     {
-        if (bufferSize < size || buffers.empty())
+        std::vector<BYTE*>& buffers = m_freeBuffers[step].second;
+        if (buffers.empty())
             continue;
         BYTE* buffer = buffers.back();
         buffers.pop_back();
-        m_lentBuffers.insert(buffer);
+        m_lentBuffers[buffer] = {channel, step};
         l2::Put32(target, 0, LowMemoryArena::Address32(buffer));
         return 0;
     }
@@ -1002,57 +1019,56 @@ ULONG CableDevice::Qnl2_AllocBuffer(ULONG place, ULONG size)
     return PT_L2_NO_BLOCK;
 }
 
-ULONG CableDevice::Qnl2_FreeBuffer(ULONG address)
+ULONG CableDevice::Qnl2_FreeBuffer(ULONG handle, ULONG address)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (m_channels == 0 || m_poolArea == nullptr)
+    const int channel = get_channel(handle);
+    if (channel < 0 || m_poolArea == nullptr)
         return PT_L2_NO_CHANNEL;
     auto* buffer = static_cast<BYTE*>(LowMemoryArena::Pointer(address, 1));
-    if (buffer == nullptr || m_lentBuffers.erase(buffer) == 0)
+    const auto lent = m_lentBuffers.find(buffer);
+    if (buffer == nullptr || lent == m_lentBuffers.end() || lent->second.first != channel)
         return PT_L2_BAD_BLOCK;
-    // The buffer's size follows from its place in the area (largest sizes first).
-    std::ptrdiff_t offset = buffer - m_poolArea;
-    for (const auto& [size, count] : kBufferPools)
-    {
-        const auto span = static_cast<std::ptrdiff_t>(size * count);
-        if (offset < span)
-        {
-            for (auto& [bufferSize, buffers] : m_freeBuffers)
-            {
-                if (bufferSize == size)
-                    buffers.push_back(buffer);
-            }
-            break;
-        }
-        offset -= span;
-    }
+    // Back to the size it was taken from.
+    m_freeBuffers[lent->second.second].second.push_back(buffer);
+    m_lentBuffers.erase(lent);
     return 0;
 }
 
-ULONG CableDevice::Qnl2_AllocApb(ULONG place)
+ULONG CableDevice::Qnl2_AllocApb(ULONG handle, ULONG place)
 {
     auto* target = static_cast<BYTE*>(LowMemoryArena::Pointer(place, 4));
     if (target == nullptr)
         return PT_L2_BAD_BLOCK;
-    auto* block = static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE));
-    if (block == nullptr)
+    std::lock_guard<std::mutex> hold(m_lock);
+    const int channel = get_channel(handle);
+    if (channel < 0 || m_poolArea == nullptr)
+        return PT_L2_NO_CHANNEL;
+    if (m_freeBlocks.empty())
     {
         l2::Put32(target, 0, 0);
         return PT_L2_NO_BLOCK;
     }
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_blocks.insert(block);
+    BYTE* block = m_freeBlocks.back();
+    m_freeBlocks.pop_back();
+    std::fill(block, block + l2::APB_SIZE, 0);
+    m_lentBlocks[block] = channel;
     l2::Put32(target, 0, LowMemoryArena::Address32(block));
     return 0;
 }
 
-ULONG CableDevice::Qnl2_FreeApb(ULONG address)
+ULONG CableDevice::Qnl2_FreeApb(ULONG handle, ULONG address)
 {
-    auto* block = static_cast<BYTE*>(LowMemoryArena::Pointer(address, l2::APB_SIZE));
     std::lock_guard<std::mutex> hold(m_lock);
-    if (block == nullptr || m_blocks.erase(block) == 0)
+    const int channel = get_channel(handle);
+    if (channel < 0 || m_poolArea == nullptr)
+        return PT_L2_NO_CHANNEL;
+    auto* block = static_cast<BYTE*>(LowMemoryArena::Pointer(address, l2::APB_SIZE));
+    const auto lent = m_lentBlocks.find(block);
+    if (block == nullptr || lent == m_lentBlocks.end() || lent->second != channel)
         return PT_L2_BAD_BLOCK;
-    LowMemoryArena::Free(block);
+    m_lentBlocks.erase(lent);
+    m_freeBlocks.push_back(block);
     return 0;
 }
 
@@ -1499,22 +1515,26 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
         if (input != 16)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
         l2::Put32(buffer, 12,
-                  cable->Qnl2_AllocBuffer(ReadWord(buffer, 4), ReadWord(buffer, 8) & 0xFFFF));
+                  cable->Qnl2_AllocBuffer(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4),
+                                          ReadWord(buffer, 8) & 0xFFFF));
         return Complete(irp, STATUS_SUCCESS, 16);
     case IOCTL_L2_FREE_BUFFER:
         if (input != 12)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        l2::Put32(buffer, 8, cable->Qnl2_FreeBuffer(ReadWord(buffer, 4)));
+        l2::Put32(buffer, 8,
+                  cable->Qnl2_FreeBuffer(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4)));
         return Complete(irp, STATUS_SUCCESS, 12);
     case IOCTL_L2_ALLOC_APB:
         if (input != 12)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        l2::Put32(buffer, 8, cable->Qnl2_AllocApb(ReadWord(buffer, 4)));
+        l2::Put32(buffer, 8,
+                  cable->Qnl2_AllocApb(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4)));
         return Complete(irp, STATUS_SUCCESS, 12);
     case IOCTL_L2_FREE_APB:
         if (input != 12)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        l2::Put32(buffer, 8, cable->Qnl2_FreeApb(ReadWord(buffer, 4)));
+        l2::Put32(buffer, 8,
+                  cable->Qnl2_FreeApb(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4)));
         return Complete(irp, STATUS_SUCCESS, 12);
     case IOCTL_L2_REQUEST:
     {

@@ -930,7 +930,11 @@ void PtProtocol::Process_SD2()
         ResetIdle();
         return;
     }
-    if (wCurrentState != MS_AWAIT_DATA_RESPONSE)
+    // Only the asked station's response (request bit 6 of the frame control clear) answers
+    // the request; a request of another master or a frame of another station is no answer
+    // and is not handed to the user.
+    if (wCurrentState != MS_AWAIT_DATA_RESPONSE || (m_sd2Fc & 0x40) != 0 ||
+        m_sd2Sa != m_destination)
     {
         PT_TRACE("Process_SD2", "Default exit #6");
         return;

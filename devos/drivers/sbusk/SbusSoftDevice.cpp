@@ -239,8 +239,19 @@ BYTE* Pointer(const BYTE* apb, int offset, size_t bytes)
 
 void amp_lock_scb(SoftContext* context) { blocking(context, 5); }
 void amp_unlock_scb(SoftContext* context) { unblocking(context, 5); }
-void amp_lock_softbus() { block_global(nullptr, 4); }
-void amp_unlock_softbus() { unblock_global(nullptr, 4); }
+// The softbus semaphore; a thread that holds it may take it again (a send holds it until its
+// station's poll has run).
+thread_local int t_softbusDepth = 0;
+void amp_lock_softbus()
+{
+    if (t_softbusDepth++ == 0)
+        block_global(nullptr, 4);
+}
+void amp_unlock_softbus()
+{
+    if (--t_softbusDepth == 0)
+        unblock_global(nullptr, 4);
+}
 
 SoftUser* FindUser(SoftContext* context, ULONG handle, int* slot)
 {
@@ -1082,7 +1093,16 @@ LONG l2_send(SoftContext* context, SoftRequest* request)
         copy->replyLength = static_cast<USHORT>(replyCapacity);
     }
     request->copy = copy;
-    if (ampro_request(&context->amStation, copy) != 0)
+    // The softbus stays taken until the station's poll, which follows at once as its event
+    // thread's would before anything else runs, has handed over what the send left in the
+    // station's receive queues: nothing the destination answers can overtake the send's
+    // confirmation.
+    amp_lock_softbus();
+    const bool refused = ampro_request(&context->amStation, copy) != 0;
+    if (!refused && context->l2_int_handler != nullptr)
+        context->l2_int_handler(context);
+    amp_unlock_softbus();
+    if (refused)
     {
         l2_machine_fatal(context);
         request->copy = nullptr;
@@ -1090,10 +1110,6 @@ LONG l2_send(SoftContext* context, SoftRequest* request)
         ConfirmSend(apb, 0x0B);
         return 1;
     }
-    // The station's poll follows at once, as its event thread's would before anything else
-    // runs: a confirmation reaches its user before whatever the destination answers to it.
-    if (context->l2_int_handler != nullptr)
-        context->l2_int_handler(context);
     return 0;
 }
 

@@ -47,8 +47,8 @@ protected:
         return WaitFor([&] { return control.Finished(); }) && Get32(control.buffer, 12) == 1;
     }
 
-    // A management request (hold 15, release 16); its st. A hold comes back through the
-    // completion path once the chip has stopped taking requests, a release at once.
+    // A management request (hold 15, release 16); its st. A hold that is taken comes back
+    // through the completion path once the chip has stopped, a release at once.
     BYTE Fma(ULONG handle, BYTE svc)
     {
         std::memset(m_fma.get(), 0, APB_SIZE);
@@ -57,6 +57,7 @@ protected:
         Control control;
         Request(control, handle, m_fma.address());
         EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(Get32(control.buffer, 12), svc == 15 ? 0u : 1u);
         EXPECT_EQ(m_fma.get()[APB_OPCODE], L2_FMA_CONFIRM);
         return m_fma.get()[APB_ST];
     }

@@ -66,6 +66,7 @@ public:
     {
         auto* word = static_cast<BYTE*>(LowMemoryArena::Allocate(4));
         std::vector<BYTE> block(12, 0);
+        l2::Put16(block.data(), 0, static_cast<USHORT>(m_handle));
         l2::Put32(block.data(), 4, LowMemoryArena::Address32(word));
         Call(kIoctlAllocApb, block);
         BYTE* apb =
@@ -75,11 +76,13 @@ public:
         LowMemoryArena::Free(word);
         return apb;
     }
-    void FreeApb(BYTE* apb)
+    ULONG FreeApb(BYTE* apb)
     {
         std::vector<BYTE> block(12, 0);
+        l2::Put16(block.data(), 0, static_cast<USHORT>(m_handle));
         l2::Put32(block.data(), 4, LowMemoryArena::Address32(apb));
         Call(kIoctlFreeApb, block);
+        return l2::Get32(block.data(), 8);
     }
     // An FDL request for `service` into a result buffer of `room` bytes; the result bytes.
     Bytes Fdl(BYTE* apb, BYTE service, BYTE room)
@@ -117,6 +120,7 @@ public:
     {
         auto* word = static_cast<BYTE*>(LowMemoryArena::Allocate(4));
         std::vector<BYTE> block(16, 0);
+        l2::Put16(block.data(), 0, static_cast<USHORT>(m_handle));
         l2::Put32(block.data(), 4, LowMemoryArena::Address32(word));
         l2::Put32(block.data(), 8, size);
         Call(0x88012088, block);
@@ -127,6 +131,7 @@ public:
     ULONG FreeBuffer(ULONG address)
     {
         std::vector<BYTE> block(12, 0);
+        l2::Put16(block.data(), 0, static_cast<USHORT>(m_handle));
         l2::Put32(block.data(), 4, address);
         Call(0x8801208C, block);
         return l2::Get32(block.data(), 8);

@@ -5,6 +5,7 @@
 #include "PtCableUser.h"
 
 #include <ptplain/PtL2Frame.h>
+#include <ptplain/PtProtocol.h>
 
 #include <TokenStation/CTokenStation.h>
 #include <kernel/IoManager.h>
@@ -20,6 +21,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <thread>
+#include <chrono>
+#include <algorithm>
 
 namespace pt_channel_tests
 {
@@ -557,6 +561,100 @@ TEST(PtChannels, LastCloseOfTheDeviceClosesItsChannels)
 // The multi-master build against a master that keeps the token to itself: the station
 // hears the ring but never gets the token, so the open fails with the start time-out
 // 0x80000313 and leaves the device closed; once the master lets it in, an open joins.
+// Frames of another station for this one, whether their destination SAP is activated by a
+// channel, by no channel, or not given (the default SAP): none reaches any channel's receive
+// resources, a request frame gets no answer, and a poll is answered with "no service
+// activated" (frame control 3). The resources come back unused at their channel's close.
+TEST(PtChannels, ReceivedFramesReachNoChannel)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    {
+        CTokenStation stations({2});
+        CableRig rig(stations, &Ptplain32DriverEntry, u"ptplain32", {{"tslot", u"300"}});
+        CableUser a(rig.File());
+        CableUser b(rig.File());
+        ASSERT_TRUE(CableUser::IsHandle(a.Open(u"CABLE")));
+        ASSERT_TRUE(CableUser::IsHandle(b.Open(u"CABLE")));
+        BYTE* apb = a.AllocApb();
+        auto* list = static_cast<BYTE*>(LowMemoryArena::Allocate(127));
+        Fma(apb, l2::L2_SAP_ACTIVATE, list, 10);
+        ASSERT_EQ(a.Send(kNative, apb), 1u);
+        ASSERT_EQ(apb[l2::APB_ST], 0);
+
+        // Each channel lends a receive resource with a buffer of its own.
+        struct Resource
+        {
+            CableUser* user;
+            BYTE* block;
+            BYTE* buffer;
+            Pending pending;
+        } resources[2] = {{&a, a.AllocApb(), nullptr, {}}, {&b, b.AllocApb(), nullptr, {}}};
+        for (Resource& r : resources)
+        {
+            r.buffer = static_cast<BYTE*>(LowMemoryArena::Allocate(252));
+            std::fill(r.buffer, r.buffer + 252, BYTE{0x55});
+            std::fill(r.block, r.block + l2::APB_SIZE, 0);
+            r.block[l2::APB_OPCODE] = l2::L2_FLC_REQUEST;
+            l2::Put16(r.block, l2::APB_USR, kCallerNumber);
+            l2::Put32(r.block, l2::APB_RESP_BUF, LowMemoryArena::Address32(r.buffer));
+            ASSERT_EQ(r.user->SendAsync(kNative, r.block, r.pending.control, &r.pending.overlapped),
+                      STATUS_PENDING);
+        }
+
+        const size_t before = stations.Frames().size();
+        const Bytes frames[] = {
+            PtProtocol::BuildSD2(0x80, 0x85, 0x6C, {10, 20, 0xA1}), // SAP 10 of channel a
+            PtProtocol::BuildSD2(0x80, 0x85, 0x6C, {11, 20, 0xA2}), // SAP 11: activated by none
+            PtProtocol::BuildSD2(0x80, 0x85, 0x4C, {10, 20, 0xA3}), // without answer asked
+            PtProtocol::BuildSD2(0, 5, 0x6C, {0xA4}),               // the default SAP
+            PtProtocol::BuildSD2(0x80, 0x85, 0x5C, {10, 20}),       // poll of SAP 10
+            PtProtocol::BuildSD1(0, 5, 0x7C),                       // poll without SAPs
+        };
+        for (const Bytes& frame : frames)
+            stations.SendRaw(frame);
+        // The last frame's answer shows that every frame before it has been taken.
+        const Bytes refusal = PtProtocol::BuildSD1(5, 0, 0x03);
+        auto toFive = [&]
+        {
+            std::vector<Bytes> seen;
+            const auto all = stations.Frames();
+            for (size_t i = before; i < all.size(); ++i)
+            {
+                const Bytes& f = all[i];
+                const BYTE da = f[0] == 0x68 && f.size() > 4 ? f[4] : (f.size() > 1 ? f[1] : 0);
+                if ((da & 0x7F) == 5)
+                    seen.push_back(f);
+            }
+            return seen;
+        };
+        for (int i = 0; i < 600 && toFive().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(toFive(), std::vector<Bytes>{refusal});
+
+        for (Resource& r : resources)
+            EXPECT_TRUE(StillHeld(r.pending));
+        EXPECT_EQ(a.Close(), 0u);
+        EXPECT_EQ(b.Close(), 0u);
+        for (Resource& r : resources)
+        {
+            ULONG result = 0;
+            EXPECT_EQ(Wait(r.pending, &result), STATUS_SUCCESS);
+            EXPECT_EQ(result, PT_L2_RETURNED);
+            EXPECT_EQ(r.block[l2::APB_OPCODE], l2::L2_FLC_REQUEST);
+            EXPECT_EQ(r.block[l2::APB_RESP_LEN], 0);
+            EXPECT_EQ(l2::Get16(r.block, l2::APB_USR), kCallerNumber);
+            EXPECT_EQ(std::count(r.buffer, r.buffer + 252, BYTE{0x55}), 252);
+            r.user->FreeApb(r.block);
+            LowMemoryArena::Free(r.buffer);
+        }
+        a.FreeApb(apb);
+        LowMemoryArena::Free(list);
+    }
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+
 TEST(PtChannels, MultiMasterOpenThatNeverJoinsTimesOut)
 {
     zeltest::ScopedRegistry registry;
@@ -577,15 +675,19 @@ TEST(PtChannels, MultiMasterOpenThatNeverJoinsTimesOut)
         EXPECT_FALSE(stations.DriverInRing());
         // No channel was opened: a request on the first channel's handle is refused.
         user.UseHandle(0x300000);
-        BYTE* apb = user.AllocApb();
-        user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
-        EXPECT_EQ(apb[l2::APB_FDL_ST], 11);
+        EXPECT_EQ(user.AllocApb(), nullptr);
+        auto* own = static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE));
+        user.Fdl(own, l2::L2_FDL_READ_BUSPAR, 31);
+        EXPECT_EQ(own[l2::APB_FDL_ST], 11);
+        LowMemoryArena::Free(own);
 
         stations.SetAdmitDriver(true);
         SetJoinPatience(std::chrono::milliseconds(0)); // the start timer's own time
         const ULONG handle = user.Open(u"CABLE");
         ASSERT_TRUE(CableUser::IsHandle(handle)) << std::hex << handle;
         EXPECT_TRUE(stations.DriverInRing());
+        BYTE* apb = user.AllocApb();
+        ASSERT_NE(apb, nullptr);
         user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
         EXPECT_EQ(apb[l2::APB_FDL_ST], 0);
         user.FreeApb(apb);

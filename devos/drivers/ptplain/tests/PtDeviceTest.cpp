@@ -134,10 +134,12 @@ TEST(PtDevice, FdlServicesOfTheRunningDevice)
     FILE_OBJECT* file = nullptr;
     ASSERT_EQ(KhOpenDeviceInterface(link, KernelMode, &file), STATUS_SUCCESS);
     CableUser user(file);
-    BYTE* apb = user.AllocApb();
+    // Before the open there is no channel: no block is lent, and a request in a block of
+    // the caller's own is refused.
+    EXPECT_EQ(user.AllocApb(), nullptr);
+    auto* apb = static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE));
     ASSERT_NE(apb, nullptr);
 
-    // Before the open there is no channel: the request is refused.
     user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
     EXPECT_EQ(apb[l2::APB_OPCODE], l2::L2_FDL_CONFIRM);
     EXPECT_EQ(apb[l2::APB_FDL_ST], 11);
@@ -199,7 +201,7 @@ TEST(PtDevice, FdlServicesOfTheRunningDevice)
     user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
     EXPECT_EQ(apb[l2::APB_FDL_ST], 0);
 
-    user.FreeApb(apb);
+    LowMemoryArena::Free(apb);
     EXPECT_EQ(user.Close(), 0u); // the last channel: the device stops
     EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
     KhRemoveDevice(pdo);
@@ -224,7 +226,7 @@ TEST(PtDevice, RequestLayouts)
     FILE_OBJECT* file = nullptr;
     ASSERT_EQ(KhOpenDeviceInterface(link, KernelMode, &file), STATUS_SUCCESS);
     CableUser user(file);
-    BYTE* apb = user.AllocApb();
+    auto* apb = static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE)); // no channel yet
     ASSERT_NE(apb, nullptr);
 
     for (const ULONG layout : {0x00000000u, 0x03000000u})
@@ -247,7 +249,7 @@ TEST(PtDevice, RequestLayouts)
         EXPECT_EQ(apb[l2::APB_FDL_ST], 11); // no channel
     }
 
-    user.FreeApb(apb);
+    LowMemoryArena::Free(apb);
     EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
     KhRemoveDevice(pdo);
     KhUnloadDriver(cable);
@@ -309,9 +311,11 @@ TEST(PtDevice, ErrorStatusAndStartTimer)
     }
 }
 
-// The data buffer pools of a running device: the smallest size that holds a request, a
-// larger one when that size is used up, none when every pool is; sizes out of range, and
-// buffers that are not lent, are refused. The pools go with the device.
+// The data buffer and request block pools of a running device: the smallest size that holds
+// a request, the size above it when that one is used up, none when both are; sizes out of
+// range, and buffers or blocks that are not lent, are refused. A buffer or block belongs to
+// the channel that took it: another channel cannot give it back, and a handle that is no
+// open channel's gets nothing. The pools go with the device.
 TEST(PtDevice, BufferPools)
 {
     zeltest::ScopedRegistry registry;
@@ -361,18 +365,72 @@ TEST(PtDevice, BufferPools)
     ASSERT_EQ(r16, 0u);
     EXPECT_EQ(distinct.count(a16), 0u);
     lent.push_back(a16);
-    // Every pool used up: 256 + 3 x 107 buffers in all.
-    for (int i = 108; i < 256 + 3 * 107; ++i)
+    distinct.insert(a16);
+    // The 16-byte buffers used up as well: a small request finds none, though the larger
+    // sizes are all free.
+    for (int i = 1; i < 107; ++i)
     {
-        const auto [r, a] = user.AllocBuffer(1);
+        const auto [r, a] = user.AllocBuffer(16);
         ASSERT_EQ(r, 0u) << i;
         lent.push_back(a);
         distinct.insert(a);
     }
     EXPECT_EQ(user.AllocBuffer(1).first, PT_L2_NO_BLOCK);
+    // Every pool used up: 256 + 3 x 107 buffers in all, each lent once.
+    for (int i = 0; i < 107 + 256; ++i)
+    {
+        const auto [r, a] = user.AllocBuffer(32);
+        ASSERT_EQ(r, 0u) << i;
+        lent.push_back(a);
+        distinct.insert(a);
+    }
+    EXPECT_EQ(distinct.size(), size_t{256 + 3 * 107});
+    EXPECT_EQ(user.AllocBuffer(200).first, PT_L2_NO_BLOCK);
     EXPECT_EQ(user.FreeBuffer(lent.front()), 0u);
     EXPECT_EQ(user.AllocBuffer(8).first, 0u); // the freed 8-byte buffer again
     EXPECT_EQ(user.AllocBuffer(8).first, PT_L2_NO_BLOCK);
+
+    // 472 request blocks, each lent once.
+    std::vector<BYTE*> blocks;
+    for (int i = 0; i < 472; ++i)
+    {
+        BYTE* block = user.AllocApb();
+        ASSERT_NE(block, nullptr) << i;
+        blocks.push_back(block);
+    }
+    EXPECT_EQ(std::set<BYTE*>(blocks.begin(), blocks.end()).size(), blocks.size());
+    EXPECT_EQ(user.AllocApb(), nullptr);
+    EXPECT_EQ(user.FreeApb(blocks.back()), 0u);
+    EXPECT_EQ(user.FreeApb(blocks.back()), PT_L2_BAD_BLOCK); // no longer lent
+    EXPECT_EQ(user.FreeApb(blocks[0] + 1), PT_L2_BAD_BLOCK); // not the start of a block
+    blocks.back() = user.AllocApb();
+    ASSERT_NE(blocks.back(), nullptr);
+
+    // A second channel gives back neither the first channel's buffers nor its blocks; its
+    // own block goes back on its own handle only.
+    const ULONG first = user.Handle();
+    const ULONG second = user.Open(u"CABLE");
+    ASSERT_TRUE(CableUser::IsHandle(second));
+    EXPECT_EQ(user.FreeBuffer(lent[1]), PT_L2_BAD_BLOCK);
+    EXPECT_EQ(user.FreeApb(blocks[0]), PT_L2_BAD_BLOCK);
+    EXPECT_EQ(user.FreeApb(blocks.back()), PT_L2_BAD_BLOCK);
+    user.UseHandle(first);
+    EXPECT_EQ(user.FreeApb(blocks[0]), 0u);
+    user.UseHandle(second);
+    BYTE* own = user.AllocApb();
+    EXPECT_EQ(own, blocks[0]);
+    user.UseHandle(first);
+    EXPECT_EQ(user.FreeApb(own), PT_L2_BAD_BLOCK);
+    EXPECT_EQ(user.FreeBuffer(lent[1]), 0u);
+    user.UseHandle(second);
+    EXPECT_EQ(user.FreeApb(own), 0u);
+    EXPECT_EQ(user.Close(), 0u);
+    // The closed channel's handle: no buffer, no block, nothing given back.
+    EXPECT_EQ(user.AllocBuffer(8).first, PT_L2_NO_CHANNEL);
+    EXPECT_EQ(user.AllocApb(), nullptr);
+    EXPECT_EQ(user.FreeBuffer(lent[2]), PT_L2_NO_CHANNEL);
+    user.UseHandle(first);
+    EXPECT_EQ(user.FreeBuffer(lent[2]), 0u);
 
     user.Close(); // the pools go with the device, lent buffers included
     EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);

@@ -414,6 +414,39 @@ TEST_F(PtProtocolFixture, ReceiveMachineDropsBrokenHeadersAndTakesTheNextFrame)
     EXPECT_EQ(m_protocol.CurrentState(), MS_PASS_TOKEN);
 }
 
+// While a request waits for its answer, only the asked station's response answers it: a
+// response of another station and a request frame (frame control bit 6) of the asked
+// station are dropped, and the request's own answer (after a retry) is what the user gets.
+TEST_F(PtProtocolFixture, OnlyTheAskedStationsResponseAnswersARequest)
+{
+    const struct
+    {
+        const char* what;
+        Bytes frame;
+    } foreign[] = {
+        {"response of another station", PtProtocol::BuildSD2(0, 5, 0x08, {0xEE})},
+        {"request of the asked station", PtProtocol::BuildSD2(0, 2, 0x6C, {0xEF})},
+    };
+    CTokenStation peer({2});
+    PtSettings settings = Slow();
+    settings.tslot = 6000; // a long wait for the answer: the foreign frame lands in it
+    Start(peer, settings);
+    Probe(2);
+    for (const auto& c : foreign)
+    {
+        SCOPED_TRACE(c.what);
+        peer.DropNextReply();
+        const size_t before = peer.Frames().size();
+        ASSERT_TRUE(m_protocol.SendRequest(2, {0x05}));
+        ASSERT_TRUE(Eventually([&] { return peer.Frames().size() > before; }));
+        peer.SendRaw(c.frame);
+        auto answer = m_confirm.NextSend();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->result, 0x08);
+        EXPECT_EQ(answer->data, Bytes{0x05});
+    }
+}
+
 // Another master on the line: its token frames take the station out of the token hold;
 // the sender is recorded as an active station, and a token passed to this station gives
 // it back. A token from an address above the highest station address is a line error.

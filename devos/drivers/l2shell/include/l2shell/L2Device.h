@@ -552,8 +552,8 @@ int amp_poll_request(L2Device* device, ULONG block);
 // The buffer exchange on a poll block (resp_buf names it): kinds 0 and 1 while the chip is
 // held, kind 2 withdraws it; confirmed at once (0x0C).
 int amp_exchange_request(L2Device* device, ULONG block);
-// The returned-block list (request bit 13): withdrawn poll blocks become 0x1F; every block
-// goes to the low-priority completion list.
+// Request bit 13: the blocks of the returned-block list go on to the completion drain;
+// withdrawn poll blocks become 0x1F there, every other block passes as it is.
 void amp_returned_blocks(L2Device* device);
 void l2_int_handler(L2Device* device);
 void amp_supervise(L2Device* device);
@@ -570,9 +570,6 @@ int amp_fma_request(L2Device* device, ULONG block);
 void amp_hold_event(L2Device* device);
 // The bound of a hold that waits for the chip ran out (timer 4 outside the listen phases).
 void amp_hold_timeout(L2Device* device);
-// A request the chip handed back unserved (0x0E) on the returned-block list: its buffers go
-// back to host addresses.
-void amp_returned_request(L2Device* device, BYTE* block);
 // How long a hold waits for the chip to report, in 10 ms units.
 inline constexpr USHORT kHoldBound = 500;
 BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue);
