@@ -1,9 +1,9 @@
 // The serial adapter driver's configuration of a logical device.
 #include <seradk/AdapterConfig.h>
 
-#include <kernel/KeRegistry.h>
+#include <seradk/DriverServices.h>
 
-#include <cctype>
+#include <mutex>
 
 namespace seradk
 {
@@ -49,11 +49,11 @@ std::string AdapterFirstWord(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
-int AdapterYesNo(const std::string& text, bool* value)
+int AdapterYesNo(const char* text, bool* value)
 {
-    if (text == "yes")
+    if (compare_text_nocase(text, "yes") == 0)
         *value = true;
-    else if (text == "no")
+    else if (compare_text_nocase(text, "no") == 0)
         *value = false;
     else
         return 1;
@@ -74,16 +74,14 @@ int eval_config(int index, const std::string& registryText, AdapterConfig* confi
         return 1;
     const AdapterKeyword& keyword = kAdapterKeywords[index];
     const std::string word = AdapterFirstWord(registryText);
-    std::string text = word;
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const char* text = word.c_str();
     ULONG number = 0;
     if (keyword.number)
     {
         if (word.empty() || word.size() > 9 ||
             word.find_first_not_of("0123456789") != std::string::npos)
             return 1;
-        number = static_cast<ULONG>(std::stoul(word));
+        number = text_to_int(text);
         const bool inRange = number >= keyword.low && number <= keyword.high;
         if (index == 23 && !inRange && config->subnet_typ == 1)
             number = 65535; // a dp subnet takes any target rotation time
@@ -124,9 +122,9 @@ int eval_config(int index, const std::string& registryText, AdapterConfig* confi
         config->nseg_ind_rep = static_cast<BYTE>(number);
         return 0;
     case 9:
-        if (text == "dp")
+        if (compare_text_nocase(text, "dp") == 0)
             config->subnet_typ = 1;
-        else if (text == "sulvic")
+        else if (compare_text_nocase(text, "sulvic") == 0)
             config->subnet_typ = 0;
         else
             return 1;
@@ -172,7 +170,7 @@ int eval_config(int index, const std::string& registryText, AdapterConfig* confi
                                              "search_baud"};
         for (BYTE mode = 0; mode < 5; ++mode)
         {
-            if (text == kModes[mode])
+            if (compare_text_nocase(text, kModes[mode]) == 0)
             {
                 config->soft_entry = mode;
                 return 0;
@@ -203,7 +201,7 @@ int eval_config(int index, const std::string& registryText, AdapterConfig* confi
         static const char* const kKinds[] = {"dp", "std", "uni", "user"};
         for (BYTE kind = 0; kind < 4; ++kind)
         {
-            if (text == kKinds[kind])
+            if (compare_text_nocase(text, kKinds[kind]) == 0)
             {
                 config->Busparam = kind;
                 return 0;
@@ -231,22 +229,28 @@ void config_defaults(AdapterConfig* config, AdapterSettings* settings)
 
 int read_config(const std::string& deviceName, AdapterConfig* config, AdapterSettings* settings)
 {
+    // The key path is kept between the reads: one device's configuration is read at a time.
+    static std::mutex readLock;
+    std::lock_guard<std::mutex> guard(readLock);
     config_defaults(config, settings);
-    const std::string key = std::string(kLogDevicesPath) + "\\" + deviceName;
-    if (!KhRegKeyExists(key))
-        return 1;
-    for (int index = 0; index < ADAPTER_CONFIG_KEYWORDS; ++index)
+    std::u16string name;
+    if (!NT_SUCCESS(ansi_to_unicode(&name, deviceName.c_str())) || open_logdevice_key(name) != 0)
     {
-        std::u16string value;
-        if (!NT_SUCCESS(KhRegQueryString(key, kAdapterKeywords[index].name, &value)))
-            continue;
-        std::string text;
-        for (char16_t c : value)
-            text.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-        if (eval_config(index, text, config, settings) != 0)
-            return 1;
+        close_registry();
+        return 1;
     }
-    return 0;
+    int result = 0;
+    for (int index = 0; index < ADAPTER_CONFIG_KEYWORDS && result == 0; ++index)
+    {
+        char text[257];
+        const int read = read_registry(kAdapterKeywords[index].name, text, sizeof text);
+        if (read == 1)
+            continue; // missing or empty: the default stays
+        if (read != 0 || eval_config(index, text, config, settings) != 0)
+            result = 1;
+    }
+    close_registry();
+    return result;
 }
 
 } // namespace seradk
