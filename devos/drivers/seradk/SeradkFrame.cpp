@@ -157,6 +157,32 @@ LDI* LdiOf(DEVICE_OBJECT* device)
     return static_cast<LDI*>(device->DeviceExtension);
 }
 
+// The device table of a build: its one entry. State 0 free, 1 device object built, 2 device
+// context made (at the first create, until the last close).
+struct DeviceTableEntry
+{
+    std::atomic<ULONG> state{0};
+    WORD index = 0;
+    std::atomic<AdapterStack*> context{nullptr};
+    std::atomic<LDI*> ldi{nullptr};
+};
+std::array<DeviceTableEntry, 2> g_deviceTables; // seradk, tsadk
+
+DeviceTableEntry& DeviceTableOf(bool tsadk)
+{
+    return g_deviceTables[tsadk ? 1 : 0];
+}
+
+// The device of a build's table index (taken modulo 32; only index 0 exists) whose device
+// context exists, or null.
+LDI* dev_by_index(bool tsadk, ULONG index)
+{
+    const DeviceTableEntry& entry = DeviceTableOf(tsadk);
+    if (index % 32 != entry.index || entry.state != 2 || entry.context == nullptr)
+        return nullptr;
+    return entry.ldi;
+}
+
 NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information)
 {
     irp->IoStatus.Status = status;
@@ -1463,9 +1489,12 @@ ULONG cancel_request(LDI* ldi, IRP* irp)
 void L2CancelIrp(DEVICE_OBJECT* device, IRP* irp)
 {
     IoReleaseCancelSpinLock(irp->CancelIrql);
-    LDI* ldi = LdiOf(device);
-    if (ldi->stack)
+    // The driver's one device (table index 0), while its device context exists.
+    LDI* ldi = dev_by_index(LdiOf(device)->tsadk, 0);
+    if (ldi != nullptr)
         cancel_request(ldi, irp);
+    else
+        Complete(irp, STATUS_CANCELLED, 0); // no device context holds it any more
 }
 
 // A block refused before the driver holds it: its confirmation with status 11.
@@ -1732,6 +1761,9 @@ NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp)
             ldi->stack = std::make_unique<AdapterStack>(ldi->tsadk);
             ldi->channels = {};
             ldi->exchanges.clear();
+            DeviceTableEntry& entry = DeviceTableOf(ldi->tsadk);
+            entry.context = ldi->stack.get();
+            entry.state = 2;
         }
         ++ldi->openCount;
         return Complete(irp, STATUS_SUCCESS, 0);
@@ -1754,6 +1786,9 @@ NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp)
                 }
                 for (ULONG handle : open)
                     close_channel(ldi, handle);
+                DeviceTableEntry& entry = DeviceTableOf(ldi->tsadk);
+                entry.state = 1;
+                entry.context = nullptr;
                 gone = std::move(ldi->stack); // dispose_device
             }
         }
@@ -1797,6 +1832,10 @@ void Qnl2_RemoveDevice(DEVICE_OBJECT* device, LDI* ldi, DEVICE_OBJECT* lower)
 {
     Qnl2_SetIf(ldi, FALSE);
     ldi->deviceState = 0;
+    DeviceTableEntry& entry = DeviceTableOf(ldi->tsadk);
+    entry.state = 0;
+    entry.context = nullptr;
+    entry.ldi = nullptr;
     IoDetachDevice(lower);
     ldi->~LDI();
     IoDeleteDevice(device);
@@ -1852,6 +1891,9 @@ NTSTATUS Qnl2_InitWdmDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice
         return status;
     }
     ldi->lower = IoAttachDeviceToDeviceStack(device, physicalDevice);
+    DeviceTableEntry& entry = DeviceTableOf(tsadk);
+    entry.ldi = ldi;
+    entry.state = 1;
     device->Flags = (device->Flags & ~DO_DEVICE_INITIALIZING) | DO_BUFFERED_IO | DO_POWER_PAGABLE;
     ldi->deviceState |= kStateInitialised;
     return STATUS_SUCCESS;
