@@ -202,7 +202,7 @@ BYTE AdapterLink::link_init(ULONG baudCode)
         m_winRetries = 3;
     }
     const BYTE result = m_port ? m_port->CommOpen(baudCode, 8) : COMM_OPEN_FAILED;
-    m_tickDue = Clock::now() + std::chrono::milliseconds(LINK_TICK_MS);
+    drv_start_tick([this](WORD count) { tick_handler(count); });
     m_worker = std::thread([this] { Worker(); });
     return result;
 }
@@ -324,6 +324,15 @@ void AdapterLink::tick_init()
     m_tickActive.clear();
     m_linkTimers.fill(TICK_NONE);
     m_currentTick = 0;
+}
+
+void AdapterLink::drv_start_tick(std::function<void(WORD)> routine)
+{
+    LINK_TRACE("drv_start_tick", "Start tick.");
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_amproTick.routine = std::move(routine);
+    m_amproTick.state = 2;
+    m_tickDue = Clock::now() + std::chrono::milliseconds(LINK_TICK_MS);
 }
 
 WORD AdapterLink::tick_start(WORD ticks, int owner)
@@ -706,7 +715,7 @@ void AdapterLink::Worker()
             continue;
         }
         const auto now = Clock::now();
-        if (now >= m_tickDue)
+        if (m_amproTick.state == 2 && now >= m_tickDue)
         {
             const auto late =
                 std::chrono::duration_cast<std::chrono::milliseconds>(now - m_tickDue);
@@ -715,12 +724,15 @@ void AdapterLink::Worker()
             m_tickDue += std::chrono::milliseconds(count * LINK_TICK_MS);
             if (m_tickDue < now)
                 m_tickDue = now + std::chrono::milliseconds(LINK_TICK_MS);
-            tick_handler(count);
+            m_amproTick.routine(count);
             if (m_tickHook)
                 m_tickHook();
             continue;
         }
-        m_wake.wait_until(guard, m_tickDue);
+        if (m_amproTick.state == 2)
+            m_wake.wait_until(guard, m_tickDue);
+        else
+            m_wake.wait(guard);
     }
 }
 

@@ -132,6 +132,9 @@ public:
     WORD tick_start(WORD ticks, int owner);
     WORD tick_stop(WORD handle, int owner);
     void tick_handler(WORD count);
+    // Starts the driver tick (ampro_tick): the routine runs in the worker every 55 ms, under
+    // the lock, with the number of ticks due (more than 1 when the worker was late).
+    void drv_start_tick(std::function<void(WORD)> routine);
     // Start: records the free-running tick; stop: the elapsed ticks since.
     WORD rtt_watch(bool start);
     WORD CurrentTick() const { return m_currentTick; }
@@ -274,6 +277,13 @@ private:
     std::deque<Event> m_events;
     bool m_stop = false;
     std::thread m_worker;
+    // The driver tick's timer record: stopped (0) or running (2), its routine, the next due time.
+    struct AmproTick
+    {
+        WORD state = 0;
+        std::function<void(WORD)> routine;
+    };
+    AmproTick m_amproTick;
     Clock::time_point m_tickDue{};
 
     // Tick timers: records, the active list sorted by expiry, the link timers' handles.
