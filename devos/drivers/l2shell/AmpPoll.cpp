@@ -19,6 +19,7 @@ constexpr BYTE kPollQueued = 0x18;
 constexpr BYTE kPollAppend = 0x19;
 constexpr BYTE kPollConfirm = 0x1E;
 constexpr BYTE kPollWithdrawn = 0x1F;
+constexpr BYTE kPollPassed = 0x06; // a running exchange handed back
 // Marks of byte 20 that the chip sets on a poll block.
 constexpr BYTE kSendTaken = 0x40;
 constexpr BYTE kNewReceive = 0x20;
@@ -165,6 +166,100 @@ BYTE PollWithdraw(L2Device* device, ULONG target)
     PollWrite16(device, 4, 0x2000);
     return 0;
 }
+// Kinds 32 and 64: the send (32) or receive (64) buffer of a poll block changes while the
+// chip runs. The request goes through the returned-block list, straight away or, while the
+// chip works on the target, from behind it in the send list once the chip has passed it.
+int PollExchangeRunning(L2Device* device, ULONG block, ULONG target)
+{
+    BYTE* b = device->memory + block;
+    BYTE* t = device->memory + target;
+    const BYTE kind = b[APB_REQ_FC];
+    const bool pending = device->amp.pendingTarget == target && (device->amp.pendingKinds & kind) != 0;
+    const bool poll = (t[APB_OPCODE] & 0x1F) == kPollQueued;
+    if (pending || (poll && (t[APB_HANDLE] & kind) != 0))
+    {
+        PollConfirmExchange(b, 6);
+        return 1;
+    }
+    const BYTE variant = b[APB_OPCODE] & L2_VARIANT_BITS;
+    b[APB_OPCODE] = variant;
+    b[APB_RSP_ST] = 11;
+    b[APB_REQ_LEN] = 0;
+    b[APB_REQ_FC] = static_cast<BYTE>(kind | 0x88);
+    // Both addresses in the chip's view, as the drain delivers them back to the host's.
+    Put32(b, APB_REQ_BUF, PollChipForm(device, Get32(b, APB_REQ_BUF)));
+    Put32(b, APB_RESP_BUF, target);
+    PollLock(device);
+    if (!poll)
+    {
+        b[APB_OPCODE] = static_cast<BYTE>(variant | kPollPassed);
+        b[APB_RSP_ST] = 7;
+        PollAppend(device, kPollReturned, block);
+        PollUnlock(device);
+        PollWrite16(device, 4, 0x2000);
+        return 0;
+    }
+    const bool send = kind == 32;
+    const ULONG field = send ? APB_REQ_BUF : APB_RESP_BUF;
+    const BYTE mark = send ? kSendTaken : kNewReceive;
+    const ULONG previous = Get32(t, field);
+    Put32(t, field, Get32(b, APB_REQ_BUF));
+    Put32(b, APB_REQ_BUF, previous);
+    b[APB_RSP_ST] = (t[APB_BYTE20] & mark) != 0 ? 0 : 5;
+    t[APB_BYTE20] = static_cast<BYTE>(t[APB_BYTE20] & ~mark);
+    if (PollBusy(t))
+    {
+        // The chip passes the request on after the target and hands it back as 0x06.
+        t[APB_HANDLE] = static_cast<BYTE>(t[APB_HANDLE] | kind);
+        PollInsertAfter(device, kPollLowSend, target, block);
+        PollUnlock(device);
+        return 0;
+    }
+    b[APB_OPCODE] = static_cast<BYTE>(variant | kPollPassed);
+    PollAppend(device, kPollReturned, block);
+    PollUnlock(device);
+    PollWrite16(device, 4, 0x2000);
+    return 0;
+}
+
+// A running exchange that came back: its confirmation, unless its target left the chip
+// before it (the pending state), when the target gets its old buffer back.
+bool PollExchangeBack(L2Device* device, ULONG block)
+{
+    BYTE* b = device->memory + block;
+    b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | L2_EXCH_CONFIRM);
+    b[APB_REQ_FC] = static_cast<BYTE>(b[APB_REQ_FC] & 0x77);
+    const BYTE kind = b[APB_REQ_FC] & 0x60;
+    const ULONG target = Get32(b, APB_RESP_BUF);
+    if (target > 0x40000 - APB_SIZE)
+        return false;
+    amp_instance& amp = device->amp;
+    if (amp.pendingTarget != target || (amp.pendingKinds & kind) == 0)
+    {
+        if (b[APB_RSP_ST] != 7)
+            device->memory[target + APB_HANDLE] = static_cast<BYTE>(device->memory[target + APB_HANDLE] & ~kind);
+        return false;
+    }
+    // The target left the chip first: it gets its old buffer back, the caller its own.
+    BYTE* t = device->memory + target;
+    const ULONG field = kind == 32 ? APB_REQ_BUF : APB_RESP_BUF;
+    const ULONG old = Get32(b, APB_REQ_BUF);
+    Put32(b, APB_REQ_BUF, Get32(t, field));
+    Put32(t, field, old);
+    b[APB_RSP_ST] = 7;
+    amp.pendingKinds = static_cast<BYTE>(amp.pendingKinds & ~kind);
+    if (amp.pendingKinds != 0)
+    {
+        amp.pendingKept = block;
+        return true;
+    }
+    PollAppend(device, kPollLowDone, target);
+    if (amp.pendingKept != 0)
+        PollAppend(device, kPollLowDone, amp.pendingKept);
+    amp.pendingTarget = 0;
+    amp.pendingKept = 0;
+    return false;
+}
 } // namespace
 
 int amp_poll_request(L2Device* device, ULONG block)
@@ -221,8 +316,10 @@ int amp_exchange_request(L2Device* device, ULONG block)
     case 2:
         PollConfirmExchange(b, PollWithdraw(device, target));
         return 1;
+    case 32:
+    case 64:
+        return PollExchangeRunning(device, block, target);
     default:
-        // The exchanges while the chip runs (32, 64) are not offered on the chip.
         ampro_error(74, block);
     }
 }
@@ -241,6 +338,23 @@ void amp_returned_blocks(L2Device* device)
         PollUnlink(device, kPollReturned, block);
         PollWrite16(device, 6, 0x2000);
         BYTE* b = device->memory + block;
+        if ((b[APB_OPCODE] & L2_OPCODE_MASK) == kPollPassed && (b[APB_REQ_FC] & 0x88) == 0x88)
+        {
+            if (!PollExchangeBack(device, block))
+                PollAppend(device, kPollLowDone, block);
+            PollUnlock(device);
+            continue;
+        }
+        // A poll block that leaves the chip while running exchanges wait behind it stays
+        // here until they come back.
+        if ((b[APB_OPCODE] & L2_OPCODE_MASK) == kPollConfirm && (b[APB_HANDLE] & 0x60) != 0)
+        {
+            device->amp.pendingTarget = block;
+            device->amp.pendingKinds = b[APB_HANDLE] & 0x60;
+            b[APB_HANDLE] = static_cast<BYTE>(b[APB_HANDLE] & ~0x60);
+            PollUnlock(device);
+            continue;
+        }
         // The buffers go back to host addresses when the drain delivers the block.
         if ((b[APB_OPCODE] & L2_OPCODE_MASK) == kPollConfirm && (b[APB_HANDLE] & 0x80) != 0)
         {
