@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -882,6 +883,75 @@ TEST_F(AmpMachineTest, ExchangesWhileTheChipRunsComeBackThroughTheReturnedBlocks
     EXPECT_EQ(Get32(memory + 0x3700, APB_REQ_BUF), host + 0x5300);
     EXPECT_EQ(memory[0x3000 + APB_HANDLE], channel.result) << "no exchange waits any more";
     EXPECT_EQ(ListOf(m_memory, 12), (std::vector<ULONG>{0x3000, 0x3100}));
+}
+
+TEST_F(AmpMachineTest, APollThatLeavesTheChipBeforeItsWaitingExchangesKeepsItsOldBuffers)
+{
+    static std::vector<ULONG> s_back;
+    s_back.clear();
+    Online();
+    amp_mgmt_record channel;
+    channel.code = L2_OPEN_CHANNEL;
+    channel.parameter = 9;
+    channel.pointer1 = reinterpret_cast<void*>(+[](L2Device*, ULONG block) { s_back.push_back(block); });
+    channel.pointer2 = &m_device;
+    amp_mgmt_request(&channel);
+    ASSERT_EQ(channel.openResult, 0);
+    BYTE* memory = m_memory.data();
+    const ULONG host = CardAddress(&m_device, 0);
+    std::memset(memory + 0x3000, 0, 24);
+    memory[0x3000 + APB_OPCODE] = 0x19;
+    memory[0x3000 + APB_HANDLE] = channel.result;
+    memory[0x3000 + APB_REQ_FC] = 13;
+    Put32(memory + 0x3000, APB_REQ_BUF, host + 0x5000);
+    Put32(memory + 0x3000, APB_RESP_BUF, host + 0x5100);
+    ASSERT_EQ(amp_request(&m_device, 0x3000), 0);
+    memory[0x3000 + APB_OPCODE] |= 0x80;
+    for (auto [block, kind, buffer] : {std::tuple<ULONG, BYTE, ULONG>{0x3700, 32, 0x5200}, {0x3800, 64, 0x5300}})
+    {
+        std::memset(memory + block, 0, 24);
+        memory[block + APB_OPCODE] = L2_EXCH_REQUEST;
+        memory[block + APB_HANDLE] = channel.result;
+        Put32(memory + block, APB_RESP_BUF, host + 0x3000);
+        Put32(memory + block, APB_REQ_BUF, host + buffer);
+        memory[block + APB_REQ_FC] = kind;
+        ASSERT_EQ(amp_request(&m_device, block), 0);
+    }
+    EXPECT_EQ(ListOf(m_memory, 12), (std::vector<ULONG>{0x3000, 0x3800, 0x3700}));
+    EXPECT_EQ(memory[0x3000 + APB_HANDLE], channel.result | 0x60);
+
+    // The station falls silent: the chip gives the poll up, then passes both exchanges.
+    memory[0x3000 + APB_OPCODE] = 0x1E;
+    memory[0x3000 + APB_RSP_ST] = 0x9F;
+    memory[0x3700 + APB_OPCODE] = 0x06;
+    memory[0x3800 + APB_OPCODE] = 0x06;
+    Put16(memory, 12, 12);
+    Put16(memory, 14, 12);
+    Put16(memory, 36, 0x3000);
+    Put16(memory, 0x3000, 0x3700);
+    Put16(memory, 0x3700, 0x3800);
+    Put16(memory, 0x3800, 36);
+    Put16(memory, 0x3002, 36);
+    Put16(memory, 0x3702, 0x3000);
+    Put16(memory, 0x3802, 0x3700);
+    Put16(memory, 38, 0x3800);
+    m_chip.request |= 0x2000;
+    m_device.softwareIntEnable = 1;
+    l2_int_handler(&m_device);
+    EXPECT_EQ(s_back, (std::vector<ULONG>{0x3000, 0x3700, 0x3800})) << "the poll waits for both exchanges";
+    EXPECT_EQ(memory[0x3000 + APB_OPCODE], 0x1E);
+    EXPECT_EQ(memory[0x3000 + APB_HANDLE], 9);
+    EXPECT_EQ(Get32(memory + 0x3000, APB_REQ_BUF), host + 0x5000) << "its old buffers";
+    EXPECT_EQ(Get32(memory + 0x3000, APB_RESP_BUF), host + 0x5100);
+    for (auto [block, kind, buffer] : {std::tuple<ULONG, BYTE, ULONG>{0x3700, 32, 0x5200}, {0x3800, 64, 0x5300}})
+    {
+        EXPECT_EQ(memory[block + APB_OPCODE], L2_EXCH_CONFIRM) << block;
+        EXPECT_EQ(memory[block + APB_REQ_FC], kind) << block;
+        EXPECT_EQ(memory[block + APB_RSP_ST], 7) << block;
+        EXPECT_EQ(Get32(memory + block, APB_REQ_BUF), host + buffer) << "the caller's own buffer";
+    }
+    EXPECT_EQ(ListOf(m_memory, 36), std::vector<ULONG>{});
+    EXPECT_EQ(m_device.amp.pendingTarget, 0u);
 }
 
 TEST_F(AmpMachineTest, AWithdrawnPollBlockComesBackMarkedThroughTheReturnedBlocks)
