@@ -3,6 +3,8 @@
 // withdrawal of a poll block, and the blocks that come back through the returned-block list.
 #include <l2shell/L2Device.h>
 
+#include "AmpArea.h"
+
 #include <ktrace/KTrace.h>
 
 namespace l2
@@ -19,68 +21,10 @@ constexpr BYTE kPollQueued = 0x18;
 constexpr BYTE kPollAppend = 0x19;
 constexpr BYTE kPollConfirm = 0x1E;
 constexpr BYTE kPollWithdrawn = 0x1F;
+constexpr BYTE kPollPassed = 0x06; // a running exchange handed back
 // Marks of byte 20 that the chip sets on a poll block.
 constexpr BYTE kSendTaken = 0x40;
 constexpr BYTE kNewReceive = 0x20;
-
-void PollWrite16(L2Device* device, ULONG offset, USHORT value)
-{
-    WRITE_REGISTER_USHORT(reinterpret_cast<volatile USHORT*>(device->control + offset), value);
-}
-
-USHORT PollRead16(L2Device* device, ULONG offset)
-{
-    return READ_REGISTER_USHORT(reinterpret_cast<volatile USHORT*>(device->control + offset));
-}
-
-void PollLock(L2Device* device)
-{
-    PollWrite16(device, 10, 2);
-    // The chip answers at once; the bound keeps a dead chip from hanging the host.
-    for (int spin = 0; spin < 100000 && (PollRead16(device, 8) & 0x800) != 0; ++spin)
-    {
-    }
-}
-
-void PollUnlock(L2Device* device) { PollWrite16(device, 12, 2); }
-
-USHORT PollLink(const L2Device* device, ULONG offset) { return Get16(device->memory, offset); }
-void PollSetLink(L2Device* device, ULONG offset, USHORT value) { Put16(device->memory, offset, value); }
-
-// Links an element in behind another element of a list, or behind the head (at the front).
-void PollInsertAfter(L2Device* device, ULONG head, ULONG after, ULONG element)
-{
-    const USHORT next = PollLink(device, after);
-    PollSetLink(device, element, next);
-    PollSetLink(device, element + 2, static_cast<USHORT>(after));
-    PollSetLink(device, after, static_cast<USHORT>(element));
-    PollSetLink(device, next == head ? head + 2 : next + 2, static_cast<USHORT>(element));
-}
-
-void PollAppend(L2Device* device, ULONG head, ULONG element)
-{
-    PollInsertAfter(device, head, PollLink(device, head + 2), element);
-}
-
-void PollUnlink(L2Device* device, ULONG head, ULONG element)
-{
-    const USHORT next = PollLink(device, element);
-    const USHORT previous = PollLink(device, element + 2);
-    PollSetLink(device, previous == head ? head : previous, next);
-    PollSetLink(device, next == head ? head + 2 : next + 2, previous);
-}
-
-bool PollInList(const L2Device* device, ULONG head, ULONG element)
-{
-    ULONG at = PollLink(device, head);
-    for (int guard = 0; at != head && guard < 4096; ++guard)
-    {
-        if (at == element)
-            return true;
-        at = PollLink(device, at);
-    }
-    return false;
-}
 
 bool PollBusy(const BYTE* block) { return (block[APB_OPCODE] & 0x80) != 0; }
 
@@ -122,13 +66,13 @@ BYTE PollExchangeHeld(L2Device* device, BYTE* request, BYTE* target)
     const bool send = request[APB_REQ_FC] == 0;
     const ULONG field = send ? APB_REQ_BUF : APB_RESP_BUF;
     const BYTE mark = send ? kSendTaken : kNewReceive;
-    PollLock(device);
+    LockLists(device);
     const ULONG previous = Get32(target, field);
     Put32(target, field, PollChipForm(device, Get32(request, APB_REQ_BUF)));
     Put32(request, APB_REQ_BUF, PollHostForm(device, previous));
     const BYTE status = (target[APB_BYTE20] & mark) != 0 ? 0 : 5;
     target[APB_BYTE20] = static_cast<BYTE>(target[APB_BYTE20] & ~mark);
-    PollUnlock(device);
+    UnlockLists(device);
     return status;
 }
 
@@ -137,20 +81,20 @@ BYTE PollExchangeHeld(L2Device* device, BYTE* request, BYTE* target)
 BYTE PollWithdraw(L2Device* device, ULONG target)
 {
     BYTE* t = device->memory + target;
-    PollLock(device);
+    LockLists(device);
     if ((t[APB_OPCODE] & 0x1F) != kPollQueued || (t[APB_HANDLE] & 0x80) != 0 ||
-        !PollInList(device, kPollLowSend, target))
+        !InList(device, kPollLowSend, target))
     {
-        PollUnlock(device);
+        UnlockLists(device);
         return 7;
     }
     if (PollBusy(t))
     {
-        PollUnlock(device);
+        UnlockLists(device);
         return 11;
     }
-    PollUnlink(device, kPollLowSend, target);
-    PollWrite16(device, 10, 0x20);
+    Unlink(device, kPollLowSend, target);
+    Write16(device, 10, 0x20);
     t[APB_OPCODE] = static_cast<BYTE>((t[APB_OPCODE] & L2_VARIANT_BITS) | kPollConfirm);
     if (PollKeepsReplyData(t))
     {
@@ -160,10 +104,104 @@ BYTE PollWithdraw(L2Device* device, ULONG target)
         t[APB_BYTE20] = static_cast<BYTE>(t[APB_BYTE20] & ~0x08);
     }
     t[APB_HANDLE] = static_cast<BYTE>(t[APB_HANDLE] | 0x80);
-    PollAppend(device, kPollReturned, target);
-    PollUnlock(device);
-    PollWrite16(device, 4, 0x2000);
+    Append(device, kPollReturned, target);
+    UnlockLists(device);
+    Write16(device, 4, 0x2000);
     return 0;
+}
+// Kinds 32 and 64: the send (32) or receive (64) buffer of a poll block changes while the
+// chip runs. The request goes through the returned-block list, straight away or, while the
+// chip works on the target, from behind it in the send list once the chip has passed it.
+int PollExchangeRunning(L2Device* device, ULONG block, ULONG target)
+{
+    BYTE* b = device->memory + block;
+    BYTE* t = device->memory + target;
+    const BYTE kind = b[APB_REQ_FC];
+    const bool pending = device->amp.pendingTarget == target && (device->amp.pendingKinds & kind) != 0;
+    const bool poll = (t[APB_OPCODE] & 0x1F) == kPollQueued;
+    if (pending || (poll && (t[APB_HANDLE] & kind) != 0))
+    {
+        PollConfirmExchange(b, 6);
+        return 1;
+    }
+    const BYTE variant = b[APB_OPCODE] & L2_VARIANT_BITS;
+    b[APB_OPCODE] = variant;
+    b[APB_RSP_ST] = 11;
+    b[APB_REQ_LEN] = 0;
+    b[APB_REQ_FC] = static_cast<BYTE>(kind | 0x88);
+    // Both addresses in the chip's view, as the drain delivers them back to the host's.
+    Put32(b, APB_REQ_BUF, PollChipForm(device, Get32(b, APB_REQ_BUF)));
+    Put32(b, APB_RESP_BUF, target);
+    LockLists(device);
+    if (!poll)
+    {
+        b[APB_OPCODE] = static_cast<BYTE>(variant | kPollPassed);
+        b[APB_RSP_ST] = 7;
+        Append(device, kPollReturned, block);
+        UnlockLists(device);
+        Write16(device, 4, 0x2000);
+        return 0;
+    }
+    const bool send = kind == 32;
+    const ULONG field = send ? APB_REQ_BUF : APB_RESP_BUF;
+    const BYTE mark = send ? kSendTaken : kNewReceive;
+    const ULONG previous = Get32(t, field);
+    Put32(t, field, Get32(b, APB_REQ_BUF));
+    Put32(b, APB_REQ_BUF, previous);
+    b[APB_RSP_ST] = (t[APB_BYTE20] & mark) != 0 ? 0 : 5;
+    t[APB_BYTE20] = static_cast<BYTE>(t[APB_BYTE20] & ~mark);
+    if (PollBusy(t))
+    {
+        // The chip passes the request on after the target and hands it back as 0x06.
+        t[APB_HANDLE] = static_cast<BYTE>(t[APB_HANDLE] | kind);
+        InsertAfter(device, kPollLowSend, target, block);
+        UnlockLists(device);
+        return 0;
+    }
+    b[APB_OPCODE] = static_cast<BYTE>(variant | kPollPassed);
+    Append(device, kPollReturned, block);
+    UnlockLists(device);
+    Write16(device, 4, 0x2000);
+    return 0;
+}
+
+// A running exchange that came back: its confirmation, unless its target left the chip
+// before it (the pending state), when the target gets its old buffer back.
+bool PollExchangeBack(L2Device* device, ULONG block)
+{
+    BYTE* b = device->memory + block;
+    b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | L2_EXCH_CONFIRM);
+    b[APB_REQ_FC] = static_cast<BYTE>(b[APB_REQ_FC] & 0x77);
+    const BYTE kind = b[APB_REQ_FC] & 0x60;
+    const ULONG target = Get32(b, APB_RESP_BUF);
+    if (target > 0x40000 - APB_SIZE)
+        return false;
+    amp_instance& amp = device->amp;
+    if (amp.pendingTarget != target || (amp.pendingKinds & kind) == 0)
+    {
+        if (b[APB_RSP_ST] != 7)
+            device->memory[target + APB_HANDLE] = static_cast<BYTE>(device->memory[target + APB_HANDLE] & ~kind);
+        return false;
+    }
+    // The target left the chip first: it gets its old buffer back, the caller its own.
+    BYTE* t = device->memory + target;
+    const ULONG field = kind == 32 ? APB_REQ_BUF : APB_RESP_BUF;
+    const ULONG old = Get32(b, APB_REQ_BUF);
+    Put32(b, APB_REQ_BUF, Get32(t, field));
+    Put32(t, field, old);
+    b[APB_RSP_ST] = 7;
+    amp.pendingKinds = static_cast<BYTE>(amp.pendingKinds & ~kind);
+    if (amp.pendingKinds != 0)
+    {
+        amp.pendingKept = block;
+        return true;
+    }
+    Append(device, kPollLowDone, target);
+    if (amp.pendingKept != 0)
+        Append(device, kPollLowDone, amp.pendingKept);
+    amp.pendingTarget = 0;
+    amp.pendingKept = 0;
+    return false;
 }
 } // namespace
 
@@ -191,16 +229,16 @@ int amp_poll_request(L2Device* device, ULONG block)
     Put32(b, APB_RESP_BUF, PollChipForm(device, Get32(b, APB_RESP_BUF)));
     Put32(b, APB_REQ_BUF, PollChipForm(device, Get32(b, APB_REQ_BUF)));
     b[APB_OPCODE] = static_cast<BYTE>(variant | kPollQueued);
-    PollLock(device);
-    const ULONG first = PollLink(device, kPollLowSend);
+    LockLists(device);
+    const ULONG first = Link(device, kPollLowSend);
     if (code == kPollAppend || first == kPollLowSend)
-        PollAppend(device, kPollLowSend, block);
+        Append(device, kPollLowSend, block);
     else if (PollBusy(device->memory + first))
-        PollInsertAfter(device, kPollLowSend, first, block);
+        InsertAfter(device, kPollLowSend, first, block);
     else
-        PollInsertAfter(device, kPollLowSend, kPollLowSend, block);
-    PollUnlock(device);
-    PollWrite16(device, 12, 0x10);
+        InsertAfter(device, kPollLowSend, kPollLowSend, block);
+    UnlockLists(device);
+    Write16(device, 12, 0x10);
     return 0;
 }
 
@@ -221,8 +259,10 @@ int amp_exchange_request(L2Device* device, ULONG block)
     case 2:
         PollConfirmExchange(b, PollWithdraw(device, target));
         return 1;
+    case 32:
+    case 64:
+        return PollExchangeRunning(device, block, target);
     default:
-        // The exchanges while the chip runs (32, 64) are not offered on the chip.
         ampro_error(74, block);
     }
 }
@@ -231,16 +271,33 @@ void amp_returned_blocks(L2Device* device)
 {
     for (int guard = 0; guard < 4096; ++guard)
     {
-        PollLock(device);
-        const ULONG block = PollLink(device, kPollReturned);
+        LockLists(device);
+        const ULONG block = Link(device, kPollReturned);
         if (block == kPollReturned)
         {
-            PollUnlock(device);
+            UnlockLists(device);
             return;
         }
-        PollUnlink(device, kPollReturned, block);
-        PollWrite16(device, 6, 0x2000);
+        Unlink(device, kPollReturned, block);
+        Write16(device, 6, 0x2000);
         BYTE* b = device->memory + block;
+        if ((b[APB_OPCODE] & L2_OPCODE_MASK) == kPollPassed && (b[APB_REQ_FC] & 0x88) == 0x88)
+        {
+            if (!PollExchangeBack(device, block))
+                Append(device, kPollLowDone, block);
+            UnlockLists(device);
+            continue;
+        }
+        // A poll block that leaves the chip while running exchanges wait behind it stays
+        // here until they come back.
+        if ((b[APB_OPCODE] & L2_OPCODE_MASK) == kPollConfirm && (b[APB_HANDLE] & 0x60) != 0)
+        {
+            device->amp.pendingTarget = block;
+            device->amp.pendingKinds = b[APB_HANDLE] & 0x60;
+            b[APB_HANDLE] = static_cast<BYTE>(b[APB_HANDLE] & ~0x60);
+            UnlockLists(device);
+            continue;
+        }
         // The buffers go back to host addresses when the drain delivers the block.
         if ((b[APB_OPCODE] & L2_OPCODE_MASK) == kPollConfirm && (b[APB_HANDLE] & 0x80) != 0)
         {
@@ -254,8 +311,8 @@ void amp_returned_blocks(L2Device* device)
                 b[APB_LSAP] = 0xFF;
             }
         }
-        PollAppend(device, kPollLowDone, block);
-        PollUnlock(device);
+        Append(device, kPollLowDone, block);
+        UnlockLists(device);
     }
     SBUS_TRACE(TRC_ERROR, kAmpPoll, "amp_returned_blocks()", "returned-block list does not end");
 }

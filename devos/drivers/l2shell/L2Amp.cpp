@@ -4,6 +4,8 @@
 // supervision of the chip by a probe frame on the in-ring check period.
 #include <l2shell/L2Device.h>
 
+#include "AmpArea.h"
+
 #include <ktrace/KTrace.h>
 
 namespace l2
@@ -20,67 +22,6 @@ constexpr ULONG kReturned = 36;
 constexpr BYTE kHighestSap = 63;
 // The host's waiting list of the DP bus mode (a host-only list of the machine area).
 constexpr ULONG WaitingList(const L2Device*) { return 148 + 12 * kHighestSap; }
-
-volatile USHORT* Reg16(L2Device* device, ULONG offset)
-{
-    return reinterpret_cast<volatile USHORT*>(device->control + offset);
-}
-
-void Write16(L2Device* device, ULONG offset, USHORT value) { WRITE_REGISTER_USHORT(Reg16(device, offset), value); }
-USHORT Read16(L2Device* device, ULONG offset) { return READ_REGISTER_USHORT(Reg16(device, offset)); }
-
-void LockLists(L2Device* device)
-{
-    Write16(device, 10, 2);
-    // The chip answers at once; the bound keeps a dead chip from hanging the host.
-    for (int spin = 0; spin < 100000 && (Read16(device, 8) & 0x800) != 0; ++spin)
-    {
-    }
-}
-
-void UnlockLists(L2Device* device) { Write16(device, 12, 2); }
-
-USHORT Link(const L2Device* device, ULONG offset) { return Get16(device->memory, offset); }
-void SetLink(L2Device* device, ULONG offset, USHORT value) { Put16(device->memory, offset, value); }
-
-void Append(L2Device* device, ULONG head, ULONG element)
-{
-    const USHORT last = Link(device, head + 2);
-    SetLink(device, element, static_cast<USHORT>(head));
-    SetLink(device, element + 2, last);
-    SetLink(device, last == head ? head : last, static_cast<USHORT>(element));
-    SetLink(device, head + 2, static_cast<USHORT>(element));
-}
-
-// Links an element in right behind another element of a list (or behind the head).
-void InsertAfter(L2Device* device, ULONG head, ULONG after, ULONG element)
-{
-    const USHORT next = Link(device, after);
-    SetLink(device, element, next);
-    SetLink(device, element + 2, static_cast<USHORT>(after));
-    SetLink(device, after, static_cast<USHORT>(element));
-    SetLink(device, next == head ? head + 2 : next + 2, static_cast<USHORT>(element));
-}
-
-void Unlink(L2Device* device, ULONG head, ULONG element)
-{
-    const USHORT next = Link(device, element);
-    const USHORT previous = Link(device, element + 2);
-    SetLink(device, previous == head ? head : previous, next);
-    SetLink(device, next == head ? head + 2 : next + 2, previous);
-}
-
-bool InList(L2Device* device, ULONG head, ULONG element)
-{
-    ULONG at = Link(device, head);
-    for (int guard = 0; at != head && guard < 4096; ++guard)
-    {
-        if (at == element)
-            return true;
-        at = Link(device, at);
-    }
-    return false;
-}
 
 // Takes the first idle element of a list (the chip marks the one it works on with bit 7 of
 // the opcode); 0 when there is none.

@@ -1180,6 +1180,7 @@ void release_exchange(L2Device* device, Iop* iop, bool copyBack)
 {
     if (iop->exch == 0)
         return;
+    finish_poll_exchange(device, iop, copyBack);
     BYTE* block = device->memory + iop->exch;
     BYTE* apb = ApbOf(iop->apb);
     if (copyBack && apb != nullptr)

@@ -33,12 +33,51 @@ bool is_poll_request(BYTE opcode)
     return code == 0x19 || code == 0x1B;
 }
 
+namespace
+{
+// The poll request goes on with the new buffer; its previous one comes back in the
+// confirmation, with what the chip received into it. Without the chip's mark (status 5)
+// nothing was received into it, and the caller's buffer is handed back as it was. The
+// result lands in `out` (the caller's block or the exchange APB copied back to it).
+void PollSettle(L2Device* device, Iop* target, BYTE* out, bool send, BYTE status, ULONG previous, ULONG staged,
+                ULONG fresh)
+{
+    if (status != 0 && status != 5)
+    {
+        if (staged != 0)
+            device->freeBuffers.push_back(staged);
+        PollConfirmCaller(out, status, fresh);
+        return;
+    }
+    ULONG& targetStage = send ? target->req_stage : target->resp_stage;
+    ULONG& targetOrig = send ? target->req_orig : target->resp_orig;
+    ULONG given = previous;
+    if (targetStage != 0)
+    {
+        if (!send && status == 0)
+        {
+            const BYTE received = device->memory[target->exch + APB_RESP_LEN];
+            if (BYTE* copy = static_cast<BYTE*>(LowMemoryArena::Pointer(targetOrig, received == 0 ? 1 : received));
+                copy != nullptr)
+                std::memcpy(copy, device->memory + targetStage, received);
+        }
+        device->freeBuffers.push_back(targetStage);
+        given = targetOrig;
+    }
+    targetStage = staged;
+    targetOrig = fresh;
+    if (BYTE* owner = static_cast<BYTE*>(LowMemoryArena::Pointer(target->apb, APB_SIZE)); owner != nullptr)
+        Put32(owner, send ? APB_REQ_BUF : APB_RESP_BUF, fresh);
+    PollConfirmCaller(out, status, given);
+}
+} // namespace
+
 int exchange_poll_buffers(L2Device* device, Iop* iop, Iop* target, BYTE* apb)
 {
     const BYTE kind = apb[APB_REQ_FC];
     const ULONG fresh = Get32(apb, APB_REQ_BUF);
-    // The exchanges while the chip runs (32, 64) are not offered on poll blocks.
-    if (kind != 0 && kind != 1 && kind != 2)
+    const bool running = kind == 32 || kind == 64;
+    if (kind != 0 && kind != 1 && kind != 2 && !running)
     {
         PollConfirmCaller(apb, 11, fresh);
         return 1;
@@ -56,7 +95,7 @@ int exchange_poll_buffers(L2Device* device, Iop* iop, Iop* target, BYTE* apb)
     Put32(exch, APB_RESP_BUF, CardAddress(device, target->exch));
     // The new buffer, of the length of the target's buffer, staged unless it lies in the
     // card already; a new send buffer carries its data in.
-    const bool send = kind == 0;
+    const bool send = kind == 0 || kind == 32;
     const BYTE length = send ? owner[APB_REQ_LEN] : owner[APB_RESP_LEN];
     ULONG staged = 0;
     if (kind != 2 && length != 0 && !PollInCardPool(device, fresh))
@@ -86,6 +125,15 @@ int exchange_poll_buffers(L2Device* device, Iop* iop, Iop* target, BYTE* apb)
         error_handler(device, L2_ERR_MACHINE);
         exch[APB_RSP_ST] = 11;
     }
+    if (running && done == 0)
+    {
+        // The machine hands the exchange back through its completions.
+        iop->exchTarget = static_cast<USHORT>(target - device->elements.data());
+        iop->exchTargetApb = target->apb;
+        iop->exchFresh = fresh;
+        iop->exchStage = staged;
+        return 0;
+    }
     const BYTE status = done == 1 ? exch[APB_RSP_ST] : 11;
     const ULONG previous = Get32(exch, APB_REQ_BUF);
     device->freeApbs.push_back(iop->exch);
@@ -96,35 +144,36 @@ int exchange_poll_buffers(L2Device* device, Iop* iop, Iop* target, BYTE* apb)
         PollConfirmCaller(apb, status, fresh);
         return 1;
     }
-    if (status != 0 && status != 5)
-    {
-        if (staged != 0)
-            device->freeBuffers.push_back(staged);
-        PollConfirmCaller(apb, status, fresh);
-        return 1;
-    }
-    // The poll request goes on with the new buffer; its previous one comes back here, with
-    // what the chip received into it. Without the chip's mark (status 5) nothing was
-    // received into it, and the caller's buffer is handed back as it was.
-    ULONG& targetStage = send ? target->req_stage : target->resp_stage;
-    ULONG& targetOrig = send ? target->req_orig : target->resp_orig;
-    ULONG given = previous;
-    if (targetStage != 0)
-    {
-        if (!send && status == 0)
-        {
-            const BYTE received = device->memory[target->exch + APB_RESP_LEN];
-            if (BYTE* out = static_cast<BYTE*>(LowMemoryArena::Pointer(targetOrig, received == 0 ? 1 : received));
-                out != nullptr)
-                std::memcpy(out, device->memory + targetStage, received);
-        }
-        device->freeBuffers.push_back(targetStage);
-        given = targetOrig;
-    }
-    targetStage = staged;
-    targetOrig = fresh;
-    Put32(owner, send ? APB_REQ_BUF : APB_RESP_BUF, fresh);
-    PollConfirmCaller(apb, status, given);
+    PollSettle(device, target, apb, send, status, previous, staged, fresh);
     return 1;
+}
+
+void finish_poll_exchange(L2Device* device, Iop* iop, bool copyBack)
+{
+    if (iop->exchTarget == kNoChain)
+        return;
+    const USHORT index = iop->exchTarget;
+    const ULONG stage = iop->exchStage;
+    const ULONG fresh = iop->exchFresh;
+    const ULONG targetApb = iop->exchTargetApb;
+    iop->exchTarget = kNoChain;
+    iop->exchTargetApb = 0;
+    iop->exchStage = 0;
+    iop->exchFresh = 0;
+    BYTE* exch = device->memory + iop->exch;
+    Put32(exch, APB_RESP_BUF, targetApb);
+    Iop* target = index < device->elements.size() ? &device->elements[index] : nullptr;
+    // A poll request that came back meanwhile keeps nothing of the exchange.
+    const bool held = target != nullptr && target->inUse && target->apb == targetApb && target->exch != 0;
+    const BYTE status = copyBack && held ? exch[APB_RSP_ST] : 7;
+    const bool send = (exch[APB_REQ_FC] & 0x60) == 32;
+    if (!held)
+    {
+        if (stage != 0)
+            device->freeBuffers.push_back(stage);
+        PollConfirmCaller(exch, status, fresh);
+        return;
+    }
+    PollSettle(device, target, exch, send, status, Get32(exch, APB_REQ_BUF), stage, fresh);
 }
 } // namespace l2

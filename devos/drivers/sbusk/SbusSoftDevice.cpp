@@ -1199,6 +1199,24 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
             target.service = apb[19];
         return confirm(0);
     }
+    case 3: { // SAP read: the station's settings of the SAP, its service as the user names it
+        if (sap > 253 && sap != 255)
+            return confirm(0x0B);
+        if (!StationUp(context))
+            return confirm(6);
+        AMPRO_MESSAGE* answer = context->sapRequest;
+        const BYTE status = l2_station_request(context, AMPRO_KIND_MANAGEMENT, 3, sap, nullptr);
+        if (status == 0xFF)
+            return confirm(0x0B);
+        if (status == 0)
+        {
+            apb[16] = static_cast<BYTE>(std::min<USHORT>(answer->maxLength, 0xFF));
+            apb[17] = answer->access;
+            apb[18] = answer->sapRemote;
+            apb[19] = answer->sapService;
+        }
+        return confirm(status);
+    }
     case 7:  // live-list reporting on: held until it is switched off
     case 11: { // the next change of the live list
         SoftRequest** held = service == 7 ? &user->lasActivate : &user->lasTrigger;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -772,13 +773,185 @@ TEST_F(AmpMachineTest, APollBlocksBuffersChangeWhileHeldAndTheChipsMarksGiveTheS
     }
     try
     {
-        exchange(0x3000, 32, 0x5800);
-        ADD_FAILURE() << "an exchange while the chip runs";
+        exchange(0x3000, 3, 0x5800);
+        ADD_FAILURE() << "no such exchange";
     }
     catch (const AmpError& error)
     {
         EXPECT_EQ(error.number, 74);
     }
+}
+
+TEST_F(AmpMachineTest, ExchangesWhileTheChipRunsComeBackThroughTheReturnedBlocks)
+{
+    static std::vector<ULONG> s_passed;
+    s_passed.clear();
+    Online();
+    amp_mgmt_record channel;
+    channel.code = L2_OPEN_CHANNEL;
+    channel.parameter = 9;
+    channel.pointer1 = reinterpret_cast<void*>(+[](L2Device*, ULONG block) { s_passed.push_back(block); });
+    channel.pointer2 = &m_device;
+    amp_mgmt_request(&channel);
+    ASSERT_EQ(channel.openResult, 0);
+    BYTE* memory = m_memory.data();
+    const ULONG host = CardAddress(&m_device, 0);
+    std::memset(memory + 0x3000, 0, 24);
+    memory[0x3000 + APB_OPCODE] = 0x19;
+    memory[0x3000 + APB_HANDLE] = channel.result;
+    memory[0x3000 + APB_REQ_FC] = 13;
+    Put32(memory + 0x3000, APB_REQ_BUF, host + 0x5000);
+    Put32(memory + 0x3000, APB_RESP_BUF, host + 0x5100);
+    ASSERT_EQ(amp_request(&m_device, 0x3000), 0);
+    std::memset(memory + 0x3100, 0, 24);
+    memory[0x3100 + APB_OPCODE] = L2_MAC_REQUEST_LOW;
+    memory[0x3100 + APB_HANDLE] = channel.result;
+    memory[0x3100 + APB_REQ_FC] = 3;
+    ASSERT_EQ(amp_request(&m_device, 0x3100), 0);
+
+    auto exchange = [&](ULONG block, ULONG target, BYTE kind, ULONG buffer) {
+        std::memset(memory + block, 0, 24);
+        memory[block + APB_OPCODE] = L2_EXCH_REQUEST;
+        memory[block + APB_HANDLE] = channel.result;
+        Put32(memory + block, APB_RESP_BUF, host + target);
+        Put32(memory + block, APB_REQ_BUF, host + buffer);
+        memory[block + APB_REQ_FC] = kind;
+        return amp_request(&m_device, block);
+    };
+    // Not held: the chip keeps polling while the buffers change.
+    memory[0x3000 + APB_BYTE20] = 0x40;
+    m_chip.request = 0;
+    EXPECT_EQ(exchange(0x3400, 0x3000, 32, 0x5200), 0);
+    EXPECT_EQ(Get32(memory + 0x3000, APB_REQ_BUF), 0x5200u) << "in the chip's view";
+    EXPECT_EQ(memory[0x3000 + APB_BYTE20], 0x00);
+    EXPECT_EQ(m_chip.request & 0x2000, 0x2000);
+    EXPECT_EQ(exchange(0x3500, 0x3000, 64, 0x5300), 0);
+    EXPECT_EQ(Get32(memory + 0x3000, APB_RESP_BUF), 0x5300u);
+    EXPECT_EQ(exchange(0x3600, 0x3100, 32, 0x5400), 0) << "no poll block: refused from the returned blocks";
+    EXPECT_EQ(ListOf(m_memory, 36), (std::vector<ULONG>{0x3400, 0x3500, 0x3600}));
+
+    // While the chip works on the target the exchange waits right behind it.
+    memory[0x3000 + APB_OPCODE] |= 0x80;
+    memory[0x3000 + APB_BYTE20] = 0x20;
+    EXPECT_EQ(exchange(0x3700, 0x3000, 64, 0x5500), 0);
+    EXPECT_EQ(ListOf(m_memory, 12), (std::vector<ULONG>{0x3000, 0x3700, 0x3100}));
+    EXPECT_EQ(memory[0x3000 + APB_HANDLE], channel.result | 0x40);
+    EXPECT_EQ(exchange(0x3800, 0x3000, 64, 0x5600), 1) << "one of that kind is pending";
+    EXPECT_EQ(memory[0x3800 + APB_OPCODE], L2_EXCH_CONFIRM);
+    EXPECT_EQ(memory[0x3800 + APB_RSP_ST], 6);
+    EXPECT_EQ(Get32(memory + 0x3000, APB_RESP_BUF), 0x5500u);
+
+    m_device.softwareIntEnable = 1;
+    l2_int_handler(&m_device);
+    EXPECT_EQ(s_passed, (std::vector<ULONG>{0x3400, 0x3500, 0x3600}));
+    struct Back
+    {
+        ULONG block;
+        BYTE kind;
+        BYTE status;
+        ULONG buffer; // in the host's view
+    };
+    const Back backs[] = {
+        {0x3400, 32, 0, host + 0x5000}, // the send data had been taken
+        {0x3500, 64, 5, host + 0x5100}, // nothing new received
+        {0x3600, 32, 7, host + 0x5400}, // its own buffer
+    };
+    for (const Back& back : backs)
+    {
+        EXPECT_EQ(memory[back.block + APB_OPCODE], L2_EXCH_CONFIRM) << back.block;
+        EXPECT_EQ(memory[back.block + APB_REQ_FC], back.kind) << back.block;
+        EXPECT_EQ(memory[back.block + APB_RSP_ST], back.status) << back.block;
+        EXPECT_EQ(Get32(memory + back.block, APB_REQ_BUF), back.buffer) << back.block;
+    }
+
+    // The chip passes the waiting exchange and hands it back.
+    s_passed.clear();
+    memory[0x3000 + APB_OPCODE] &= 0x7F;
+    Put16(memory, 0x3000, 0x3100);
+    Put16(memory, 0x3102, 0x3000);
+    memory[0x3700 + APB_OPCODE] = 0x06;
+    Put16(memory, 0x3700, 36);
+    Put16(memory, 0x3702, 36);
+    Put16(memory, 36, 0x3700);
+    Put16(memory, 38, 0x3700);
+    m_chip.request |= 0x2000;
+    l2_int_handler(&m_device);
+    EXPECT_EQ(s_passed, std::vector<ULONG>{0x3700});
+    EXPECT_EQ(memory[0x3700 + APB_OPCODE], L2_EXCH_CONFIRM);
+    EXPECT_EQ(memory[0x3700 + APB_REQ_FC], 64);
+    EXPECT_EQ(memory[0x3700 + APB_RSP_ST], 0) << "new data had been received";
+    EXPECT_EQ(Get32(memory + 0x3700, APB_REQ_BUF), host + 0x5300);
+    EXPECT_EQ(memory[0x3000 + APB_HANDLE], channel.result) << "no exchange waits any more";
+    EXPECT_EQ(ListOf(m_memory, 12), (std::vector<ULONG>{0x3000, 0x3100}));
+}
+
+TEST_F(AmpMachineTest, APollThatLeavesTheChipBeforeItsWaitingExchangesKeepsItsOldBuffers)
+{
+    static std::vector<ULONG> s_back;
+    s_back.clear();
+    Online();
+    amp_mgmt_record channel;
+    channel.code = L2_OPEN_CHANNEL;
+    channel.parameter = 9;
+    channel.pointer1 = reinterpret_cast<void*>(+[](L2Device*, ULONG block) { s_back.push_back(block); });
+    channel.pointer2 = &m_device;
+    amp_mgmt_request(&channel);
+    ASSERT_EQ(channel.openResult, 0);
+    BYTE* memory = m_memory.data();
+    const ULONG host = CardAddress(&m_device, 0);
+    std::memset(memory + 0x3000, 0, 24);
+    memory[0x3000 + APB_OPCODE] = 0x19;
+    memory[0x3000 + APB_HANDLE] = channel.result;
+    memory[0x3000 + APB_REQ_FC] = 13;
+    Put32(memory + 0x3000, APB_REQ_BUF, host + 0x5000);
+    Put32(memory + 0x3000, APB_RESP_BUF, host + 0x5100);
+    ASSERT_EQ(amp_request(&m_device, 0x3000), 0);
+    memory[0x3000 + APB_OPCODE] |= 0x80;
+    for (auto [block, kind, buffer] : {std::tuple<ULONG, BYTE, ULONG>{0x3700, 32, 0x5200}, {0x3800, 64, 0x5300}})
+    {
+        std::memset(memory + block, 0, 24);
+        memory[block + APB_OPCODE] = L2_EXCH_REQUEST;
+        memory[block + APB_HANDLE] = channel.result;
+        Put32(memory + block, APB_RESP_BUF, host + 0x3000);
+        Put32(memory + block, APB_REQ_BUF, host + buffer);
+        memory[block + APB_REQ_FC] = kind;
+        ASSERT_EQ(amp_request(&m_device, block), 0);
+    }
+    EXPECT_EQ(ListOf(m_memory, 12), (std::vector<ULONG>{0x3000, 0x3800, 0x3700}));
+    EXPECT_EQ(memory[0x3000 + APB_HANDLE], channel.result | 0x60);
+
+    // The station falls silent: the chip gives the poll up, then passes both exchanges.
+    memory[0x3000 + APB_OPCODE] = 0x1E;
+    memory[0x3000 + APB_RSP_ST] = 0x9F;
+    memory[0x3700 + APB_OPCODE] = 0x06;
+    memory[0x3800 + APB_OPCODE] = 0x06;
+    Put16(memory, 12, 12);
+    Put16(memory, 14, 12);
+    Put16(memory, 36, 0x3000);
+    Put16(memory, 0x3000, 0x3700);
+    Put16(memory, 0x3700, 0x3800);
+    Put16(memory, 0x3800, 36);
+    Put16(memory, 0x3002, 36);
+    Put16(memory, 0x3702, 0x3000);
+    Put16(memory, 0x3802, 0x3700);
+    Put16(memory, 38, 0x3800);
+    m_chip.request |= 0x2000;
+    m_device.softwareIntEnable = 1;
+    l2_int_handler(&m_device);
+    EXPECT_EQ(s_back, (std::vector<ULONG>{0x3000, 0x3700, 0x3800})) << "the poll waits for both exchanges";
+    EXPECT_EQ(memory[0x3000 + APB_OPCODE], 0x1E);
+    EXPECT_EQ(memory[0x3000 + APB_HANDLE], 9);
+    EXPECT_EQ(Get32(memory + 0x3000, APB_REQ_BUF), host + 0x5000) << "its old buffers";
+    EXPECT_EQ(Get32(memory + 0x3000, APB_RESP_BUF), host + 0x5100);
+    for (auto [block, kind, buffer] : {std::tuple<ULONG, BYTE, ULONG>{0x3700, 32, 0x5200}, {0x3800, 64, 0x5300}})
+    {
+        EXPECT_EQ(memory[block + APB_OPCODE], L2_EXCH_CONFIRM) << block;
+        EXPECT_EQ(memory[block + APB_REQ_FC], kind) << block;
+        EXPECT_EQ(memory[block + APB_RSP_ST], 7) << block;
+        EXPECT_EQ(Get32(memory + block, APB_REQ_BUF), host + buffer) << "the caller's own buffer";
+    }
+    EXPECT_EQ(ListOf(m_memory, 36), std::vector<ULONG>{});
+    EXPECT_EQ(m_device.amp.pendingTarget, 0u);
 }
 
 TEST_F(AmpMachineTest, AWithdrawnPollBlockComesBackMarkedThroughTheReturnedBlocks)

@@ -79,6 +79,27 @@ protected:
         return block[APB_RSP_ST];
     }
 
+    // A buffer exchange while the chip runs (kinds 32, 64): held, it comes back through the
+    // chip's returned blocks and the completion path. Its status; the buffer in *previous.
+    BYTE Running(ULONG handle, ULONG target, BYTE kind, ULONG buffer, ULONG* previous)
+    {
+        BYTE* block = m_exchange.get();
+        std::memset(block, 0, APB_SIZE);
+        block[APB_OPCODE] = L2_EXCH_REQUEST;
+        Put32(block, 8, target);
+        Put32(block, APB_REQ_BUF, buffer);
+        block[APB_REQ_FC] = kind;
+        Control control;
+        Request(control, handle, m_exchange.address());
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(control.status.Status, STATUS_SUCCESS);
+        EXPECT_EQ(block[APB_OPCODE], L2_EXCH_CONFIRM);
+        EXPECT_EQ(block[APB_REQ_FC], kind);
+        EXPECT_EQ(Get32(block, 8), target);
+        *previous = Get32(block, APB_REQ_BUF);
+        return block[APB_RSP_ST];
+    }
+
     // The request telegrams of the bus log, decoded.
     std::vector<Telegram> Requests() const
     {
@@ -177,6 +198,51 @@ TEST_F(PciCardPollTest, APollIsPolledInTurnItsBuffersChangeWhileHeldAndItsWithdr
     EXPECT_EQ(Exchange(handle, poll.address(), 0, out1.address()), 7) << "no longer held by the link layer";
 }
 
+TEST_F(PciCardPollTest, APollsBuffersChangeWhileTheChipKeepsPolling)
+{
+    Bring();
+    const ULONG handle = Open();
+    ArenaBlock poll(APB_SIZE);
+    ArenaBlock out1(2), out2(2), in1(8), in2(8), in3(8);
+    std::memcpy(out1.get(), "\x01\x02", 2);
+    std::memcpy(out2.get(), "\x0A\x0B", 2);
+    std::memset(in2.get(), 0xEE, 8);
+    FillPoll(poll.get(), kPollAppend, 7, out1, 2, in1, 8);
+    Control held;
+    Request(held, handle, poll.address());
+    ASSERT_EQ(held.called, STATUS_PENDING);
+    ASSERT_EQ(m_card->PollCycle(), 1);
+
+    ULONG previous = 0;
+    EXPECT_EQ(Running(handle, poll.address(), 64, in2.address(), &previous), 0) << "new data were received";
+    EXPECT_EQ(previous, in1.address());
+    EXPECT_EQ(BytesOf(in1.get(), 2), (std::vector<BYTE>{0x31, 0x32})) << "with what the poll received";
+    EXPECT_EQ(Running(handle, poll.address(), 64, in3.address(), &previous), 5) << "nothing received since";
+    EXPECT_EQ(previous, in2.address());
+    EXPECT_EQ(BytesOf(in2.get(), 8), std::vector<BYTE>(8, 0xEE)) << "handed back as it was";
+    EXPECT_EQ(Running(handle, poll.address(), 32, out2.address(), &previous), 0) << "the send data were taken";
+    EXPECT_EQ(previous, out1.address());
+    EXPECT_FALSE(held.Finished()) << "the poll goes on";
+
+    m_bus->WithStation(7, [](buscard::FdlStation& s) { s.replies[255] = {0x41, 0x42, 0x43}; });
+    m_bus->ClearLog();
+    ASSERT_EQ(m_card->PollCycle(), 1) << "no hold was needed";
+    const auto sent = Requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].data, BytesOf(out2.get(), 2)) << "the new send buffer goes out";
+    EXPECT_EQ(Running(handle, poll.address(), 64, in1.address(), &previous), 0);
+    EXPECT_EQ(previous, in3.address());
+    EXPECT_EQ(BytesOf(in3.get(), 3), (std::vector<BYTE>{0x41, 0x42, 0x43}));
+
+    // Withdrawn, the poll comes back with the buffers it has now.
+    EXPECT_EQ(Exchange(handle, poll.address(), 2, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return held.Finished(); }));
+    EXPECT_EQ(Get32(poll.get(), APB_RESP_BUF), in1.address());
+    EXPECT_EQ(Get32(poll.get(), APB_REQ_BUF), out2.address());
+    ArenaBlock other(2);
+    EXPECT_EQ(Exchange(handle, poll.address(), 32, other.address()), 7) << "no longer held by the link layer";
+}
+
 TEST_F(PciCardPollTest, PollsGoOutInListOrderASilentStationsPollComesBackAndClosingTakesTheRestBack)
 {
     Bring();
@@ -235,7 +301,7 @@ TEST_F(PciCardPollTest, PollsGoOutInListOrderASilentStationsPollComesBackAndClos
         EXPECT_EQ(Get32(refused.get(), APB_REQ_BUF), out.address()) << int(c.reqFc);
         EXPECT_EQ(Get16(refused.get(), APB_USR), 0x1234) << int(c.reqFc);
     }
-    EXPECT_EQ(Exchange(handle, pollA.address(), 32, inC.address()), 11) << "no exchange on a running poll";
+    EXPECT_EQ(Exchange(handle, pollA.address(), 3, inC.address()), 11) << "no such exchange";
     EXPECT_EQ(Exchange(other, pollA.address(), 0, inC.address()), 7) << "another channel's poll";
 
     // The closing channel's polls leave the chip's list and come back unserved.

@@ -556,6 +556,50 @@ TEST_F(SoftDeviceTest, SapsAndReceiveBuffersAreTheStationsAndAWithdrawnBufferTak
     EXPECT_EQ(apb[13], 0x9F);
 }
 
+// A SAP read answers with the station's settings of the SAP, its service as the user named it.
+TEST_F(SoftDeviceTest, ASapReadShowsTheStationsSettingsOfTheSap)
+{
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    auto management = [this](BYTE code, BYTE sap, BYTE mask, BYTE length, BYTE access, BYTE service) {
+        BYTE* apb = m_b.Apb();
+        apb[4] = 0x10;
+        apb[8] = code;
+        apb[9] = mask;
+        apb[15] = sap;
+        apb[16] = length;
+        apb[17] = access;
+        apb[18] = 0xFF;
+        apb[19] = service;
+        auto request = m_b.Send(apb);
+        EXPECT_EQ(request->sent, STATUS_SUCCESS);
+        EXPECT_EQ(apb[4], 0x0D);
+        return apb;
+    };
+    ASSERT_EQ(management(0, 0x30, 0, 200, 0xFF, 2)[9], 0);
+    ASSERT_EQ(management(0, 0x31, 0, 244, 0x05, 5)[9], 0);
+    ASSERT_EQ(management(2, 0x31, 0x10, 100, 0, 0)[9], 0); // a shorter maximum length
+    const struct
+    {
+        BYTE sap, status, length, access, service;
+    } reads[] = {
+        {0x30, 0, 200, 0x7F, 2},
+        {0x31, 0, 100, 0x05, 5},
+        {0x32, 6, 0xAA, 0xAA, 0xAA},    // free: nothing read
+        {254, 0x0B, 0xAA, 0xAA, 0xAA},  // beyond the highest SAP
+    };
+    for (const auto& r : reads)
+    {
+        const BYTE* apb = management(3, r.sap, 0, 0xAA, 0xAA, 0xAA);
+        EXPECT_EQ(apb[9], r.status) << int(r.sap);
+        EXPECT_EQ(apb[16], r.length) << int(r.sap);
+        EXPECT_EQ(apb[17], r.access) << int(r.sap);
+        EXPECT_EQ(apb[19], r.service) << int(r.sap);
+    }
+    // An unknown management code is refused; the device stays usable.
+    EXPECT_EQ(management(5, 0x30, 0, 0, 0, 0)[9], 0x0B);
+    EXPECT_EQ(management(3, 0x30, 0, 0xAA, 0xAA, 0xAA)[9], 0);
+}
+
 // A request takes a copy in the station memory only until the station is done with it: with
 // every copy held, the next buffer is refused at once, and traffic well beyond the number of
 // copies never runs short of them.

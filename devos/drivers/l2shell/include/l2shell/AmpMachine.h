@@ -168,6 +168,11 @@ struct amp_instance
     bool lowInChip = false; // bus mode 0x2000: a low-priority request is in the chip
     bool held = false;      // the chip's request processing is held (management service 15)
     ULONG holdBlock = 0;    // a hold that waits for the chip to report request bit 12
+    // A poll block that left the chip while exchanges of kind 32 or 64 waited behind it:
+    // the block, the kinds still to come back and an exchange kept until the second one.
+    ULONG pendingTarget = 0;
+    BYTE pendingKinds = 0;
+    ULONG pendingKept = 0;
     USHORT eventRead = 0;  // filled part of the event buffer
     BYTE deferred = 0;
     BYTE savedEvent = 0;

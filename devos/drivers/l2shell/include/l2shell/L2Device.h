@@ -231,6 +231,12 @@ struct Iop
     USHORT chainNext = 0xFFFF;
     USHORT chainOpen = 0;
     bool chainWait = false;
+    // A buffer exchange on a poll request while the chip runs (kinds 32, 64), until the
+    // machine hands it back: the target's element and block, the new buffer and its staging.
+    USHORT exchTarget = 0xFFFF;
+    ULONG exchTargetApb = 0;
+    ULONG exchFresh = 0;
+    ULONG exchStage = 0;
 };
 inline constexpr USHORT kNoChain = 0xFFFF;
 
@@ -476,15 +482,18 @@ ULONG stage_response_buffer(L2Device* device, Iop* iop, bool noCopy);
 void release_exchange(L2Device* device, Iop* iop, bool copyBack);
 // The buffer exchange request (L2_EXCH_REQUEST): the target held by the same channel gets
 // the new send (kind 0, 32) or receive buffer (1, 64), or is withdrawn (2); the block comes
-// back at once as its confirmation with the target's previous buffer, or with status 7 for
+// back as its confirmation (at once, except kinds 32 and 64 on a poll request) with the target's previous buffer, or with status 7 for
 // a target that is not held, 5 while the chip works on it, 11 for a bad kind or buffer.
 int alloc_exch_buff(L2Device* device, Iop* iop, BYTE* apb);
 void free_exch_buff(BYTE* apb, BYTE status, ULONG previous);
 // Poll requests (0x19, 0x1B) as targets of a buffer exchange: the machine swaps the buffer
 // of the poll block (kinds 0, 1) or withdraws it (2); the block comes back at once as its
 // confirmation with the poll request's previous buffer, which carries what was received.
+// Kinds 32 and 64 come back later through the machine's completions: the request is held
+// (0) and finish_poll_exchange settles it when its exchange APB is released.
 bool is_poll_request(BYTE opcode);
 int exchange_poll_buffers(L2Device* device, Iop* iop, Iop* target, BYTE* apb);
+void finish_poll_exchange(L2Device* device, Iop* iop, bool copyBack);
 // Data received into a lent, staged buffer copied out to the caller's buffer.
 void free_flc_exch_buff(L2Device* device, Iop* iop, BYTE* apb);
 inline ULONG CardAddress(const L2Device* device, ULONG offset)
