@@ -203,6 +203,37 @@ protected:
 
     std::vector<BYTE> Events() const { return {m_events, m_events + m_device.amp.eventRead}; }
 
+    // Opens channel 9 of the device; its callback records the blocks the machine hands back
+    // (in s_passed).
+    amp_mgmt_record OpenRecordingChannel()
+    {
+        s_passed.clear();
+        amp_mgmt_record channel;
+        channel.code = L2_OPEN_CHANNEL;
+        channel.parameter = 9;
+        channel.pointer1 = reinterpret_cast<void*>(+[](L2Device*, ULONG block) { s_passed.push_back(block); });
+        channel.pointer2 = &m_device;
+        amp_mgmt_request(&channel);
+        EXPECT_EQ(channel.openResult, 0);
+        return channel;
+    }
+
+    // Queues a poll of service 13 at 0x3000, sending from 0x5000 and receiving into 0x5100.
+    void QueuePoll(const amp_mgmt_record& channel)
+    {
+        BYTE* memory = m_memory.data();
+        const ULONG host = CardAddress(&m_device, 0);
+        std::memset(memory + 0x3000, 0, 24);
+        memory[0x3000 + APB_OPCODE] = 0x19;
+        memory[0x3000 + APB_HANDLE] = static_cast<BYTE>(channel.result);
+        memory[0x3000 + APB_REQ_FC] = 13;
+        Put32(memory + 0x3000, APB_REQ_BUF, host + 0x5000);
+        Put32(memory + 0x3000, APB_RESP_BUF, host + 0x5100);
+        ASSERT_EQ(amp_request(&m_device, 0x3000), 0);
+    }
+
+    static inline std::vector<ULONG> s_passed;
+
     FakeChip m_chip;
     std::vector<BYTE> m_memory;
     Pldi m_pldi;
@@ -784,25 +815,11 @@ TEST_F(AmpMachineTest, APollBlocksBuffersChangeWhileHeldAndTheChipsMarksGiveTheS
 
 TEST_F(AmpMachineTest, ExchangesWhileTheChipRunsComeBackThroughTheReturnedBlocks)
 {
-    static std::vector<ULONG> s_passed;
-    s_passed.clear();
     Online();
-    amp_mgmt_record channel;
-    channel.code = L2_OPEN_CHANNEL;
-    channel.parameter = 9;
-    channel.pointer1 = reinterpret_cast<void*>(+[](L2Device*, ULONG block) { s_passed.push_back(block); });
-    channel.pointer2 = &m_device;
-    amp_mgmt_request(&channel);
-    ASSERT_EQ(channel.openResult, 0);
+    const amp_mgmt_record channel = OpenRecordingChannel();
+    ASSERT_NO_FATAL_FAILURE(QueuePoll(channel));
     BYTE* memory = m_memory.data();
     const ULONG host = CardAddress(&m_device, 0);
-    std::memset(memory + 0x3000, 0, 24);
-    memory[0x3000 + APB_OPCODE] = 0x19;
-    memory[0x3000 + APB_HANDLE] = channel.result;
-    memory[0x3000 + APB_REQ_FC] = 13;
-    Put32(memory + 0x3000, APB_REQ_BUF, host + 0x5000);
-    Put32(memory + 0x3000, APB_RESP_BUF, host + 0x5100);
-    ASSERT_EQ(amp_request(&m_device, 0x3000), 0);
     std::memset(memory + 0x3100, 0, 24);
     memory[0x3100 + APB_OPCODE] = L2_MAC_REQUEST_LOW;
     memory[0x3100 + APB_HANDLE] = channel.result;
@@ -887,25 +904,11 @@ TEST_F(AmpMachineTest, ExchangesWhileTheChipRunsComeBackThroughTheReturnedBlocks
 
 TEST_F(AmpMachineTest, APollThatLeavesTheChipBeforeItsWaitingExchangesKeepsItsOldBuffers)
 {
-    static std::vector<ULONG> s_back;
-    s_back.clear();
     Online();
-    amp_mgmt_record channel;
-    channel.code = L2_OPEN_CHANNEL;
-    channel.parameter = 9;
-    channel.pointer1 = reinterpret_cast<void*>(+[](L2Device*, ULONG block) { s_back.push_back(block); });
-    channel.pointer2 = &m_device;
-    amp_mgmt_request(&channel);
-    ASSERT_EQ(channel.openResult, 0);
+    const amp_mgmt_record channel = OpenRecordingChannel();
+    ASSERT_NO_FATAL_FAILURE(QueuePoll(channel));
     BYTE* memory = m_memory.data();
     const ULONG host = CardAddress(&m_device, 0);
-    std::memset(memory + 0x3000, 0, 24);
-    memory[0x3000 + APB_OPCODE] = 0x19;
-    memory[0x3000 + APB_HANDLE] = channel.result;
-    memory[0x3000 + APB_REQ_FC] = 13;
-    Put32(memory + 0x3000, APB_REQ_BUF, host + 0x5000);
-    Put32(memory + 0x3000, APB_RESP_BUF, host + 0x5100);
-    ASSERT_EQ(amp_request(&m_device, 0x3000), 0);
     memory[0x3000 + APB_OPCODE] |= 0x80;
     for (auto [block, kind, buffer] : {std::tuple<ULONG, BYTE, ULONG>{0x3700, 32, 0x5200}, {0x3800, 64, 0x5300}})
     {
@@ -938,7 +941,7 @@ TEST_F(AmpMachineTest, APollThatLeavesTheChipBeforeItsWaitingExchangesKeepsItsOl
     m_chip.request |= 0x2000;
     m_device.softwareIntEnable = 1;
     l2_int_handler(&m_device);
-    EXPECT_EQ(s_back, (std::vector<ULONG>{0x3000, 0x3700, 0x3800})) << "the poll waits for both exchanges";
+    EXPECT_EQ(s_passed, (std::vector<ULONG>{0x3000, 0x3700, 0x3800})) << "the poll waits for both exchanges";
     EXPECT_EQ(memory[0x3000 + APB_OPCODE], 0x1E);
     EXPECT_EQ(memory[0x3000 + APB_HANDLE], 9);
     EXPECT_EQ(Get32(memory + 0x3000, APB_REQ_BUF), host + 0x5000) << "its old buffers";
@@ -956,16 +959,8 @@ TEST_F(AmpMachineTest, APollThatLeavesTheChipBeforeItsWaitingExchangesKeepsItsOl
 
 TEST_F(AmpMachineTest, AWithdrawnPollBlockComesBackMarkedThroughTheReturnedBlocks)
 {
-    static std::vector<ULONG> s_delivered;
-    s_delivered.clear();
     Online();
-    amp_mgmt_record channel;
-    channel.code = L2_OPEN_CHANNEL;
-    channel.parameter = 9;
-    channel.pointer1 = reinterpret_cast<void*>(+[](L2Device*, ULONG block) { s_delivered.push_back(block); });
-    channel.pointer2 = &m_device;
-    amp_mgmt_request(&channel);
-    ASSERT_EQ(channel.openResult, 0);
+    const amp_mgmt_record channel = OpenRecordingChannel();
     BYTE* memory = m_memory.data();
     const ULONG host = CardAddress(&m_device, 0);
     // Two polls of a station: without SAPs (its reply data are parked while withdrawn) and
@@ -1021,7 +1016,7 @@ TEST_F(AmpMachineTest, AWithdrawnPollBlockComesBackMarkedThroughTheReturnedBlock
     Put16(memory, 38, 0x3200);
     m_device.softwareIntEnable = 1;
     l2_int_handler(&m_device);
-    EXPECT_EQ(s_delivered, (std::vector<ULONG>{0x3000, 0x3100, 0x3200}));
+    EXPECT_EQ(s_passed, (std::vector<ULONG>{0x3000, 0x3100, 0x3200}));
     EXPECT_EQ(memory[0x3000 + APB_OPCODE], 0x1F);
     EXPECT_EQ(memory[0x3000 + APB_HANDLE], 9) << "the channel's user id";
     EXPECT_EQ(memory[0x3000 + APB_REQ_LEN], 4) << "the parked reply data are put back";
