@@ -217,8 +217,52 @@ void AmproStartStop(AMPRO_COMMAND* command, AMPRO_STATION* station)
     }
 }
 
-void AmproRegister(AMPRO_COMMAND* command)
+// Command 0x80: the machine takes the task table, every entry cleared; result 0.
+void station_init(AMPRO_COMMAND* command)
 {
+    g_ampro.table = static_cast<AMPRO_TASK*>(command->first);
+    command->entries = static_cast<USHORT>(std::clamp<int>(command->entries, 1, AMPRO_TASKS));
+    for (int id = 0; id < command->entries; ++id)
+        g_ampro.table[id] = AMPRO_TASK{};
+    g_ampro.highestTask = static_cast<BYTE>(command->entries - 1);
+    g_ampro.attached = 0;
+    g_ampro.valid = AMPRO_VALID;
+    g_ampro.settings[0] = 16;
+    g_ampro.settings[1] = 12;
+    g_ampro.settings[2] = 16;
+    g_ampro.settings[3] = 16;
+    g_ampro.settings[4] = 1;
+}
+
+// Command 0x81: result 1 while stations are attached; else the task table goes back in the
+// record and the machine is cleared.
+void station_shutdown(AMPRO_COMMAND* command)
+{
+    if (g_ampro.valid != AMPRO_VALID)
+        ampro_error(AMPRO_FATAL_NOT_INITIALISED);
+    if (g_ampro.attached)
+    {
+        command->result = 1;
+        return;
+    }
+    command->first = g_ampro.table;
+    g_ampro.table = nullptr;
+    g_ampro.highestTask = 0;
+    g_ampro.valid = 0;
+    std::memset(g_ampro.settings, 0, sizeof g_ampro.settings);
+}
+
+// Command 0x90: a task for an attached station. Registration 0 with the id in the result,
+// 1 when the record names no owner, 2 when no entry is free in the direction asked.
+void station_register_task(AMPRO_COMMAND* command)
+{
+    if (g_ampro.valid != AMPRO_VALID)
+        ampro_error(AMPRO_FATAL_NOT_INITIALISED);
+    if (!command->station)
+    {
+        command->registration = 1;
+        return;
+    }
     int found = -1;
     if (command->direction == 1)
     {
@@ -252,7 +296,8 @@ void AmproRegister(AMPRO_COMMAND* command)
     ++command->station->tasks;
 }
 
-void AmproUnregister(AMPRO_COMMAND* command)
+// Command 0x91: the task's entry is cleared and its next id goes back in the record.
+void station_unregister_task(AMPRO_COMMAND* command)
 {
     if (!AmproTaskValid(command->task))
         ampro_error(AMPRO_FATAL_BAD_TASK);
@@ -271,32 +316,10 @@ void AmproCommand(AMPRO_COMMAND* command)
     switch (command->command)
     {
     case 0x80:
-        g_ampro.table = static_cast<AMPRO_TASK*>(command->first);
-        command->entries = static_cast<USHORT>(std::clamp<int>(command->entries, 1, AMPRO_TASKS));
-        for (int id = 0; id < command->entries; ++id)
-            g_ampro.table[id] = AMPRO_TASK{};
-        g_ampro.highestTask = static_cast<BYTE>(command->entries - 1);
-        g_ampro.attached = 0;
-        g_ampro.valid = AMPRO_VALID;
-        g_ampro.settings[0] = 16;
-        g_ampro.settings[1] = 12;
-        g_ampro.settings[2] = 16;
-        g_ampro.settings[3] = 16;
-        g_ampro.settings[4] = 1;
+        station_init(command);
         return;
     case 0x81:
-        if (g_ampro.valid != AMPRO_VALID)
-            ampro_error(AMPRO_FATAL_NOT_INITIALISED);
-        if (g_ampro.attached)
-        {
-            command->result = 1;
-            return;
-        }
-        command->first = g_ampro.table;
-        g_ampro.table = nullptr;
-        g_ampro.highestTask = 0;
-        g_ampro.valid = 0;
-        std::memset(g_ampro.settings, 0, sizeof g_ampro.settings);
+        station_shutdown(command);
         return;
     case 0x82:
     {
@@ -362,12 +385,10 @@ void AmproCommand(AMPRO_COMMAND* command)
         ampro_error(station && station->kind == 4 ? AMPRO_FATAL_BAD_COMMAND : AMPRO_FATAL_NOT_ATTACHED);
     }
     case 0x90:
-        if (g_ampro.valid != AMPRO_VALID)
-            ampro_error(AMPRO_FATAL_NOT_INITIALISED);
-        AmproRegister(command);
+        station_register_task(command);
         return;
     case 0x91:
-        AmproUnregister(command);
+        station_unregister_task(command);
         return;
     default:
         ampro_error(AMPRO_FATAL_BAD_COMMAND);

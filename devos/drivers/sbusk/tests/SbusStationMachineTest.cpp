@@ -286,6 +286,10 @@ TEST_F(StationMachineTest, TasksAreTakenFromEitherEndUntilTheTableIsFull)
     AMPRO_STATION stranger;
     AMPRO_COMMAND off{.command = 0x91, .task = 40};
     ASSERT_EQ(ampro_command(&off), 0);
+    AMPRO_COMMAND ownerless{.command = 0x90, .first = reinterpret_cast<void*>(&RecordHandler)};
+    ASSERT_EQ(ampro_command(&ownerless), 0);
+    EXPECT_EQ(ownerless.registration, 1) << "a record without an owner takes no entry";
+    EXPECT_NE(table[40].mark, AMPRO_TASK_MARK);
     AMPRO_COMMAND foreign{.command = 0x90, .first = reinterpret_cast<void*>(&RecordHandler), .station = &stranger};
     EXPECT_EQ(ampro_command(&foreign), AMPRO_FATAL_NOT_ATTACHED);
 }
