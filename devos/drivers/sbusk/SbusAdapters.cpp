@@ -184,7 +184,7 @@ void Qnl2_UnInitSoftBus(SBUS_DEVICE* record)
             // The soft device's users are closed with its context; its threads end.
             Qnl2_CloseSoftDevice(entry);
             soft->openCount = 0;
-            SbusStopThreads(soft);
+            l2_stop_threads(soft);
             soft->context = nullptr;
             adapter.context = nullptr;
             adapter.state = 1;

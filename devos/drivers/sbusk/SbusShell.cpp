@@ -321,6 +321,18 @@ NTSTATUS Qnl2_BuildDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT** device)
     return STATUS_SUCCESS;
 }
 
+NTSTATUS l2_register_interface(DEVICE_OBJECT* physicalDevice, const char* classGuid, std::u16string* link,
+                               const char16_t* unit)
+{
+    NTSTATUS status = IoRegisterDeviceInterface(physicalDevice, classGuid, link);
+    if (!NT_SUCCESS(status))
+        return status;
+    status = KhSetDeviceInterfaceValue(*link, "Unit", unit);
+    if (!NT_SUCCESS(status))
+        link->clear();
+    return status;
+}
+
 NTSTATUS Qnl2_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
 {
     SBUS_TRACE(TRC_INFO, kWdm, "Qnl2_AddDevice()", "device starts");
@@ -332,14 +344,14 @@ NTSTATUS Qnl2_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
     const char* classes[2] = {kL2InterfaceClassA, kL2InterfaceClassB};
     for (int i = 0; i < 2; ++i)
     {
-        const NTSTATUS status = IoRegisterDeviceInterface(physicalDevice, classes[i], &record->interfaceLinks[i]);
+        const NTSTATUS status =
+            l2_register_interface(physicalDevice, classes[i], &record->interfaceLinks[i], record->name);
         if (!NT_SUCCESS(status))
         {
             record->~SBUS_DEVICE();
             IoDeleteDevice(device);
             return status;
         }
-        KhSetDeviceInterfaceValue(record->interfaceLinks[i], "Unit", record->name);
     }
     SbusInitDeviceRecord(record);
     Qnl2_InitSoftBus(record);
@@ -795,7 +807,7 @@ void SbusKickCallbackThread(SBUS_DEVICE* record)
         SBUS_TRACE(TRC_DETAIL, kMain, "Qnl2_Dispatch()", "Callback Thread laeuft schon");
 }
 
-void SbusStopThreads(SBUS_DEVICE* record)
+void l2_stop_threads(SBUS_DEVICE* record)
 {
     SBUS_THREAD_BLOCK* workers[3] = {&record->timer.worker, &record->callback, &record->l1Event};
     for (SBUS_THREAD_BLOCK* worker : workers)

@@ -1541,6 +1541,32 @@ BYTE LiveListManagement(SoftContext* context, AMPRO_MESSAGE* message, BYTE code)
     return message->kind == AMPRO_KIND_MANAGEMENT_DONE ? message->status : 0;
 }
 
+// Reads the live list into the read request's 127-byte area (management code 12): its status.
+BYTE l2_read_live_list(SoftContext* context)
+{
+    context->liveRead->length = AMPRO_LIVE_LIST;
+    return LiveListManagement(context, context->liveRead, 12);
+}
+
+// Asks the station for the next change of the live list (management code 11): its status.
+BYTE l2_request_live_list(SoftContext* context)
+{
+    return LiveListManagement(context, context->liveRequest, 11);
+}
+
+// Command 0x84 for the station with the parameter block (none: the block it has): 0, 0x80000312
+// when the station refused, 0x8000031C when the machine's recovery ended the command.
+LONG station_start_stop(SoftContext* context, BYTE mode, BYTE* parameters)
+{
+    AMPRO_COMMAND command{.command = 0x84, .mode = mode, .first = &context->amStation, .second = parameters};
+    if (ampro_command(&command) != 0)
+    {
+        l2_machine_fatal(context);
+        return SOFT_FATAL;
+    }
+    return command.result != 0 ? SOFT_START_REFUSED : 0;
+}
+
 // The internal requests in a new station memory.
 void l2_init_requests(SoftContext* context)
 {
@@ -1604,8 +1630,7 @@ void l2_stop_station(SoftContext* context)
     if (context->stationRunning != 0)
     {
         block_global(context, 1);
-        AMPRO_COMMAND stop{.command = 0x84, .mode = 8, .first = &context->amStation};
-        ampro_command(&stop);
+        station_start_stop(context, 8, nullptr);
         if (context->taskFlags[2] != 0 && context->liveBuffer != nullptr)
             LiveListManagement(context, context->liveRead, 10);
         for (int i = 0; i < kSoftTasks; ++i)
@@ -1693,10 +1718,9 @@ LONG l2_start_station(SoftContext* context)
     refused = refused || LiveListManagement(context, context->liveBuffer, 7) != 0;
     BYTE parameters[48] = {};
     parameters[0] = context->station;
-    AMPRO_COMMAND start{.command = 0x84, .mode = 1, .first = &station, .second = parameters};
-    refused = refused || ampro_command(&start) != 0 || start.result != 0;
+    refused = refused || station_start_stop(context, 1, parameters) != 0;
     // The machine reports the next change of the live list.
-    refused = refused || LiveListManagement(context, context->liveRequest, 11) != 0;
+    refused = refused || l2_request_live_list(context) != 0;
     unblock_global(context, 1);
     if (refused)
     {
@@ -1751,8 +1775,7 @@ void l2_int_handler(L2_CONTEXT* base)
     // station is in the ring; then ask for the next change.
     // The read swaps its area with the buffer's: each time it brings the list just copied.
     AMPRO_MESSAGE* read = context->liveRead;
-    read->length = AMPRO_LIVE_LIST;
-    const BYTE status = LiveListManagement(context, read, 12);
+    const BYTE status = l2_read_live_list(context);
     if (status == 0xFF)
     {
         context->error = SOFT_FATAL;
@@ -1772,7 +1795,7 @@ void l2_int_handler(L2_CONTEXT* base)
         if ((read->data[context->station] & 0x06) == 0x04 && (context->phase == 2 || context->phase == 3))
             l2_start_result(context, 0, 1);
     }
-    if (LiveListManagement(context, context->liveRequest, 11) == 0xFF)
+    if (l2_request_live_list(context) == 0xFF)
     {
         context->error = SOFT_FATAL;
         context->phase = 9;
@@ -2287,7 +2310,7 @@ void Qnl2_CloseSoftDevice(int entry)
     blocking(context, 2);
     l2_completion_pump(context);
     record->openCount = 0;
-    SbusStopThreads(record);
+    l2_stop_threads(record);
     SBUS_ADAPTER& adapter = SbusAdapterTable()[entry];
     adapter.context = nullptr;
     adapter.stationArea = nullptr;

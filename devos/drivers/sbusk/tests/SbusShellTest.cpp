@@ -238,7 +238,7 @@ TEST(SbuskTimerTest, DueTimesAndTimeoutsOnTheSteppedClock)
         EXPECT_EQ(TimeoutProbe::calls.load(), round + 1);
 
         record->openCount = 0;
-        SbusStopThreads(record);
+        l2_stop_threads(record);
         EXPECT_EQ(record->callback.thread, nullptr);
     }
     delete record;

@@ -147,6 +147,11 @@ void drv_stop_timer(L2_CONTEXT* context, int kind);
 // (open count 0) at their next wake-up.
 NTSTATUS DpcThreadStart(SBUS_DEVICE* record);
 void SbusKickCallbackThread(SBUS_DEVICE* record);
-// Wakes every worker of a device whose open count has dropped to 0 and waits until they ended.
-void SbusStopThreads(SBUS_DEVICE* record);
+// Wakes every worker of a device whose open count has dropped to 0 (the timer thread, the
+// callback thread, the layer-1 event thread) and waits until they ended.
+void l2_stop_threads(SBUS_DEVICE* record);
+// Registers a link-layer device interface of the physical device and writes its "Unit" value
+// (the device name); on failure the link name is forgotten. Returns the status.
+NTSTATUS l2_register_interface(DEVICE_OBJECT* physicalDevice, const char* classGuid, std::u16string* link,
+                               const char16_t* unit);
 void SbusInitDeviceRecord(SBUS_DEVICE* record);
