@@ -1802,6 +1802,18 @@ void l2_int_handler(L2_CONTEXT* base)
     }
 }
 
+// A new context of a soft device: its device and adapter entry, the shell's hooks for its
+// completions, its start timeout and its event work, and its timers.
+void l2_init_context(SoftContext* context, SBUS_DEVICE* record, int entry)
+{
+    context->device = record;
+    context->entry = entry;
+    context->completionPump = &l2_completion_pump;
+    context->startTimeout = &l2_start_timeout;
+    context->l2_int_handler = &l2_int_handler;
+    timer_init(context);
+}
+
 SoftContext* ContextOfHandle(ULONG handle)
 {
     const int entry = static_cast<int>(handle & 0x1F);
@@ -1870,13 +1882,8 @@ NTSTATUS Qnl2_OpenSoftDevice(ULONG nameAddress, ULONG* result, bool synchronous)
     if (slot == nullptr)
     {
         slot = std::make_unique<SoftContext>();
-        slot->device = record;
-        slot->entry = entry;
-        slot->completionPump = &l2_completion_pump;
-        slot->startTimeout = &l2_start_timeout;
-        slot->l2_int_handler = &l2_int_handler;
         record->context = slot.get();
-        timer_init(slot.get());
+        l2_init_context(slot.get(), record, entry);
     }
     SoftContext* context = slot.get();
     if (UsersOpen(context) == 0)
@@ -2133,6 +2140,28 @@ SoftRequest* TakeHeldCopy(SoftContext* context, const IRP* irp)
     return nullptr;
 }
 
+// Withdraws the pending request of an IRP from a context: a copy the softbus holds, else a
+// request the station holds (a receive request leaves its SAP). The entry, or null when the
+// context does not hold it.
+SoftRequest* l2_withdraw_request(SoftContext* context, IRP* irp)
+{
+    SoftRequest* found = TakeHeldCopy(context, irp);
+    if (found == nullptr)
+    {
+        amp_lock_scb(context);
+        found = TakeHeld(context, irp);
+        amp_unlock_scb(context);
+    }
+    return found;
+}
+
+// The caller's request block, when its whole extent lies in the caller's memory; else null
+// (the request's result is then 0x800000CE).
+BYTE* l2_check_request_memory(ULONG block)
+{
+    return static_cast<BYTE*>(LowMemoryArena::Pointer(block, kSoftApbSize));
+}
+
 NTSTATUS Done(IRP* irp, NTSTATUS status, ULONG_PTR information)
 {
     irp->IoStatus.Status = status;
@@ -2152,13 +2181,7 @@ void Qnl2_CancelIrp(DEVICE_OBJECT*, IRP* irp)
         SoftContext* context = slot.get();
         if (context == nullptr)
             continue;
-        found = TakeHeldCopy(context, irp);
-        if (found == nullptr)
-        {
-            amp_lock_scb(context);
-            found = TakeHeld(context, irp);
-            amp_unlock_scb(context);
-        }
+        found = l2_withdraw_request(context, irp);
         if (found != nullptr)
             break;
     }
@@ -2235,7 +2258,7 @@ bool Qnl2_SoftDeviceControl(IRP* irp, IO_STACK_LOCATION* stack, NTSTATUS* status
 LONG Qnl2_SoftRequest(L2_CONTEXT* base, ULONG handle, ULONG block, IRP* irp)
 {
     auto* context = static_cast<SoftContext*>(base);
-    BYTE* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(block, kSoftApbSize));
+    BYTE* apb = l2_check_request_memory(block);
     if (apb == nullptr)
         return SOFT_BAD_BLOCK;
     int slot = -1;
