@@ -16,20 +16,20 @@ endfunction()
 # The data managers' globals are built in the order of their library's sources, and the
 # wizard manager's object managers must be the last registered for their documents: the file
 # that defines them stays out of the batches, whose objects are linked ahead of it.
-zel_unity_skip(code/executive/datawarden PdDataManagers.cpp)
+zel_unity_skip(code/executive/datawarden documents/PdDataManagers.cpp)
 zel_unity_skip(code/executive/datawarden
-    PdChtDataMgr.cpp
-    PdChtDataMgrRows.cpp
-    PdDbDataMgr.cpp
-    PdDbDataMgrLines.cpp
-    PdFbdDataMgrBox.cpp
-    PdFbdDataMgrClip.cpp
-    PdFbdDataMgrCover.cpp
-    PdFbdDataMgrNav.cpp
-    PdStatusLoopStatus.cpp
-    PdSymDataMgr.cpp
-    PdUpDownCartridge.cpp
-    PdVarDataMgr.cpp
+    documents/PdChtDataMgr.cpp
+    documents/PdChtDataMgrRows.cpp
+    documents/PdDbDataMgr.cpp
+    documents/PdDbDataMgrLines.cpp
+    network/PdFbdDataMgrBox.cpp
+    network/PdFbdDataMgrClip.cpp
+    network/PdFbdDataMgrCover.cpp
+    network/PdFbdDataMgrNav.cpp
+    online/PdStatusLoopStatus.cpp
+    documents/PdSymDataMgr.cpp
+    updown/PdUpDownCartridge.cpp
+    documents/PdVarDataMgr.cpp
     tests/PdFbdDataMgrTest.cpp
     tests/PdStatusLoopSimTest.cpp
     tests/PdUpDownFtpTest.cpp
@@ -71,31 +71,31 @@ zel_unity_skip(code/executive/stashcheck/legacy
     PlinDOSDecode.cpp
 )
 zel_unity_skip(code/executive/sysbase
-    EXNETWizardConfiguration.cpp
-    EX_EMQ4Connection.cpp
-    EX_EMQ4WizardConfiguration.cpp
-    EXPIDWizardConfiguration.cpp
-    EX_CPQ09ConfigFile.cpp
-    EX_InternetWizardConfiguration.cpp
-    EXPagingPhoneNumber.cpp
-    EX_EMQ2WizardConfiguration.cpp
-    EX_IMWizardConfiguration.cpp
-    PdWizardConfigList.cpp
-    PdCellElementMap.cpp
-    PdDBLine.cpp
-    PdDataBlock.cpp
-    PdDataBlockMap.cpp
-    PdDeviceProfile.cpp
-    PdGlbTable.cpp
-    PdInstruction.cpp
-    PdInstructionEos.cpp
-    PdInstructionStatus.cpp
-    PdLineElement.cpp
-    PdMacroRecognition.cpp
-    PdNetworkList.cpp
-    PdProjectContents.cpp
-    PdProjectLink.cpp
-    PdSysDataModule.cpp
+    wizard/EXNETWizardConfiguration.cpp
+    wizard/EX_EMQ4Connection.cpp
+    wizard/EX_EMQ4WizardConfiguration.cpp
+    wizard/EXPIDWizardConfiguration.cpp
+    wizard/EX_CPQ09ConfigFile.cpp
+    wizard/EX_InternetWizardConfiguration.cpp
+    wizard/EXPagingPhoneNumber.cpp
+    wizard/EX_EMQ2WizardConfiguration.cpp
+    wizard/EX_IMWizardConfiguration.cpp
+    wizard/PdWizardConfigList.cpp
+    code/PdCellElementMap.cpp
+    data/PdDBLine.cpp
+    data/PdDataBlock.cpp
+    data/PdDataBlockMap.cpp
+    project/PdDeviceProfile.cpp
+    symbols/PdGlbTable.cpp
+    code/PdInstruction.cpp
+    status/PdInstructionEos.cpp
+    status/PdInstructionStatus.cpp
+    code/PdLineElement.cpp
+    code/PdMacroRecognition.cpp
+    code/PdNetworkList.cpp
+    project/PdProjectContents.cpp
+    project/PdProjectLink.cpp
+    project/PdSysDataModule.cpp
     tests/PdComServersTest.cpp
     tests/PdCrossRefElementListTest.cpp
     tests/PdDataBlockMapTest.cpp
@@ -139,21 +139,21 @@ zel_unity_skip(servers/signature
     tests/ShippedCodecSweepTest.cpp
 )
 zel_unity_skip(utils/Ifaceset
-    IMG_DESCRIPTOR.cpp
-    IMG_Dither.cpp
-    CLiteralOperand.cpp
-    EXSBAnalogInputFilters.cpp
-    EXSBAnalogOutputTable.cpp
-    EXSBBackgroundTime.cpp
-    EXSBConfigureLED.cpp
-    EXSBData.cpp
-    EXSBDigitalInputFilters.cpp
-    EXSBDigitalOutputTable.cpp
-    EXSBEMConfiguration.cpp
-    EXSBProgramEditInRun.cpp
-    EXSBProtection.cpp
-    EXSBPulseCatchBits.cpp
-    EXSBRetentiveRanges.cpp
+    image/IMG_DESCRIPTOR.cpp
+    image/IMG_Dither.cpp
+    codec/CLiteralOperand.cpp
+    sysblock/EXSBAnalogInputFilters.cpp
+    sysblock/EXSBAnalogOutputTable.cpp
+    sysblock/EXSBBackgroundTime.cpp
+    sysblock/EXSBConfigureLED.cpp
+    sysblock/EXSBData.cpp
+    sysblock/EXSBDigitalInputFilters.cpp
+    sysblock/EXSBDigitalOutputTable.cpp
+    sysblock/EXSBEMConfiguration.cpp
+    sysblock/EXSBProgramEditInRun.cpp
+    sysblock/EXSBProtection.cpp
+    sysblock/EXSBPulseCatchBits.cpp
+    sysblock/EXSBRetentiveRanges.cpp
     tests/CInstructionCodecTest.cpp
     tests/CInstructionListTest.cpp
     tests/COperandListTest.cpp

@@ -1,6 +1,6 @@
 // Assembling and disassembling a program of about 10,000 instructions (about 24 KB of
 // instruction bytes), the size of a large controller program.
-#include <Ifaceset/CInstructionList.h>
+#include <Ifaceset/codec/CInstructionList.h>
 
 #include "FakeSigServer.h"
 

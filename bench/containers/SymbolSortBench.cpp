@@ -1,5 +1,5 @@
 // Sorting 4,000 symbol rows by each column, as the symbol views do on a column click.
-#include "Ifaceset/EXSymbolsVector.h"
+#include "Ifaceset/object/EXSymbolsVector.h"
 
 #include <benchmark/benchmark.h>
 

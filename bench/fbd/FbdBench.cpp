@@ -3,12 +3,12 @@
 // repair over every column, and an input added to a box in the middle,
 // which inserts a row through all columns and moves every cell and operand below it through
 // the object manager inside one undo transaction. The target is under 20 ms per operation.
-#include <Datawarden/PdFbdDataMgr.h>
+#include <Datawarden/network/PdFbdDataMgr.h>
 #include <Objkeep/PdFbdObjMgr.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include "SigServerLoader.h"
 

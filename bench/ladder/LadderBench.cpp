@@ -2,11 +2,11 @@
 // network (31 rows of 30 contacts, each with its operand): the manager inserts a column for
 // the box (and, dropped on row 0, a row for its operand row), moving every cell and operand
 // through the object manager inside one undo transaction. The target is under 20 ms per drop.
-#include <Datawarden/PdLadderMgr.h>
+#include <Datawarden/network/PdLadderMgr.h>
 #include <Objkeep/PdLadObjMgr.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include "SigServerLoader.h"
 

@@ -1,10 +1,10 @@
 // Expansion plus recognition of a program of 20,000 LAD instructions (a mix of every family,
 // timers, counters and contacts): the time of one whole pass.
 #include "SigServerLoader.h"
-#include "Sysbase/PdAddressOperand.h"
-#include "Sysbase/PdLiteralOperand.h"
-#include "Sysbase/PdMacroExpansion.h"
-#include "Sysbase/PdMacroRecognition.h"
+#include "Sysbase/code/PdAddressOperand.h"
+#include "Sysbase/code/PdLiteralOperand.h"
+#include "Sysbase/code/PdMacroExpansion.h"
+#include "Sysbase/code/PdMacroRecognition.h"
 
 #include <Eventkeep/Eventkeep.h>
 

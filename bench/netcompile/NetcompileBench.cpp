@@ -12,16 +12,16 @@
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdTxtObjMgr.h>
 #include <Objkeep/PdXrefObjMgr.h>
-#include <Sysbase/PdAddressOperand.h>
-#include <Sysbase/PdCellNetwork.h>
-#include <Sysbase/PdLineElement.h>
-#include <Sysbase/PdLineNetwork.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdReference.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/code/PdCellNetwork.h>
+#include <Sysbase/code/PdLineElement.h>
+#include <Sysbase/code/PdLineNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/data/PdReference.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // cost stays the same however many units the project holds.
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <benchmark/benchmark.h>
 

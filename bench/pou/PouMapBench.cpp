@@ -2,7 +2,7 @@
 // table, a signature each, tree filing) into a map inside a project stand-in.
 #include "FakeSigServer.h"
 
-#include <Sysbase/PdPouMap.h>
+#include <Sysbase/code/PdPouMap.h>
 
 #include <benchmark/benchmark.h>
 

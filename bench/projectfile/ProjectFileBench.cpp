@@ -2,17 +2,17 @@
 // 20,000 instructions, 3,000 symbols, 128 data-block tabs and 10 charts. The counter PeakRSS_MB is the process's
 // peak resident size after the benchmark; run each benchmark in a process of its own
 // (--benchmark_filter) to read its own peak.
-#include <Sysbase/PdDBLine.h>
-#include <Sysbase/PdDataBlock.h>
-#include <Sysbase/PdDataBlockMap.h>
-#include <Sysbase/PdGlbTable.h>
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdInstructionList.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/PdStatusChartMap.h>
+#include <Sysbase/data/PdDBLine.h>
+#include <Sysbase/data/PdDataBlock.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/symbols/PdGlbTable.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/code/PdInstructionList.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/data/PdStatusChartMap.h>
 
 #include <benchmark/benchmark.h>
 

@@ -3,15 +3,15 @@
 // controller, the current lists, the refresh message and the storing into the networks.
 // The time reported is our own: the time spent inside the connection server, the protocol
 // server and the simulated controller is measured separately ("link_us") and left out.
-#include <Datawarden/PdPrjDataMgr.h>
-#include <Datawarden/PdPouDataMgr.h>
-#include <Datawarden/PdStatusLoopMgr.h>
+#include <Datawarden/documents/PdPrjDataMgr.h>
+#include <Datawarden/documents/PdPouDataMgr.h>
+#include <Datawarden/online/PdStatusLoopMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
-#include <Sysbase/PdAddressOperand.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/ZelWindowPoster.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/project/ZelWindowPoster.h>
 
 #include "CommZelFixture.h"
 #include "FakeStatusSigServer.h"

@@ -6,7 +6,7 @@
 #include "CommZelFixture.h"
 #include "PdUpDownFakeProject.h"
 
-#include <Datawarden/PdUpDownMgr.h>
+#include <Datawarden/updown/PdUpDownMgr.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // XrefBench: 60,000 uses added to a cross reference in program order, then the reference
 // index and the byte map built from them.
-#include <Sysbase/PdCrossRefElementList.h>
+#include <Sysbase/data/PdCrossRefElementList.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Any bytes decoded as a pointer record: a refusal leaves the address alone; a record that
 // decodes encodes back to the same ten bytes.
-#include <Ifaceset/AnyPointerCodec.h>
+#include <Ifaceset/codec/AnyPointerCodec.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Seeds of the pointer records: one record for each area and element size the codec encodes.
-#include <Ifaceset/AnyPointerCodec.h>
+#include <Ifaceset/codec/AnyPointerCodec.h>
 
 #include <fuzz/SeedWriter.h>
 

@@ -4,14 +4,14 @@
 // any other value an AS-Interface master's project stream. A reader either takes the
 // bytes or refuses them; it never reads past them, and what it took writes back and reads
 // again the same.
-#include <Sysbase/EX_ASiWizardConfiguration.h>
+#include <Sysbase/wizard/EX_ASiWizardConfiguration.h>
 #include <DescriptionRoundTrip.h>
-#include <Sysbase/EX_DescriptionCursor.h>
-#include <Sysbase/EX_MemCartridgeRecord.h>
-#include <Sysbase/EX_RecipeWizardConfiguration.h>
+#include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/EX_MemCartridgeRecord.h>
+#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <cstddef>
 #include <cstdint>

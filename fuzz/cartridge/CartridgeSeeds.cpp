@@ -1,11 +1,11 @@
 // Writes the seed corpus of the memory-cartridge fuzz target: a record's project stream,
 // its definition and instance data, and a recipe's description parameter, each behind its
 // selector byte.
-#include <Sysbase/EX_ASiWizardConfiguration.h>
-#include <Sysbase/EX_MemCartridgeRecord.h>
-#include <Sysbase/EX_RecipeWizardConfiguration.h>
+#include <Sysbase/wizard/EX_ASiWizardConfiguration.h>
+#include <Sysbase/wizard/EX_MemCartridgeRecord.h>
+#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <fstream>
 #include <string>

@@ -1,6 +1,6 @@
 // Fuzz target for the instruction decoder: any bytes either decode into a list that encodes
 // again, or fail and leave the list empty; nothing reads beyond the input.
-#include <Ifaceset/CInstructionList.h>
+#include <Ifaceset/codec/CInstructionList.h>
 
 #include "FakeSigServer.h"
 

@@ -1,8 +1,8 @@
 // Seeds of the instruction decoder: for every instruction of the test table, the bytes the
 // encoder writes for it with operands of its parameters' sizes (direct, indirect and
 // literal), alone and as one whole program, in both RUN-mode edit states.
-#include <Ifaceset/CInstructionList.h>
-#include <Ifaceset/CLiteralOperand.h>
+#include <Ifaceset/codec/CInstructionList.h>
+#include <Ifaceset/codec/CLiteralOperand.h>
 
 #include <fuzz/SeedWriter.h>
 

@@ -3,12 +3,12 @@
 // the log entries of a log with two fields and both stamps. A reader either takes the bytes
 // or refuses them; it never reads past them, and what it took writes back and reads again
 // the same.
-#include <Sysbase/EX_DataLogWizardConfiguration.h>
+#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
 #include <DescriptionRoundTrip.h>
-#include <Sysbase/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/EX_DescriptionCursor.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <afx/CFile.h>
 
 #include <cstddef>

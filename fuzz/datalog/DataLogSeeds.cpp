@@ -1,8 +1,8 @@
 // Writes the seed corpus of the data log fuzz target: a data log's description block, its
 // project stream and two log entries, each behind its selector byte.
-#include <Sysbase/EX_DataLogWizardConfiguration.h>
+#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <fstream>
 #include <string>

@@ -2,9 +2,9 @@
 // byte, a clipboard in memory and compilers that compile everything cleanly.
 #pragma once
 
-#include <Datawarden/PdClipboard.h>
-#include <Datawarden/PdDocClipboard.h>
-#include <Datawarden/PdNetCompiler.h>
+#include <Datawarden/documents/PdClipboard.h>
+#include <Datawarden/documents/PdDocClipboard.h>
+#include <Datawarden/network/PdNetCompiler.h>
 #include <Objkeep/PdPouObjMgr.h>
 
 #include <map>

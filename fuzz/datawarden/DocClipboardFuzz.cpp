@@ -5,11 +5,11 @@
 // the data.
 #include "DocClipboardCommon.h"
 
-#include <Datawarden/PdChtDataMgr.h>
-#include <Datawarden/PdDbDataMgr.h>
-#include <Datawarden/PdPouDataMgr.h>
-#include <Datawarden/PdPrjDataMgr.h>
-#include <Datawarden/PdSymDataMgr.h>
+#include <Datawarden/documents/PdChtDataMgr.h>
+#include <Datawarden/documents/PdDbDataMgr.h>
+#include <Datawarden/documents/PdPouDataMgr.h>
+#include <Datawarden/documents/PdPrjDataMgr.h>
+#include <Datawarden/documents/PdSymDataMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
 
 #include <cstddef>

@@ -3,11 +3,11 @@
 // data page of a new project puts on the clipboard, each behind its selector byte.
 #include "DocClipboardCommon.h"
 
-#include <Datawarden/PdChtDataMgr.h>
-#include <Datawarden/PdDbDataMgr.h>
-#include <Datawarden/PdPouDataMgr.h>
-#include <Datawarden/PdPrjDataMgr.h>
-#include <Datawarden/PdSymDataMgr.h>
+#include <Datawarden/documents/PdChtDataMgr.h>
+#include <Datawarden/documents/PdDbDataMgr.h>
+#include <Datawarden/documents/PdPouDataMgr.h>
+#include <Datawarden/documents/PdPrjDataMgr.h>
+#include <Datawarden/documents/PdSymDataMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
 
 #include <fuzz/SeedWriter.h>

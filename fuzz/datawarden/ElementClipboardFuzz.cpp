@@ -1,8 +1,8 @@
 // Fuzz target for the element clipboard: any bytes, taken as an envelope (first byte odd) or
 // as an inflated element stream (first byte even), are read as the paste reads them; every
 // read stays inside the input and a bad stream ends with the clipboard's refusal code.
-#include <Datawarden/DatawardenStatus.h>
-#include <Datawarden/PdElementClipboard.h>
+#include <Datawarden/network/DatawardenStatus.h>
+#include <Datawarden/network/PdElementClipboard.h>
 
 #include <cstddef>
 #include <cstdint>

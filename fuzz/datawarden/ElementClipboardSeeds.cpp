@@ -1,6 +1,6 @@
 // Seeds of the element clipboard: the streams that a copy of a contact and of a box with
 // operands of every kind writes, plain and in their envelope.
-#include <Datawarden/PdElementClipboard.h>
+#include <Datawarden/network/PdElementClipboard.h>
 
 
 #include <fuzz/SeedWriter.h>

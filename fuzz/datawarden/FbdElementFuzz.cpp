@@ -2,8 +2,8 @@
 // (first byte odd) or as an inflated element stream (first byte even), are read as the FBD
 // paste reads them; a stream that is accepted writes again and reads back the same, and a
 // refused one ends with the clipboard's refusal code.
-#include <Datawarden/DatawardenStatus.h>
-#include <Datawarden/PdFbdElementStream.h>
+#include <Datawarden/network/DatawardenStatus.h>
+#include <Datawarden/network/PdFbdElementStream.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Seeds of the block-diagram element clipboard: the streams that a copy of an AND box with a
 // negated input, of a counter block with operands of every kind, and of a wire writes, plain
 // and in their envelope.
-#include <Datawarden/PdFbdElementStream.h>
+#include <Datawarden/network/PdFbdElementStream.h>
 
 #include <fuzz/SeedWriter.h>
 

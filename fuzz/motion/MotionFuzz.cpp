@@ -4,10 +4,10 @@
 // a status; what it took writes back and reads again the same, and its profiles' segment
 // tables are computed without fault.
 #include <DescriptionRoundTrip.h>
-#include <Sysbase/EX_DescriptionCursor.h>
-#include <Sysbase/EX_PTOWizardConfiguration.h>
+#include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <cstddef>
 #include <cstdint>

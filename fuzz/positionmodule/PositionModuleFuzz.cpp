@@ -4,11 +4,11 @@
 // into the records' pieces by the bytes themselves. A reader takes the bytes or refuses them;
 // it never reads past them, and what it took writes back and reads again the same.
 #include <DescriptionRoundTrip.h>
-#include <Sysbase/EX_DescriptionCursor.h>
-#include <Sysbase/EX_EMQ6WizardConfiguration.h>
+#include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <win/TaskMem.h>
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Writes the seed corpus of the position module fuzz target: a configuration's description
 // parameter, its project stream and the blocks a module answers, each behind its selector.
-#include <Sysbase/EX_EMQ6WizardConfiguration.h>
+#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <fstream>
 #include <string>

@@ -1,7 +1,7 @@
 // Arbitrary bytes read as the inflated body of a project file, of whatever version its first
 // byte names: the reader either refuses them with the corrupt-file code or gives a project
 // whose stored body reads back into the same stored body.
-#include "Sysbase/PdProject.h"
+#include "Sysbase/project/PdProject.h"
 
 #include <fuzz/RecordRoundTrip.h>
 

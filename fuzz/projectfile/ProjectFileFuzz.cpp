@@ -2,11 +2,11 @@
 // as the whole file, or as a body behind a valid header (so that the fuzzer reaches the body
 // records without having to find a zlib stream first); and whether the file is opened as a
 // project or checked as an instruction library.
-#include "Sysbase/PdProject.h"
-#include "Sysbase/PdProjectFileHeader.h"
-#include "Sysbase/PdProjectList.h"
+#include "Sysbase/project/PdProject.h"
+#include "Sysbase/project/PdProjectFileHeader.h"
+#include "Sysbase/project/PdProjectList.h"
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <unistd.h>
 

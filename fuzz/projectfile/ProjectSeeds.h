@@ -1,12 +1,12 @@
 // The projects whose bodies and files seed the project fuzz targets.
 #pragma once
 
-#include "Sysbase/PdProject.h"
+#include "Sysbase/project/PdProject.h"
 
 #include "FullProject.h"
 #include "OlderProjectBodies.h"
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 #include <fuzz/RecordRoundTrip.h>
 
 #include <unistd.h>

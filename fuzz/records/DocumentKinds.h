@@ -1,11 +1,11 @@
 // The kinds of document record that the record fuzz target reads, chosen by the first byte.
 #pragma once
 
-#include "Sysbase/PdDataBlock.h"
-#include "Sysbase/PdGlbTable.h"
-#include "Sysbase/PdLocTable.h"
-#include "Sysbase/PdPou.h"
-#include "Sysbase/PdStatusChart.h"
+#include "Sysbase/data/PdDataBlock.h"
+#include "Sysbase/symbols/PdGlbTable.h"
+#include "Sysbase/symbols/PdLocTable.h"
+#include "Sysbase/code/PdPou.h"
+#include "Sysbase/data/PdStatusChart.h"
 
 
 namespace zelfuzz {

@@ -2,9 +2,9 @@
 // language, a filled symbol table, a chart with rows and a data page with lines.
 #include "DocumentKinds.h"
 
-#include "Sysbase/PdDBLine.h"
-#include "Sysbase/PdNetwork.h"
-#include "Sysbase/PdStatus.h"
+#include "Sysbase/data/PdDBLine.h"
+#include "Sysbase/code/PdNetwork.h"
+#include "Sysbase/status/PdStatus.h"
 
 #include <fuzz/RecordRoundTrip.h>
 #include <fuzz/SeedSymbols.h>

@@ -1,7 +1,7 @@
 // The clipboard of the common clipboard's fuzz target and its seeds: formats held in memory.
 #pragma once
 
-#include <Ifaceset/COleDataSource.h>
+#include <Ifaceset/object/COleDataSource.h>
 
 #include <map>
 #include <vector>

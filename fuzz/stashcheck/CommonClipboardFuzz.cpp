@@ -5,8 +5,8 @@
 // stays inside it.
 #include "CommonClipboardCommon.h"
 
-#include <Datawarden/PdDocClipboard.h>
-#include <Ifaceset/CCompMemFile.h>
+#include <Datawarden/documents/PdDocClipboard.h>
+#include <Ifaceset/object/CCompMemFile.h>
 #include <Stashcheck/CommonClipboard.h>
 
 #include <cstddef>

@@ -3,11 +3,11 @@
 // spreadsheet texts with every kind of line end, in 8-bit and wide form.
 #include "CommonClipboardCommon.h"
 
-#include <Datawarden/PdDocClipboard.h>
-#include <Ifaceset/CCompMemFile.h>
+#include <Datawarden/documents/PdDocClipboard.h>
+#include <Ifaceset/object/CCompMemFile.h>
 #include <Stashcheck/CommonClipboard.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdStatus.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/status/PdStatus.h>
 
 #include <fuzz/SeedWriter.h>
 

@@ -2,13 +2,13 @@
 // offsets taken from the input, pointer decoding, EOS unpacking and the status-bit decoders,
 // and a network of made-up instructions whose status records, EOS values and display
 // attributes are taken from the input.
-#include "Sysbase/PdAddressOperand.h"
-#include "Sysbase/PdEosStatBase.h"
-#include "Sysbase/PdInstruction.h"
-#include "Sysbase/PdInstructionList.h"
-#include "Sysbase/PdLiteralOperand.h"
-#include "Sysbase/PdProgramHost.h"
-#include "Sysbase/PdStatusBlock.h"
+#include "Sysbase/code/PdAddressOperand.h"
+#include "Sysbase/status/PdEosStatBase.h"
+#include "Sysbase/code/PdInstruction.h"
+#include "Sysbase/code/PdInstructionList.h"
+#include "Sysbase/code/PdLiteralOperand.h"
+#include "Sysbase/code/PdProgramHost.h"
+#include "Sysbase/status/PdStatusBlock.h"
 
 #include "FakeStatusSigServer.h"
 

@@ -1,7 +1,7 @@
 // Fuzz target for CCompMemFile: decompression behind a plain header and every bounded read,
 // driven by the input bytes. A read that runs short must throw the corrupt-file code and
 // nothing else may go wrong.
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <cstddef>
 #include <cstdint>

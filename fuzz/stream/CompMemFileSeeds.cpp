@@ -1,6 +1,6 @@
 // Seeds of the compressing memory stream: streams of every typed value the reader takes,
 // written by the stream itself, plain and compressed behind headers of several lengths.
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <fuzz/SeedWriter.h>
 

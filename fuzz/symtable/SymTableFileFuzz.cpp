@@ -2,8 +2,8 @@
 // the whole file, or as a body behind a header with the right length and CRC. A table that
 // imports is exported again and must import to the same bytes; a refused import leaves the
 // table it was given alone.
-#include "Sysbase/PdGlbTable.h"
-#include "Sysbase/PdSymTableFile.h"
+#include "Sysbase/symbols/PdGlbTable.h"
+#include "Sysbase/symbols/PdSymTableFile.h"
 
 
 #include <cstddef>

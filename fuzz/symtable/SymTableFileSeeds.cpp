@@ -1,7 +1,7 @@
 // Seeds of the symbol table file: tables exported by the model, empty and filled (bits,
 // words, a timer, a unit, comments over several lines), each as a whole file and as a body.
-#include "Sysbase/PdGlbTable.h"
-#include "Sysbase/PdSymTableFile.h"
+#include "Sysbase/symbols/PdGlbTable.h"
+#include "Sysbase/symbols/PdSymTableFile.h"
 
 #include <fuzz/SeedSymbols.h>
 #include <fuzz/SeedWriter.h>

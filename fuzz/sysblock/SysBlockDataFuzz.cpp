@@ -3,7 +3,7 @@
 // handed out again and must be taken back by a fresh system block to the same state.
 #include "SysBlockParameters.h"
 
-#include <Ifaceset/EXSBData.h>
+#include <Ifaceset/sysblock/EXSBData.h>
 
 #include <win/TaskMem.h>
 

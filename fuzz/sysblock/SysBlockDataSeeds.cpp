@@ -2,7 +2,7 @@
 // with its defaults and with every page edited.
 #include "SysBlockParameters.h"
 
-#include <Ifaceset/EXSBData.h>
+#include <Ifaceset/sysblock/EXSBData.h>
 
 #include <fuzz/SeedWriter.h>
 #include <win/TaskMem.h>

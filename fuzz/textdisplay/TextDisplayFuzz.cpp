@@ -2,14 +2,14 @@
 // them with a status or a false result, or reads a record that stores again without fault.
 #include "TextDisplayInputs.h"
 
-#include <Ifaceset/CPanelData.h>
-#include <Ifaceset/EXTDLanguageSetArray.h>
-#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
-#include <Ifaceset/EX_TDPanelButtonArray.h>
-#include <Ifaceset/IMG_DESCRIPTOR.h>
-#include <Ifaceset/IMG_Display.h>
-#include <Ifaceset/ITDPanelCanvas.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/textdisplay/CPanelData.h>
+#include <Ifaceset/textdisplay/EXTDLanguageSetArray.h>
+#include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
+#include <Ifaceset/textdisplay/EX_TDPanelButtonArray.h>
+#include <Ifaceset/image/IMG_DESCRIPTOR.h>
+#include <Ifaceset/image/IMG_Display.h>
+#include <Ifaceset/textdisplay/ITDPanelCanvas.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <cstddef>
 #include <cstdint>

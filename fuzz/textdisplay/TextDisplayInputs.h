@@ -2,7 +2,7 @@
 // stream over a byte range.
 #pragma once
 
-#include <Ifaceset/IRecordStream.h>
+#include <Ifaceset/object/IRecordStream.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -2,12 +2,12 @@
 // keypads, and packed bitmaps (plain and run-length).
 #include "TextDisplayInputs.h"
 
-#include <Ifaceset/CButtonList.h>
-#include <Ifaceset/CPanelData.h>
-#include <Ifaceset/EXTDLanguageSetArray.h>
-#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
-#include <Ifaceset/EX_TDPanelButtonArray.h>
-#include <Ifaceset/IMG_DESCRIPTOR.h>
+#include <Ifaceset/textdisplay/CButtonList.h>
+#include <Ifaceset/textdisplay/CPanelData.h>
+#include <Ifaceset/textdisplay/EXTDLanguageSetArray.h>
+#include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
+#include <Ifaceset/textdisplay/EX_TDPanelButtonArray.h>
+#include <Ifaceset/image/IMG_DESCRIPTOR.h>
 
 #include <fuzz/SeedWriter.h>
 

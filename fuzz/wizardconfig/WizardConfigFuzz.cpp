@@ -2,17 +2,17 @@
 // project stream, any other value the description parameter of the kind it picks. A reader
 // either takes the bytes or refuses them with a status; it never reads past them, and what
 // it took writes back and reads again the same.
-#include <Sysbase/EXNETWizardConfiguration.h>
-#include <Sysbase/EX_DescriptionCursor.h>
-#include <Sysbase/EXPIDWizardConfiguration.h>
-#include <Sysbase/EX_EMQ2WizardConfiguration.h>
-#include <Sysbase/EX_EMQ4WizardConfiguration.h>
-#include <Sysbase/EX_InternetWizardConfiguration.h>
-#include <Sysbase/EX_IMWizardConfiguration.h>
-#include <Sysbase/EX_UnknownWizardConfiguration.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/wizard/EXNETWizardConfiguration.h>
+#include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
+#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
+#include <Sysbase/wizard/EX_IMWizardConfiguration.h>
+#include <Sysbase/wizard/EX_UnknownWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,16 +1,16 @@
 // Writes the seed corpus of the wizard configuration fuzz target: a list stream holding a
 // configuration of every kind, and the description parameter of each
 // kind, each behind its selector byte.
-#include <Sysbase/EXNETWizardConfiguration.h>
-#include <Sysbase/EXPIDWizardConfiguration.h>
-#include <Sysbase/EX_EMQ2WizardConfiguration.h>
-#include <Sysbase/EX_EMQ4WizardConfiguration.h>
-#include <Sysbase/EX_InternetWizardConfiguration.h>
-#include <Sysbase/EX_IMWizardConfiguration.h>
-#include <Sysbase/EX_UnknownWizardConfiguration.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/wizard/EXNETWizardConfiguration.h>
+#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
+#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
+#include <Sysbase/wizard/EX_IMWizardConfiguration.h>
+#include <Sysbase/wizard/EX_UnknownWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <fstream>
 #include <string>

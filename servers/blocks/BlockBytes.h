@@ -5,7 +5,7 @@
 
 #include "BlockError.h"
 
-#include <Sysbase/BlockZelInterfaces.h>
+#include <Sysbase/project/BlockZelInterfaces.h>
 
 #include <win/WinTypes.h>
 

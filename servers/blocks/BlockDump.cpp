@@ -3,9 +3,9 @@
 
 #include "BlockZlib.h"
 
-#include <Ifaceset/CAddressOperand.h>
-#include <Ifaceset/CInstructionList.h>
-#include <Ifaceset/CLiteralOperand.h>
+#include <Ifaceset/codec/CAddressOperand.h>
+#include <Ifaceset/codec/CInstructionList.h>
+#include <Ifaceset/codec/CLiteralOperand.h>
 #include <afx/CDumpContext.h>
 #include <registry/Registry.h>
 

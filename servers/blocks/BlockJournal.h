@@ -5,8 +5,8 @@
 
 #include "BlockBytes.h"
 
-#include <Sysbase/BlockZelInterfaces.h>
-#include <Sysbase/TagWizZelInterfaces.h>
+#include <Sysbase/project/BlockZelInterfaces.h>
+#include <Sysbase/wizard/TagWizZelInterfaces.h>
 
 #include <string>
 #include <vector>

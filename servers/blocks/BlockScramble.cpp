@@ -1,7 +1,7 @@
 // BlockScramble: password and region scrambles and their settings.
 #include "BlockScramble.h"
 
-#include <Ifaceset/PasswordScramble.h>
+#include <Ifaceset/object/PasswordScramble.h>
 
 #include <registry/Registry.h>
 

@@ -10,11 +10,11 @@
 #include "BlockScramble.h"
 
 #include <Blockwright/GPBZelInterfaces.h>
-#include <Sysbase/BlockZelInterfaces.h>
-#include <Sysbase/TagWizZelInterfaces.h>
+#include <Sysbase/project/BlockZelInterfaces.h>
+#include <Sysbase/wizard/TagWizZelInterfaces.h>
 
-#include <Ifaceset/CEdgeTable.h>
-#include <Ifaceset/CInstructionList.h>
+#include <Ifaceset/codec/CEdgeTable.h>
+#include <Ifaceset/codec/CInstructionList.h>
 #include <com/ComPtr.h>
 #include <com/ZelComObject.h>
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include <Ifaceset/EXString.h>
+#include <Ifaceset/object/EXString.h>
 
 #include "CEventLog.h"
 #include "Eventkeep/CEventFrame.h"

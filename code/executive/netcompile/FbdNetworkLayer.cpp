@@ -3,8 +3,8 @@
 #include "Netcompile/FbdNetworkLayer.h"
 
 #include <Signserver/SigZelInterfaces.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <algorithm>
 

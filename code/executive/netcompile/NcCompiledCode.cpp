@@ -1,10 +1,10 @@
 // NcCompiledCode: a network's compiled instructions replaced or removed.
 #include "NcCompiledCode.h"
 
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
 
 namespace
 {

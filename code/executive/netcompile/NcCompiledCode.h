@@ -3,7 +3,7 @@
 
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
-#include <Sysbase/PdInstructionList.h>
+#include <Sysbase/code/PdInstructionList.h>
 
 // Compiled instructions are derived from the network's source, and the POU data manager
 // flushes the unit's undo list before it compiles. So, while no undo recording of the units

@@ -5,7 +5,7 @@
 
 #include <Netcompile/NetcompileTypes.h>
 
-#include <Sysbase/PdCellElement.h>
+#include <Sysbase/code/PdCellElement.h>
 
 namespace ncstatus
 {

@@ -5,12 +5,12 @@
 #include <Objkeep/PdFbdObjMgr.h>
 #include <Objkeep/PdLadObjMgr.h>
 #include <Signserver/SigZelInterfaces.h>
-#include <Sysbase/PdCellElementMap.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdLocal.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdProgramHost.h>
+#include <Sysbase/code/PdCellElementMap.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/symbols/PdLocal.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdProgramHost.h>
 
 #include <algorithm>
 

@@ -4,10 +4,10 @@
 #include <Eventkeep/Eventkeep.h>
 #include <Objkeep/PdDbObjMgr.h>
 #include <Objkeep/PdXrefObjMgr.h>
-#include <Sysbase/PdDBLine.h>
-#include <Sysbase/PdDataBlock.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/data/PdDBLine.h>
+#include <Sysbase/data/PdDataBlock.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <vector>
 

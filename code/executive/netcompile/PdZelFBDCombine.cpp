@@ -6,8 +6,8 @@
 #include "Netcompile/PdZelFBDCompiler.h"
 
 #include <Signserver/SigZelInterfaces.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <algorithm>
 

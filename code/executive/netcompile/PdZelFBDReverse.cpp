@@ -7,14 +7,14 @@
 
 #include "NcCompiledCode.h"
 
-#include <Ifaceset/EXString.h>
+#include <Ifaceset/object/EXString.h>
 #include <Objkeep/PdXrefObjMgr.h>
 #include <Signserver/SigZelInterfaces.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdProgramHost.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdProgramHost.h>
 #include <com/Bstr.h>
 
 namespace

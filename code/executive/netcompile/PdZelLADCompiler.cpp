@@ -7,12 +7,12 @@
 #include <Eventkeep/Eventkeep.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Signserver/SigZelInterfaces.h>
-#include <Sysbase/PdCellElementMap.h>
-#include <Sysbase/PdCellNetwork.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdProgramHost.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/code/PdCellElementMap.h>
+#include <Sysbase/code/PdCellNetwork.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdProgramHost.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <algorithm>
 #include <optional>

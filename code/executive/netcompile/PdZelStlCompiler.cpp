@@ -4,15 +4,15 @@
 #include "NcCompiledCode.h"
 
 #include <Eventkeep/Eventkeep.h>
-#include <Ifaceset/COperand.h>
+#include <Ifaceset/codec/COperand.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdXrefObjMgr.h>
 #include <Signserver/SigZelInterfaces.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdLineElement.h>
-#include <Sysbase/PdLineNetwork.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdProgramHost.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/code/PdLineElement.h>
+#include <Sysbase/code/PdLineNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdProgramHost.h>
 
 PdZelStlCompiler::PdZelStlCompiler() : m_TxtMgr(TRUE), m_SymMgr(TRUE), m_PouMgr(TRUE)
 {

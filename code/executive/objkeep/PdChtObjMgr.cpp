@@ -1,9 +1,9 @@
 // PdChtObjMgr: status charts and their rows, changed through snapshots for undo.
 #include <Objkeep/PdChtObjMgr.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdStatusChartMap.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/data/PdStatusChartMap.h>
 
 #include <memory>
 

@@ -4,11 +4,11 @@
 
 #include "PdUndoAreaIo.h"
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Sysbase/PdComment.h>
-#include <Sysbase/PdDataBlockMap.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdStringList.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Sysbase/project/PdComment.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/project/PdStringList.h>
 
 #include <algorithm>
 #include <memory>

@@ -3,12 +3,12 @@
 
 #include "PdSlotHelper.h"
 
-#include <Ifaceset/COperand.h>
+#include <Ifaceset/codec/COperand.h>
 #include <Objkeep/PdPouObjMgr.h>
-#include <Sysbase/PdBaseOperand.h>
-#include <Sysbase/PdCellNetwork.h>
-#include <Sysbase/PdOperandList.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/code/PdBaseOperand.h>
+#include <Sysbase/code/PdCellNetwork.h>
+#include <Sysbase/code/PdOperandList.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <memory>
 

@@ -3,14 +3,14 @@
 
 #include "PdUndoAreaIo.h"
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 #include <Regbroker/Regbroker.h>
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdInstructionList.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProgramHost.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/code/PdInstructionList.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/code/PdProgramHost.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <algorithm>
 #include <memory>

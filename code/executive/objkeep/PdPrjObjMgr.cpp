@@ -1,22 +1,22 @@
 // PdPrjObjMgr: project slots, the current project and its settings.
 #include <Objkeep/PdPrjObjMgr.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/EXSBData.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/sysblock/EXSBData.h>
 #include <Objkeep/PdUndoMgr.h>
-#include <Ifaceset/EXInstuctionLibProperties.h>
-#include <Ifaceset/EXLibPOUIdentifier.h>
-#include <Sysbase/EX_IMWizardInfoArray.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdGlbTable.h>
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProgramHost.h>
-#include <Sysbase/PdProjectDataZel.h>
-#include <Sysbase/PdProjectFileHeader.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Ifaceset/object/EXInstuctionLibProperties.h>
+#include <Ifaceset/object/EXLibPOUIdentifier.h>
+#include <Sysbase/wizard/EX_IMWizardInfoArray.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/symbols/PdGlbTable.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/code/PdProgramHost.h>
+#include <Sysbase/project/PdProjectDataZel.h>
+#include <Sysbase/project/PdProjectFileHeader.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 #include <com/ComApi.h>
 #include <texts/Resbroker.h>
 

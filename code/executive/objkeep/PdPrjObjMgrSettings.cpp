@@ -1,9 +1,9 @@
 // PdPrjObjMgr: the project settings, each handed to the current project.
 #include <Objkeep/PdPrjObjMgr.h>
 
-#include <Sysbase/PdGlbTable.h>
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/symbols/PdGlbTable.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/project/PdProjectList.h>
 
 LONG PdPrjObjMgr::GetProtection(Pd_PROTECTION& level) const
 {

@@ -1,13 +1,13 @@
 // PdSymObjMgr: global symbol tables and their rows, changed through snapshots for undo.
 #include <Objkeep/PdSymObjMgr.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/EXCompilerProperties.h>
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdSymTableFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/EXCompilerProperties.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/symbols/PdSymTableFile.h>
 
 #include <map>
 #include <string>

@@ -4,11 +4,11 @@
 
 #include "PdSlotHelper.h"
 
-#include <Ifaceset/COperand.h>
+#include <Ifaceset/codec/COperand.h>
 #include <Objkeep/PdPouObjMgr.h>
-#include <Sysbase/PdBaseOperand.h>
-#include <Sysbase/PdLineNetwork.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/code/PdBaseOperand.h>
+#include <Sysbase/code/PdLineNetwork.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <algorithm>
 #include <memory>

@@ -2,8 +2,8 @@
 // (key, protection and GUID), so that an object put back keeps every part of its id.
 #pragma once
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/Pd_ID.h>
 
 inline void PdStoreUndoId(CCompMemFile& file, const Pd_ID& id)
 {

@@ -1,9 +1,9 @@
 // PdUndoMgr: undo transactions of snapshots per document, and the object-manager registry.
 #include <Objkeep/PdUndoMgr.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 #include <Objkeep/PdEventMap.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <algorithm>
 #include <cstring>

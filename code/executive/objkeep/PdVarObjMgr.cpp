@@ -3,10 +3,10 @@
 
 #include <Objkeep/PdPouObjMgr.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdLocTable.h>
-#include <Sysbase/PdProjectList.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/symbols/PdLocTable.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <new>
 

@@ -1,8 +1,8 @@
 // PdXrefObjMgr: entries and queries of the current project's cross reference.
 #include <Objkeep/PdXrefObjMgr.h>
 
-#include <Sysbase/PdCrossRefElementList.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/data/PdCrossRefElementList.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <cstring>
 

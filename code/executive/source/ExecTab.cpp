@@ -4,7 +4,7 @@
 
 #include "ExecPatterns.h"
 
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/project/PdProjectList.h>
 
 namespace
 {

@@ -4,11 +4,11 @@
 
 #include "ExecPatterns.h"
 
-#include <Ifaceset/CBuildOperand.h>
-#include <Ifaceset/COperand.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdString.h>
+#include <Ifaceset/codec/CBuildOperand.h>
+#include <Ifaceset/codec/COperand.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/project/PdString.h>
 
 namespace
 {

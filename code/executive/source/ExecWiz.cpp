@@ -3,8 +3,8 @@
 
 #include "ExecPatterns.h"
 
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdWizardKind.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/wizard/PdWizardKind.h>
 
 #include <memory>
 

@@ -10,17 +10,17 @@
 #include "SymValidate.h"
 #include "VerbOperand.h"
 
-#include <Datawarden/PdChtDataMgr.h>
-#include <Datawarden/PdDataMgrGlobal.h>
-#include <Datawarden/PdDocClipboard.h>
-#include <Datawarden/PdFbdDataMgr.h>
-#include <Datawarden/PdLadderMgr.h>
-#include <Datawarden/PdSymDataMgr.h>
-#include <Ifaceset/CBuildOperand.h>
-#include <Ifaceset/CCompMemFile.h>
-#include <Sysbase/PdBaseOperand.h>
-#include <Ifaceset/COleDataSource.h>
-#include <Ifaceset/StatusCode.h>
+#include <Datawarden/documents/PdChtDataMgr.h>
+#include <Datawarden/documents/PdDataMgrGlobal.h>
+#include <Datawarden/documents/PdDocClipboard.h>
+#include <Datawarden/network/PdFbdDataMgr.h>
+#include <Datawarden/network/PdLadderMgr.h>
+#include <Datawarden/documents/PdSymDataMgr.h>
+#include <Ifaceset/codec/CBuildOperand.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Sysbase/code/PdBaseOperand.h>
+#include <Ifaceset/object/COleDataSource.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <texts/Resbroker.h>
 
 #include <cstdio>

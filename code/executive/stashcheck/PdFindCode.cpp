@@ -4,15 +4,15 @@
 // operands in, and the replacement in lines and operands.
 #include <Stashcheck/PdFindReplace.h>
 
-#include <Datawarden/PdPouDataMgr.h>
-#include <Datawarden/PdTxtDataMgr.h>
-#include <Ifaceset/CBuildOperand.h>
+#include <Datawarden/documents/PdPouDataMgr.h>
+#include <Datawarden/documents/PdTxtDataMgr.h>
+#include <Ifaceset/codec/CBuildOperand.h>
 #include <Signserver/SigZelInterfaces.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
-#include <Sysbase/PdCellNetwork.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdProject.h>
+#include <Sysbase/code/PdCellNetwork.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProject.h>
 #include <com/Bstr.h>
 #include <com/ComPtr.h>
 

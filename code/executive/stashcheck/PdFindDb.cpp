@@ -2,7 +2,7 @@
 // with spanTabs every data block of the project in turn.
 #include <Stashcheck/PdFindReplace.h>
 
-#include <Datawarden/PdDbDataMgr.h>
+#include <Datawarden/documents/PdDbDataMgr.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 

@@ -3,13 +3,13 @@
 // Replace. The search inside a network's code is in PdFindCode.cpp.
 #include <Stashcheck/PdFindReplace.h>
 
-#include <Datawarden/PdPouDataMgr.h>
+#include <Datawarden/documents/PdPouDataMgr.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
-#include <Sysbase/PdCellNetwork.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdProject.h>
+#include <Sysbase/code/PdCellNetwork.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/project/PdProject.h>
 
 #include <algorithm>
 #include <cctype>

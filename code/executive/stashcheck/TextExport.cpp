@@ -3,15 +3,15 @@
 
 #include <Stashcheck/PdStore.h>
 
-#include <Datawarden/PdDbDataMgr.h>
-#include <Datawarden/PdPouDataMgr.h>
-#include <Datawarden/PdSymDataMgr.h>
-#include <Datawarden/PdVarDataMgr.h>
-#include <Ifaceset/CBuildOperand.h>
-#include <Sysbase/PdDataBlockMap.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdLocal.h>
-#include <Sysbase/PdPou.h>
+#include <Datawarden/documents/PdDbDataMgr.h>
+#include <Datawarden/documents/PdPouDataMgr.h>
+#include <Datawarden/documents/PdSymDataMgr.h>
+#include <Datawarden/documents/PdVarDataMgr.h>
+#include <Ifaceset/codec/CBuildOperand.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/symbols/PdLocal.h>
+#include <Sysbase/code/PdPou.h>
 #include <texts/Resbroker.h>
 
 #include <cstdio>

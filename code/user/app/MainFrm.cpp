@@ -22,7 +22,7 @@
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
-#include <Sysbase/ZelWindowPoster.h>
+#include <Sysbase/project/ZelWindowPoster.h>
 #include <Regbroker/Regbroker.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelIcons.h>

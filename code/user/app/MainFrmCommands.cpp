@@ -21,7 +21,7 @@
 #include <Execgate/ExecXref.h>
 #include <Eventkeep/Eventkeep.h>
 #include <Regbroker/Regbroker.h>
-#include <Sysbase/PdNetworkInfo.h>
+#include <Sysbase/project/PdNetworkInfo.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelFileDialog.h>
 #include <ui/ZelWaitCursor.h>

@@ -15,7 +15,7 @@
 #include <Sheets/PdWizardSheet.h>
 
 #include <Execgate/ExecWiz.h>
-#include <Sysbase/PdWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardConfiguration.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelWaitCursor.h>
 

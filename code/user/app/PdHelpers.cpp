@@ -14,7 +14,7 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <ui/CDC.h>
-#include <Ifaceset/EXString.h>
+#include <Ifaceset/object/EXString.h>
 #include <win/DebugOutput.h>
 
 #include <sys/stat.h>

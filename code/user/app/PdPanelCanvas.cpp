@@ -1,7 +1,7 @@
 // PdPanelCanvas: keypad panels drawn with the painter of a drawing context.
 #include <Plindora/PdPanelCanvas.h>
 
-#include <Ifaceset/IMG_Display.h>
+#include <Ifaceset/image/IMG_Display.h>
 
 #include <ui/CDC.h>
 #include <ui/CGdiObject.h>

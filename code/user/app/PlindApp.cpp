@@ -20,10 +20,10 @@
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
-#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
+#include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
-#include <Sysbase/ZelWindowPoster.h>
+#include <Sysbase/project/ZelWindowPoster.h>
 #include <ui/CDialog.h>
 #include <ui/ZelClipboard.h>
 #include <ui/ZelFileDialog.h>

@@ -3,8 +3,8 @@
 // again and must read back into an object that `same` finds equal to the first.
 #pragma once
 
-#include <Ifaceset/StatusCode.h>
-#include <Sysbase/EX_DescriptionCursor.h>
+#include <Ifaceset/object/StatusCode.h>
+#include <Sysbase/wizard/EX_DescriptionCursor.h>
 #include <afx/CArray.h>
 
 #include <cstddef>

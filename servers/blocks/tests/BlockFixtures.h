@@ -8,7 +8,7 @@
 
 #include "BlockScramble.h"
 
-#include <Ifaceset/PasswordScramble.h>
+#include <Ifaceset/object/PasswordScramble.h>
 
 #include <cstring>
 #include <random>

@@ -6,7 +6,7 @@
 #include "BlockScramble.h"
 #include "BlockZlib.h"
 
-#include <Ifaceset/PasswordScramble.h>
+#include <Ifaceset/object/PasswordScramble.h>
 #include <registry/Registry.h>
 #include <win/TaskMem.h>
 

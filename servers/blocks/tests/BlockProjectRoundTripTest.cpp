@@ -5,20 +5,20 @@
 #include "BlockTestSupport.h"
 
 #include <algorithm>
-#include <Ifaceset/CCompMemFile.h>
-#include <Sysbase/PdAddressOperand.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdDBLine.h>
-#include <Sysbase/PdDataBlock.h>
-#include <Sysbase/PdDataBlockMap.h>
-#include <Sysbase/PdGlbTable.h>
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdInstruction.h>
-#include <Sysbase/PdLiteralOperand.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProject.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/data/PdDBLine.h>
+#include <Sysbase/data/PdDataBlock.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/symbols/PdGlbTable.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/code/PdInstruction.h>
+#include <Sysbase/code/PdLiteralOperand.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProject.h>
 
 #include <win/Time.h>
 

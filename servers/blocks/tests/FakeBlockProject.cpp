@@ -1,7 +1,7 @@
 // FakeBlockProject: an in-memory project behind the block interfaces.
 #include "FakeBlockProject.h"
 
-#include <Ifaceset/PasswordScramble.h>
+#include <Ifaceset/object/PasswordScramble.h>
 #include <win/CodePage.h>
 #include <win/TaskMem.h>
 

@@ -3,8 +3,8 @@
 // as text, so that two projects compare as their stored form.
 #pragma once
 
-#include <Sysbase/BlockZelInterfaces.h>
-#include <Sysbase/TagWizZelInterfaces.h>
+#include <Sysbase/project/BlockZelInterfaces.h>
+#include <Sysbase/wizard/TagWizZelInterfaces.h>
 
 #include <com/ZelComObject.h>
 

@@ -5,8 +5,8 @@
 #include "CSigZelSignature.h"
 #include "SigTable.h"
 
-#include "Ifaceset/CInstruction.h"
-#include "Ifaceset/CInstructionList.h"
+#include "Ifaceset/codec/CInstruction.h"
+#include "Ifaceset/codec/CInstructionList.h"
 #include "com/ComPtr.h"
 
 #include <gtest/gtest.h>

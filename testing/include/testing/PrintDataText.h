@@ -2,7 +2,7 @@
 // Header-only: the test that includes it links the library that holds the print document.
 #pragma once
 
-#include <Ifaceset/EXPrintData.h>
+#include <Ifaceset/print/EXPrintData.h>
 
 #include <regex>
 #include <string>

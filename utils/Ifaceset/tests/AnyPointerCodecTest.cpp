@@ -1,5 +1,5 @@
 // Tests of the controller's 10-byte pointer record.
-#include <Ifaceset/AnyPointerCodec.h>
+#include <Ifaceset/codec/AnyPointerCodec.h>
 
 #include <win/TaskMem.h>
 

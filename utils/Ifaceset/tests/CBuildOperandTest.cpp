@@ -1,14 +1,14 @@
 // Tests of the operand text builder: addresses in both mnemonic sets and in programming mode,
 // literal forms, symbols, type names and symbol-name conversion.
-#include "Ifaceset/CBuildOperand.h"
+#include "Ifaceset/codec/CBuildOperand.h"
 
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/CRDCLg_oRegCmnCUser.h>
 #include <Regcommon/Regcommon.h>
 
-#include "Ifaceset/COperandTextSettings.h"
-#include "Ifaceset/Pd_ID.h"
+#include "Ifaceset/codec/COperandTextSettings.h"
+#include "Ifaceset/object/Pd_ID.h"
 
 #include <afx/CArray.h>
 

@@ -1,7 +1,7 @@
 // Tests of the clipboard rows and of the memory file's clipboard transfer.
-#include <Ifaceset/CClipboardRow.h>
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/COleDataSource.h>
+#include <Ifaceset/object/CClipboardRow.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/COleDataSource.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of the compressing memory stream: zlib and uuid results checked against Python,
 // the plain header, bounded reads of short and corrupt streams, and the typed byte forms.
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Tests of the instruction codec: the byte forms of formats A to J in both directions, the
 // operand adjustment, round trips over every format and addressing form, and the failures
 // of input that cannot be decoded or instructions that cannot be encoded.
-#include "Ifaceset/CInstruction.h"
+#include "Ifaceset/codec/CInstruction.h"
 
-#include "Ifaceset/CInstructionList.h"
+#include "Ifaceset/codec/CInstructionList.h"
 
 #include "FakeSigServer.h"
 

@@ -1,11 +1,11 @@
 // Tests of the instruction list and the edge table: copies, search, whole-program byte code
 // with its failures, stored form, and the edge table's cursor and byte form.
-#include "Ifaceset/CInstructionList.h"
+#include "Ifaceset/codec/CInstructionList.h"
 
 #include "FakeSigServer.h"
 #include "MemoryRecordStream.h"
 
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <afx/CDumpContext.h>
 

@@ -1,11 +1,11 @@
 // Tests of the operand classes and the operand list: values and type changes, offsets,
 // equality, records, and the stored forms with their older versions.
-#include "Ifaceset/COperandList.h"
+#include "Ifaceset/codec/COperandList.h"
 
 #include "MemoryRecordStream.h"
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the operand value records: address order and equality, literal and operand equality.
-#include "Ifaceset/COperand.h"
+#include "Ifaceset/codec/COperand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Tests of the custom keypad panel's drawing through a recording canvas.
-#include <Ifaceset/CPanelData.h>
+#include <Ifaceset/textdisplay/CPanelData.h>
 
-#include <Ifaceset/CPicture.h>
-#include <Ifaceset/ITDPanelCanvas.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/image/CPicture.h>
+#include <Ifaceset/textdisplay/ITDPanelCanvas.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <gtest/gtest.h>
 

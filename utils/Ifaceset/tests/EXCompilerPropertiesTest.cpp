@@ -1,6 +1,6 @@
 // Tests of compiler and library properties: included units, versions, stored forms.
-#include "Ifaceset/EXCompilerProperties.h"
-#include "Ifaceset/StatusCode.h"
+#include "Ifaceset/object/EXCompilerProperties.h"
+#include "Ifaceset/object/StatusCode.h"
 
 #include "MemoryRecordStream.h"
 

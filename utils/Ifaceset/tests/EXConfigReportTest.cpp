@@ -1,15 +1,15 @@
 // The shared parts of the configuration reports: the checked formats, the drive sections and
 // profiles of the motion configurations, and the text display's report by model and options.
 // Texts print without a language file, so the lines name the text ids ("{N}").
-#include <Ifaceset/EXConfigReport.h>
+#include <Ifaceset/print/EXConfigReport.h>
 
-#include <Ifaceset/EXPrintData.h>
-#include <Ifaceset/EXTDLanguageSet.h>
-#include <Ifaceset/EXTDLanguageSetArray.h>
-#include <Ifaceset/EX_TDMessageIcon.h>
-#include <Ifaceset/EX_TDQ3EmbeddedData.h>
-#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
-#include <Ifaceset/MotionProfile.h>
+#include <Ifaceset/print/EXPrintData.h>
+#include <Ifaceset/textdisplay/EXTDLanguageSet.h>
+#include <Ifaceset/textdisplay/EXTDLanguageSetArray.h>
+#include <Ifaceset/textdisplay/EX_TDMessageIcon.h>
+#include <Ifaceset/textdisplay/EX_TDQ3EmbeddedData.h>
+#include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
+#include <Ifaceset/motion/MotionProfile.h>
 #include <texts/Resbroker.h>
 
 #include <testing/PrintDataText.h>

@@ -1,5 +1,5 @@
 // Tests of the description of an instruction library in use: defaults and whole copies.
-#include "Ifaceset/EXInstuctionLibProperties.h"
+#include "Ifaceset/object/EXInstuctionLibProperties.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the print document builder: column defaults, line shapes and deep copies.
-#include "Ifaceset/EXPrintData.h"
+#include "Ifaceset/print/EXPrintData.h"
 
 #include <gtest/gtest.h>
 

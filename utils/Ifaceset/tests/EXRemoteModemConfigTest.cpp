@@ -1,7 +1,7 @@
 // Tests of the remote modem settings through the registry: the fragments both ways, the
 // serial-port fragment chosen by the link's baud rate, the intelligent cable's settings,
 // equality, and the PIN kept out of the registry.
-#include <Ifaceset/EXRemoteModemConfig.h>
+#include <Ifaceset/sysblock/EXRemoteModemConfig.h>
 
 #include <Regcommon/CRegDeclKey.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>

@@ -1,10 +1,10 @@
 // Tests of the system block: the folder, its pages, their stored forms and the parameters of
 // the controller's system data block.
-#include <Ifaceset/EXSBData.h>
+#include <Ifaceset/sysblock/EXSBData.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/EXSBSettings.h>
-#include <Ifaceset/IfacesetModule.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/sysblock/EXSBSettings.h>
+#include <Ifaceset/object/IfacesetModule.h>
 
 #include <Regbroker/Regbroker.h>
 

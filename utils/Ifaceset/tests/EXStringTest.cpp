@@ -1,6 +1,6 @@
 // Tests of EXString: texts by id with their fallback, comparison order, GUID text form,
 // UTF-16 text and PrepForParse.
-#include "Ifaceset/EXString.h"
+#include "Ifaceset/object/EXString.h"
 
 #include "testing/TempDir.h"
 

@@ -1,5 +1,5 @@
 // Tests of the sortable symbol list: column comparisons and the click-to-sort rule.
-#include "Ifaceset/EXSymbolsVector.h"
+#include "Ifaceset/object/EXSymbolsVector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Tests of the operator menu, the language sets and the language-set array: numbering,
 // propagation between sets, memory, directory entries and stored forms.
-#include <Ifaceset/EXTDLanguageSetArray.h>
+#include <Ifaceset/textdisplay/EXTDLanguageSetArray.h>
 
-#include <Ifaceset/ITDConfigurationContext.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/textdisplay/ITDConfigurationContext.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <gtest/gtest.h>
 

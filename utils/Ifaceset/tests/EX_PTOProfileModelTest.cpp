@@ -1,6 +1,6 @@
 // Tests of the pulse generator model: ramp words, refused divisors, memory sizes and the
 // segment tables of stepped and continuous profiles.
-#include <Ifaceset/EX_PTOProfileModel.h>
+#include <Ifaceset/motion/EX_PTOProfileModel.h>
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Tests of the text display keypad keys: standard keypads, encoders and stored forms.
-#include <Ifaceset/EX_TDPanelButtonArray.h>
+#include <Ifaceset/textdisplay/EX_TDPanelButtonArray.h>
 
-#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
+#include <Ifaceset/object/StatusCode.h>
 
-#include <Ifaceset/CPanelData.h>
-#include <Ifaceset/ITDPanelCanvas.h>
+#include <Ifaceset/textdisplay/CPanelData.h>
+#include <Ifaceset/textdisplay/ITDPanelCanvas.h>
 
 #include <gtest/gtest.h>
 #include <testing/TempDir.h>

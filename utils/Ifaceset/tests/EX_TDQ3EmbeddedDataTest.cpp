@@ -1,8 +1,8 @@
 // Tests of the text display message records: embedded data and icons.
-#include <Ifaceset/EX_TDMessageIcon.h>
-#include <Ifaceset/EX_TDQ3EmbeddedData.h>
+#include <Ifaceset/textdisplay/EX_TDMessageIcon.h>
+#include <Ifaceset/textdisplay/EX_TDQ3EmbeddedData.h>
 
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <gtest/gtest.h>
 

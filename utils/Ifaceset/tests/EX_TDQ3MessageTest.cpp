@@ -1,7 +1,7 @@
 // Tests of the text display message: geometry, items and icons, editing, encoding and storage.
-#include <Ifaceset/EX_TDQ3Message.h>
+#include <Ifaceset/textdisplay/EX_TDQ3Message.h>
 
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <gtest/gtest.h>
 

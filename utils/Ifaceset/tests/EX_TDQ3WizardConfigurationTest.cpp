@@ -1,11 +1,11 @@
 // Tests of the text display configuration: model rules, password, and the configuration block
 // in V memory with its offsets, bytes and sizes.
-#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
+#include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 
-#include <Ifaceset/EX_TDMessageIcon.h>
-#include <Ifaceset/EX_TDQ3EmbeddedData.h>
-#include <Ifaceset/ITDTreeNodeSink.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/textdisplay/EX_TDMessageIcon.h>
+#include <Ifaceset/textdisplay/EX_TDQ3EmbeddedData.h>
+#include <Ifaceset/textdisplay/ITDTreeNodeSink.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <gtest/gtest.h>
 

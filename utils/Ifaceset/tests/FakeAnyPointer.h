@@ -2,8 +2,8 @@
 // with a record position that can be made to fail.
 #pragma once
 
-#include <Ifaceset/AnyPointerCodec.h>
-#include <Ifaceset/ICommZelAnyPointer.h>
+#include <Ifaceset/codec/AnyPointerCodec.h>
+#include <Ifaceset/codec/ICommZelAnyPointer.h>
 
 #include <com/ZelComObject.h>
 

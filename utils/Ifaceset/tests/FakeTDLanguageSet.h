@@ -1,8 +1,8 @@
 // A container that answers the message context of a language set, for the message tests.
 #pragma once
 
-#include <Ifaceset/ITDMessageContext.h>
-#include <Ifaceset/PdObject.h>
+#include <Ifaceset/textdisplay/ITDMessageContext.h>
+#include <Ifaceset/object/PdObject.h>
 
 class FakeTDLanguageSet final : public PdObject, public ITDMessageContext
 {

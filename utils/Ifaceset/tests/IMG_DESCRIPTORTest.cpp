@@ -1,6 +1,6 @@
 // Tests of the image module: allocation, palettes, pixel copies, packed export and the import
 // of plain and run-length bitmaps.
-#include <Ifaceset/IMG_DESCRIPTOR.h>
+#include <Ifaceset/image/IMG_DESCRIPTOR.h>
 
 #include <gtest/gtest.h>
 

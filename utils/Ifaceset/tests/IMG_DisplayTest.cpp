@@ -1,6 +1,6 @@
 // Tests of the image module's way to devices: the transfer of visible rows, the conversion for
 // devices of few colours, logical palettes and device-dependent bitmaps.
-#include <Ifaceset/IMG_Display.h>
+#include <Ifaceset/image/IMG_Display.h>
 
 #include <gtest/gtest.h>
 

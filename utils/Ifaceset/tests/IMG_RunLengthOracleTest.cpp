@@ -1,6 +1,6 @@
 // Run-length bitmaps imported by the image module and, as an independent decoder, by Qt's
 // bitmap reader (in this test only; the library itself does not use Qt): every pixel agrees.
-#include <Ifaceset/IMG_DESCRIPTOR.h>
+#include <Ifaceset/image/IMG_DESCRIPTOR.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the library start-up: extension module, CDynLinkLibrary and registry roots.
-#include "Ifaceset/IfacesetModule.h"
+#include "Ifaceset/object/IfacesetModule.h"
 
 #include <Regbroker/CRDCLg_oRegCUser.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>

@@ -1,7 +1,7 @@
 // A record stream over a byte vector, for the stored-form tests.
 #pragma once
 
-#include "Ifaceset/IRecordStream.h"
+#include "Ifaceset/object/IRecordStream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Tests of the motion model: profile directions and totals, the position-control setters and
 // data-block words, the stored forms with their bounds, and the segment table.
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/MotionProfile.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/motion/MotionProfile.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <gtest/gtest.h>
 

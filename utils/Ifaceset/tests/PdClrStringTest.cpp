@@ -1,7 +1,7 @@
 // Tests of coloured lines and line lists: cutting, comparing, empty places, stored forms.
-#include "Ifaceset/PdClrString.h"
-#include "Ifaceset/PdClrStringList.h"
-#include "Ifaceset/StatusCode.h"
+#include "Ifaceset/object/PdClrString.h"
+#include "Ifaceset/object/PdClrStringList.h"
+#include "Ifaceset/object/StatusCode.h"
 
 #include "MemoryRecordStream.h"
 

@@ -1,6 +1,6 @@
 // Tests of the Ethernet address value: checked setting and the stored form.
-#include "Ifaceset/PdEthernetProperties.h"
-#include "Ifaceset/StatusCode.h"
+#include "Ifaceset/sysblock/PdEthernetProperties.h"
+#include "Ifaceset/object/StatusCode.h"
 
 #include "MemoryRecordStream.h"
 

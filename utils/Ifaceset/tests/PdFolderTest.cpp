@@ -1,7 +1,7 @@
 // Tests of folders: owned and listed children, stale handles, sorting and deep copies.
-#include "Ifaceset/PdFolder.h"
-#include "Ifaceset/PdLeaf.h"
-#include "Ifaceset/PdObjectMap.h"
+#include "Ifaceset/object/PdFolder.h"
+#include "Ifaceset/object/PdLeaf.h"
+#include "Ifaceset/object/PdObjectMap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of nodes: handles, the registry, parents and node fields after Empty and Clone.
-#include "Ifaceset/PdFolder.h"
-#include "Ifaceset/PdLeaf.h"
+#include "Ifaceset/object/PdFolder.h"
+#include "Ifaceset/object/PdLeaf.h"
 
 #include <gtest/gtest.h>
 

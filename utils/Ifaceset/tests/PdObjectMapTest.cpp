@@ -1,6 +1,6 @@
 // Tests of the object set: membership, walks in address order, set arithmetic.
-#include "Ifaceset/PdLeaf.h"
-#include "Ifaceset/PdObjectMap.h"
+#include "Ifaceset/object/PdLeaf.h"
+#include "Ifaceset/object/PdObjectMap.h"
 
 #include <gtest/gtest.h>
 

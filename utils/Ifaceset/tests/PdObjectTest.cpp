@@ -1,7 +1,7 @@
 // Tests of the object protocol: class-id queries, container search, factories and cloning.
-#include "Ifaceset/PdFolder.h"
-#include "Ifaceset/PdLeaf.h"
-#include "Ifaceset/PdObjectMap.h"
+#include "Ifaceset/object/PdFolder.h"
+#include "Ifaceset/object/PdLeaf.h"
+#include "Ifaceset/object/PdObjectMap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of object identity: instruction numbering, key order and protection changes.
-#include "Ifaceset/Pd_ID.h"
+#include "Ifaceset/object/Pd_ID.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of throwing status codes: the trace line, the exception and the catch helper.
-#include "Ifaceset/StatusCode.h"
+#include "Ifaceset/object/StatusCode.h"
 
 #include <win/DebugOutput.h>
 

@@ -1,7 +1,7 @@
 // A system block with every page away from its defaults, for the tests and the fuzz seeds.
 #pragma once
 
-#include <Ifaceset/EXSBData.h>
+#include <Ifaceset/sysblock/EXSBData.h>
 
 // Every page away from its defaults.
 inline void EditEveryPage(EXSBData& d)

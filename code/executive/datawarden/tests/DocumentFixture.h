@@ -2,17 +2,17 @@
 // clipboard that two projects of one process share, and compilers that tests script.
 #pragma once
 
-#include <Datawarden/PdChtDataMgr.h>
-#include <Datawarden/PdClipboard.h>
-#include <Datawarden/PdDbDataMgr.h>
-#include <Datawarden/PdNetCompiler.h>
-#include <Datawarden/PdPouDataMgr.h>
-#include <Datawarden/PdPrjDataMgr.h>
-#include <Datawarden/PdSymDataMgr.h>
-#include <Datawarden/PdVarDataMgr.h>
+#include <Datawarden/documents/PdChtDataMgr.h>
+#include <Datawarden/documents/PdClipboard.h>
+#include <Datawarden/documents/PdDbDataMgr.h>
+#include <Datawarden/network/PdNetCompiler.h>
+#include <Datawarden/documents/PdPouDataMgr.h>
+#include <Datawarden/documents/PdPrjDataMgr.h>
+#include <Datawarden/documents/PdSymDataMgr.h>
+#include <Datawarden/documents/PdVarDataMgr.h>
 #include <Eventkeep/Eventkeep.h>
 #include <Objkeep/PdPrjObjMgr.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include "SigServerLoader.h"
 

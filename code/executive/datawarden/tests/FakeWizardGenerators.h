@@ -2,7 +2,7 @@
 // scripted status. Tests derive from it for the requests they look at more closely.
 #pragma once
 
-#include <Datawarden/PdWizardDataMgr.h>
+#include <Datawarden/wizard/PdWizardDataMgr.h>
 
 #include <string>
 #include <vector>

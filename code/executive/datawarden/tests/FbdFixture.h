@@ -2,9 +2,9 @@
 // two FBD networks, the real signature server, and a fake clipboard.
 #pragma once
 
-#include <Datawarden/PdFbdDataMgr.h>
+#include <Datawarden/network/PdFbdDataMgr.h>
 #include <Objkeep/PdFbdObjMgr.h>
-#include <Sysbase/PdOperandList.h>
+#include <Sysbase/code/PdOperandList.h>
 
 #include "LadderFixture.h"
 

@@ -2,11 +2,11 @@
 // network 0 is a ladder network, the real signature server, and a fake clipboard.
 #pragma once
 
-#include <Datawarden/PdClipboard.h>
-#include <Datawarden/PdLadderMgr.h>
+#include <Datawarden/documents/PdClipboard.h>
+#include <Datawarden/network/PdLadderMgr.h>
 #include <Objkeep/PdLadObjMgr.h>
 #include <Objkeep/PdPouObjMgr.h>
-#include <Sysbase/PdCellElementMap.h>
+#include <Sysbase/code/PdCellElementMap.h>
 
 #include "ObjkeepFixture.h"
 #include "SigServerLoader.h"

@@ -1,7 +1,7 @@
 // The dialog manager: options by dialog id with their refusals, the clear that the clear
 // options start, and buffers that carry their capacity.
-#include <Datawarden/PdDialogMgr.h>
-#include <Datawarden/PdPrjDataMgr.h>
+#include <Datawarden/online/PdDialogMgr.h>
+#include <Datawarden/documents/PdPrjDataMgr.h>
 
 #include "CommZelFixture.h"
 #include "DocumentFixture.h"
@@ -9,8 +9,8 @@
 #include "fakes/BlockZelStubs.h"
 #include "PdStatusLoopFakes.h"
 
-#include <Ifaceset/EXSBData.h>
-#include <Sysbase/PdComServers.h>
+#include <Ifaceset/sysblock/EXSBData.h>
+#include <Sysbase/project/PdComServers.h>
 
 #include <gtest/gtest.h>
 

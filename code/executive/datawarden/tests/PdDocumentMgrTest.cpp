@@ -2,13 +2,13 @@
 // and the document clipboard formats between two projects of one process.
 #include "DocumentFixture.h"
 
-#include <Datawarden/DatawardenStatus.h>
-#include <Datawarden/PdDataMgrGlobal.h>
-#include <Datawarden/PdDocClipboard.h>
-#include <Ifaceset/CCompMemFile.h>
-#include <Sysbase/PdCellNetwork.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdStatusChart.h>
+#include <Datawarden/network/DatawardenStatus.h>
+#include <Datawarden/documents/PdDataMgrGlobal.h>
+#include <Datawarden/documents/PdDocClipboard.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Sysbase/code/PdCellNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/data/PdStatusChart.h>
 
 #include <zlib.h>
 

@@ -1,6 +1,6 @@
 // Tests of the element stream: outside input is bounded and old versions are read.
-#include <Datawarden/DatawardenStatus.h>
-#include <Datawarden/PdElementClipboard.h>
+#include <Datawarden/network/DatawardenStatus.h>
+#include <Datawarden/network/PdElementClipboard.h>
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // server and object managers.
 #include "FbdFixture.h"
 
-#include <Datawarden/PdElementClipboard.h>
-#include <Datawarden/PdPouDataMgr.h>
-#include <Datawarden/PdVarDataMgr.h>
+#include <Datawarden/network/PdElementClipboard.h>
+#include <Datawarden/documents/PdPouDataMgr.h>
+#include <Datawarden/documents/PdVarDataMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
-#include <Sysbase/PdGlbTable.h>
-#include <Datawarden/PdPrjDataMgr.h>
+#include <Sysbase/symbols/PdGlbTable.h>
+#include <Datawarden/documents/PdPrjDataMgr.h>
 #include <com/Bstr.h>
 #include <texts/Resbroker.h>
 #include <win/CodePage.h>

@@ -1,5 +1,5 @@
 // Tests of the grid cell and the grid container.
-#include <Datawarden/PdGridManager.h>
+#include <Datawarden/network/PdGridManager.h>
 
 #include <gtest/gtest.h>
 

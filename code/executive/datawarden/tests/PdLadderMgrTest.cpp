@@ -1,12 +1,12 @@
 // Tests of the ladder network manager: placement, power flow, structure edits, operands,
 // navigation and undo, against the real signature server and object managers.
-#include <Datawarden/PdPouDataMgr.h>
-#include <Datawarden/PdVarDataMgr.h>
+#include <Datawarden/documents/PdPouDataMgr.h>
+#include <Datawarden/documents/PdVarDataMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
-#include <Sysbase/PdGlbTable.h>
+#include <Sysbase/symbols/PdGlbTable.h>
 #include "LadderFixture.h"
 
-#include <Datawarden/PdElementClipboard.h>
+#include <Datawarden/network/PdElementClipboard.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
 

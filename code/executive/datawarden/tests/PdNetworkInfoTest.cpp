@@ -1,5 +1,5 @@
 // The client-side connection description: defaults, TCP/IP addresses, comparison and copying.
-#include <Sysbase/PdNetworkInfo.h>
+#include <Sysbase/project/PdNetworkInfo.h>
 
 #include <gtest/gtest.h>
 

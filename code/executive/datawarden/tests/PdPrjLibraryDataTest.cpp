@@ -1,20 +1,20 @@
 // Tests of the project data manager's instruction libraries: completing a dropped call of a
 // library unit (ladder and the dependency step itself), what the editor shows of a library,
 // and loading the libraries the local-machine settings name.
-#include <Datawarden/DatawardenStatus.h>
-#include <Datawarden/PdPrjDataMgr.h>
-#include <Datawarden/PdVarDataMgr.h>
-#include <Ifaceset/EXCompilerProperties.h>
+#include <Datawarden/network/DatawardenStatus.h>
+#include <Datawarden/documents/PdPrjDataMgr.h>
+#include <Datawarden/documents/PdVarDataMgr.h>
+#include <Ifaceset/object/EXCompilerProperties.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
-#include <Sysbase/PdGlbTable.h>
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/symbols/PdGlbTable.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProjectList.h>
 #include <com/ClassRegistry.h>
 #include <registry/Registry.h>
 

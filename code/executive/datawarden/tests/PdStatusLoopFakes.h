@@ -3,8 +3,8 @@
 // records what reaches each window.
 #pragma once
 
-#include <Datawarden/PdStatusLoopLink.h>
-#include <Sysbase/ZelWindowPoster.h>
+#include <Datawarden/online/PdStatusLoopLink.h>
+#include <Sysbase/project/ZelWindowPoster.h>
 #include <win/TaskMem.h>
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 // The status loop through the real stack: the connection server in this process, the protocol
 // server and the simulated controller. Chart status with forcing, editor status of a network,
 // a scroll that cancels the running read.
-#include <Datawarden/PdStatusLoopMgr.h>
+#include <Datawarden/online/PdStatusLoopMgr.h>
 #include <Objkeep/PdChtObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
-#include <Sysbase/PdAddressOperand.h>
-#include <Sysbase/PdNetwork.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/code/PdNetwork.h>
 #include <Regbroker/CRDCLg_oRegCUser.h>
 #include <Regbroker/Regbroker.h>
 #include <testing/TempDir.h>

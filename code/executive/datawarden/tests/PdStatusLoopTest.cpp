@@ -1,20 +1,20 @@
 // The status loop against a fake controller: address packing, piecewise reads and their
 // cancelling, the start/stop protocol of the worker threads, chart and editor status with the
 // refresh protocol, and writing and forcing.
-#include <Datawarden/PdStatusLoopMgr.h>
-#include <Datawarden/PdPouDataMgr.h>
-#include <Datawarden/PdPrjDataMgr.h>
+#include <Datawarden/online/PdStatusLoopMgr.h>
+#include <Datawarden/documents/PdPouDataMgr.h>
+#include <Datawarden/documents/PdPrjDataMgr.h>
 #include <Objkeep/PdChtObjMgr.h>
 #include <Objkeep/PdFbdObjMgr.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Regbroker/CRDCLg_oRegCUser.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
-#include <Sysbase/PdCellElementMap.h>
+#include <Sysbase/code/PdCellElementMap.h>
 #include <testing/TempDir.h>
-#include <Sysbase/PdAddressOperand.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdNetwork.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/code/PdNetwork.h>
 
 #include "DocumentFixture.h"
 #include "FakeStatusSigServer.h"

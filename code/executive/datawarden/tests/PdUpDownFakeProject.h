@@ -2,7 +2,7 @@
 // list a list of names; it says what a test sets.
 #pragma once
 
-#include <Datawarden/PdUpDownProject.h>
+#include <Datawarden/updown/PdUpDownProject.h>
 
 #include <FakeDeviceFeatures.h>
 

@@ -2,8 +2,8 @@
 // (a Python FTP server that the test starts at a free port).
 #include "PdUpDownFakeProject.h"
 
-#include <Datawarden/PdFtpSession.h>
-#include <Datawarden/PdUpDownMgr.h>
+#include <Datawarden/updown/PdFtpSession.h>
+#include <Datawarden/updown/PdUpDownMgr.h>
 
 #include <win/DebugOutput.h>
 

@@ -5,26 +5,26 @@
 #include "CommZelFixture.h"
 #include "PdUpDownFakeProject.h"
 
-#include <Datawarden/PdTxtDataMgr.h>
-#include <Datawarden/PdVarDataMgr.h>
-#include <Datawarden/PdUpDownMgr.h>
-#include <Datawarden/PdUpDownProjectModel.h>
+#include <Datawarden/documents/PdTxtDataMgr.h>
+#include <Datawarden/documents/PdVarDataMgr.h>
+#include <Datawarden/updown/PdUpDownMgr.h>
+#include <Datawarden/updown/PdUpDownProjectModel.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Sysbase/PdAddressOperand.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdDBLine.h>
-#include <Sysbase/PdDataBlock.h>
-#include <Sysbase/PdDataBlockMap.h>
-#include <Sysbase/PdGlbTable.h>
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdInstruction.h>
-#include <Sysbase/PdLiteralOperand.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/PdProjectList.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/data/PdDBLine.h>
+#include <Sysbase/data/PdDataBlock.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/symbols/PdGlbTable.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/code/PdInstruction.h>
+#include <Sysbase/code/PdLiteralOperand.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <com/ClassRegistry.h>
 #include <win/Time.h>
@@ -454,8 +454,8 @@ TEST_F(UpDownProject, AuthorizePouAcceptsTheUnitsOwnPasswordOnly)
 
 } // namespace
 
-#include <Sysbase/EX_InternetWizardConfiguration.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include "CommZelFixture.h"
 #include "PdUpDownFakeProject.h"
 
-#include <Datawarden/PdUpDownMgr.h>
-#include <Sysbase/ZelWindowPoster.h>
+#include <Datawarden/updown/PdUpDownMgr.h>
+#include <Sysbase/project/ZelWindowPoster.h>
 
 #include <registry/Registry.h>
 

@@ -1,7 +1,7 @@
 // The up/down record and the decisions of the state machine that need no controller.
 #include "PdUpDownFakeProject.h"
 
-#include <Datawarden/PdUpDownMgr.h>
+#include <Datawarden/updown/PdUpDownMgr.h>
 
 #include <texts/Resbroker.h>
 #include <win/TaskMem.h>

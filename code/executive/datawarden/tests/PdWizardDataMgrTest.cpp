@@ -1,12 +1,12 @@
 // The wizard manager and the project data manager's wizard stores: the generators that the
 // wizard encoders install, what happens without them, and the module overlap checks.
-#include <Datawarden/DatawardenStatus.h>
-#include <Datawarden/PdDbDataMgr.h>
-#include <Datawarden/PdPrjDataMgr.h>
-#include <Datawarden/PdTxtDataMgr.h>
-#include <Datawarden/PdWizardDataMgr.h>
+#include <Datawarden/network/DatawardenStatus.h>
+#include <Datawarden/documents/PdDbDataMgr.h>
+#include <Datawarden/documents/PdPrjDataMgr.h>
+#include <Datawarden/documents/PdTxtDataMgr.h>
+#include <Datawarden/wizard/PdWizardDataMgr.h>
 #include <Objkeep/PdUndoMgr.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
 #include "FakeWizardGenerators.h"
 #include "ObjkeepFixture.h"

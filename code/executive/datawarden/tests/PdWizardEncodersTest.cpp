@@ -3,20 +3,20 @@
 // encoder shares: one page, table and unit set however often a configuration is encoded,
 // nothing left after a delete, the user's own items left alone, and a failed encode that
 // leaves the project as it was.
-#include <Datawarden/PdWizardEncoders.h>
+#include <Datawarden/wizard/PdWizardEncoders.h>
 
-#include <Datawarden/PdDbDataMgr.h>
-#include <Datawarden/PdPouDataMgr.h>
-#include <Datawarden/PdPrjDataMgr.h>
-#include <Datawarden/PdSymDataMgr.h>
-#include <Ifaceset/EXSBData.h>
+#include <Datawarden/documents/PdDbDataMgr.h>
+#include <Datawarden/documents/PdPouDataMgr.h>
+#include <Datawarden/documents/PdPrjDataMgr.h>
+#include <Datawarden/documents/PdSymDataMgr.h>
+#include <Ifaceset/sysblock/EXSBData.h>
 #include <Objkeep/PdPrjObjMgr.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdCrossRefElementList.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdReference.h>
-#include <Sysbase/PdTextDisplayKind.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/data/PdCrossRefElementList.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/data/PdReference.h>
+#include <Sysbase/wizard/PdTextDisplayKind.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
 

@@ -1,23 +1,23 @@
 // The wizard program generators: the code-generation primitives, the STL emitter and the
 // high-speed counter generator, in STL and in LAD projects.
-#include <Datawarden/PdWizardDataMgr.h>
-#include <Datawarden/PdWizardStlEmitter.h>
+#include <Datawarden/wizard/PdWizardDataMgr.h>
+#include <Datawarden/wizard/PdWizardStlEmitter.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdTxtObjMgr.h>
-#include <Sysbase/EXHSCWizardConfiguration.h>
-#include <Datawarden/PdDbDataMgr.h>
-#include <Datawarden/PdSymDataMgr.h>
-#include <Sysbase/PdBaseOperand.h>
-#include <Ifaceset/EXTDLanguageSet.h>
-#include <Ifaceset/EX_TDQ3EmbeddedData.h>
-#include <Ifaceset/EX_TDQ3Message.h>
-#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
+#include <Sysbase/wizard/EXHSCWizardConfiguration.h>
+#include <Datawarden/documents/PdDbDataMgr.h>
+#include <Datawarden/documents/PdSymDataMgr.h>
+#include <Sysbase/code/PdBaseOperand.h>
+#include <Ifaceset/textdisplay/EXTDLanguageSet.h>
+#include <Ifaceset/textdisplay/EX_TDQ3EmbeddedData.h>
+#include <Ifaceset/textdisplay/EX_TDQ3Message.h>
+#include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 #include <Objkeep/PdDbObjMgr.h>
-#include <Sysbase/PdComment.h>
-#include <Sysbase/PdDBLine.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdLocal.h>
-#include <Datawarden/PdVarDataMgr.h>
+#include <Sysbase/project/PdComment.h>
+#include <Sysbase/data/PdDBLine.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/symbols/PdLocal.h>
+#include <Datawarden/documents/PdVarDataMgr.h>
 
 #include "DocumentFixture.h"
 #include "ObjkeepFixture.h"

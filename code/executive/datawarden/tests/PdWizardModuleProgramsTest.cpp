@@ -1,15 +1,15 @@
 // The module wizards' program generators: the network notation, the configuration values the
 // routines take, the generated statement list against checked-in texts (in an STL project and
 // converted in a LAD project), regeneration and a failure half way.
-#include <Datawarden/PdWizardModulePrograms.h>
+#include <Datawarden/wizard/PdWizardModulePrograms.h>
 
-#include <Datawarden/PdNetCompiler.h>
-#include <Datawarden/PdWizardEncoders.h>
+#include <Datawarden/network/PdNetCompiler.h>
+#include <Datawarden/wizard/PdWizardEncoders.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Regbroker/Regbroker.h>
 #include <Stashcheck/TextExport.h>
-#include <Sysbase/PdInstructionList.h>
-#include <Sysbase/PdLocal.h>
+#include <Sysbase/code/PdInstructionList.h>
+#include <Sysbase/symbols/PdLocal.h>
 
 #include "DocumentFixture.h"
 #include "ObjkeepFixture.h"

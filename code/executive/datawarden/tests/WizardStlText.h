@@ -4,12 +4,12 @@
 // the text files, and tests check their ids.
 #pragma once
 
-#include <Ifaceset/CBaseOperand.h>
+#include <Ifaceset/codec/CBaseOperand.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdTxtObjMgr.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdInstructionList.h>
-#include <Sysbase/PdLineElement.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/code/PdInstructionList.h>
+#include <Sysbase/code/PdLineElement.h>
 #include <com/Bstr.h>
 
 #include <cstdio>

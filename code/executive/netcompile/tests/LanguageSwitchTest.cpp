@@ -8,7 +8,7 @@
 
 #include <Netcompile/Netcompile.h>
 #include <Netcompile/PdZelFBDCompiler.h>
-#include <Sysbase/PdLiteralOperand.h>
+#include <Sysbase/code/PdLiteralOperand.h>
 
 #include <map>
 #include <set>

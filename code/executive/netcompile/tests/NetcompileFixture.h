@@ -12,12 +12,12 @@
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdTxtObjMgr.h>
-#include <Sysbase/PdAddressOperand.h>
-#include <Sysbase/PdCellElementMap.h>
-#include <Sysbase/PdCellNetwork.h>
-#include <Sysbase/PdLineElement.h>
-#include <Sysbase/PdLineNetwork.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/code/PdCellElementMap.h>
+#include <Sysbase/code/PdCellNetwork.h>
+#include <Sysbase/code/PdLineElement.h>
+#include <Sysbase/code/PdLineNetwork.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <gtest/gtest.h>
 

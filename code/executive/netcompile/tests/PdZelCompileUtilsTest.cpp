@@ -3,7 +3,7 @@
 #include "NetcompileFixture.h"
 
 #include <Netcompile/PdZelCompileUtils.h>
-#include <Sysbase/PdLiteralOperand.h>
+#include <Sysbase/code/PdLiteralOperand.h>
 
 namespace
 {

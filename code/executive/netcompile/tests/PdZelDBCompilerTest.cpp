@@ -6,12 +6,12 @@
 
 #include <Netcompile/Netcompile.h>
 #include <Objkeep/PdDbObjMgr.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdDBLine.h>
-#include <Sysbase/PdDataBlock.h>
-#include <Sysbase/PdAddressOperand.h>
-#include <Sysbase/PdLiteralOperand.h>
-#include <Sysbase/PdVariableOperand.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/data/PdDBLine.h>
+#include <Sysbase/data/PdDataBlock.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/code/PdLiteralOperand.h>
+#include <Sysbase/code/PdVariableOperand.h>
 #include <com/ClassRegistry.h>
 #include <testing/TempDir.h>
 

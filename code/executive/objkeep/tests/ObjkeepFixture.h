@@ -3,13 +3,13 @@
 // wizard configurations that several tests build.
 #pragma once
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/COperand.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/codec/COperand.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdUndoMgr.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdWizardConfiguration.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/wizard/PdWizardConfiguration.h>
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include <Objkeep/PdSymObjMgr.h>
 #include <Objkeep/PdTxtObjMgr.h>
 #include <Objkeep/PdVarObjMgr.h>
-#include <Sysbase/PdComment.h>
-#include <Sysbase/PdGlbTable.h>
-#include <Sysbase/PdLineElement.h>
-#include <Sysbase/PdLocal.h>
-#include <Sysbase/PdNetwork.h>
+#include <Sysbase/project/PdComment.h>
+#include <Sysbase/symbols/PdGlbTable.h>
+#include <Sysbase/code/PdLineElement.h>
+#include <Sysbase/symbols/PdLocal.h>
+#include <Sysbase/code/PdNetwork.h>
 
 #include "ObjkeepFixture.h"
 

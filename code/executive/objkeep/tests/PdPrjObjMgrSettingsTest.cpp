@@ -1,7 +1,7 @@
 // Tests of the project settings that the project object manager hands to the current project.
 #include <Objkeep/PdPrjObjMgr.h>
 
-#include <Sysbase/PdComServers.h>
+#include <Sysbase/project/PdComServers.h>
 
 #include "FakeCommZel.h"
 #include "ObjkeepFixture.h"

@@ -1,8 +1,8 @@
 // Tests of the project object manager: slots, the current project and its settings.
 #include <Objkeep/PdPrjObjMgr.h>
 
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
 #include "FakeCommZel.h"
 #include "ObjkeepFixture.h"

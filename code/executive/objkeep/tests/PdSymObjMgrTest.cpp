@@ -1,9 +1,9 @@
 // Tests of the symbol table object manager: table limits, look-ups, and symbol table files.
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
-#include <Ifaceset/EXCompilerProperties.h>
-#include <Sysbase/PdGlbTable.h>
-#include <Sysbase/PdSymTableFile.h>
+#include <Ifaceset/object/EXCompilerProperties.h>
+#include <Sysbase/symbols/PdGlbTable.h>
+#include <Sysbase/symbols/PdSymTableFile.h>
 
 #include "ObjkeepFixture.h"
 

@@ -8,17 +8,17 @@
 #include <Objkeep/PdSymObjMgr.h>
 #include <Objkeep/PdTxtObjMgr.h>
 #include <Objkeep/PdVarObjMgr.h>
-#include <Sysbase/PdComment.h>
-#include <Sysbase/PdDataBlockMap.h>
-#include <Sysbase/PdLineElement.h>
-#include <Sysbase/PdGlbTable.h>
-#include <Sysbase/PdPasswordScrambler.h>
-#include <Sysbase/PdStatus.h>
-#include <Sysbase/PdStatusChart.h>
+#include <Sysbase/project/PdComment.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/code/PdLineElement.h>
+#include <Sysbase/symbols/PdGlbTable.h>
+#include <Sysbase/project/PdPasswordScrambler.h>
+#include <Sysbase/status/PdStatus.h>
+#include <Sysbase/data/PdStatusChart.h>
 
 #include "ObjkeepFixture.h"
 
-#include <Ifaceset/EXCompilerProperties.h>
+#include <Ifaceset/object/EXCompilerProperties.h>
 #include <testing/TempDir.h>
 
 #include <functional>

@@ -4,11 +4,11 @@
 #include <Objkeep/PdDbObjMgr.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
-#include <Sysbase/PdComment.h>
-#include <Sysbase/PdDataBlockMap.h>
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProgramHost.h>
+#include <Sysbase/project/PdComment.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/code/PdProgramHost.h>
 
 #include "ObjkeepFixture.h"
 

@@ -1,7 +1,7 @@
 // Tests of the cross-reference object manager: entries by editor, jump paths, conflicts,
 // edge numbers and the time stamp.
 #include <Objkeep/PdXrefObjMgr.h>
-#include <Sysbase/PdCrossRefElementList.h>
+#include <Sysbase/data/PdCrossRefElementList.h>
 
 #include "ObjkeepFixture.h"
 

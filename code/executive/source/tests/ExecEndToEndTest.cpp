@@ -8,11 +8,11 @@
 #include <Execgate/ExecTxt.h>
 
 #include <Eventkeep/Eventkeep.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include "SigServerLoader.h"
 

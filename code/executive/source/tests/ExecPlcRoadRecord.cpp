@@ -2,7 +2,7 @@
 // functions' declarations.
 #include "ExecPlcRoadRecord.h"
 
-#include <Datawarden/PdUpDownState.h>
+#include <Datawarden/updown/PdUpDownState.h>
 
 namespace roadtest
 {

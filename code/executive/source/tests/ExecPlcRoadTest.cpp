@@ -15,13 +15,13 @@
 
 #include <Eventkeep/Eventkeep.h>
 #include <BrightPeer/CBrightPeer.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/ZelWindowPoster.h>
-#include <Datawarden/PdStatusLoopMgr.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/project/ZelWindowPoster.h>
+#include <Datawarden/online/PdStatusLoopMgr.h>
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecSys.h>
 

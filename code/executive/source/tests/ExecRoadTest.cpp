@@ -10,9 +10,9 @@
 #include <Execgate/ExecTxt.h>
 
 #include <Eventkeep/Eventkeep.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdNetworkInfo.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/project/PdNetworkInfo.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include "SigServerLoader.h"
 

@@ -4,8 +4,8 @@
 
 #include "ExecTestFakes.h"
 
-#include <Ifaceset/PdFolder.h>
-#include <Sysbase/PdProjectList.h>
+#include <Ifaceset/object/PdFolder.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <gtest/gtest.h>
 

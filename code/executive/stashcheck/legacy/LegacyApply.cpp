@@ -4,9 +4,9 @@
 
 #include "LegacyImport/LegacyFiles.h"
 
-#include <Ifaceset/EXSBData.h>
+#include <Ifaceset/sysblock/EXSBData.h>
 #include <Objkeep/PdPrjObjMgr.h>
-#include <Sysbase/PdString.h>
+#include <Sysbase/project/PdString.h>
 
 #include <cstring>
 #include <functional>

@@ -2,8 +2,8 @@
 // status chart, symbols and system block, each from the files' bytes into a record.
 #include "LegacyImport/PlinDOSDecode.h"
 
-#include <Ifaceset/AnyPointerCodec.h>
-#include <Ifaceset/CBuildOperand.h>
+#include <Ifaceset/codec/AnyPointerCodec.h>
+#include <Ifaceset/codec/CBuildOperand.h>
 
 #include <algorithm>
 #include <cstring>

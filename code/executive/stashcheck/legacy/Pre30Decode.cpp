@@ -2,7 +2,7 @@
 // configuration, each from the file's bytes into a record.
 #include "LegacyImport/Pre30Decode.h"
 
-#include <Ifaceset/CBuildOperand.h>
+#include <Ifaceset/codec/CBuildOperand.h>
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "StlGrammar.h"
 
 #include <Signserver/SigZelInterfaces.h>
-#include <Sysbase/PdComServers.h>
+#include <Sysbase/project/PdComServers.h>
 #include <texts/Resbroker.h>
 #include <win/CodePage.h>
 

@@ -10,21 +10,21 @@
 
 #include "SrvSettings.h"
 
-#include <Datawarden/PdDataMgrGlobal.h>
-#include <Datawarden/PdDbDataMgr.h>
-#include <Datawarden/PdSymDataMgr.h>
-#include <Ifaceset/CEdgeTable.h>
-#include <Ifaceset/EXString.h>
+#include <Datawarden/documents/PdDataMgrGlobal.h>
+#include <Datawarden/documents/PdDbDataMgr.h>
+#include <Datawarden/documents/PdSymDataMgr.h>
+#include <Ifaceset/codec/CEdgeTable.h>
+#include <Ifaceset/object/EXString.h>
 #include <LegacyImport/LegacyApply.h>
 #include <LegacyImport/LegacyFiles.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdDBLine.h>
-#include <Sysbase/PdInstructionList.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/PdProjectDataZel.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/data/PdDBLine.h>
+#include <Sysbase/code/PdInstructionList.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectDataZel.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <string>
 

@@ -3,12 +3,12 @@
 
 #include "PdStlText.h"
 
-#include <Datawarden/PdDataMgrGlobal.h>
+#include <Datawarden/documents/PdDataMgrGlobal.h>
 #include <Stashcheck/CommonClipboard.h>
 #include <Stashcheck/PdParser.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
-#include <Sysbase/PdVariableOperand.h>
+#include <Sysbase/code/PdVariableOperand.h>
 
 namespace PdGridVerbs
 {

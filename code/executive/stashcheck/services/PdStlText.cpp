@@ -5,8 +5,8 @@
 
 #include <Regbroker/Regbroker.h>
 #include <Signserver/SigZelInterfaces.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdVariableOperand.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/code/PdVariableOperand.h>
 #include <com/Bstr.h>
 #include <win/CodePage.h>
 

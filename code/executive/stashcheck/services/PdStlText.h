@@ -6,9 +6,9 @@
 #include <Stashcheck/PdServiceTypes.h>
 #include <Stashcheck/StlParser.h>
 
-#include <Sysbase/PdComment.h>
-#include <Sysbase/PdLineElement.h>
-#include <Sysbase/PdString.h>
+#include <Sysbase/project/PdComment.h>
+#include <Sysbase/code/PdLineElement.h>
+#include <Sysbase/project/PdString.h>
 
 // The column layout of an editor: read from its registry key on every use.
 struct PdTextLayout

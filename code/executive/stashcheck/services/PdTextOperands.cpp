@@ -4,10 +4,10 @@
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 
-#include <Datawarden/PdSymDataMgr.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdOperandList.h>
-#include <Sysbase/PdSymbolTypes.h>
+#include <Datawarden/documents/PdSymDataMgr.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/code/PdOperandList.h>
+#include <Sysbase/symbols/PdSymbolTypes.h>
 
 namespace PdTextOperands
 {

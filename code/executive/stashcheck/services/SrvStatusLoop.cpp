@@ -1,7 +1,7 @@
 // The status loop as the verbs ask it.
 #include "SrvStatusLoop.h"
 
-#include <Datawarden/PdStatusLoopMgr.h>
+#include <Datawarden/online/PdStatusLoopMgr.h>
 
 namespace SrvStatusLoop
 {

@@ -2,8 +2,8 @@
 // clipboard's paste of text rows.
 #pragma once
 
-#include <Ifaceset/COperand.h>
-#include <Ifaceset/EXSymbolsVector.h>
+#include <Ifaceset/codec/COperand.h>
+#include <Ifaceset/object/EXSymbolsVector.h>
 #include <afx/CString.h>
 
 namespace SymValidate

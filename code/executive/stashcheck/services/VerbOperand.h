@@ -2,7 +2,7 @@
 // read it: the global parser's one operand turned into the model's operand record.
 #pragma once
 
-#include <Ifaceset/COperand.h>
+#include <Ifaceset/codec/COperand.h>
 #include <afx/CString.h>
 
 // True when the text parses as exactly one operand; the operand is then filled in.

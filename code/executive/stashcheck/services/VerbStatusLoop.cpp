@@ -1,7 +1,7 @@
 // The status loop as the chart and table verbs reach it.
 #include "VerbStatusLoop.h"
 
-#include <Datawarden/PdStatusLoopMgr.h>
+#include <Datawarden/online/PdStatusLoopMgr.h>
 
 namespace VerbStatusLoop
 {

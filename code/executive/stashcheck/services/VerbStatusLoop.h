@@ -2,8 +2,8 @@
 // forcing, and whether any status is shown.
 #pragma once
 
-#include <Ifaceset/COperand.h>
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/codec/COperand.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <win/WinTypes.h>
 
 class PdStatus;

@@ -8,9 +8,9 @@
 #include "VerbOperand.h"
 #include "VerbStatusLoop.h"
 
-#include <Datawarden/PdDataMgrGlobal.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdStatusChartMap.h>
+#include <Datawarden/documents/PdDataMgrGlobal.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/data/PdStatusChartMap.h>
 #include <texts/Resbroker.h>
 
 #include <ctime>

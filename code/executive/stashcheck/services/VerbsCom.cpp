@@ -6,13 +6,13 @@
 #include "VerbBodiesEnd.h"
 
 #include <CommZel/ICommZelL7.h>
-#include <Datawarden/PdPouDataMgr.h>
+#include <Datawarden/documents/PdPouDataMgr.h>
 #include <Eventkeep/Eventkeep.h>
 #include <Featserver/IDeviceZelFeatures.h>
-#include <Ifaceset/EXString.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdString.h>
+#include <Ifaceset/object/EXString.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/project/PdString.h>
 #include <com/ComPtr.h>
 #include <win/TaskMem.h>
 

@@ -14,12 +14,12 @@
 
 #include <Objkeep/PdSymObjMgr.h>
 #include <Signserver/SigZelInterfaces.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdDBLine.h>
-#include <Sysbase/PdDataBlock.h>
-#include <Sysbase/PdDataBlockMap.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdVariableOperand.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/data/PdDBLine.h>
+#include <Sysbase/data/PdDataBlock.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/code/PdVariableOperand.h>
 
 #include <memory>
 

@@ -2,18 +2,18 @@
 // statement-list text, the data block as its pages' lines (TextExport), and a program or data-block
 // export file read back into the project. The program export and both imports keep the
 // project as it was when they fail: what they change is taken aside first and put back.
-#include <Datawarden/PdDbDataMgr.h>
+#include <Datawarden/documents/PdDbDataMgr.h>
 #include <Stashcheck/PdParser.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 #include <Stashcheck/TextExport.h>
 
 #include <Objkeep/PdVarObjMgr.h>
-#include <Sysbase/PdDataBlockMap.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProjectFileHeader.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProjectFileHeader.h>
+#include <Sysbase/project/PdProjectList.h>
 #include <afx/CFile.h>
 
 #include <algorithm>

@@ -9,9 +9,9 @@
 #include <Objkeep/PdDbObjMgr.h>
 #include <Stashcheck/PdParser.h>
 #include <Stashcheck/TextExport.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <cstdlib>
 #include <string>

@@ -7,12 +7,12 @@
 #include "SrvSettings.h"
 #include "SrvStatusLoop.h"
 
-#include <Datawarden/PdDialogMgr.h>
-#include <Datawarden/PdUpDownMgr.h>
+#include <Datawarden/online/PdDialogMgr.h>
+#include <Datawarden/updown/PdUpDownMgr.h>
 #include <Stashcheck/PdFolderConvert.h>
 #include <Objkeep/PdPrjObjMgr.h>
-#include <Sysbase/PdProjectFileHeader.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/project/PdProjectFileHeader.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <algorithm>
 #include <map>

@@ -19,10 +19,10 @@ long PdRetrieve::SRV_SYS_GetNumFormatTypes(unsigned short* count)
 #include "SrvStatusLoop.h"
 
 #include <Objkeep/PdSymObjMgr.h>
-#include <Sysbase/PdBaseOperand.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdLocal.h>
-#include <Sysbase/PdVariableOperand.h>
+#include <Sysbase/code/PdBaseOperand.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/symbols/PdLocal.h>
+#include <Sysbase/code/PdVariableOperand.h>
 #include <win/CodePage.h>
 #include <win/TaskMem.h>
 

@@ -8,15 +8,15 @@
 #include "PdStlText.h"
 #include "PdTextOperands.h"
 
-#include <Datawarden/PdStatusLoopMgr.h>
+#include <Datawarden/online/PdStatusLoopMgr.h>
 #include <Stashcheck/CommonClipboard.h>
 #include <Stashcheck/PdParser.h>
 
 #include <Regbroker/Regbroker.h>
 #include <Signserver/SigZelInterfaces.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdVariableOperand.h>
-#include <Sysbase/ZelWindowPoster.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/code/PdVariableOperand.h>
+#include <Sysbase/project/ZelWindowPoster.h>
 #include <texts/Resbroker.h>
 
 #include <memory>

@@ -7,9 +7,9 @@
 
 #include "VerbOperand.h"
 
-#include <Sysbase/PdBaseOperand.h>
-#include <Sysbase/PdCellElement.h>
-#include <Sysbase/PdPouMap.h>
+#include <Sysbase/code/PdBaseOperand.h>
+#include <Sysbase/code/PdCellElement.h>
+#include <Sysbase/code/PdPouMap.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,12 +6,12 @@
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 
-#include <Datawarden/PdWizardDataMgr.h>
-#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdTextDisplayKind.h>
-#include <Sysbase/PdWizardConfigList.h>
-#include <Sysbase/PdWizardKind.h>
+#include <Datawarden/wizard/PdWizardDataMgr.h>
+#include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/wizard/PdTextDisplayKind.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Sysbase/wizard/PdWizardKind.h>
 #include <texts/Resbroker.h>
 
 #include <com/ComApi.h>

@@ -1,8 +1,8 @@
 // The wizard verbs that change the project: the stores of the wizards' configurations and the
 // wizard generators' requests, all through the project data manager and the wizard manager;
 // also the checks of a module's position and command byte against the project's modules.
-#include <Datawarden/PdPrjDataMgr.h>
-#include <Datawarden/PdWizardDataMgr.h>
+#include <Datawarden/documents/PdPrjDataMgr.h>
+#include <Datawarden/wizard/PdWizardDataMgr.h>
 
 #include "VerbBodies.h"
 #include <Stashcheck/verbs/Wiz.h>

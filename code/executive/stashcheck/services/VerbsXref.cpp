@@ -5,7 +5,7 @@
 
 #include "SrvSettings.h"
 
-#include <Sysbase/PdReference.h>
+#include <Sysbase/data/PdReference.h>
 #include <com/ComPtr.h>
 
 #include <cstdio>

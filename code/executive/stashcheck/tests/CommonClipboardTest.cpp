@@ -2,15 +2,15 @@
 // symbol and chart rows (private data and text), and the typed address and value readers.
 #include "DocumentFixture.h"
 
-#include <Ifaceset/COleDataSource.h>
+#include <Ifaceset/object/COleDataSource.h>
 #include <Regbroker/Regbroker.h>
 #include <Stashcheck/CommonClipboard.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
-#include <Datawarden/PdDocClipboard.h>
-#include <Ifaceset/CCompMemFile.h>
-#include <Sysbase/PdAddressOperand.h>
-#include <Sysbase/PdLiteralOperand.h>
+#include <Datawarden/documents/PdDocClipboard.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/code/PdLiteralOperand.h>
 
 #include <map>
 #include <string>

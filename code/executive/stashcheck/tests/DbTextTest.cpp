@@ -7,11 +7,11 @@
 
 #include <Regbroker/Regbroker.h>
 #include <Stashcheck/TextExport.h>
-#include <Sysbase/PdDBLine.h>
+#include <Sysbase/data/PdDBLine.h>
 #include <Stashcheck/PdSymbolCommands.h>
-#include <Sysbase/PdOperandList.h>
-#include <Sysbase/PdDataBlock.h>
-#include <Ifaceset/CCompMemFile.h>
+#include <Sysbase/code/PdOperandList.h>
+#include <Sysbase/data/PdDataBlock.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <cstring>
 #include <vector>

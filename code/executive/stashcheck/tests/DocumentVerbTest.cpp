@@ -3,7 +3,7 @@
 // local variable table filled in through its open rows, and symbol names that name nothing.
 #include "DocumentFixture.h"
 
-#include <Datawarden/PdDocClipboard.h>
+#include <Datawarden/documents/PdDocClipboard.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 

@@ -3,7 +3,7 @@
 #include <Stashcheck/CommonClipboard.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
-#include <Sysbase/PdOperandList.h>
+#include <Sysbase/code/PdOperandList.h>
 
 #include "DocumentFixture.h"
 

@@ -9,14 +9,14 @@
 
 #include "LegacyFixtures.h"
 
-#include <Ifaceset/CAddressOperand.h>
-#include <Ifaceset/CEdgeTable.h>
-#include <Ifaceset/CLiteralOperand.h>
-#include <Ifaceset/EXSymbolsVector.h>
+#include <Ifaceset/codec/CAddressOperand.h>
+#include <Ifaceset/codec/CEdgeTable.h>
+#include <Ifaceset/codec/CLiteralOperand.h>
+#include <Ifaceset/object/EXSymbolsVector.h>
 #include <Objkeep/PdPouObjMgr.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdInstructionList.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/code/PdInstructionList.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include "SigServerLoader.h"
 

@@ -7,7 +7,7 @@
 #include <Eventkeep/Eventkeep.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
-#include <Sysbase/PdComServers.h>
+#include <Sysbase/project/PdComServers.h>
 #include <win/TaskMem.h>
 
 #include <gtest/gtest.h>

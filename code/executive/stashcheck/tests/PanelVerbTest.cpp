@@ -2,12 +2,12 @@
 // and drawn through the panel canvas maker that the program installs.
 #include <Stashcheck/PdStore.h>
 
-#include <Ifaceset/CPanelData.h>
-#include <Ifaceset/IMG_DESCRIPTOR.h>
-#include <Ifaceset/IRecordStream.h>
-#include <Ifaceset/ITDPanelCanvas.h>
-#include <Ifaceset/StatusCode.h>
-#include <Ifaceset/TDPanelCanvasMaker.h>
+#include <Ifaceset/textdisplay/CPanelData.h>
+#include <Ifaceset/image/IMG_DESCRIPTOR.h>
+#include <Ifaceset/object/IRecordStream.h>
+#include <Ifaceset/textdisplay/ITDPanelCanvas.h>
+#include <Ifaceset/object/StatusCode.h>
+#include <Ifaceset/textdisplay/TDPanelCanvasMaker.h>
 
 #include <gtest/gtest.h>
 #include <testing/TempDir.h>

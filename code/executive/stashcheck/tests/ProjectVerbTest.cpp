@@ -10,14 +10,14 @@
 #include <Objkeep/PdSymObjMgr.h>
 #include <Objkeep/PdXrefObjMgr.h>
 #include <Regbroker/Regbroker.h>
-#include <Sysbase/PdAddressOperand.h>
-#include <Sysbase/PdDBLine.h>
-#include <Sysbase/PdGlbTable.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdVariableOperand.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/data/PdDBLine.h>
+#include <Sysbase/symbols/PdGlbTable.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdVariableOperand.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProjectList.h>
 #include <com/ClassRegistry.h>
 
 #include "SigServerLoader.h"

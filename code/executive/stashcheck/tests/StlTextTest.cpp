@@ -3,14 +3,14 @@
 #include <Stashcheck/PdParser.h>
 #include <Stashcheck/PdStore.h>
 
-#include <Datawarden/PdSymDataMgr.h>
-#include <Datawarden/PdTxtDataMgr.h>
+#include <Datawarden/documents/PdSymDataMgr.h>
+#include <Datawarden/documents/PdTxtDataMgr.h>
 #include <Regbroker/Regbroker.h>
 #include <Stashcheck/PdSymbolCommands.h>
-#include <Sysbase/PdOperandList.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdProject.h>
-#include <Ifaceset/CCompMemFile.h>
+#include <Sysbase/code/PdOperandList.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/project/PdProject.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include "DocumentFixture.h"
 

@@ -7,7 +7,7 @@
 #include <Regcommon/Regcommon.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
-#include <Sysbase/PdGlbTable.h>
+#include <Sysbase/symbols/PdGlbTable.h>
 
 #include <tuple>
 #include <type_traits>

@@ -5,7 +5,7 @@
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 
-#include <Ifaceset/EXInstuctionLibProperties.h>
+#include <Ifaceset/object/EXInstuctionLibProperties.h>
 
 #include <gtest/gtest.h>
 

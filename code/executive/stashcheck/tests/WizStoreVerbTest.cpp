@@ -3,11 +3,11 @@
 #include "DocumentFixture.h"
 #include "FakeWizardGenerators.h"
 
-#include <Datawarden/PdWizardDataMgr.h>
+#include <Datawarden/wizard/PdWizardDataMgr.h>
 #include <Regbroker/Regbroker.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
 #include <unistd.h>
 

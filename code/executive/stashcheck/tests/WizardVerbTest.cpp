@@ -6,14 +6,14 @@
 #include "DocumentFixture.h"
 #include "FakeCommZel.h"
 
-#include <Datawarden/PdWizardDataMgr.h>
+#include <Datawarden/wizard/PdWizardDataMgr.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
-#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdTextDisplayKind.h>
-#include <Sysbase/PdWizardConfigList.h>
-#include <Sysbase/PdWizardKind.h>
+#include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/wizard/PdTextDisplayKind.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Sysbase/wizard/PdWizardKind.h>
 #include <com/ClassRegistry.h>
 #include <texts/Resbroker.h>
 
@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include <Sysbase/EX_EMQ2WizardConfiguration.h>
-#include <Sysbase/EX_InternetWizardConfiguration.h>
+#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
 
 namespace
 {

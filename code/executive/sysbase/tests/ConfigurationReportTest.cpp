@@ -3,10 +3,10 @@
 // report keeps (no password, English texts for every id) and the dumps.
 #include "ConfigurationSamples.h"
 
-#include <Ifaceset/COperandTextSettings.h>
-#include <Ifaceset/EXConfigReport.h>
-#include <Ifaceset/EXPrintData.h>
-#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
+#include <Ifaceset/codec/COperandTextSettings.h>
+#include <Ifaceset/print/EXConfigReport.h>
+#include <Ifaceset/print/EXPrintData.h>
+#include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 #include <afx/CDumpContext.h>
 #include <texts/Resbroker.h>
 

@@ -3,24 +3,24 @@
 // connection that accepts anyone, a slave profile that is not printed, ...).
 #pragma once
 
-#include <Sysbase/EXHSCWizardConfiguration.h>
-#include <Sysbase/EXNETWizardConfiguration.h>
-#include <Sysbase/EXPIDWizardConfiguration.h>
-#include <Sysbase/EXPagingPhoneNumber.h>
-#include <Sysbase/EX_ASiWizardConfiguration.h>
-#include <Sysbase/EX_DataLogWizardConfiguration.h>
-#include <Sysbase/EX_EMQ2WizardConfiguration.h>
-#include <Sysbase/EX_EMQ4WizardConfiguration.h>
-#include <Sysbase/EX_EMQ6WizardConfiguration.h>
-#include <Sysbase/EX_InternetWizardConfiguration.h>
-#include <Sysbase/EX_PTOWizardConfiguration.h>
-#include <Sysbase/EX_RecipeWizardConfiguration.h>
-#include <Sysbase/EX_UnknownWizardConfiguration.h>
-#include <Sysbase/PdTextDisplayKind.h>
-#include <Sysbase/PdWizardConfiguration.h>
+#include <Sysbase/wizard/EXHSCWizardConfiguration.h>
+#include <Sysbase/wizard/EXNETWizardConfiguration.h>
+#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
+#include <Sysbase/wizard/EXPagingPhoneNumber.h>
+#include <Sysbase/wizard/EX_ASiWizardConfiguration.h>
+#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
+#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
+#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
+#include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
+#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
+#include <Sysbase/wizard/EX_UnknownWizardConfiguration.h>
+#include <Sysbase/wizard/PdTextDisplayKind.h>
+#include <Sysbase/wizard/PdWizardConfiguration.h>
 
-#include <Ifaceset/EXPrintData.h>
-#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
+#include <Ifaceset/print/EXPrintData.h>
+#include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 
 #include <functional>
 #include <limits>

@@ -1,11 +1,11 @@
 // Tests of the PID loop configuration: defaults and derived values, the sample timer's
 // meanings, both stored forms with their older and legacy layouts, and the loop in the list.
-#include <Sysbase/EXPIDWizardConfiguration.h>
-#include <Sysbase/EX_DescriptionCursor.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
+#include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/EXString.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/EXString.h>
 
 #include <gtest/gtest.h>
 
@@ -423,7 +423,7 @@ TEST(PidWizardConfigTest, ListNamesComponentsAndTree)
 
 } // namespace
 
-#include <Sysbase/EXTDQ3ConfigReference.h>
+#include <Sysbase/wizard/EXTDQ3ConfigReference.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Tests of the AS-Interface master configuration: slave profiles, addresses and sizes, the
 // project stream in its current and older formats, the description block, and a save and
 // reopen through the configuration list.
-#include <Sysbase/EX_ASiWizardConfiguration.h>
-#include <Sysbase/EX_DescriptionCursor.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/wizard/EX_ASiWizardConfiguration.h>
+#include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <gtest/gtest.h>
 

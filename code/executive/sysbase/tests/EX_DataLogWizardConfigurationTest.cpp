@@ -1,13 +1,13 @@
 // Tests of the data log configuration: defaults, option word and entry sizes, the next free
 // log number, its project stream and description block, the entries read from a controller
 // and the comma-separated text written from them.
-#include <Sysbase/EX_DataLogWizardConfiguration.h>
-#include <Sysbase/EX_DescriptionCursor.h>
-#include <Sysbase/EX_RecipeWizardConfiguration.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
+#include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/EXPrintData.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/print/EXPrintData.h>
 #include <afx/CFile.h>
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // transfers, the configuration's defaults, counts, sizes and feature byte, both stored forms
 // with their older layouts, and the module's addresses.
 #include <afx/CDumpContext.h>
-#include <Sysbase/EX_DescriptionCursor.h>
-#include <Sysbase/EX_EMQ2WizardConfiguration.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/EXString.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/EXString.h>
 #include <afx/CFile.h>
 
 #include <gtest/gtest.h>

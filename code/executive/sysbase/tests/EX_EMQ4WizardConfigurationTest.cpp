@@ -2,12 +2,12 @@
 // texts, connection records and flag bytes, the configuration's sizes, flag word, local
 // access points, IP checks, both stored forms with their older layouts, the module's
 // addresses and the tree pages.
-#include <Sysbase/EX_DescriptionCursor.h>
-#include <Sysbase/EX_EMQ4WizardConfiguration.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/EXString.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/EXString.h>
 
 #include <gtest/gtest.h>
 

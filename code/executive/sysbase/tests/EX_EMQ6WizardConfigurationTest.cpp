@@ -1,12 +1,12 @@
 // Tests of the position module configuration: the defaults, the speed limits, the packed
 // bytes, and the round trips through the project stream, the description parameter and
 // the configuration list.
-#include <Sysbase/EX_DescriptionCursor.h>
-#include <Sysbase/EX_EMQ6WizardConfiguration.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/PdNode.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/PdNode.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/CRegDeclKey.h>

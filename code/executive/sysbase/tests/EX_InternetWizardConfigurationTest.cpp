@@ -3,12 +3,12 @@
 // the upload mark, assignment, equality in the list, sizes and addresses, and passwords kept
 // out of dumps.
 #include <afx/CDumpContext.h>
-#include <Sysbase/EX_DescriptionCursor.h>
-#include <Sysbase/EX_InternetWizardConfiguration.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/EXString.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/EXString.h>
 #include <afx/CFile.h>
 
 #include <gtest/gtest.h>
@@ -591,7 +591,7 @@ TEST(InternetConfigTest, ListTreeAndDumpWithoutPasswords)
 
 } // namespace
 
-#include <Sysbase/PdProject.h>
+#include <Sysbase/project/PdProject.h>
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Tests of the memory-cartridge record: field types and default values, the data-set
 // operations, the project stream, the definition data and the instance data with its check
 // bytes, and the bounded readers.
-#include <Sysbase/EX_MemCartridgeRecord.h>
+#include <Sysbase/wizard/EX_MemCartridgeRecord.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/EXPrintData.h>
-#include <Ifaceset/EXString.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/print/EXPrintData.h>
+#include <Ifaceset/object/EXString.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <afx/CArchive.h>
 #include <afx/CDumpContext.h>
 #include <afx/CFile.h>

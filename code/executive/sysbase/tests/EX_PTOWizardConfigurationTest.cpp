@@ -1,12 +1,12 @@
 // Tests of the pulse output configuration: defaults and identity, the round trips through
 // the project stream, the description parameter and the configuration list, and the
 // bounded readers.
-#include <Sysbase/EX_DescriptionCursor.h>
-#include <Sysbase/EX_PTOWizardConfiguration.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/CRDCLg_oRegCmnCUser.h>

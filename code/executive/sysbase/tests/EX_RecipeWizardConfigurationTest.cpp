@@ -1,11 +1,11 @@
 // Tests of the recipe configuration: a new configuration, its sizes and component texts, the
 // next free recipe number, and its round trips through the project stream and the
 // description parameter together with the record's instance data.
-#include <Sysbase/EX_DescriptionCursor.h>
-#include <Sysbase/EX_RecipeWizardConfiguration.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <gtest/gtest.h>
 

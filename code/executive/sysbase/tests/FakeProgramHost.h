@@ -4,7 +4,7 @@
 
 #include "FakeSigServer.h"
 
-#include <Sysbase/PdProgramHost.h>
+#include <Sysbase/code/PdProgramHost.h>
 
 #include <vector>
 

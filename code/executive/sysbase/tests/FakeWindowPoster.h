@@ -1,7 +1,7 @@
 // FakeWindowPoster: a window poster for tests that keeps the queue of posted messages.
 #pragma once
 
-#include <Sysbase/ZelWindowPoster.h>
+#include <Sysbase/project/ZelWindowPoster.h>
 
 #include <algorithm>
 #include <mutex>

@@ -1,16 +1,16 @@
 // A project with every part filled, for the tests and the fuzz seeds.
 #pragma once
 
-#include <Sysbase/PdDataBlockMap.h>
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdInstructionList.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/PdStatusChartMap.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/code/PdInstructionList.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/data/PdStatusChartMap.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <map>
 #include <string>

@@ -4,16 +4,16 @@
 // form; from version 7 on the expansion module addresses follow the pulse catch bits).
 #pragma once
 
-#include <Sysbase/PdDataBlockMap.h>
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/PdStatusChartMap.h>
-#include <Sysbase/PdString.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/data/PdStatusChartMap.h>
+#include <Sysbase/project/PdString.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/EXCompilerProperties.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/EXCompilerProperties.h>
 
 #include <cstring>
 #include <string>

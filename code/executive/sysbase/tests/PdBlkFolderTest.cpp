@@ -1,5 +1,5 @@
 // Tests of the block folder: class identity, copies and the sort by protection and id.
-#include <Sysbase/PdBlkFolder.h>
+#include <Sysbase/project/PdBlkFolder.h>
 
 #include <gtest/gtest.h>
 

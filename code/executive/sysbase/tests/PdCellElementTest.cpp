@@ -1,8 +1,8 @@
 // Tests of the cell elements and their map: records of every version, refused widths,
 // terminated texts, matrix records and the walks of the map.
-#include <Sysbase/PdCellElementMap.h>
+#include <Sysbase/code/PdCellElementMap.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Start-up and exit of the shared COM servers: self-registration from an empty class
 // registry, missing server libraries, a signature server whose set-up fails, and release.
-#include "Sysbase/PdComServers.h"
+#include "Sysbase/project/PdComServers.h"
 
 #include "FakeCommZel.h"
 
-#include <Sysbase/PdDeviceProfile.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/project/PdDeviceProfile.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <CommZel/CommZelRemote.h>
 

@@ -1,5 +1,5 @@
 // Tests of the cross reference: placing uses, the reference index and the usage maps.
-#include <Sysbase/PdCrossRefElementList.h>
+#include <Sysbase/data/PdCrossRefElementList.h>
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Tests of data-block lines, data blocks and the data block map: operand access, value sizes,
 // slots, protection, unique names, renumbering, bookmarks, round trips and older forms.
-#include <Sysbase/PdDataBlockMap.h>
-#include <Sysbase/PdPasswordScrambler.h>
-#include <Sysbase/PdProject.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/project/PdPasswordScrambler.h>
+#include <Sysbase/project/PdProject.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Tests of the device profile, the held features of the connected controller, the controller
 // queries through the connection server and the network address record.
-#include <Sysbase/PdDeviceProfile.h>
-#include <Sysbase/PdNetworkInfo.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdProject.h>
+#include <Sysbase/project/PdDeviceProfile.h>
+#include <Sysbase/project/PdNetworkInfo.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProject.h>
 
 #include "FakeCommZel.h"
 

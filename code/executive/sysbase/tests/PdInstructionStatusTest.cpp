@@ -1,13 +1,13 @@
 // Program status of instructions from crafted controller data: record offsets per scheme,
 // power flow, operand values, decoded pointers, forced marks, EOS values and compares; short
 // and truncated blocks are refused or give no value.
-#include "Sysbase/PdInstructionList.h"
+#include "Sysbase/code/PdInstructionList.h"
 
 #include "FakeStatusSigServer.h"
 #include "SigServerLoader.h"
-#include "Sysbase/PdAddressOperand.h"
-#include "Sysbase/PdLiteralOperand.h"
-#include "Sysbase/PdProgramHost.h"
+#include "Sysbase/code/PdAddressOperand.h"
+#include "Sysbase/code/PdLiteralOperand.h"
+#include "Sysbase/code/PdProgramHost.h"
 
 #include <gtest/gtest.h>
 

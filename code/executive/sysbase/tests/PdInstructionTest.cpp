@@ -1,8 +1,8 @@
 // Tests of the model instruction and instruction list: stream records, status rules,
 // comparison, code entry points and compile errors.
-#include <Sysbase/PdInstructionList.h>
+#include <Sysbase/code/PdInstructionList.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <gtest/gtest.h>
 

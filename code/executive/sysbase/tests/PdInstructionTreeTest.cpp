@@ -1,12 +1,12 @@
 // Tests of the instruction tree of the project list: language folders from the signatures,
 // categories, favourites in the registry, the subroutine folder, and the names, kinds and
 // tooltips of instruction leaves.
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include "FakeTreeSigServer.h"
 
-#include <Ifaceset/CBuildOperand.h>
-#include <Sysbase/PdProgramHost.h>
+#include <Ifaceset/codec/CBuildOperand.h>
+#include <Sysbase/code/PdProgramHost.h>
 #include <texts/Resbroker.h>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Tests of the library folder: class identity and the sort by node type and name.
-#include <Sysbase/PdLibFolder.h>
+#include <Sysbase/project/PdLibFolder.h>
 
 #include <gtest/gtest.h>
 

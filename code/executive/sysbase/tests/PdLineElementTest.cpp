@@ -1,8 +1,8 @@
 // Tests of the line elements and their list: records of every version, the signed status,
 // instruction-line mapping and empty entries.
-#include <Sysbase/PdLineElementList.h>
+#include <Sysbase/code/PdLineElementList.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <gtest/gtest.h>
 

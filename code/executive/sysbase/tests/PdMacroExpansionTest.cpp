@@ -1,11 +1,11 @@
 // Macro expansion and recognition against the shipped signatures: round trips of every
 // family, the sequences emitted, and the overlap errors with their location.
-#include "Sysbase/PdMacroExpansion.h"
+#include "Sysbase/code/PdMacroExpansion.h"
 
 #include "SigServerLoader.h"
-#include "Sysbase/PdAddressOperand.h"
-#include "Sysbase/PdLiteralOperand.h"
-#include "Sysbase/PdMacroRecognition.h"
+#include "Sysbase/code/PdAddressOperand.h"
+#include "Sysbase/code/PdLiteralOperand.h"
+#include "Sysbase/code/PdMacroRecognition.h"
 
 #include <Eventkeep/Eventkeep.h>
 

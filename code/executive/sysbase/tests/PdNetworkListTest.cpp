@@ -1,8 +1,8 @@
 // Tests of the networks and the network list: language classes and changes, the start
 // cell, instruction numbering and the stored forms, old and new.
-#include <Sysbase/PdNetworkList.h>
+#include <Sysbase/code/PdNetworkList.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Tests of the model operand list: stored form, symbol switching, calls, program status and the
 // checks and fixes against an instruction's signature.
-#include "Sysbase/PdOperandList.h"
+#include "Sysbase/code/PdOperandList.h"
 
-#include "Sysbase/PdGlbTableMap.h"
-#include "Sysbase/PdLocTable.h"
+#include "Sysbase/symbols/PdGlbTableMap.h"
+#include "Sysbase/symbols/PdLocTable.h"
 
 #include "FakeSigServerBase.h"
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <gtest/gtest.h>
 

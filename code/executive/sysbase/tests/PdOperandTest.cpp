@@ -1,10 +1,10 @@
 // Tests of the model operands: their records, the 23-byte names, status values and creation
 // from an operand record.
-#include "Sysbase/PdAddressOperand.h"
-#include "Sysbase/PdLiteralOperand.h"
-#include "Sysbase/PdVariableOperand.h"
+#include "Sysbase/code/PdAddressOperand.h"
+#include "Sysbase/code/PdLiteralOperand.h"
+#include "Sysbase/code/PdVariableOperand.h"
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <gtest/gtest.h>
 

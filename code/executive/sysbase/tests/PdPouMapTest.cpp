@@ -2,11 +2,11 @@
 // in step, numbering, position queries, protection and password, and the stored forms.
 #include "FakeProgramHost.h"
 
-#include <Sysbase/PdPasswordScrambler.h>
-#include <Sysbase/PdPouMap.h>
+#include <Sysbase/project/PdPasswordScrambler.h>
+#include <Sysbase/code/PdPouMap.h>
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <gtest/gtest.h>
 

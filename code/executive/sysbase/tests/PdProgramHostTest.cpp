@@ -2,19 +2,19 @@
 // signature server, unit symbols in the project's symbol tables, symbol switching, symbol
 // uses and call renaming down the project -> units -> networks -> elements chain, the main
 // program's time stamps and protection by id.
-#include <Sysbase/PdCellNetwork.h>
-#include <Sysbase/PdDBLine.h>
-#include <Sysbase/PdDataBlock.h>
-#include <Sysbase/PdLiteralOperand.h>
-#include <Sysbase/PdStatusChartMap.h>
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdLineNetwork.h>
-#include <Sysbase/PdPasswordScrambler.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProgramHost.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdTypeConvert.h>
+#include <Sysbase/code/PdCellNetwork.h>
+#include <Sysbase/data/PdDBLine.h>
+#include <Sysbase/data/PdDataBlock.h>
+#include <Sysbase/code/PdLiteralOperand.h>
+#include <Sysbase/data/PdStatusChartMap.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/code/PdLineNetwork.h>
+#include <Sysbase/project/PdPasswordScrambler.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/code/PdProgramHost.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/code/PdTypeConvert.h>
 
 #include <com/ClassRegistry.h>
 #include <win/CodePage.h>

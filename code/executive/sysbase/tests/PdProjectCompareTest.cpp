@@ -2,26 +2,26 @@
 // connection server and a fake block builder. The fake block builder "decodes" a block by
 // reading a controller project through IBlockZelRetrieve and storing it into the target
 // through IBlockZelStore, so a comparison runs both interfaces end to end.
-#include "Sysbase/PdProjectCompare.h"
+#include "Sysbase/project/PdProjectCompare.h"
 
-#include <Sysbase/PdAddressOperand.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdDBLine.h>
-#include <Sysbase/PdDataBlock.h>
-#include <Sysbase/PdLiteralOperand.h>
-#include <Sysbase/PdGlbTable.h>
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdInstruction.h>
-#include <Sysbase/PdInstructionList.h>
-#include <Sysbase/PdLineElement.h>
-#include <Sysbase/PdLineNetwork.h>
-#include <Sysbase/PdLocTable.h>
-#include <Sysbase/PdLocal.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/PdProjectDataZel.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/data/PdDBLine.h>
+#include <Sysbase/data/PdDataBlock.h>
+#include <Sysbase/code/PdLiteralOperand.h>
+#include <Sysbase/symbols/PdGlbTable.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/code/PdInstruction.h>
+#include <Sysbase/code/PdInstructionList.h>
+#include <Sysbase/code/PdLineElement.h>
+#include <Sysbase/code/PdLineNetwork.h>
+#include <Sysbase/symbols/PdLocTable.h>
+#include <Sysbase/symbols/PdLocal.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectDataZel.h>
 
 #include <Regcommon/Regcommon.h>
 #include <com/ComPtr.h>

@@ -1,31 +1,31 @@
 // Tests of the project's contents: what the user may do with each object, look-ups by name,
 // the maps reached through the project and the typed wizard configurations.
-#include <Sysbase/BlockZelInterfaces.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdDataBlock.h>
-#include <Sysbase/PdDataBlockMap.h>
-#include <Sysbase/PdGlbTable.h>
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdAddressOperand.h>
-#include <Sysbase/PdDBLine.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdLiteralOperand.h>
-#include <Sysbase/PdLocal.h>
-#include <Sysbase/PdSymTableFile.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdStatusChart.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/project/BlockZelInterfaces.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/data/PdDataBlock.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/symbols/PdGlbTable.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/data/PdDBLine.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/code/PdLiteralOperand.h>
+#include <Sysbase/symbols/PdLocal.h>
+#include <Sysbase/symbols/PdSymTableFile.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/data/PdStatusChart.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <Regbroker/Regbroker.h>
 #include <com/ClassRegistry.h>
 #include <testing/TempDir.h>
 
-#include <Sysbase/PdCellElement.h>
+#include <Sysbase/code/PdCellElement.h>
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,20 @@
 // The project's block builder interfaces over a saved and reopened project: units, data block
 // tabs and lines, the system block parameters, unit passwords and the project's own answers
 // to QueryInterface; and the data block store calls of an upload.
-#include "Sysbase/PdProjectDataZel.h"
+#include "Sysbase/project/PdProjectDataZel.h"
 
-#include <Sysbase/PdAddressOperand.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdDBLine.h>
-#include <Sysbase/PdDataBlock.h>
-#include <Sysbase/PdDataBlockMap.h>
-#include <Sysbase/PdGlbTable.h>
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdLiteralOperand.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProject.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/data/PdDBLine.h>
+#include <Sysbase/data/PdDataBlock.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/symbols/PdGlbTable.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/code/PdLiteralOperand.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProject.h>
 
 #include <Eventkeep/Eventkeep.h>
 #include <com/ClassRegistry.h>
@@ -552,14 +552,14 @@ TEST_F(PdProjectDataZelTest, PasswordUnitIsReportedEncryptedAndTravelsAsItsRecor
 
 } // namespace
 
-#include <Sysbase/EXNETWizardConfiguration.h>
-#include <Sysbase/EXPIDWizardConfiguration.h>
-#include <Sysbase/EX_EMQ2WizardConfiguration.h>
-#include <Sysbase/EX_EMQ4WizardConfiguration.h>
-#include <Sysbase/EX_InternetWizardConfiguration.h>
-#include <Sysbase/EX_UnknownWizardConfiguration.h>
-#include <Sysbase/PdWizardConfigList.h>
-#include <Sysbase/TagWizZelInterfaces.h>
+#include <Sysbase/wizard/EXNETWizardConfiguration.h>
+#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
+#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
+#include <Sysbase/wizard/EX_UnknownWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Sysbase/wizard/TagWizZelInterfaces.h>
 
 #include <memory>
 #include <vector>

@@ -1,23 +1,23 @@
 // Tests of the project file: round trips of whole projects, the written file read by an
 // independent Python reader, hand-built older headers and bodies, every refusal of opening,
 // saves that fail without harm, library files and the wizard configuration records.
-#include <Sysbase/PdDataBlock.h>
-#include <Sysbase/PdDataBlockMap.h>
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdPasswordScrambler.h>
-#include <Sysbase/PdInstructionList.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/PdProjectFileHeader.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdStatusChartMap.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/data/PdDataBlock.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/project/PdPasswordScrambler.h>
+#include <Sysbase/code/PdInstructionList.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectFileHeader.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/data/PdStatusChartMap.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
 #include "FullProject.h"
 #include "OlderProjectBodies.h"
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 #include <com/ClassRegistry.h>
 #include <registry/Registry.h>
 #include <testing/TempDir.h>

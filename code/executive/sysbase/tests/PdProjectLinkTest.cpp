@@ -1,9 +1,9 @@
 // Tests of the project's device change, the system block against the device profile, the
 // controller addresses and baud rate, and program edit in RUN.
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdNetworkInfo.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProject.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdNetworkInfo.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProject.h>
 
 #include <Regbroker/Regbroker.h>
 
@@ -13,7 +13,7 @@
 #include "FakeWindowPoster.h"
 
 #include <Eventkeep/Eventkeep.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <com/ClassRegistry.h>
 #include <testing/TempDir.h>
 

@@ -1,5 +1,5 @@
 // Tests of the project list: slots, ownership, the current project and the shared editor.
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <gtest/gtest.h>
 

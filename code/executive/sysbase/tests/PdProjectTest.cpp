@@ -1,6 +1,6 @@
 // Tests of the project object: default settings, copies, compile stamps and the project tree.
-#include <Sysbase/PdGlbTableMap.h>
-#include <Sysbase/PdProject.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/project/PdProject.h>
 
 #include <Regbroker/Regbroker.h>
 

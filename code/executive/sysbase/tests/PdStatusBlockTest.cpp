@@ -1,9 +1,9 @@
 // Status unpacking from crafted controller blocks: records, values, pointers, EOS data and
 // forced states; truncated and malformed blocks are refused.
-#include "Sysbase/PdStatusBlock.h"
+#include "Sysbase/status/PdStatusBlock.h"
 
-#include "Sysbase/PdEosStatBase.h"
-#include "Sysbase/PdInstruction.h"
+#include "Sysbase/status/PdEosStatBase.h"
+#include "Sysbase/code/PdInstruction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Tests of status chart rows, charts, the chart map, trend buffers and the trend thread.
-#include <Sysbase/PdPasswordScrambler.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/PdStatusChartMap.h>
-#include <Sysbase/PdStatusChartMapThread.h>
+#include <Sysbase/project/PdPasswordScrambler.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/data/PdStatusChartMap.h>
+#include <Sysbase/data/PdStatusChartMapThread.h>
 
 #include "FakeWindowPoster.h"
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <gtest/gtest.h>
 

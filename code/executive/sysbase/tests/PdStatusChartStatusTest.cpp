@@ -1,7 +1,7 @@
 // Tests of chart status: the status requests of a chart, the storing of returned values, trend
 // samples, forcing marks and the cleaning of status.
-#include <Sysbase/PdStatusChartMap.h>
-#include <Sysbase/PdTrendData.h>
+#include <Sysbase/data/PdStatusChartMap.h>
+#include <Sysbase/data/PdTrendData.h>
 
 #include <gtest/gtest.h>
 

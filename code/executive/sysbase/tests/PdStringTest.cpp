@@ -1,7 +1,7 @@
 // Tests of the model strings, comments and their lists: line operations and stream records,
 // including short and corrupt records.
-#include <Sysbase/PdCommentList.h>
-#include <Sysbase/PdStringList.h>
+#include <Sysbase/project/PdCommentList.h>
+#include <Sysbase/project/PdStringList.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the network symbol-use list: name order, counts and removal.
-#include <Sysbase/PdSymUseList.h>
+#include <Sysbase/symbols/PdSymUseList.h>
 
 #include <gtest/gtest.h>
 

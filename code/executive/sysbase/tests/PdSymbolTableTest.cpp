@@ -1,12 +1,12 @@
 // Tests of symbols, global and local symbol tables, the table map and the symbol table file.
-#include "Sysbase/PdGlbTableMap.h"
-#include "Sysbase/PdLocTable.h"
-#include "Sysbase/PdSymTableFile.h"
-#include "Sysbase/PdVariableOperand.h"
+#include "Sysbase/symbols/PdGlbTableMap.h"
+#include "Sysbase/symbols/PdLocTable.h"
+#include "Sysbase/symbols/PdSymTableFile.h"
+#include "Sysbase/code/PdVariableOperand.h"
 
-#include <Ifaceset/CAddressOperand.h>
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/CLiteralOperand.h>
+#include <Ifaceset/codec/CAddressOperand.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/codec/CLiteralOperand.h>
 
 #include <gtest/gtest.h>
 

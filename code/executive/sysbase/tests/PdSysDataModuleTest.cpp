@@ -1,9 +1,9 @@
 // Sysbase as an in-process COM server: self-registration of the project server class,
 // creation through the class registry, its identity with the project's data interfaces,
 // open and save, the module's unload answer, and refused clear-text passwords.
-#include <Sysbase/ISysDataZel.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdProjectDataZel.h>
+#include <Sysbase/project/ISysDataZel.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProjectDataZel.h>
 
 #include <com/ClassRegistry.h>
 #include <com/ComPtr.h>

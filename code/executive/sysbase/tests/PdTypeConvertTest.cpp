@@ -1,8 +1,8 @@
 // Tests of the type converters and the grid position.
-#include <Sysbase/PdRowCol.h>
-#include <Sysbase/PdTypeConvert.h>
+#include <Sysbase/code/PdRowCol.h>
+#include <Sysbase/code/PdTypeConvert.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,20 @@
 // Tests of the wizard configuration model: the base part's two stored forms and their
 // bounded readers, names and memory checks, the unknown configuration kept to the byte, and
 // the configuration list's store, delete, move and queries through its stream.
-#include <Sysbase/EX_ASiWizardConfiguration.h>
-#include <Sysbase/EX_DataLogWizardConfiguration.h>
-#include <Sysbase/EX_DescriptionCursor.h>
-#include <Sysbase/EX_EMQ6WizardConfiguration.h>
-#include <Sysbase/EX_PTOWizardConfiguration.h>
-#include <Sysbase/EX_RecipeWizardConfiguration.h>
-#include <Sysbase/EXPIDWizardConfiguration.h>
-#include <Sysbase/EX_EMQ2WizardConfiguration.h>
-#include <Sysbase/EX_EMQ4WizardConfiguration.h>
-#include <Sysbase/EX_InternetWizardConfiguration.h>
-#include <Sysbase/EX_UnknownWizardConfiguration.h>
-#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/wizard/EX_ASiWizardConfiguration.h>
+#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
+#include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
+#include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
+#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
+#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
+#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
+#include <Sysbase/wizard/EX_UnknownWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
-#include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <gtest/gtest.h>
 
@@ -493,7 +493,7 @@ TEST(WizardConfigListModelTest, IdentifiersModulesAndBlocks)
 
 } // namespace
 
-#include <Sysbase/IPAddress.h>
+#include <Sysbase/wizard/IPAddress.h>
 
 namespace {
 
@@ -551,7 +551,7 @@ TEST(IPAddressTest, TextClassesAndRoles)
 
 } // namespace
 
-#include <Sysbase/EX_IMWizardConfiguration.h>
+#include <Sysbase/wizard/EX_IMWizardConfiguration.h>
 
 namespace {
 
@@ -627,7 +627,7 @@ TEST(IMWizardConfigTest, AddressesStreamsAndMoves)
 
 } // namespace
 
-#include <Sysbase/EXNETWizardConfiguration.h>
+#include <Sysbase/wizard/EXNETWizardConfiguration.h>
 
 namespace {
 
@@ -872,8 +872,8 @@ TEST(WizardConfigRoundTripTest, EveryKindThroughSaveAndReopen)
 
 } // namespace
 
-#include <Ifaceset/EXString.h>
-#include <Sysbase/EXHSCWizardConfiguration.h>
+#include <Ifaceset/object/EXString.h>
+#include <Sysbase/wizard/EXHSCWizardConfiguration.h>
 
 namespace {
 
@@ -920,7 +920,7 @@ TEST(HscWizardConfigTest, ModesComponentsAndAssignment)
 
 } // namespace
 
-#include <Sysbase/EX_CRCByteArray.h>
+#include <Sysbase/wizard/EX_CRCByteArray.h>
 
 namespace {
 
@@ -955,7 +955,7 @@ TEST(CRCByteArrayTest, LiteralsAndTheArcCheck)
 
 } // namespace
 
-#include <Sysbase/EX_PasswordScrambler.h>
+#include <Sysbase/wizard/EX_PasswordScrambler.h>
 
 #include <random>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <Signserver/SigZelInterfaces.h>
-#include <Sysbase/PdProgramHost.h>
+#include <Sysbase/code/PdProgramHost.h>
 
 #include <dlfcn.h>
 #include <unistd.h>

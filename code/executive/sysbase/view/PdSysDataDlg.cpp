@@ -3,9 +3,9 @@
 
 #include "PdSysDataDump.h"
 
-#include <Sysbase/PdStatusChartMap.h>
+#include <Sysbase/data/PdStatusChartMap.h>
 
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <QGridLayout>
 #include <QMessageBox>

@@ -1,27 +1,27 @@
 // PdSysDataDump: the text lines of the system data view.
 #include "PdSysDataDump.h"
 
-#include <Sysbase/PdCellElement.h>
-#include <Sysbase/PdCellElementMap.h>
-#include <Sysbase/PdCellNetwork.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdInstruction.h>
-#include <Sysbase/PdInstructionList.h>
-#include <Sysbase/PdLocTable.h>
-#include <Sysbase/PdLocal.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdStatus.h>
-#include <Sysbase/PdStatusChart.h>
-#include <Sysbase/PdStatusChartMap.h>
-#include <Sysbase/PdTrendData.h>
-#include <Sysbase/PdVariableOperand.h>
+#include <Sysbase/code/PdCellElement.h>
+#include <Sysbase/code/PdCellElementMap.h>
+#include <Sysbase/code/PdCellNetwork.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/code/PdInstruction.h>
+#include <Sysbase/code/PdInstructionList.h>
+#include <Sysbase/symbols/PdLocTable.h>
+#include <Sysbase/symbols/PdLocal.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/status/PdStatus.h>
+#include <Sysbase/data/PdStatusChart.h>
+#include <Sysbase/data/PdStatusChartMap.h>
+#include <Sysbase/data/PdTrendData.h>
+#include <Sysbase/code/PdVariableOperand.h>
 
-#include <Ifaceset/CAddressOperand.h>
-#include <Ifaceset/CBuildOperand.h>
-#include <Ifaceset/CLiteralOperand.h>
+#include <Ifaceset/codec/CAddressOperand.h>
+#include <Ifaceset/codec/CBuildOperand.h>
+#include <Ifaceset/codec/CLiteralOperand.h>
 #include <com/Bstr.h>
 #include <com/ComPtr.h>
 #include <win/CodePage.h>

@@ -2,8 +2,8 @@
 // variables, networks, compiled instructions and operands.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
-#include <Sysbase/PdProject.h>
+#include <Ifaceset/object/Pd_ID.h>
+#include <Sysbase/project/PdProject.h>
 
 #include <QString>
 

@@ -16,7 +16,7 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTree.h>
-#include <Ifaceset/EXCompilerProperties.h>
+#include <Ifaceset/object/EXCompilerProperties.h>
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 // colour and the display window land on the pixels.
 #include <Plindora/PdPanelCanvas.h>
 
-#include <Ifaceset/CPanelData.h>
-#include <Ifaceset/IMG_DESCRIPTOR.h>
+#include <Ifaceset/textdisplay/CPanelData.h>
+#include <Ifaceset/image/IMG_DESCRIPTOR.h>
 #include <ui/CDC.h>
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 
 #include <Controls/PdFont.h>
 #include <Execgate/ExecPrj.h>
-#include <Ifaceset/EXSBData.h>
+#include <Ifaceset/sysblock/EXSBData.h>
 #include <Sheets/PdWizardSheet.h>
 #include <Sheets/SBSheet.h>
 

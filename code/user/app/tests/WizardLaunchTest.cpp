@@ -8,7 +8,7 @@
 #include <Sheets/PdWizardSheet.h>
 
 #include <Execgate/ExecWiz.h>
-#include <Sysbase/PdWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardConfiguration.h>
 
 #include <vector>
 

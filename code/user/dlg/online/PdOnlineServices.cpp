@@ -8,9 +8,9 @@
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecWiz.h>
-#include <Datawarden/PdUpDownMgr.h>
+#include <Datawarden/updown/PdUpDownMgr.h>
 #include <Eventkeep/Eventkeep.h>
-#include <Ifaceset/EXString.h>
+#include <Ifaceset/object/EXString.h>
 
 #include <ui/CWinApp.h>
 #include <ui/CWnd.h>

@@ -9,10 +9,10 @@
 #include <Execgate/ExecXref.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecWiz.h>
-#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
-#include <Sysbase/EXTDQ3ConfigReference.h>
-#include <Sysbase/PdTextDisplayKind.h>
-#include <Sysbase/PdWizardConfiguration.h>
+#include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
+#include <Sysbase/wizard/EXTDQ3ConfigReference.h>
+#include <Sysbase/wizard/PdTextDisplayKind.h>
+#include <Sysbase/wizard/PdWizardConfiguration.h>
 #include <Regcommon/Regcommon.h>
 
 #include <cstring>

@@ -2,9 +2,9 @@
 #include <PrintView/PrintView.h>
 
 #include <Controls/PdFont.h>
-#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
-#include <Ifaceset/ITDPanelCanvas.h>
-#include <Ifaceset/TDPanelCanvasMaker.h>
+#include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
+#include <Ifaceset/textdisplay/ITDPanelCanvas.h>
+#include <Ifaceset/textdisplay/TDPanelCanvasMaker.h>
 #include <PrintView/PdPrintHost.h>
 #include <ui/CGdiObject.h>
 #include <ui/CDC.h>

@@ -2,7 +2,7 @@
 #include <Sheets/PdSheetServices.h>
 
 #include <Execgate/ExecPrj.h>
-#include <Ifaceset/EXString.h>
+#include <Ifaceset/object/EXString.h>
 #include <ui/CWinApp.h>
 
 namespace {

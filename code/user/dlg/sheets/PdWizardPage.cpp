@@ -5,7 +5,7 @@
 #include <Sheets/PdWizardSheet.h>
 
 #include <Execgate/ExecWiz.h>
-#include <Ifaceset/EXString.h>
+#include <Ifaceset/object/EXString.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelHelp.h>
 

@@ -6,7 +6,7 @@
 
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
-#include <Ifaceset/EXSBData.h>
+#include <Ifaceset/sysblock/EXSBData.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelHelp.h>
 #include <ui/ZelWaitCursor.h>

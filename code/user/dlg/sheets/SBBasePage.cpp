@@ -5,7 +5,7 @@
 #include <Sheets/PdSheetServices.h>
 
 #include <Controls/CRangeEdit.h>
-#include <Ifaceset/EXSBData.h>
+#include <Ifaceset/sysblock/EXSBData.h>
 #include <ui/CWinApp.h>
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 
 #include <Sheets/PdSheetServices.h>
 
-#include <Ifaceset/EXSBData.h>
+#include <Ifaceset/sysblock/EXSBData.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
 #include <ui/CWinApp.h>

@@ -9,7 +9,7 @@
 #include <Execgate/ExecTree.h>
 #include <ProgramEditor/PEShell.h>
 
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <new>
 

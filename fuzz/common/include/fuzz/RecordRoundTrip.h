@@ -3,8 +3,8 @@
 // into the same stored form; bytes it refuses must be refused with the status exception.
 #pragma once
 
-#include <Ifaceset/CCompMemFile.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Symbols for the seed programs that build symbol tables.
 #pragma once
 
-#include "Sysbase/PdGlbTable.h"
-#include "Sysbase/PdGlobal.h"
-#include "Sysbase/PdString.h"
+#include "Sysbase/symbols/PdGlbTable.h"
+#include "Sysbase/symbols/PdGlobal.h"
+#include "Sysbase/project/PdString.h"
 
 namespace zelfuzz {
 

@@ -2,7 +2,7 @@
 // run-mode edits and the system-block check write, and the output window reads and clears.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 

@@ -2,7 +2,7 @@
 // with the saved branch point (PdMidline) and the saved box output (PdENO) built on it.
 #pragma once
 
-#include <Sysbase/PdAddressOperand.h>
+#include <Sysbase/code/PdAddressOperand.h>
 
 // A place in a layer: the element at (row, column) itself (orient 0), or the free place
 // right of the element at (row, column - 1), that element's output (orient 1). No bounds

@@ -6,11 +6,11 @@
 #include <Netcompile/CRCPoint.h>
 #include <Netcompile/NetcompileTypes.h>
 
-#include <Sysbase/PdAddressOperand.h>
-#include <Sysbase/PdCellElement.h>
-#include <Sysbase/PdInstruction.h>
-#include <Sysbase/PdInstructionList.h>
-#include <Sysbase/PdOperandList.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/code/PdCellElement.h>
+#include <Sysbase/code/PdInstruction.h>
+#include <Sysbase/code/PdInstructionList.h>
+#include <Sysbase/code/PdOperandList.h>
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 // NcInstructionStock: the emptied instructions a compiler keeps for its next compile.
 #pragma once
 
-#include <Sysbase/PdInstruction.h>
+#include <Sysbase/code/PdInstruction.h>
 
 #include <memory>
 #include <vector>

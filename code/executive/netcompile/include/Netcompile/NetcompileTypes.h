@@ -2,7 +2,7 @@
 // and read.
 #pragma once
 
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <Signserver/SigZelTypes.h>
 
 #include <win/WinTypes.h>

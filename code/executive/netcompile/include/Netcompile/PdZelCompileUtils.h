@@ -4,12 +4,12 @@
 
 #include <Netcompile/NetcompileTypes.h>
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
 #include <Objkeep/PdVarObjMgr.h>
-#include <Sysbase/PdInstruction.h>
-#include <Sysbase/PdOperandList.h>
+#include <Sysbase/code/PdInstruction.h>
+#include <Sysbase/code/PdOperandList.h>
 #include <Signserver/SigZelTypes.h>
 
 #include <vector>

@@ -4,8 +4,8 @@
 
 #include <Netcompile/NetcompileTypes.h>
 
-#include <Ifaceset/COperand.h>
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/codec/COperand.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <afx/CArray.h>
 #include <afx/CFile.h>
 #include <afx/CString.h>

@@ -9,13 +9,13 @@
 #include <Netcompile/NetcompileTypes.h>
 #include <Netcompile/PdZelCompileUtils.h>
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <Objkeep/PdFbdObjMgr.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
-#include <Sysbase/PdAddressOperand.h>
-#include <Sysbase/PdCellElement.h>
-#include <Sysbase/PdInstructionList.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/code/PdCellElement.h>
+#include <Sysbase/code/PdInstructionList.h>
 
 #include <memory>
 #include <vector>

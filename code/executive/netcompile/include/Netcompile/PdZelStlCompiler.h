@@ -4,11 +4,11 @@
 
 #include <Netcompile/NetcompileTypes.h>
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
 #include <Objkeep/PdTxtObjMgr.h>
-#include <Sysbase/PdInstructionList.h>
+#include <Sysbase/code/PdInstructionList.h>
 
 class PdLineElement;
 

@@ -3,9 +3,9 @@
 // the model's (XR_PATH_UNION of Sysbase/PdReference.h).
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
-#include <Ifaceset/StatusCode.h>
-#include <Sysbase/PdReference.h>
+#include <Ifaceset/object/Pd_ID.h>
+#include <Ifaceset/object/StatusCode.h>
+#include <Sysbase/data/PdReference.h>
 #include <win/WinTypes.h>
 
 // Status codes of the object managers.

@@ -6,7 +6,7 @@
 #include <afx/CString.h>
 #include <Objkeep/PdSymObjMgr.h>
 #include <Objkeep/PdUndoMgr.h>
-#include <Sysbase/PdDBLine.h>
+#include <Sysbase/data/PdDBLine.h>
 
 class PdComment;
 class PdDataBlock;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <Objkeep/PdUndoMgr.h>
-#include <Sysbase/PdCellElement.h>
+#include <Sysbase/code/PdCellElement.h>
 
 class CBaseOperand;
 class COperand;

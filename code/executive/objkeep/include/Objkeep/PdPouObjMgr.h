@@ -5,7 +5,7 @@
 #include <afx/CArray.h>
 #include <afx/CString.h>
 #include <Objkeep/PdUndoMgr.h>
-#include <Sysbase/PdPou.h>
+#include <Sysbase/code/PdPou.h>
 
 class PdInstructionList;
 class PdNetwork;

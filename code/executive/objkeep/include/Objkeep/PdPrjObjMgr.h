@@ -7,9 +7,9 @@
 #include <afx/CString.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Objkeep/PdSymObjMgr.h>
-#include <Sysbase/PdNetworkInfo.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/PdWizardConfiguration.h>
+#include <Sysbase/project/PdNetworkInfo.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/wizard/PdWizardConfiguration.h>
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include <afx/CString.h>
 #include <Objkeep/PdEventMap.h>
 #include <Objkeep/PdUndoMgr.h>
-#include <Sysbase/PdGlobal.h>
+#include <Sysbase/symbols/PdGlobal.h>
 
 #include <functional>
 

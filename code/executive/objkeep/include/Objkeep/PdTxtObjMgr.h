@@ -3,7 +3,7 @@
 #pragma once
 
 #include <Objkeep/PdUndoMgr.h>
-#include <Sysbase/PdProject.h>
+#include <Sysbase/project/PdProject.h>
 
 class CBaseOperand;
 class COperand;

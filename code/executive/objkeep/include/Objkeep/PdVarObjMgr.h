@@ -4,7 +4,7 @@
 #include <afx/CString.h>
 #include <Objkeep/PdEventMap.h>
 #include <Objkeep/PdUndoMgr.h>
-#include <Sysbase/PdLocal.h>
+#include <Sysbase/symbols/PdLocal.h>
 
 class PdLocTable;
 

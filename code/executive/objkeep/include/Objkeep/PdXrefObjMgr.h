@@ -2,9 +2,9 @@
 // entry points that the compilers call, and the queries of the cross-reference window.
 #pragma once
 
-#include <Ifaceset/COperand.h>
+#include <Ifaceset/codec/COperand.h>
 #include <Objkeep/ObjkeepTypes.h>
-#include <Sysbase/PdReference.h>
+#include <Sysbase/data/PdReference.h>
 
 class PdCrossRefElement;
 class PdCrossRefElementList;

@@ -5,7 +5,7 @@
 // the main program; every other code is returned.
 #pragma once
 
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <win/WinTypes.h>
 
 // The language of the program, or the object kind of an id, is not one the function serves.

@@ -7,7 +7,7 @@
 // SYS_CreateCOMServers and SYS_ReleaseCOMServers are the project model's own functions of the
 // same names and arguments (Sysbase/PdComServers.h), which the service verbs forward to; the
 // main program calls them through this header.
-#include <Sysbase/PdComServers.h>
+#include <Sysbase/project/PdComServers.h>
 
 // The paths of the signature and device profile files, into a buffer of size bytes.
 long SYS_GetSigProfilePath(unsigned char* buffer, int size);

@@ -5,7 +5,7 @@
 
 #include <Execgate/ExecVerbs.h>
 
-#include <Ifaceset/EXPrintData.h>
+#include <Ifaceset/print/EXPrintData.h>
 
 long TAB_Insert(const Pd_IDType& kind, Pd_ID& id);
 long TAB_Delete(const Pd_ID& id);

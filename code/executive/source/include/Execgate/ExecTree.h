@@ -5,7 +5,7 @@
 
 #include <Execgate/ExecVerbs.h>
 
-#include <Ifaceset/PdNode.h>
+#include <Ifaceset/object/PdNode.h>
 
 long TREE_GetRoot(unsigned long& root);
 long TREE_GetInstRoot(unsigned long& root);

@@ -4,8 +4,8 @@
 
 #include <Execgate/ExecVerbs.h>
 
-#include <Ifaceset/PdClrString.h>
-#include <Ifaceset/PdClrStringList.h>
+#include <Ifaceset/object/PdClrString.h>
+#include <Ifaceset/object/PdClrStringList.h>
 
 long TXT_GetLineCount(const Pd_ID& document, unsigned short network, int& count);
 long TXT_GetLineLength(const Pd_ID& document, unsigned short network, int line, int& length);

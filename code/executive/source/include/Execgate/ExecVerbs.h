@@ -7,11 +7,11 @@
 
 #include <Stashcheck/PdServiceTypes.h>
 #include <CommZel/ICommZel.h>
-#include <Sysbase/PdProject.h>
+#include <Sysbase/project/PdProject.h>
 
-#include <Ifaceset/EXPrintData.h>
-#include <Ifaceset/PdClrString.h>
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/print/EXPrintData.h>
+#include <Ifaceset/object/PdClrString.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <afx/CArray.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>

@@ -4,14 +4,14 @@
 // verbs share. Built on the stack for one request.
 #pragma once
 
-#include <Ifaceset/CClipboardRow.h>
-#include <Ifaceset/COperand.h>
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/CClipboardRow.h>
+#include <Ifaceset/codec/COperand.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Stashcheck/PdChtVerbTypes.h>
-#include <Sysbase/PdCellElement.h>
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdStatus.h>
+#include <Sysbase/code/PdCellElement.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/status/PdStatus.h>
 #include <afx/CArray.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>

@@ -3,7 +3,7 @@
 // conversions of its text.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <afx/CString.h>
 #include <win/CodePage.h>
 #include <win/TaskMem.h>

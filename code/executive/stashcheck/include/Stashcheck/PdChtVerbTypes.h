@@ -1,11 +1,11 @@
 // The records that the status-chart verbs exchange with the chart editor and the find engine.
 #pragma once
 
-#include <Datawarden/PdStatusLoopMgr.h>
+#include <Datawarden/online/PdStatusLoopMgr.h>
 
-#include <Ifaceset/Pd_ID.h>
-#include <Sysbase/PdStatBase.h>
-#include <Sysbase/PdStatusTypes.h>
+#include <Ifaceset/object/Pd_ID.h>
+#include <Sysbase/status/PdStatBase.h>
+#include <Sysbase/status/PdStatusTypes.h>
 #include <afx/CArray.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>

@@ -4,7 +4,7 @@
 // a member of g_Retrieve.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <Stashcheck/FindReplaceOptions.h>
 #include <Stashcheck/PdChtVerbTypes.h>
 #include <Stashcheck/PdServiceTypes.h>

@@ -2,7 +2,7 @@
 // and the find engine.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <Stashcheck/FindReplaceOptions.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>

@@ -2,11 +2,11 @@
 // operands.
 #pragma once
 
-#include <Datawarden/PdTxtDataMgr.h>
-#include <Ifaceset/CBuildOperand.h>
-#include <Ifaceset/PdClrString.h>
-#include <Ifaceset/PdClrStringList.h>
-#include <Sysbase/PdOperandList.h>
+#include <Datawarden/documents/PdTxtDataMgr.h>
+#include <Ifaceset/codec/CBuildOperand.h>
+#include <Ifaceset/object/PdClrString.h>
+#include <Ifaceset/object/PdClrStringList.h>
+#include <Sysbase/code/PdOperandList.h>
 #include <afx/CString.h>
 
 // One operand of an STL or data-block line: its symbol, address or literal text (while

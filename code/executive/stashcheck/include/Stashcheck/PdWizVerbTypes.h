@@ -1,9 +1,9 @@
 // The records that the wizard verbs exchange with the wizards.
 #pragma once
 
-#include <Sysbase/EXTDQ3ConfigReference.h>
-#include <Sysbase/EX_PTOWizardConfiguration.h>
-#include <Sysbase/PdWizardConfiguration.h>
+#include <Sysbase/wizard/EXTDQ3ConfigReference.h>
+#include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardConfiguration.h>
 #include <win/WinTypes.h>
 
 // The data type of a wizard field: one bit of the data-type mask (0x2 BOOL, 0x4 BYTE,

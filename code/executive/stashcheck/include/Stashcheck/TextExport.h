@@ -5,7 +5,7 @@
 // text out and reports a write that fails.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <win/WinTypes.h>
 
 #include <string>

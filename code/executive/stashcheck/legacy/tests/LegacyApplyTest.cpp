@@ -4,9 +4,9 @@
 
 #include "LegacyFixtures.h"
 
-#include <Ifaceset/EXSBData.h>
+#include <Ifaceset/sysblock/EXSBData.h>
 #include <Objkeep/PdPrjObjMgr.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "LegacyImport/PlinDOSDecode.h"
 #include "LegacyImport/Pre30Decode.h"
 
-#include <Ifaceset/AnyPointerCodec.h>
+#include <Ifaceset/codec/AnyPointerCodec.h>
 
 #include <cstring>
 #include <string>

@@ -4,15 +4,15 @@
 
 #include "PdSysDataDump.h"
 
-#include <Sysbase/PdLocTable.h>
-#include <Sysbase/PdLocal.h>
-#include <Sysbase/PdNetwork.h>
-#include <Sysbase/PdPou.h>
-#include <Sysbase/PdPouMap.h>
-#include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdStatus.h>
-#include <Sysbase/PdStatusChart.h>
-#include <Sysbase/PdStatusChartMap.h>
+#include <Sysbase/symbols/PdLocTable.h>
+#include <Sysbase/symbols/PdLocal.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/status/PdStatus.h>
+#include <Sysbase/data/PdStatusChart.h>
+#include <Sysbase/data/PdStatusChartMap.h>
 
 #include <QApplication>
 #include <QPushButton>

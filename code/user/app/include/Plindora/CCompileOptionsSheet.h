@@ -3,7 +3,7 @@
 // and its password protection.
 #pragma once
 
-#include <Ifaceset/EXCompilerProperties.h>
+#include <Ifaceset/object/EXCompilerProperties.h>
 #include <ui/CDialog.h>
 
 class QCheckBox;

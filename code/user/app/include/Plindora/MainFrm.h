@@ -6,7 +6,7 @@
 #include <Plindora/PdCommandRules.h>
 #include <Plindora/PdOutputWindow.h>
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 
 #include <ui/CDocView.h>
 

@@ -2,7 +2,7 @@
 // that kind. The frame's commands, the wizards and the station start reach them here.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <win/WinTypes.h>
 
 class PdTabManager;

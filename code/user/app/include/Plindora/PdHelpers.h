@@ -3,7 +3,7 @@
 // values of the user-interface thread, and the thrown-status pattern of the frame.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 

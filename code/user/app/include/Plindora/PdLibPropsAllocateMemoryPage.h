@@ -3,7 +3,7 @@
 // removal of the library's symbols from the project.
 #pragma once
 
-#include <Ifaceset/EXInstuctionLibProperties.h>
+#include <Ifaceset/object/EXInstuctionLibProperties.h>
 #include <ui/CDialog.h>
 
 class PdLibPropsAllocateMemoryPage final : public CPropertyPage

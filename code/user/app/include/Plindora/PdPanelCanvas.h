@@ -2,8 +2,8 @@
 // maker that the program installs so that the libraries below it can draw panels.
 #pragma once
 
-#include <Ifaceset/ITDPanelCanvas.h>
-#include <Ifaceset/TDPanelCanvasMaker.h>
+#include <Ifaceset/textdisplay/ITDPanelCanvas.h>
+#include <Ifaceset/textdisplay/TDPanelCanvasMaker.h>
 
 class CDC;
 

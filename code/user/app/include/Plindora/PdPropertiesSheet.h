@@ -3,7 +3,7 @@
 // or, for a protected object, its authorisation. Passwords are masked and wiped after use.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <ui/CDialog.h>
 
 class QCheckBox;

@@ -5,7 +5,7 @@
 // subroutine calls out, and takes instructions dropped on the favourites folder.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <afx/CString.h>
 #include <ui/CWnd.h>
 

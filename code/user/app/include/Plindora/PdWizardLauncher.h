@@ -4,7 +4,7 @@
 // that has not installed itself is reported to the user as not available.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 

@@ -20,8 +20,8 @@
 #include <Execgate/ExecSys.h>
 #include <Execgate/ExecTxt.h>
 #include <IsoTcpServer/CIsoTcpServer.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdProject.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProject.h>
 
 #include <com/ClassRegistry.h>
 #include <registry/Registry.h>

@@ -2,7 +2,7 @@
 // English texts; settings go to a folder of this run.
 #include "PrintTestHost.h"
 
-#include <Ifaceset/EXPrintData.h>
+#include <Ifaceset/print/EXPrintData.h>
 #include <texts/Resbroker.h>
 #include <ui/CWinApp.h>
 #include <ui/CDialog.h>

@@ -6,8 +6,8 @@
 
 #include "SigServerLoader.h"
 
-#include <Sysbase/PdGlobal.h>
-#include <Sysbase/PdProjectList.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <gtest/gtest.h>
 

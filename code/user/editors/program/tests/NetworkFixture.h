@@ -12,7 +12,7 @@
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
-#include <Sysbase/PdGlobal.h>
+#include <Sysbase/symbols/PdGlobal.h>
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <Controls/PdColor.h>
 
 #include <Execgate/ExecTree.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <ui/CDC.h>
 

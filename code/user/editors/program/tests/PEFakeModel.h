@@ -5,7 +5,7 @@
 
 #include <ProgramEditor/IPEModel.h>
 
-#include <Datawarden/PdPouDataMgr.h>
+#include <Datawarden/documents/PdPouDataMgr.h>
 
 #include <cstdio>
 #include <map>

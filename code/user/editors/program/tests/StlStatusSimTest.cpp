@@ -15,9 +15,9 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/ZelWindowPoster.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/ZelWindowPoster.h>
 #include <com/ClassRegistry.h>
 #include <registry/Registry.h>
 #include <testing/TempDir.h>

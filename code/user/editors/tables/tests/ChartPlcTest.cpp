@@ -11,9 +11,9 @@
 #include <Execgate/ExecTab.h>
 
 #include <BrightPeer/CBrightPeer.h>
-#include <Sysbase/PdComServers.h>
-#include <Sysbase/PdProject.h>
-#include <Sysbase/ZelWindowPoster.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/ZelWindowPoster.h>
 
 #include <com/ClassRegistry.h>
 #include <registry/Registry.h>

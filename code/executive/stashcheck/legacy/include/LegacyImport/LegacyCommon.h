@@ -3,8 +3,8 @@
 // carrier of a legacy password.
 #pragma once
 
-#include <Ifaceset/COperand.h>
-#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/codec/COperand.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <afx/CString.h>
 #include <win/WinTypes.h>

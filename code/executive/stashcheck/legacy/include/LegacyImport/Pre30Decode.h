@@ -4,7 +4,7 @@
 
 #include "LegacyImport/LegacyCommon.h"
 
-#include <Ifaceset/COperand.h>
+#include <Ifaceset/codec/COperand.h>
 
 #include <optional>
 #include <vector>

@@ -3,8 +3,8 @@
 // charts as a tree of text lines, and walks from one recorded fault ("ERROR:") to the next.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
-#include <Sysbase/PdProject.h>
+#include <Ifaceset/object/Pd_ID.h>
+#include <Sysbase/project/PdProject.h>
 
 #include <QDialog>
 

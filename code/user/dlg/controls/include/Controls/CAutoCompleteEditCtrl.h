@@ -3,8 +3,8 @@
 #pragma once
 
 #include <Controls/IAutoCompleteSource.h>
-#include <Ifaceset/EXSymbolsVector.h>
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/EXSymbolsVector.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <ui/CControls.h>
 
 inline constexpr UINT WM_PD_COMPLETE_NOW = 0x804F;

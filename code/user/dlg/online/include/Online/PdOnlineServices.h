@@ -3,12 +3,12 @@
 // undone; the program installs one that also reaches its main frame, and tests install fakes.
 #pragma once
 
-#include <Datawarden/PdDialogMgr.h>
-#include <Datawarden/PdUpDownState.h>
+#include <Datawarden/online/PdDialogMgr.h>
+#include <Datawarden/updown/PdUpDownState.h>
 #include <Featserver/DeviceZelTypes.h>
 #include <Stashcheck/PdComVerbTypes.h>
-#include <Sysbase/BlockZelInterfaces.h>
-#include <Sysbase/PdNetworkInfo.h>
+#include <Sysbase/project/BlockZelInterfaces.h>
+#include <Sysbase/project/PdNetworkInfo.h>
 
 #include <afx/CArray.h>
 #include <afx/CString.h>

@@ -5,9 +5,9 @@
 // program installs a host over the executive interface; tests install fakes.
 #pragma once
 
-#include <Ifaceset/EXSBData.h>
-#include <Ifaceset/Pd_ID.h>
-#include <Sysbase/PdProject.h>
+#include <Ifaceset/sysblock/EXSBData.h>
+#include <Ifaceset/object/Pd_ID.h>
+#include <Sysbase/project/PdProject.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 

@@ -2,7 +2,7 @@
 // print-everything flag, page counters, a row or line range and a last flag.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 
 #include <array>
 #include <vector>

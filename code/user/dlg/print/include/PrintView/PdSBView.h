@@ -7,7 +7,7 @@
 #include <PrintView/PdPrintJob.h>
 #include <PrintView/PdPrintOptions.h>
 #include <PrintView/PdView.h>
-#include <Ifaceset/EXSBData.h>
+#include <Ifaceset/sysblock/EXSBData.h>
 #include <ui/CDocView.h>
 
 #include <vector>

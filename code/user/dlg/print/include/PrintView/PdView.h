@@ -6,7 +6,7 @@
 // the annotation box in place of the footer.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <PrintView/PdPrintProperties.h>
 #include <ui/CPrintInfo.h>
 #include <ui/UiTypes.h>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <PrintView/PdSBView.h>
-#include <Ifaceset/EXPrintData.h>
+#include <Ifaceset/print/EXPrintData.h>
 
 #include <array>
 #include <vector>

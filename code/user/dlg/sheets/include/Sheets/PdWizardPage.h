@@ -3,7 +3,7 @@
 // parsing and validation routines the pages share.
 #pragma once
 
-#include <Ifaceset/COperand.h>
+#include <Ifaceset/codec/COperand.h>
 #include <ui/CDialog.h>
 
 // Posted to a page once it is shown; runs OnPageActivated.

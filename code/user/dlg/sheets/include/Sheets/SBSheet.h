@@ -5,7 +5,7 @@
 #include <Sheets/CTreePropertySheet.h>
 #include <Sheets/SBPages.h>
 
-#include <Ifaceset/EXSBData.h>
+#include <Ifaceset/sysblock/EXSBData.h>
 
 #include <functional>
 

@@ -4,8 +4,8 @@
 // and keeps every edit away from a page that may not be changed.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
-#include <Sysbase/PdOperandList.h>
+#include <Ifaceset/object/Pd_ID.h>
+#include <Sysbase/code/PdOperandList.h>
 #include <ui/CZelTextView.h>
 
 class PdDBView;

@@ -8,7 +8,7 @@
 #include <DataBlockEditor/DBController.h>
 #include <DataBlockEditor/DBEdit.h>
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <PrintView/PdView.h>
 #include <ui/CZelTextView.h>

@@ -5,7 +5,7 @@
 // fake. The base answers the defaults of a program without a main frame.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <afx/CString.h>
 #include <ui/UiTypes.h>
 

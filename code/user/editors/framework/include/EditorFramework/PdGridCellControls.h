@@ -3,7 +3,7 @@
 #pragma once
 
 #include <Controls/PdListControl.h>
-#include <Ifaceset/EXSymbolsVector.h>
+#include <Ifaceset/object/EXSymbolsVector.h>
 #include <ui/CZelGrid.h>
 
 class QLineEdit;

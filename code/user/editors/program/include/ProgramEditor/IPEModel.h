@@ -4,11 +4,11 @@
 // networks. Every call answers the executive's status code (0 success).
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
-#include <Datawarden/PdStatusLoopMgr.h>
+#include <Datawarden/online/PdStatusLoopMgr.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Stashcheck/FindReplaceOptions.h>
 

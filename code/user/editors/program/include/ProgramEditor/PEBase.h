@@ -5,7 +5,7 @@
 // host view are declared here too.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <afx/CString.h>
 #include <ui/UiTypes.h>
 #include <win/WinTypes.h>

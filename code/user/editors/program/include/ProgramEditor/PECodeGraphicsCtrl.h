@@ -10,7 +10,7 @@
 #include <ProgramEditor/PEGraphicsBase.h>
 #include <ProgramEditor/PEToolTipData.h>
 
-#include <Datawarden/GridTypes.h>
+#include <Datawarden/network/GridTypes.h>
 #include <ui/CWnd.h>
 #include <ui/ZelDragDrop.h>
 

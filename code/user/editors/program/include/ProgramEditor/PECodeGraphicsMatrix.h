@@ -7,7 +7,7 @@
 #include <ProgramEditor/PEGraphicsBase.h>
 #include <ProgramEditor/PENetworkModel.h>
 
-#include <Datawarden/GridTypes.h>
+#include <Datawarden/network/GridTypes.h>
 #include <ui/CGdiObject.h>
 #include <ui/UiTypes.h>
 

@@ -4,7 +4,7 @@
 
 #include <ProgramEditor/PEGraphicsBase.h>
 
-#include <Datawarden/GridTypes.h>
+#include <Datawarden/network/GridTypes.h>
 
 class PECodeGraphicsSelection : public PEGraphicsBase
 {

@@ -6,8 +6,8 @@
 
 #include <ProgramEditor/PEBase.h>
 
-#include <Ifaceset/PdClrString.h>
-#include <Ifaceset/PdClrStringList.h>
+#include <Ifaceset/object/PdClrString.h>
+#include <Ifaceset/object/PdClrStringList.h>
 #include <ui/CZelTextView.h>
 
 // "Nothing there" and "nothing to format": the model's answers that are never shown.

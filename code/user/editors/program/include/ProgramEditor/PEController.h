@@ -7,7 +7,7 @@
 #include <ProgramEditor/PEBase.h>
 #include <ProgramEditor/PEMessages.h>
 
-#include <Sysbase/PdOperandList.h>
+#include <Sysbase/code/PdOperandList.h>
 #include <ui/CZelTextView.h>
 
 class PECodeTextCtrl;

@@ -2,7 +2,7 @@
 // kind, the POU and the network), with the checks and the error report they share.
 #pragma once
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <win/WinTypes.h>
 
 inline constexpr int PE_KIND_LAD = 6;

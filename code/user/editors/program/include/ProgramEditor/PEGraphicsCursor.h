@@ -5,7 +5,7 @@
 
 #include <ProgramEditor/PEGraphicsBase.h>
 
-#include <Datawarden/GridTypes.h>
+#include <Datawarden/network/GridTypes.h>
 #include <ui/UiTypes.h>
 
 class CDC;

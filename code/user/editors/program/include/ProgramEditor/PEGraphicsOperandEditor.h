@@ -6,7 +6,7 @@
 #include <ProgramEditor/PEGraphicsBase.h>
 
 #include <Controls/CAutoCompleteEditCtrl.h>
-#include <Datawarden/GridTypes.h>
+#include <Datawarden/network/GridTypes.h>
 
 class PECodeGraphicsCtrl;
 

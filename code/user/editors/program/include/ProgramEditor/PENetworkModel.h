@@ -4,7 +4,7 @@
 // executive's form; tests install fakes that fail or record on demand.
 #pragma once
 
-#include <Datawarden/GridTypes.h>
+#include <Datawarden/network/GridTypes.h>
 #include <afx/CString.h>
 
 // One operand as the network controls read it: its three texts (symbol, address, literal or

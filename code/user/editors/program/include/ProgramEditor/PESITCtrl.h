@@ -6,7 +6,7 @@
 
 #include <ProgramEditor/PEGridBaseCtrl.h>
 
-#include <Ifaceset/EXSymbolsVector.h>
+#include <Ifaceset/object/EXSymbolsVector.h>
 
 #include <functional>
 

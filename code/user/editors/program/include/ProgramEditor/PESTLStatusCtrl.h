@@ -7,7 +7,7 @@
 
 #include <ProgramEditor/PEGridBaseCtrl.h>
 
-#include <Ifaceset/PdClrStringList.h>
+#include <Ifaceset/object/PdClrStringList.h>
 
 // Commands of the status columns.
 inline constexpr UINT ID_PE_WRITE_OPERAND = 40140;

@@ -4,7 +4,7 @@
 
 #include <ui/CZelTextView.h>
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 
 // Command ids of the symbol dialogs.
 inline constexpr UINT PE_CMD_DEFINE_SYMBOL = 33224;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <Execgate/ExecGrid.h>
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <ui/CDialog.h>
 
 #include <array>

@@ -7,7 +7,7 @@
 #include <ProgramEditor/PEBase.h>
 #include <ProgramEditor/PEPOUScrollBarTable.h>
 
-#include <Datawarden/PdStatusLoopMgr.h>
+#include <Datawarden/online/PdStatusLoopMgr.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Stashcheck/FindReplaceOptions.h>
 

@@ -6,7 +6,7 @@
 
 #include <Execgate/ExecCht.h>
 
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <afx/CArray.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>

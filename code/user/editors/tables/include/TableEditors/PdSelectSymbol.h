@@ -4,7 +4,7 @@
 // copied into the control.
 #pragma once
 
-#include <Ifaceset/EXSymbolsVector.h>
+#include <Ifaceset/object/EXSymbolsVector.h>
 #include <ui/CDialog.h>
 
 class QComboBox;

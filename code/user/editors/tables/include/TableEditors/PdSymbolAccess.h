@@ -3,8 +3,8 @@
 // implementation over the executive interface; tests install a fake model.
 #pragma once
 
-#include <Ifaceset/EXSymbolsVector.h>
-#include <Ifaceset/Pd_ID.h>
+#include <Ifaceset/object/EXSymbolsVector.h>
+#include <Ifaceset/object/Pd_ID.h>
 
 #include <utility>
 #include <vector>

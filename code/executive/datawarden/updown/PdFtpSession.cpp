@@ -1,0 +1,273 @@
+// The Internet module's file-server client over libcurl.
+#include <Datawarden/updown/PdFtpSession.h>
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+WORD s_nFtpPort = 21;
+
+void GlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t AppendToString(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+size_t AppendToBytes(char* data, size_t size, size_t count, void* target)
+{
+    auto* bytes = static_cast<std::vector<BYTE>*>(target);
+    bytes->insert(bytes->end(), data, data + size * count);
+    return size * count;
+}
+
+size_t DiscardBytes(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
+
+struct UploadSource
+{
+    const BYTE* p;
+    size_t left;
+};
+
+size_t ReadFromSource(char* buffer, size_t size, size_t count, void* source)
+{
+    auto* s = static_cast<UploadSource*>(source);
+    const size_t n = std::min(size * count, s->left);
+    std::memcpy(buffer, s->p, n);
+    s->p += n;
+    s->left -= n;
+    return n;
+}
+
+FtpResult FromCode(CURLcode code)
+{
+    switch (code)
+    {
+    case CURLE_OK:
+        return FtpResult::Ok;
+    case CURLE_OPERATION_TIMEDOUT:
+        return FtpResult::TimedOut;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_FTP_WEIRD_SERVER_REPLY:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_PORT_FAILED:
+        return FtpResult::ConnectFailed;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+        return FtpResult::NotFound;
+    default:
+        return FtpResult::TransferFailed;
+    }
+}
+} // namespace
+
+void UDM_SetFtpPort(WORD nPort)
+{
+    s_nFtpPort = nPort;
+}
+
+WORD UDM_GetFtpPort()
+{
+    return s_nFtpPort;
+}
+
+PdFtpSession::PdFtpSession()
+{
+    GlobalInit();
+}
+
+PdFtpSession::~PdFtpSession()
+{
+    Close();
+    // Wipe the login from memory as the session goes.
+    std::fill(m_password.begin(), m_password.end(), '\0');
+}
+
+std::string PdFtpSession::BaseUrl() const
+{
+    std::string url = "ftp://" + m_host + ":" + std::to_string(m_nPort) + "/";
+    if (!m_directory.empty())
+        url += m_directory + "/";
+    return url;
+}
+
+void PdFtpSession::Reset()
+{
+    CURL* curl = static_cast<CURL*>(m_pCurl);
+    curl_easy_reset(curl);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(curl, CURLOPT_USERNAME, m_user.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, m_password.c_str());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_nTimeoutMs));
+    // Active mode, as the module expects: the client opens the data port.
+    curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+    curl_easy_setopt(curl, CURLOPT_FTP_USE_EPRT, 0L);
+    curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(m_nTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((m_nTimeoutMs + 999) / 1000));
+    // A transfer that moves nothing for the time-out ends.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((m_nTimeoutMs + 999) / 1000));
+    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
+}
+
+FtpResult PdFtpSession::Perform()
+{
+    return FromCode(curl_easy_perform(static_cast<CURL*>(m_pCurl)));
+}
+
+FtpResult PdFtpSession::Connect(const CString& host, WORD nPort, const CString& user, const CString& password,
+                                const char* pszDirectory)
+{
+    Close();
+    m_host = static_cast<const char*>(host);
+    m_nPort = nPort;
+    m_user = static_cast<const char*>(user);
+    m_password.assign(static_cast<const char*>(password));
+    m_directory = pszDirectory != nullptr ? pszDirectory : "";
+    if (m_host.empty())
+        return FtpResult::ConnectFailed;
+    m_pCurl = curl_easy_init();
+    if (m_pCurl == nullptr)
+        return FtpResult::ConnectFailed;
+    // Log in and enter the directory: the listing fails when either fails.
+    std::vector<std::string> names;
+    FtpResult result = List(names);
+    if (result != FtpResult::Ok)
+    {
+        Close();
+        return result == FtpResult::TimedOut ? result : FtpResult::ConnectFailed;
+    }
+    return result;
+}
+
+void PdFtpSession::Close()
+{
+    if (m_pCurl != nullptr)
+    {
+        curl_easy_cleanup(static_cast<CURL*>(m_pCurl));
+        m_pCurl = nullptr;
+    }
+}
+
+FtpResult PdFtpSession::List(std::vector<std::string>& names)
+{
+    if (m_pCurl == nullptr)
+        return FtpResult::ConnectFailed;
+    Reset();
+    CURL* curl = static_cast<CURL*>(m_pCurl);
+    std::string listing;
+    const std::string url = BaseUrl();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendToString);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &listing);
+    const FtpResult result = Perform();
+    names.clear();
+    if (result != FtpResult::Ok)
+        return result;
+    size_t start = 0;
+    while (start < listing.size())
+    {
+        size_t end = listing.find('\n', start);
+        if (end == std::string::npos)
+            end = listing.size();
+        std::string name = listing.substr(start, end - start);
+        if (!name.empty() && name.back() == '\r')
+            name.pop_back();
+        if (!name.empty())
+            names.push_back(name);
+        start = end + 1;
+    }
+    return result;
+}
+
+FtpResult PdFtpSession::Size(const std::string& name, LONG* pnSize)
+{
+    *pnSize = 0;
+    if (m_pCurl == nullptr)
+        return FtpResult::ConnectFailed;
+    Reset();
+    CURL* curl = static_cast<CURL*>(m_pCurl);
+    const std::string url = BaseUrl() + name;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardBytes);
+    const FtpResult result = Perform();
+    if (result != FtpResult::Ok)
+        return result;
+    curl_off_t length = -1;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length < 0)
+        return FtpResult::NotFound;
+    *pnSize = static_cast<LONG>(length);
+    return result;
+}
+
+FtpResult PdFtpSession::Read(const std::string& name, CByteArray& data)
+{
+    if (m_pCurl == nullptr)
+        return FtpResult::ConnectFailed;
+    Reset();
+    CURL* curl = static_cast<CURL*>(m_pCurl);
+    const std::string url = BaseUrl() + name;
+    std::vector<BYTE> bytes;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendToBytes);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bytes);
+    const FtpResult result = Perform();
+    if (result != FtpResult::Ok)
+        return result;
+    data.SetSize(static_cast<INT_PTR>(bytes.size()));
+    if (!bytes.empty())
+        std::memcpy(data.GetData(), bytes.data(), bytes.size());
+    return result;
+}
+
+FtpResult PdFtpSession::Write(const std::string& name, const CByteArray& data)
+{
+    if (m_pCurl == nullptr)
+        return FtpResult::ConnectFailed;
+    Reset();
+    CURL* curl = static_cast<CURL*>(m_pCurl);
+    const std::string url = BaseUrl() + name;
+    UploadSource source{data.GetData(), static_cast<size_t>(data.GetSize())};
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadFromSource);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &source);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.GetSize()));
+    return Perform();
+}
+
+FtpResult PdFtpSession::Remove(const std::string& name)
+{
+    if (m_pCurl == nullptr)
+        return FtpResult::ConnectFailed;
+    Reset();
+    CURL* curl = static_cast<CURL*>(m_pCurl);
+    const std::string url = BaseUrl();
+    const std::string command = "DELE " + name;
+    curl_slist* commands = curl_slist_append(nullptr, command.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl, CURLOPT_QUOTE, commands);
+    const FtpResult result = Perform();
+    curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(commands);
+    return result;
+}

@@ -1,0 +1,326 @@
+// PdCellElement: the cell's matrix record, texts, call renaming and its stored versions.
+#include "Sysbase/code/PdCellElement.h"
+
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/codec/CInstruction.h>
+
+#include <cstring>
+
+// {CC9B3F4B-2E2C-4738-9456-19AF0B30E85E}
+const GUID g_pdCellElementID = {
+    0xCC9B3F4B, 0x2E2C, 0x4738, {0x94, 0x56, 0x19, 0xAF, 0x0B, 0x30, 0xE8, 0x5E}};
+
+PD_REGISTER_FACTORY(PdCellElement, g_pdCellElementID)
+
+namespace
+{
+constexpr BYTE CELL_VERSION = 3;
+constexpr int REGION_RECORD_SIZE = 52;
+
+void StoreRegion(CCompMemFile& file, const GRID_REGION& region)
+{
+    file.WriteByte(0);
+    file.Write(region.text1, GRID_TEXT_SIZE);
+    file.WriteByte(static_cast<BYTE>(region.align1));
+    file.WriteByte(static_cast<BYTE>(region.tick1));
+    file.Write(region.text2, GRID_TEXT_SIZE);
+    file.WriteByte(static_cast<BYTE>(region.align2));
+    file.WriteByte(static_cast<BYTE>(region.tick2));
+}
+
+GRID_REGION RetrieveRegion(CCompMemFile& file)
+{
+    GRID_REGION region;
+    file.ReadByte();
+    file.ReadBytes(region.text1, GRID_TEXT_SIZE);
+    region.text1[GRID_TEXT_SIZE - 1] = 0;
+    region.align1 = file.ReadByte();
+    region.tick1 = file.ReadByte();
+    file.ReadBytes(region.text2, GRID_TEXT_SIZE);
+    region.text2[GRID_TEXT_SIZE - 1] = 0;
+    region.align2 = file.ReadByte();
+    region.tick2 = file.ReadByte();
+    return region;
+}
+
+void Terminate(GRID_REGION& region)
+{
+    region.text1[GRID_TEXT_SIZE - 1] = 0;
+    region.text2[GRID_TEXT_SIZE - 1] = 0;
+}
+} // namespace
+
+void PdCopyGridText(char (&field)[GRID_TEXT_SIZE], const CString& text)
+{
+    std::memset(field, 0, GRID_TEXT_SIZE);
+    const int length = std::min(text.GetLength(), GRID_TEXT_SIZE - 1);
+    if (length > 0)
+        std::memcpy(field, text.GetString(), static_cast<size_t>(length));
+}
+
+PdCellElement::PdCellElement(PdObject* pContainer) : PdElement(pContainer)
+{
+}
+
+PdCellElement::PdCellElement(const PdCellElement& other) : PdElement(nullptr)
+{
+    *this = other;
+}
+
+PdCellElement::~PdCellElement() = default;
+
+PdCellElement& PdCellElement::operator=(const PdCellElement& other)
+{
+    if (this == &other)
+        return *this;
+    Empty();
+    PdElement::operator=(other);
+    m_nRow = other.m_nRow;
+    m_nCol = other.m_nCol;
+    m_nSubId = other.m_nSubId;
+    m_eGraphic = other.m_eGraphic;
+    m_eVertical = other.m_eVertical;
+    m_eBoxTop = other.m_eBoxTop;
+    m_eBoxBottom = other.m_eBoxBottom;
+    m_aRegions.Copy(other.m_aRegions);
+    std::memcpy(m_aStatus, other.m_aStatus, sizeof(m_aStatus));
+    m_nExtra = other.m_nExtra;
+    return *this;
+}
+
+PdObject& PdCellElement::operator=(const PdObject* pSource)
+{
+    if (pSource == nullptr)
+        return *this;
+    if (const auto* pOther = static_cast<const PdCellElement*>(pSource->QueryBase(g_pdCellElementID)))
+        *this = *pOther;
+    return *this;
+}
+
+const GUID& PdCellElement::GetClsId() const
+{
+    return g_pdCellElementID;
+}
+
+void* PdCellElement::QueryBase(const GUID& clsid) const
+{
+    if (clsid == g_pdCellElementID)
+        return const_cast<PdCellElement*>(this);
+    return PdElement::QueryBase(clsid);
+}
+
+PdObject* PdCellElement::Clone() const
+{
+    PdObject* pNew = Factory();
+    if (pNew != nullptr)
+        *pNew = this;
+    return pNew;
+}
+
+PdObject* PdCellElement::Factory()
+{
+    return PdMakeObject<PdCellElement>();
+}
+
+const GRID_REGION& PdCellElement::GetRegion(int index) const
+{
+    if (index < 0 || index >= m_aRegions.GetSize())
+        THROW_STATUS(SC_INTERNAL_INDEX_OUT_OF_RANGE);
+    return m_aRegions[index];
+}
+
+LONG PdCellElement::GetStatusWord(int index) const
+{
+    if (index < 0 || index >= 4)
+        THROW_STATUS(SC_INTERNAL_INDEX_OUT_OF_RANGE);
+    return m_aStatus[index];
+}
+
+void PdCellElement::SetStatusWord(int index, LONG value)
+{
+    if (index < 0 || index >= 4)
+        THROW_STATUS(SC_INTERNAL_INDEX_OUT_OF_RANGE);
+    m_aStatus[index] = value;
+}
+
+GRID_MATRIX_ELEMENT PdCellElement::GetMatrixElement() const
+{
+    GRID_MATRIX_ELEMENT element;
+    element.instId = GetInstId();
+    element.subId = m_nSubId;
+    element.graphic = m_eGraphic;
+    element.vertical = m_eVertical;
+    element.boxTop = m_eBoxTop;
+    element.boxBottom = m_eBoxBottom;
+    for (int i = 0; i < 3 && i < m_aRegions.GetSize(); ++i)
+        element.regions[i] = m_aRegions[i];
+    for (int i = 0; i < 4; ++i)
+        element.Status(i) = m_aStatus[i];
+    element.status5 = m_nExtra;
+    return element;
+}
+
+int PdCellElement::SetMatrixElement(const GRID_MATRIX_ELEMENT& element)
+{
+    SetInstId(element.instId);
+    m_nSubId = element.subId;
+    m_eGraphic = element.graphic;
+    m_eVertical = element.vertical;
+    m_eBoxTop = element.boxTop;
+    m_eBoxBottom = element.boxBottom;
+    m_aRegions.RemoveAll();
+    for (const GRID_REGION& source : element.regions)
+    {
+        GRID_REGION region = source;
+        Terminate(region);
+        m_aRegions.Add(region);
+    }
+    for (int i = 0; i < 4; ++i)
+        m_aStatus[i] = element.Status(i);
+    m_nExtra = element.status5;
+    return 1;
+}
+
+int PdCellElement::IsTopElement(LANGUAGE language) const
+{
+    constexpr LANGUAGE LANG_FBD = 1;
+    constexpr LANGUAGE LANG_LAD = 2;
+    if (language == LANG_FBD)
+        return (m_eGraphic == BOX_POWER || m_eGraphic == BOX_NO_POWER) && m_eBoxTop != 0 ? 1 : 0;
+    if (language != LANG_LAD)
+        return 0;
+    const WORD id = GetInstId();
+    if (m_eGraphic == BOX_POWER || m_eGraphic == CONTACT || m_eGraphic == COIL)
+        return id >= 20 && id <= 1001 ? 1 : 0;
+    if (m_eGraphic == HORIZONTAL)
+        return id == 1 ? 1 : 0;
+    return 0;
+}
+
+void PdCellElement::GetBoxMnemonic(PdString& mnemonic) const
+{
+    if (m_aRegions.GetSize() == 0)
+    {
+        mnemonic = CString();
+        return;
+    }
+    mnemonic = CString(m_aRegions[0].text1);
+}
+
+void PdCellElement::SetBoxMnemonic(const PdString& mnemonic)
+{
+    if (m_aRegions.GetSize() == 0)
+        return;
+    PdCopyGridText(m_aRegions[0].text1, mnemonic.m_Text);
+}
+
+int PdCellElement::ReplaceOperand(WORD index, const CBaseOperand* pOperand)
+{
+    const int result = BaseReplaceOperand(index, pOperand);
+    if (result == 0)
+        return 0;
+    FixOperands();
+    return result;
+}
+
+void PdCellElement::FixOperands()
+{
+    const WORD id = GetInstId();
+    if (id == 375 || id == 376)
+        FixLitPouOps();
+    if ((id >= 287 && id <= 292) || (id >= 900 && id <= 905) || id == CInstruction::ID_CALL)
+        FixStrOps();
+    FixAccumlators();
+}
+
+void PdCellElement::RenameCall(const CString& oldName, const CString& newName)
+{
+    if (oldName.GetLength() == 0)
+        return;
+    for (int i = 0; i < m_aRegions.GetSize(); ++i)
+    {
+        GRID_REGION& region = m_aRegions[i];
+        if (oldName == region.text1)
+            PdCopyGridText(region.text1, newName);
+        if (oldName == region.text2)
+            PdCopyGridText(region.text2, newName);
+    }
+    if (GetInstId() == 375 || GetInstId() == 376)
+        m_Operands.RenameCall(PdString(oldName), PdString(newName));
+}
+
+void PdCellElement::RenumberCall(const Pd_ID& oldId, const Pd_ID& newId)
+{
+    if (GetInstId() == static_cast<WORD>(oldId.type) && m_nSubId == oldId.offset)
+    {
+        SetInstId(static_cast<WORD>(newId.type));
+        m_nSubId = newId.offset;
+    }
+    if (GetInstId() == 375 || GetInstId() == 376)
+        m_Operands.RenumberCall(oldId, newId);
+}
+
+void PdCellElement::ExitStatus()
+{
+    m_Operands.ExitStatus();
+    std::memset(m_aStatus, 0, sizeof(m_aStatus));
+}
+
+void PdCellElement::Store(CCompMemFile& file) const
+{
+    if (m_nSubId > 0xFF || m_aRegions.GetSize() > 0xFF)
+        THROW_STATUS(SC_STREAM_TOO_LONG);
+    file.WriteByte(CELL_VERSION);
+    StoreElement(file);
+    file.WriteWord(GetInstId());
+    file.WriteByte(static_cast<BYTE>(m_nSubId));
+    file.WriteByte(static_cast<BYTE>(m_eGraphic));
+    file.WriteByte(static_cast<BYTE>(m_eVertical));
+    file.WriteByte(static_cast<BYTE>(m_eBoxTop));
+    file.WriteByte(static_cast<BYTE>(m_eBoxBottom));
+    file.WriteByte(static_cast<BYTE>(m_aRegions.GetSize()));
+    for (int i = 0; i < m_aRegions.GetSize(); ++i)
+        StoreRegion(file, m_aRegions[i]);
+    StoreOperands(file, m_nSubId);
+}
+
+void PdCellElement::Retrieve(CCompMemFile& file)
+{
+    Empty();
+    const BYTE version = file.ReadByte();
+    if (version > CELL_VERSION)
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+    if (version >= 3)
+        RetrieveElement(file);
+    SetInstId(file.ReadWord());
+    m_nSubId = file.ReadByte();
+    if (version >= 2)
+    {
+        m_eGraphic = static_cast<GRID_GRAPHIC>(file.ReadByte());
+    }
+    else
+    {
+        const BYTE a = file.ReadByte();
+        const BYTE b = file.ReadByte();
+        m_eGraphic = a >= 1 && a <= 7 ? static_cast<GRID_GRAPHIC>(a) : NO_ELEMENT;
+        switch (b)
+        {
+        case 1: m_eGraphic = BOX_POWER; break;
+        case 2: m_eGraphic = BOX_NO_POWER; break;
+        case 3: m_eGraphic = HORIZONTAL; break;
+        case 4: m_eGraphic = POWER_FLOW_REQUIRED; break;
+        default: break;
+        }
+    }
+    m_eVertical = file.ReadByte();
+    m_eBoxTop = file.ReadByte();
+    m_eBoxBottom = file.ReadByte();
+    const int regions = file.ReadByte();
+    file.RequireBytes(static_cast<ULONGLONG>(regions), REGION_RECORD_SIZE);
+    m_aRegions.RemoveAll();
+    for (int i = 0; i < regions; ++i)
+        m_aRegions.Add(RetrieveRegion(file));
+    if (version >= 1)
+        m_Operands.Retrieve(file);
+    AddEdgeBitOperand(m_nSubId);
+}

@@ -1,0 +1,532 @@
+// PdInstructionList: pool, comparison, code, stream form and compile errors of the list.
+#include "Sysbase/code/PdInstructionList.h"
+
+#include "Sysbase/code/PdProgramHost.h"
+
+#include <Eventkeep/Eventkeep.h>
+#include <Ifaceset/object/StatusCode.h>
+
+#include <memory>
+#include <new>
+#include <typeinfo>
+
+// {4AF2EA72-FBBB-11D5-9CED-00065B86EC20}
+const GUID g_pdInstructionListID = {
+    0x4AF2EA72, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+
+PD_REGISTER_FACTORY(PdInstructionList, g_pdInstructionListID)
+
+namespace
+{
+constexpr WORD ID_AENO = 865;
+
+// The list whose size loop runs on this thread, and its project's signature server.
+thread_local const PdObject* t_pLoopList = nullptr;
+thread_local CComPtr<ISigZelServer>* t_pLoopServer = nullptr;
+
+constexpr LANGUAGE LANG_FBD = 1;
+constexpr LANGUAGE LANG_LAD = 2;
+} // namespace
+
+PdInstructionList::PdInstructionList(PdObject* pContainer)
+    : CInstructionList(g_pISigServer), PdEosStatBase(pContainer), m_AENO(this, true)
+{
+    m_AENO.SetID(ID_AENO);
+}
+
+PdInstructionList::PdInstructionList(const PdInstructionList& other)
+    : CInstructionList(g_pISigServer), PdEosStatBase(nullptr), m_AENO(this, true)
+{
+    m_AENO.SetID(ID_AENO);
+    Copy(other);
+}
+
+PdInstructionList::~PdInstructionList()
+{
+    Empty();
+}
+
+PdInstructionList& PdInstructionList::operator=(const PdInstructionList& other)
+{
+    Copy(other);
+    return *this;
+}
+
+CInstructionList* PdInstructionList::Copy(const CInstructionList& source)
+{
+    if (&source == this)
+        return this;
+    const auto* pOther = dynamic_cast<const PdInstructionList*>(&source);
+    if (pOther == nullptr || !CopyOver(*pOther))
+    {
+        Empty();
+        CopyAt(0, source.GetSize(), source);
+    }
+    if (pOther == nullptr)
+        return this;
+    PdEosStatBase::operator=(*pOther);
+    m_aErrors = pOther->m_aErrors;
+    m_AENO = pOther->m_AENO;
+    m_AENO.SetContainer(this);
+    m_nMode = pOther->m_nMode;
+    m_nLanguage = pOther->m_nLanguage;
+    m_nInstVer = pOther->m_nInstVer;
+    m_PouId = pOther->m_PouId;
+    m_nNetwork = pOther->m_nNetwork;
+    m_nRow = pOther->m_nRow;
+    m_nColumn = pOther->m_nColumn;
+    m_aErrorCodes.Copy(pOther->m_aErrorCodes);
+    return this;
+}
+
+bool PdInstructionList::CopyOver(const PdInstructionList& other)
+{
+    const int count = other.GetSize();
+    for (int i = 0; i < count; ++i)
+    {
+        if (other.InstructionAt(i) == nullptr)
+            return false;
+    }
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (InstructionAt(i) == nullptr)
+            return false;
+    }
+    // From the end, as Empty does.
+    for (int i = GetSize() - 1; i >= count; --i)
+        CInstructionList::RemoveAt(i);
+    ForgetBinarySize();
+    const int kept = GetSize();
+    for (int i = 0; i < kept; ++i)
+    {
+        // The assignment takes id, operands and execution status, as a copy made for a new
+        // slot does.
+        PdInstruction& entry = *InstructionAt(i);
+        entry = *other.InstructionAt(i);
+        entry.SetContainer(this);
+    }
+    for (int i = kept; i < count; ++i)
+        CInstructionList::InsertAt(i, *other.InstructionAt(i));
+    return true;
+}
+
+PdObject& PdInstructionList::operator=(const PdObject* pSource)
+{
+    if (pSource == nullptr)
+        return *this;
+    if (const auto* pOther =
+            static_cast<const PdInstructionList*>(pSource->QueryBase(g_pdInstructionListID)))
+        *this = *pOther;
+    return *this;
+}
+
+const GUID& PdInstructionList::GetClsId() const
+{
+    return g_pdInstructionListID;
+}
+
+void* PdInstructionList::QueryBase(const GUID& clsid) const
+{
+    if (clsid == g_pdInstructionListID)
+        return const_cast<PdInstructionList*>(this);
+    return PdEosStatBase::QueryBase(clsid);
+}
+
+PdObject* PdInstructionList::Clone() const
+{
+    PdObject* pNew = Factory();
+    if (pNew != nullptr)
+        *pNew = this;
+    return pNew;
+}
+
+PdObject* PdInstructionList::Factory()
+{
+    return PdMakeObject<PdInstructionList>();
+}
+
+void PdInstructionList::Empty()
+{
+    // From the end, so that emptying a long list stays linear.
+    for (int i = GetSize() - 1; i >= 0; --i)
+        CInstructionList::RemoveAt(i);
+    CInstructionList::Empty();
+    // The pool now holds only the spare instructions; an emptied list keeps them.
+    if (m_aSpare.empty())
+        m_Pool.RemoveAll();
+}
+
+CComPtr<ISigZelServer>& PdInstructionList::GetSigServer() const
+{
+    if (CComPtr<ISigZelServer>* pLoopServer = LoopServer(static_cast<const PdObject*>(this)))
+        return *pLoopServer;
+    // One walk up the containers: the host found is the one PdSigServerOf would find.
+    if (IPdProgramHost* pHost = PdFindProgramHost(this))
+        return pHost->GetSigServer();
+    CComPtr<ISigZelServer>& held = CInstructionList::GetSigServer();
+    return held ? held : g_pISigServer;
+}
+
+PdInstruction* PdInstructionList::InstructionAt(int index) const
+{
+    if (index < 0 || index >= GetSize())
+        return nullptr;
+    return static_cast<PdInstruction*>(EntryAt(index));
+}
+
+PdInstruction& PdInstructionList::operator[](int index)
+{
+    PdInstruction* pEntry = InstructionAt(index);
+    if (pEntry == nullptr)
+        THROW_STATUS(SC_INTERNAL_INDEX_OUT_OF_RANGE);
+    return *pEntry;
+}
+
+const PdInstruction& PdInstructionList::operator[](int index) const
+{
+    PdInstruction* pEntry = InstructionAt(index);
+    if (pEntry == nullptr)
+        THROW_STATUS(SC_INTERNAL_INDEX_OUT_OF_RANGE);
+    return *pEntry;
+}
+
+int PdInstructionList::GetAt(int index, CInstruction& instruction) const
+{
+    const PdInstruction* pEntry = InstructionAt(index);
+    if (pEntry == nullptr)
+        return 0;
+    if (auto* pTarget = dynamic_cast<PdInstruction*>(&instruction))
+        *pTarget = *pEntry;
+    else
+        instruction = *pEntry;
+    return 1;
+}
+
+int PdInstructionList::Find(WORD id, int start) const
+{
+    for (int i = start < 0 ? 0 : start; i < GetSize(); ++i)
+    {
+        const PdInstruction* pEntry = InstructionAt(i);
+        if (pEntry != nullptr && pEntry->GetID() == id)
+            return i;
+    }
+    return -1;
+}
+
+int PdInstructionList::Compare(int start, const PdInstructionList& other) const
+{
+    int result = -1;
+    int count = GetSize();
+    if (count != other.GetSize())
+    {
+        count = std::min(count, other.GetSize());
+        result = count;
+    }
+    for (int i = start < 0 ? 0 : start; i < count; ++i)
+    {
+        const PdInstruction* pMine = InstructionAt(i);
+        const PdInstruction* pTheirs = other.InstructionAt(i);
+        if (pMine == nullptr || pTheirs == nullptr)
+            continue;
+        // Each instruction stays in its own list, so symbols resolve in its own unit.
+        if (*pMine != *pTheirs)
+            return i;
+    }
+    return result;
+}
+
+LONG PdInstructionList::Assemble(CByteArray& bytes, CEdgeTable& edges, const Pd_ID& pou)
+{
+    bytes.RemoveAll();
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        PdInstruction* pEntry = InstructionAt(i);
+        if (pEntry == nullptr)
+            continue;
+        const LONG status = pEntry->Assemble(bytes, edges, pou);
+        if (status < 0)
+        {
+            bytes.RemoveAll();
+            edges.Reset();
+            return status;
+        }
+    }
+    return 0;
+}
+
+LONG PdInstructionList::DisAssemble(CByteArray& bytes, CEdgeTable& edges, const Pd_ID& /*pou*/)
+{
+    const LONG status = CInstructionList::DisAssemble(bytes, edges);
+    if (status == 0)
+        return 0;
+    Empty();
+    return SC_INST_DISASSEMBLE_FAILED;
+}
+
+CComPtr<ISigZelServer>* PdInstructionList::LoopServer(const PdObject* pContainer)
+{
+    return pContainer != nullptr && pContainer == t_pLoopList ? t_pLoopServer : nullptr;
+}
+
+PdInstructionList::LoopServerScope::LoopServerScope(const PdInstructionList& list)
+{
+    // A scope inside another one (a nested run) leaves the outer one in place.
+    if (t_pLoopList != nullptr)
+        return;
+    const auto* pList = static_cast<const PdObject*>(&list);
+    if (IPdProgramHost* pHost = PdFindProgramHost(pList))
+    {
+        t_pLoopList = pList;
+        t_pLoopServer = std::addressof(pHost->GetSigServer());
+        m_bOwner = true;
+    }
+}
+
+PdInstructionList::LoopServerScope::~LoopServerScope()
+{
+    if (!m_bOwner)
+        return;
+    t_pLoopList = nullptr;
+    t_pLoopServer = nullptr;
+}
+
+int PdInstructionList::GetBinarySize(const Pd_ID& pou)
+{
+    // The core list caches the total; every entry here is a PdInstruction, whose size
+    // depends on the unit only through its symbolic operands.
+    const LoopServerScope scope(*this);
+    int total = 0;
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (PdInstruction* pEntry = InstructionAt(i))
+            total += pEntry->GetBinarySize(pou);
+    }
+    return total;
+}
+
+LONG PdInstructionList::CheckSize(const Pd_ID& pou)
+{
+    const LoopServerScope scope(*this);
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        PdInstruction* pEntry = InstructionAt(i);
+        if (pEntry == nullptr)
+            continue;
+        const LONG status = pEntry->CheckSize(pou);
+        if (status < 0)
+            return status;
+    }
+    return 0;
+}
+
+void PdInstructionList::RenameCall(const CString& oldName, const CString& newName)
+{
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (PdInstruction* pEntry = InstructionAt(i))
+            pEntry->RenameCall(oldName, newName);
+    }
+}
+
+void PdInstructionList::RenumberCall(const Pd_ID& oldId, const Pd_ID& newId)
+{
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (PdInstruction* pEntry = InstructionAt(i))
+            pEntry->RenumberCall(oldId, newId);
+    }
+}
+
+void PdInstructionList::ExitRunModeEdit()
+{
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (PdInstruction* pEntry = InstructionAt(i))
+            pEntry->ExitRunModeEdit();
+    }
+}
+
+void PdInstructionList::ExitStatus(int first, int last)
+{
+    // Both 0 (the network list's call) means the whole list.
+    if (first == 0 && last == 0)
+        last = GetSize() - 1;
+    for (int i = first < 0 ? 0 : first; i <= last && i < GetSize(); ++i)
+    {
+        if (PdInstruction* pEntry = InstructionAt(i))
+            pEntry->CleanStatus();
+    }
+}
+
+int PdInstructionList::SetExeBaseOffset(LONG offset)
+{
+    m_nExeBaseOffset = offset;
+    return GetSize();
+}
+
+void PdInstructionList::SetCompileContext(PROGRAMMING_MODE mode, LANGUAGE language,
+                                          INSTRUCTION_VERSION version, const Pd_ID& pou,
+                                          WORD network, WORD row, WORD column)
+{
+    m_nMode = mode;
+    m_nLanguage = language;
+    m_nInstVer = version;
+    m_PouId = pou;
+    m_nNetwork = network;
+    m_nRow = row;
+    m_nColumn = column;
+}
+
+LONG PdInstructionList::LogError(LONG code, LONG row, LONG column, LONG extra)
+{
+    if (code == 0)
+        return 0;
+    PdInstErrorRecord record;
+    record.m_nCode = code;
+    record.m_nRow = row;
+    record.m_nColumn = column;
+    record.m_nExtra = extra;
+    m_aErrors.Add(record);
+    m_aErrorCodes.Add(static_cast<WORD>(code & 0xFFFF));
+    const BYTE eventRow = static_cast<BYTE>(row & 0xFF);
+    const BYTE eventColumn = static_cast<BYTE>(column & 0xFF);
+    if (m_nLanguage == LANG_FBD)
+        LOG_SendFBDEvent(code, m_PouId, m_nNetwork, eventRow, eventColumn, extra);
+    else if (m_nLanguage == LANG_LAD)
+        LOG_SendLADEvent(code, m_PouId, m_nNetwork, eventRow, eventColumn, extra);
+    return code;
+}
+
+PdInstErrorRecord PdInstructionList::GetError(int index) const
+{
+    PdInstErrorRecord record;
+    if (m_aErrors.GetAt(index, record) == 0)
+        THROW_STATUS(SC_INTERNAL_INDEX_OUT_OF_RANGE);
+    return record;
+}
+
+void PdInstructionList::Store(IRecordStream& stream) const
+{
+    stream.WriteByte(0);
+    CInstructionList::Store(stream);
+}
+
+void PdInstructionList::Retrieve(IRecordStream& stream)
+{
+    Empty();
+    try
+    {
+        stream.ReadByte();
+        stream.ReadByte();
+        const int count = stream.ReadWord();
+        PdInstruction scratch(this, true);
+        for (int i = 0; i < count; ++i)
+        {
+            if (stream.ReadWord() == 0xFFFF)
+                continue;
+            scratch.Retrieve(stream);
+            // Inserting behind the end leaves the skipped slots empty.
+            CInstructionList::InsertAt(i, scratch);
+        }
+        if (GetSize() < count)
+        {
+            // Trailing empty slots: grow past them with a placeholder, then drop it.
+            CInstructionList::InsertAt(count, scratch);
+            CInstructionList::RemoveAt(count);
+        }
+    }
+    catch (...)
+    {
+        Empty();
+        throw;
+    }
+}
+
+PdInstruction* PdInstructionList::TakeInstruction()
+{
+    if (m_aSpare.empty())
+        return m_Pool.Construct(this, true);
+    // A spare was emptied when it left; it starts again as a new instruction would.
+    PdInstruction* pInstruction = m_aSpare.back();
+    m_aSpare.pop_back();
+    pInstruction->SetID(CInstruction::ID_NONE);
+    *pInstruction = PdINST_EXE_STATUS_DATA{};
+    pInstruction->SetContainer(this);
+    return pInstruction;
+}
+
+CInstruction* PdInstructionList::New()
+{
+    return TakeInstruction();
+}
+
+CInstruction* PdInstructionList::MakeCopy(const CInstruction& instruction)
+{
+    PdInstruction* pCopy = TakeInstruction();
+    try
+    {
+        // Nearly every copy is of a model instruction itself: its exact type is checked
+        // before the costlier cast.
+        if (typeid(instruction) == typeid(PdInstruction))
+            *pCopy = static_cast<const PdInstruction&>(instruction);
+        else if (const auto* pModel = dynamic_cast<const PdInstruction*>(&instruction))
+            *pCopy = *pModel;
+        else
+            static_cast<CInstruction&>(*pCopy) = instruction;
+        pCopy->SetContainer(this);
+    }
+    catch (...)
+    {
+        FreeCopy(pCopy);
+        throw;
+    }
+    return pCopy;
+}
+
+PdInstruction& PdInstructionList::AddNew(WORD id)
+{
+    PdInstruction* pInstruction = TakeInstruction();
+    pInstruction->SetID(id);
+    InsertNew(GetSize(), pInstruction);
+    return *pInstruction;
+}
+
+int PdInstructionList::AddTaken(PdInstruction& instruction)
+{
+    PdInstruction* pEntry = TakeInstruction();
+    try
+    {
+        pEntry->TakeFrom(instruction);
+        pEntry->SetContainer(this);
+    }
+    catch (...)
+    {
+        FreeCopy(pEntry);
+        throw;
+    }
+    return InsertNew(GetSize(), pEntry);
+}
+
+CInstruction* PdInstructionList::MakeCopy(const CInstruction* pInstruction)
+{
+    if (pInstruction == nullptr)
+        return nullptr;
+    return MakeCopy(*pInstruction);
+}
+
+void PdInstructionList::FreeCopy(CInstruction* pInstruction)
+{
+    if (pInstruction == nullptr)
+        return;
+    auto* pModel = static_cast<PdInstruction*>(pInstruction);
+    pModel->Empty();
+    pModel->SetContainer(nullptr);
+    try
+    {
+        m_aSpare.push_back(pModel);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_Pool.Delete(pModel);
+    }
+}

@@ -1,0 +1,1334 @@
+// PdMacroRecognition: LAD and FBD instructions recognised from native instruction sequences.
+#include "Sysbase/code/PdMacroRecognition.h"
+
+#include "Sysbase/code/PdAddressOperand.h"
+#include "Sysbase/code/PdLiteralOperand.h"
+#include "Sysbase/code/PdMacroOperand.h"
+
+#include <Ifaceset/object/StatusCode.h>
+#include <Signserver/SigZelInterfaces.h>
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+constexpr WORD ID_AENO = 865;
+constexpr WORD ID_CALL = 1001;
+
+bool In(WORD id, WORD first, WORD last)
+{
+    return id >= first && id <= last;
+}
+
+template <class... T>
+bool OneOf(WORD id, T... ids)
+{
+    return ((id == ids) || ...);
+}
+
+// The operand that stands in an FBD box's ENO position when the box's ENO is not used.
+const PdAddressOperand& Placeholder()
+{
+    static const PdAddressOperand operand = [] {
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eArea = AREA_V;
+        address.m_eSize = OPSIZE_RESERVED;
+        address.m_ulOffset = 0;
+        PdAddressOperand placeholder(address);
+        placeholder.SetFlags(0x4);
+        return placeholder;
+    }();
+    return operand;
+}
+
+bool Resolve(const CBaseOperand* pOperand, ADDRESS_STRUCT& address)
+{
+    return PdMacroOperand::ResolveAddress(pOperand, address);
+}
+
+// The same element number: the byte offsets of the two resolved addresses.
+bool SameNumber(const CBaseOperand* pA, const CBaseOperand* pB)
+{
+    ADDRESS_STRUCT a;
+    ADDRESS_STRUCT b;
+    if (!Resolve(pA, a) || !Resolve(pB, b))
+        return false;
+    return PdMacroOperand::ByteOffset(a) == PdMacroOperand::ByteOffset(b);
+}
+
+bool Same(const CBaseOperand* pA, const CBaseOperand* pB)
+{
+    return PdMacroOperand::EqualAddress(pA, pB, 0, 1) != 0;
+}
+
+bool EqualOps(const CBaseOperand* pA, const CBaseOperand* pB)
+{
+    return PdMacroOperand::EqualOperands(pA, pB) != 0;
+}
+
+bool IsAddressOf(const CBaseOperand* pOperand)
+{
+    return pOperand != nullptr && pOperand->GetAddressingMode() == ADDR_ADDRESSOF;
+}
+
+bool LiteralValueIs(const CBaseOperand* pOperand, DWORD value)
+{
+    LITERAL_STRUCT literal;
+    return PdMacroOperand::ResolveLiteral(pOperand, literal) && literal.m_Data.m_ulValue == value;
+}
+
+std::unique_ptr<CBaseOperand> CopyOf(const CBaseOperand* pOperand)
+{
+    return std::unique_ptr<CBaseOperand>(pOperand != nullptr ? pOperand->Copy() : nullptr);
+}
+
+// Whether the list starts with these instruction ids, in this order.
+bool StartsWith(const PdInstructionList& list, std::initializer_list<WORD> ids)
+{
+    if (list.GetSize() < static_cast<int>(ids.size()))
+        return false;
+    int index = 0;
+    for (const WORD id : ids)
+    {
+        if (list[index++].GetID() != id)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+LONG PdMacroRecognition::Run(PdInstructionList& list, const Pd_ID& pou, PROGRAMMING_MODE mode,
+                             LANGUAGE language, PdInstruction& instruction, int& eno,
+                             INSTRUCTION_VERSION& version)
+{
+    return ZelCatchStatus([&]() -> LONG {
+        list.SetCompileContext(mode, language, list.GetInstVer(), pou, 0, 0, 0);
+        PdMacroRecognition recognition(list, mode, language);
+        const LONG status = recognition.Recognize(instruction, eno, version);
+        if (status != 0)
+            return status;
+        // Id 0 (a refused multiply or divide) and a fresh instruction's id: nothing was built.
+        if (instruction.GetID() == 0 || instruction.GetID() == CInstruction::ID_NONE ||
+            recognition.m_pServer == nullptr)
+            return 0;
+        int overloaded = 0;
+        const HRESULT hr = recognition.m_pServer->GetInstructionIsOverloaded(
+            instruction.GetID(), instruction.GetSubID(), &overloaded);
+        if (FAILED(hr))
+            return hr;
+        instruction.AdjustInstDisplayAttributes();
+        return 0;
+    });
+}
+
+PdMacroRecognition::PdMacroRecognition(PdInstructionList& list, PROGRAMMING_MODE mode,
+                                       LANGUAGE language)
+    : m_List(list), m_pServer(list.GetSigServer()), m_nMode(mode), m_nLanguage(language)
+{
+}
+
+bool PdMacroRecognition::IdAt(int index, WORD id) const
+{
+    return index >= 0 && index < m_List.GetSize() && m_List[index].GetID() == id;
+}
+
+const CBaseOperand* PdMacroRecognition::Op(int index, int operand) const
+{
+    if (index < 0 || index >= m_List.GetSize())
+        return nullptr;
+    const PdInstruction& instruction = m_List[index];
+    if (operand < 0 || operand >= instruction.GetNumOperands())
+        return nullptr;
+    const CBaseOperand* pOperand = nullptr;
+    instruction.GetOperandAt(static_cast<WORD>(operand), pOperand);
+    return pOperand;
+}
+
+void PdMacroRecognition::Place(PdInstruction& instruction, int position,
+                               const CBaseOperand* pOperand)
+{
+    // Operands are mostly placed in order: appended, not added empty and then replaced.
+    while (instruction.GetNumOperands() < position)
+        instruction.AddOperand(nullptr);
+    if (instruction.GetNumOperands() == position)
+        instruction.AddOperand(pOperand);
+    else
+        instruction.ReplaceOperandAt(static_cast<WORD>(position), pOperand);
+}
+
+void PdMacroRecognition::PlaceFbdFrame(PdInstruction& instruction, int enoPosition,
+                                       int eno) const
+{
+    if (!Fbd())
+        return;
+    Place(instruction, 0, nullptr);
+    Place(instruction, enoPosition, eno != 0 ? nullptr : &Placeholder());
+}
+
+int PdMacroRecognition::IsAENO(int index) const
+{
+    return IdAt(index, ID_AENO) ? 1 : 0;
+}
+
+int PdMacroRecognition::AENOForParallelandSerialCombination(int& index, int eno,
+                                                            int serial) const
+{
+    if (eno != 0)
+    {
+        if (IsAENO(index) == 0)
+            return 1;
+        if (serial != 0 && index < Last())
+            ++index;
+        return 0;
+    }
+    if (index != Last() && IsAENO(index) != 0)
+        return 1;
+    return 0;
+}
+
+int PdMacroRecognition::VarTypesMatch(const CBaseOperand* pA, const CBaseOperand* pB)
+{
+    if (pA == nullptr || pB == nullptr)
+        return 0;
+    ADDRESS_STRUCT address;
+    LITERAL_STRUCT literal;
+    return PdMacroOperand::ResolveLiteral(pA, literal) || PdMacroOperand::ResolveAddress(pA, address)
+               ? 1
+               : 0;
+}
+
+int PdMacroRecognition::CheckIECOverloaded(int k, int j) const
+{
+    if (!Iec())
+        return 1;
+    return VarTypesMatch(Op(0, 0), Op(k, j));
+}
+
+int PdMacroRecognition::CheckOperandTypes(WORD id, int parameter, CBaseOperand* pX,
+                                          const CBaseOperand* pY) const
+{
+    if (m_pServer == nullptr)
+        return 1;
+    CComPtr<ISigZelSignature> signature;
+    if (FAILED(m_pServer->GetSignature(id, 0, &signature)))
+        return 1;
+    eSIGZel_LITERAL_TYPE format{};
+    if (FAILED(signature->GetParameterDefStatusType(parameter, &format)))
+        return 1;
+    CLiteralOperand* pLiteral = CLiteralOperand::From(pX);
+    if (pLiteral == nullptr || CAddressOperand::From(pY) == nullptr)
+        return 0;
+    // Show the constant the way the parameter shows its values.
+    LITERAL_STRUCT literal = pLiteral->GetLiteral();
+    const LONG type = static_cast<LONG>(format);
+    if (literal.m_eType == LITERAL_SIGNED &&
+        (type == LITERAL_UNSIGNED || type == LITERAL_REAL || type == LITERAL_ASCII ||
+         type == LITERAL_STRING))
+    {
+        literal.m_eType = LITERAL_UNSIGNED;
+        pLiteral->SetLiteral(literal);
+    }
+    else if (literal.m_eType == LITERAL_UNSIGNED && type == LITERAL_HEX)
+    {
+        if (literal.m_eSize == OPSIZE_BYTE)
+            literal.m_Data.m_ulValue = ZelSignExtend8(literal.m_Data.m_ulValue);
+        else if (literal.m_eSize == OPSIZE_WORD)
+            literal.m_Data.m_ulValue = ZelSignExtend16(literal.m_Data.m_ulValue);
+        pLiteral->SetLiteral(literal);
+    }
+    return 0;
+}
+
+int PdMacroRecognition::ProcessENO(PdInstruction& instruction, int count)
+{
+    // Every signature is looked up before anything is consumed, so that a failing lookup
+    // leaves the list as it was.
+    bool setsEno = false;
+    int last = -1;
+    int index = 0;
+    for (int n = 0; n < count && index < m_List.GetSize(); ++n)
+    {
+        const PdInstruction& native = m_List[index];
+        CComPtr<ISigZelSignature> signature;
+        HRESULT hr = m_pServer != nullptr
+                         ? m_pServer->GetInstructionSignatureByID(native.GetID(), &signature)
+                         : E_POINTER;
+        int flag = 0;
+        if (SUCCEEDED(hr))
+            hr = signature->GetSetsENO(&flag);
+        if (FAILED(hr))
+            THROW_STATUS(hr);
+        setsEno = setsEno || flag != 0;
+        last = index;
+        ++index;
+        while (IsAENO(index) != 0)
+            ++index;
+    }
+    if (last >= 0 && (setsEno || OneOf(instruction.GetID(), 140, 141)))
+        instruction.CopyExeStatus(m_List[last]);
+    for (int n = 0; n < count && m_List.GetSize() > 0; ++n)
+    {
+        m_List.RemoveAt(0);
+        while (IsAENO(0) != 0)
+            m_List.RemoveAt(0);
+    }
+    return 0;
+}
+
+WORD PdMacroRecognition::ConvertToIECLD(WORD id)
+{
+    switch (id)
+    {
+    case 29:
+        return 30;
+    case 32:
+        return 33;
+    case 170: case 176: case 182: case 188:
+        return 200;
+    case 171: case 177: case 183: case 189:
+        return 201;
+    case 172: case 178: case 184: case 190:
+        return 202;
+    case 173: case 179: case 185: case 191:
+        return 203;
+    case 174: case 180: case 186: case 192:
+        return 204;
+    case 175: case 181: case 187: case 193:
+        return 205;
+    case 194:
+        return 206;
+    case 195:
+        return 207;
+    default:
+        break;
+    }
+    // The rows both editors share.
+    if (In(id, 270, 274))
+        return static_cast<WORD>(id - 20);
+    switch (id)
+    {
+    case 275: return 256;
+    case 276: return 257;
+    case 277: return 255;
+    case 287: return 260;
+    case 288: return 259;
+    case 289: return 258;
+    case 290: return 263;
+    case 291: return 262;
+    case 292: return 261;
+    case 310: return 300;
+    case 311: return 301;
+    case 312: return 302;
+    case 330: case 345: case 346: return 320;
+    case 331: case 347: case 348: return 321;
+    case 332: case 350: case 351: return 322;
+    case 333: case 353: case 354: return 323;
+    case 500: return 505;
+    case 502: return 506;
+    default: break;
+    }
+    if (In(id, 355, 357))
+        return 324;
+    if (In(id, 358, 360))
+        return 325;
+    if (In(id, 380, 391))
+        return static_cast<WORD>(400 + (id - 380) / 3);
+    if (In(id, 415, 418))
+        return 410;
+    if (In(id, 419, 421))
+        return 411;
+    if (In(id, 470, 481))
+        return static_cast<WORD>(460 + (id - 470) / 3);
+    return id;
+}
+
+WORD PdMacroRecognition::ConvertToIECFBD(WORD id)
+{
+    switch (id)
+    {
+    case 124:
+        return 129;
+    case 126:
+        return 130;
+    case 234:
+        return 246;
+    case 235:
+        return 247;
+    default:
+        break;
+    }
+    if (In(id, 210, 233))
+        return static_cast<WORD>(240 + (id - 210) % 6);
+    if (In(id, 29, 33) || In(id, 170, 195))
+        return id; // LAD-only rows
+    return ConvertToIECLD(id);
+}
+
+LONG PdMacroRecognition::GetTargetId(const PdInstruction& native, WORD& id, int& subId) const
+{
+    if (native.GetID() == ID_CALL)
+    {
+        id = ID_CALL;
+        subId = native.GetSubID();
+        return 0;
+    }
+    subId = 0;
+    if (m_pServer == nullptr)
+        return E_POINTER;
+    int version = 0;
+    HRESULT hr = S_OK;
+    if (m_nLanguage == 1)
+        hr = m_pServer->GetFBDVersion(native.GetID(), &version);
+    else if (m_nLanguage == 2)
+        hr = m_pServer->GetLADVersion(native.GetID(), &version);
+    else
+        return SC_MACRO_BAD_OPERAND;
+    if (FAILED(hr))
+        return hr;
+    if (m_nMode == 0)
+    {
+        if (m_nLanguage == 2 && version < 0)
+            version = native.GetID();
+        id = static_cast<WORD>(version);
+        return 0;
+    }
+    if (m_nMode == 1)
+    {
+        const WORD editor = static_cast<WORD>(version);
+        id = m_nLanguage == 1 ? ConvertToIECFBD(editor) : ConvertToIECLD(editor);
+        return 0;
+    }
+    return SC_MACRO_BAD_OPERAND;
+}
+
+LONG PdMacroRecognition::Recognize(PdInstruction& instruction, int& eno,
+                                   INSTRUCTION_VERSION& version)
+{
+    const int count = m_List.GetSize();
+    if (count == 0 || instruction.GetNumOperands() != 0)
+        return SC_MACRO_BAD_OPERAND;
+    eno = 0;
+    version = 0;
+    if (count == 1)
+        return RecognizeSingleSTLInstruction(eno, instruction, version);
+    if (m_pServer == nullptr)
+        return E_POINTER;
+
+    eno = IsAENO(1);
+    int k = 1;
+    while (k < count - 1 && IsAENO(k) != 0)
+        ++k;
+    CComPtr<ISigZelSignature> signature;
+    const HRESULT hr = m_pServer->GetSignature(m_List[k].GetID(), m_List[k].GetSubID(), &signature);
+    if (FAILED(hr))
+        return hr;
+
+    const WORD first = m_List[0].GetID();
+    const WORD d = m_List[k].GetID();
+    int done = 0;
+    switch (first)
+    {
+    case 512:
+        done = Iec() && count >= 9 ? RecognizeIECTP(instruction) : 0;
+        break;
+    case 522:
+        if (count >= 4)
+            done = RecognizeIECSR(instruction, eno);
+        if (done == 0 && count > 7)
+            done = RecognizeIECRS(instruction, eno);
+        break;
+    case 532:
+        done = Iec() && count >= 18 ? RecognizeIECCTUD(instruction) : 0;
+        break;
+    case 700:
+        done = Iec() && count >= 7 ? RecognizeIECCTU(instruction) : 0;
+        break;
+    case 701:
+        done = Iec() && count >= 7 ? RecognizeIECCTD(instruction) : 0;
+        break;
+    case 855:
+        done = Iec() && count >= 7 ? RecognizeIECTON(instruction) : 0;
+        break;
+    case 857:
+        done = Iec() && count > 6 ? RecognizeIECTOF(instruction) : 0;
+        break;
+    case 712:
+        done = RecognizeSubR(instruction, eno, 0);
+        break;
+    case 726:
+        done = count >= 4 ? Recognize_Mul_Div_Pointer(instruction, eno) : 0;
+        break;
+    case 761:
+        done = count >= 3 ? RecognizeSubI(instruction, eno, 0) : 0;
+        break;
+    case 762:
+        done = count >= 3 ? RecognizeSubDI(instruction, eno, 0) : 0;
+        break;
+    case 780:
+    case 781:
+    case 782:
+    case 783:
+    {
+        enum { NONE, IN_OUT, IN1_IN2_OUT, IN1_N_OUT, MUL_DIV } kind = NONE;
+        if (first == 780)
+        {
+            if (OneOf(d, 735, 738, 760))
+                kind = IN_OUT;
+            else if (OneOf(d, 763, 766, 769))
+                kind = IN1_IN2_OUT;
+            else if (OneOf(d, 820, 823, 826, 829))
+                kind = IN1_N_OUT;
+        }
+        else if (first == 781)
+        {
+            if (OneOf(d, 677, 678, 736, 739, 761))
+                kind = IN_OUT;
+            else if (OneOf(d, 725, 727, 730, 733, 764, 767, 770))
+                kind = IN1_IN2_OUT;
+            else if (OneOf(d, 729, 732))
+                kind = MUL_DIV;
+            else if (OneOf(d, 821, 824, 827, 830))
+                kind = IN1_N_OUT;
+        }
+        else if (first == 782)
+        {
+            if (OneOf(d, 737, 740, 762))
+                kind = IN_OUT;
+            else if (OneOf(d, 726, 728, 731, 734, 765, 768, 771))
+                kind = IN1_IN2_OUT;
+            else if (OneOf(d, 822, 825, 828, 831))
+                kind = IN1_N_OUT;
+        }
+        else if (In(d, 710, 713))
+        {
+            kind = IN1_IN2_OUT;
+        }
+        switch (kind)
+        {
+        case IN_OUT:
+            done = CheckIECOverloaded(k, 0) ? RecognizeIn_Out(instruction, eno, k) : 0;
+            break;
+        case IN1_N_OUT:
+            done = CheckIECOverloaded(k, 0) ? RecognizeIn1_N_Out(instruction, eno, k) : 0;
+            break;
+        case IN1_IN2_OUT:
+            done = CheckIECOverloaded(k, 1) ? RecognizeIn1_In2_Out(instruction, eno, k) : 0;
+            break;
+        case MUL_DIV:
+            done = CheckIECOverloaded(k, 1) ? Recognize_Mul_Div(instruction, eno, k) : 0;
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (done != 0)
+        return 0;
+    return RecognizeSingleSTLInstruction(eno, instruction, version);
+}
+
+int PdMacroRecognition::Build(PdInstruction& instruction, WORD id,
+                              std::initializer_list<const CBaseOperand*> operands, int count)
+{
+    instruction.SetID(id);
+    int position = 0;
+    for (const CBaseOperand* pOperand : operands)
+        Place(instruction, position++, pOperand);
+    ProcessENO(instruction, count);
+    return 1;
+}
+
+int PdMacroRecognition::BuildSetReset(PdInstruction& instruction, WORD id,
+                                      const CBaseOperand* pBit, int count, int& eno)
+{
+    instruction.SetID(id);
+    Place(instruction, 0, pBit);
+    if (Fbd())
+    {
+        Place(instruction, 1, nullptr);
+        Place(instruction, 2, nullptr);
+    }
+    ProcessENO(instruction, count);
+    const bool next = m_List.GetSize() > 0;
+    const bool stackNext = next && (IdAt(0, 530) || IdAt(0, 531));
+    if (next)
+        eno = stackNext ? 0 : 1;
+    if (Fbd())
+        Place(instruction, 3, next && !stackNext ? nullptr : &Placeholder());
+    return 1;
+}
+
+int PdMacroRecognition::RecognizeIECCTU(PdInstruction& instruction)
+{
+    if (!StartsWith(m_List, {700, 597, 781, 531, 510, 532, 531}))
+        return 0;
+    const CBaseOperand* pCounter = Op(0, 0);
+    if (!EqualOps(Op(0, 1), Op(1, 1)) || !Same(pCounter, Op(1, 0)) || !Same(pCounter, Op(2, 0)) ||
+        !SameNumber(Op(4, 0), pCounter))
+        return 0;
+    return Build(instruction, 300, {pCounter, nullptr, nullptr, Op(0, 1), Op(5, 0), Op(2, 1)}, 7);
+}
+
+int PdMacroRecognition::RecognizeIECCTD(PdInstruction& instruction)
+{
+    if (!StartsWith(m_List, {701, 510, 781, 531, 510, 532, 531}))
+        return 0;
+    const CBaseOperand* pCounter = Op(0, 0);
+    if (!Same(pCounter, Op(2, 0)) || !SameNumber(Op(4, 0), pCounter))
+        return 0;
+    return Build(instruction, 301, {pCounter, nullptr, nullptr, Op(0, 1), Op(5, 0), Op(2, 1)}, 7);
+}
+
+int PdMacroRecognition::RecognizeIECCTUD(PdInstruction& instruction)
+{
+    if (!StartsWith(m_List, {532, 531, 702, 597, 781, 532, 531, 522, 511, 596, 781, 532, 532,
+                             510, 781, 531, 522, 510}))
+        return 0;
+    const CBaseOperand* pCounter = Op(2, 0);
+    const CBaseOperand* pPV = Op(2, 1);
+    if (!EqualOps(pPV, Op(9, 1)) || !EqualOps(pPV, Op(10, 0)))
+        return 0;
+    if (!Same(Op(0, 0), Op(8, 0)) || !Same(Op(0, 0), Op(17, 0)))
+        return 0;
+    if (!Same(pCounter, Op(3, 0)) || !Same(pCounter, Op(4, 1)) || !Same(pCounter, Op(9, 0)) ||
+        !Same(pCounter, Op(10, 1)) || !Same(pCounter, Op(14, 0)))
+        return 0;
+    if (!SameNumber(Op(12, 0), pCounter))
+        return 0;
+    return Build(instruction, 302,
+                 {pCounter, nullptr, nullptr, nullptr, nullptr, pPV, Op(11, 0), Op(5, 0), Op(14, 1)},
+                 18);
+}
+
+int PdMacroRecognition::RecognizeIECTON(PdInstruction& instruction)
+{
+    if (!StartsWith(m_List, {855, 510, 532, 781, 522, 781, 531}))
+        return 0;
+    const CBaseOperand* pTimer = Op(0, 0);
+    if (!EqualOps(Op(0, 1), Op(3, 0)) || !Same(Op(3, 1), Op(5, 1)) ||
+        !SameNumber(Op(1, 0), pTimer) || !SameNumber(Op(5, 0), pTimer))
+        return 0;
+    return Build(instruction, 505, {pTimer, nullptr, Op(0, 1), Op(2, 0), Op(3, 1)}, 7);
+}
+
+int PdMacroRecognition::RecognizeIECTOF(PdInstruction& instruction)
+{
+    if (!StartsWith(m_List, {857, 510, 532, 531, 510, 781, 531}))
+        return 0;
+    const CBaseOperand* pTimer = Op(0, 0);
+    if (!EqualOps(pTimer, Op(5, 0)) || !SameNumber(Op(1, 0), pTimer))
+        return 0;
+    return Build(instruction, 506, {pTimer, nullptr, Op(0, 1), Op(2, 0), Op(5, 1)}, 7);
+}
+
+int PdMacroRecognition::RecognizeIECTP(PdInstruction& instruction)
+{
+    if (!StartsWith(m_List, {512, 855, 514, 532, 594, 781, 522, 781, 531}))
+        return 0;
+    const CBaseOperand* pTimer = Op(1, 0);
+    const CBaseOperand* pPT = Op(1, 1);
+    if (!EqualOps(pPT, Op(4, 1)) || !EqualOps(pPT, Op(5, 0)) || !Same(Op(0, 0), Op(3, 0)) ||
+        !Same(Op(5, 1), Op(7, 1)))
+        return 0;
+    if (!SameNumber(Op(2, 0), pTimer) || !SameNumber(Op(4, 0), pTimer) ||
+        !SameNumber(Op(7, 0), pTimer))
+        return 0;
+    return Build(instruction, 507, {pTimer, nullptr, pPT, Op(0, 0), Op(5, 1)}, 9);
+}
+
+int PdMacroRecognition::RecognizeIECSR(PdInstruction& instruction, int& eno)
+{
+    if (!StartsWith(m_List, {522, 511, 528, 532}))
+        return 0;
+    if (!EqualOps(Op(1, 0), Op(3, 0)))
+        return 0;
+    return BuildSetReset(instruction, 140, Op(1, 0), 4, eno);
+}
+
+int PdMacroRecognition::RecognizeIECRS(PdInstruction& instruction, int& eno)
+{
+    if (!StartsWith(m_List, {522, 529, 511, 532, 531, 527, 512, 532}))
+        return 0;
+    const CBaseOperand* pBit = Op(2, 0);
+    if (!Same(pBit, Op(3, 0)) || !Same(pBit, Op(6, 0)) || !Same(pBit, Op(7, 0)))
+        return 0;
+    return BuildSetReset(instruction, 141, pBit, 8, eno);
+}
+
+bool PdMacroRecognition::TakeOperationAt(int k, int eno, PdInstruction& instruction) const
+{
+    int next = k;
+    if (next < Last())
+        ++next;
+    if (AENOForParallelandSerialCombination(next, eno, 0) != 0)
+        return false;
+    WORD id = 0;
+    int subId = 0;
+    if (GetTargetId(m_List[k], id, subId) != 0)
+        return false;
+    instruction.SetID(id);
+    return true;
+}
+
+int PdMacroRecognition::RecognizeIn1_In2_Out(PdInstruction& instruction, int eno, int k)
+{
+    const CBaseOperand* pIn1 = Op(0, 0);
+    const CBaseOperand* pT = Op(0, 1);
+    const CBaseOperand* pIn2 = Op(k, 0);
+    const CBaseOperand* pO = Op(k, 1);
+    if (IsAddressOf(pIn1))
+        return 0;
+    if (m_List.GetSize() > 2 && IdAt(k, 712) && RecognizeSubR(instruction, eno, 1) != 0)
+        return 0;
+    if (!Same(pT, pO) || Same(pIn1, pT) || Same(pIn2, pO))
+        return 0;
+    if (PdMacroOperand::CheckOverlappingAddresses(pIn2, pT, nullptr) != 0)
+        return 0;
+    const WORD operation = m_List[k].GetID();
+    std::unique_ptr<CBaseOperand> in1 = CopyOf(pIn1);
+    std::unique_ptr<CBaseOperand> in2 = CopyOf(pIn2);
+    if (CheckOperandTypes(operation, 1, in1.get(), pO) != 0 ||
+        CheckOperandTypes(operation, 1, in2.get(), pO) != 0)
+        return 0;
+    if (!TakeOperationAt(k, eno, instruction))
+        return 0;
+    Place(instruction, 1, in1.get());
+    Place(instruction, 2, in2.get());
+    Place(instruction, 4, pO);
+    PlaceFbdFrame(instruction, 3, eno);
+    ProcessENO(instruction, 2);
+    return 1;
+}
+
+int PdMacroRecognition::RecognizeIn_Out(PdInstruction& instruction, int eno, int k)
+{
+    const CBaseOperand* pIn = Op(0, 0);
+    const CBaseOperand* pT = Op(0, 1);
+    const CBaseOperand* pX = Op(k, 0);
+    if (IsAddressOf(pIn))
+        return 0;
+    ADDRESS_STRUCT target;
+    if (m_List.GetSize() > 3 && Resolve(pT, target))
+    {
+        if (target.m_eSize == OPSIZE_WORD && RecognizeSubI(instruction, eno, 1) != 0)
+            return 0;
+        if (target.m_eSize == OPSIZE_DWORD && RecognizeSubDI(instruction, eno, 1) != 0)
+            return 0;
+    }
+    if (!Same(pT, pX) || Same(pIn, pT))
+        return 0;
+    std::unique_ptr<CBaseOperand> in = CopyOf(pIn);
+    if (CheckOperandTypes(m_List[k].GetID(), 0, in.get(), pX) != 0)
+        return 0;
+    if (!TakeOperationAt(k, eno, instruction))
+        return 0;
+    Place(instruction, 1, in.get());
+    Place(instruction, 3, pX);
+    PlaceFbdFrame(instruction, 2, eno);
+    ProcessENO(instruction, 2);
+    return 1;
+}
+
+int PdMacroRecognition::RecognizeIn1_N_Out(PdInstruction& instruction, int eno, int k)
+{
+    const CBaseOperand* pIn = Op(0, 0);
+    const CBaseOperand* pT = Op(0, 1);
+    const CBaseOperand* pX = Op(k, 0);
+    const CBaseOperand* pN = Op(k, 1);
+    if (IsAddressOf(pIn) || !Same(pT, pX))
+        return 0;
+    std::unique_ptr<CBaseOperand> in = CopyOf(pIn);
+    if (CheckOperandTypes(m_List[k].GetID(), 0, in.get(), pX) != 0)
+        return 0;
+    if (!TakeOperationAt(k, eno, instruction))
+        return 0;
+    Place(instruction, 1, in.get());
+    Place(instruction, 2, pN);
+    Place(instruction, 4, pX);
+    PlaceFbdFrame(instruction, 3, eno);
+    ProcessENO(instruction, 2);
+    return 1;
+}
+
+int PdMacroRecognition::Recognize_Mul_Div(PdInstruction& instruction, int eno, int k)
+{
+    if (Iec())
+        return 0;
+    const bool divide = IdAt(k, 732);
+    const CBaseOperand* pIn1 = Op(0, 0);
+    const CBaseOperand* pT = Op(0, 1);
+    const CBaseOperand* pIn2 = Op(k, 0);
+    const CBaseOperand* pO = Op(k, 1);
+    ADDRESS_STRUCT t;
+    ADDRESS_STRUCT o;
+    if (!Resolve(pT, t) || !Resolve(pO, o) || t.m_eMode == ADDR_INDIRECT ||
+        o.m_eMode == ADDR_INDIRECT)
+        return 0;
+    const bool tAccu = (t.m_eArea & AREA_AC) != 0;
+    const bool oAccu = (o.m_eArea & AREA_AC) != 0;
+    if (tAccu && oAccu)
+    {
+        // One accumulator holds both the first input and the result.
+        if (PdMacroOperand::ByteOffset(t) != PdMacroOperand::ByteOffset(o))
+            return 0;
+        if (PdMacroOperand::EqualAddress(pIn1, pT, 0, 0) || PdMacroOperand::EqualAddress(pIn2, pO, 0, 0))
+            return 0;
+    }
+    else
+    {
+        const bool lowWord = t.m_eMode == ADDR_DIRECT && o.m_eMode == ADDR_DIRECT &&
+                             t.m_eArea == o.m_eArea &&
+                             PdMacroOperand::ByteOffset(t) == PdMacroOperand::ByteOffset(o) + 2;
+        if (!lowWord || (divide && PdMacroOperand::EqualAddress(pIn2, pT, 0, 0)))
+            return 0;
+    }
+    if (!TakeOperationAt(k, eno, instruction))
+        return 0;
+    Place(instruction, 1, pIn1);
+    Place(instruction, 2, pIn2);
+    Place(instruction, 4, pO);
+    PlaceFbdFrame(instruction, 3, eno);
+    ProcessENO(instruction, 2);
+    return 1;
+}
+
+int PdMacroRecognition::Recognize_Mul_Div_Pointer(PdInstruction& instruction, int eno)
+{
+    int i = 0;
+    int at[4] = {};
+    static constexpr WORD kIds[3] = {726, 781, 728};
+    for (int step = 0; step < 4; ++step)
+    {
+        if (step < 3 ? !IdAt(i, kIds[step]) : !(IdAt(i, 729) || IdAt(i, 732)))
+            return 0;
+        at[step] = i;
+        if (i < Last())
+            ++i;
+        if (AENOForParallelandSerialCombination(i, eno, 1) != 0)
+            return 0;
+    }
+    const CBaseOperand* pIn1 = Op(at[1], 0);
+    const CBaseOperand* pIn2 = Op(at[3], 0);
+    const CBaseOperand* pD2 = Op(at[3], 1);
+    if (!LiteralValueIs(Op(at[0], 0), 2) || !LiteralValueIs(Op(at[2], 0), 2))
+        return 0;
+    ADDRESS_STRUCT p;
+    ADDRESS_STRUCT p2;
+    ADDRESS_STRUCT d1;
+    ADDRESS_STRUCT d2;
+    if (!Resolve(Op(at[0], 1), p) || !Resolve(Op(at[2], 1), p2) || !Resolve(Op(at[1], 1), d1) ||
+        !Resolve(pD2, d2))
+        return 0;
+    if (d1.m_eMode != ADDR_INDIRECT || d2.m_eMode != ADDR_INDIRECT || p.m_eMode != ADDR_DIRECT ||
+        p2.m_eMode != ADDR_DIRECT)
+        return 0;
+    const LONG offset = PdMacroOperand::ByteOffset(p);
+    for (const ADDRESS_STRUCT* pAddress : {&p2, &d1, &d2})
+    {
+        if (pAddress->m_eArea != p.m_eArea || PdMacroOperand::ByteOffset(*pAddress) != offset)
+            return 0;
+    }
+    if (PdMacroOperand::CheckOverlappingAddressesTypeF(pIn1, pIn2, Op(at[1], 1), nullptr) != 0)
+        return 0;
+    instruction.SetID(IdAt(at[3], 732) ? 352 : 349);
+    Place(instruction, 1, pIn1);
+    Place(instruction, 2, pIn2);
+    Place(instruction, 4, pD2);
+    if (!Iec())
+        PlaceFbdFrame(instruction, 3, eno);
+    ProcessENO(instruction, 4);
+    return 1;
+}
+
+int PdMacroRecognition::RecognizeSubI(PdInstruction& instruction, int eno, int lookAhead)
+{
+    return RecognizeSub(instruction, eno, lookAhead, 761);
+}
+
+int PdMacroRecognition::RecognizeSubDI(PdInstruction& instruction, int eno, int lookAhead)
+{
+    return RecognizeSub(instruction, eno, lookAhead, 762);
+}
+
+int PdMacroRecognition::RecognizeSubR(PdInstruction& instruction, int eno, int lookAhead)
+{
+    return RecognizeSub(instruction, eno, lookAhead, 712);
+}
+
+int PdMacroRecognition::RecognizeSub(PdInstruction& instruction, int eno, int lookAhead,
+                                     WORD first)
+{
+    // 761 X, 736 Y, 725 IN1 W (words); 762, 737, 726 (double words); 712 -1.0 X, 710 IN1 W.
+    std::vector<WORD> ids;
+    if (first == 761)
+        ids = {761, 736, 725};
+    else if (first == 762)
+        ids = {762, 737, 726};
+    else
+        ids = {712, 710};
+    int i = 0;
+    if (lookAhead != 0)
+        i = eno != 0 ? 2 : 1;
+    std::vector<int> at;
+    for (const WORD id : ids)
+    {
+        if (!IdAt(i, id))
+            return 0;
+        at.push_back(i);
+        if (i < Last())
+            ++i;
+        if (AENOForParallelandSerialCombination(i, eno, 1) != 0)
+            return 0;
+    }
+    const CBaseOperand* pIn1 = nullptr;
+    const CBaseOperand* pX = nullptr;
+    if (first == 712)
+    {
+        LITERAL_STRUCT literal;
+        if (CLiteralOperand::From(Op(at[0], 0)) == nullptr ||
+            !PdMacroOperand::ResolveLiteral(Op(at[0], 0), literal) ||
+            literal.m_Data.m_ulValue != std::bit_cast<std::uint32_t>(-1.0f))
+            return 0;
+        pX = Op(at[0], 1);
+        if (!EqualOps(pX, Op(at[1], 1)))
+            return 0;
+        pIn1 = Op(at[1], 0);
+    }
+    else
+    {
+        pX = Op(at[0], 0);
+        if (!EqualOps(pX, Op(at[1], 0)) || !EqualOps(pX, Op(at[2], 1)))
+            return 0;
+        pIn1 = Op(at[2], 0);
+    }
+    if (lookAhead != 0)
+        return 1;
+    const WORD source = first == 761 ? 347 : (first == 762 ? 348 : 331);
+    WORD id = source;
+    if (Iec())
+        id = Fbd() ? ConvertToIECFBD(source) : ConvertToIECLD(source);
+    instruction.SetID(id);
+    SetOperands(static_cast<int>(ids.size()), instruction, pIn1, pX, eno);
+    return 1;
+}
+
+int PdMacroRecognition::SetOperands(int count, PdInstruction& instruction,
+                                    const CBaseOperand* pIn1, const CBaseOperand* pOut, int eno)
+{
+    Place(instruction, 1, pIn1);
+    Place(instruction, 2, pOut);
+    Place(instruction, 4, pOut);
+    PlaceFbdFrame(instruction, 3, eno);
+    return ProcessENO(instruction, count);
+}
+
+// The one-instruction forms that the expansion gives the IEC bistables and counters at a load
+// or and position: SR and RS (870, 871) carry the bit, the counters (872 to 874) every
+// operand of the box at its own position. They come back as the box, at a load position.
+LONG PdMacroRecognition::RecognizeSingleIEC(PdInstruction& instruction, int& eno,
+                                            INSTRUCTION_VERSION& version)
+{
+    const PdInstruction& native = m_List[0];
+    const WORD n = native.GetID();
+    version = 0;
+    instruction.CopyExeStatus(native);
+    if (n == 870 || n == 871)
+    {
+        BuildSetReset(instruction, n == 870 ? 140 : 141, Op(0, 0), 1, eno);
+        return 0;
+    }
+    instruction.SetID(static_cast<WORD>(300 + (n - 872)));
+    for (int i = 0; i < native.GetNumOperands(); ++i)
+        Place(instruction, i, Op(0, i));
+    ProcessENO(instruction, 1);
+    return 0;
+}
+
+LONG PdMacroRecognition::RecognizeCall(PdInstruction& instruction)
+{
+    const PdInstruction& native = m_List[0];
+    CComPtr<ISigZelSignature> signature;
+    HRESULT hr = m_pServer->GetSignature(ID_CALL, native.GetSubID(), &signature);
+    int top = 0;
+    int powerFlowIndex = 0;
+    int inputIndex = 0;
+    int enoIndex = 0;
+    int outputIndex = 0;
+    int powerFlows = 0;
+    int inputs = 0;
+    int outputs = 0;
+    if (SUCCEEDED(hr))
+        hr = signature->GetParamProfileInfo(&top, &powerFlowIndex, &inputIndex, &enoIndex,
+                                            &outputIndex, &powerFlows, &inputs, &outputs, 1);
+    if (FAILED(hr))
+        return hr;
+    instruction.SetID(ID_CALL);
+    Place(instruction, 0, Op(0, 0));
+    for (int i = 1; i < powerFlows; ++i)
+        Place(instruction, i, nullptr);
+    int operand = 1;
+    for (int i = 0; i < inputs && inputIndex >= 0; ++i)
+        Place(instruction, inputIndex + i, Op(0, operand++));
+    for (int i = 0; i < outputs && outputIndex >= 0; ++i)
+        Place(instruction, outputIndex + i, Op(0, operand++));
+    m_List.RemoveAt(0);
+    return 0;
+}
+
+LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& instruction,
+                                                      INSTRUCTION_VERSION& version)
+{
+    if (m_pServer == nullptr)
+        return E_POINTER;
+    const PdInstruction& native = m_List[0];
+    const WORD n = native.GetID();
+    CComPtr<ISigZelSignature> signature;
+    HRESULT hr = m_pServer->GetSignature(n, native.GetSubID(), &signature);
+    if (FAILED(hr))
+        return hr;
+    if (n == ID_CALL)
+    {
+        instruction.CopyExeStatus(native);
+        return RecognizeCall(instruction);
+    }
+    if (In(n, 870, 874))
+        return RecognizeSingleIEC(instruction, eno, version);
+
+    const bool fbd = Fbd();
+    const bool tessaly = !Iec();
+    const CBaseOperand* x0 = Op(0, 0);
+    const CBaseOperand* x1 = Op(0, 1);
+    const CBaseOperand* x2 = Op(0, 2);
+    const CBaseOperand* x3 = Op(0, 3);
+    const bool hasOperands = native.GetNumOperands() > 0;
+
+    // What the group does: the version to set (-1 none), the operands by position (a layout
+    // entry of -1 leaves the position out), the ENO position (-1: no ENO handling).
+    struct Slot
+    {
+        int position;
+        const CBaseOperand* pOperand;
+    };
+    std::vector<Slot> slots;
+    int setVersion = -1;
+    int enoPosition = -1;
+    bool handled = true;
+    std::unique_ptr<PdLiteralOperand> selector;
+    const auto box = [&](std::initializer_list<Slot> operands, int enoAt) {
+        if (fbd)
+            slots.push_back({0, nullptr});
+        for (const Slot& slot : operands)
+            slots.push_back(slot);
+        if (fbd)
+            slots.push_back({enoAt, &Placeholder()});
+        enoPosition = enoAt;
+    };
+
+    if (In(n, 510, 521) && n != 522)
+    {
+        if (fbd)
+            return 0; // the FBD compiler handles bit logic itself
+        setVersion = (n - 510) % 3;
+        slots.push_back({0, x0});
+    }
+    else if (n == 522)
+    {
+        if (fbd)
+            return 0;
+        setVersion = 1;
+    }
+    else if (In(n, 523, 526))
+    {
+        setVersion = 1;
+        if (fbd)
+        {
+            int position = 0;
+            if (hasOperands)
+                slots.push_back({position++, x0});
+            slots.push_back({position++, nullptr});
+            slots.push_back({position, nullptr});
+        }
+        else if (hasOperands)
+        {
+            slots.push_back({0, x0});
+        }
+    }
+    else if (OneOf(n, 532, 533, 797, 800))
+    {
+        setVersion = 0;
+        slots.push_back({0, x0});
+        if (fbd)
+            slots.push_back({1, nullptr});
+    }
+    else if (OneOf(n, 534, 536))
+    {
+        setVersion = 0;
+        if (fbd)
+        {
+            slots.push_back({0, x0});
+            slots.push_back({1, nullptr});
+            if (tessaly)
+                slots.push_back({2, x1});
+        }
+        else if (tessaly)
+        {
+            for (int i = 0; i < native.GetNumOperands(); ++i)
+                slots.push_back({i, Op(0, i)});
+        }
+        else
+        {
+            slots.push_back({0, x0});
+        }
+    }
+    else if (OneOf(n, 535, 537))
+    {
+        setVersion = 0;
+        slots.push_back({0, x0});
+        if (fbd)
+        {
+            slots.push_back({1, nullptr});
+            slots.push_back({2, x1});
+        }
+        else
+        {
+            slots.push_back({1, x1});
+        }
+    }
+    else if (n == 538)
+    {
+        setVersion = 0;
+        if (!fbd)
+            slots.push_back({0, x0});
+    }
+    else if (In(n, 550, 553) || OneOf(n, 704, 705, 756, 757, 787, 812))
+    {
+        box({{1, x0}}, 2);
+    }
+    else if (In(n, 560, 565) || OneOf(n, 703, 706, 715, 755, 841))
+    {
+        if (fbd)
+        {
+            slots.push_back({1, x0});
+            slots.push_back({2, x1});
+            slots.push_back({3, &Placeholder()});
+        }
+        else
+        {
+            slots.push_back({1, x0});
+            slots.push_back({2, x1});
+        }
+        enoPosition = 3;
+    }
+    else if (In(n, 570, 647))
+    {
+        setVersion = (n - 570) % 3;
+        if (fbd)
+        {
+            slots.push_back({0, x0});
+            slots.push_back({1, x1});
+            slots.push_back({2, nullptr});
+        }
+        else if (tessaly)
+        {
+            slots.push_back({0, x0});
+            slots.push_back({1, x1});
+        }
+        else
+        {
+            slots.push_back({1, x0});
+            slots.push_back({2, x1});
+        }
+    }
+    else if (In(n, 670, 676) || OneOf(n, 682, 683, 686, 714) || In(n, 716, 720) ||
+             In(n, 780, 783) || OneOf(n, 788, 789, 846, 847, 859, 915, 916, 918))
+    {
+        box({{1, x0}, {3, x1}}, 2);
+    }
+    else if (OneOf(n, 677, 678) || In(n, 735, 740) || In(n, 760, 762))
+    {
+        box({{1, x0}, {3, x0}}, 2);
+    }
+    else if (In(n, 679, 681) || OneOf(n, 684, 685) || In(n, 687, 689) || In(n, 784, 786) ||
+             n == 840)
+    {
+        box({{1, x0}, {2, x2}, {4, x1}}, 3);
+    }
+    else if (In(n, 690, 692) || OneOf(n, 772, 919, 920))
+    {
+        box({{1, x0}, {2, x1}, {4, x2}}, 3);
+    }
+    else if (OneOf(n, 700, 701, 702, 855, 856, 857))
+    {
+        if (!tessaly)
+            return SC_MACRO_BAD_OPERAND;
+        slots.push_back({0, x0});
+        if (In(n, 855, 857))
+        {
+            if (fbd)
+                slots.push_back({1, nullptr});
+            slots.push_back({2, x1});
+        }
+        else
+        {
+            const int pv = n == 702 ? 4 : 3;
+            if (fbd)
+            {
+                for (int i = 1; i < pv; ++i)
+                    slots.push_back({i, nullptr});
+            }
+            slots.push_back({pv, x1});
+        }
+    }
+    else if (OneOf(n, 710, 712, 725, 726, 730, 731) || In(n, 763, 771))
+    {
+        box({{1, x0}, {2, x1}, {4, x1}}, 3);
+    }
+    else if (OneOf(n, 711, 713, 727, 728, 733, 734))
+    {
+        box({{1, x1}, {2, x0}, {4, x1}}, 3);
+    }
+    else if (OneOf(n, 729, 732))
+    {
+        ADDRESS_STRUCT out;
+        if (Resolve(x1, out) && out.m_eMode == ADDR_INDIRECT)
+        {
+            instruction.SetID(0);
+            return 0;
+        }
+        int lad = 0;
+        hr = m_pServer->GetLADVersion(n, &lad);
+        if (FAILED(hr))
+            return hr;
+        instruction.CopyExeStatus(native);
+        // The second input is the accumulator itself or the low word of OUT in memory.
+        std::unique_ptr<PdAddressOperand> low;
+        if (Resolve(x1, out))
+        {
+            if ((out.m_eArea & AREA_AC) == 0)
+                out.m_ulOffset += 2;
+            out.m_eSize = OPSIZE_WORD;
+            low = std::make_unique<PdAddressOperand>(out);
+        }
+        instruction.SetID(static_cast<WORD>(lad));
+        if (n == 729)
+        {
+            Place(instruction, 1, x0);
+            Place(instruction, 2, low.get());
+        }
+        else
+        {
+            Place(instruction, 1, low.get());
+            Place(instruction, 2, x0);
+        }
+        Place(instruction, 4, x1);
+        if (fbd)
+        {
+            Place(instruction, 0, nullptr);
+            Place(instruction, 3, &Placeholder());
+        }
+        m_List.RemoveAt(0);
+        eno = IsAENO(0);
+        if (eno != 0)
+        {
+            if (fbd)
+                Place(instruction, 3, nullptr);
+            m_List.RemoveAt(0);
+        }
+        return 0;
+    }
+    else if (OneOf(n, 750, 751, 802, 804, 806))
+    {
+        return SC_MACRO_BAD_OPERAND;
+    }
+    else if (OneOf(n, 752, 803, 805, 811) || OneOf(n, 753, 754, 807, 808))
+    {
+        setVersion = OneOf(n, 752, 803, 805, 811) ? 1 : 0;
+        if (fbd)
+            slots.push_back({0, nullptr});
+    }
+    else if (OneOf(n, 773, 795, 832))
+    {
+        box({{1, x0}, {2, x1}, {3, x2}}, 4);
+    }
+    else if (n == 774)
+    {
+        box({{1, x0}, {2, x1}}, 3);
+    }
+    else if (OneOf(n, 796, 801))
+    {
+        setVersion = 0;
+    }
+    else if (OneOf(n, 798, 799))
+    {
+        setVersion = 0;
+        slots.push_back({0, x0});
+    }
+    else if (In(n, 820, 831))
+    {
+        box({{1, x0}, {2, x1}, {4, x0}}, 3);
+    }
+    else if (In(n, 842, 845))
+    {
+        LITERAL_STRUCT literal;
+        literal.m_eType = LITERAL_UNSIGNED;
+        literal.m_eSize = OPSIZE_BYTE;
+        literal.m_Data.m_ulValue = static_cast<DWORD>(n - 841);
+        selector = std::make_unique<PdLiteralOperand>(literal);
+        slots.push_back({1, x0});
+        slots.push_back({2, x1});
+        slots.push_back({3, x2});
+        slots.push_back({4, selector.get()});
+        if (fbd)
+            slots.push_back({5, &Placeholder()});
+        enoPosition = 5;
+    }
+    else if (n == 858)
+    {
+        if (fbd)
+        {
+            slots.push_back({0, nullptr});
+            slots.push_back({1, &Placeholder()});
+        }
+        slots.push_back({2, x0});
+        enoPosition = 1;
+    }
+    else if (n == 917)
+    {
+        box({{1, x0}, {2, x1}, {3, x2}, {5, x3}}, 4);
+    }
+    else
+    {
+        handled = false;
+    }
+    if (!handled)
+        return 0;
+
+    instruction.CopyExeStatus(native);
+    WORD id = 0;
+    int subId = 0;
+    const LONG status = GetTargetId(native, id, subId);
+    if (status != 0)
+        return status;
+    if (setVersion >= 0)
+        version = setVersion;
+    instruction.SetID(id);
+    for (const Slot& slot : slots)
+        Place(instruction, slot.position, slot.pOperand);
+    m_List.RemoveAt(0);
+    if (enoPosition < 0)
+        return 0;
+    eno = IsAENO(0);
+    if (eno != 0)
+    {
+        if (fbd)
+            Place(instruction, enoPosition, nullptr);
+        m_List.RemoveAt(0);
+    }
+    return 0;
+}

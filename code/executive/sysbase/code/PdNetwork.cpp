@@ -1,0 +1,273 @@
+// PdNetwork: the network part's copying, emptiness test and stored versions.
+#include "Sysbase/code/PdNetwork.h"
+
+#include "Sysbase/symbols/PdGlbTableMap.h"
+#include "Sysbase/code/PdPou.h"
+#include "Sysbase/code/PdProgramHost.h"
+#include "Sysbase/project/PdProjectList.h"
+
+#include <Ifaceset/object/CCompMemFile.h>
+
+// {56E84163-DAD4-11D5-9CC7-00065B86EC20}
+const GUID g_pdNetworkID = {
+    0x56E84163, 0xDAD4, 0x11D5, {0x9C, 0xC7, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+
+namespace
+{
+constexpr BYTE NETWORK_VERSION = 4;
+
+// Comment kinds of older records: 0 or less and 6 or more become "behind code" kinds 6,
+// 5 becomes a line comment.
+PdCommentType ConvertOldCommentType(LONG type)
+{
+    if (type <= 0 || type >= 6)
+        return static_cast<PdCommentType>(6);
+    if (type == 5)
+        return PD_COMMENT_LINE;
+    return static_cast<PdCommentType>(type);
+}
+} // namespace
+
+PdNetwork::PdNetwork(PdObject* pContainer)
+    : PdObject(pContainer), m_Title(this), m_Comment(this), m_CodeLines(this),
+      m_CodeComments(this), m_CompInsts(this)
+{
+}
+
+PdNetwork::~PdNetwork() = default;
+
+const GUID& PdNetwork::GetClsId() const
+{
+    return g_pdNetworkID;
+}
+
+void* PdNetwork::QueryBase(const GUID& clsid) const
+{
+    if (clsid == g_pdNetworkID)
+        return const_cast<PdNetwork*>(this);
+    if (clsid == g_pdSymUseSinkID)
+        return static_cast<IPdSymUseSink*>(const_cast<PdNetwork*>(this));
+    if (clsid == g_pdObjID)
+        return static_cast<PdObject*>(const_cast<PdNetwork*>(this));
+    return nullptr;
+}
+
+void PdNetwork::Empty()
+{
+    m_CodeLines.Empty();
+    m_CodeComments.Empty();
+    m_CompInsts.Empty();
+    m_SymUses.Empty();
+}
+
+void PdNetwork::AssignNetwork(const PdNetwork& other)
+{
+    m_Title = other.m_Title;
+    m_Comment = other.m_Comment;
+    SetLanguage(other.m_nLanguage);
+    m_CodeLines = other.m_CodeLines;
+    m_CodeComments = other.m_CodeComments;
+    m_CompInsts = other.m_CompInsts;
+    m_nBookmarked = other.m_nBookmarked;
+}
+
+void PdNetwork::AssignConverted(const PdNetwork& other)
+{
+    RemoveElements();
+    const LANGUAGE language = GetLanguage();
+    PdNetwork::Empty();
+    AssignNetwork(other);
+    m_nLanguage = language;
+}
+
+void PdNetwork::UpdateElementSymUses(const PdOperandList& operands, int bRemove)
+{
+    for (int i = 0; i < operands.GetSize(); ++i)
+    {
+        if (const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(i)))
+            UpdateSymUse(*pOperand, bRemove);
+    }
+}
+
+void PdNetwork::UpdateSymUse(const CBaseOperand& operand, int bRemove)
+{
+    if (operand.IsInitial())
+        return;
+    const PdSymbolContext context = PdSymbolContext::For(this);
+    if (context.m_pGlobals != nullptr)
+    {
+        auto* pGlobals = const_cast<PdGlbTableMap*>(context.m_pGlobals);
+        PdGlobal symbol;
+        const bool valid = pGlobals->GetAt(operand, symbol, context.m_TableGuid, 1) && symbol.IsValid();
+        if (valid)
+        {
+            if (bRemove)
+                m_SymUses.RemoveUse(symbol.GetName());
+            else
+                m_SymUses.AddUse(symbol.GetName());
+        }
+        if (bRemove)
+            pGlobals->DelRef(operand, this, context.m_TableGuid);
+        else
+            pGlobals->AddRef(operand, this, context.m_TableGuid);
+        if (valid)
+            return;
+    }
+    const auto* pVariable = dynamic_cast<const PdVariableOperand*>(&operand);
+    if (pVariable == nullptr || !pVariable->IsValid() || !pVariable->IsGlobal())
+        return;
+    if (bRemove)
+        m_SymUses.RemoveUse(pVariable->GetName());
+    else
+        m_SymUses.AddUse(pVariable->GetName());
+}
+
+namespace
+{
+// The unit with that id in the project that contains the network, else in the current one.
+const PdPou* FindPou(const PdObject& network, const Pd_ID& pouId)
+{
+    IPdProgramHost* pHost = PdFindProgramHost(&network);
+    if (pHost == nullptr && g_pProject != nullptr)
+        pHost = PdFindProgramHost(g_pProject);
+    return pHost != nullptr ? pHost->GetPou(pouId) : nullptr;
+}
+} // namespace
+
+void PdNetwork::SwitchToSymbol(const Pd_ID& pouId, int mode)
+{
+    if (const PdPou* pPou = FindPou(*this, pouId))
+        SwitchToSymbol(*pPou, mode);
+}
+
+void PdNetwork::SwitchToValue(const Pd_ID& pouId, int mode)
+{
+    if (const PdPou* pPou = FindPou(*this, pouId))
+        SwitchToValue(*pPou, mode);
+}
+
+int PdNetwork::GetBinarySize()
+{
+    return m_CompInsts.GetBinarySize(Pd_ID()) & 0xFFFF;
+}
+
+void PdNetwork::RenameCall(const CString& oldName, const CString& newName)
+{
+    m_CompInsts.RenameCall(oldName, newName);
+}
+
+void PdNetwork::RenumberCall(const Pd_ID& oldId, const Pd_ID& newId)
+{
+    m_CompInsts.RenumberCall(oldId, newId);
+}
+
+void PdNetwork::ExitRunModeEdit()
+{
+    m_CompInsts.ExitRunModeEdit();
+}
+
+void PdNetwork::ExitStatus(int first, int last)
+{
+    m_CompInsts.ExitStatus(first, last);
+}
+
+int PdNetwork::IsEmpty()
+{
+    return !HasSource() && m_Title.m_Text.GetLength() == 0 &&
+                   m_Comment.m_Text.GetLength() == 0 && m_CodeComments.GetSize() == 0 &&
+                   GetBinarySize() == 0 && !m_nBookmarked
+               ? 1
+               : 0;
+}
+
+void PdNetwork::StoreNetwork(CCompMemFile& file) const
+{
+    file.WriteByte(1);
+    file.WriteByte(NETWORK_VERSION);
+    m_Title.Store(file);
+    m_Comment.Store(file);
+    m_CodeLines.Store(file);
+    m_CodeComments.Store(file);
+    file.WriteByte(static_cast<BYTE>(m_nLanguage));
+    file.WriteLong(m_nBookmarked);
+    m_CompInsts.Store(file);
+}
+
+void PdNetwork::RetrieveNetwork(CCompMemFile& file)
+{
+    Empty();
+    const BYTE recordVersion = file.ReadByte();
+    if (recordVersion > 1)
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+    const BYTE version = recordVersion == 0 ? 0 : file.ReadByte();
+    if (version > NETWORK_VERSION)
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+    if (version <= 2)
+    {
+        // One comment list: the title, then the lines of the comment.
+        PdCommentList comments(this);
+        comments.Retrieve(file);
+        m_Title = CString();
+        m_Comment = CString();
+        CString text;
+        for (int i = 0; i < comments.GetSize(); ++i)
+        {
+            PdComment* pComment = nullptr;
+            if (!comments.GetAt(i, pComment) || pComment == nullptr)
+                continue;
+            if (i == 0)
+            {
+                m_Title = pComment->m_Text;
+                continue;
+            }
+            text += pComment->m_Text.GetString();
+            text += "\r\n";
+        }
+        m_Comment = text;
+    }
+    else
+    {
+        m_Title.Retrieve(file);
+        m_Comment.Retrieve(file);
+        m_CodeLines.Retrieve(file);
+    }
+    m_CodeComments.Retrieve(file);
+    if (version <= 3)
+    {
+        for (int i = 0; i < m_CodeComments.GetSize(); ++i)
+        {
+            PdComment* pComment = nullptr;
+            if (m_CodeComments.GetAt(i, pComment) && pComment != nullptr)
+                pComment->SetType(ConvertOldCommentType(pComment->GetType()));
+        }
+    }
+    // The record's own language must be of the kind (cell or line) of the network that the
+    // list made for it; none keeps the list's. Otherwise the network would be stored under a
+    // language that no list could read back.
+    const BYTE language = file.ReadByte();
+    if (!PdIsCellLanguage(language) && !PdIsLineLanguage(language) && language != PD_LANG_NONE)
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+    if (language != PD_LANG_NONE && m_nLanguage != PD_LANG_NONE &&
+        PdIsCellLanguage(language) != PdIsCellLanguage(m_nLanguage))
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+    if (language != PD_LANG_NONE)
+        m_nLanguage = language;
+    if (version >= 2)
+        m_nBookmarked = file.ReadLong();
+    if (version == 0)
+    {
+        const WORD length = file.ReadWord();
+        file.RequireBytes(length);
+        file.Seek(length, CFile::current);
+    }
+    else
+    {
+        m_CompInsts.Retrieve(file);
+    }
+    const IPdProgramHost* pHost = PdFindProgramHost(this);
+    if (pHost == nullptr)
+        return;
+    const auto* pProject = static_cast<const PdProject*>(QueryContainer(g_pdProjectID));
+    if (pHost->IsInRunModeEdit() || (pProject != nullptr && pProject->IsLSBR()))
+        m_CompInsts.Empty();
+}

@@ -1,0 +1,102 @@
+// PdCellElementMap: the cells of one graphical network, ordered by row, then column.
+#pragma once
+
+#include <Stashcheck/CDataBlockPool.h>
+#include <Stashcheck/CTree.h>
+#include <Sysbase/code/PdCellElement.h>
+
+extern const GUID g_pdCellElementMapID;
+
+// A cell's position: row, then column, both unsigned.
+struct PdCellPos
+{
+    WORD m_nRow = 0;
+    WORD m_nCol = 0;
+
+    bool operator<(const PdCellPos& o) const
+    {
+        return m_nRow != o.m_nRow ? m_nRow < o.m_nRow : m_nCol < o.m_nCol;
+    }
+    bool operator>(const PdCellPos& o) const { return o < *this; }
+    bool operator==(const PdCellPos& o) const { return m_nRow == o.m_nRow && m_nCol == o.m_nCol; }
+};
+
+// The map owns its cells (from its pool); each cell's container is the map and its row and
+// column equal its key. An entry may hold no cell (an empty position).
+class PdCellElementMap : public PdObject
+{
+public:
+    using Tree = CTree<PdCellPos, const PdCellPos&, PdCellElement*, PdCellElement*>;
+    using POSITION = Tree::SNode*;
+
+    explicit PdCellElementMap(PdObject* pContainer = nullptr);
+    PdCellElementMap(const PdCellElementMap& other);
+    ~PdCellElementMap() override;
+
+    PdCellElementMap& operator=(const PdCellElementMap& other);
+    PdObject& operator=(const PdObject* pSource) override;
+    const GUID& GetClsId() const override;
+    void* QueryBase(const GUID& clsid) const override;
+    PdObject* Clone() const override;
+    void Empty() override;
+    static PdObject* Factory();
+
+    int GetCount() const { return m_Cells.GetCount(); }
+    PdCellElement* GetAt(WORD row, WORD col) const;
+    // 1 with the cell (null for an empty position), 0 when the position is not held.
+    int GetAt(WORD row, WORD col, PdCellElement*& pElement) const;
+    // A copy of the source (null: an empty position); 0 when the position is taken.
+    int InsertAt(WORD row, WORD col, const PdCellElement* pElement);
+    int ReplaceAt(WORD row, WORD col, const PdCellElement* pElement);
+    int RemoveAt(WORD row, WORD col);
+
+    POSITION GetStartPosition() const { return m_Cells.GetStartNode(); }
+    POSITION GetEndPosition() const { return m_Cells.GetEndNode(); }
+    static void GetNextAssoc(POSITION& pos, PdCellPos& key, PdCellElement*& pElement);
+    static void GetPrevAssoc(POSITION& pos, PdCellPos& key, PdCellElement*& pElement);
+    POSITION GetPosition(const PdCellPos& key) const { return m_Cells.FindNode(key); }
+    POSITION GetSuccessorPosition(const PdCellPos& key) const { return m_Cells.SuccessorNode(key); }
+    POSITION GetPredecessorPosition(const PdCellPos& key) const
+    {
+        return m_Cells.PredecessorNode(key);
+    }
+    POSITION GetStartElement(PdCellPos& key, PdCellElement*& pElement) const;
+    POSITION GetEndElement(PdCellPos& key, PdCellElement*& pElement, LANGUAGE language) const;
+    PdCellElement* GetElementWithOperands(WORD row, WORD col, LANGUAGE language,
+                                          WORD& rowOut) const;
+    int GetElementOperandCnt(WORD row, WORD col, LANGUAGE language) const;
+
+    void SwitchToSymbol(const PdPou& pou, int mode);
+    void SwitchToValue(const PdPou& pou, int mode);
+    void FixLitPouOps();
+    void RenameCall(const CString& oldName, const CString& newName);
+    void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId);
+    void ExitRunModeEdit();
+    void ExitStatus();
+    void ShallowCopy(const PdCellElementMap& source);
+    // Calls fn(cell) for every held cell in key order.
+    template <class Fn>
+    void ForEachCell(Fn&& fn) const
+    {
+        for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
+        {
+            if (pos->value != nullptr)
+                fn(*pos->value);
+        }
+    }
+
+    // Version 1. Rows and columns have one byte each in the stored form: a cell beyond 255
+    // refuses the save with SC_STREAM_TOO_LONG.
+    void Store(CCompMemFile& file) const;
+    // Versions 0 and 1; a second cell at one position is dropped.
+    void Retrieve(CCompMemFile& file);
+
+protected:
+    virtual PdCellElement* New();
+    virtual PdCellElement* MakeCopy(const PdCellElement* pElement);
+    virtual void FreeCopy(PdCellElement* pElement);
+
+private:
+    Tree m_Cells;
+    CDataBlockPool<PdCellElement> m_Pool{8};
+};

@@ -1,0 +1,195 @@
+// PdInstructionList: the compiled instructions of one network, with code and compile errors.
+#pragma once
+
+#include <Ifaceset/codec/CInstructionList.h>
+#include <Ifaceset/object/PdObject.h>
+#include <Ifaceset/object/Pd_ID.h>
+#include <Stashcheck/CDataBlockPool.h>
+#include <Stashcheck/CVector.h>
+#include <Sysbase/status/PdEosStatBase.h>
+#include <Sysbase/code/PdInstruction.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/status/PdStatusBlock.h>
+#include <afx/CArray.h>
+
+#include <vector>
+
+extern const GUID g_pdInstructionListID;
+
+using INSTRUCTION_VERSION = LONG;
+
+// One compile error that LogError recorded.
+struct PdInstErrorRecord
+{
+    LONG m_nCode = 0;
+    LONG m_nRow = 0;
+    LONG m_nColumn = 0;
+    LONG m_nExtra = 0;
+};
+
+// The list owns its instructions: each is a PdInstruction from the list's pool whose
+// container is the list. A slot may be empty. Its object part is the EOS status base, so
+// that program status can ask it for addresses and hand it their values.
+class PdInstructionList : public CInstructionList, public PdEosStatBase
+{
+public:
+    explicit PdInstructionList(PdObject* pContainer = nullptr);
+    PdInstructionList(const PdInstructionList& other);
+    ~PdInstructionList() override;
+
+    PdInstructionList& operator=(const PdInstructionList& other);
+    PdObject& operator=(const PdObject* pSource) override;
+    const GUID& GetClsId() const override;
+    void* QueryBase(const GUID& clsid) const override;
+    PdObject* Clone() const override;
+    void Empty() override;
+    static PdObject* Factory();
+
+    CComPtr<ISigZelServer>& GetSigServer() const override;
+
+    // The instruction in an occupied slot; a bad index throws the internal index code.
+    PdInstruction& operator[](int index);
+    const PdInstruction& operator[](int index) const;
+    // 1 and the slot's instruction assigned to the target (which must be a PdInstruction);
+    // 0 for an index outside the list or an empty slot.
+    int GetAt(int index, CInstruction& instruction) const override;
+    int Find(WORD id, int start) const override;
+
+    // The first index from start whose instructions differ (id or operands), -1 when none;
+    // different counts compare only the shorter and give at least that count.
+    int Compare(int start, const PdInstructionList& other) const;
+    int Compare(const PdInstructionList& other) const { return Compare(0, other); }
+
+    using CInstructionList::Assemble;
+    using CInstructionList::DisAssemble;
+    using CInstructionList::GetBinarySize;
+    LONG Assemble(CByteArray& bytes, CEdgeTable& edges, const Pd_ID& pou);
+    // 0, or SC_INST_DISASSEMBLE_FAILED with the list empty; the bytes stay unchanged.
+    LONG DisAssemble(CByteArray& bytes, CEdgeTable& edges, const Pd_ID& pou);
+    int GetBinarySize(const Pd_ID& pou);
+    LONG CheckSize(const Pd_ID& pou);
+
+    void RenameCall(const CString& oldName, const CString& newName);
+    void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId);
+    void ExitRunModeEdit();
+    void ExitStatus(int first, int last);
+
+    INSTRUCTION_VERSION GetInstVer() const { return m_nInstVer; }
+    LANGUAGE GetProgLang() const { return m_nLanguage; }
+    Pd_ID GetPouId() const { return m_PouId; }
+    int GetLast() const { return GetSize() - 1; }
+    LONG GetExeBaseOffset() const { return m_nExeBaseOffset; }
+    // Stores the offset; returns the number of instructions.
+    int SetExeBaseOffset(LONG offset);
+
+    // Appends the native form of a LAD or FBD instruction (PdMacroExpansion); the codes logged
+    // during the call go to errors. Never throws.
+    LONG MacroExpansion(PROGRAMMING_MODE mode, LANGUAGE language, int eno,
+                        PdInstruction& instruction, Pd_ID pou, WORD network, WORD row,
+                        WORD column, CWordArray& errors, INSTRUCTION_VERSION version);
+    // Recognises the LAD or FBD instruction at the front of the list and consumes its native
+    // instructions (PdMacroRecognition). Never throws.
+    LONG MacroRecognition(Pd_ID& pou, PROGRAMMING_MODE mode, LANGUAGE language,
+                          PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version);
+
+    // The compile context that the macro entries set before expanding.
+    void SetCompileContext(PROGRAMMING_MODE mode, LANGUAGE language, INSTRUCTION_VERSION version,
+                           const Pd_ID& pou, WORD network, WORD row, WORD column);
+    // Records a compile error and reports it to the event log (LAD and FBD); returns the
+    // code. Code 0 does nothing.
+    LONG LogError(LONG code, LONG row, LONG column, LONG extra);
+    int GetErrorCount() const { return m_aErrors.GetSize(); }
+    PdInstErrorRecord GetError(int index) const;
+    const CWordArray& GetErrorCodes() const { return m_aErrorCodes; }
+    const PdInstruction& GetAENO() const { return m_AENO; }
+    // Appends a new instruction of the id without operands and gives it to the caller to
+    // fill: the macro engine builds its instructions in place instead of copying them in.
+    PdInstruction& AddNew(WORD id);
+
+    // Version 0, then the core record.
+    void Store(IRecordStream& stream) const override;
+    void Retrieve(IRecordStream& stream) override;
+
+    // Execution status (PdInstructionListStatus.cpp). Failing signature calls throw their
+    // status code.
+
+    // Maps instructions first to last (all when last is not below the count: nothing) and
+    // returns the total record size; with a limit (not -1) the range stops before the
+    // instruction whose record would reach it, and last becomes the instruction before.
+    virtual LONG MapStatusDataOffsets(int first, int& last, LONG limit);
+    virtual LONG MapStatusDataOffsets();
+    // Stores count records (0: up to the end of the list) from the cursor into the
+    // instructions from first on and advances the cursor past them; returns the bytes
+    // consumed. A block that does not hold the records in full is refused with
+    // SC_STATUS_BLOCK_MALFORMED, nothing stored and the cursor unchanged.
+    virtual DWORD StoreStatusData(const PdForcedTree& forced, PdStatusCursor& cursor, int onlyStack,
+                                  int first, int count);
+    // Cleans count instructions (0: up to the end) from first on.
+    virtual void CleanStatus(int first, int count);
+
+    // EOS status of instructions first to last (0xFFFF: the last one).
+    void GetStatusRequests(PdEosTree& requests, PdEosTree& stringRequests, WORD first,
+                           WORD last) override;
+    void StoreStatusData(const PdForcedTree& forced, const PdEosTree& data,
+                         const PdEosTree& stringData, WORD first, WORD last) override;
+
+    // Appends the instruction, taking its operands over (the instruction is left empty);
+    // answers as Add does.
+    int AddTaken(PdInstruction& instruction);
+
+    // While a LoopServerScope of a list inside a project lives on this thread, the
+    // project's signature server for the list and for an instruction of the list (its
+    // container), found once for the list; else null.
+    static CComPtr<ISigZelServer>* LoopServer(const PdObject* pContainer);
+    // Makes the list the loop list of this thread for its lifetime, when the list lies in a
+    // project and no other list is the loop list: the list and its instructions then take
+    // the project's signature server found once. For a run over a list whose containers do
+    // not change meanwhile (CheckSize, GetBinarySize, the reverse compilers' drawing).
+    class LoopServerScope
+    {
+    public:
+        explicit LoopServerScope(const PdInstructionList& list);
+        LoopServerScope(const LoopServerScope&) = delete;
+        LoopServerScope& operator=(const LoopServerScope&) = delete;
+        ~LoopServerScope();
+
+    private:
+        bool m_bOwner = false;
+    };
+
+protected:
+    CInstruction* New() override;
+    CInstruction* MakeCopy(const CInstruction& instruction) override;
+    CInstruction* MakeCopy(const CInstruction* pInstruction) override;
+    void FreeCopy(CInstruction* pInstruction) override;
+    CInstructionList* Copy(const CInstructionList& source) override;
+
+private:
+    // The instruction in the slot, or null for an index outside the list or an empty slot.
+    PdInstruction* InstructionAt(int index) const;
+    // An empty instruction of the list: a spare one, else a new one from the pool.
+    PdInstruction* TakeInstruction();
+    // The other list's instructions copied over this list's own, which keep their operand
+    // storage (a compile stores about as many instructions as the network held); extra
+    // ones leave, missing ones are added. False, and nothing changed, when either list
+    // holds an empty slot.
+    bool CopyOver(const PdInstructionList& other);
+
+    CVector<PdInstErrorRecord, const PdInstErrorRecord&> m_aErrors{8, 8};
+    PdInstruction m_AENO;
+    PROGRAMMING_MODE m_nMode = 2;
+    LANGUAGE m_nLanguage = 0;
+    INSTRUCTION_VERSION m_nInstVer = 0;
+    CWordArray m_aErrorCodes;
+    Pd_ID m_PouId;
+    WORD m_nNetwork = 0;
+    WORD m_nRow = 0;
+    WORD m_nColumn = 0;
+    CDataBlockPool<PdInstruction> m_Pool{8, true};
+    // Instructions that left the list, emptied, kept for the next ones: expansion and
+    // recognition fill and drain the list all the time, a compile refills a network's list
+    // with about as many instructions as it held, and a new instruction costs its operand
+    // list and that list's operand pools. A list keeps at most as many as it ever held.
+    std::vector<PdInstruction*> m_aSpare;
+    LONG m_nExeBaseOffset = 0;
+};

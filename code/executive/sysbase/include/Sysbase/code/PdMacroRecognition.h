@@ -1,0 +1,97 @@
+// PdMacroRecognition: the inverse of the macro expansion: recognises, at the front of an
+// instruction list, a sequence that the expansion emits or a single native instruction, and
+// builds the LAD or FBD instruction that produced it.
+#pragma once
+
+#include <Sysbase/code/PdInstruction.h>
+#include <Sysbase/code/PdInstructionList.h>
+
+#include <win/WinTypes.h>
+
+#include <initializer_list>
+#include <memory>
+
+struct ISigZelServer;
+
+// Consumes what it recognised from the front of the list; logs nothing.
+class PdMacroRecognition final
+{
+public:
+    // The public entry of the reverse compilers. The instruction to fill must be empty.
+    // Returns 0 or a status code; never throws (a status thrown inside is returned, with
+    // nothing consumed).
+    static LONG Run(PdInstructionList& list, const Pd_ID& pou, PROGRAMMING_MODE mode,
+                    LANGUAGE language, PdInstruction& instruction, int& eno,
+                    INSTRUCTION_VERSION& version);
+
+    PdMacroRecognition(PdInstructionList& list, PROGRAMMING_MODE mode, LANGUAGE language);
+
+    // The private recognition: 0 or a status code; a failing signature lookup while
+    // consuming throws its status code (before anything is consumed).
+    LONG Recognize(PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version);
+
+    // The editor id of a native instruction in the mode and language.
+    LONG GetTargetId(const PdInstruction& native, WORD& id, int& subId) const;
+    static WORD ConvertToIECLD(WORD id);
+    static WORD ConvertToIECFBD(WORD id);
+
+private:
+    int RecognizeIECCTU(PdInstruction& instruction);
+    int RecognizeIECCTD(PdInstruction& instruction);
+    int RecognizeIECCTUD(PdInstruction& instruction);
+    int RecognizeIECTON(PdInstruction& instruction);
+    int RecognizeIECTOF(PdInstruction& instruction);
+    int RecognizeIECTP(PdInstruction& instruction);
+    int RecognizeIECSR(PdInstruction& instruction, int& eno);
+    int RecognizeIECRS(PdInstruction& instruction, int& eno);
+    int RecognizeIn1_In2_Out(PdInstruction& instruction, int eno, int k);
+    int RecognizeIn_Out(PdInstruction& instruction, int eno, int k);
+    int RecognizeIn1_N_Out(PdInstruction& instruction, int eno, int k);
+    int Recognize_Mul_Div(PdInstruction& instruction, int eno, int k);
+    int RecognizeSubI(PdInstruction& instruction, int eno, int lookAhead);
+    int RecognizeSubDI(PdInstruction& instruction, int eno, int lookAhead);
+    int RecognizeSubR(PdInstruction& instruction, int eno, int lookAhead);
+    int RecognizeSub(PdInstruction& instruction, int eno, int lookAhead, WORD first);
+    int Recognize_Mul_Div_Pointer(PdInstruction& instruction, int eno);
+    LONG RecognizeSingleSTLInstruction(int& eno, PdInstruction& instruction,
+                                       INSTRUCTION_VERSION& version);
+    LONG RecognizeCall(PdInstruction& instruction);
+    LONG RecognizeSingleIEC(PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version);
+
+    // Consumes count recognised instructions, each with the AENO instructions behind it.
+    int ProcessENO(PdInstruction& instruction, int count);
+    int IsAENO(int index) const;
+    int AENOForParallelandSerialCombination(int& index, int eno, int serial) const;
+    // The common end of the one-operation recognisers: the AENO pattern after the operation
+    // at k agrees with the ENO flag and the operation has an editor instruction, whose id
+    // the instruction takes; false when either check fails.
+    bool TakeOperationAt(int k, int eno, PdInstruction& instruction) const;
+    // The end of the timer and counter recognisers: the id, the operands in positions 0, 1,
+    // ... (null for the power-flow positions), then count native instructions consumed.
+    int Build(PdInstruction& instruction, WORD id,
+              std::initializer_list<const CBaseOperand*> operands, int count);
+    // The end of SR and RS: the bit, the FBD frame, count natives consumed; the ENO flag
+    // follows from what comes next (a stack instruction means ENO is not used).
+    int BuildSetReset(PdInstruction& instruction, WORD id, const CBaseOperand* pBit, int count,
+                      int& eno);
+    int CheckIECOverloaded(int k, int j) const;
+    static int VarTypesMatch(const CBaseOperand* pA, const CBaseOperand* pB);
+    int CheckOperandTypes(WORD id, int parameter, CBaseOperand* pX, const CBaseOperand* pY) const;
+    int SetOperands(int count, PdInstruction& instruction, const CBaseOperand* pIn1,
+                    const CBaseOperand* pOut, int eno);
+    // Builds the result of a move-and-operation box: the operands at their positions and, in
+    // FBD, EN null and ENO null or the placeholder.
+    void PlaceFbdFrame(PdInstruction& instruction, int enoPosition, int eno) const;
+
+    bool IdAt(int index, WORD id) const;
+    const CBaseOperand* Op(int index, int operand) const;
+    static void Place(PdInstruction& instruction, int position, const CBaseOperand* pOperand);
+    bool Fbd() const { return m_nLanguage == 1; }
+    bool Iec() const { return m_nMode == 1; }
+    int Last() const { return m_List.GetSize() - 1; }
+
+    PdInstructionList& m_List;
+    ISigZelServer* m_pServer;
+    PROGRAMMING_MODE m_nMode;
+    LANGUAGE m_nLanguage;
+};

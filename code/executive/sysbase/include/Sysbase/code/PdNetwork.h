@@ -1,0 +1,126 @@
+// PdNetwork: one network of a unit: texts, language, compiled instructions and bookmark.
+#pragma once
+
+#include <Sysbase/project/PdCommentList.h>
+#include <Sysbase/code/PdInstructionList.h>
+#include <Sysbase/project/PdString.h>
+#include <Sysbase/project/PdStringList.h>
+#include <Sysbase/symbols/PdSymUseList.h>
+#include <Sysbase/symbols/PdSymbolTypes.h>
+
+extern const GUID g_pdNetworkID;
+
+class PdOperandList;
+class PdPou;
+
+// Languages of networks.
+inline constexpr LANGUAGE PD_LANG_NONE = 0;
+inline constexpr LANGUAGE PD_LANG_FBD = 1;
+inline constexpr LANGUAGE PD_LANG_LAD = 2;
+inline constexpr LANGUAGE PD_LANG_ST = 3;
+inline constexpr LANGUAGE PD_LANG_IL = 4;
+inline constexpr LANGUAGE PD_LANG_SFC = 5;
+inline constexpr LANGUAGE PD_LANG_STL = 6;
+
+inline bool PdIsCellLanguage(LANGUAGE language)
+{
+    return language == PD_LANG_FBD || language == PD_LANG_LAD || language == PD_LANG_SFC;
+}
+inline bool PdIsLineLanguage(LANGUAGE language)
+{
+    return language == PD_LANG_ST || language == PD_LANG_IL || language == PD_LANG_STL;
+}
+
+// Abstract: the cell and line networks add their elements. The network is the symbol-use
+// sink of the operand lists of its elements (QueryBase with g_pdSymUseSinkID).
+class PdNetwork : public PdObject, public IPdSymUseSink
+{
+public:
+    explicit PdNetwork(PdObject* pContainer = nullptr);
+    ~PdNetwork() override;
+
+    const GUID& GetClsId() const override;
+    void* QueryBase(const GUID& clsid) const override;
+    // Code lines, code comments, compiled instructions and symbol uses; the texts, language
+    // and bookmark stay.
+    void Empty() override;
+
+    void GetTitle(PdString& title) const { title = m_Title; }
+    void SetTitle(const PdString& title) { m_Title = title; }
+    void GetComment(PdString& comment) const { comment = m_Comment; }
+    void SetComment(const PdString& comment) { m_Comment = comment; }
+    PdStringList& GetCodeLines() { return m_CodeLines; }
+    const PdStringList& GetCodeLines() const { return m_CodeLines; }
+    int GetCodeLineCnt() const { return m_CodeLines.GetSize(); }
+    PdCommentList& GetCodeComments() { return m_CodeComments; }
+    const PdCommentList& GetCodeComments() const { return m_CodeComments; }
+    int GetCodeCommentCnt() const { return m_CodeComments.GetSize(); }
+
+    LANGUAGE GetLanguage() const { return m_nLanguage; }
+    virtual void SetLanguage(LANGUAGE language) { m_nLanguage = language; }
+    PdInstructionList& GetCompInsts() { return m_CompInsts; }
+    const PdInstructionList& GetCompInsts() const { return m_CompInsts; }
+    void ReplaceCompInsts(const PdInstructionList& instructions) { m_CompInsts = instructions; }
+    void RemoveCompInsts() { m_CompInsts.Empty(); }
+    // The compiled size for the standard unit id, in its low 16 bits.
+    int GetBinarySize();
+    LONG GetExeBaseOffset() const { return m_CompInsts.GetExeBaseOffset(); }
+    int SetExeBaseOffset(LONG offset) { return m_CompInsts.SetExeBaseOffset(offset); }
+    PdSymUseList& GetSymUses() { return m_SymUses; }
+    int GetSymUseCnt() const { return m_SymUses.GetRowCount(); }
+    const EXString* GetSymUseRow(int nRow) const { return m_SymUses.GetRow(nRow); }
+    // Networks reach the signature server through their project.
+    void SetSigServer(const CComPtr<ISigZelServer>&) {}
+
+    // One operand entering (remove 0) or leaving (remove 1) the network: a use of the valid
+    // global symbol that it names, registered with the project's symbol tables.
+    void UpdateSymUse(const CBaseOperand& operand, int bRemove) override;
+    // Every operand of every element; removing empties the uses at the end.
+    virtual void UpdateSymUses(int bRemove) = 0;
+    // By unit id: the unit of the project that contains the network (else of the current
+    // project); nothing when there is none.
+    virtual void SwitchToSymbol(const Pd_ID& pouId, int mode);
+    virtual void SwitchToValue(const Pd_ID& pouId, int mode);
+    virtual void SwitchToSymbol(const PdPou& pou, int mode) = 0;
+    virtual void SwitchToValue(const PdPou& pou, int mode) = 0;
+    virtual void FixLitPouOps() = 0;
+
+    virtual void RemoveElements() = 0;
+    virtual void RenameCall(const CString& oldName, const CString& newName);
+    virtual void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId);
+    virtual void ShallowCopy(const PdNetwork& source) = 0;
+    virtual void ExitRunModeEdit();
+    virtual void ExitStatus(int first, int last);
+    virtual int HasSource() const = 0;
+    virtual int IsEmpty();
+    virtual int IsBookMarked() const { return m_nBookmarked; }
+    virtual void SetIsBookMarked(int bookmarked) { m_nBookmarked = bookmarked; }
+
+    virtual void Store(CCompMemFile& file) const = 0;
+    virtual void Retrieve(CCompMemFile& file) = 0;
+
+protected:
+    PdNetwork(const PdNetwork&) = delete;
+    // Everything but the elements and the symbol uses (also across the two classes).
+    void AssignNetwork(const PdNetwork& other);
+    // Conversion from the other kind: the elements go, everything else but the language is
+    // taken from the other network.
+    void AssignConverted(const PdNetwork& other);
+    // The uses of the operands of one element (see UpdateSymUse).
+    void UpdateElementSymUses(const PdOperandList& operands, int bRemove);
+    // The record head of both kinds: its version byte (1), then the network part, version 4;
+    // the language has one byte. The elements follow.
+    void StoreNetwork(CCompMemFile& file) const;
+    // Empties the network, then reads the record head: record versions 0 and 1, network
+    // part versions 0 to 4 (version 0 when the record has none of its own).
+    void RetrieveNetwork(CCompMemFile& file);
+
+    PdString m_Title;
+    PdString m_Comment;
+    PdStringList m_CodeLines;
+    PdCommentList m_CodeComments;
+    LANGUAGE m_nLanguage = PD_LANG_NONE;
+    PdSymUseList m_SymUses;
+    PdInstructionList m_CompInsts;
+    LONG m_nBookmarked = 0;
+};

@@ -1,0 +1,171 @@
+// PdOperandList: the operands of a model element or instruction, held as model operands, with
+// the model-wide operations on them (symbol switching, call renaming and renumbering, program
+// status, and the fixes and checks against the instruction's signature).
+#pragma once
+
+#include <Ifaceset/codec/COperandList.h>
+#include <Ifaceset/object/PdObject.h>
+#include <Ifaceset/object/StatusCode.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/code/PdLiteralOperand.h>
+#include <Sysbase/symbols/PdSymbolTypes.h>
+#include <Sysbase/code/PdVariableOperand.h>
+
+#include <Stashcheck/CDataBlockPool.h>
+
+struct ISigZelSignature;
+class CCompMemFile;
+
+extern const GUID g_pdOperandListID;
+
+// The validation result of one operand. First word, first byte: 0x01 placeholder, 0x08 symbol
+// not defined, 0x10 invalid for its parameter (or no parameter), 0x20 text did not parse;
+// second byte: 0x02 address, 0x04 literal, 0x08 symbol. The second word is the editors'.
+struct OPERAND_FLAGS
+{
+    DWORD m_dwFlags = 0;
+    DWORD m_dwFlags2 = 0;
+};
+inline constexpr DWORD OPF_PLACEHOLDER = 0x01;
+inline constexpr DWORD OPF_SYMBOL_UNDEFINED = 0x08;
+inline constexpr DWORD OPF_INVALID = 0x10;
+inline constexpr DWORD OPF_SYNTAX = 0x20;
+inline constexpr DWORD OPF_ADDRESS = 0x0200;
+inline constexpr DWORD OPF_LITERAL = 0x0400;
+inline constexpr DWORD OPF_SYMBOL = 0x0800;
+
+// Status codes of the signature checks: the operand does not fit a slot of the signature, and
+// the signature refuses the operand.
+inline constexpr STATUSCODE SC_OPERAND_NO_PARAMETER = ZelResult(0xA0000021);
+inline constexpr STATUSCODE SC_OPERAND_REFUSED = ZelResult(0xA0030001);
+
+// Every entry is a model operand (or an empty slot); core operands given to Add, InsertAt and
+// ReplaceAt are stored as model operands of their kind.
+class PdOperandList final : public PdObject, public COperandList
+{
+public:
+    explicit PdOperandList(PdObject* pContainer = nullptr);
+    PdOperandList(const PdOperandList& other);
+    ~PdOperandList() override;
+
+    PdObject& operator=(const PdObject* pSource) override;
+    PdOperandList& operator=(const PdOperandList& other);
+    // Same count, and operands equal slot by slot (empty slots equal empty slots).
+    bool operator==(const PdOperandList& other) const;
+    bool operator!=(const PdOperandList& other) const { return !(*this == other); }
+    const GUID& GetClsId() const override;
+    void* QueryBase(const GUID& clsid) const override;
+    PdObject* Clone() const override;
+    void Empty() override;
+    static PdObject* Factory();
+
+    int GetCount() const { return GetSize(); }
+    // Exchanges the operands of the two lists without copying one: each operand moves with
+    // the pool block it lives in. Only for lists that report no symbol uses (the lists of
+    // instructions); false, and nothing changed, for any other.
+    bool SwapOperands(PdOperandList& other);
+    // Whether any operand is a symbolic (variable) operand.
+    bool HasVariables() const
+    {
+        for (int i = 0; i < GetSize(); ++i)
+        {
+            const CBaseOperand* pOperand = GetAt(static_cast<WORD>(i));
+            if (pOperand != nullptr && pOperand->GetOperandType() == OPERAND_VARIABLE)
+                return true;
+        }
+        return false;
+    }
+    using COperandList::GetAt;
+    // The model part of the operand at the index, or null.
+    PdBaseOperand* GetModelAt(WORD index);
+    const PdBaseOperand* GetModelAt(WORD index) const;
+
+    // Inside a network, InsertAt reports the new operand to the network's symbol-use list and
+    // RemoveAt the operand that leaves; ReplaceAt does both, and switches a new address
+    // operand to its global symbol when the list lies in a unit with symbol tables.
+    // The operands of an instruction report no symbol uses (compiled code keeps none): the
+    // instruction stops the reports of its own list, which then skips the look-up.
+    void StopUseReports() { m_bReportUses = false; }
+    int InsertAt(WORD index, const CBaseOperand* pOperand) override;
+    int RemoveAt(WORD index) override;
+    int ReplaceAt(WORD index, const CBaseOperand* pOperand) override;
+
+    // Version 1, then the operand list record (version, count, per slot its index or the
+    // empty marker 0xFFFF, the kind byte and the model operand's record).
+    void Store(IRecordStream& stream) const override;
+    // Reads version 1; the list is emptied first.
+    void Retrieve(IRecordStream& stream) override;
+
+    // Address operands become symbols: a valid local with exactly that address first, then a
+    // valid global symbol with exactly that address (unit symbols excepted). With the mode
+    // set the symbol operand keeps the address attached (AddOperandPtr). The number switched.
+    int SwitchToSymbol(const PdSymbolContext& context, int mode);
+    int SwitchToSymbol(int mode) { return SwitchToSymbol(PdSymbolContext::For(this), mode); }
+    // Variable operands whose symbol is valid become its address (with the operand's own
+    // addressing mode) or constant. With the mode set an operand whose symbol is gone falls
+    // back to the address or value attached to it. The number switched.
+    int SwitchToValue(const PdSymbolContext& context, int mode);
+    int SwitchToValue(int mode) { return SwitchToValue(PdSymbolContext::For(this), mode); }
+
+    // Every global variable operand of the old name gets the new name. The number renamed.
+    int RenameCall(const PdString& oldName, const PdString& newName);
+    // Every address operand at the old unit's address gets the new unit's. The number changed.
+    int RenumberCall(const Pd_ID& oldId, const Pd_ID& newId);
+
+    // Removes the edge-bit operand of program edit in RUN (an operand 0 made from a signature
+    // parameter); 1 when one was removed.
+    int ExitRunModeEdit();
+    // Every model operand ends program status.
+    void ExitStatus();
+    // 0: every operand unscanned without box error; 1: scanned without; 3: unscanned with box
+    // error; other values change nothing.
+    void SetStatusFlags(int nFlags);
+
+    // The checks and fixes against the instruction's signature; each returns 0 or a status.
+    //
+    // Validate fills the flags of the operand at the index: its kind bits; 0x01 for a
+    // placeholder (0, nothing else checked); 0x20 and SC_OPERAND_REFUSED for an operand whose
+    // text did not parse; 0x10 and SC_OPERAND_NO_PARAMETER when the signature has no parameter
+    // at the index (or the slot is empty); 0x10 and SC_OPERAND_REFUSED when the parameter does
+    // not take the operand (an address outside its memory areas or of another size, an
+    // address-of or indirect address the parameter does not allow, a constant where it takes
+    // none); with a mode other than 0 a symbol is resolved in the list's context first and
+    // 0x08 marks one that is not defined.
+    STATUSCODE Validate(ISigZelSignature* pSignature, WORD index, OPERAND_FLAGS& flags, int mode) const;
+    // A constant given for a parameter that takes a program unit (subroutine, interrupt
+    // routine or main program data type) becomes that unit's address.
+    STATUSCODE FixLitPouOps(ISigZelSignature* pSignature);
+    // Operands of a parameter of the string data type take the string form: a text constant
+    // gets the string type and size, a byte address the string size.
+    STATUSCODE FixStrOps(ISigZelSignature* pSignature);
+    // An accumulator operand takes the size of its parameter.
+    STATUSCODE FixAccumlators(ISigZelSignature* pSignature);
+
+protected:
+    CBaseOperand* New(OPERAND_TYPE type) override;
+    CBaseOperand* MakeCopy(const CBaseOperand* pOperand) override;
+    void FreeCopy(CBaseOperand* pOperand) override;
+
+private:
+    // Reports the operand at the index (if any) to the symbol-use sink around the list.
+    void ReportUse(WORD index, int bRemove);
+    // A new model operand of the list: its container becomes the list, and it is counted.
+    template <class T>
+    T* Adopt(T* pOperand)
+    {
+        pOperand->SetContainer(this);
+        ++m_nLive;
+        return pOperand;
+    }
+
+    bool m_bReportUses = true;
+    // Operands made from the pools and not yet freed.
+    int m_nLive = 0;
+    // The pools keep their last block: instructions are emptied and refilled all the time.
+    // Their blocks are small: most instructions have one or two addresses and seldom more
+    // than two constants, and a program holds tens of thousands of instructions (a block of
+    // four addresses made the compiled code of a large program a sixth bigger).
+    CDataBlockPool<PdLiteralOperand> m_Literals{2, true};
+    CDataBlockPool<PdAddressOperand> m_Addresses{2, true};
+    CDataBlockPool<PdVariableOperand> m_Variables{4, true};
+};

@@ -1,0 +1,73 @@
+// PdComServers: the COM servers that the whole system shares (connection server, device
+// feature server, instruction signature server, block builder), created at start-up and
+// released at exit, and the self-registration of a server's library.
+#pragma once
+
+#include <Featserver/IDeviceZelFeatures.h>
+#include <Signserver/SigZelInterfaces.h>
+#include <Sysbase/project/BlockZelInterfaces.h>
+#include <CommZel/ICommZel.h>
+#include <Ifaceset/codec/ICommZelAnyPointer.h>
+
+#include <afx/CString.h>
+#include <com/ComPtr.h>
+
+#include <functional>
+
+// The four server interfaces of the system: null at load; each holds one reference while
+// set. They belong to the user-interface thread's apartment.
+extern ICommZel* g_pIComm;
+extern IDeviceZelFeatureServer* g_pIDeviceZelFeatureServer;
+extern CComPtr<ISigZelServer> g_pISigServer;
+extern IBlockZel* g_pIBlockwright;
+
+// A server that creation did not get as far as asking for.
+inline constexpr HRESULT PD_E_NOT_TRIED = ZelResult(0x8000000A);
+
+// What happened to each server in the last creation: S_OK when it came up, else the failure
+// of its last attempt. A server that did not get as far as being asked stays PD_E_NOT_TRIED.
+struct PdComServerStatus
+{
+    HRESULT m_hrHost = PD_E_NOT_TRIED;        // the connection host (by its ProgID)
+    HRESULT m_hrComm = PD_E_NOT_TRIED;        // the connection server of the access point
+    HRESULT m_hrFeatures = PD_E_NOT_TRIED;    // the device feature server
+    HRESULT m_hrSigServer = PD_E_NOT_TRIED;   // the signature server, creation and set-up
+    HRESULT m_hrBlockwright = PD_E_NOT_TRIED; // the block builder
+
+    // The name of the first required server (signature server, then block builder) that did
+    // not come up, null when both did.
+    const char* FailedServer() const;
+};
+
+// Creates the servers (see the .cpp for the order). `serverFolder` is the folder (with its
+// trailing '/') from which a server library is registered when its creation fails; empty
+// means Sysbase's own folder. Returns the block builder's failure when it has none, else the
+// signature server's failure, else 0; `pStatus`, when given, receives every server's result.
+LONG PdCreateCOMServers(const CString& accessPoint, const CString& serverFolder = CString(),
+                        PdComServerStatus* pStatus = nullptr);
+// Empties the project list and releases the servers, each global nulled before its release.
+// Work that holds a server of its own (the status loop's connections) is ended first by the
+// hooks added below. Returns 0.
+LONG PdReleaseCOMServers();
+// Adds work that PdReleaseCOMServers runs, in the order added, before any server goes: a
+// layer above that keeps a server (and threads using it) lets it go there, so that nothing
+// outlives the servers' release into the end of the process.
+void PdAddServerReleaseHook(std::function<void()> hook);
+
+// The entry points of start-up and exit (the project list's CreateCOMServers and
+// ReleaseCOMServers). A server that does not come up is named in a trace line.
+LONG SYS_CreateCOMServers(CString& accessPoint);
+LONG SYS_ReleaseCOMServers();
+
+// The pointer-record services of a connection server as the system-block pages hold them;
+// null for a null server.
+CComPtr<ICommZelAnyPointer> PdAnyPointerOf(ICommZel* pComm);
+
+// The server library of a class name: the library file of the server table's row with that
+// name, else the name itself.
+CString PdServerLibraryOf(const char* className);
+// Registers the library of a class from `folder` (Sysbase's own folder when empty): loads it,
+// calls its DllRegisterServer and lets it go. Nonzero when the registration succeeded.
+int AutoRegister(const char* className, const CString& folder = CString());
+// Sysbase's own folder, up to and including its last '/'; 0 when it cannot be found.
+int GetModuleFolder(CString& folder);

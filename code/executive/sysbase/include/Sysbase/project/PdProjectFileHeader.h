@@ -1,0 +1,90 @@
+// PdProjectFileHeader: the plain header in front of the compressed body of project and
+// instruction library files, the password scramble of its password field, and the status
+// codes of reading and writing those files.
+#pragma once
+
+#include <Ifaceset/object/PasswordScramble.h>
+#include <afx/CArray.h>
+#include <afx/CFile.h>
+#include <afx/CString.h>
+#include <Ifaceset/object/StatusCode.h>
+#include <win/WinTypes.h>
+
+class CCompMemFile;
+
+// Codes of saving and opening project and library files.
+inline constexpr STATUSCODE SC_PRJ_FILE_ERROR = ZelResult(0xA00003E8);
+inline constexpr STATUSCODE SC_PRJ_FILE_NOT_FOUND = ZelResult(0xA00003E9);
+inline constexpr STATUSCODE SC_PRJ_BAD_PATH = ZelResult(0xA00003EA);
+inline constexpr STATUSCODE SC_PRJ_TOO_MANY_FILES = ZelResult(0xA00003EB);
+// Access denied, and a header field shorter than its size.
+inline constexpr STATUSCODE SC_PRJ_ACCESS_DENIED = ZelResult(0xA00003EC);
+inline constexpr STATUSCODE SC_PRJ_SHARING_VIOLATION = ZelResult(0xA00003F2);
+inline constexpr STATUSCODE SC_PRJ_DISK_FULL = ZelResult(0xA00003F4);
+inline constexpr STATUSCODE SC_PRJ_END_OF_FILE = ZelResult(0xA00003F5);
+inline constexpr STATUSCODE SC_PRJ_NEEDS_IEC_MODE = ZelResult(0xA00003F8);
+inline constexpr STATUSCODE SC_PRJ_NEEDS_NATIVE_MODE = ZelResult(0xA00003F9);
+inline constexpr STATUSCODE SC_PRJ_VERSION_UNSUPPORTED = ZelResult(0xA00003FB);
+inline constexpr STATUSCODE SC_PRJ_WRONG_PASSWORD = ZelResult(0xA000013E);
+inline constexpr STATUSCODE SC_PRJ_BAD_EDITOR = ZelResult(0xE0000AF2);
+
+// A file error of the framework as the project file's code: nSaving picks the save column
+// (disk full counts there, sharing violations do not).
+STATUSCODE PdFileErrorCode(int nCause, bool bSaving);
+
+// Writes the bytes to a new temporary file beside the target and renames it over the target
+// once everything is on disk. Throws the save code of the failing step; on every failure the
+// temporary file is removed and the target is left as it was.
+void PdReplaceFileWith(const CString& path, const BYTE* pData, size_t nSize);
+
+// The 16-bit key word under which the password field is scrambled: the local-machine value
+// "PasswordKey" of the key "Software\Halvren\Brunnel\Common\ProjectFile", default
+// DEFAULT_PROJECT_PASSWORD_KEY. Writer and reader must use the same value. The scramble
+// hides the password from a casual look at the file; it is not encryption.
+inline constexpr WORD DEFAULT_PROJECT_PASSWORD_KEY = 0x5A3C;
+WORD PdGetProjectPasswordKey();
+
+// Installs Pd_GLOBAL_EnCrypt as the scrambler of unit, data block and chart passwords.
+void PdInstallPasswordScrambler();
+
+class PdProjectFileHeader final
+{
+public:
+    static constexpr int Size = 56;
+    static constexpr int PasswordBytes = 16;
+    static constexpr const char* CurrentVersion = "R04.06";
+    static constexpr const char* OldestVersion = "R03.00";
+
+    PdProjectFileHeader() { Init(); }
+
+    // Magic "VTQ", version "R04.06", editor 5, type 0, zero GUID and password, length 0.
+    void Init();
+    // Reads and checks a header at the file's position; throws the codes of the table.
+    // With bLibrary the project type must be 1 (library).
+    void Read(CFile& file, bool bLibrary);
+    // The seven fields of the current layout, 56 bytes.
+    void Write(CCompMemFile& file) const;
+
+    // Text comparison of version texts of up to 8 characters ("R04.05" < "R04.06").
+    static int CompareVersions(const char* a, const char* b);
+    CString GetVersion() const;
+    void SetVersion(const CString& version);
+
+    // The password field from the project's password: its first up to 16 bytes into the
+    // zero-filled field, then all 16 scrambled (an empty password is a scrambled zero field).
+    void SetPassword(const CByteArray& password, WORD nKey);
+    // A field whose first byte is 0 asks for no password.
+    bool HasPassword() const { return m_Password[0] != 0; }
+    // The unscrambled field up to the first NUL.
+    void GetPassword(CByteArray& password, WORD nKey) const;
+    // The given text equals the unscrambled field, compared over at most 16 characters.
+    bool CheckPassword(const CString& given, WORD nKey) const;
+
+    char m_Magic[4];
+    char m_Version[8];
+    LONG m_nEditor;
+    LONG m_nProjectType;
+    GUID m_Guid;
+    BYTE m_Password[PasswordBytes];
+    DWORD m_nBodyLength;
+};

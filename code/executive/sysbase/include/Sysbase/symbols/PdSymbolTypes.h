@@ -1,0 +1,63 @@
+// Small types shared by the model operands and the symbol tables: version tags, scopes, unit
+// symbol addresses, and the hooks through which operands reach their
+// symbol tables and their network's symbol-use list.
+#pragma once
+
+#include <Ifaceset/codec/CBuildOperand.h>
+#include <Ifaceset/codec/COperand.h>
+#include <Ifaceset/object/Pd_ID.h>
+#include <Sysbase/status/PdStatusTypes.h>
+#include <win/WinTypes.h>
+
+class CBaseOperand;
+class PdGlbTableMap;
+class PdLocTable;
+class PdObject;
+
+// Two version bytes (major, minor) of a symbol table or unit.
+struct VERSION_TAG
+{
+    BYTE m_byMajor = 0;
+    BYTE m_byMinor = 0;
+
+    bool operator==(const VERSION_TAG& other) const = default;
+};
+
+
+// Scope of a variable operand: 0 not yet known, 1 global, 2 local.
+inline constexpr WORD PD_SCOPE_UNKNOWN = 0;
+inline constexpr WORD PD_SCOPE_GLOBAL = 1;
+inline constexpr WORD PD_SCOPE_LOCAL = 2;
+
+// True for an address in one of the three unit areas.
+bool PdIsUnitAddress(const ADDRESS_STRUCT& address);
+
+// Where the symbols of an operand are looked up: the local table of its unit (may be null),
+// the project's global tables (may be null) and the GUID of the unit's table context (null:
+// every table of the project).
+struct PdSymbolContext
+{
+    const PdLocTable* m_pLocals = nullptr;
+    const PdGlbTableMap* m_pGlobals = nullptr;
+    GUID m_TableGuid = GUID_NULL;
+
+    // The context of a model object, as the installed provider finds it by walking up the
+    // object's containers; an empty context while no provider is installed (the project layer
+    // installs one when it owns symbol tables).
+    using Provider = PdSymbolContext (*)(const PdObject* pObject);
+    static PdSymbolContext For(const PdObject* pObject);
+    static void SetProvider(Provider pfnProvider);
+};
+
+// The symbol-use list of a network: the network answers QueryBase for g_pdSymUseSinkID with a
+// pointer to this interface, so that an operand list inside it reports the operands it gains
+// (remove flag 0) and loses (remove flag 1).
+extern const GUID g_pdSymUseSinkID;
+class IPdSymUseSink
+{
+public:
+    virtual void UpdateSymUse(const CBaseOperand& operand, int bRemove) = 0;
+
+protected:
+    ~IPdSymUseSink() = default;
+};

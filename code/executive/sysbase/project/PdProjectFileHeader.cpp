@@ -1,0 +1,285 @@
+// PdProjectFileHeader: the header of project and library files, its password scramble, the
+// scramble key setting and the mapping of file errors to status codes.
+#include "Sysbase/project/PdProjectFileHeader.h"
+
+#include "Sysbase/project/PdPasswordScrambler.h"
+
+#include <Ifaceset/object/CCompMemFile.h>
+#include <registry/Registry.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* ProjectFileKey = "Software\\Halvren\\Brunnel\\Common\\ProjectFile";
+constexpr const char* VersionR0320 = "R03.20";
+constexpr const char* VersionR0400 = "R04.00";
+
+DWORD LoadLe32(const BYTE* p)
+{
+    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
+           (static_cast<DWORD>(p[3]) << 24);
+}
+
+// Reads exactly nCount bytes of a header field; fewer throw the short-field code.
+void ReadField(CFile& file, void* pBuffer, UINT nCount)
+{
+    if (file.Read(pBuffer, nCount) != nCount)
+        THROW_STATUS(SC_PRJ_ACCESS_DENIED);
+}
+
+DWORD ReadField32(CFile& file)
+{
+    BYTE bytes[4];
+    ReadField(file, bytes, 4);
+    return LoadLe32(bytes);
+}
+
+GUID GuidFromBytes(const BYTE* p)
+{
+    GUID guid{};
+    guid.Data1 = LoadLe32(p);
+    guid.Data2 = static_cast<WORD>(p[4] | (p[5] << 8));
+    guid.Data3 = static_cast<WORD>(p[6] | (p[7] << 8));
+    std::memcpy(guid.Data4, p + 8, 8);
+    return guid;
+}
+
+void ScrambleForScrambler(CByteArray& bytes, WORD nKey)
+{
+    Pd_GLOBAL_EnCrypt(bytes.GetData(), nKey, static_cast<int>(bytes.GetSize()));
+}
+
+STATUSCODE SaveErrorFromErrno(int nError)
+{
+    return PdFileErrorCode(CFileException::OsErrorToException(nError), true);
+}
+
+// The folder part of a path (with its separator), empty for a bare name.
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace
+
+STATUSCODE PdFileErrorCode(int nCause, bool bSaving)
+{
+    switch (nCause)
+    {
+    case CFileException::fileNotFound:
+        return SC_PRJ_FILE_NOT_FOUND;
+    case CFileException::badPath:
+        return SC_PRJ_BAD_PATH;
+    case CFileException::tooManyOpenFiles:
+        return SC_PRJ_TOO_MANY_FILES;
+    case CFileException::accessDenied:
+        return SC_PRJ_ACCESS_DENIED;
+    case CFileException::sharingViolation:
+        return bSaving ? SC_PRJ_FILE_ERROR : SC_PRJ_SHARING_VIOLATION;
+    case CFileException::directoryFull:
+    case CFileException::diskFull:
+        return bSaving ? SC_PRJ_DISK_FULL : SC_PRJ_FILE_ERROR;
+    case CFileException::endOfFile:
+        return SC_PRJ_END_OF_FILE;
+    default:
+        return SC_PRJ_FILE_ERROR;
+    }
+}
+
+void PdReplaceFileWith(const CString& target, const BYTE* pData, size_t nSize)
+{
+    const std::string path(target.GetString(), static_cast<size_t>(target.GetLength()));
+    const std::string folder = FolderOf(path);
+    if (!folder.empty())
+    {
+        struct stat st{};
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            THROW_STATUS(SC_PRJ_BAD_PATH);
+    }
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        THROW_STATUS(SaveErrorFromErrno(errno));
+    // Keep the old file's permissions; a new file gets the usual ones.
+    struct stat old{};
+    const mode_t umaskNow = ::umask(0);
+    ::umask(umaskNow);
+    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~umaskNow));
+    int nError = 0;
+    size_t nDone = 0;
+    while (nDone < nSize && nError == 0)
+    {
+        const ssize_t n = ::write(fd, pData + nDone, nSize - nDone);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            nError = n < 0 ? errno : ENOSPC;
+        else
+            nDone += static_cast<size_t>(n);
+    }
+    if (nError == 0 && ::fsync(fd) != 0)
+        nError = errno;
+    if (::close(fd) != 0 && nError == 0)
+        nError = errno;
+    if (nError == 0 && std::rename(temp.c_str(), path.c_str()) != 0)
+        nError = errno;
+    if (nError != 0)
+    {
+        ::unlink(temp.c_str());
+        THROW_STATUS(SaveErrorFromErrno(nError));
+    }
+}
+
+namespace {
+
+// A 16-bit key word from a local-machine value of the project file's key, or the default.
+WORD ReadKeySetting(const char* pValueName, WORD nDefault)
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, ProjectFileKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return nDefault;
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    const LONG rc = RegQueryValueExA(hKey, pValueName, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+    RegCloseKey(hKey);
+    if (rc != ERROR_SUCCESS || type != REG_DWORD || size != sizeof value)
+        return nDefault;
+    return static_cast<WORD>(value);
+}
+
+} // namespace
+
+WORD PdGetProjectPasswordKey()
+{
+    return ReadKeySetting("PasswordKey", DEFAULT_PROJECT_PASSWORD_KEY);
+}
+
+WORD PdBlockPasswordKey()
+{
+    return ReadKeySetting("BlockPasswordKey", DEFAULT_BLOCK_PASSWORD_KEY);
+}
+
+void PdInstallPasswordScrambler()
+{
+    PdSetPasswordScrambler(&ScrambleForScrambler);
+}
+
+namespace {
+// The scrambler is there as soon as the library is loaded.
+const bool g_bScramblerInstalled = (PdInstallPasswordScrambler(), true);
+} // namespace
+
+void PdProjectFileHeader::Init()
+{
+    std::memset(m_Magic, 0, sizeof m_Magic);
+    std::memcpy(m_Magic, "VTQ", 3);
+    SetVersion(CurrentVersion);
+    m_nEditor = 5;
+    m_nProjectType = 0;
+    m_Guid = GUID_NULL;
+    std::memset(m_Password, 0, sizeof m_Password);
+    m_nBodyLength = 0;
+}
+
+int PdProjectFileHeader::CompareVersions(const char* a, const char* b)
+{
+    const int rc = std::strncmp(a, b, 8);
+    return rc < 0 ? -1 : (rc > 0 ? 1 : 0);
+}
+
+CString PdProjectFileHeader::GetVersion() const
+{
+    const char* end = static_cast<const char*>(std::memchr(m_Version, 0, sizeof m_Version));
+    const int n = end != nullptr ? static_cast<int>(end - m_Version) : static_cast<int>(sizeof m_Version);
+    return CString(m_Version, n);
+}
+
+void PdProjectFileHeader::SetVersion(const CString& version)
+{
+    std::memset(m_Version, 0, sizeof m_Version);
+    std::memcpy(m_Version, version.GetString(), std::min<size_t>(sizeof m_Version, version.GetLength()));
+}
+
+void PdProjectFileHeader::Read(CFile& file, bool bLibrary)
+{
+    Init();
+    char magic[4];
+    ReadField(file, magic, 4);
+    if (std::memcmp(magic, "VTQ", 4) != 0)
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+    std::memcpy(m_Magic, magic, 4);
+    // The version is compared as read (a text without NUL takes all 8 bytes).
+    char version[9] = {};
+    ReadField(file, version, 8);
+    if (CompareVersions(version, CurrentVersion) > 0 || CompareVersions(version, OldestVersion) < 0)
+        THROW_STATUS(SC_PRJ_VERSION_UNSUPPORTED);
+    std::memcpy(m_Version, version, 8);
+    m_nEditor = static_cast<LONG>(ReadField32(file));
+    if (CompareVersions(version, VersionR0320) >= 0)
+    {
+        const bool bFull = CompareVersions(version, VersionR0400) >= 0;
+        if (!bFull)
+            ReadField32(file);
+        m_nProjectType = static_cast<LONG>(ReadField32(file));
+        if (bLibrary && m_nProjectType != 1)
+            THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+        if (bFull || bLibrary)
+        {
+            BYTE guid[16];
+            ReadField(file, guid, 16);
+            m_Guid = GuidFromBytes(guid);
+        }
+        if (bFull)
+            ReadField(file, m_Password, PasswordBytes);
+    }
+    m_nBodyLength = ReadField32(file);
+}
+
+void PdProjectFileHeader::Write(CCompMemFile& file) const
+{
+    file.Write(m_Magic, 4);
+    file.Write(m_Version, 8);
+    file.WriteLong(m_nEditor);
+    file.WriteLong(m_nProjectType);
+    file.WriteGuid(m_Guid);
+    file.Write(m_Password, PasswordBytes);
+    file.WriteDWord(m_nBodyLength);
+}
+
+void PdProjectFileHeader::SetPassword(const CByteArray& password, WORD nKey)
+{
+    std::memset(m_Password, 0, sizeof m_Password);
+    const int n = std::min<int>(static_cast<int>(password.GetSize()), PasswordBytes);
+    for (int i = 0; i < n; ++i)
+        m_Password[i] = password[i];
+    Pd_GLOBAL_EnCrypt(m_Password, nKey, PasswordBytes);
+}
+
+void PdProjectFileHeader::GetPassword(CByteArray& password, WORD nKey) const
+{
+    BYTE plain[PasswordBytes];
+    std::memcpy(plain, m_Password, sizeof plain);
+    Pd_GLOBAL_DeCrypt(plain, nKey, PasswordBytes);
+    password.RemoveAll();
+    for (int i = 0; i < PasswordBytes && plain[i] != 0; ++i)
+        password.Add(plain[i]);
+}
+
+bool PdProjectFileHeader::CheckPassword(const CString& given, WORD nKey) const
+{
+    char plain[PasswordBytes + 1] = {};
+    std::memcpy(plain, m_Password, PasswordBytes);
+    Pd_GLOBAL_DeCrypt(reinterpret_cast<BYTE*>(plain), nKey, PasswordBytes);
+    return std::strncmp(given.GetString(), plain, PasswordBytes) == 0;
+}

@@ -1,0 +1,53 @@
+// Reading the mnemonic set and the programming mode for the operand texts.
+#include "Ifaceset/codec/COperandTextSettings.h"
+
+#include "Ifaceset/object/IfacesetModule.h"
+
+#include <Regbroker/CRDCLg_oRegLMach.h>
+#include <Regcommon/CRDCLg_oRegCmnCUser.h>
+
+namespace {
+
+// The declared settings: the mnemonic set in the common current-user tree, the
+// programming mode in the product's local-machine tree. Without the trees (a test that
+// set other roots) each reads as its default.
+LONG MnemonicSetFromRegistry()
+{
+    auto* pHive = static_cast<CRegDeclHive*>(IfacesetGetCommonCurrentUserRoot());
+    auto* pRoot = dynamic_cast<CRDCLg_oRegCmnCUser*>(pHive);
+    if (pRoot == nullptr)
+        return COperandTextSettings::DEFAULT_MNEMONIC_SET;
+    return pRoot->m_Common.m_Settings.m_CurrentMnemonic.GetValue();
+}
+
+LONG ProgrammingModeFromRegistry()
+{
+    auto* pHive = static_cast<CRegDeclHive*>(IfacesetGetLocalMachineRoot());
+    auto* pRoot = dynamic_cast<CRDCLg_oRegLMach*>(pHive);
+    if (pRoot == nullptr)
+        return COperandTextSettings::DEFAULT_PROGRAMMING_MODE;
+    return pRoot->m_Product.m_Version.m_General.m_CurrentMode.GetValue();
+}
+
+// Written while the library starts (or by a test) and only read afterwards.
+COperandTextSettings::Reader g_pfnMnemonicSet = &MnemonicSetFromRegistry;
+COperandTextSettings::Reader g_pfnProgrammingMode = &ProgrammingModeFromRegistry;
+
+} // namespace
+
+LONG COperandTextSettings::GetMnemonicSet()
+{
+    return g_pfnMnemonicSet();
+}
+
+LONG COperandTextSettings::GetProgrammingMode()
+{
+    return g_pfnProgrammingMode();
+}
+
+void COperandTextSettings::SetReaders(Reader pfnMnemonicSet, Reader pfnProgrammingMode)
+{
+    g_pfnMnemonicSet = pfnMnemonicSet != nullptr ? pfnMnemonicSet : &MnemonicSetFromRegistry;
+    g_pfnProgrammingMode =
+        pfnProgrammingMode != nullptr ? pfnProgrammingMode : &ProgrammingModeFromRegistry;
+}

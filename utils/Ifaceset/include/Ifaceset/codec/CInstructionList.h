@@ -1,0 +1,82 @@
+// An ordered list of controller instructions: the form in which compiled code reaches the
+// model, with its conversion to and from the controller's instruction bytes.
+#pragma once
+
+#include <Ifaceset/codec/CInstruction.h>
+
+#include <Stashcheck/CDataBlockPool.h>
+#include <Stashcheck/CVector.h>
+
+#include <afx/CString.h>
+
+// The list owns its instructions, each its own copy from its pool; an entry may be null.
+// Every instruction it makes shares the creator's signature server.
+class CInstructionList
+{
+public:
+    explicit CInstructionList(CComPtr<ISigZelServer>& server);
+    CInstructionList(const CInstructionList& other);
+    CInstructionList& operator=(const CInstructionList& other);
+    virtual ~CInstructionList();
+
+    virtual CComPtr<ISigZelServer>& GetSigServer() const { return m_rServer; }
+    // 0 for an index outside the list or a null entry; else the entry is assigned to the
+    // target and 1 returned.
+    virtual int GetAt(int index, CInstruction& instruction) const;
+    virtual int InsertAt(int index, const CInstruction& instruction);
+    virtual int ReplaceAt(int index, const CInstruction& instruction);
+    virtual int RemoveAt(int index);
+    virtual int Add(const CInstruction& instruction);
+    // Copies count entries of the source from its start to position on; 1 when all were
+    // copied, 0 for this list as source, a count below 1, or a source that ends first.
+    virtual int CopyAt(int position, int count, const CInstructionList& source);
+    // The first index from start on whose instruction has the id, else -1.
+    virtual int Find(WORD id, int start) const;
+    virtual void Empty();
+    // The bytes of all instructions in order; on a failure the bytes and the edge table's
+    // usage are emptied and the failing instruction's status returned.
+    virtual LONG Assemble(CByteArray& bytes, CEdgeTable& edges);
+    // Decodes the whole byte array (which stays unchanged) into the list; on a failure the
+    // list is empty and the failing instruction's status returned.
+    virtual LONG DisAssemble(CByteArray& bytes, CEdgeTable& edges);
+    virtual int GetBinarySize();
+    // Throws E_FAIL for a list of more than 65535 entries, which the stored form cannot hold.
+    virtual void Store(IRecordStream& stream) const;
+    virtual void Retrieve(IRecordStream& stream);
+
+    int GetSize() const { return m_Items.GetSize(); }
+    int GetLastIdx() const { return m_Items.GetSize() - 1; }
+    // The entry at an index below the size; the caller makes sure it is not null.
+    CInstruction& operator[](int index) { return *m_Items.ElementAt(index); }
+    const CInstruction& operator[](int index) const { return *m_Items.ElementAt(index); }
+    int CopyEnd(int count, const CInstructionList& source)
+    {
+        return CopyAt(GetSize(), count, source);
+    }
+    // Takes over the source's entries at the end (or at position); the source is emptied.
+    void Move(CInstructionList& source) { Move(GetSize(), source); }
+    void Move(int position, CInstructionList& source);
+    void Dump(CDumpContext& dc) const;
+    // Network 0 creates the file (or empties it); other networks append to it.
+    void Dump(const CString& path, int network) const;
+
+protected:
+    virtual CInstruction* New();
+    virtual CInstruction* MakeCopy(const CInstruction& instruction);
+    virtual CInstruction* MakeCopy(const CInstruction* pInstruction);
+    virtual void FreeCopy(CInstruction* pInstruction);
+    virtual CInstructionList* Copy(const CInstructionList& source);
+    // Stores at the index an instruction that New made, which the list takes over (it is
+    // freed when the insertion fails); 0 for a negative index.
+    int InsertNew(int index, CInstruction* pInstruction);
+    // The entry at an index below the size, null for an empty slot.
+    CInstruction* EntryAt(int index) const { return m_Items.ElementAt(index); }
+    // For a derived class that changes its entries in place: the cached size is dropped.
+    void ForgetBinarySize() { m_nBinarySize = 0; }
+
+private:
+    CVector<CInstruction*, CInstruction*> m_Items{8, 8};
+    CDataBlockPool<CInstruction> m_Pool{8};
+    CComPtr<ISigZelServer>& m_rServer;
+    LONG m_nBinarySize = 0;
+};

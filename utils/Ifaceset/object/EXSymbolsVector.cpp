@@ -1,0 +1,189 @@
+// EXSymbolsVector: the column comparisons and the click-to-sort rule of symbol rows.
+#include "Ifaceset/object/EXSymbolsVector.h"
+
+#include <cstdlib>
+#include <string>
+#include <cstring>
+
+bool SYM_ELEMENT::operator<(const SYM_ELEMENT& other) const
+{
+    const CString* own[] = {&strName, &strAddress, &strDataType, &strComment, &strTable};
+    const CString* theirs[] = {&other.strName, &other.strAddress, &other.strDataType,
+                               &other.strComment, &other.strTable};
+    for (int i = 0; i < 5; ++i)
+    {
+        const int nOrder = std::strcmp(own[i]->GetString(), theirs[i]->GetString());
+        if (nOrder != 0)
+            return nOrder < 0;
+    }
+    return false;
+}
+
+EXSymbolsVector::EXSymbolsVector()
+    : m_apfnCompare{CompareNameAscending,     CompareNameDescending,    CompareAddressAscending,
+                    CompareAddressDescending, CompareDataTypeAscending, CompareDataTypeDescending,
+                    CompareTableAscending,    CompareTableDescending,   CompareCommentAscending,
+                    CompareCommentDescending}
+{
+}
+
+EXSymbolsVector::EXSymbolsVector(const EXSymbolsVector& other)
+    : EXVector(other), m_eSortColumn(other.m_eSortColumn), m_bDescending(other.m_bDescending)
+{
+    for (int i = 0; i < 10; ++i)
+        m_apfnCompare[i] = other.m_apfnCompare[i];
+}
+
+EXSymbolsVector& EXSymbolsVector::operator=(const EXSymbolsVector& other)
+{
+    if (this == &other)
+        return *this;
+    EXVector::operator=(other);
+    for (int i = 0; i < 10; ++i)
+        m_apfnCompare[i] = other.m_apfnCompare[i];
+    m_eSortColumn = other.m_eSortColumn;
+    m_bDescending = other.m_bDescending;
+    return *this;
+}
+
+EXSymbolsVector::~EXSymbolsVector() = default;
+
+void EXSymbolsVector::SortColumn(SELECT_COLUMNS eColumn)
+{
+    m_bDescending = eColumn == m_eSortColumn ? !m_bDescending : 0;
+    SetCompare(m_apfnCompare[2 * eColumn + (m_bDescending ? 1 : 0)]);
+    m_eSortColumn = eColumn;
+    Sort(0);
+}
+
+LONG EXSymbolsVector::CompareNameAscending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    const int nOrder = ZelMbsICmp(a.strName, b.strName);
+    if (nOrder != 0)
+        return nOrder;
+    return ZelMbsCmp(a.strName, b.strName);
+}
+
+LONG EXSymbolsVector::CompareNameDescending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    return CompareNameAscending(b, a);
+}
+
+LONG EXSymbolsVector::CompareAddressAscending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    return CompareAddress(a.strAddress, b.strAddress);
+}
+
+LONG EXSymbolsVector::CompareAddressDescending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    return CompareAddress(b.strAddress, a.strAddress);
+}
+
+LONG EXSymbolsVector::CompareDataTypeAscending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    const int nOrder = ZelMbsICmp(a.strDataType, b.strDataType);
+    return nOrder != 0 ? nOrder : CompareNameAscending(a, b);
+}
+
+LONG EXSymbolsVector::CompareDataTypeDescending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    return CompareDataTypeAscending(b, a);
+}
+
+LONG EXSymbolsVector::CompareTableAscending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    const int nOrder = ZelMbsICmp(a.strTable, b.strTable);
+    return nOrder != 0 ? nOrder : CompareNameAscending(a, b);
+}
+
+LONG EXSymbolsVector::CompareTableDescending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    return CompareTableAscending(b, a);
+}
+
+LONG EXSymbolsVector::CompareCommentAscending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    return ZelMbsICmp(a.strComment, b.strComment);
+}
+
+LONG EXSymbolsVector::CompareCommentDescending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    return CompareCommentAscending(b, a);
+}
+
+namespace {
+
+// The number at the start of an address text's digits, as strtod reads it: the plain
+// forms (digits, a point, digits) are read here without the locale-aware strtod, which
+// dominated sorting by address.
+double LeadingNumber(const char* text)
+{
+    double value = 0.0;
+    const char* p = text;
+    while (*p >= '0' && *p <= '9')
+        value = value * 10.0 + (*p++ - '0');
+    if (*p == '.')
+    {
+        double scale = 0.1;
+        for (++p; *p >= '0' && *p <= '9'; ++p, scale *= 0.1)
+            value += (*p - '0') * scale;
+    }
+    if (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X' || *p == 'p' || *p == 'P')
+        return std::strtod(text, nullptr);
+    return value;
+}
+
+} // namespace
+
+namespace {
+
+// Index of the first digit, or -1.
+int FirstDigit(const char* text)
+{
+    for (int i = 0; text[i] != 0; ++i)
+        if (text[i] >= '0' && text[i] <= '9')
+            return i;
+    return -1;
+}
+
+// Compares the area prefixes (the text before the first digit) case-insensitively. Prefixes
+// are plain letters as a rule; one with other bytes goes through the code-page compare.
+int ComparePrefixes(const char* x, int nX, const char* y, int nY)
+{
+    const int n = nX < nY ? nX : nY;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto cx = static_cast<unsigned char>(x[i]);
+        const auto cy = static_cast<unsigned char>(y[i]);
+        if (cx >= 0x80 || cy >= 0x80)
+        {
+            const std::string prefixX(x, static_cast<std::size_t>(nX));
+            const std::string prefixY(y, static_cast<std::size_t>(nY));
+            return ZelMbsICmp(prefixX.c_str(), prefixY.c_str());
+        }
+        const int lx = (cx >= 'A' && cx <= 'Z') ? cx + 0x20 : cx;
+        const int ly = (cy >= 'A' && cy <= 'Z') ? cy + 0x20 : cy;
+        if (lx != ly)
+            return lx < ly ? -1 : 1;
+    }
+    return nX == nY ? 0 : (nX < nY ? -1 : 1);
+}
+
+} // namespace
+
+LONG EXSymbolsVector::CompareAddress(const CString& x, const CString& y)
+{
+    const char* textX = x.GetString();
+    const char* textY = y.GetString();
+    const int nX = FirstDigit(textX);
+    const int nY = FirstDigit(textY);
+    if (nX < 0 || nY < 0)
+        return 0;
+    const double dX = LeadingNumber(textX + nX);
+    const double dY = LeadingNumber(textY + nY);
+    if (dX < dY)
+        return -1;
+    if (dX > dY)
+        return 1;
+    return ComparePrefixes(textX, nX, textY, nY);
+}
