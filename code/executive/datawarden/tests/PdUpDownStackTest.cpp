@@ -240,10 +240,32 @@ TEST_F(UpDownStack, CancelBetweenItemsStopsAndReleasesTheSemaphore)
     EXPECT_TRUE(g_sState.m_sNotes.bAbort);
     EXPECT_FALSE(g_sState.m_bSucceeded);
     EXPECT_TRUE(g_sState.ConditionsClear());
-    // The system block went before the cancel; the program block is the first item after it
-    // and its download was already under way; the data block never started.
-    EXPECT_TRUE(m_plc->HasBlock('B', 0, 'A'));
+    // The system block went before the cancel and the program block's download was under way:
+    // the controller, empty before, is empty again rather than holding half of the project.
+    EXPECT_FALSE(m_plc->HasBlock('B', 0, 'A'));
+    EXPECT_FALSE(m_plc->HasBlock('8', 1, 'A'));
     EXPECT_FALSE(m_plc->HasBlock('A', 1, 'A'));
+    ExpectSemaphoreFree();
+}
+
+TEST_F(UpDownStack, CancelAfterTheSystemBlockPutsTheControllersBlocksBack)
+{
+    // Project A on the controller; project B's download is cancelled at the first moment
+    // the dialog allows it, while its system block goes.
+    m_plc->PutBlock('8', 1, 'A', TestBlockImage(0x08, 500, 11));
+    m_plc->PutBlock('A', 1, 'A', TestBlockImage(0x0A, 200, 12));
+    m_plc->PutBlock('B', 0, 'A', TestBlockImage(0x0B, 100, 13));
+    const auto before = std::vector{m_plc->Block('8', 1, 'A'), m_plc->Block('A', 1, 'A'), m_plc->Block('B', 0, 'A')};
+    Request(1, 0);
+    UDM_SetState(eUDM_STATE_INIT);
+    ASSERT_TRUE(g_sState.m_bAllClear);
+    m_cancelAtStep = eUDM_STEP_DOWNLOAD_SDB;
+    EXPECT_EQ(UDM_SetState(eUDM_STATE_COMPILE), S_OK);
+    EXPECT_TRUE(g_sState.m_sNotes.bAbort);
+    EXPECT_FALSE(g_sState.m_bSucceeded);
+    for (auto [type, number] : {std::pair{'8', 1}, std::pair{'A', 1}, std::pair{'B', 0}})
+        ASSERT_TRUE(m_plc->HasBlock(type, number, 'A')) << type;
+    EXPECT_EQ((std::vector{m_plc->Block('8', 1, 'A'), m_plc->Block('A', 1, 'A'), m_plc->Block('B', 0, 'A')}), before);
     ExpectSemaphoreFree();
 }
 

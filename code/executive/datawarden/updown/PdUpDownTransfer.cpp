@@ -254,10 +254,11 @@ HRESULT CUpDownMgr::DoExecutionStateDownloading(int& nNext)
         SetTask(eUDM_STEP_WRITE_CONTAINER);
         hr = ExecuteGPB();
     }
-    // A failure before the second system block pass (which may move the controller to another
-    // address or baud rate) puts the controller's blocks back and leaves the project's
-    // compared stamps alone: controller and project are as they were before the download.
-    if (hr != 0 && bWritten && backup.IsTaken())
+    // A failure or a cancel before the second system block pass (which may move the controller
+    // to another address or baud rate) puts the controller's blocks back and leaves the
+    // project's compared stamps alone: controller and project are as they were before the
+    // download, never the new system block beside the old program.
+    if ((hr != 0 || Aborted()) && bWritten && backup.IsTaken())
     {
         backup.Restore(Comm(), s.m_sDest);
         return hr;
