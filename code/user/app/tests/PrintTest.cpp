@@ -11,6 +11,7 @@
 #include <PrintView/PdPrintOptions.h>
 
 #include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
 
 #include <QFile>
 #include <QListWidget>
@@ -162,6 +163,49 @@ TEST_F(Printing, EveryChosenUnitPrintsWithoutItsTab)
     // The units printed without a tab leave no view behind.
     EXPECT_EQ(doc->GetPdViews().size(), views);
     EXPECT_EQ(tabs->GetTabCount(), 1);
+}
+
+// The data block prints its own lines, chosen alone or with the rest of the project, with its
+// editor open or not.
+TEST_F(Printing, TheDataBlockPrintsItsLines)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    Start();
+    Pd_ID page;
+    ASSERT_EQ(TAB_GetId(5002, 0, page), 0);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 5\r\nVW2 1000, 2000\r\nVD8 3.5\r\n"), 0);
+    auto print = [this](PdPrintOptions options, const std::string& file) {
+        const QString path = QString::fromStdString((m_dir / file).string());
+        QPrinter printer(QPrinter::HighResolution);
+        PdPreparePrinter(printer, PdGetPageSetup());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        const LONG pages = Frame().PrintComponentsTo(printer, options);
+        return std::pair{pages, PdfText(path)};
+    };
+    PdPrintOptions alone;
+    alone.m_Ids[3].push_back(page);
+    PdPrintOptions all = alone;
+    all.m_Ids[0] = Units();
+    all.SystemBlock() = 1;
+    const QRegularExpression line(QStringLiteral("VW2\\s+1000,\\s*2000"));
+    for (bool editorOpen : {false, true}) {
+        SCOPED_TRACE(editorOpen ? "editor open" : "editor closed");
+        if (editorOpen) {
+            ChooseMenu(ID_PD_VIEW_DATA_BLOCK);
+            QApplication::processEvents();
+        }
+        const auto [pages, text] = print(alone, editorOpen ? "db-open.pdf" : "db.pdf");
+        EXPECT_EQ(pages, 1);
+        EXPECT_TRUE(text.contains(line)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("VD8"))) << text.toStdString();
+        const auto [allPages, allText] = print(all, editorOpen ? "all-open.pdf" : "all.pdf");
+        EXPECT_GT(allPages, static_cast<LONG>(all.m_Ids[0].size()) + 1);
+        EXPECT_TRUE(allText.contains(line)) << allText.toStdString();
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -293,13 +294,13 @@ void PdDBDocument::SetPrintPageRange(CPrintInfo* pInfo)
     PdPrintOptions* app = PdGetAppPrintOptions();
     PdEditorHost& host = PdGetEditorHost();
     if (app && app->m_bPrintAll) {
-        m_PrintOptions.m_Ids[0].clear();
+        m_PrintOptions.m_Ids[3].clear();
         const WORD count = host.GetObjectCount(5002);
         for (WORD i = 0; i < count; ++i)
-            m_PrintOptions.m_Ids[0].push_back(host.GetObjectId(5002, i));
+            m_PrintOptions.m_Ids[3].push_back(host.GetObjectId(5002, i));
         if (count == 1) {
             int lines = 1;
-            if (const long status = TXT_GetLineCount(m_PrintOptions.m_Ids[0][0], 0, lines); status < 0) {
+            if (const long status = TXT_GetLineCount(m_PrintOptions.m_Ids[3][0], 0, lines); status < 0) {
                 host.ReportError(kDbdGeneralFailure, status);
                 lines = 1;
             }
@@ -307,7 +308,7 @@ void PdDBDocument::SetPrintPageRange(CPrintInfo* pInfo)
             m_PrintOptions.m_nLastRow = lines;
         }
     } else if (app) {
-        m_PrintOptions.m_Ids[0] = app->m_Ids[0];
+        m_PrintOptions.m_Ids[3] = app->m_Ids[3];
         m_PrintOptions.m_nFirstRow = app->m_nFirstRow;
         m_PrintOptions.m_nLastRow = app->m_nLastRow;
     }
@@ -317,26 +318,66 @@ void PdDBDocument::SetPrintPageRange(CPrintInfo* pInfo)
 WORD PdDBDocument::CountPrintPages(int nLeft, int nTop, int nRight, int nBottom, CDC* pDC, PdPrintOptions& options,
                                    CPrintInfo* pInfo)
 {
-    const auto& pages = options.m_Ids[0];
+    const auto& pages = options.m_Ids[3];
     m_TabPageCounts.assign(pages.size(), 0);
     m_TabPrintViews.assign(pages.size(), nullptr);
     LONG total = 0;
     CMemDC measure(1, 1);
     CDC* dc = pDC ? pDC : &measure;
     const BOOL preview = PdGetEditorHost().IsInPrintPreview();
+    // Every chosen page prints, whether the data block editor is open or not.
+    std::vector<PdDBView*> tabViews;
+    for (PdView* pd : GetPdViews())
+        if (auto* view = dynamic_cast<PdDBView*>(pd))
+            tabViews.push_back(view);
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        for (PdView* pd : GetPdViews()) {
-            auto* view = dynamic_cast<PdDBView*>(pd);
-            if (!view || !DbdSamePage(view->GetDBId(), pages[i]))
-                continue;
-            m_TabPrintViews[i] = view;
-            m_TabPageCounts[i] = view->CountPages(dc, CRect(nLeft, nTop, nRight, nBottom), options.m_nFirstRow,
-                                                  options.m_nLastRow, preview);
-            total += m_TabPageCounts[i];
-            break;
-        }
+        PdDBView* view = nullptr;
+        for (PdDBView* candidate : tabViews)
+            if (DbdSamePage(candidate->GetDBId(), pages[i])) {
+                view = candidate;
+                break;
+            }
+        if (!view)
+            view = GetPrintOnlyView(pages[i]);
+        if (!view)
+            continue;
+        m_TabPrintViews[i] = view;
+        m_TabPageCounts[i] = view->CountPages(dc, CRect(nLeft, nTop, nRight, nBottom), options.m_nFirstRow,
+                                              options.m_nLastRow, preview);
+        total += m_TabPageCounts[i];
     }
-    return static_cast<WORD>(total);
+    return static_cast<WORD>(std::min<LONG>(total, 0xFFFF));
+}
+
+PdDBDocument::~PdDBDocument() { ReleasePrintOnlyViews(); }
+
+PdDBView* PdDBDocument::GetPrintOnlyView(const Pd_ID& page)
+{
+    for (const auto& view : m_printOnlyViews)
+        if (DbdSamePage(view->GetDBId(), page))
+            return view.get();
+    // A top-level window that is never shown: nothing of it appears on the screen.
+    auto view = std::make_unique<PdDBView>();
+    if (!view->Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 800, 600), 0xE8FF))
+        return nullptr;
+    AddView(view.get());
+    view->SetDBId(page);
+    view->OnInitialUpdate();
+    m_printOnlyViews.push_back(std::move(view));
+    return m_printOnlyViews.back().get();
+}
+
+void PdDBDocument::ReleasePrintOnlyViews()
+{
+    for (const auto& view : m_printOnlyViews)
+        RemoveView(view.get());
+    m_printOnlyViews.clear();
+}
+
+void PdDBDocument::EndPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    PdDocument::EndPrinting(pDC, pInfo);
+    ReleasePrintOnlyViews();
 }
 
 void PdDBDocument::PrintPage(CDC* pDC, CPrintInfo* pInfo)

@@ -10,6 +10,9 @@
 #include <Objkeep/ObjkeepTypes.h>
 #include <Stashcheck/FindReplaceOptions.h>
 
+#include <memory>
+#include <vector>
+
 class PdDBView;
 
 // Messages of the tab manager: a failed rename (wParam the status), posted by the manager.
@@ -65,14 +68,23 @@ class PdDBDocument final : public PdDocument
 {
 public:
     PdDBDocument();
+    ~PdDBDocument() override;
     WORD CountPrintPages(int nLeft, int nTop, int nRight, int nBottom, CDC* pDC, PdPrintOptions& options,
                          CPrintInfo* pInfo) override;
     void SetPrintPageRange(CPrintInfo* pInfo) override;
     void PrintPage(CDC* pDC, CPrintInfo* pInfo) override;
+    void EndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void SelectObject(const PdNavigationTarget& target, int nFlag) override;
     // Compile is enabled while neither program status nor chart status runs.
     static BOOL IsCompileEnabled();
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+
+private:
+    // A page chosen for printing whose editor is not open prints through a view of its own
+    // that is never shown; the views live until the print ends.
+    PdDBView* GetPrintOnlyView(const Pd_ID& page);
+    void ReleasePrintOnlyViews();
+    std::vector<std::unique_ptr<PdDBView>> m_printOnlyViews;
 };
 
 class PdDBFrame final : public PdChildFrame
