@@ -81,6 +81,7 @@ long PdProject::OpenPrj(const CString& path, const CString& password, const CStr
 {
     bool bReadingBody = false;
     const LONG rc = ZelCatchStatus([&]() -> LONG {
+        PdCheckProjectFileKind(path);
         CFile file;
         CFileException error;
         if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone, &error))

@@ -8,6 +8,7 @@
 #include <registry/Registry.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +97,14 @@ STATUSCODE PdFileErrorCode(int nCause, bool bSaving)
     }
 }
 
+void PdCheckProjectFileKind(const CString& target)
+{
+    const std::string path(target.GetString(), static_cast<size_t>(target.GetLength()));
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        THROW_STATUS(SC_PRJ_BAD_PATH);
+}
+
 void PdReplaceFileWith(const CString& target, const BYTE* pData, size_t nSize)
 {
     const std::string path(target.GetString(), static_cast<size_t>(target.GetLength()));
@@ -106,6 +115,14 @@ void PdReplaceFileWith(const CString& target, const BYTE* pData, size_t nSize)
         if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             THROW_STATUS(SC_PRJ_BAD_PATH);
     }
+    PdCheckProjectFileKind(target);
+    // A read-only project stays as it is: the rename below would replace it whatever its mode.
+    if (struct stat existing{}; ::stat(path.c_str(), &existing) == 0 && (existing.st_mode & 0222) == 0)
+        THROW_STATUS(SC_PRJ_ACCESS_DENIED);
+    // Writing past the process's file size limit would end the process (SIGXFSZ).
+    if (struct rlimit limit{}; ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+                               nSize > static_cast<size_t>(limit.rlim_cur))
+        THROW_STATUS(SC_PRJ_DISK_FULL);
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)

@@ -63,6 +63,7 @@ bool IsToolboxLibrary(const GUID& guid)
 // Opens the file and reads its header; file errors come back as framework exceptions.
 void OpenWithHeader(CFile& file, const CString& path, PdProjectFileHeader& header, bool bLibrary)
 {
+    PdCheckProjectFileKind(path);
     CFileException error;
     if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone, &error))
         AfxThrowFileException(error.m_cause, error.m_lOsError, path.GetString());

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -678,6 +679,73 @@ TEST_F(ProjectFileTest, FailedSaveLeavesTheOldFileAndTheModifiedFlag)
     EXPECT_EQ(changed.SavePrj(PathOf("keep.pdp")), 0);
     EXPECT_FALSE(changed.IsDirty());
     EXPECT_NE(ReadFileBytes(dir / "keep.pdp"), before);
+}
+
+// Only a regular file is a project: a named pipe in the file's place is refused at once (an
+// open would wait for a writer for ever) and a save does not replace it.
+TEST_F(ProjectFileTest, ANamedPipeIsNoProjectFile)
+{
+    ASSERT_EQ(::mkfifo((dir / "pipe.pdp").c_str(), 0644), 0);
+    PdProject project;
+    EXPECT_EQ(project.OpenPrj(PathOf("pipe.pdp"), "", ""), SC_PRJ_BAD_PATH);
+    EXPECT_EQ(g_Projects.VerifyPrj(PathOf("pipe.pdp"), ""), SC_PRJ_BAD_PATH);
+    GUID guid = GUID_NULL;
+    EXPECT_NE(g_Projects.VerifyLib(PathOf("pipe.pdp"), guid, 0, 0), 0);
+    EXPECT_EQ(project.SavePrj(PathOf("pipe.pdp")), SC_PRJ_BAD_PATH);
+    struct stat st{};
+    ASSERT_EQ(::stat((dir / "pipe.pdp").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A project file without write permission is not replaced, whoever saves (root could rename
+// over it), and the user's changes stay marked as unsaved.
+TEST_F(ProjectFileTest, AReadOnlyProjectFileIsNotReplaced)
+{
+    PdProject first;
+    ASSERT_EQ(first.SavePrj(PathOf("ro.pdp")), 0);
+    const std::string before = ReadFileBytes(dir / "ro.pdp");
+    std::filesystem::permissions(dir / "ro.pdp", std::filesystem::perms(0444));
+    PdProject changed;
+    zeltest::FillProject(changed);
+    changed.SetDirty(TRUE);
+    EXPECT_EQ(changed.SavePrj(PathOf("ro.pdp")), SC_PRJ_ACCESS_DENIED);
+    EXPECT_TRUE(changed.IsDirty());
+    EXPECT_EQ(ReadFileBytes(dir / "ro.pdp"), before);
+    int nFiles = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        ++nFiles;
+    EXPECT_EQ(nFiles, 1);
+}
+
+// A save larger than the process may write is refused before anything is written: the
+// program does not ignore the signal that writing past the limit raises, and it must not end.
+TEST_F(ProjectFileTest, ASaveOverTheFileSizeLimitIsAnErrorNotTheEndOfTheProgram)
+{
+    PdProject first;
+    ASSERT_EQ(first.SavePrj(PathOf("big.pdp")), 0);
+    const std::string before = ReadFileBytes(dir / "big.pdp");
+    const CString path = PathOf("big.pdp");
+    EXPECT_EXIT(
+        {
+            // The test's own output goes to a file, which the limit would stop first.
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 64;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            PdProject changed;
+            zeltest::FillProject(changed);
+            std::_Exit(changed.SavePrj(path) == SC_PRJ_DISK_FULL ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadFileBytes(dir / "big.pdp"), before);
+    int nFiles = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        ++nFiles;
+    EXPECT_EQ(nFiles, 1);
 }
 
 TEST_F(ProjectFileTest, LibraryFileRules)

@@ -32,9 +32,17 @@ inline constexpr STATUSCODE SC_PRJ_BAD_EDITOR = ZelResult(0xE0000AF2);
 // (disk full counts there, sharing violations do not).
 STATUSCODE PdFileErrorCode(int nCause, bool bSaving);
 
+// Throws SC_PRJ_BAD_PATH when the path names a named pipe, a device or a socket: opening a
+// named pipe for reading would wait for a writer for ever. A path that does not exist, or a
+// folder, passes; the open reports them.
+void PdCheckProjectFileKind(const CString& path);
+
 // Writes the bytes to a new temporary file beside the target and renames it over the target
 // once everything is on disk. Throws the save code of the failing step; on every failure the
-// temporary file is removed and the target is left as it was.
+// temporary file is removed and the target is left as it was. A target without write
+// permission is refused (SC_PRJ_ACCESS_DENIED) even for a user whom the system would let
+// replace it, and a file larger than the process may write is refused before anything is
+// written (SC_PRJ_DISK_FULL).
 void PdReplaceFileWith(const CString& path, const BYTE* pData, size_t nSize);
 
 // The 16-bit key word under which the password field is scrambled: the local-machine value
