@@ -274,6 +274,10 @@ def collect_status_codes(sources):
                         continue
                 elif not user_code(value):
                     continue
+                # The bounds of a range of codes are not codes of their own.
+                line_start = src.code.rfind("\n", 0, m.start(1)) + 1
+                if not any_layout and re.search(r"\bInRange\s*\([^()]*$", src.code[line_start:m.start(1)]):
+                    continue
                 # The first member of a GUID is a number of the same width.
                 before = src.code[:m.start(1)].rstrip()
                 if before.endswith("{") and re.match(r"\s*,\s*0[xX][0-9A-Fa-f]{4}\s*,", src.code[m.end(1):]):
@@ -645,10 +649,12 @@ def main(argv):
     for value, where in sorted(codes.items()):
         if not texts.get(value, "").strip():
             missing.append(("status code", value, where))
+    # A text id may stand in the file with an empty text on purpose (a blank column, a
+    # space in a generated comment); a status code always needs words.
     for value, where in sorted(ids.items()):
         if value in codes:
             continue
-        if not texts.get(value, "").strip():
+        if value not in texts:
             missing.append(("text id", value, where))
     for kind, value, where in missing:
         print("%s 0x%08X (%d) has no English text: %s" % (kind, value, value if value < 0x80000000 else value - (1 << 32), where))
