@@ -30,6 +30,13 @@ ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name)
     setenv(name, value.c_str(), 1);
 }
 
+ScopedEnv::ScopedEnv(const char* name, std::nullopt_t) : m_name(name)
+{
+    if (const char* old = std::getenv(name))
+        m_old = old;
+    unsetenv(name);
+}
+
 ScopedEnv::~ScopedEnv()
 {
     if (m_old)

@@ -4,6 +4,8 @@
 
 #include "com/ClassRegistry.h"
 
+#include <win/UserFolders.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -34,28 +36,14 @@ bool FillAddress(const std::string& path, sockaddr_un* address)
     return true;
 }
 
-// A private folder of this user: created 0700, else it must be ours and closed to others.
-bool PrivateFolder(const std::string& folder)
-{
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info{};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
-        (info.st_mode & 077) != 0)
-        return false;
-    return true;
-}
-
 } // namespace
 
 HRESULT ZelLocalServerFolder(std::string* folder)
 {
     if (folder == nullptr)
         return E_POINTER;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string path = runtime != nullptr && *runtime != 0 ? std::string(runtime) + "/zelkor"
-                                                           : "/tmp/zelkor-" + std::to_string(::getuid());
-    if (!PrivateFolder(path))
+    std::string path = ZelUserRuntimeFolder();
+    if (path.empty())
         return E_ACCESSDENIED;
     *folder = path;
     return S_OK;

@@ -1,6 +1,8 @@
 // The single-instance lock over flock(2) on a file of the user's runtime folder.
 #include <ui/ZelSingleInstance.h>
 
+#include <win/UserFolders.h>
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,7 +11,10 @@
 
 ZelSingleInstance::ZelSingleInstance(const CString& name)
 {
-    m_strPath = RuntimeFolder() + "/" + name + ".lock";
+    // Without a private runtime folder there is no lock file, and so no lock: a start must
+    // not stop on a missing folder.
+    if (const CString folder = RuntimeFolder(); !folder.IsEmpty())
+        m_strPath = folder + "/" + name + ".lock";
 }
 
 ZelSingleInstance::~ZelSingleInstance()
@@ -20,20 +25,16 @@ ZelSingleInstance::~ZelSingleInstance()
 
 CString ZelSingleInstance::RuntimeFolder()
 {
-    if (const char* dir = std::getenv("XDG_RUNTIME_DIR"); dir && *dir)
-        return CString(dir);
-    CString folder;
-    const char* tmp = std::getenv("TMPDIR");
-    folder.Format("%s/zel-runtime-%u", (tmp && *tmp) ? tmp : "/tmp", static_cast<unsigned>(getuid()));
-    mkdir(folder.GetString(), 0700);
-    return folder;
+    return CString(ZelUserRuntimeFolder().c_str());
 }
 
 BOOL ZelSingleInstance::Acquire()
 {
     if (m_fd >= 0)
         return TRUE;
-    const int fd = open(m_strPath.GetString(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_strPath.IsEmpty())
+        return TRUE;
+    const int fd = open(m_strPath.GetString(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return TRUE;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

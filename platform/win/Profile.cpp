@@ -1,6 +1,8 @@
 // Profile files over plain text files, rewritten whole under an advisory lock.
 #include <win/Profile.h>
 
+#include <win/UserFolders.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <pwd.h>
 #include <sstream>
 #include <strings.h>
 #include <sys/file.h>
@@ -87,18 +88,6 @@ bool ProfileLookup(const std::string& path, LPCSTR section, LPCSTR key, std::str
     return false;
 }
 
-std::string ProfileHomeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found)
-        return found->pw_dir;
-    return "/tmp";
-}
-
 }  // namespace
 
 std::string ZelProfileFolder()
@@ -108,7 +97,7 @@ std::string ZelProfileFolder()
     if (const char* folder = std::getenv("ZEL_REGISTRY_DIR"); folder && *folder)
         return folder;
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string base = config && config[0] == '/' ? std::string(config) : ProfileHomeFolder() + "/.config";
+    const std::string base = config && config[0] == '/' ? std::string(config) : ZelUserHomeFolder() + "/.config";
     return base + "/zelkor";
 }
 

@@ -1,6 +1,8 @@
 // The machine-wide link lock over flock.
 #include "CLinkLock.h"
 
+#include <win/UserFolders.h>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,22 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-
-namespace
-{
-
-// A folder for the user alone: created 0700, and refused when it is someone else's or a link.
-bool PrivateFolder(const std::string& path)
-{
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info{};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        return false;
-    return true;
-}
-
-} // namespace
 
 CLinkLock::~CLinkLock()
 {
@@ -34,10 +20,8 @@ CLinkLock::~CLinkLock()
 
 std::string CLinkLock::LockFilePath()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder = runtime != nullptr && *runtime == '/' ? std::string(runtime) + "/zelkor"
-                                                               : "/tmp/zelkor-" + std::to_string(::getuid());
-    if (!PrivateFolder(folder))
+    const std::string folder = ZelUserRuntimeFolder();
+    if (folder.empty())
         return {};
     return folder + "/l4-link.lock";
 }

@@ -30,6 +30,8 @@ class ScopedEnv final
 {
 public:
     ScopedEnv(const char* name, const std::string& value);
+    // Removes the variable for the life of the object.
+    ScopedEnv(const char* name, std::nullopt_t);
     ~ScopedEnv();
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;

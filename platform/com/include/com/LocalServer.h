@@ -10,9 +10,8 @@
 
 #include <string>
 
-// The user's runtime folder for local servers: $XDG_RUNTIME_DIR/zelkor, else
-// /tmp/zelkor-<uid>; created with mode 0700 and refused when another user owns it or
-// others may enter it.
+// The user's runtime folder for local servers (ZelUserRuntimeFolder); E_ACCESSDENIED when
+// there is no private one.
 HRESULT ZelLocalServerFolder(std::string* folder);
 
 // A connected socket to the server of `clsid` listening at `socketPath`. When nothing

@@ -21,8 +21,7 @@ public:
     BOOL IsHeld() const { return m_fd >= 0; }
     const CString& GetPath() const { return m_strPath; }
 
-    // The user's runtime folder: XDG_RUNTIME_DIR when set, else a private folder under the
-    // system's temporary folder.
+    // The user's private runtime folder (ZelUserRuntimeFolder); empty when there is none.
     static CString RuntimeFolder();
 
 private:
