@@ -11,6 +11,10 @@
 #include <Sysbase/code/PdNetwork.h>
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/code/PdProgramHost.h>
+#include <Sysbase/code/PdVariableOperand.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/symbols/PdSymbol.h>
 
 #include <algorithm>
 
@@ -79,6 +83,9 @@ WORD PdZelCompileUtils::GetErrorClass(LONG code)
         return 8;
     if (InRange(c, 0xA0000020, 0xA0000027) || InRange(c, 0xA000002A, 0xA000003D) || c == 0xA0000044 ||
         c == 0xA0000045 || c == 0xA0000274 || c == 0xA00007D7 || c == 0xA00007D8)
+        return 4;
+    if (c == static_cast<DWORD>(SC_NC_ADDRESS_RANGE) || c == static_cast<DWORD>(SC_NC_TIMER_KIND) ||
+        c == static_cast<DWORD>(SC_NC_HSC_RANGE))
         return 4;
     if (InRange(c, 0xA0000040, 0xA0000043) || c == 0xA0000046)
         return 2;
@@ -529,4 +536,166 @@ LONG PdZelCompileUtils::ValidatePOUCall(Pd_ID pou, WORD network, BYTE row, BYTE 
             break;
     }
     return powers != 0 || inputs != 0 || outputs != 0 ? SC_NC_CALL_MISMATCH : 0;
+}
+
+namespace
+{
+
+// The memory type of the device features that bounds an area, or -1 for an area the device
+// check leaves alone (system data, program units, constants).
+LONG MemoryTypeOf(DWORD area)
+{
+    switch (area)
+    {
+    case AREA_I:
+        return 0;
+    case AREA_Q:
+        return 1;
+    case AREA_M:
+        return 2;
+    case AREA_SM:
+        return 3;
+    case AREA_S:
+        return 4;
+    case AREA_V:
+        return 5;
+    case AREA_T:
+        return 7;
+    case AREA_C:
+        return 8;
+    case AREA_AI:
+        return 9;
+    case AREA_AQ:
+        return 10;
+    case AREA_L:
+        return 11;
+    default:
+        return -1;
+    }
+}
+
+// The last byte an address reaches (for timers and counters: its number).
+unsigned long long LastUnit(const ADDRESS_STRUCT& address, DWORD area)
+{
+    const unsigned long long offset = address.m_ulOffset;
+    if (area == AREA_T || area == AREA_C)
+        return offset;
+    switch (address.m_eSize)
+    {
+    case OPSIZE_BIT:
+        return offset >> 3;
+    case OPSIZE_WORD:
+        return offset + 1;
+    case OPSIZE_DWORD:
+        return offset + 3;
+    default:
+        return offset;
+    }
+}
+
+constexpr LONG kAccumulators = 4;
+
+bool IsTimerInstruction(WORD id)
+{
+    return (id >= 500 && id <= 502) || (id >= 505 && id <= 507) || (id >= 855 && id <= 857);
+}
+
+// Where the counter number and the mode stand among the operands of the high-speed counter
+// instructions (the boxes start with their EN pin); -1 when the id is none of them.
+void HscOperands(WORD id, int& counter, int& mode)
+{
+    counter = -1;
+    mode = -1;
+    switch (id)
+    {
+    case 703: // HDEF
+        counter = 0;
+        mode = 1;
+        break;
+    case 313:
+        counter = 1;
+        mode = 2;
+        break;
+    case 704: // HSC
+        counter = 0;
+        break;
+    case 314:
+        counter = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+bool LiteralValue(const CBaseOperand* pOperand, LONG& value)
+{
+    const CLiteralOperand* pLiteral = CLiteralOperand::From(pOperand);
+    if (pLiteral == nullptr)
+        return false;
+    value = static_cast<LONG>(pLiteral->GetLiteral().m_Data.m_ulValue);
+    return true;
+}
+
+} // namespace
+
+LONG PdZelCompileUtils::CheckOperandForDevice(const PdOperandList& operands, WORD id, WORD index)
+{
+    IDeviceZelFeatures2* pFeatures = g_pProject != nullptr ? g_pProject->GetProjectProfile() : nullptr;
+    const CBaseOperand* pOperand = operands.GetAt(index);
+    if (pFeatures == nullptr || pOperand == nullptr || pOperand->IsIllegalSyntax() || pOperand->IsInitial())
+        return 0;
+
+    int counterAt = -1;
+    int modeAt = -1;
+    HscOperands(id, counterAt, modeAt);
+    if (counterAt == index || modeAt == index)
+    {
+        LONG counter = 0;
+        LONG mode = 0;
+        if (!LiteralValue(operands.GetAt(static_cast<WORD>(counterAt)), counter))
+            return 0;
+        BOOL supported = FALSE;
+        if (counterAt == index)
+            return SUCCEEDED(pFeatures->IsHSCSupported(counter, &supported)) && supported ? 0 : SC_NC_HSC_RANGE;
+        if (!LiteralValue(pOperand, mode))
+            return 0;
+        return SUCCEEDED(pFeatures->IsHSCModeSupported(counter, mode, &supported)) && supported ? 0
+                                                                                                : SC_NC_HSC_RANGE;
+    }
+
+    COperand value = static_cast<COperand>(*pOperand);
+    if (value.m_nKind == OPERAND_VARIABLE)
+    {
+        const auto* pVariable = dynamic_cast<const PdVariableOperand*>(pOperand);
+        const PdSymbol* pSymbol = pVariable != nullptr ? pVariable->GetSymbol(PdSymbolContext::For(&operands)) : nullptr;
+        if (pSymbol == nullptr || !pSymbol->IsValid())
+            return 0;
+        value = pSymbol->GetValue();
+    }
+    if (value.m_nKind != OPERAND_ADDRESS)
+        return 0;
+    const ADDRESS_STRUCT& address = value.m_Address;
+    const DWORD area = static_cast<DWORD>(address.m_eArea);
+    if (area == AREA_HC)
+    {
+        BOOL supported = FALSE;
+        return SUCCEEDED(pFeatures->IsHSCSupported(static_cast<LONG>(address.m_ulOffset), &supported)) && supported
+                   ? 0
+                   : SC_NC_HSC_RANGE;
+    }
+    if (area == AREA_AC)
+        return address.m_ulOffset < static_cast<DWORD>(kAccumulators) ? 0 : SC_NC_ADDRESS_RANGE;
+    const LONG type = MemoryTypeOf(area);
+    LONG limit = 0;
+    if (type < 0 || FAILED(pFeatures->GetMemoryLimits(type, &limit)) || limit <= 0)
+        return 0;
+    if (LastUnit(address, area) >= static_cast<unsigned long long>(limit))
+        return SC_NC_ADDRESS_RANGE;
+    if (area == AREA_T && index == 0 && IsTimerInstruction(id) && address.m_eMode == ADDR_DIRECT)
+    {
+        LONG resolution = 0;
+        if (FAILED(pFeatures->GetTimerResolution(static_cast<LONG>(address.m_ulOffset), id, &resolution)))
+            return SC_NC_TIMER_KIND;
+    }
+    return 0;
 }

@@ -151,7 +151,9 @@ LONG PdZelDBCompiler::CompileDBTab(const Pd_ID& page, WORD& errorCount, WORD& si
                 THROW_STATUS(status);
             if (dbLine.GetStatus() != 0)
             {
-                LogError(SC_DB_NOT_PARSED, line, -1);
+                // An address past the end of V memory says so; any other line that did not
+                // parse is reported as such.
+                LogError(dbLine.GetStatus() == SC_DB_RANGE ? SC_DB_RANGE : SC_DB_NOT_PARSED, line, -1);
                 continue;
             }
             status = db.ValidateLine(dbLine);

@@ -562,6 +562,9 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
             logged = LogError(status, m_nRow, m_nCol, n);
         else if ((flags.m_dwFlags & OPF_SYNTAX) != 0)
             logged = LogError(SC_NC_OPERAND_INVALID, m_nRow, m_nCol, n);
+        else if (const LONG device =
+                     PdZelCompileUtils::CheckOperandForDevice(element.GetOperands(), id, static_cast<WORD>(i)))
+            logged = LogError(device, m_nRow, m_nCol, n);
         else if ((flags.m_dwFlags & OPF_PLACEHOLDER) != 0 && server)
         {
             // A placeholder only stands on the ENO parameter of a box that sets ENO.

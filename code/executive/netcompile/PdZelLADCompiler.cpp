@@ -1716,6 +1716,9 @@ LONG PdZelLADCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
             logged = LogError(status, m_nRow, m_nCol, i);
         else if ((flags.m_dwFlags & (OPF_PLACEHOLDER | OPF_SYNTAX)) != 0)
             logged = LogError(SC_NC_OPERAND_INVALID, m_nRow, m_nCol, i);
+        else if (const LONG device =
+                     PdZelCompileUtils::CheckOperandForDevice(element.GetOperands(), id, static_cast<WORD>(i)))
+            logged = LogError(device, m_nRow, m_nCol, i);
         if (logged != 0 && PdZelCompileUtils::GetErrorClass(logged) == 1)
             return logged;
     }

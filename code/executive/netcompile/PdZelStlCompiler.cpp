@@ -2,6 +2,7 @@
 #include "Netcompile/PdZelStlCompiler.h"
 
 #include "NcCompiledCode.h"
+#include "Netcompile/PdZelCompileUtils.h"
 
 #include <Eventkeep/Eventkeep.h>
 #include <Ifaceset/codec/COperand.h>
@@ -37,11 +38,14 @@ LONG PdZelStlCompiler::LogError(const LONG& status, WORD line, int operandIndex)
 
 namespace
 {
-// The report for a line that did not parse. Its status is a status code only while it is one;
-// a line that keeps no code of its own (-1, or the 16-bit word an older file read back) is
-// the statement-list syntax error, never a code without a text.
+// The report for a line that did not parse: a bit number that is not 0 to 7 has a text of its
+// own. Otherwise its status is a status code only while it is one; a line that keeps no code
+// of its own (-1, or the 16-bit word an older file read back) is the statement-list syntax
+// error, never a code without a text.
 LONG LineErrorCode(LONG status)
 {
+    if (status == PD_LINE_BIT_NUMBER)
+        return SC_NC_BIT_NUMBER;
     return status < 0 && (static_cast<DWORD>(status) & 0xFFFF0000u) != 0xFFFF0000u ? status : SC_NC_STL_SYNTAX;
 }
 } // namespace
@@ -153,6 +157,8 @@ LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element)
             {
                 OPERAND_FLAGS flags;
                 status = element.ValidateOperand(static_cast<WORD>(i), flags, 1);
+                if (status == 0)
+                    status = PdZelCompileUtils::CheckOperandForDevice(operands, id, static_cast<WORD>(i));
             }
             LogError(status, line, i);
         }

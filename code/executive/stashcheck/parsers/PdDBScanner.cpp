@@ -213,6 +213,8 @@ DBOperandRecord* PdDBScanner::MakeAddress(const char* text, BYTE size, bool bBit
         {
             address.illegal = true;
             SyntaxErrorAtToken();
+            if (m_nRecordMode == 0 && !m_bNoStatus)
+                CurrentLine().status = PD_E_DB_RANGE;
         }
     }
     else

@@ -374,11 +374,19 @@ int PdStlScanner::MakeAddress(const char* text, DWORD area, BYTE size, bool bBit
         while (digits > text && digits[-1] >= '0' && digits[-1] <= '9')
             --digits;
         address.offset = ReadNumber(digits);
-        address.bit = static_cast<BYTE>(point[1] - '0');
         address.bitAddress = true;
+        // A byte has the bits 0 to 7: another bit number names no bit, and the line keeps
+        // its text with the operand marked.
+        const bool bitInByte = point[1] >= '0' && point[1] <= '7' && point[2] == '\0';
+        address.bit = bitInByte ? static_cast<BYTE>(point[1] - '0') : 0;
+        if (!bitInByte)
+        {
+            address.illegal = true;
+            Error(PD_E_STL_BIT_NUMBER, "Bit number out of range: " + std::string(text));
+        }
         // The bit number of the whole area has 32 bits: a byte offset past it names no
         // bit, and the line keeps its text with the operand marked.
-        if (address.offset > LastBitByte)
+        else if (address.offset > LastBitByte)
         {
             address.illegal = true;
             Error(PD_E_STL_OPERAND, "Address out of range: " + std::string(text));

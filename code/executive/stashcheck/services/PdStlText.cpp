@@ -260,8 +260,11 @@ void ToElement(const StlLineElement& record, PdLineElement& element)
     if (record.instId >= 0)
         element.SetSubId(static_cast<WORD>(record.subId));
     element.SetLineOffset(static_cast<LONG>(record.mnemonicOffset));
-    // The stored line keeps only whether it parsed (its status has 16 bits).
-    element.SetStatus(record.status < 0 ? -1 : 0);
+    // The stored line keeps whether it parsed and, for the operand faults that have a text of
+    // their own, why not (its status has 16 bits).
+    element.SetStatus(record.status >= 0                     ? 0
+                      : record.status == PD_E_STL_BIT_NUMBER ? PD_LINE_BIT_NUMBER
+                                                             : PD_LINE_SYNTAX);
     for (const auto& pRecord : record.operands)
     {
         if (pRecord == nullptr)

@@ -72,7 +72,7 @@ TEST(DBLineParser, BitAddressPastTheAreaIsALineError)
     ASSERT_EQ(p.result, 0);
     EXPECT_EQ(p.errors, 1);
     ASSERT_EQ(parser.GetLineCount(), 1u);
-    EXPECT_EQ(parser.GetLine(0).status, PD_E_DB_SYNTAX);
+    EXPECT_EQ(parser.GetLine(0).status, PD_E_DB_RANGE);
     EXPECT_TRUE(Op(parser, 0, 0).illegal);
     EXPECT_EQ(parser.GetLineText(0), "V536870912.3 1");
 }

@@ -49,7 +49,9 @@ bool AddressFits(const ADDRESS_STRUCT& address, ADDRESSING_MODE mode, const Para
         return (info.m_dwAreas & AREA_ADDRESSOF) != 0;
     if (mode == ADDR_INDIRECT)
         return (info.m_dwAreas & AREA_INDIRECT) != 0;
-    if (info.m_nSize == OPSIZE_UNDEFINED || (area & AREA_AC) != 0)
+    // An accumulator takes the size of its parameter; a timer or counter is held by its plain
+    // number and becomes the element's bit or its current value as the parameter asks.
+    if (info.m_nSize == OPSIZE_UNDEFINED || (area & (AREA_AC | AREA_T | AREA_C)) != 0)
         return true;
     return (info.m_nSize & address.m_eSize) != 0;
 }

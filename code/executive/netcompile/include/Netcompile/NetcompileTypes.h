@@ -33,6 +33,14 @@ inline constexpr STATUSCODE SC_NC_CALL_MISMATCH = ZelResult(0xA0000274);
 inline constexpr STATUSCODE SC_NC_SYMBOL_NOT_ADDRESS = ZelResult(0xA00007D7);
 inline constexpr STATUSCODE SC_NC_LOCAL_NOT_ADDRESS = ZelResult(0xA00007D8);
 inline constexpr STATUSCODE SC_NC_NO_POU_SYMBOL = ZelResult(0xA00007D2);
+// An operand that the signature takes but the project's controller type does not have: an
+// address past the end of its memory area, a timer that is not one of the timer instruction's
+// kind (or past the last timer), a high-speed counter or counter mode it does not offer.
+inline constexpr STATUSCODE SC_NC_ADDRESS_RANGE = ZelResult(0xA0000AE0);
+inline constexpr STATUSCODE SC_NC_TIMER_KIND = ZelResult(0xA0000AE1);
+inline constexpr STATUSCODE SC_NC_HSC_RANGE = ZelResult(0xA0000AE2);
+// A bit address whose bit number is not 0 to 7.
+inline constexpr STATUSCODE SC_NC_BIT_NUMBER = ZelResult(0xA0000AE3);
 // A statement-list line that did not parse: the line keeps only that it failed (its stored
 // status has 16 bits), so its report is the statement-list syntax error.
 inline constexpr STATUSCODE SC_NC_STL_SYNTAX = ZelResult(0xA0000A8C);

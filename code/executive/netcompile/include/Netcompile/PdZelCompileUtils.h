@@ -42,6 +42,11 @@ public:
     // 0 success; 8, 4, 2: errors in the user's network; 1: everything else (internal errors
     // and failures of the project model), which ends a compile.
     static WORD GetErrorClass(LONG code);
+    // The operand at the index against the project's controller type (what the signature
+    // check cannot know): 0, SC_NC_ADDRESS_RANGE, SC_NC_TIMER_KIND or SC_NC_HSC_RANGE. A symbol
+    // is looked at through its value; without a project or its device features nothing is
+    // refused.
+    static LONG CheckOperandForDevice(const PdOperandList& operands, WORD id, WORD index);
     // Whether the call box at the place matches the interface of the unit it calls.
     LONG ValidatePOUCall(Pd_ID pou, WORD network, BYTE row, BYTE column, int checkSymbol);
 

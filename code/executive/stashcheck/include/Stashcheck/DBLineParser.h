@@ -16,6 +16,8 @@
 
 // Status codes of the data-block parser.
 constexpr LONG PD_E_DB_SYNTAX = static_cast<LONG>(0xA0000AD4);
+// A bit address whose byte lies past the bit numbering of V memory (V536870912.3).
+constexpr LONG PD_E_DB_RANGE = static_cast<LONG>(0xA0000AD3);
 constexpr LONG PD_E_TOKEN_OVERFLOW = static_cast<LONG>(0xA0000A91);
 
 // Operand sizes and literal types as the instruction model numbers them.

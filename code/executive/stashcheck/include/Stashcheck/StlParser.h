@@ -20,6 +20,8 @@ constexpr LONG PD_E_STL_SYNTAX = static_cast<LONG>(0xA0000A8C);
 constexpr LONG PD_E_STL_OPERAND = static_cast<LONG>(0xA0000020);
 constexpr LONG PD_E_STL_NO_MNEMONIC = static_cast<LONG>(0xA0000042);
 constexpr LONG PD_E_STL_TOKEN_OVERFLOW = static_cast<LONG>(0xA0000A91);
+// A bit address whose bit number is not 0 to 7 (I0.8).
+constexpr LONG PD_E_STL_BIT_NUMBER = static_cast<LONG>(0xA0000AE3);
 
 // Memory areas as the instruction model numbers them.
 enum : DWORD

@@ -4,6 +4,12 @@
 #include <Sysbase/code/PdElement.h>
 #include <Sysbase/code/PdInstruction.h>
 
+// Why a statement-list line did not parse, as its status keeps it (the stored status has 16
+// bits): any other negative status is a syntax error.
+inline constexpr LONG PD_LINE_SYNTAX = -1;
+// A bit address whose bit number is not 0 to 7 (I0.8).
+inline constexpr LONG PD_LINE_BIT_NUMBER = -2;
+
 extern const GUID g_pdLineElementID;
 
 class PdLineElement : public PdElement

@@ -1,0 +1,335 @@
+// Timers, counters and operand errors on the road a new user walks: the program's own start-up
+// brings the servers (signature server, device features through the connection server, block
+// builder), a new project is set to each controller type, and typed statement-list lines
+// compile, go into a program block and come back, or fail at their line with their own text.
+#include <Execgate/ExecPou.h>
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSys.h>
+#include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
+
+#include <Eventkeep/Eventkeep.h>
+#include <Featserver/IDeviceZelFeatures.h>
+#include <Datawarden/updown/PdUpDownProjectModel.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
+
+#include <com/ClassRegistry.h>
+#include <registry/Registry.h>
+#include <testing/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+constexpr Pd_IDType kSubroutine = 1001;
+constexpr LANGUAGE kStl = 6;
+constexpr LANGUAGE kLad = 2;
+constexpr const char* kAccessPoint = "PC/Tarvic cable(Tarvic)";
+
+void InstallAccessPoint()
+{
+    const auto write = [](const std::string& key, const char* name, const std::string& value) {
+        HKEY hKey = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                 static_cast<DWORD>(value.size() + 1)),
+                  ERROR_SUCCESS);
+        RegCloseKey(hKey);
+    };
+    write(std::string("SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + kAccessPoint, "LogDevice", "TARVICCABLE");
+    write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "DeviceID", "*QNMA040");
+    write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "ComPort", "1");
+    write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "Baudrate", "0");
+}
+
+void InstallServers()
+{
+    char exe[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    const std::filesystem::path folder =
+        std::filesystem::path(std::string(exe, n > 0 ? static_cast<size_t>(n) : 0)).parent_path();
+    for (const char* library : {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so",
+                                "libBlockwright.so"})
+        ASSERT_EQ(ZelRegisterServerLibrary((folder / library).c_str()), S_OK) << library;
+}
+
+struct Logged
+{
+    DWORD status = 0;
+    DWORD line = 0;
+    std::string text;
+};
+
+std::vector<Logged> Events()
+{
+    std::vector<Logged> events;
+    int count = 0;
+    LOG_GetNumEvents(&count);
+    for (int i = 0; i < count; ++i)
+    {
+        char text[EVENT_TEXT_BUFFER_SIZE] = {};
+        EVENT_PATH_UNION path;
+        LOG_GetEventAt(i, text, &path);
+        events.push_back({static_cast<DWORD>(path.status), path.stl.line, text});
+    }
+    return events;
+}
+
+std::string Dump(const std::vector<Logged>& events)
+{
+    std::string all;
+    for (const Logged& e : events)
+        all += e.text + " [0x" + std::to_string(e.status) + " line " + std::to_string(e.line) + "]\n";
+    return all;
+}
+
+class ExecOperandRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LOG_ClearEvents();
+        InstallAccessPoint();
+        InstallServers();
+        m_Started = PdCreateCOMServers(CString(kAccessPoint), CString(), &m_Servers);
+    }
+    void TearDown() override
+    {
+        unsigned short project = 0;
+        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
+        {
+        }
+        SYS_ReleaseCOMServers();
+        LOG_ClearEvents();
+    }
+
+    // Types the text into a new subroutine of the current project and compiles it.
+    static unsigned short Compile(const std::string& text, Pd_ID& unit)
+    {
+        EXPECT_EQ(TAB_Insert(kSubroutine, unit), 0);
+        int endLine = 0;
+        int endColumn = 0;
+        EXPECT_EQ(TXT_InsBlock(unit, 0, 0, 0, endLine, endColumn, CString(text.c_str())), 0) << text;
+        LOG_ClearEvents();
+        unsigned short errors = 0xFFFF;
+        unsigned short size = 0;
+        EXPECT_EQ(POU_CompilePou(unit, errors, size, 0), 0) << text;
+        return errors;
+    }
+
+    zeltest::ScopedRegistry m_Registry;
+    long m_Started = -1;
+    PdComServerStatus m_Servers;
+};
+
+// The controller types as the feature data lists them, with their numbers of timers and
+// counters. The timers run in groups of 64: T0 to T31 retentive (TONR), T32 to T63 not
+// (TON, TOF), and again from T64 and T96.
+struct ControllerRow
+{
+    const char* type;
+    const char* version;
+    int timers;
+    int counters;
+};
+const ControllerRow kControllers[] = {
+    {"CPU K0", "01.00", 128, 128}, {"CPU K1", "01.00", 128, 128}, {"CPU L1", "01.10", 64, 64},
+    {"CPU L2", "01.11", 128, 128}, {"CPU L3", "01.02", 256, 256}, {"CPU L4", "01.02", 256, 256},
+    {"CPU M1", "01.10", 256, 256}, {"CPU M2", "01.20", 256, 256}, {"CPU M3", "02.01", 256, 256},
+    {"CPU M4", "02.01", 256, 256}, {"CPU M4X", "02.01", 256, 256}, {"CPU M3P", "02.01", 256, 256},
+};
+
+struct OperandCase
+{
+    std::string line;
+    DWORD status; // 0: compiles
+};
+
+// For one controller type: each timer and counter instruction with its first and last valid
+// number, and the numbers it refuses.
+std::vector<OperandCase> TimerAndCounterCases(const ControllerRow& c)
+{
+    const int lastRetentive = c.timers > 64 ? 95 : 31;
+    const std::string t = std::to_string(c.timers - 1);
+    const std::string past = std::to_string(c.timers);
+    const std::string lastC = std::to_string(c.counters - 1);
+    const std::string pastC = std::to_string(c.counters);
+    constexpr DWORD range = 0xA0000AE0;
+    constexpr DWORD kind = 0xA0000AE1;
+    return {
+        {"TON T32, 100", 0},
+        {"TON T" + t, 0},
+        {"TOF T32, 100", 0},
+        {"TOF T" + t, 0},
+        {"TONR T0, 10", 0},
+        {"TONR T" + std::to_string(lastRetentive), 0},
+        {"CTU C0, 5", 0},
+        {"CTU C" + lastC, 0},
+        {"CTD C0, 5", 0},
+        {"CTD C" + lastC, 0},
+        {"CTUD C0, 5", 0},
+        {"CTUD C" + lastC, 0},
+        {"TON T" + past, range},
+        {"TOF T" + past, range},
+        {"TONR T" + past, range},
+        {"TON T0", kind},
+        {"TOF T31", kind},
+        {"TONR T32", kind},
+        {"CTU C" + pastC, range},
+        {"CTD C" + pastC, range},
+        {"CTUD C" + pastC, range},
+    };
+}
+
+// Every timer and counter instruction takes its first and last number on every controller
+// type, the compiled program goes into a program block, and a number the type does not have
+// for the instruction is reported at its line with its own text.
+TEST_F(ExecOperandRoad, TimersAndCountersOfEveryControllerType)
+{
+    ASSERT_EQ(m_Started, 0) << m_Servers.FailedServer();
+    ASSERT_EQ(m_Servers.m_hrFeatures, S_OK);
+    for (const ControllerRow& c : kControllers)
+    {
+        SCOPED_TRACE(c.type);
+        ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+        ASSERT_EQ(PRJ_SetDeviceIDs(CString(c.type), CString(c.version)), 0);
+        ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+        for (const OperandCase& k : TimerAndCounterCases(c))
+        {
+            // A preset that the line leaves out is 100.
+            const std::string line = k.line.find(',') == std::string::npos ? k.line + ", 100" : k.line;
+            Pd_ID unit;
+            const unsigned short errors = Compile("LD I0.0\r\n" + line, unit);
+            const std::vector<Logged> events = Events();
+            if (k.status == 0)
+            {
+                EXPECT_EQ(errors, 0) << line << "\n" << Dump(events);
+                continue;
+            }
+            EXPECT_EQ(errors, 1) << line << "\n" << Dump(events);
+            ASSERT_EQ(events.size(), 1u) << line << "\n" << Dump(events);
+            EXPECT_EQ(events[0].status, k.status) << line << "\n" << Dump(events);
+            EXPECT_EQ(events[0].line, 1u) << line;
+            EXPECT_EQ(events[0].text.find("Translation Required"), std::string::npos) << events[0].text;
+        }
+        // The valid lines together, as the download sends them: the block builder takes the
+        // program block.
+        ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+        ASSERT_EQ(PRJ_SetDeviceIDs(CString(c.type), CString(c.version)), 0);
+        ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+        std::string all;
+        for (const OperandCase& k : TimerAndCounterCases(c))
+            if (k.status == 0)
+                all += "LD I0.0\r\n" + (k.line.find(',') == std::string::npos ? k.line + ", 100" : k.line) + "\r\n";
+        Pd_ID unit;
+        ASSERT_EQ(Compile(all, unit), 0) << Dump(Events());
+        unsigned short errors = 0;
+        unsigned short size = 0;
+        ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
+        ASSERT_EQ(errors, 0) << Dump(Events());
+        PdUpDownProjectModel download(*g_pProject, g_pIBlockwright, g_pISigServer, g_pIDeviceZelFeatureServer);
+        BYTE* pImage = nullptr;
+        LONG imageSize = 0;
+        BYTE* pEdge = nullptr;
+        LONG edgeSize = 0;
+        const LONG version = download.SelectBlockVersion(std::string(c.type).rfind("CPU M", 0) == 0);
+        EXPECT_EQ(download.AssembleBlock(1, 1, version, FALSE, TRUE, FALSE, &pImage, &imageSize, &pEdge, &edgeSize),
+                  S_OK);
+        EXPECT_GT(imageSize, 0);
+        CoTaskMemFree(pImage);
+        CoTaskMemFree(pEdge);
+    }
+}
+
+// A timer typed in STL comes back from the ladder picture and compiles there; the ladder
+// compiler refuses a timer of the other kind with the same text.
+TEST_F(ExecOperandRoad, TimerBoxesCompileInLadder)
+{
+    ASSERT_EQ(m_Started, 0) << m_Servers.FailedServer();
+    ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+    ASSERT_EQ(PRJ_SetDeviceIDs(CString("CPU M3"), CString("02.01")), 0);
+    ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+    Pd_ID good;
+    ASSERT_EQ(Compile("LD I0.0\r\nTON T37, 100\r\nLD I0.1\r\nCTU C0, 5", good), 0) << Dump(Events());
+    Pd_ID wrong;
+    ASSERT_EQ(Compile("LD I0.0\r\nTONR T37, 100", wrong), 1) << Dump(Events());
+    ASSERT_EQ(PRJ_SetLanguage(kLad), 0);
+    ASSERT_EQ(POU_ReverseCompilePou(good), 0);
+    ASSERT_EQ(POU_ReverseCompilePou(wrong), 0);
+    LOG_ClearEvents();
+    unsigned short errors = 0;
+    unsigned short size = 0;
+    ASSERT_EQ(POU_CompilePou(good, errors, size, 0), 0);
+    EXPECT_EQ(errors, 0) << Dump(Events());
+    LOG_ClearEvents();
+    ASSERT_EQ(POU_CompilePou(wrong, errors, size, 0), 0);
+    EXPECT_EQ(errors, 1);
+    const std::vector<Logged> events = Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].status, 0xA0000AE1u) << Dump(events);
+}
+
+// Operands the signature takes but the project's controller type does not have, or that name
+// no bit: each has its own text at its line.
+TEST_F(ExecOperandRoad, OperandErrorsHaveTheirOwnTextAtTheirLine)
+{
+    ASSERT_EQ(m_Started, 0) << m_Servers.FailedServer();
+    ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+    ASSERT_EQ(PRJ_SetDeviceIDs(CString("CPU M3"), CString("02.01")), 0);
+    ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+    const struct
+    {
+        const char* text;
+        DWORD status;
+        DWORD line;
+    } cases[] = {
+        {"LD I0.0\r\n= Q99.9", 0xA0000AE3, 1},
+        {"LD I0.8\r\n= Q0.0", 0xA0000AE3, 0},
+        {"LD I0.0\r\n= Q99.0", 0xA0000AE0, 1},
+        {"LD I0.0\r\nMOVW +1, VW99999", 0xA0000AE0, 1},
+        {"LD I0.0\r\nMOVD HC0, AC4", 0xA0000AE0, 1},
+        {"LD I0.0\r\nHSC 9", 0xA0000AE2, 1},
+        {"LD I0.0\r\nHDEF 0, 15", 0xA0000AE2, 1},
+        {"LD I0.0\r\nTON VW0, 100", 0xA0030001, 1},
+    };
+    for (const auto& c : cases)
+    {
+        Pd_ID unit;
+        EXPECT_EQ(Compile(c.text, unit), 1) << c.text << "\n" << Dump(Events());
+        const std::vector<Logged> events = Events();
+        ASSERT_EQ(events.size(), 1u) << c.text << "\n" << Dump(events);
+        EXPECT_EQ(events[0].status, c.status) << c.text << "\n" << Dump(events);
+        EXPECT_EQ(events[0].line, c.line) << c.text;
+        EXPECT_EQ(events[0].text.find("Translation Required"), std::string::npos) << events[0].text;
+    }
+    // The same addresses where the type has them compile.
+    Pd_ID unit;
+    EXPECT_EQ(Compile("LD I0.7\r\n= Q15.7\r\nMOVW +1, VW10238\r\nMOVD HC0, AC3\r\nHDEF 0, 1", unit), 0)
+        << Dump(Events());
+
+    // A data-block line past the bit numbering of V memory says so at its line.
+    const Pd_ID page(5000, 0, 1, GUID_NULL);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 1\r\nV536870912.3 1\r\n"), 0);
+    LOG_ClearEvents();
+    unsigned short size = 0;
+    unsigned short errors = 0;
+    ASSERT_EQ(DB_Compile(page, &size, &errors), 0);
+    const std::vector<Logged> events = Events();
+    ASSERT_EQ(events.size(), 1u) << Dump(events);
+    EXPECT_EQ(events[0].status, 0xA0000AD3u) << Dump(events);
+    EXPECT_NE(events[0].text.find("line 2"), std::string::npos) << events[0].text;
+}
+
+} // namespace
