@@ -406,8 +406,7 @@ protected:
 
 // A TON pressed in the tree and dragged onto the first row, third cell of the network: the
 // box stands in that cell.
-// Still failing: the drop is not taken yet (work in progress).
-TEST_F(AppTreeInsert, DISABLED_ATimerDraggedFromTheTreeLandsInTheCellUnderTheMouse)
+TEST_F(AppTreeInsert, ATimerDraggedFromTheTreeLandsInTheCellUnderTheMouse)
 {
     StartActive();
     ASSERT_EQ(PdGetEditor(), 0) << "a new project is edited in ladder";
