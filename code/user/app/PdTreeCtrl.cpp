@@ -29,6 +29,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <memory>
+
 #include <unistd.h>
 
 #undef PD_SOURCE_FILE
@@ -65,6 +67,12 @@ Pd_IDType PasteFolderType(Pd_IDType type)
         if (InRange(type, first, last))
             return last;
     return 0;
+}
+
+PdTreeCtrl::DragRunner& TreeDragRunner()
+{
+    static PdTreeCtrl::DragRunner runner;
+    return runner;
 }
 
 QString SourceToken(const PdTreeCtrl* pCtrl)
@@ -281,10 +289,15 @@ protected:
         QMimeData* data = m_pCtrl->MakeDragData(m_pCtrl->GetSelectedNode());
         if (!data)
             return;
-        auto* drag = new QDrag(this);
-        drag->setMimeData(data);
-        drag->setHotSpot(QPoint(0, -30));
-        drag->exec(Qt::CopyAction);
+        if (PdTreeCtrl::DragRunner& runner = TreeDragRunner()) {
+            std::unique_ptr<QMimeData> owned(data);
+            runner(this, owned.get());
+        } else {
+            auto* drag = new QDrag(this);
+            drag->setMimeData(data);
+            drag->setHotSpot(QPoint(0, -30));
+            drag->exec(Qt::CopyAction);
+        }
         m_pCtrl->EndDrag();
     }
 
@@ -1024,6 +1037,13 @@ QMimeData* PdTreeCtrl::MakeDragData(unsigned long node)
 }
 
 void PdTreeCtrl::EndDrag() { m_bDragging = FALSE; }
+
+PdTreeCtrl::DragRunner PdTreeCtrl::SetDragRunner(DragRunner runner)
+{
+    DragRunner previous = std::move(TreeDragRunner());
+    TreeDragRunner() = std::move(runner);
+    return previous;
+}
 
 BOOL PdTreeCtrl::IsCandidateStillValid() const
 {

@@ -8,6 +8,7 @@
 #include <Plindora/PdProjectPassword.h>
 #include <Plindora/PdChartEditorServices.h>
 #include <Plindora/PdCommandIds.h>
+#include <Plindora/PdDesktopClipboard.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdHostIntegration.h>
 #include <Plindora/PdPanelCanvas.h>
@@ -315,6 +316,8 @@ BOOL PdPlindoraApp::InitInstance()
     ZelSetWindowPoster(&g_AppWindowPoster);
     SYS_CreateCOMServers(accessPoint);
     m_bServersCreated = TRUE;
+    // The model's copy and paste go through the desktop clipboard from here on.
+    PdInstallDesktopClipboard();
 
     m_editorDocs.fill(nullptr);
     m_nPreviousProject = 0;
@@ -471,6 +474,7 @@ int PdPlindoraApp::ExitInstance()
     CloseAllEditorDocuments();
     m_pFrame.reset();
     m_pInstance.reset();
+    PdRemoveDesktopClipboard();
     return 0;
 }
 

@@ -19,7 +19,10 @@ DROPEFFECT PEDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DW
     IPEDropHandler* handler = PEHandlerOf(pWnd);
     if (!handler || !pDataObject)
         return DROPEFFECT_NONE;
-    return handler->OnDragEnter(pDataObject, dwKeyState, point);
+    // The window's own answer to the enter, else the effect at that point: a window that
+    // refuses the enter hears nothing more of the drag.
+    const DROPEFFECT effect = handler->OnDragEnter(pDataObject, dwKeyState, point);
+    return effect != DROPEFFECT_NONE ? effect : handler->OnDragOver(pDataObject, dwKeyState, point);
 }
 
 DROPEFFECT PEDropTarget::OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)

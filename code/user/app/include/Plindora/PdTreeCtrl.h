@@ -10,7 +10,9 @@
 #include <ui/CWnd.h>
 
 #include <QByteArray>
+#include <QtCore/qnamespace.h>
 
+#include <functional>
 #include <map>
 
 class CMainFrame;
@@ -110,6 +112,11 @@ public:
     QMimeData* MakeDragData(unsigned long node);
     void EndDrag();
     BOOL IsDragging() const { return m_bDragging; }
+    // Carries a drag's data from the tree view until it is dropped and answers the action the
+    // target took: the desktop's drag loop, unless a runner is installed (tests deliver the
+    // drag events themselves). Answers the runner installed before.
+    using DragRunner = std::function<Qt::DropAction(QWidget* pSource, QMimeData* pData)>;
+    static DragRunner SetDragRunner(DragRunner runner);
     // Whether a drag over the item may drop there (the favourites folder only, from this
     // control only, the candidate checked again through the model).
     BOOL CanDropOn(const QMimeData* pData, QTreeWidgetItem* pItem) const;

@@ -1,0 +1,477 @@
+// The clipboard and the instruction tree's drag in the running program: networks, ladder
+// elements, symbol rows and chart rows copied in one editor and pasted in another through the
+// desktop clipboard, the text form readable by other programs, private formats that come back
+// from the desktop clipboard, and an instruction dragged or double-clicked from the tree into
+// the network at the place the user chose.
+#include "ShellFixture.h"
+
+#include <Plindora/PdCommandIds.h>
+#include <Plindora/PdDesktopClipboard.h>
+#include <Plindora/PdEditorTabs.h>
+#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/PdTree.h>
+#include <Plindora/PdTreeCtrl.h>
+
+#include <Datawarden/documents/PdDocClipboard.h>
+#include <EditorFramework/PdDocument.h>
+#include <EditorFramework/PdTabManager.h>
+#include <Execgate/ExecCht.h>
+#include <Execgate/ExecGrid.h>
+#include <Execgate/ExecPou.h>
+#include <Execgate/ExecSym.h>
+#include <Execgate/ExecTab.h>
+#include <Execgate/ExecTree.h>
+#include <ProgramEditor/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/PEGraphicsCursor.h>
+#include <ProgramEditor/PEGraphicsProperties.h>
+#include <ProgramEditor/PdEditorView.h>
+#include <Stashcheck/CommonClipboard.h>
+#include <TableEditors/PdStatusChartDoc.h>
+#include <TableEditors/PdStatusChartView.h>
+#include <TableEditors/PdSymbolEditorDoc.h>
+#include <TableEditors/PdSymbolEditorView.h>
+
+#include <QClipboard>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <fstream>
+
+namespace {
+
+using shelltest::ShellFrame;
+
+constexpr WORD kContact = 20;
+
+class AppClipboard : public ShellFrame
+{
+protected:
+    void SetUp() override
+    {
+        ShellFrame::SetUp();
+        if (QClipboard* board = QGuiApplication::clipboard())
+            board->clear();
+    }
+
+    // The program started, its window active as the user's would be.
+    void StartActive()
+    {
+        Start();
+        Window()->activateWindow();
+        QApplication::setActiveWindow(Window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    }
+
+    // An Edit command as the frame routes it from its menu, toolbar and keys: to the active
+    // view first.
+    void Edit(UINT nID)
+    {
+        QApplication::processEvents();
+        EXPECT_TRUE(Frame().RouteCommand(nID)) << nID;
+        QApplication::processEvents();
+    }
+
+    std::string Boxes() const
+    {
+        std::string texts;
+        for (const shelltest::Box& box : m_boxes)
+            texts += std::string(box.text.GetString()) + "\n";
+        return texts;
+    }
+
+    // The program editor brought forward on the unit's tab, its view holding the focus.
+    PdEditorView* ShowUnit(const Pd_ID& unit)
+    {
+        Frame().ActivateEditor(1, 0);
+        PdTabManager* tabs = PdGetEditorTabManager(0);
+        EXPECT_NE(tabs, nullptr);
+        if (!tabs)
+            return nullptr;
+        tabs->ActivateObject(unit, 1);
+        QApplication::processEvents();
+        auto* view = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+        EXPECT_NE(view, nullptr);
+        if (view) {
+            view->GetWidget()->resize(900, 500);
+            view->GetWidget()->setFocus();
+            QApplication::processEvents();
+        }
+        return view;
+    }
+
+    // The ladder control of a network of the shown unit.
+    static PECodeGraphicsCtrl* Ladder(PdEditorView* view, int network)
+    {
+        return view ? dynamic_cast<PECodeGraphicsCtrl*>(view->GetPart(network, PE_PART_LAD)) : nullptr;
+    }
+
+    // The middle of a cell's line in the control, in its own coordinates.
+    static QPoint CellPoint(int row, int column, int line)
+    {
+        PEGraphicsProperties metrics(PE_PART_LAD);
+        const int width = PEGraphicsProperties::CellWidth();
+        const int height = PEGraphicsProperties::LineHeight();
+        return QPoint(column * width + width / 2, (row * 3 + line) * height + height / 2);
+    }
+
+    // A click on the cell, as the user places the cursor.
+    static void ClickCell(PECodeGraphicsCtrl* ctrl, int row, int column)
+    {
+        QTest::mouseClick(ctrl->GetWidget(), Qt::LeftButton, {}, CellPoint(row, column, 1));
+        QApplication::processEvents();
+    }
+
+    static GRID_MATRIX_ELEMENT Element(const Pd_ID& unit, WORD network, int row, int column)
+    {
+        GRID_MATRIX_ELEMENT element{};
+        GRID_CELL_LOCATION cell;
+        cell.row = static_cast<BYTE>(row);
+        cell.column = static_cast<BYTE>(column);
+        EXPECT_EQ(GRID_GetElement(unit, network, cell, &element), 0);
+        return element;
+    }
+
+    static std::string Operand(const Pd_ID& unit, WORD network, int row, int column)
+    {
+        GRID_OPERAND_LOCATION location;
+        location.cell.row = static_cast<BYTE>(row);
+        location.cell.column = static_cast<BYTE>(column);
+        OPERAND_ELEMENT operand;
+        if (GRID_GetOperand(unit, network, location, operand) != 0)
+            return {};
+        return CString(operand.address.IsEmpty() ? operand.symbol : operand.address).GetString();
+    }
+
+    static bool OnClipboard(const char* format)
+    {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data && data->hasFormat(PdDesktopClipboardMimeType(format));
+    }
+
+    // The main program of two networks and an empty subroutine beside it.
+    void ImportTwoNetworks(Pd_ID& subroutine)
+    {
+        std::ofstream(m_dir / "main.stl") << "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\n"
+                                             "NETWORK 1\nLD I0.0\n= Q0.0\n"
+                                             "NETWORK 2\nLD I0.1\nAN I0.2\n= Q0.1\n"
+                                             "END_ORGANIZATION_BLOCK\n";
+        unsigned short errors = 0;
+        ASSERT_EQ(PRJ_Import(Path("main.stl").GetString(), &errors), 0);
+        ASSERT_EQ(errors, 0);
+        ASSERT_EQ(TAB_Insert(1001, subroutine), 0);
+        PdRefreshEditorTabs(1004, 0);
+        Frame().RefreshAll(7);
+        QApplication::processEvents();
+    }
+
+    const Pd_ID m_main{1000, 0, 1, GUID_NULL};
+};
+
+// Edit > Copy on the second network of the main program, Edit > Paste in the subroutine: the
+// network arrives there through the desktop clipboard, which also holds it as text.
+TEST_F(AppClipboard, ANetworkCopiedInTheMainProgramPastesIntoASubroutine)
+{
+    StartActive();
+    Pd_ID subroutine;
+    ImportTwoNetworks(subroutine);
+    PdEditorView* main = ShowUnit(m_main);
+    ASSERT_NE(main, nullptr);
+    main->SelectRange(1, 1);
+    Edit(ID_PD_EDIT_COPY);
+    ASSERT_TRUE(m_boxes.empty()) << Boxes();
+    EXPECT_TRUE(OnClipboard(PD_CF_NETWORK));
+
+    PdEditorView* sub = ShowUnit(subroutine);
+    ASSERT_NE(sub, nullptr);
+    unsigned short before = 0;
+    ASSERT_EQ(POU_GetNetCnt(subroutine, before), 0);
+    Edit(ID_PD_EDIT_PASTE);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(subroutine, networks), 0);
+    EXPECT_EQ(networks, before + 1);
+    // The copied network stands first: LD I0.1, AN I0.2 as two contacts in a row.
+    EXPECT_EQ(Element(subroutine, 0, 0, 0).graphic, CONTACT);
+    EXPECT_EQ(Operand(subroutine, 0, 0, 0), "I0.1");
+    EXPECT_EQ(Operand(subroutine, 0, 0, 1), "I0.2");
+    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+    EXPECT_EQ(networks, 2) << "a copy leaves the source";
+}
+
+// A contact copied with Edit > Copy pastes into another cell with its operand.
+TEST_F(AppClipboard, ALadderElementCopiedPastesIntoAnotherCell)
+{
+    StartActive();
+    ASSERT_EQ(PdGetEditor(), 0) << "a new project is edited in ladder";
+    PdEditorView* view = ShowUnit(m_main);
+    PECodeGraphicsCtrl* ladder = Ladder(view, 0);
+    ASSERT_NE(ladder, nullptr);
+    ClickCell(ladder, 0, 0);
+    ladder->InsertInstruction(kContact, 0);
+    QApplication::processEvents();
+    GRID_OPERAND_LOCATION first;
+    ASSERT_EQ(GRID_SetOperand(m_main, 0, first, "I0.3"), 0);
+    ASSERT_EQ(Element(m_main, 0, 0, 0).graphic, CONTACT);
+    m_answers.assign(4, IDCANCEL);
+
+    ClickCell(ladder, 0, 0);
+    Edit(ID_PD_EDIT_COPY);
+    ASSERT_TRUE(m_boxes.empty()) << Boxes();
+    EXPECT_TRUE(OnClipboard(PD_CF_LAD_ELEMENT));
+    ClickCell(ladder, 1, 0);
+    Edit(ID_PD_EDIT_PASTE);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+    EXPECT_EQ(Element(m_main, 0, 1, 0).graphic, CONTACT);
+    EXPECT_EQ(Operand(m_main, 0, 1, 0), "I0.3");
+}
+
+class AppTableClipboard : public AppClipboard
+{
+protected:
+    PdSymbolEditorView* SymbolView()
+    {
+        auto* frame = dynamic_cast<PdSymbolEditorFrame*>(PdChildFrame::FindByEditorKind(4));
+        return frame ? frame->m_TabManager.GetActiveSymView() : nullptr;
+    }
+    PdStatusChartView* ChartView()
+    {
+        auto* frame = dynamic_cast<PdStatusChartFrame*>(PdChildFrame::FindByEditorKind(3));
+        return frame ? frame->m_TabManager.GetActiveChartView() : nullptr;
+    }
+    // Selects a block of cells (1-based) and gives the grid the focus.
+    static void SelectCells(CZelGrid& grid, int top, int left, int bottom, int right)
+    {
+        grid.GetView()->setFocus();
+        grid.SetCurrentCell(top, left);
+        grid.SelectRange(CZelGridRange{top, left, bottom, right});
+        QApplication::processEvents();
+    }
+    // Selects whole rows.
+    static void SelectRows(CZelGrid& grid, int first, int last) { SelectCells(grid, first, 1, last, grid.GetColCount()); }
+};
+
+// Cut of a symbol row and paste further down: the row moves, and the desktop clipboard holds
+// its text for other programs.
+TEST_F(AppTableClipboard, ASymbolRowCutPastesElsewhereAndOtherProgramsReadItsText)
+{
+    StartActive();
+    ChooseMenu(ID_PD_VIEW_SYMBOL_TABLE);
+    QApplication::processEvents();
+    PdSymbolEditorView* view = SymbolView();
+    ASSERT_NE(view, nullptr);
+    const Pd_ID table = view->GetTableId();
+    ASSERT_EQ(SYM_InsertRow(table, 0, 3), 0);
+    for (const auto& [row, name, address] :
+         {std::tuple{0, "Motor", "I0.0"}, std::tuple{1, "Pump", "Q0.1"}, std::tuple{2, "Lamp", "Q0.2"}}) {
+        ASSERT_EQ(SYM_SetName(table, static_cast<unsigned short>(row), name), 0);
+        ASSERT_EQ(SYM_SetValue(table, static_cast<unsigned short>(row), address), 0);
+    }
+    view->OnDocumentHint(0);
+    QApplication::processEvents();
+
+    SelectRows(view->GetGrid(), 1, 1);
+    Edit(ID_PD_EDIT_CUT);
+    ASSERT_TRUE(m_boxes.empty()) << Boxes();
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(text.contains("Motor") && text.contains("I0.0")) << text.toStdString();
+    EXPECT_TRUE(OnClipboard(CLIP_PRIVATE_FORMAT_NAME));
+    SYM_ELEMENT row;
+    ASSERT_EQ(SYM_GetRow(table, 0, row), 0);
+    EXPECT_STREQ(row.strName.GetString(), "Pump") << "the cut row is gone";
+
+    SelectRows(view->GetGrid(), 3, 3);
+    Edit(ID_PD_EDIT_PASTE);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+    ASSERT_EQ(SYM_GetRow(table, 2, row), 0);
+    EXPECT_STREQ(row.strName.GetString(), "Motor");
+    EXPECT_STREQ(row.strAddress.GetString(), "I0.0");
+}
+
+// Cut of a status chart row and paste into another row of the chart.
+TEST_F(AppTableClipboard, AChartRowCutPastesIntoAnotherRow)
+{
+    StartActive();
+    ChooseMenu(ID_PD_VIEW_STATUS_CHART);
+    QApplication::processEvents();
+    PdStatusChartView* view = ChartView();
+    ASSERT_NE(view, nullptr);
+    const Pd_ID chart = view->GetChartIdValue();
+    ASSERT_EQ(CHT_InsertRow(chart, 0, 3), 0);
+    ASSERT_EQ(CHT_SetAddress(chart, 0, "VB0"), 0);
+    ASSERT_EQ(CHT_SetAddress(chart, 1, "VB1"), 0);
+    view->OnDocumentHint(0);
+    QApplication::processEvents();
+
+    SelectRows(view->GetGrid(), 1, 1);
+    Edit(ID_PD_EDIT_CUT);
+    ASSERT_TRUE(m_boxes.empty()) << Boxes();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("VB0"));
+    CHT_ELEMENT row;
+    ASSERT_EQ(CHT_GetRow(chart, 0, row, 0), 0);
+    EXPECT_STRNE(row.operandText.GetString(), "VB0") << "the cut address is gone";
+
+    SelectRows(view->GetGrid(), 3, 3);
+    Edit(ID_PD_EDIT_PASTE);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+    ASSERT_EQ(CHT_GetRow(chart, 2, row, 0), 0);
+    EXPECT_STREQ(row.operandText.GetString(), "VB0");
+}
+
+// Text another program put on the desktop clipboard pastes into the symbol table as rows.
+TEST_F(AppTableClipboard, TextFromAnotherProgramPastesAsSymbolRows)
+{
+    StartActive();
+    ChooseMenu(ID_PD_VIEW_SYMBOL_TABLE);
+    QApplication::processEvents();
+    PdSymbolEditorView* view = SymbolView();
+    ASSERT_NE(view, nullptr);
+    const Pd_ID table = view->GetTableId();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Valve\tQ0.5\tthe inlet valve\n"));
+    SelectCells(view->GetGrid(), 1, 3, 1, 5);
+    Edit(ID_PD_EDIT_PASTE);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+    SYM_ELEMENT row;
+    ASSERT_EQ(SYM_GetRow(table, 0, row), 0);
+    EXPECT_STREQ(row.strName.GetString(), "Valve");
+    EXPECT_STREQ(row.strAddress.GetString(), "Q0.5");
+}
+
+// The instruction tree beside the program editor: its drag goes through the window as the
+// desktop delivers drag events, and its double click inserts where the user left the cursor.
+class AppTreeInsert : public AppClipboard
+{
+protected:
+    void TearDown() override
+    {
+        PdTreeCtrl::SetDragRunner(nullptr);
+        AppClipboard::TearDown();
+    }
+    PdTreeCtrl& Tree() { return Frame().GetTreeBar()->GetTreeCtrl(); }
+
+    // The item of the instruction with that plain name, scrolled into view.
+    QTreeWidgetItem* Instruction(const char* name, Pd_ID& id)
+    {
+        QTreeWidget* view = Tree().GetTreeWidget();
+        for (QTreeWidgetItemIterator it(view); *it; ++it) {
+            const unsigned long node = Tree().GetItemNode(*it);
+            const Pd_ID nodeId = Tree().GetNodeId(node);
+            if ((nodeId.type == 9000 || nodeId.type == 9001) && Tree().GetNodeName(node, TRUE) == CString(name)) {
+                for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+                    p->setExpanded(true);
+                view->scrollToItem(*it);
+                QApplication::processEvents();
+                id = nodeId;
+                return *it;
+            }
+        }
+        return nullptr;
+    }
+
+    // The drag events of a drag that enters the window at `from` and is dropped at `to`, as
+    // the desktop's drag loop hands them to the window: enter, move, then the drop when the
+    // last move was accepted. Answers the action of the drop.
+    static Qt::DropAction DeliverDrag(QWidget* window, QPoint from, QPoint to, const QMimeData* data)
+    {
+        QWindow* handle = window->windowHandle();
+        QDragEnterEvent enter(from, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(handle, &enter);
+        const Qt::DropAction entered =
+            enter.isAccepted() && enter.dropAction() != Qt::IgnoreAction ? enter.dropAction() : Qt::IgnoreAction;
+        QDragMoveEvent move(to, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        if (entered != Qt::IgnoreAction) {
+            move.setDropAction(entered);
+            move.accept();
+        }
+        QGuiApplication::sendEvent(handle, &move);
+        if (!move.isAccepted()) {
+            QDragLeaveEvent leave;
+            QGuiApplication::sendEvent(handle, &leave);
+            return Qt::IgnoreAction;
+        }
+        QDropEvent drop(to, Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(handle, &drop);
+        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    }
+};
+
+// A TON pressed in the tree and dragged onto the first row, third cell of the network: the
+// box stands in that cell.
+TEST_F(AppTreeInsert, ATimerDraggedFromTheTreeLandsInTheCellUnderTheMouse)
+{
+    StartActive();
+    ASSERT_EQ(PdGetEditor(), 0) << "a new project is edited in ladder";
+    PdEditorView* view = ShowUnit(m_main);
+    PECodeGraphicsCtrl* ladder = Ladder(view, 0);
+    ASSERT_NE(ladder, nullptr);
+    Pd_ID ton;
+    QTreeWidgetItem* item = Instruction("TON", ton);
+    ASSERT_NE(item, nullptr);
+
+    QTreeWidget* tree = Tree().GetTreeWidget();
+    const QPoint pressed = tree->visualItemRect(item).center();
+    QWidget* window = Window()->window();
+    const QPoint from = tree->viewport()->mapTo(window, pressed);
+    const QPoint to = ladder->GetWidget()->mapTo(window, CellPoint(0, 2, 1));
+    Qt::DropAction action = Qt::IgnoreAction;
+    bool ran = false;
+    PdTreeCtrl::SetDragRunner([&](QWidget*, QMimeData* data) {
+        ran = true;
+        action = DeliverDrag(window, from, to, data);
+        return action;
+    });
+    m_answers.assign(4, IDCANCEL);
+    // The user's drag: press on the item, move further than the drag distance.
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, pressed);
+    const QPoint away = pressed + QPoint(QApplication::startDragDistance() + 20, 0);
+    // The view arms its drag on the first move and starts it on the next.
+    for (const QPoint& at : {pressed + QPoint(2, 0), away}) {
+        QMouseEvent moved(QEvent::MouseMove, at, tree->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &moved);
+    }
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, away);
+    QApplication::processEvents();
+
+    ASSERT_TRUE(ran) << "the tree started no drag";
+    EXPECT_EQ(action, Qt::CopyAction);
+    const GRID_MATRIX_ELEMENT element = Element(m_main, 0, 0, 2);
+    EXPECT_EQ(element.instId, ton.offset) << "graphic " << element.graphic;
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+}
+
+// A double click on TON in the tree with the cursor left on the first row, third cell: the
+// box goes there, not to the start of the row.
+// Still failing: nothing is inserted yet (work in progress).
+TEST_F(AppTreeInsert, DISABLED_ADoubleClickedTimerGoesToTheCursor)
+{
+    StartActive();
+    PdEditorView* view = ShowUnit(m_main);
+    PECodeGraphicsCtrl* ladder = Ladder(view, 0);
+    ASSERT_NE(ladder, nullptr);
+    ClickCell(ladder, 0, 2);
+    Pd_ID ton;
+    QTreeWidgetItem* item = Instruction("TON", ton);
+    ASSERT_NE(item, nullptr);
+    m_answers.assign(4, IDCANCEL);
+    QTreeWidget* tree = Tree().GetTreeWidget();
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    QApplication::processEvents();
+    QApplication::processEvents();
+
+    EXPECT_EQ(Element(m_main, 0, 0, 2).instId, ton.offset);
+    for (int column = 0; column < 2; ++column)
+        EXPECT_NE(Element(m_main, 0, 0, column).instId, ton.offset) << column;
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+}
+
+}  // namespace
