@@ -67,8 +67,10 @@ COperand DirectAddress(MEMORY_AREA_MASK area, OPERAND_SIZE size, int offset)
 
 } // namespace
 
-long PdRetrieve::SRV_WIZ_ValidateStringAsLiteral(DATA_TYPE type, CString& text, LITERAL_STRUCT& literal, int& invalid)
+long PdRetrieve::SRV_WIZ_ValidateStringAsLiteral(DATA_TYPE field, CString& text, LITERAL_STRUCT& literal, int& invalid)
 {
+    // The field's code is its bit in the operand data-type mask.
+    const auto type = static_cast<DATA_TYPE_MASK>(field);
     COperand operand;
     if (!VerbParseOperand(text, operand) || operand.m_nKind != OPERAND_LITERAL)
     {
@@ -145,7 +147,7 @@ long PdRetrieve::SRV_WIZ_ValidateStringAsDataType(const CString& text, DATA_TYPE
     DWORD mask = 0;
     if (!CBuildOperand().GetDataTypeMask(text, mask))
         return SC_WIZ_NO_DATA_TYPE;
-    type = mask;
+    type = static_cast<DATA_TYPE>(mask);
     return 0;
 }
 
@@ -157,7 +159,7 @@ long PdRetrieve::SRV_WIZ_BuildLiteralString(const LITERAL_STRUCT& literal, CStri
 
 long PdRetrieve::SRV_WIZ_BuildDataTypeString(DATA_TYPE type, CString& text)
 {
-    text = CBuildOperand().BuildTypeString(type);
+    text = CBuildOperand().BuildTypeString(static_cast<DWORD>(type));
     return 0;
 }
 

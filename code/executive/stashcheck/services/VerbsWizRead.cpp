@@ -385,12 +385,13 @@ long ReadBackCartridgeKind(const WizKind& kind, LONG (PdWizardDataMgr::*find)(Pd
         return found.status;
     if (found.found)
         return (g_WizDataMgr.*find)(config);
+    // The next free number is found in the list the configuration belongs to.
+    PlaceInList(config);
     if (PdWizardKind* pKind = PdWizardKindOf(config))
     {
         pKind->Initialize();
         pKind->InitializeIndexToNextAvailable();
     }
-    PlaceInList(config);
     return (g_Retrieve.*suggest)(config);
 }
 

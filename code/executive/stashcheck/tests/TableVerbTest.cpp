@@ -711,14 +711,14 @@ TEST_F(TableVerbTest, WizardValuesAreConvertedForTheirField)
         OPERAND_SIZE size;
         DWORD value;
     } cases[] = {
-        {DT_WORD, "5", LITERAL_UNSIGNED, OPSIZE_WORD, 5},
-        {DT_INT, "5", LITERAL_SIGNED, OPSIZE_WORD, 5},
-        {DT_REAL, "3", LITERAL_REAL, OPSIZE_DWORD, 0x40400000},
-        {DT_REAL, "DW#16#10", LITERAL_REAL, OPSIZE_DWORD, 16},
-        {DT_WORD, "'AB'", LITERAL_UNSIGNED, OPSIZE_WORD, 0x4142},
+        {DATATYPE_WORD, "5", LITERAL_UNSIGNED, OPSIZE_WORD, 5},
+        {DATATYPE_INT, "5", LITERAL_SIGNED, OPSIZE_WORD, 5},
+        {DATATYPE_REAL, "3", LITERAL_REAL, OPSIZE_DWORD, 0x40400000},
+        {DATATYPE_REAL, "DW#16#10", LITERAL_REAL, OPSIZE_DWORD, 16},
+        {DATATYPE_WORD, "'AB'", LITERAL_UNSIGNED, OPSIZE_WORD, 0x4142},
         // Too large for the field: returned as parsed.
-        {DT_BYTE, "70000", LITERAL_UNSIGNED, OPSIZE_DWORD, 70000},
-        {DT_BOOL, "1", LITERAL_BINARY, OPSIZE_BIT, 1},
+        {DATATYPE_BYTE, "70000", LITERAL_UNSIGNED, OPSIZE_DWORD, 70000},
+        {DATATYPE_BOOL, "1", LITERAL_BINARY, OPSIZE_BIT, 1},
     };
     for (const Case& c : cases)
     {
@@ -734,7 +734,7 @@ TEST_F(TableVerbTest, WizardValuesAreConvertedForTheirField)
     CString address = "VB0";
     LITERAL_STRUCT literal;
     int invalid = 0;
-    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateStringAsLiteral(DT_BYTE, address, literal, invalid),
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateStringAsLiteral(DATATYPE_BYTE, address, literal, invalid),
               static_cast<LONG>(0xA0000968));
     EXPECT_EQ(invalid, 1);
 }

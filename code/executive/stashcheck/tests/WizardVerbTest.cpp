@@ -83,10 +83,11 @@ public:
     }
     void SetDefaultCommandByte(DWORD cpu) override { m_calls.push_back("SetDefaultCommandByte " + std::to_string(cpu)); }
     void Initialize() override { m_calls.push_back("Initialize"); }
-    void InitializeIndexToNextAvailable() override
+    int InitializeIndexToNextAvailable() override
     {
         m_calls.push_back("InitializeIndexToNextAvailable");
         SetUniqueIdentifier(7);
+        return 1;
     }
     bool SetPOUName(WIZ_NAME_SET set, int slot, const CString& name) override
     {

@@ -946,3 +946,36 @@ void EX_ASiWizardConfiguration::Update(const EX_ASiWizardConfiguration& online)
         m_nOutputSize = 0;
     }
 }
+
+CString* EX_ASiWizardConfiguration::POUNameOf(WIZ_NAME_SET set, int slot)
+{
+    if (set == WIZ_NAMES_FORMER)
+        return nullptr;
+    const bool bNew = set == WIZ_NAMES_NEW;
+    switch (slot)
+    {
+        case 0:
+            return bNew ? &m_strNewControlName : &m_strControlName;
+        case 1:
+            return bNew ? &m_strNewReadName : &m_strReadName;
+        case 2:
+            return bNew ? &m_strNewWriteName : &m_strWriteName;
+        default:
+            return nullptr;
+    }
+}
+
+bool EX_ASiWizardConfiguration::SetPOUName(WIZ_NAME_SET set, int slot, const CString& name)
+{
+    CString* pName = POUNameOf(set, slot);
+    if (pName == nullptr)
+        return false;
+    *pName = name;
+    return true;
+}
+
+CString EX_ASiWizardConfiguration::GetPOUName(WIZ_NAME_SET set, int slot) const
+{
+    const CString* pName = const_cast<EX_ASiWizardConfiguration*>(this)->POUNameOf(set, slot);
+    return pName != nullptr ? *pName : CString();
+}

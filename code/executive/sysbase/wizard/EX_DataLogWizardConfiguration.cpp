@@ -46,7 +46,7 @@ EX_DataLogWizardConfiguration::EX_DataLogWizardConfiguration(PdObject* pContaine
 }
 
 EX_DataLogWizardConfiguration::EX_DataLogWizardConfiguration(const EX_DataLogWizardConfiguration& other)
-    : PdWizardConfiguration(other), EX_MemCartridgeRecord(other)
+    : PdWizardConfiguration(other), EX_MemCartridgeRecord(other), PdWizardKind(other)
 {
     *this = other;
 }
@@ -322,7 +322,13 @@ int EX_DataLogWizardConfiguration::InitFromDescriptionParam(EX_DescriptionReader
     // A name longer than 255 characters is refused with the whole parameter.
     cursor.ReadString(m_strWriteName);
     m_nMaxRecords = DefaultMaxRecords;
-    return EX_MemCartridgeRecord::InitFromDescriptionParam(cursor);
+    // A record part of a form this program does not know refuses the whole parameter.
+    if (EX_MemCartridgeRecord::InitFromDescriptionParam(cursor) == 0)
+    {
+        cursor.SetPosition(pEntry);
+        return 0;
+    }
+    return 1;
 }
 
 void EX_DataLogWizardConfiguration::AssignDefaultName(const CString& baseName)
@@ -370,4 +376,25 @@ void EX_DataLogWizardConfiguration::AddTreeNodesForConfig()
 {
     PdWizardConfiguration::AddTreeNodesForConfig();
     AddPageNode(CString(EXString(DlgPageTextId)), DlgPageId, DlgPageHelpId);
+}
+
+CString* EX_DataLogWizardConfiguration::POUNameOf(WIZ_NAME_SET set, int slot)
+{
+    // A data log is not moved: it has the current name only.
+    return set == WIZ_NAMES_CURRENT && slot == 0 ? &m_strWriteName : nullptr;
+}
+
+bool EX_DataLogWizardConfiguration::SetPOUName(WIZ_NAME_SET set, int slot, const CString& name)
+{
+    CString* pName = POUNameOf(set, slot);
+    if (pName == nullptr)
+        return false;
+    *pName = name;
+    return true;
+}
+
+CString EX_DataLogWizardConfiguration::GetPOUName(WIZ_NAME_SET set, int slot) const
+{
+    const CString* pName = const_cast<EX_DataLogWizardConfiguration*>(this)->POUNameOf(set, slot);
+    return pName != nullptr ? *pName : CString();
 }

@@ -350,3 +350,25 @@ int EX_EMQ6WizardConfiguration::InitFromDescriptionParam(EX_DescriptionReader& c
         cursor.ReadString(name);
     return 1;
 }
+
+CString* EX_EMQ6WizardConfiguration::POUNameOf(WIZ_NAME_SET set, int slot)
+{
+    if (slot < 0 || slot >= NameCount || set == WIZ_NAMES_FORMER)
+        return nullptr;
+    return set == WIZ_NAMES_NEW ? &m_strNewNames[slot] : &m_strNames[slot];
+}
+
+bool EX_EMQ6WizardConfiguration::SetPOUName(WIZ_NAME_SET set, int slot, const CString& name)
+{
+    CString* pName = POUNameOf(set, slot);
+    if (pName == nullptr)
+        return false;
+    *pName = name;
+    return true;
+}
+
+CString EX_EMQ6WizardConfiguration::GetPOUName(WIZ_NAME_SET set, int slot) const
+{
+    const CString* pName = const_cast<EX_EMQ6WizardConfiguration*>(this)->POUNameOf(set, slot);
+    return pName != nullptr ? *pName : CString();
+}

@@ -35,7 +35,7 @@ EX_PTOWizardConfiguration::EX_PTOWizardConfiguration(PdObject* pContainer)
 }
 
 EX_PTOWizardConfiguration::EX_PTOWizardConfiguration(const EX_PTOWizardConfiguration& other)
-    : PdWizardConfiguration(other), EX_PTOProfileModel(other)
+    : PdWizardConfiguration(other), EX_PTOProfileModel(other), PdWizardKind(other)
 {
     *this = other;
 }
@@ -105,7 +105,7 @@ void EX_PTOWizardConfiguration::SetPulseGenerator(ePULSE_GENERATOR generator)
 
 int EX_PTOWizardConfiguration::InitializeFromRegistry()
 {
-    Initialize(MaxStepsPerProfile, MaxProfiles);
+    EX_PositionControlBase::Initialize(MaxStepsPerProfile, MaxProfiles);
     Empty();
     CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
     CRegDeclKey* pKey = pMachine != nullptr ? pMachine->m_Product.m_Version.GetChildKey(PtoDefaultsKey) : nullptr;
@@ -339,4 +339,41 @@ int EX_PTOWizardConfiguration::InitFromDescriptionParam(EX_DescriptionReader& cu
         AddProfile(profile);
     }
     return 1;
+}
+
+CString* EX_PTOWizardConfiguration::POUNameOf(WIZ_NAME_SET set, int slot)
+{
+    if (set == WIZ_NAMES_FORMER)
+        return nullptr;
+    const bool bNew = set == WIZ_NAMES_NEW;
+    switch (slot)
+    {
+        case 0:
+            return bNew ? &m_strNewControlName : &m_strControlName;
+        case 1:
+            return bNew ? &m_strNewManualName : &m_strManualName;
+        case 2:
+            return bNew ? &m_strNewRunName : &m_strRunName;
+        case 3:
+            return bNew ? &m_strNewLoadPositionName : &m_strLoadPositionName;
+        case 4:
+            return bNew ? &m_strNewAdvanceName : &m_strAdvanceName;
+        default:
+            return nullptr;
+    }
+}
+
+bool EX_PTOWizardConfiguration::SetPOUName(WIZ_NAME_SET set, int slot, const CString& name)
+{
+    CString* pName = POUNameOf(set, slot);
+    if (pName == nullptr)
+        return false;
+    *pName = name;
+    return true;
+}
+
+CString EX_PTOWizardConfiguration::GetPOUName(WIZ_NAME_SET set, int slot) const
+{
+    const CString* pName = const_cast<EX_PTOWizardConfiguration*>(this)->POUNameOf(set, slot);
+    return pName != nullptr ? *pName : CString();
 }

@@ -37,7 +37,7 @@ EX_RecipeWizardConfiguration::EX_RecipeWizardConfiguration(PdObject* pContainer)
 }
 
 EX_RecipeWizardConfiguration::EX_RecipeWizardConfiguration(const EX_RecipeWizardConfiguration& other)
-    : PdWizardConfiguration(other), EX_MemCartridgeRecord(other)
+    : PdWizardConfiguration(other), EX_MemCartridgeRecord(other), PdWizardKind(other)
 {
     *this = other;
 }
@@ -201,7 +201,13 @@ int EX_RecipeWizardConfiguration::InitFromDescriptionParam(EX_DescriptionReader&
     SetIdentifier(cursor.ReadLong());
     cursor.ReadString(m_strReadName);
     cursor.ReadString(m_strWriteName);
-    return EX_MemCartridgeRecord::InitFromDescriptionParam(cursor);
+    // A record part of a form this program does not know refuses the whole parameter.
+    if (EX_MemCartridgeRecord::InitFromDescriptionParam(cursor) == 0)
+    {
+        cursor.SetPosition(pEntry);
+        return 0;
+    }
+    return 1;
 }
 
 void EX_RecipeWizardConfiguration::AssignDefaultName(const CString& baseName)
@@ -259,4 +265,35 @@ void EX_RecipeWizardConfiguration::AddTreeNodesForConfig()
     CString text;
     text.Format("%s %s", static_cast<LPCSTR>(EXString(RcpRecipesPageTextId)), static_cast<LPCSTR>(count));
     AddPageNode(text, RcpRecipesPageId, RcpRecipesHelpId);
+}
+
+CString* EX_RecipeWizardConfiguration::POUNameOf(WIZ_NAME_SET set, int slot)
+{
+    // A recipe is not moved: it has the current names only.
+    if (set != WIZ_NAMES_CURRENT)
+        return nullptr;
+    switch (slot)
+    {
+        case 0:
+            return &m_strReadName;
+        case 1:
+            return &m_strWriteName;
+        default:
+            return nullptr;
+    }
+}
+
+bool EX_RecipeWizardConfiguration::SetPOUName(WIZ_NAME_SET set, int slot, const CString& name)
+{
+    CString* pName = POUNameOf(set, slot);
+    if (pName == nullptr)
+        return false;
+    *pName = name;
+    return true;
+}
+
+CString EX_RecipeWizardConfiguration::GetPOUName(WIZ_NAME_SET set, int slot) const
+{
+    const CString* pName = const_cast<EX_RecipeWizardConfiguration*>(this)->POUNameOf(set, slot);
+    return pName != nullptr ? *pName : CString();
 }

@@ -140,6 +140,11 @@ public:
     CString RenderAnalogInputsStartAddress() const;
     CString RenderAnalogOutputsStartAddress() const;
 
+    // PdWizardKind: the generated subroutines by slot, current and of a move.
+    bool SetPOUName(WIZ_NAME_SET set, int slot, const CString& name) override;
+    CString GetPOUName(WIZ_NAME_SET set, int slot) const override;
+    // The name field of a slot, null for none.
+    CString* POUNameOf(WIZ_NAME_SET set, int slot);
     void AssignDefaultName(const CString& baseName) override;
     CString GetWizardTitle(int nTextId, int bWithName) const override;
     CString GetCompletionUsageText() const override;

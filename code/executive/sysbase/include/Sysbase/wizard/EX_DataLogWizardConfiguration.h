@@ -5,6 +5,7 @@
 
 #include <Sysbase/wizard/EX_MemCartridgeRecord.h>
 #include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardKind.h>
 
 #include <vector>
 
@@ -23,7 +24,7 @@ struct DateTimeStamp
     BYTE m_Bytes[6] = {0, 0, 0, 0, 0, 0};
 };
 
-class EX_DataLogWizardConfiguration : public PdWizardConfiguration, public EX_MemCartridgeRecord
+class EX_DataLogWizardConfiguration : public PdWizardConfiguration, public EX_MemCartridgeRecord, public PdWizardKind
 {
 public:
     static constexpr WIZARD_CONFIG_TYPE DataLogType = 131;
@@ -61,7 +62,9 @@ public:
     void SetDataLogNumber(int nNumber);
     // The smallest data log number of 0 to 3 that the owning list does not use (4 when all
     // are); without a list the number stays. Returns the number.
-    int InitializeIndexToNextAvailable();
+    int InitializeIndexToNextAvailable() override;
+    // PdWizardKind: the record's defaults.
+    void Initialize() override { EX_MemCartridgeRecord::Initialize(); }
 
     CString GetWriteSubroutineName() const { return m_strWriteName; }
     void SetWriteSubroutineName(const CString& name) { m_strWriteName = name; }
@@ -88,6 +91,11 @@ public:
     // The column headings and every entry as comma-separated text; the archive's result.
     long StreamToCSV(CFile& file) const;
 
+    // PdWizardKind: the generated subroutines by slot, current and of a move.
+    bool SetPOUName(WIZ_NAME_SET set, int slot, const CString& name) override;
+    CString GetPOUName(WIZ_NAME_SET set, int slot) const override;
+    // The name field of a slot, null for none.
+    CString* POUNameOf(WIZ_NAME_SET set, int slot);
     void AssignDefaultName(const CString& baseName) override;
     CString GetWizardTitle(int nTextId, int bWithName) const override;
     CString GetWizardUIExtensionString() const override;

@@ -141,6 +141,11 @@ public:
     void GenerateFilterTimeConfig(unsigned char& out, CString& text) const;
 
     // Texts, components and tree pages of the configuration.
+    // PdWizardKind: the generated subroutines by slot, current and of a move.
+    bool SetPOUName(WIZ_NAME_SET set, int slot, const CString& name) override;
+    CString GetPOUName(WIZ_NAME_SET set, int slot) const override;
+    // The name field of a slot, null for none.
+    CString* POUNameOf(WIZ_NAME_SET set, int slot);
     void AssignDefaultName(const CString& baseName) override;
     void GetProjectComponentsStrings(CStringArray& texts) const override;
     CString GetCompletionUsageText() const override;

@@ -7,6 +7,7 @@
 
 #include <Ifaceset/codec/COperand.h>
 #include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/EX_WizardDataType.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
@@ -17,17 +18,6 @@ class CCompMemFile;
 class CDumpContext;
 class EXPrintData;
 
-// Data type codes of a field (the same codes as the operand data-type mask).
-enum DATA_TYPE : LONG
-{
-    DATATYPE_BOOL = 2,
-    DATATYPE_BYTE = 4,
-    DATATYPE_WORD = 8,
-    DATATYPE_DWORD = 16,
-    DATATYPE_INT = 64,
-    DATATYPE_DINT = 128,
-    DATATYPE_REAL = 4096,
-};
 enum eMemCartridgeFieldDataType : LONG
 {
     eMCF_BOOL = 2,

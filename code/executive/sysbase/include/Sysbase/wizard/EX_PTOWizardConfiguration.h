@@ -6,6 +6,7 @@
 
 #include <Ifaceset/motion/EX_PTOProfileModel.h>
 #include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardKind.h>
 
 extern const GUID g_exPTOWizardConfigurationID;
 
@@ -33,7 +34,7 @@ enum eTIME_BASE : int
 // generator, time base and counter bytes and the clock (32). Description parameter: format 0,
 // 0, the four bytes, clock, maximum and start speed, ramp times, the five names, the profiles
 // by mode.
-class EX_PTOWizardConfiguration : public PdWizardConfiguration, public EX_PTOProfileModel
+class EX_PTOWizardConfiguration : public PdWizardConfiguration, public EX_PTOProfileModel, public PdWizardKind
 {
 public:
     static constexpr WIZARD_CONFIG_TYPE PtoType = 132;
@@ -58,7 +59,59 @@ public:
     // with its fallback: ramps 1000 ms, jerk 0, maximum speed 100000, start and jog speed
     // 5000, jog increment 1; then PTO on the first generator, time base 1, no counter.
     // Without the machine's settings the fallbacks are taken and the result is 0, else 1.
-    int InitializeFromRegistry();
+    int InitializeFromRegistry() override;
+
+    // PdWizardKind: the pulse generator is the key, the generator of a move the new key; the
+    // five subroutines by slot (control, manual or PWM run, run, load position, advance); the
+    // position control through the forwarders below.
+    bool GetKey(LONG& key) const override
+    {
+        key = m_ePulseGenerator;
+        return true;
+    }
+    bool SetKey(LONG key) override
+    {
+        SetPulseGenerator(static_cast<ePULSE_GENERATOR>(key));
+        return true;
+    }
+    bool GetNewKey(LONG& key) const override
+    {
+        key = m_eNewGenerator;
+        return true;
+    }
+    bool SetPOUName(WIZ_NAME_SET set, int slot, const CString& name) override;
+    CString GetPOUName(WIZ_NAME_SET set, int slot) const override;
+    void SetClockFrequency(LONG hertz) override { EX_PTOProfileModel::SetClockFrequency(static_cast<int>(hertz)); }
+    void SetUseEngineeringUnits(BOOL on) override { EX_PositionControlBase::SetUseEngineeringUnits(on); }
+    void ValidateAndSetEngineeringUnitsString(const CString& text) override
+    {
+        EX_PositionControlBase::ValidateAndSetEngineeringUnitsString(text);
+    }
+    void ValidateAndSetAccelTime(LONG ms) override { EX_PositionControlBase::ValidateAndSetAccelTime(ms); }
+    void ValidateAndSetDecelTime(LONG ms) override { EX_PositionControlBase::ValidateAndSetDecelTime(ms); }
+    void ValidateAndSetJerkTime(LONG ms) override { EX_PositionControlBase::ValidateAndSetJerkTime(ms); }
+    void ValidateAndSetPulsesPerRevolution(LONG pulses) override
+    {
+        EX_PositionControlBase::ValidateAndSetPulsesPerRevolution(pulses);
+    }
+    void ValidateAndSetUnitsPerRevolution(float units) override
+    {
+        EX_PositionControlBase::ValidateAndSetUnitsPerRevolution(units);
+    }
+    void ValidateAndSetStartSpeedEngr(double v) override { EX_PositionControlBase::ValidateAndSetStartSpeedEngr(v); }
+    void ValidateAndSetMaxSpeedEngr(double v) override { EX_PositionControlBase::ValidateAndSetMaxSpeedEngr(v); }
+    void ValidateAndSetJogSpeedEngr(double v) override { EX_PositionControlBase::ValidateAndSetJogSpeedEngr(v); }
+    void ValidateAndSetJogIncrementEngr(double v) override
+    {
+        EX_PositionControlBase::ValidateAndSetJogIncrementEngr(v);
+    }
+    void ValidateAndSetStartSpeedPulses(DWORD v) override { EX_PositionControlBase::ValidateAndSetStartSpeedPulses(v); }
+    void ValidateAndSetMaxSpeedPulses(DWORD v) override { EX_PositionControlBase::ValidateAndSetMaxSpeedPulses(v); }
+    void ValidateAndSetJogSpeedPulses(DWORD v) override { EX_PositionControlBase::ValidateAndSetJogSpeedPulses(v); }
+    void ValidateAndSetJogIncrementPulses(DWORD v) override
+    {
+        EX_PositionControlBase::ValidateAndSetJogIncrementPulses(v);
+    }
 
     void Store(CCompMemFile& file) const override;
     int Retrieve(CCompMemFile& file) override;
@@ -72,7 +125,7 @@ public:
         return PdWizardConfiguration::GetWizardTitle(TitleTextId, bWithName);
     }
 
-    ePULSE_CONFIG_TYPE GetPulseConfigType() const { return m_ePulseConfigType; }
+    LONG GetPulseConfigType() const override { return m_ePulseConfigType; }
     void SetPulseConfigType(ePULSE_CONFIG_TYPE type) { m_ePulseConfigType = type; }
     ePULSE_GENERATOR GetPulseGenerator() const { return m_ePulseGenerator; }
     void SetPulseGenerator(ePULSE_GENERATOR generator);
@@ -125,6 +178,8 @@ public:
 
 private:
     // The names to use: the new ones while a move is pending.
+    // The name field of a slot, null for none.
+    CString* POUNameOf(WIZ_NAME_SET set, int slot);
     const CString& ControlName() const { return GetUpdateType() == 2 ? m_strNewControlName : m_strControlName; }
     const CString& ManualName() const { return GetUpdateType() == 2 ? m_strNewManualName : m_strManualName; }
     const CString& RunName() const { return GetUpdateType() == 2 ? m_strNewRunName : m_strRunName; }

@@ -6,11 +6,12 @@
 
 #include <Sysbase/wizard/EX_MemCartridgeRecord.h>
 #include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardKind.h>
 
 // Shared with the data log configuration.
 extern const GUID g_exRecipeWizardConfigurationID;
 
-class EX_RecipeWizardConfiguration : public PdWizardConfiguration, public EX_MemCartridgeRecord
+class EX_RecipeWizardConfiguration : public PdWizardConfiguration, public EX_MemCartridgeRecord, public PdWizardKind
 {
 public:
     static constexpr WIZARD_CONFIG_TYPE RecipeType = 130;
@@ -43,13 +44,20 @@ public:
     int GetIdentifier() const { return m_nIdentifier; }
     void SetIdentifier(int nIdentifier);
     // The smallest recipe number of 0 to 3 that the owning list does not use (4 when all are).
-    int InitializeIndexToNextAvailable();
+    int InitializeIndexToNextAvailable() override;
+    // PdWizardKind: the record's defaults.
+    void Initialize() override { EX_MemCartridgeRecord::Initialize(); }
 
     CString GetReadSubroutineName() const { return m_strReadName; }
     void SetReadSubroutineName(const CString& name) { m_strReadName = name; }
     CString GetWriteSubroutineName() const { return m_strWriteName; }
     void SetWriteSubroutineName(const CString& name) { m_strWriteName = name; }
 
+    // PdWizardKind: the generated subroutines by slot, current and of a move.
+    bool SetPOUName(WIZ_NAME_SET set, int slot, const CString& name) override;
+    CString GetPOUName(WIZ_NAME_SET set, int slot) const override;
+    // The name field of a slot, null for none.
+    CString* POUNameOf(WIZ_NAME_SET set, int slot);
     void AssignDefaultName(const CString& baseName) override;
     CString GetWizardTitle(int nTextId, int bWithName) const override;
     CString GetWizardUIExtensionString() const override;

@@ -74,9 +74,10 @@ public:
     // Defaults of a new configuration.
     virtual int InitializeFromRegistry() { return 1; }
     virtual void SetDefaultCommandByte(DWORD /*cpuType*/) {}
-    // The memory-cartridge record (recipes, data logs) and its next free number.
+    // The memory-cartridge record (recipes, data logs) and its next free number (1 when one
+    // was taken from the configuration's list).
     virtual void Initialize() {}
-    virtual void InitializeIndexToNextAvailable() {}
+    virtual int InitializeIndexToNextAvailable() { return 0; }
 
     // Program-unit names: false when the kind has no such name.
     virtual bool SetPOUName(WIZ_NAME_SET /*set*/, int /*slot*/, const CString& /*name*/) { return false; }
