@@ -1,0 +1,19 @@
+// A wizard window includes the executive's wizard functions beside the recipe configuration:
+// both speak of one field data type.
+#include <Execgate/ExecWiz.h>
+#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+static_assert(std::is_same_v<decltype(&WIZ_BuildDataTypeString), long (*)(DATA_TYPE, CString&)>);
+
+TEST(ExecWizDataType, TheVerbsAndTheRecordShareOneFieldType)
+{
+    EX_RecipeWizardConfiguration recipe;
+    recipe.EX_MemCartridgeRecord::Initialize();
+    const DATA_TYPE type = DATATYPE_INT;
+    recipe[0].SetDataType(type);
+    EXPECT_EQ(recipe[0].GetDataType(), DATATYPE_INT);
+}
