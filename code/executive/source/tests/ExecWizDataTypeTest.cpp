@@ -13,6 +13,8 @@ TEST(ExecWizDataType, TheVerbsAndTheRecordShareOneFieldType)
 {
     EX_RecipeWizardConfiguration recipe;
     recipe.EX_MemCartridgeRecord::Initialize();
+    // A field takes a type once it is named.
+    recipe[0].SetName("Level");
     const DATA_TYPE type = DATATYPE_INT;
     recipe[0].SetDataType(type);
     EXPECT_EQ(recipe[0].GetDataType(), DATATYPE_INT);
