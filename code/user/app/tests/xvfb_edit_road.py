@@ -136,12 +136,13 @@ class Road:
 
     @staticmethod
     def menu_appeared(before, x0, y0):
-        """Whether a pop-up menu came up at a point: most of the area right below it changed
-        (the shot before the right click compared with now)."""
+        """Whether a pop-up menu came up at a point: the area right below it changed in many
+        places (the shot before the right click compared with now; a menu's face may be as
+        white as what it covers, its frame and item texts are not)."""
         after = x.Screen()
-        points = [(x0 + dx, y0 + dy) for dx in range(8, 110, 6) for dy in range(8, 110, 6)]
+        points = [(x0 + dx, y0 + dy) for dx in range(2, 120, 2) for dy in range(2, 120, 2)]
         changed = sum(1 for p in points if after.pixel(*p) != before.pixel(*p))
-        return changed > len(points) // 2
+        return changed > len(points) // 12
 
     def place(self, fkey, down, operand, what):
         """A box of the F4/F6 list at the cursor, picked with Down and Enter; its operand typed."""
@@ -442,8 +443,10 @@ class Road:
         self.dismiss_boxes("Copy All of the output window")
         self.expect(text, "Copy All of the output window put no text on the clipboard")
         print(text, flush=True)
-        self.expect(re.search(r"\b0 errors?\b", text, re.IGNORECASE) or re.search(r"errors?\W+0\b", text, re.IGNORECASE),
-                    "the output of Compile All does not say 0 errors: " + text.strip().replace("\r", ""))
+        total = re.findall(r"Total errors:\s*(\d+)", text)
+        self.expect(total, "the output of Compile All has no total of errors: " + text.strip().replace("\r", ""))
+        self.expect(total[-1] == "0", "Compile All: Total errors: %s, not 0 (see ...-compiled.png): %s"
+                    % (total[-1], text.strip().replace("\r", "")))
 
     def step_exit(self):
         self.menu("f", "x")
