@@ -1,0 +1,354 @@
+"""Drives a program on an X display as a user would: key presses and pointer moves, clicks and
+drags through the X test extension, and the screen read back (saved as PNG, or searched for a
+colour). Nothing here knows the program; the road scripts under this folder import it.
+
+Only the standard library and the X client libraries (through ctypes) are used, so the roads
+run wherever xvfb-run runs.
+"""
+import ctypes
+import ctypes.util
+import os
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+X11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+XTST = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+X11.XOpenDisplay.restype = ctypes.c_void_p
+X11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+X11.XDefaultRootWindow.restype = ctypes.c_ulong
+X11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+X11.XStringToKeysym.restype = ctypes.c_ulong
+X11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+X11.XKeysymToKeycode.restype = ctypes.c_ubyte
+X11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+X11.XKeycodeToKeysym.restype = ctypes.c_ulong
+X11.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
+X11.XFlush.argtypes = [ctypes.c_void_p]
+X11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+X11.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+X11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+X11.XCreateSimpleWindow.restype = ctypes.c_ulong
+X11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+X11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+X11.XInternAtom.restype = ctypes.c_ulong
+X11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+X11.XGetSelectionOwner.restype = ctypes.c_ulong
+X11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+X11.XConvertSelection.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                                  ctypes.c_ulong]
+X11.XCheckTypedWindowEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_void_p]
+X11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                   ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+X11.XFree.argtypes = [ctypes.c_void_p]
+XTST.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+XTST.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+XTST.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+X11.XGetImage.restype = ctypes.POINTER(XImage)
+X11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+X11.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
+
+DISPLAY = X11.XOpenDisplay(None)
+if not DISPLAY:
+    sys.exit("no X display")
+
+WIDTH = X11.XDisplayWidth(DISPLAY, 0)
+HEIGHT = X11.XDisplayHeight(DISPLAY, 0)
+
+# Characters whose keysym name is not the character itself.
+KEYSYMS = {"_": "underscore", "/": "slash", ".": "period", "-": "minus", " ": "space", ":": "colon",
+           ",": "comma", "(": "parenleft", ")": "parenright", "#": "numbersign", "=": "equal",
+           "+": "plus", "*": "asterisk", "'": "apostrophe", "\"": "quotedbl", ";": "semicolon",
+           "%": "percent", "!": "exclam", "?": "question", "&": "ampersand", "<": "less", ">": "greater",
+           "\n": "Return", "\t": "Tab"}
+
+# Time the program is given to take in an event before the next one comes.
+KEY_PAUSE = 0.08
+
+
+def key(name, *modifiers):
+    """Presses and releases a key by its keysym name ("F4", "Return", "a"), holding the modifiers
+    ("Control_L", "Shift_L", "Alt_L")."""
+    codes = [X11.XKeysymToKeycode(DISPLAY, X11.XStringToKeysym(m.encode())) for m in modifiers]
+    keysym = X11.XStringToKeysym(name.encode())
+    code = X11.XKeysymToKeycode(DISPLAY, keysym)
+    if not code:
+        raise RuntimeError("no key for " + name)
+    # A symbol on the shifted level of its key needs Shift.
+    if X11.XKeycodeToKeysym(DISPLAY, code, 0) != keysym and X11.XKeycodeToKeysym(DISPLAY, code, 1) == keysym:
+        codes.append(X11.XKeysymToKeycode(DISPLAY, X11.XStringToKeysym(b"Shift_L")))
+    for c in codes:
+        XTST.XTestFakeKeyEvent(DISPLAY, c, 1, 0)
+    XTST.XTestFakeKeyEvent(DISPLAY, code, 1, 0)
+    XTST.XTestFakeKeyEvent(DISPLAY, code, 0, 0)
+    for c in reversed(codes):
+        XTST.XTestFakeKeyEvent(DISPLAY, c, 0, 0)
+    X11.XSync(DISPLAY, 0)
+    time.sleep(KEY_PAUSE)
+
+
+def keys(*names, pause=0.0):
+    """Presses the keys one after the other ("Down", "Down", "Return")."""
+    for name in names:
+        key(name)
+        if pause:
+            time.sleep(pause)
+
+
+def type_text(text):
+    for ch in text:
+        key(KEYSYMS.get(ch, ch))
+
+
+def menu(*mnemonics, pause=0.4):
+    """Opens a menu of the menu bar by its Alt mnemonic and goes down the items by theirs:
+    menu("f", "x") is File > Exit."""
+    key(mnemonics[0], "Alt_L")
+    for m in mnemonics[1:]:
+        time.sleep(pause)
+        key(m)
+    time.sleep(pause)
+
+
+# The pointer.
+
+def move(x, y):
+    XTST.XTestFakeMotionEvent(DISPLAY, -1, int(x), int(y), 0)
+    X11.XSync(DISPLAY, 0)
+    time.sleep(0.05)
+
+
+def button(number, down):
+    XTST.XTestFakeButtonEvent(DISPLAY, number, 1 if down else 0, 0)
+    X11.XSync(DISPLAY, 0)
+    time.sleep(0.05)
+
+
+def click(x, y, number=1, times=1):
+    move(x, y)
+    for _ in range(times):
+        button(number, True)
+        button(number, False)
+    time.sleep(0.3)
+
+
+def double_click(x, y):
+    click(x, y, times=2)
+
+
+def right_click(x, y):
+    click(x, y, number=3)
+
+
+def drag(x0, y0, x1, y1, steps=12):
+    """Presses the left button at one point, moves in small steps (a toolkit starts a drag only
+    after the pointer has gone some way with the button held) and lets go at the other."""
+    move(x0, y0)
+    button(1, True)
+    time.sleep(0.2)
+    for i in range(1, steps + 1):
+        move(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)
+        time.sleep(0.05)
+    time.sleep(0.3)
+    button(1, False)
+    time.sleep(0.5)
+
+
+# The screen.
+
+class Screen:
+    """One reading of the whole screen (or a part of it), in RGB."""
+
+    def __init__(self, x=0, y=0, width=None, height=None):
+        width = WIDTH - x if width is None else width
+        height = HEIGHT - y if height is None else height
+        image = X11.XGetImage(DISPLAY, X11.XDefaultRootWindow(DISPLAY), x, y, width, height, 0xFFFFFFFF, 2)
+        if not image:
+            raise RuntimeError("XGetImage failed")
+        img = image.contents
+        data = ctypes.string_at(img.data, img.bytes_per_line * img.height)
+        stride, width, height = img.bytes_per_line, img.width, img.height
+        X11.XDestroyImage(image)
+        self.left, self.top, self.width, self.height = x, y, width, height
+        rgb = bytearray(width * height * 3)
+        for row in range(height):
+            line = data[row * stride:row * stride + width * 4]
+            at = row * width * 3
+            rgb[at:at + width * 3:3] = line[2::4]
+            rgb[at + 1:at + width * 3:3] = line[1::4]
+            rgb[at + 2:at + width * 3:3] = line[0::4]
+        self.rgb = bytes(rgb)
+
+    def pixel(self, x, y):
+        """The colour at a screen point, as (r, g, b)."""
+        at = ((y - self.top) * self.width + (x - self.left)) * 3
+        return tuple(self.rgb[at:at + 3])
+
+    def find(self, wanted, region=None, tolerance=0, step=1):
+        """Every screen point in the region (x0, y0, x1, y1) whose colour lies within the tolerance of
+        the wanted (r, g, b)."""
+        x0, y0, x1, y1 = region or (self.left, self.top, self.left + self.width, self.top + self.height)
+        found = []
+        for y in range(max(y0, self.top), min(y1, self.top + self.height), step):
+            for x in range(max(x0, self.left), min(x1, self.left + self.width), step):
+                r, g, b = self.pixel(x, y)
+                if abs(r - wanted[0]) <= tolerance and abs(g - wanted[1]) <= tolerance and abs(b - wanted[2]) <= tolerance:
+                    found.append((x, y))
+        return found
+
+    def bounds(self, wanted, region=None, tolerance=0, step=1):
+        """The box (x0, y0, x1, y1) around the points of a colour, or None."""
+        points = self.find(wanted, region, tolerance, step)
+        if not points:
+            return None
+        xs = [p[0] for p in points]
+        ys = [p[1] for p in points]
+        return min(xs), min(ys), max(xs), max(ys)
+
+    def differs(self, other, region=None):
+        """Whether any pixel in the region differs between two readings of the same area."""
+        x0, y0, x1, y1 = region or (self.left, self.top, self.left + self.width, self.top + self.height)
+        for y in range(y0, y1):
+            a = ((y - self.top) * self.width + (x0 - self.left)) * 3
+            b = ((y - other.top) * other.width + (x0 - other.left)) * 3
+            if self.rgb[a:a + (x1 - x0) * 3] != other.rgb[b:b + (x1 - x0) * 3]:
+                return True
+        return False
+
+    def save(self, path):
+        rows = bytearray()
+        for y in range(self.height):
+            rows += b"\x00" + self.rgb[y * self.width * 3:(y + 1) * self.width * 3]
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+        with open(path, "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n")
+            out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
+            out.write(chunk(b"IDAT", zlib.compress(bytes(rows), 6)))
+            out.write(chunk(b"IEND", b""))
+        print("screenshot:", path, flush=True)
+
+
+def screenshot(path):
+    """Saves the whole screen as a PNG file and gives back the reading."""
+    screen = Screen()
+    screen.save(path)
+    return screen
+
+
+def pixel(x, y):
+    """The colour of one screen point as 3 bytes (b"\\0\\0\\0" is the bare root window)."""
+    image = X11.XGetImage(DISPLAY, X11.XDefaultRootWindow(DISPLAY), x, y, 1, 1, 0xFFFFFFFF, 2)
+    if not image:
+        return b"\0\0\0"
+    colour = ctypes.string_at(image.contents.data, 4)[:3]
+    X11.XDestroyImage(image)
+    return colour
+
+
+def clipboard_text(timeout=5.0):
+    """The text on the X clipboard (the CLIPBOARD selection as UTF-8), or None when no program
+    owns the clipboard or the owner does not answer."""
+    root = X11.XDefaultRootWindow(DISPLAY)
+    window = X11.XCreateSimpleWindow(DISPLAY, root, 0, 0, 1, 1, 0, 0, 0)
+    try:
+        clipboard = X11.XInternAtom(DISPLAY, b"CLIPBOARD", 0)
+        utf8 = X11.XInternAtom(DISPLAY, b"UTF8_STRING", 0)
+        target = X11.XInternAtom(DISPLAY, b"XVFB_DRIVER_CLIP", 0)
+        if not X11.XGetSelectionOwner(DISPLAY, clipboard):
+            return None
+        X11.XConvertSelection(DISPLAY, clipboard, utf8, target, window, 0)
+        X11.XFlush(DISPLAY)
+        event = ctypes.create_string_buffer(192)
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if X11.XCheckTypedWindowEvent(DISPLAY, window, 31, event):  # SelectionNotify
+                break
+            time.sleep(0.05)
+        else:
+            return None
+        kind = ctypes.c_ulong()
+        format_ = ctypes.c_int()
+        count = ctypes.c_ulong()
+        after = ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        if X11.XGetWindowProperty(DISPLAY, window, target, 0, 1 << 24, 1, 0, ctypes.byref(kind),
+                                  ctypes.byref(format_), ctypes.byref(count), ctypes.byref(after),
+                                  ctypes.byref(data)) != 0 or not data.value:
+            return None
+        text = ctypes.string_at(data.value, count.value).decode("utf-8", "replace")
+        X11.XFree(data)
+        return text
+    finally:
+        X11.XDestroyWindow(DISPLAY, window)
+        X11.XFlush(DISPLAY)
+
+
+# The program's process.
+
+def environment(work):
+    """The environment of a program run inside a work folder of its own: home, runtime, data and
+    registry there, the X display for Qt."""
+    os.makedirs(os.path.join(work, "run"), mode=0o700, exist_ok=True)
+    env = dict(os.environ)
+    env.update({"XDG_RUNTIME_DIR": os.path.join(work, "run"), "HOME": work,
+                "XDG_DATA_HOME": os.path.join(work, "data"),
+                "ZEL_REGISTRY_DIR": os.path.join(work, "registry"), "QT_QPA_PLATFORM": "xcb",
+                # The program's own leaks are the unit tests' business; the toolkit's caches
+                # at exit are not ours to judge here.
+                "ASAN_OPTIONS": "detect_leaks=0"})
+    return env
+
+
+def start(program, env, *args):
+    """Starts the program and waits until its main window shows (the middle of the screen is no
+    longer the bare black root), then puts the pointer on it: without a window manager the
+    keyboard follows the pointer."""
+    process = subprocess.Popen([program, *args], env=env)
+    deadline = time.time() + 90
+    while time.time() < deadline and process.poll() is None:
+        if pixel(WIDTH // 2, HEIGHT // 2) != b"\0\0\0":
+            break
+        time.sleep(0.5)
+    # The splash's 1.1 s pass.
+    time.sleep(3)
+    move(WIDTH // 2, HEIGHT // 2)
+    time.sleep(0.3)
+    if process.poll() is not None:
+        raise RuntimeError("Plindora ended at start with %d" % process.returncode)
+    return process
+
+
+def finish(process, what):
+    """Waits for the program to end by itself and checks that it ended with 0."""
+    try:
+        code = process.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        raise RuntimeError(what + ": Plindora did not end")
+    if code != 0:
+        raise RuntimeError("%s: Plindora ended with %d" % (what, code))
+
+
+def exit_program():
+    """File > Exit by its mnemonics (there is no window manager for Alt+F4)."""
+    menu("f", "x", pause=0.5)

@@ -1,0 +1,523 @@
+#!/usr/bin/env python3
+"""Writing a small machine program in the main program, as a new user does it, under Xvfb: the
+real Plindora process is started and driven with key presses, pointer moves, clicks and drags
+through the X test extension; every step saves the screen as a PNG file.
+
+The road, step by step (each has a name; see STEPS):
+  new          start without a project: the program editor shows the main unit in LAD
+  contacts     by keyboard: F4 and the contact list, I0.0, then I0.1 in series
+  coil         F6 and the coil list, Q0.0 at the end of the rung
+  element      a rung element copied (the contact I0.0, Ctrl+C) and pasted (Ctrl+V) into network 2
+  timer        a TON box dragged from the instruction tree into network 2 after the contact,
+               T37 and PT 100 typed into it
+  titles       the title and comment of network 1, the title of network 2
+  save         Ctrl+S: a new project asks for a name, typed into the file dialog
+  export       the main unit exported from the project tree's right-click menu; the file's
+               statement list holds what was typed
+  paste        network 1 copied and pasted into the subroutine's tab; the subroutine exported
+  menus        right click on a network and on the project tree: each shows its menu
+  error        network 3 left in error (contacts with no coil: an open rung), twenty edits
+  views        View > STL, View > FBD and View > LAD with network 3 in error
+  undo         twenty steps of Undo across the language switches: network 3 empty again and
+               the first two networks as exported
+  compile      PLC > Compile All; the output window's text (right click, Copy All) says 0 errors
+  exit         File > Exit: the program ends with 0
+
+Results are checked from outside the program: the exported statement list, the saved project
+file, the clipboard's text. The screenshots are for the reviewer to look at.
+
+Usage: xvfb_edit_road.py [--prefer PROGRAM] [--until STEP] [--skip STEP,...] [--keep-going] <Plindora> <work folder> <screenshot folder>
+       The environment variable PLINDORA_ROAD_SKIP may list steps to skip as well.
+"""
+import argparse
+import os
+import re
+import shutil
+import sys
+import time
+
+import xvfb_driver as x
+
+
+class StepFailed(Exception):
+    """A step did not give what a user expects; the message says what the user saw."""
+
+
+class Road:
+    def __init__(self, program, work, shots):
+        self.program = program
+        self.work = work
+        self.shots = shots
+        self.env = x.environment(work)
+        self.process = None
+        self.project = os.path.join(work, "machine.pdp")
+        self.exported = None
+        self.number = 0
+        self.step = ""
+
+    # Screens and checks.
+
+    def shot(self, what):
+        """Saves the screen as edit-road-<step number>-<step>-<what>.png and gives the reading."""
+        name = "edit-road-%02d-%s-%s.png" % (self.number, self.step, what)
+        return x.screenshot(os.path.join(self.shots, name))
+
+    def alive(self, what):
+        if self.process is None or self.process.poll() is not None:
+            code = None if self.process is None else self.process.returncode
+            raise StepFailed("%s: the program is gone (ended with %s)" % (what, code))
+
+    def expect(self, condition, seen):
+        if not condition:
+            raise StepFailed(seen)
+
+    # Layout. The screen is 1280x800; without a window manager the main window keeps its
+    # default place and size, and the program editor is maximized inside it in the first step.
+    # What moves (networks scrolling, a highlighted tree row) is found by its colour.
+
+    STATUS_BAR = (500, 689)        # a neutral place: a click there gives the window the keyboard
+    EDITOR = (380, 276, 1160, 424)  # the program editor's network area, the editor maximized
+    TREE = (100, 168, 345, 272)    # the project tree's rows
+    OUTPUT = (104, 484, 1176, 674)  # the output window's list
+    TABS_Y = 445                   # the unit tabs under the networks
+    TAB_X = {"MAIN": 460, "SBR_0": 507}
+    BAR = (202, 202, 202)          # the grey of the comment bars
+    HIGHLIGHT = (48, 141, 200)     # a selected tree row
+
+    def give_keyboard(self):
+        """A click on the status bar: the keyboard comes back to the main window after a
+        dialog (without a window manager nobody else gives it back)."""
+        x.click(*self.STATUS_BAR)
+
+    def menu(self, *mnemonics):
+        self.give_keyboard()
+        x.menu(*mnemonics)
+
+    def comment_bars(self):
+        """The grey comment bars in the network area, top to bottom, as (left, top, bottom)."""
+        screen = x.Screen()
+        bars = []
+        column = 700
+        y = self.EDITOR[1]
+        while y < self.EDITOR[3]:
+            if screen.pixel(column, y) == self.BAR:
+                top = y
+                while y < self.EDITOR[3] and screen.pixel(column, y) == self.BAR:
+                    y += 1
+                left = column
+                while left > self.EDITOR[0] and screen.pixel(left - 1, top) == self.BAR:
+                    left -= 1
+                bars.append((left, top, y))
+            y += 1
+        return bars
+
+    def rung_cell(self, column):
+        """The middle of a cell of the first rung row under the lowest comment bar that has its rung
+        row on the screen: the network the cursor was moved into."""
+        bars = [b for b in self.comment_bars() if b[2] + 50 < self.EDITOR[3]]
+        self.expect(bars, "no network with its rung row could be seen in the editor (the network area is painted blank)")
+        left, _, bottom = bars[-1]
+        return left + 45 + 100 * column, bottom + 34
+
+    def tree_select(self, *path):
+        """Selects a tree row by typing the names along its path (a letter search), opening each
+        folder with Right; gives the middle of the highlighted row."""
+        x.click(150, self.TREE[1] + 10)
+        x.key("Home")
+        for i, name in enumerate(path):
+            x.type_text(name)
+            time.sleep(0.3)
+            if i + 1 < len(path):
+                x.key("Right")
+                time.sleep(0.3)
+        bounds = x.Screen().bounds(self.HIGHLIGHT, self.TREE, tolerance=14)
+        self.expect(bounds, "no highlighted row in the project tree after typing " + " > ".join(path))
+        return 200, (bounds[1] + bounds[3]) // 2
+
+    @staticmethod
+    def menu_appeared(before, x0, y0):
+        """Whether a pop-up menu came up at a point: the area right below it changed in many
+        places (the shot before the right click compared with now; a menu's face may be as
+        white as what it covers, its frame and item texts are not)."""
+        after = x.Screen()
+        points = [(x0 + dx, y0 + dy) for dx in range(2, 120, 2) for dy in range(2, 120, 2)]
+        changed = sum(1 for p in points if after.pixel(*p) != before.pixel(*p))
+        return changed > len(points) // 12
+
+    def place(self, fkey, down, operand, what):
+        """A box of the F4/F6 list at the cursor, picked with Down and Enter; its operand typed."""
+        x.key(fkey)
+        time.sleep(0.8)
+        listed = x.Screen().bounds(self.HIGHLIGHT, self.EDITOR, tolerance=20, step=2)
+        if not listed:
+            self.shot(fkey + "-no-list")
+            self.dismiss_boxes("%s for %s (the instruction list expected)" % (fkey, what))
+            raise StepFailed("%s for %s: no instruction list with a highlighted entry came up" % (fkey, what))
+        for _ in range(down):
+            x.key("Down")
+        x.key("Return")
+        time.sleep(0.5)
+        x.key("Left")
+        x.key("Return")
+        time.sleep(0.4)
+        x.type_text(operand)
+        x.key("Return")
+        time.sleep(0.6)
+        self.dismiss_boxes("%s typed for %s" % (operand, what))
+
+    def dismiss_boxes(self, what):
+        """A message box the step did not ask for is a failure: its screen is kept, Return closes it."""
+        screen = x.Screen()
+        # A message box without a window manager sits in the middle of its parent and has an OK
+        # button; looked for as the grey dialog face over the white network area.
+        face = screen.find((239, 239, 239), (420, 300, 1000, 420), step=8)
+        if len(face) > 60:
+            self.shot("box")
+            x.key("Return")
+            time.sleep(0.5)
+            raise StepFailed(what + ": a message box came up instead (see the screenshot ...-box.png)")
+
+    def export(self, unit, name):
+        """Exports a unit from the project tree's right-click menu (Export... by its mnemonic) to
+        <work>/<name>.stl; gives the file's text."""
+        path = os.path.join(self.work, name)
+        if os.path.exists(path + ".stl"):
+            os.remove(path + ".stl")
+        row = self.tree_select("Program Block", unit)
+        before = x.Screen()
+        x.right_click(row[0] - 40, row[1])
+        time.sleep(0.6)
+        self.shot("tree-menu-" + unit)
+        self.expect(self.menu_appeared(before, row[0] - 40, row[1]), "right click on %s in the project tree: no menu" % unit)
+        x.key("x")
+        time.sleep(1.5)
+        x.key("a", "Control_L")
+        x.type_text(path)
+        x.key("Return")
+        time.sleep(2.5)
+        self.shot("exported-" + unit)
+        text = open(path + ".stl").read() if os.path.exists(path + ".stl") else ""
+        if not text:
+            x.key("Return")  # the box saying why
+            self.give_keyboard()
+            raise StepFailed("Export of %s wrote no statement list (an empty or no file): %s" %
+                             (unit, "the compilation before the export found errors" if os.path.exists(path + ".stl")
+                              else "no file"))
+        return text
+
+    @staticmethod
+    def instructions(stl):
+        """The instruction lines of a statement list, blanks squeezed, comments and headers left out."""
+        lines = []
+        for line in stl.splitlines():
+            line = re.sub(r"//.*", "", line).strip()
+            line = re.sub(r"\s+", " ", line)
+            if not line or line.startswith(("NETWORK", "ORGANIZATION_BLOCK", "SUBROUTINE_BLOCK", "BEGIN", "END_",
+                                             "TITLE", "INTERRUPT_BLOCK", "VAR", "END_VAR")):
+                continue
+            lines.append(line)
+        return lines
+
+    # The steps.
+
+    def step_new(self):
+        self.process = x.start(self.program, self.env)
+        self.shot("started")
+        # The program editor's window maximized in the main window: its maximize button.
+        x.click(1140, 163)
+        time.sleep(1)
+        self.alive("maximizing the editor")
+        self.expect(self.comment_bars(), "the program editor shows no network after start")
+        self.shot("editor")
+
+    def step_contacts(self):
+        # The first rung cell: on the first network's rung (under its comment bar).
+        bars = self.comment_bars()
+        self.expect(len(bars) >= 2, "no first network under the unit's comment")
+        x.click(bars[1][0] + 45, bars[1][2] + 34)
+        before = x.Screen()
+        self.place("F4", 3, "I0.0", "the first contact")
+        x.key("Right")
+        self.place("F4", 3, "I0.1", "the second contact in series")
+        self.alive("two contacts")
+        self.expect(x.Screen().differs(before, self.EDITOR), "the network looks the same after two contacts")
+        self.shot("two-contacts")
+
+    def step_coil(self):
+        x.key("Right")
+        self.place("F6", 0, "Q0.0", "the coil at the end of the rung")
+        self.shot("coil")
+        self.alive("the coil")
+
+    def step_element(self):
+        # The cursor is on the coil: Home goes to the rung's first cell, the contact I0.0.
+        x.key("Home")
+        x.key("c", "Control_L")
+        time.sleep(0.4)
+        self.dismiss_boxes("Ctrl+C on the contact I0.0")
+        # Down to the second network's rung: the rung's second row, the title, the comment, the rung.
+        for _ in range(4):
+            x.key("Down")
+            time.sleep(0.2)
+        x.key("Home")
+        before = x.Screen()
+        x.key("v", "Control_L")
+        time.sleep(0.8)
+        self.shot("pasted-contact")
+        self.dismiss_boxes("Ctrl+V of the contact in network 2")
+        self.alive("pasting the contact")
+        self.expect(x.Screen().differs(before, self.EDITOR), "Ctrl+V in network 2 changed nothing on the screen")
+
+    def step_timer(self):
+        target = self.rung_cell(1)
+        source = self.tree_select("Instructions", "Timers", "TON")
+        self.shot("ton-selected")
+        before = x.Screen()
+        x.drag(source[0], source[1], target[0], target[1])
+        time.sleep(0.8)
+        self.shot("ton-dropped")
+        self.dismiss_boxes("the TON dropped into network 2")
+        self.alive("dropping the TON")
+        self.expect(x.Screen().differs(before, self.EDITOR),
+                    "dragging TON from the instruction tree onto network 2 changed nothing there")
+        # The box's operands: its number, then PT.
+        x.click(*target)
+        x.key("Return")
+        time.sleep(0.4)
+        x.type_text("T37")
+        x.key("Tab")
+        time.sleep(0.3)
+        x.type_text("100")
+        x.key("Return")
+        time.sleep(0.6)
+        self.shot("ton-operands")
+        self.dismiss_boxes("T37 and PT 100 typed into the TON")
+
+    def step_titles(self):
+        x.key("Home", "Control_L")
+        time.sleep(0.4)
+        bars = self.comment_bars()
+        self.expect(len(bars) >= 2, "Ctrl+Home: the first network is not shown (the network area is painted blank)")
+        x.click(bars[1][0] + 45, bars[1][2] + 34)
+        # Up from the rung: the comment, then the title.
+        x.key("Up")
+        x.key("Up")
+        x.type_text("Start pump")
+        x.key("Down")
+        x.type_text("Both start buttons pressed")
+        # Down to the next network's title: its rung, the rung's second row, the title.
+        for _ in range(3):
+            x.key("Down")
+            time.sleep(0.2)
+        x.type_text("Pump delay")
+        x.key("Down")
+        time.sleep(0.4)
+        self.shot("titles")
+        self.dismiss_boxes("typing the titles and the comment")
+
+    def step_save(self):
+        self.give_keyboard()
+        x.key("s", "Control_L")
+        time.sleep(2)
+        x.key("a", "Control_L")
+        x.type_text(self.project)
+        x.key("Return")
+        time.sleep(3)
+        self.shot("saved")
+        self.expect(os.path.exists(self.project), "Ctrl+S and a typed name: no project file %s" % self.project)
+
+    def step_export(self):
+        text = self.export("MAIN", "main")
+        self.exported = self.instructions(text)
+        for wanted in ("LD I0.0", "A I0.1", "= Q0.0", "TON T37, 100"):
+            self.expect(wanted in self.exported, "the exported main unit has no '%s': %s" % (wanted, self.exported))
+        for wanted in ("Start pump", "Both start buttons pressed", "Pump delay"):
+            self.expect(wanted in text, "the exported main unit has no title or comment '%s'" % wanted)
+
+    def step_paste(self):
+        self.give_keyboard()
+        x.click(self.TAB_X["MAIN"], self.TABS_Y)
+        time.sleep(0.5)
+        x.key("Home", "Control_L")
+        time.sleep(0.4)
+        bars = self.comment_bars()
+        self.expect(len(bars) >= 2, "the main unit's first network is not shown")
+        # A click on the network's number selects the network.
+        x.click(bars[1][0] + 20, bars[1][1] - 20)
+        time.sleep(0.3)
+        x.key("c", "Control_L")
+        time.sleep(0.4)
+        self.dismiss_boxes("Ctrl+C on the selected network 1")
+        x.click(self.TAB_X["SBR_0"], self.TABS_Y)
+        time.sleep(0.8)
+        bars = self.comment_bars()
+        self.expect(len(bars) >= 2, "the subroutine's tab shows no network")
+        x.click(bars[1][0] + 20, bars[1][1] - 20)
+        x.key("v", "Control_L")
+        time.sleep(0.8)
+        self.shot("pasted-network")
+        self.dismiss_boxes("Ctrl+V of network 1 into the subroutine")
+        text = self.export("SBR_0", "sbr0")
+        for wanted in ("LD I0.0", "A I0.1", "= Q0.0"):
+            self.expect(wanted in self.instructions(text), "the subroutine exported after the paste has no '%s'" % wanted)
+
+    def step_menus(self):
+        x.click(self.TAB_X["MAIN"], self.TABS_Y)
+        time.sleep(0.5)
+        x.key("Home", "Control_L")
+        time.sleep(0.4)
+        bars = self.comment_bars()
+        self.expect(len(bars) >= 2, "the main unit's first network is not shown")
+        point = (bars[1][0] + 45, bars[1][2] + 34)
+        before = x.Screen()
+        x.right_click(*point)
+        time.sleep(0.6)
+        self.shot("network-menu")
+        shown = self.menu_appeared(before, *point)
+        x.key("Escape")
+        time.sleep(0.3)
+        self.expect(shown, "right click on a contact of network 1: no menu")
+        before = x.Screen()
+        x.right_click(self.OUTPUT[0] + 200, self.OUTPUT[1] + 60)
+        time.sleep(0.6)
+        self.shot("output-menu")
+        shown = self.menu_appeared(before, self.OUTPUT[0] + 200, self.OUTPUT[1] + 60)
+        x.key("Escape")
+        self.expect(shown, "right click in the output window: no menu")
+
+    ERROR_CONTACTS = 10
+
+    def step_error(self):
+        # Network 3: appended by going down past the last network; contacts in series and no
+        # coil, an open rung the compiler refuses. Each contact is two edits (the contact, its
+        # operand), so that the error is the last twenty edits.
+        x.key("End", "Control_L")
+        time.sleep(0.4)
+        for _ in range(4):
+            x.key("Down")
+            time.sleep(0.2)
+        self.shot("network-3")
+        for i in range(self.ERROR_CONTACTS):
+            self.place("F4", 3, "I1.%d" % i if i < 8 else "I2.%d" % (i - 8), "a contact of network 3")
+            x.key("Right")
+        self.shot("network-3-in-error")
+        self.dismiss_boxes("the contacts of network 3")
+
+    def step_views(self):
+        for item, what in (("s", "STL"), ("f", "FBD"), ("l", "LAD")):
+            self.menu("v", item)
+            time.sleep(1.5)
+            self.shot(what)
+            self.dismiss_boxes("View > " + what + " with network 3 in error")
+            self.alive("View > " + what)
+
+    def step_undo(self):
+        # Back in the network area (the last network's rung), twenty times Ctrl+Z.
+        x.key("End", "Control_L")
+        time.sleep(0.4)
+        for i in range(2 * self.ERROR_CONTACTS):
+            x.key("z", "Control_L")
+            time.sleep(0.3)
+            self.alive("Ctrl+Z number %d" % (i + 1))
+        self.shot("undone")
+        self.dismiss_boxes("twenty times Ctrl+Z")
+        if self.exported is not None:
+            now = self.instructions(self.export("MAIN", "main-undone"))
+            self.expect(now == self.exported, "after twenty undo steps the main unit reads %s, before network 3 it read %s"
+                        % (now, self.exported))
+
+    def step_compile(self):
+        x.click(self.OUTPUT[0] + 200, self.OUTPUT[1] + 60)
+        self.menu("p", "a")
+        time.sleep(4)
+        self.shot("compiled")
+        self.dismiss_boxes("Compile All")
+        point = (self.OUTPUT[0] + 200, self.OUTPUT[1] + 60)
+        before = x.Screen()
+        x.right_click(*point)
+        time.sleep(0.6)
+        self.expect(self.menu_appeared(before, *point), "right click in the output window: no menu")
+        x.key("c")  # Copy All
+        time.sleep(0.6)
+        text = x.clipboard_text()
+        self.dismiss_boxes("Copy All of the output window")
+        self.expect(text, "Copy All of the output window put no text on the clipboard")
+        print(text, flush=True)
+        total = re.findall(r"Total errors:\s*(\d+)", text)
+        self.expect(total, "the output of Compile All has no total of errors: " + text.strip().replace("\r", ""))
+        self.expect(total[-1] == "0", "Compile All: Total errors: %s, not 0 (see ...-compiled.png): %s"
+                    % (total[-1], text.strip().replace("\r", "")))
+
+    def step_exit(self):
+        self.menu("f", "x")
+        time.sleep(1)
+        # A changed project asks whether to save: yes.
+        if self.process.poll() is None:
+            self.shot("exit-question")
+            x.key("Return")
+            time.sleep(2)
+        x.finish(self.process, "File > Exit")
+
+
+STEP_NAMES = ["new", "contacts", "coil", "element", "timer", "titles", "save", "export", "paste", "menus",
+              "error", "views", "undo", "compile", "exit"]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--until", choices=STEP_NAMES, help="stop after this step")
+    parser.add_argument("--skip", default="", help="steps to leave out, separated by commas")
+    parser.add_argument("--prefer", default="",
+                        help="program to run instead when it exists (the release build's)")
+    parser.add_argument("--keep-going", action="store_true", help="go on after a failed step while the program runs")
+    parser.add_argument("program")
+    parser.add_argument("work")
+    parser.add_argument("shots")
+    options = parser.parse_args()
+    skip = {s for s in (options.skip + "," + os.environ.get("PLINDORA_ROAD_SKIP", "")).split(",") if s}
+    unknown = skip - set(STEP_NAMES)
+    if unknown:
+        sys.exit("unknown steps: " + ", ".join(sorted(unknown)))
+
+    program = options.program
+    if options.prefer and os.access(options.prefer, os.X_OK):
+        program = options.prefer
+    print("program:", program, time.strftime("(built %Y-%m-%d %H:%M)", time.localtime(os.path.getmtime(program))),
+          flush=True)
+    shutil.rmtree(options.work, ignore_errors=True)
+    os.makedirs(options.shots, exist_ok=True)
+    road = Road(program, options.work, options.shots)
+    failures = []
+    for number, name in enumerate(STEP_NAMES, 1):
+        if name in skip:
+            print("step %s: skipped" % name, flush=True)
+            continue
+        road.number, road.step = number, name
+        print("step %s" % name, flush=True)
+        try:
+            getattr(road, "step_" + name)()
+            print("step %s: done" % name, flush=True)
+        except (StepFailed, RuntimeError) as error:
+            failures.append(name)
+            print("step %s: FAILED: %s" % (name, error), flush=True)
+            try:
+                road.shot("FAILED")
+            except RuntimeError:
+                pass
+            running = road.process is not None and road.process.poll() is None
+            if not options.keep_going or not running:
+                break
+        if name == options.until:
+            break
+    if road.process is not None and road.process.poll() is None:
+        road.process.kill()
+        road.process.wait()
+    if failures:
+        print("FAILED steps:", ", ".join(failures))
+        return 1
+    print("edit road done")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
