@@ -3,9 +3,11 @@
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 
+#include <Datawarden/documents/PdClipboard.h>
 #include <Eventkeep/Eventkeep.h>
 #include <Sysbase/code/PdCellElement.h>
 #include <Sysbase/code/PdNetwork.h>
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,11 +30,35 @@ constexpr unsigned short kOr2 = 85;    // the OR box F6 places
 constexpr unsigned short kCall = 1001; // a subroutine call box
 constexpr LANGUAGE kStl = 6;
 
+// The desktop clipboard stands outside these tests: the managers get one in memory.
+class MemoryClipboard final : public PdClipboard
+{
+public:
+    bool IsFormatAvailable(const char* format) const override { return m_Formats.count(format) != 0; }
+    bool GetData(const char* format, std::vector<BYTE>& data) const override
+    {
+        const auto it = m_Formats.find(format);
+        if (it == m_Formats.end())
+            return false;
+        data = it->second;
+        return true;
+    }
+    bool SetData(const char* format, const std::vector<BYTE>& data) override
+    {
+        m_Formats.clear();
+        m_Formats[format] = data;
+        return true;
+    }
+    std::map<std::string, std::vector<BYTE>> m_Formats;
+};
+
 class ExecFbd : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        m_pBefore = PdGetClipboard();
+        PdSetClipboard(&m_Clipboard);
         ASSERT_TRUE(m_Sig.Loaded());
         LOG_ClearEvents();
         ASSERT_EQ(PRJ_InitNewPdProject(), 0);
@@ -48,6 +75,7 @@ protected:
         {
         }
         LOG_ClearEvents();
+        PdSetClipboard(m_pBefore);
     }
 
     // Places an instruction as the editor does with the cursor on a cell; the cursor moves to
@@ -143,6 +171,8 @@ protected:
     }
 
     zeltest::ScopedSigServer m_Sig;
+    MemoryClipboard m_Clipboard;
+    PdClipboard* m_pBefore = nullptr;
     Pd_ID m_Main;
 };
 
@@ -224,6 +254,32 @@ TEST_F(ExecFbd, AnOrBoxPlacedOnAnAndBoxOutputIsFedByIt)
     ASSERT_EQ(Write(cells[0], "I0.2"), 0);
     ASSERT_EQ(Write(cells[1], "Q0.0"), 0);
     EXPECT_EQ(CompiledLines(), (std::vector<std::string>{"LD I0.0", "U I0.1", "O I0.2", "= Q0.0"})) << Grid();
+}
+
+// A call box just placed, its pins still open, is a valid call: it is copied and pasted, and
+// its pins are operand cells.
+TEST_F(ExecFbd, AnUnwiredSubroutineCallCanBeCopiedAndItsPinsAreOperands)
+{
+    Pd_ID callee;
+    ASSERT_EQ(TAB_Insert(PD_IDTYPE_SBR, callee), 0);
+    // A Boolean input beside the enable input.
+    ASSERT_EQ(VAR_SetName(callee, 1, "start"), 0);
+    ASSERT_EQ(VAR_SetDataType(callee, 1, "BOOL"), 0);
+    ASSERT_EQ(GRID_OpenPOU(m_Main, 0), 0);
+    GRID_CELL_LOCATION cursor = GridCell(0, 0);
+    ASSERT_EQ(Place(cursor, kCall, callee.offset), 0);
+    const GRID_CELL_LOCATION box = cursor;
+    for (const int row : {int(box.row), box.row + 1})
+    {
+        int isOperand = 0;
+        EXPECT_EQ(GRID_IsOperand(m_Main, 0, At(GridCell(row, box.column - 1)), &isOperand), 0) << row;
+        EXPECT_EQ(isOperand, 1) << row;
+    }
+    ASSERT_EQ(GRID_CopyElement(m_Main, 0, box), 0);
+    GRID_CELL_LOCATION pasted{};
+    GRID_RECTANGLE changed{};
+    ASSERT_EQ(GRID_PasteElement(m_Main, 0, GridCell(6, 1), PD_EDIT_INSERT, &pasted, &changed), 0);
+    EXPECT_EQ(Element(pasted.row, pasted.column).instId, kCall);
 }
 
 } // namespace execfbd
