@@ -699,3 +699,36 @@ LONG PdZelCompileUtils::CheckOperandForDevice(const PdOperandList& operands, WOR
     }
     return 0;
 }
+
+STATUSCODE PdZelCompileUtils::ValidateBoxOperand(PdElement& element, WORD index, OPERAND_FLAGS& flags, int mode)
+{
+    const STATUSCODE status = element.ValidateOperand(index, flags, mode);
+    if (status != SC_OPERAND_REFUSED || (flags.m_dwFlags & OPF_SYNTAX) != 0)
+        return status;
+    CComPtr<ISigZelSignature> signature;
+    if (FAILED(element.GetSig(signature)) || !signature)
+        return status;
+    eSIGZel_VAR_TYPE kind = eSIGZel_VAR_INPUT;
+    DWORD types = 0;
+    DWORD areas = 0;
+    if (FAILED(signature->GetParameterVarType(index, &kind)) || FAILED(signature->GetParameterDataTypes(index, &types)) ||
+        FAILED(signature->GetParameterMemoryAreas(index, &areas)))
+        return status;
+    constexpr DWORD kPowerFlow = 0x80000000u;
+    if (kind != eSIGZel_VAR_OUTPUT || (types & kPowerFlow) == 0 || areas != 0)
+        return status;
+    CComPtr<ISigZelServer>& server = PdSigServerOf(&element);
+    CComPtr<ISigZelSignature> assignment;
+    if (!server || FAILED(server->GetSignature(NC_ID_ASSIGN, 0, &assignment)) || !assignment)
+        return status;
+    // The operand alone, in a list of the element's place (for its symbols), reporting no uses.
+    PdOperandList probe(&element);
+    probe.StopUseReports();
+    if (!probe.Add(element.GetOperand(index)))
+        return status;
+    const DWORD kept = flags.m_dwFlags;
+    const STATUSCODE assigned = probe.Validate(assignment, 0, flags, mode);
+    if (assigned != 0)
+        flags.m_dwFlags = kept;
+    return assigned == 0 ? 0 : status;
+}

@@ -330,7 +330,11 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
         }
     }
 
-    // The box's rows move into D.
+    // The box's rows move into D. A negated point feeds its box through a negated pin; a box
+    // that passes power on starts a new point. One that does not (an assignment, a set or
+    // reset box) leaves the point where it was: its value, negated, still feeds the outputs
+    // after it, which then take the negation on their own pins too.
+    const bool passes = pBox->PassesPower();
     int j = 0;
     int m = 0;
     const int height = pX->GetLayerHeight();
@@ -352,7 +356,8 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
                 if (pD->IsPointNegated(j))
                 {
                     pRow->Line().tick1 = NEG_TICK;
-                    pD->ClearPointNegate(j);
+                    if (j > 0 || passes)
+                        pD->ClearPointNegate(j);
                 }
                 ++j;
             }
@@ -366,14 +371,15 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
                 return status;
         }
     }
-    const bool passes = pBox->PassesPower();
     while (pD->GetPointCount() > 1)
         pD->RemoveLayerPoint(pD->GetPointCount() - 1);
     if (passes)
+    {
         pD->SetLayerPoint(r, e + gap + 1, 1, 0);
+        pD->ClearPointNegate(0);
+    }
     else
         pD->SetLayerPoint(r, e + gap, 0, 0);
-    pD->ClearPointNegate(0);
     if (pX->m_bHasOutput)
         pD->m_bHasOutput = 1;
     return 0;

@@ -550,7 +550,7 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
             continue;
         ++n;
         OPERAND_FLAGS flags;
-        LONG status = element.ValidateOperand(static_cast<WORD>(i), flags, 1);
+        LONG status = PdZelCompileUtils::ValidateBoxOperand(element, static_cast<WORD>(i), flags, 1);
         LONG logged = 0;
         if (status == SC_OPERAND_REFUSED && id == NC_ID_CALL)
         {
@@ -558,7 +558,11 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
             status = 0;
             flags = OPERAND_FLAGS();
         }
-        if (status != 0)
+        // An operand the pin does not take is the user's error at the box, not a failure of
+        // the compile.
+        if (status == SC_OPERAND_REFUSED)
+            logged = LogError(SC_NC_OPERAND_INVALID, m_nRow, m_nCol, n);
+        else if (status != 0)
             logged = LogError(status, m_nRow, m_nCol, n);
         else if ((flags.m_dwFlags & OPF_SYNTAX) != 0)
             logged = LogError(SC_NC_OPERAND_INVALID, m_nRow, m_nCol, n);

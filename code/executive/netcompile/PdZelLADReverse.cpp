@@ -832,7 +832,9 @@ LONG PdZelLADCompiler::ReverseCombineSerial()
     l.m_nCurRow += r.m_nCurRow;
     l.m_nCurCol += r.m_nCurCol;
     l.m_bHasOutput = r.m_bHasOutput;
-    l.m_bAndOnly = r.m_bAndOnly;
+    // A NOT or an edge contact works on all the power that reaches it: a block that holds one,
+    // wherever in its series, cannot follow other contacts in series.
+    l.m_bAndOnly = l.m_bAndOnly || r.m_bAndOnly;
     l.m_bENOBox = r.m_bENOBox;
     for (ENO_RECORD& record : r.m_aENOs)
     {

@@ -718,6 +718,40 @@ LONG PdFbdDataMgr::DeleteCoveredOperands(GRID_CELL_LOCATION mainCell)
             DW_CHECK(m_pObjMgr->DeleteOperand(m_CurrentPou, m_nCurrentNetwork, mainCell.row, mainCell.column,
                                               static_cast<WORD>(n)));
     }
+    // A box standing directly beside this one touches it: the output of a box on the left
+    // feeds an input of this box, and this box's output feeds the input of a box on the
+    // right. The neighbour's operand lay in a cell of this box and goes.
+    const auto deleteTouching = [&](GRID_CELL_LOCATION neighbour, bool bLeft) -> LONG
+    {
+        GRID_CELL_LOCATION other;
+        if (GetInstCell(neighbour, other) < 0 || other.column != neighbour.column)
+            return 0;
+        const PdGridMatrixElement* pOther = m_Grid(other.row, other.column);
+        if (pOther == nullptr || !IsBox(pOther->GetElementType()) || pOther->GetInstID() == 4)
+            return 0;
+        FBD_PROVIDER_TYPE provider = 2;
+        FBD_CONSUMER_TYPE consumer = 1;
+        DW_CHECK(GetCellPowerInfo(neighbour.row, neighbour.column, provider, consumer));
+        if (bLeft ? provider != 1 : consumer != 0)
+            return 0;
+        WORD number = 0;
+        GRID_ALIGN side = 0;
+        if (GetOperandNumber(GridOperand(neighbour.row, mainCell.column, 0), other, number, side) < 0)
+            return 0;
+        return m_pObjMgr->DeleteOperand(m_CurrentPou, m_nCurrentNetwork, other.row, other.column, number);
+    };
+    GRID_CELL_LOCATION bottom;
+    DW_CHECK(GetSpineBottom(mainCell, bottom));
+    for (int r = mainCell.row; r <= bottom.row && r < GRID_MAX_ROWS; ++r)
+    {
+        FBD_PROVIDER_TYPE provider = 2;
+        FBD_CONSUMER_TYPE consumer = 1;
+        DW_CHECK(GetCellPowerInfo(B(r), mainCell.column, provider, consumer));
+        if (mainCell.column >= 1 && consumer == 0)
+            DW_CHECK(deleteTouching(GridCell(r, mainCell.column - 1), true));
+        if (r == mainCell.row && provider == 1 && mainCell.column + 1 < GRID_MAX_COLUMNS)
+            DW_CHECK(deleteTouching(GridCell(r, mainCell.column + 1), false));
+    }
     return 0;
 }
 

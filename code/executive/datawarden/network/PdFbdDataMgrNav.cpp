@@ -4,6 +4,7 @@
 #include "FbdCommon.h"
 
 #include <Ifaceset/codec/CBaseOperand.h>
+#include <Netcompile/PdZelCompileUtils.h>
 #include <Sysbase/code/PdCellElement.h>
 #include <Sysbase/project/PdComServers.h>
 
@@ -131,8 +132,14 @@ LONG PdFbdDataMgr::GetOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION
                 status = m_pObjMgr->GetCell(pou, network, mainCell.row, mainCell.column, pElement);
                 if (status >= 0)
                     status = GetFormalParameterOfInstruction(pMain->GetInstID(), pMain->GetSubID(), number, &parameter);
+                // An operand the pin does not take is still read: the flags mark it (0x10 not
+                // taken, 0x20 text that did not parse), so that it is shown and typed over.
                 if (status >= 0)
-                    status = pElement->ValidateOperand(number, *pFlags, 0);
+                {
+                    status = PdZelCompileUtils::ValidateBoxOperand(*pElement, number, *pFlags, 0);
+                    if (status == SC_OPERAND_REFUSED)
+                        status = 0;
+                }
                 if (status >= 0)
                     status = parameter->GetDefStatusFormat(&literalType);
                 if (status < 0)

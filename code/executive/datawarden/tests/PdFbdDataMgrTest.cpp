@@ -348,6 +348,21 @@ TEST_F(FbdTest, ABoxOneCellRightOfAnOutputIsWiredToItOrMovedApart)
     EXPECT_EQ(g_FbdDataMgr.ResolveBlocking(32, 40, tracked), SC_LAD_TOO_MANY_COLUMNS);
 }
 
+// A box placed on the output operand cell of another touches it: the left box's output
+// operand and the new box's first input operand both go, so the two are joined.
+TEST_F(FbdTest, ABoxPlacedOnAnOutputTouchesItAndBothPinsLoseTheirOperands)
+{
+    ASSERT_EQ(Place(1, 1, ID_AND2), 0);
+    ASSERT_EQ(Operands(1, 1).count(2), 1u);
+    ASSERT_EQ(Place(1, 2, ID_OR2), 0);
+    ASSERT_EQ(m_Placed, GridCell(1, 2));
+    EXPECT_EQ(Cells()[P(1, 2)].instId, ID_OR2);
+    EXPECT_EQ(Operands(1, 1).count(2), 0u);
+    EXPECT_EQ(Operands(1, 2).count(0), 0u);
+    // The OR box's other pins keep theirs.
+    EXPECT_EQ(Operands(1, 2).size(), 2u);
+}
+
 TEST_F(FbdTest, DeleteColumnDeletesEveryColumnAskedFor)
 {
     ASSERT_EQ(Place(1, 1, ID_AND2), 0);

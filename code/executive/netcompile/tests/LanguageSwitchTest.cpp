@@ -315,6 +315,15 @@ const std::vector<Shape>& Shapes()
         // Two loads that no instruction joins: two rungs are no one picture.
         {"two rungs", "LD I0.0 / S Q0.0, 1 / LD I0.1 / R Q0.0, 1", "", 0},
         {"set of three bits", "LD I0.0 / AN I0.1 / S M0.0, 3", "", ToLad | ToFbd},
+        // A NOT before several outputs reaches all of them; the block diagram negates the
+        // input of each.
+        {"NOT before two outputs", "LDN I1.3 / A I0.7 / NOT / R Q1.0, 2 / = Q0.0",
+         "LDN I1.3 / A I0.7 / LPS / NOT / R Q1.0, 2 / LPP / NOT / = Q0.0", ToLad | ToFbd},
+        {"NOT between outputs", "LD I0.0 / A I0.1 / NOT / = Q0.0 / NOT / S Q0.1, 1 / = Q0.2",
+         "LD I0.0 / A I0.1 / LPS / NOT / = Q0.0 / LRD / S Q0.1, 1 / LPP / = Q0.2", ToLad | ToFbd},
+        // A NOT in a block joined by ALD turns over that block only: no rung shows it.
+        {"NOT inside a joined block", "LD I0.4 / LD I0.1 / NOT / LD I0.5 / A I0.2 / ALD / ALD / = Q0.0",
+         "LD I0.4 / AN I0.1 / A I0.5 / A I0.2 / = Q0.0", ToFbd},
     };
     return shapes;
 }
@@ -568,6 +577,200 @@ TEST_F(LanguageSwitchTest, AnEdgeInstructionNeedsItsEdgeNumber)
         EXPECT_EQ(events[0].code, SC_NC_OPERAND_COUNT);
         EXPECT_EQ(events[0].row, 1);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// ---------------------------------------------------------------------------------------
+// Generated bit-logic networks: a seeded generator writes statement lists of contacts
+// (LD, LDN, A, AN, O, ON), NOT, the stack instructions (ALD, OLD, LPS, LRD, LPP) and
+// outputs (=, S, R). Each goes STL -> LAD -> STL, STL -> FBD -> STL, LAD -> FBD -> LAD and
+// FBD -> LAD -> FBD, and every network reached must compute what the typed one computes. A
+// language that cannot show a network refuses it; that is counted, not failed.
+
+class NetworkWriter
+{
+public:
+    explicit NetworkWriter(unsigned seed) : m_State(seed * 0x9E3779B97F4A7C15ULL + 1) {}
+
+    std::string Network()
+    {
+        m_Lines.clear();
+        Expression(0);
+        Tail(0);
+        std::string text;
+        for (size_t i = 0; i < m_Lines.size(); ++i)
+            text += (i == 0 ? "" : " / ") + m_Lines[i];
+        return text;
+    }
+
+private:
+    unsigned Next(unsigned range)
+    {
+        m_State ^= m_State << 13;
+        m_State ^= m_State >> 7;
+        m_State ^= m_State << 17;
+        return static_cast<unsigned>(m_State % range);
+    }
+    bool Chance(unsigned percent) { return Next(100) < percent; }
+    std::string Input() { return "I0." + std::to_string(Next(6)); }
+    std::string Output()
+    {
+        const unsigned n = Next(12);
+        return n < 8 ? "Q0." + std::to_string(n) : "Q1." + std::to_string(n - 8);
+    }
+
+    // Pushes one value: a load, then contacts, NOTs and nested values joined by ALD or OLD.
+    void Expression(int depth)
+    {
+        m_Lines.push_back(std::string(Chance(30) ? "LDN " : "LD ") + Input());
+        Contacts(depth, 3);
+    }
+    void Contacts(int depth, unsigned most)
+    {
+        const unsigned count = Next(most + 1);
+        for (unsigned i = 0; i < count; ++i)
+        {
+            const unsigned kind = Next(10);
+            if (kind < 6)
+            {
+                static const char* const kContacts[] = {"A ", "AN ", "O ", "ON "};
+                m_Lines.push_back(kContacts[Next(4)] + Input());
+            }
+            else if (kind < 8)
+                m_Lines.push_back("NOT");
+            else if (depth < 2)
+            {
+                Expression(depth + 1);
+                m_Lines.push_back(Chance(50) ? "ALD" : "OLD");
+            }
+        }
+    }
+    void Outputs()
+    {
+        const unsigned count = 1 + Next(3);
+        for (unsigned i = 0; i < count; ++i)
+        {
+            if (i > 0 && Chance(25))
+                m_Lines.push_back("NOT");
+            const unsigned kind = Next(4);
+            if (kind < 2)
+                m_Lines.push_back("= " + Output());
+            else
+                m_Lines.push_back(std::string(kind == 2 ? "S " : "R ") + Output() + ", " + std::to_string(1 + Next(2)));
+        }
+    }
+    // Works on the value on top and ends with at least one output: contacts, then outputs or
+    // branches whose leaves do the same.
+    void Tail(int depth)
+    {
+        Contacts(depth, 2);
+        if (depth >= 2 || Chance(60))
+        {
+            Outputs();
+            return;
+        }
+        const unsigned leaves = 2 + Next(2);
+        for (unsigned leaf = 0; leaf < leaves; ++leaf)
+        {
+            m_Lines.push_back(leaf == 0 ? "LPS" : leaf + 1 == leaves ? "LPP" : "LRD");
+            Tail(depth + 1);
+        }
+    }
+
+    unsigned long long m_State;
+    std::vector<std::string> m_Lines;
+};
+
+// A list written the tests' way.
+std::string CodeOf(const PdInstructionList& list)
+{
+    std::string text;
+    for (int i = 0; i < list.GetSize(); ++i)
+    {
+        std::string line = MnemonicOf(list[i].GetID());
+        for (WORD k = 0; k < 2; ++k)
+        {
+            const CBaseOperand* pOperand = nullptr;
+            list[i].GetOperandAt(k, pOperand);
+            if (pOperand != nullptr)
+                line += (k == 0 ? " " : ", ") + OperandText(pOperand);
+        }
+        text += (i == 0 ? "" : " / ") + line;
+    }
+    return text;
+}
+
+TEST_F(LanguageSwitchTest, GeneratedNetworksComputeTheSameInEveryLanguageTheyAreShownIn)
+{
+    constexpr unsigned kNetworks = 300;
+    struct Count
+    {
+        unsigned shown = 0;
+        unsigned refused = 0;
+    };
+    std::map<std::string, Count> counts; // by the path that ends in the conversion
+    NetworkWriter writer(77);
+    for (unsigned n = 0; n < kNetworks; ++n)
+    {
+        const std::string text = writer.Network();
+        SCOPED_TRACE(text);
+        LOG_ClearEvents();
+        const WORD typed = Typed(text);
+        const PdInstructionList original = Compiled(typed);
+        ASSERT_GT(original.GetSize(), 0);
+        for (const std::vector<LANGUAGE>& route :
+             {std::vector<LANGUAGE>{PD_LANG_LAD, PD_LANG_STL}, std::vector<LANGUAGE>{PD_LANG_FBD, PD_LANG_STL},
+              std::vector<LANGUAGE>{PD_LANG_LAD, PD_LANG_FBD, PD_LANG_LAD},
+              std::vector<LANGUAGE>{PD_LANG_FBD, PD_LANG_LAD, PD_LANG_FBD}})
+        {
+            const WORD network = Typed(text);
+            Compiled(network);
+            std::string path = "STL";
+            for (const LANGUAGE to : route)
+            {
+                const char* name = to == PD_LANG_LAD ? "LAD" : to == PD_LANG_FBD ? "FBD" : "STL";
+                path += std::string("->") + name;
+                const std::string& step = path;
+                SCOPED_TRACE(path);
+                const LANGUAGE from = Language(network);
+                const PdInstructionList before = Instructions(network);
+                const LONG status = Convert(network, to);
+                if (status == SC_NC_BAD_STRUCTURE)
+                {
+                    ++counts[step].refused;
+                    EXPECT_EQ(Language(network), from);
+                    EXPECT_EQ(Instructions(network).Compare(before), -1);
+                    break;
+                }
+                ASSERT_EQ(status, 0);
+                ASSERT_EQ(Language(network), to);
+                ++counts[step].shown;
+                EXPECT_EQ(SameFunction(original, Instructions(network)), "")
+                    << "code: " << CodeOf(Instructions(network));
+            }
+        }
+        EXPECT_TRUE(Events().empty()) << Events()[0].text;
+        // The unit keeps only the networks of this one.
+        WORD networks = 0;
+        ASSERT_EQ(m_PouMgr.GetNetCnt(m_Pou, networks), 0);
+        ASSERT_EQ(m_PouMgr.Delete(m_Pou, 0, networks), 0);
+    }
+    // Most networks are shown in each language and make the whole trip: the check reaches
+    // them. (The first step of each route is counted once per route.)
+    std::string report;
+    for (const auto& [step, count] : counts)
+        report += step + ": " + std::to_string(count.shown) + " shown, " + std::to_string(count.refused) + " refused\n";
+    std::printf("%s", report.c_str());
+    EXPECT_GT(counts["STL->LAD->STL"].shown, kNetworks / 2) << report;
+    EXPECT_GT(counts["STL->FBD->STL"].shown, kNetworks * 3 / 4) << report;
+    EXPECT_GT(counts["STL->LAD->FBD->LAD"].shown, kNetworks / 2) << report;
+    EXPECT_GT(counts["STL->FBD->LAD->FBD"].shown, kNetworks / 2) << report;
+    // Back to the statement list nothing is refused.
+    EXPECT_EQ(counts["STL->LAD->STL"].refused + counts["STL->FBD->STL"].refused, 0u) << report;
 }
 
 } // namespace

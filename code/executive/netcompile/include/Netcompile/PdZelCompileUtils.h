@@ -8,6 +8,7 @@
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
 #include <Objkeep/PdVarObjMgr.h>
+#include <Sysbase/code/PdElement.h>
 #include <Sysbase/code/PdInstruction.h>
 #include <Sysbase/code/PdOperandList.h>
 #include <Signserver/SigZelTypes.h>
@@ -58,6 +59,11 @@ public:
     static int IsSpecialReservedLocalMemoryBit(const CBaseOperand* pOperand);
     // The instruction's box has more than one power-flow input.
     static int IsMultiPowerBox(const PdInstruction& instruction);
+    // Validates operand `index` of a block-diagram box against its pin, as
+    // PdElement::ValidateOperand does; a power-flow output without memory areas of its own
+    // (the output of a logic or compare box, the ENO of a box) is compiled to an assignment
+    // of the box's result, so it takes the operands that the assignment takes.
+    static STATUSCODE ValidateBoxOperand(PdElement& element, WORD index, OPERAND_FLAGS& flags, int mode);
 
 private:
     LONG DetermineOverloadedOperands(WORD id, const PdOperandList& operands,
