@@ -295,6 +295,8 @@ LONG PdSymObjMgr::GetRow(const Pd_ID& id, WORD row, PdGlobal& symbol) const
             if (pRow == nullptr)
                 THROW_STATUS(SC_OBJ_ROW_FAILED);
             symbol = *pRow;
+            // A copy does not carry the table's overlap count; the row's reader needs it.
+            symbol.SetAddressOverlapping(pRow->GetAddressOverlapping());
         });
 }
 
