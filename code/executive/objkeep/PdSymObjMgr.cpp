@@ -295,6 +295,8 @@ LONG PdSymObjMgr::GetRow(const Pd_ID& id, WORD row, PdGlobal& symbol) const
             if (pRow == nullptr)
                 THROW_STATUS(SC_OBJ_ROW_FAILED);
             symbol = *pRow;
+            // A copy does not carry the table's overlap count; the row's reader needs it.
+            symbol.SetAddressOverlapping(pRow->GetAddressOverlapping());
         });
 }
 
@@ -553,6 +555,40 @@ LONG PdSymObjMgr::IsRowDupName(const Pd_ID& id, WORD row, int& bDup) const
             if (pRow->GetName().m_Text.GetLength() == 0)
                 return 0;
             return IsNameDup(id, row, pRow->GetName().m_Text.GetString(), bDup);
+        });
+}
+
+LONG PdSymObjMgr::IsNameUsed(const CString& name, int& bUsed) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            bUsed = 0;
+            if (g_pProject == nullptr)
+                THROW_STATUS(SC_OBJ_NO_PROJECT);
+            if (name.GetLength() == 0)
+                return;
+            PdObject* pObject = g_pProject->GetPouMapObject();
+            auto* pPous = pObject != nullptr
+                              ? static_cast<PdPouMap*>(pObject->QueryBase(g_pdPouMapID))
+                              : nullptr;
+            if (pPous == nullptr)
+                return;
+            for (PdPouMap::POSITION pos = pPous->GetStartPosition(); pos != nullptr && !bUsed;)
+            {
+                Pd_ID unit;
+                PdPou* pPou = nullptr;
+                PdPouMap::GetNextAssoc(pos, unit, pPou);
+                for (WORD n = 0; pPou != nullptr && n < pPou->GetNumNetworks() && !bUsed; ++n)
+                {
+                    const PdNetwork* pNetwork = pPou->GetNetwork(n);
+                    for (int r = 0; pNetwork != nullptr && r < pNetwork->GetSymUseCnt() && !bUsed; ++r)
+                    {
+                        const EXString* pUse = pNetwork->GetSymUseRow(r);
+                        bUsed = pUse != nullptr && pUse->CompareNoCase(name) == 0 ? 1 : 0;
+                    }
+                }
+            }
         });
 }
 

@@ -43,6 +43,9 @@ void DisplayOperand(const Pd_ID& pou, const COperand& operand, const CBaseOperan
     if (bFbd && (bPlaceholder || bUnparsed))
         flags |= OPF_SYMBOL;
     const CBuildOperand build;
+    // A symbol of a constant shows the constant as its value (the element's own operand
+    // would only repeat the name).
+    bool bSymbolConstant = false;
     if (bPlaceholder)
     {
         const ADDRESS_STRUCT& address = operand.m_Address;
@@ -92,10 +95,19 @@ void DisplayOperand(const Pd_ID& pou, const COperand& operand, const CBaseOperan
             COperand mixed;
             if (g_Retrieve.SRV_BuildMixedOperand(pou, bBuilt, symbol, mixed) >= 0 && bBuilt)
             {
-                if ((flags & OPF_ADDRESS) != 0)
+                // What the symbol stands for is shown beside it: its address, or its
+                // constant as the value; the kind bit tells the display which of the two.
+                if (mixed.m_nKind == OPERAND_ADDRESS)
+                {
                     record.address = build.GetOperandString(mixed);
-                else if ((flags & OPF_LITERAL) != 0)
+                    flags |= OPF_ADDRESS;
+                }
+                else if (mixed.m_nKind == OPERAND_LITERAL)
+                {
                     record.value = build.GetOperandString(mixed);
+                    flags |= OPF_LITERAL;
+                    bSymbolConstant = true;
+                }
             }
             break;
         }
@@ -110,7 +122,7 @@ void DisplayOperand(const Pd_ID& pou, const COperand& operand, const CBaseOperan
                 record.value = BuildOperandStatusText(pElementOperand);
             else if (pModel != nullptr && pModel->GetAddressOf())
                 record.value = BuildAddressOfStatusText(pElementOperand);
-            else
+            else if (!bSymbolConstant)
                 record.value = build.GetOperand(pou, static_cast<COperand>(*pElementOperand));
         }
     }

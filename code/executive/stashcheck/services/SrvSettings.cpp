@@ -36,7 +36,8 @@ int IecMode()
 int SymbolsWithAddresses()
 {
     auto* pGeneral = General();
-    return pGeneral != nullptr ? pGeneral->ReadIntValue(kSymbolsWithAddresses, 0) : 0;
+    // By default operands show the symbol with its address, as the editors' operand text does.
+    return pGeneral != nullptr ? pGeneral->ReadIntValue(kSymbolsWithAddresses, 1) : 1;
 }
 
 void SetSymbolsWithAddresses(int value)

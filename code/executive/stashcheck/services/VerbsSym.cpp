@@ -312,11 +312,24 @@ long PdRetrieve::SRV_SYM_GetRow(const Pd_ID& id, const WORD& row, SYM_ELEMENT& e
         element.flags |= kFlagNameText;
     if (symbol.IsIllegalSyntaxValue())
         element.flags |= kFlagValueText;
+    // A name that another row of any table has too is used illegally; the status word of a
+    // stored symbol does not say so, and neither does it say whether the program uses the
+    // name: both are asked of the tables as they are now.
+    const CString& name = symbol.GetName().m_Text;
+    int bDuplicate = 0;
+    int bOtherValue = 0;
+    if (!name.IsEmpty() && !symbol.IsIllegalSyntaxName() &&
+        g_SymDataMgr.IsDuplicate(id, row, bDuplicate, bOtherValue) >= 0 && bDuplicate)
+        element.flags |= kFlagNameUse;
     if (!symbol.IsPouSymbol())
     {
         if (symbol.IsAddressOverlapping())
             element.flags |= kFlagOverlap;
-        if ((symbol.GetFlags() & (0x04 | 0x08 | 0x80)) == 0)
+        int bUsed = symbol.IsUsed();
+        if (!bUsed && !name.IsEmpty())
+            g_SymDataMgr.IsNameUsed(name, bUsed);
+        // An empty row names no symbol: nothing of it can be unused.
+        if (!name.IsEmpty() && !bDuplicate && !bUsed && (symbol.GetFlags() & (0x04 | 0x08 | 0x80)) == 0)
             element.flags |= kFlagUnused;
     }
     element.strName = symbol.GetName().m_Text;

@@ -297,9 +297,16 @@ TEST_F(FindVerbTest, CrossReferenceThatIsNotCurrentFindsNothing)
 
 TEST(CreateOperand, GridOperandShowsWhatTheFlagsSay)
 {
+    // Symbols shown alone (the display option off); with it on, with their addresses.
+    auto& general = GetLocalMachineRegistryObject()->m_Product.m_Version.m_General;
+    const int before = general.ReadIntValue("ShowSymbolsWithAddresses", 1);
+    general.WriteIntValue("ShowSymbolsWithAddresses", 0);
     OPERAND_ELEMENT symbol{"Start", "I0.0", "", {}};
     symbol.flags.m_dwFlags = 0x800 | 0x200;
     EXPECT_EQ(PdFindReplace::CreateOperand(symbol), CString("Start"));
+    general.WriteIntValue("ShowSymbolsWithAddresses", 1);
+    EXPECT_EQ(PdFindReplace::CreateOperand(symbol), CString("Start:I0.0"));
+    general.WriteIntValue("ShowSymbolsWithAddresses", before);
     OPERAND_ELEMENT address{"", "I0.0", "", {}};
     address.flags.m_dwFlags = 0x200;
     EXPECT_EQ(PdFindReplace::CreateOperand(address), CString("I0.0"));

@@ -12,7 +12,22 @@
 #include <EditorFramework/PdDocument.h>
 #include <Execgate/ExecSym.h>
 #include <TableEditors/PdSymbolEditorDoc.h>
+#include <TableEditors/PdLocalVarTableView.h>
 #include <TableEditors/PdSymbolEditorView.h>
+#include <Plindora/PdEditorTabs.h>
+#include <EditorFramework/PdTabManager.h>
+#include <Execgate/ExecSym.h>
+#include <ProgramEditor/PECodeGraphicsMatrix.h>
+#include <ProgramEditor/PEExecNetworkModel.h>
+#include <ProgramEditor/PdEditorView.h>
+
+#include <Execgate/ExecGrid.h>
+#include <Execgate/ExecPou.h>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <QDir>
 #include <QMdiSubWindow>
@@ -129,6 +144,227 @@ TEST_F(SymbolEditor, PrintPreviewShowsTheSymbolTables)
     preview->OnPreviewCommand(58112);
     QApplication::processEvents();
     EXPECT_EQ(Frame().GetPreviewView(), nullptr);
+}
+
+
+// The local variable table above the networks of a subroutine, as the program wires it: a
+// name typed into row 2, Tab, a data type typed into its list and Enter keep both; Tab goes
+// from the name straight to the data type.
+class LocalVarTableInProgram : public ShellFrame
+{
+protected:
+    PdLocalVarTableView* m_table = nullptr;
+    Pd_ID m_unit;
+
+    // Brings the first subroutine's tab forward and gives its variable table the focus.
+    void OpenSubroutine()
+    {
+        PdTabManager* tabs = PdGetEditorTabManager(0);
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_GE(tabs->GetTabCount(), 2);
+        tabs->ActivateTabAndFocus(1, 1);
+        QApplication::processEvents();
+        auto* view = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+        ASSERT_NE(view, nullptr);
+        m_unit = view->GetObjectId();
+        ASSERT_EQ(m_unit.type, 1001) << "the second tab is a subroutine";
+        m_table = view->GetVarTableView();
+        ASSERT_NE(m_table, nullptr);
+        ASSERT_EQ(Pd_ID::CompareKeys(m_table->m_PouId, m_unit), 0);
+    }
+    QWidget* KeyTarget()
+    {
+        if (QWidget* editor = m_table->GetGrid().GetActiveEditor())
+            return editor;
+        return m_table->GetGrid().GetView();
+    }
+    void Type(const char* text)
+    {
+        for (const char* p = text; *p; ++p)
+            QTest::keyClick(KeyTarget(), *p);
+    }
+    std::pair<int, int> Current()
+    {
+        int row = 0;
+        int col = 0;
+        m_table->GetGrid().GetCurrentCell(row, col);
+        return {row, col};
+    }
+};
+
+TEST_F(LocalVarTableInProgram, NameTabDataTypeEnterKeepsBoth)
+{
+    Start();
+    Window()->show();
+    OpenSubroutine();
+    ASSERT_NE(m_table, nullptr);
+    unsigned short rows = 0;
+    ASSERT_EQ(VAR_GetNumberRows(m_unit, rows), 0);
+    ASSERT_GE(rows, 2);
+
+    QTableView* grid = m_table->GetGrid().GetView();
+    m_table->GetGrid().SetCurrentCell(2, 1);
+    grid->setFocus();
+    QApplication::processEvents();
+    Type("Count");
+    QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(Current(), std::make_pair(2, 3)) << "Tab goes from the name to the data type";
+    VAR_ELEMENT row;
+    ASSERT_EQ(VAR_GetRow(m_unit, 1, row), 0);
+    EXPECT_STREQ(row.strName.GetString(), "Count");
+
+    Type("INT");
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(VAR_GetRow(m_unit, 1, row), 0);
+    EXPECT_STREQ(row.strName.GetString(), "Count");
+    EXPECT_STREQ(row.strDataType.GetString(), "INT");
+    EXPECT_STREQ(m_table->GetGrid().GetValueRowCol(2, 3).GetString(), "INT");
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+
+    // Tab on from the data type reaches the comment, and a comment typed there is kept.
+    m_table->GetGrid().SetCurrentCell(2, 3);
+    grid->setFocus();
+    QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(Current(), std::make_pair(2, 4));
+    Type("Pieces");
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(VAR_GetRow(m_unit, 1, row), 0);
+    EXPECT_STREQ(row.strComment.GetString(), "Pieces");
+    EXPECT_STREQ(row.strDataType.GetString(), "INT");
+}
+
+
+// A symbol used in a LAD contact: the network shows the symbol with its address, as the
+// operand display option gives it by default ("symbol:address").
+TEST_F(SymbolEditor, ALadContactShowsTheSymbolAndItsAddress)
+{
+    Start();
+    OpenFromMenu();
+    ASSERT_NE(View(), nullptr);
+    const Pd_ID table = View()->GetTableId();
+    ASSERT_EQ(SYM_SetName(table, 0, "Start1"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 0, "I0.0"), 0);
+
+    PdTabManager* tabs = PdGetEditorTabManager(0);
+    ASSERT_NE(tabs, nullptr);
+    tabs->ActivateTabAndFocus(0, 1);
+    auto* editor = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+    ASSERT_NE(editor, nullptr);
+    const Pd_ID main = editor->GetObjectId();
+    GRID_OPERAND_LOCATION at;
+    GRID_CELL_LOCATION placed;
+    GRID_RECTANGLE changed;
+    ASSERT_EQ(GRID_SetElementInst(main, 0, at, 20, 0, PD_EDIT_INSERT, &placed, &changed), 0);
+    ASSERT_EQ(GRID_SetOperand(main, 0, at, "Start1"), 0);
+
+    OPERAND_ELEMENT read;
+    ASSERT_EQ(GRID_GetOperand(main, 0, at, read), 0);
+    EXPECT_STREQ(read.symbol.GetString(), "Start1");
+    EXPECT_STREQ(read.address.GetString(), "I0.0");
+    EXPECT_NE(read.flags.m_dwFlags & 0x200u, 0u) << "the symbol stands for an address";
+    // The text the network painter builds for the operand.
+    PE_OPERAND operand;
+    ASSERT_EQ(PEExecNetworkModel().GetOperand(main, 0, at, operand), 0);
+    EXPECT_STREQ(PECodeGraphicsMatrix::OperandText(operand, FALSE).GetString(), "Start1:I0.0");
+}
+
+
+// The marks of the rows: a name that two rows have is marked in both; an empty row shows no
+// unused mark, a defined symbol that no network uses does, one used in a LAD contact does not;
+// overlapping addresses show the overlap mark; the marks and the headers of their columns
+// give their tool tips.
+TEST_F(SymbolEditor, RowMarksAndTheirToolTips)
+{
+    Start();
+    OpenFromMenu();
+    ASSERT_NE(View(), nullptr);
+    const Pd_ID table = View()->GetTableId();
+    unsigned short rows = 0;
+    ASSERT_EQ(SYM_GetNumberRows(table, rows), 0);
+    ASSERT_EQ(SYM_InsertRow(table, rows, static_cast<unsigned short>(6 - rows)), 0);
+    const char* cells[][2] = {{"Motor", "Q0.0"}, {"Pump", "Q0.0"}, {"Motor", "Q0.5"}, {"Start1", "I0.0"}};
+    for (unsigned short i = 0; i < 4; ++i) {
+        ASSERT_EQ(SYM_SetName(table, i, cells[i][0]), 0) << i;
+        ASSERT_EQ(SYM_SetValue(table, i, cells[i][1]), 0) << i;
+    }
+    // Start1 in a contact of the main program.
+    PdTabManager* tabs = PdGetEditorTabManager(0);
+    ASSERT_NE(tabs, nullptr);
+    auto* editor = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+    ASSERT_NE(editor, nullptr);
+    const Pd_ID main = editor->GetObjectId();
+    GRID_OPERAND_LOCATION at;
+    GRID_CELL_LOCATION placed;
+    GRID_RECTANGLE changed;
+    ASSERT_EQ(GRID_SetElementInst(main, 0, at, 20, 0, PD_EDIT_INSERT, &placed, &changed), 0);
+    ASSERT_EQ(GRID_SetOperand(main, 0, at, "Start1"), 0);
+    View()->OnDocumentHint(0);
+    QApplication::processEvents();
+
+    auto flags = [&](unsigned short row) {
+        SYM_ELEMENT element;
+        EXPECT_EQ(SYM_GetRow(table, row, element), 0);
+        return element.flags;
+    };
+    auto shown = [&](int row, int col) { return View()->GetGrid().ComposeStyle(row, col, FALSE).userFlags.value_or(0); };
+    // Both rows named Motor: the name use mark (marking colour 80); Pump is not marked.
+    EXPECT_NE(flags(0) & 0x8, 0u);
+    EXPECT_NE(flags(2) & 0x8, 0u);
+    EXPECT_EQ(flags(1) & 0x8, 0u);
+    EXPECT_EQ(shown(1, 3), 0x1u | (80u << 16));
+    EXPECT_EQ(shown(3, 3), 0x1u | (80u << 16));
+    EXPECT_EQ(shown(2, 3) & 0x1u, 0u);
+    // Unused: Pump only (defined, valid, in no network); not the empty rows, not Start1.
+    EXPECT_NE(flags(1) & 0x400, 0u);
+    EXPECT_EQ(flags(3) & 0x400, 0u) << "Start1 is used in the main program";
+    EXPECT_EQ(flags(4) & 0x400, 0u) << "an empty row";
+    EXPECT_EQ(flags(5) & 0x400, 0u) << "an empty row";
+    EXPECT_EQ(shown(2, 2), 32u);
+    EXPECT_EQ(shown(5, 2), 0u);
+    EXPECT_EQ(shown(6, 2), 0u);
+    // Motor and Pump name the same output.
+    EXPECT_NE(flags(0) & 0x200, 0u);
+    EXPECT_EQ(shown(1, 1), 16u);
+    EXPECT_EQ(flags(3) & 0x200, 0u);
+
+    // Hovering the marks gives their tool tips; a cell without a mark gives none.
+    CString overlapTip;
+    CString unusedTip;
+    overlapTip.LoadString(10991);
+    unusedTip.LoadString(10992);
+    EXPECT_FALSE(overlapTip.IsEmpty());
+    EXPECT_FALSE(unusedTip.IsEmpty());
+    EXPECT_STRNE(overlapTip.GetString(), "10991");
+    QTableView* grid = View()->GetGrid().GetView();
+    Window()->show();
+    QApplication::processEvents();
+    // A tool tip event over a cell shows the tip of that cell (showing replaces any tip
+    // shown before).
+    auto hover = [&](QWidget* target, QPoint pos) {
+        QHelpEvent help(QEvent::ToolTip, pos, target->mapToGlobal(pos));
+        QApplication::sendEvent(target, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    auto cellCentre = [&](int row, int col) {
+        return grid->visualRect(View()->GetGrid().GetModel()->index(row - 1, col - 1)).center();
+    };
+    EXPECT_EQ(hover(grid->viewport(), cellCentre(1, 1)), ZelQString(overlapTip));
+    EXPECT_EQ(hover(grid->viewport(), cellCentre(2, 2)), ZelQString(unusedTip));
+    QHeaderView* header = grid->horizontalHeader();
+    EXPECT_EQ(hover(header, QPoint(header->sectionViewportPosition(0) + 3, header->height() / 2)),
+              ZelQString(overlapTip));
+    EXPECT_EQ(hover(header, QPoint(header->sectionViewportPosition(1) + 3, header->height() / 2)),
+              ZelQString(unusedTip));
+    // Cells without a mark have no tip.
+    EXPECT_TRUE(View()->GetCellToolTip(5, 2).IsEmpty()) << "an empty row";
+    EXPECT_TRUE(View()->GetCellToolTip(4, 1).IsEmpty()) << "no overlap";
+    EXPECT_TRUE(View()->GetCellToolTip(2, 3).IsEmpty()) << "a name";
+    QToolTip::hideText();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
 }
 
 }  // namespace

@@ -611,6 +611,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The item view installs its delegate's filter on the editor after the editor is
+        // made, and that filter would take Tab and Enter first (moving to the next column
+        // of the model): once the editor shows, this filter moves in front of it.
+        if (event->type() == QEvent::Show || event->type() == QEvent::FocusIn) {
+            watched->installEventFilter(this);
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* e = static_cast<QKeyEvent*>(event);

@@ -179,6 +179,12 @@ BOOL PECodeGraphicsMatrix::DrawOperands(CDC* pDC, const GRID_RECTANGLE& rect, co
     return TRUE;
 }
 
+CString PECodeGraphicsMatrix::OperandText(const PE_OPERAND& operand, BOOL bShowValue)
+{
+    PEOperand formatter(0, 0, 0, 0);
+    return formatter.Format(ToFormatter(operand), bShowValue, 0);
+}
+
 void PECodeGraphicsMatrix::DrawOperand(CDC* pDC, CRect rect, const PE_OPERAND& operand)
 {
     const int alignment = static_cast<int>((operand.flags >> 12) & 3);

@@ -301,6 +301,7 @@ BOOL PdLocalVarTableView::OnGridKey(UINT nChar, UINT nFlags)
     }
     if (nChar == VK_RETURN && bPlain)
     {
+        const bool bEditing = m_grid.IsActiveEditing();
         StorePendingEdit();
         if (bLastComment)
             appendRow();
@@ -315,6 +316,9 @@ BOOL PdLocalVarTableView::OnGridKey(UINT nChar, UINT nFlags)
             SetCurrent(row + 1, 1);
             return TRUE;
         }
+        // Enter in a cell editor commits the cell's text and stays on the cell.
+        if (bEditing)
+            return TRUE;
         return PdGridView::OnGridKey(nChar, nFlags);
     }
     if (nChar == VK_DOWN && bPlain && row == rows && CanAppend() && !IsReadOnly())

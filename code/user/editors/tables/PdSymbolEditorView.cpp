@@ -9,8 +9,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <QToolTip>
 
 namespace {
 
@@ -51,7 +54,52 @@ DWORD WithMark(int nColor) { return kMarkFlag | (static_cast<DWORD>(nColor) << 1
 
 PdSymbolAccess* Access() { return PdGetSymbolAccess(); }
 
+// Tool tips of the overlap and the unused marks.
+constexpr UINT kTipOverlap = 10991;
+constexpr UINT kTipUnused = 10992;
+
 constexpr LONG kNoAccess = static_cast<LONG>(0xA0000048);
+
+}  // namespace
+
+namespace {
+
+// Shows the tool tip of the cell (or header cell) under the mouse.
+class PdSymToolTipFilter final : public QObject
+{
+public:
+    PdSymToolTipFilter(PdSymbolEditorView* pView, QObject* parent) : QObject(parent), m_pView(pView) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        auto* help = static_cast<QHelpEvent*>(event);
+        QTableView* table = m_pView->GetGrid().GetView();
+        if (table == nullptr)
+            return false;
+        int row = -1;
+        int col = -1;
+        if (watched == table->horizontalHeader()) {
+            row = 0;
+            col = table->horizontalHeader()->logicalIndexAt(help->pos()) + 1;
+        } else if (const QModelIndex index = table->indexAt(help->pos()); index.isValid()) {
+            row = index.row() + 1;
+            col = index.column() + 1;
+        }
+        const CString tip = row >= 0 && col >= 1 ? m_pView->GetCellToolTip(row, col) : CString();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (tip.IsEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), ZelQString(tip), widget);
+        return true;
+    }
+
+private:
+    PdSymbolEditorView* m_pView;
+};
 
 }  // namespace
 
@@ -242,12 +290,27 @@ void PdSymbolEditorView::OnInitialUpdate()
     CZelGridStyle unused = overlap;
     unused.userFlags = kUnusedFlag;
     m_grid.SetStyleRange(CZelGridRange::Cell(0, 2), unused);
-    if (QTableView* view = m_grid.GetView())
+    if (QTableView* view = m_grid.GetView()) {
         view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
+        view->viewport()->installEventFilter(new PdSymToolTipFilter(this, view->viewport()));
+        view->horizontalHeader()->installEventFilter(new PdSymToolTipFilter(this, view->horizontalHeader()));
+    }
     OnDocumentHint(PD_HINT_RELOAD);
     if (m_grid.GetRowCount() > 0)
         m_grid.SetCurrentCell(1, 3);
+}
+
+CString PdSymbolEditorView::GetCellToolTip(int nRow, int nCol)
+{
+    if (nCol != 1 && nCol != 2)
+        return CString();
+    if (nRow > 0) {
+        const DWORD flags = m_grid.ComposeStyle(nRow, nCol, FALSE).userFlags.value_or(0);
+        if (!(flags & (nCol == 1 ? kOverlapFlag : kUnusedFlag)))
+            return CString();
+    }
+    return PdEditorText(nCol == 1 ? kTipOverlap : kTipUnused);
 }
 
 int PdSymbolEditorView::GetDefaultColumnWidth(int nCol)

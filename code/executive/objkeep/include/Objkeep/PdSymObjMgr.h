@@ -86,6 +86,9 @@ public:
     // Whether the name (the address) of the row is also that of another row of any table.
     LONG IsRowDupName(const Pd_ID& id, WORD row, int& bDup) const;
     LONG IsRowDupAddr(const Pd_ID& id, WORD row, int& bDup) const;
+    // Whether an operand of a network of any unit of the project uses the symbol name
+    // (compared without case).
+    LONG IsNameUsed(const CString& name, int& bUsed) const;
     // The table and row of the first symbol (tables in id order) that is the symbol, has the
     // name (compared without case) or exactly the address; SC_OBJ_SYMBOL_NOT_FOUND when none.
     LONG FindSymbol(const PdGlobal& symbol, Pd_ID& table, WORD& row) const;

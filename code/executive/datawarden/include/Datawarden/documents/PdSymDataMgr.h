@@ -93,6 +93,8 @@ public:
         return m_Sym.FindSymbol(address, table, row);
     }
     LONG IsDuplicate(const Pd_ID& id, WORD row, int& bName, int& bValue) const;
+    // Whether the program uses the symbol name.
+    LONG IsNameUsed(const CString& name, int& bUsed) const { return m_Sym.IsNameUsed(name, bUsed); }
     LONG ImportBinarySymTable(const CString& path, const Pd_ID& id) { return m_Sym.ImportBinarySymTable(path, id); }
     LONG AllocateLibraryAddresses(const GUID& library, const ADDRESS_STRUCT& start)
     {

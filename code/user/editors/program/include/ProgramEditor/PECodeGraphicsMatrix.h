@@ -122,6 +122,9 @@ public:
     // The n-th sample operand of the options sheet's preview (three texts, two flag words);
     // FALSE for a number the sheet has no sample for.
     static BOOL GetSampleOperand(int n, PE_OPERAND& operand);
+    // The whole text a network shows for an operand (before any shortening to the cell), in
+    // the operand display the program options choose.
+    static CString OperandText(const PE_OPERAND& operand, BOOL bShowValue);
     // The options sheet's network preview: in ladder a line of two contacts and a coil, in FBD
     // an AND box, carrying the sample operands, drawn by this painter in preview mode (the
     // sheet's cell width, colours and fonts). Other editor codes draw nothing.

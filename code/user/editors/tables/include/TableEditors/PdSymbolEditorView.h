@@ -50,6 +50,9 @@ public:
     void Sort(int nOrder);
     PdSymGridData* GetSymData() const { return static_cast<PdSymGridData*>(m_pData.get()); }
     BOOL IsUserTable() const { return m_TableId.type == 3000; }
+    // The tool tip of a cell (row 0 is the header): the texts of the overlap and the unused
+    // mark where the cell shows one; empty elsewhere.
+    CString GetCellToolTip(int nRow, int nCol);
 
     // PdGridView.
     UINT GetContextMenuId() override { return 3631; }
