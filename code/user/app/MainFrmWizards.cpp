@@ -121,7 +121,7 @@ void CMainFrame::LaunchWizard(Pd_IDType type, int nSelector, int nStartPageId, i
     const PdWizardLaunchInfo* info = PdGetWizardLaunchInfo(type);
     if (!info)
         return;
-    const PdWizardKind* kind = PdFindWizardKind(type);
+    const PdWizardWindowKind* kind = PdFindWizardKind(type);
     if (!kind) {
         ReportWizardNotAvailable(info->nNameId);
         return;

@@ -9,9 +9,9 @@
 
 namespace {
 
-std::map<Pd_IDType, PdWizardKind>& InstalledWizardKinds()
+std::map<Pd_IDType, PdWizardWindowKind>& InstalledWizardKinds()
 {
-    static std::map<Pd_IDType, PdWizardKind> kinds;
+    static std::map<Pd_IDType, PdWizardWindowKind> kinds;
     return kinds;
 }
 
@@ -33,7 +33,7 @@ constexpr PdWizardLaunchInfo kWizardLaunchTable[] = {
 
 }  // namespace
 
-void PdInstallWizardKind(Pd_IDType type, PdWizardKind kind)
+void PdInstallWizardKind(Pd_IDType type, PdWizardWindowKind kind)
 {
     if (!kind.createSheet) {
         InstalledWizardKinds().erase(type);
@@ -42,7 +42,7 @@ void PdInstallWizardKind(Pd_IDType type, PdWizardKind kind)
     InstalledWizardKinds()[type] = std::move(kind);
 }
 
-const PdWizardKind* PdFindWizardKind(Pd_IDType type)
+const PdWizardWindowKind* PdFindWizardKind(Pd_IDType type)
 {
     const auto it = InstalledWizardKinds().find(type);
     return it == InstalledWizardKinds().end() ? nullptr : &it->second;

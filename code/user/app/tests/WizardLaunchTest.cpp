@@ -62,7 +62,7 @@ protected:
     // Installs the fake sheet for a type; each run answers `result`.
     void Install(Pd_IDType type, INT_PTR result, BOOL store = TRUE)
     {
-        PdWizardKind kind;
+        PdWizardWindowKind kind;
         kind.createSheet = [this, type, result, store](const CString& title) {
             auto sheet = std::make_unique<FakeWizardSheet>(title, result, m_runs, type);
             sheet->SetTitleSeen(title);

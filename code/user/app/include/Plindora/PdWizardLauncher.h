@@ -14,8 +14,9 @@
 class PdWizardSheet;
 class PdWizardConfiguration;
 
-// What a wizard kind gives the launcher.
-struct PdWizardKind
+// What a wizard kind with a window of its own gives the launcher (the model's kind of a
+// configuration is PdWizardKind of the project model).
+struct PdWizardWindowKind
 {
     // Builds the kind's sheet with its title and no parent; the launcher owns it for the run.
     std::function<std::unique_ptr<PdWizardSheet>(const CString& title)> createSheet;
@@ -33,8 +34,8 @@ struct PdWizardKind
 using PdWizardChooser = std::function<INT_PTR(int nKind, int nSelector, int nStartPageId)>;
 
 // Installs (or, with an empty kind, removes) the launcher of a wizard object type (7000-7012).
-void PdInstallWizardKind(Pd_IDType type, PdWizardKind kind);
-const PdWizardKind* PdFindWizardKind(Pd_IDType type);
+void PdInstallWizardKind(Pd_IDType type, PdWizardWindowKind kind);
+const PdWizardWindowKind* PdFindWizardKind(Pd_IDType type);
 void PdInstallWizardChooser(PdWizardChooser chooser);
 const PdWizardChooser& PdGetWizardChooser();
 
