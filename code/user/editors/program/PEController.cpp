@@ -4,10 +4,7 @@
 #include <ProgramEditor/PECodeTextCtrl.h>
 #include <ProgramEditor/PEShell.h>
 #include <ProgramEditor/PESymbolCommand.h>
-#if __has_include(<ProgramEditor/PEShared.h>)
 #include <ProgramEditor/PEShared.h>
-#define PE_HAS_SHARED_MENUS 1
-#endif
 
 #include <Execgate/ExecTxt.h>
 #include <ui/CMenu.h>
@@ -347,11 +344,6 @@ void PEController::OnContextMenu(CPoint screenPoint)
     const BOOL statusLock = PEGetShell().IsProgramStatusOn() && PEIsProgramUnit(m_pouId);
     const BOOL selected = owner->IsSelected();
     CMenu menu;
-#ifndef PE_HAS_SHARED_MENUS
-    (void)statusLock;
-    (void)selected;
-    return;
-#else
     if (!PELoadContextMenu(menu, PEIsDataBlock(m_pouId) ? IDR_PE_CONTEXT_DATABLOCK : IDR_PE_CONTEXT_PROGRAM))
         return;
     const BOOL symbols = IsOperandAtCaret(nullptr);
@@ -363,7 +355,6 @@ void PEController::OnContextMenu(CPoint screenPoint)
         GetView()->ClientToScreen(&screenPoint);
     }
     TrackContextMenu(owner, screenPoint.x, screenPoint.y, &menu);
-#endif
 }
 
 BOOL PEController::ReplaceSelection(const CString& text)
