@@ -64,8 +64,8 @@ int CombinationOf(const QKeyEvent& key)
 
 // The keys a LAD or FBD network acts on itself while it has the focus: cursor travel, the
 // line, contact, coil and box keys, operand entry and the FBD pin and input keys. They come
-// before the editor's accelerators and the frame's shortcuts (F2 edits the operand there,
-// F6 opens the coils).
+// before the frame's shortcuts (F6 opens the coils there). F2 stays the program editor's
+// next bookmark, its window's accelerator.
 bool NetworkOwnsKey(const QKeyEvent& key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers();
@@ -93,7 +93,6 @@ bool NetworkOwnsKey(const QKeyEvent& key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-    case Qt::Key_F2:
     case Qt::Key_F4:
     case Qt::Key_F6:
     case Qt::Key_F9:

@@ -194,9 +194,13 @@ TEST_F(EditorMenus, F6InALadderNetworkOpensTheCoilListAndLeavesProgramStatusOff)
     auto* ctrl = dynamic_cast<PECodeGraphicsCtrl*>(CWnd::FromWidget(focus));
     ASSERT_NE(ctrl, nullptr) << "the ladder network has the focus";
 
-    // The network's own keys come before the editor's accelerators; the others still work.
+    // The network's own keys stay its own; the editor window's accelerators still work.
+    for (Qt::Key key : {Qt::Key_F4, Qt::Key_F6, Qt::Key_F9}) {
+        const QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(focus, press), 0u) << key;
+    }
     const QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-    EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(focus, f2), 0u) << "F2 edits the operand, not the next bookmark";
+    EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(focus, f2), 45300u) << "F2 goes to the next bookmark";
     const QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
     EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(focus, f3), 33198u) << "F3 still inserts a network";
 
@@ -255,26 +259,17 @@ TEST_F(EditorMenus, TheEditMenuUndoesSelectsAllAndDeletesInTheEditorInFront)
 }
 
 // Each editor opens its context menu to the right button, the menu key and Shift+F10, with
-// its commands and their texts, enabled as the editor rules them.
+// its commands and their texts, enabled as the editor rules them: a ladder network, the local
+// variable table, the symbol table, the status chart and the data block.
 TEST_F(EditorMenus, EveryEditorOpensItsContextMenuFromTheMouseAndTheKeyboard)
 {
     StartActive();
-    // Ladder, then FBD and STL.
     OpenEachWay(FocusCode(6), "ladder");
     for (UINT id : {57643u, 57635u, 57634u, 57637u, 57642u, 33196u, 33117u})
         EXPECT_TRUE(m_menu.Has(id)) << "ladder " << id;
     EXPECT_EQ(m_menu.texts[57643], "&Undo");
     EXPECT_TRUE(m_menu.enabled[33196]) << "a row can be inserted in the first row";
 
-    ChooseMenu(ID_PD_VIEW_FBD);
-    QApplication::processEvents();
-    OpenEachWay(FocusCode(7), "FBD");
-    EXPECT_TRUE(m_menu.Has(57642));
-
-    ChooseMenu(ID_PD_VIEW_STL);
-    QApplication::processEvents();
-    OpenEachWay(FocusCode(8), "STL");
-    EXPECT_TRUE(m_menu.Has(57643));
 
     // The local variable table above the program's networks.
     auto* pe = dynamic_cast<PdPEFrame*>(PdChildFrame::FindByEditorKind(1));
@@ -303,6 +298,35 @@ TEST_F(EditorMenus, EveryEditorOpensItsContextMenuFromTheMouseAndTheKeyboard)
     OpenEachWay(QApplication::focusWidget(), "data block");
     for (UINT id : {57643u, 57635u, 57642u, 33117u})
         EXPECT_TRUE(m_menu.Has(id)) << "data block " << id;
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+}
+
+// The FBD and STL networks open theirs the same way.
+TEST_F(EditorMenus, FbdAndStlNetworksOpenTheirContextMenus)
+{
+    const struct
+    {
+        UINT command;
+        int part;
+        const char* name;
+    } languages[] = {{ID_PD_VIEW_FBD, 7, "FBD"}, {ID_PD_VIEW_STL, 8, "STL"}};
+    StartActive();
+    for (const auto& language : languages) {
+        ChooseMenu(language.command);
+        QApplication::processEvents();
+        m_shown = 0;
+        QWidget* focus = FocusCode(language.part);
+        ASSERT_NE(focus, nullptr) << language.name;
+        QTest::keyClick(focus, Qt::Key_Menu);
+        QApplication::processEvents();
+        ASSERT_EQ(m_shown, 1) << language.name;
+        EXPECT_EQ(m_menu.Untranslated(), std::string()) << language.name;
+        for (UINT id : {57643u, 57635u, 57634u, 57637u, 57642u, 33117u})
+            EXPECT_TRUE(m_menu.Has(id)) << language.name << " " << id;
+        QTest::keyClick(focus, Qt::Key_F10, Qt::ShiftModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(m_shown, 2) << language.name << ": Shift+F10";
+    }
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 }
 

@@ -1,6 +1,7 @@
 // The statement-list edit controller: keys and commands of the STL network control.
 #include <ProgramEditor/PEController.h>
 
+#include <ProgramEditor/PECodeTextBlockBuffer.h>
 #include <ProgramEditor/PECodeTextCtrl.h>
 #include <ProgramEditor/PEShell.h>
 #include <ProgramEditor/PESymbolCommand.h>
@@ -282,6 +283,9 @@ BOOL PEController::IsOperandAtCaret(OPERAND_FLAGS* pFlags)
     const int line = GetView()->GetCaretLine();
     const int column = GetView()->GetCaretColumn();
     long status = TXT_IsOperand(m_pouId, static_cast<unsigned short>(m_nNetwork), line, column, isOperand);
+    // A network without a line yet has no operand anywhere: that is the answer, not a fault.
+    if (status == PE_NO_SUCH_LINE)
+        return FALSE;
     if (status < 0) {
         ReportError(status);
         return FALSE;
