@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -118,6 +119,16 @@ int CMainFrame::OnCreate()
     main->addAction(help);
     QObject::connect(help, &QAction::triggered, main, [this] { RouteCommand(ID_PD_HELP); });
     CreateBars();
+    // Another editor in front: the place of the last one leaves the status bar; the new one
+    // shows its own when its view reports it.
+    if (QMdiArea* area = GetMdiArea())
+        QObject::connect(area, &QMdiArea::subWindowActivated, main, [this](QMdiSubWindow* sub) {
+            if (sub != m_pLastActiveEditor) {
+                m_pLastActiveEditor = sub;
+                SetPaneTextById(ID_PD_PANE_POS1, CString());
+                SetPaneTextById(ID_PD_PANE_POS2, CString());
+            }
+        });
     SYS_SetMainWindowHandle(GetSafeHwnd());
     ZelSetMainWindow(GetSafeHwnd());
     BuildMenus(FALSE);

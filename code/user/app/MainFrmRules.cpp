@@ -399,17 +399,40 @@ void CMainFrame::BuildShellMenus(QMenu* pView, QMenu* pPlc)
         m_pFileMenu->insertAction(firstRecent, a);
     }
 
-    // Edit: find and the insert commands.
+    // Edit: the active editor's undo, clipboard and selection commands, find, and the insert
+    // and delete commands. The editing commands go to the editor in front, which enables
+    // them; their keys are the editors' own (shown here, taken by the editor windows).
     QMenu* edit = new QMenu(QStringLiteral("***&Edit"), bar);
     bar->insertMenu(pView->menuAction(), edit);
+    auto addEditing = [&](QMenu* menu, UINT id, const char* keys) {
+        QAction* a = AddCommand(menu, id, placeholder);
+        a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        a->setShortcutContext(Qt::WidgetShortcut);
+        return a;
+    };
+    addEditing(edit, ID_PD_EDIT_UNDO, "Ctrl+Z");
+    edit->addSeparator();
+    addEditing(edit, ID_PD_EDIT_CUT, "Ctrl+X");
+    addEditing(edit, ID_PD_EDIT_COPY, "Ctrl+C");
+    addEditing(edit, ID_PD_EDIT_PASTE, "Ctrl+V");
+    addEditing(edit, ID_PD_EDIT_SELECT_ALL, "Ctrl+A");
+    edit->addSeparator();
     add(edit, ID_PD_FIND, "Ctrl+F");
     add(edit, ID_PD_REPLACE, "Ctrl+H");
     add(edit, ID_PD_GOTO, "Ctrl+G");
     edit->addSeparator();
     QMenu* insert = edit->addMenu(QStringLiteral("***Insert"));
+    for (UINT id : {ID_PD_EDIT_INSERT_ROW, ID_PD_EDIT_INSERT_COLUMN, ID_PD_EDIT_INSERT_VERTICAL,
+                    ID_PD_EDIT_INSERT_NETWORK})
+        AddCommand(insert, id, placeholder);
+    insert->addSeparator();
     for (UINT id : {ID_PD_INSERT_SUBROUTINE, ID_PD_INSERT_INTERRUPT, ID_PD_INSERT_DATA_BLOCK, ID_PD_INSERT_CHART,
                     ID_PD_INSERT_TREND, ID_PD_INSERT_SYMBOL_TABLE, ID_PD_SYSTEM_SYMBOL_TABLE, ID_PD_CREATE_TABLE})
         add(insert, id);
+    QMenu* remove = edit->addMenu(QStringLiteral("***Delete"));
+    for (UINT id : {ID_PD_EDIT_DELETE_SELECTION, ID_PD_EDIT_DELETE_ROW, ID_PD_EDIT_DELETE_COLUMN,
+                    ID_PD_EDIT_DELETE_VERTICAL, ID_PD_EDIT_DELETE_NETWORK})
+        AddCommand(remove, id, placeholder);
 
     // View: languages, bars and the program editor's display options.
     pView->addSeparator();
@@ -450,7 +473,7 @@ void CMainFrame::BuildShellMenus(QMenu* pView, QMenu* pPlc)
                     ID_PD_DEBUG_CHART_STATUS, ID_PD_DEBUG_PAUSE, ID_PD_DEBUG_EXECUTION_STATUS,
                     ID_PD_DEBUG_SINGLE_READ, ID_PD_DEBUG_UNFORCE_ALL, ID_PD_DEBUG_RUN_MODE_EDIT,
                     ID_PD_DEBUG_ENABLE_OUTPUTS})
-        add(debug, id, id == ID_PD_DEBUG_PROGRAM_STATUS ? "F6" : nullptr);
+        add(debug, id);
     m_pToolsMenu = new QMenu(QStringLiteral("***&Tools"), bar);
     bar->insertMenu(window, m_pToolsMenu);
     for (UINT id : kWizardCommands)

@@ -195,6 +195,12 @@ void CMainFrame::SwitchEditor(int nEditorCode)
     if (const long status = PRJ_SetEditor(code); status < 0)
         PdReportError(IDS_PD_GENERAL, status);
     UpdateInstructionToolBar();
+    // The program editor's window is named after the language it now shows.
+    const CString title = PdGetEditorName();
+    if (CDocument* doc = App() ? App()->GetEditorDocument(0) : nullptr)
+        doc->SetTitle(title);
+    if (PdChildFrame* frame = PdChildFrame::FindByEditorKind(1); frame && frame->GetWidget())
+        frame->GetWidget()->setWindowTitle(ZelQString(title));
 }
 
 LONG CMainFrame::ReverseCompileAll()

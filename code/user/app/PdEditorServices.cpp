@@ -29,7 +29,9 @@
 #include <TableEditors/PdSymbolEditorView.h>
 #include <Regbroker/Regbroker.h>
 #include <Online/PdStatusQuestions.h>
+#include <ui/CMenu.h>
 
+#include <QMenu>
 #include <QPointer>
 
 namespace {
@@ -335,6 +337,11 @@ public:
     {
         if (CMainFrame* frame = Frame())
             frame->ShowFindSheet(bReplace ? 1 : 0);
+    }
+    void TranslateMenu(CMenu* pMenu, BOOL bStatusChart) override
+    {
+        if (CMainFrame* frame = Frame(); frame && pMenu && pMenu->GetQMenu())
+            frame->TranslateMenu(pMenu->GetQMenu(), bStatusChart);
     }
     CString GetCommandText(UINT nId) override
     {

@@ -4,6 +4,7 @@
 #include <Plindora/PdPlindoraApp.h>
 
 #include <EditorFramework/PdDocument.h>
+#include <ProgramEditor/PECodeGraphicsCtrl.h>
 
 #include <ui/CCmdTarget.h>
 #include <ui/CDocView.h>
@@ -12,6 +13,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -60,10 +62,60 @@ int CombinationOf(const QKeyEvent& key)
     return QKeyCombination(modifiers, static_cast<Qt::Key>(key.key())).toCombined();
 }
 
-// A control that takes its keys itself: text fields all of them, a grid (or list) F2.
+// The keys a LAD or FBD network acts on itself while it has the focus: cursor travel, the
+// line, contact, coil and box keys, operand entry and the FBD pin and input keys. They come
+// before the frame's shortcuts (F6 opens the coils there). F2 stays the program editor's
+// next bookmark, its window's accelerator.
+bool NetworkOwnsKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    if (modifiers & (Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool plain = !ctrl && !shift;
+    switch (key.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return !(ctrl && shift);
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return !ctrl;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Escape:
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Tab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_F4:
+    case Qt::Key_F6:
+    case Qt::Key_F9:
+    case Qt::Key_Minus:
+        return plain;
+    case Qt::Key_F11:
+    case Qt::Key_F12:
+        return plain || (ctrl && !shift);
+    case Qt::Key_Plus:
+        // The keypad's + and the + of Shift+=.
+        return !ctrl;
+    default:
+        return false;
+    }
+}
+
+// A control that takes its keys itself: text fields all of them, a grid (or list) F2, a
+// network its own keys.
 bool ControlOwnsKey(QWidget* focus, const QKeyEvent& key)
 {
     for (QWidget* w = focus; w; w = w->parentWidget()) {
+        if (dynamic_cast<PECodeGraphicsCtrl*>(CWnd::FromWidget(w)))
+            return NetworkOwnsKey(key);
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
             qobject_cast<QAbstractSpinBox*>(w))
             return true;
@@ -105,6 +157,14 @@ PdChildFrame* EditorFrameOf(QWidget* focus)
         if (auto* frame = dynamic_cast<PdChildFrame*>(CWnd::FromWidget(w)))
             return frame;
     return nullptr;
+}
+
+bool IsContextMenuKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers =
+        key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
 }
 
 class PdKeyFilter final : public QObject
@@ -150,8 +210,21 @@ BOOL PdPlindoraApp::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent)
     if (!focus || focus != QApplication::focusWidget())
         return FALSE;
     auto* key = static_cast<QKeyEvent*>(pEvent);
-    if (qobject_cast<QAbstractItemView*>(focus) && ControlOwnsKey(focus, *key) && EditorFrameOf(focus)) {
-        // A grid's own key in an editor: the frame's shortcuts do not take it away.
+    if (IsContextMenuKey(*key) && EditorFrameOf(focus)) {
+        // The menu key and Shift+F10 open the context menu of what has the focus in an
+        // editor, as the right button does where the pointer is.
+        pEvent->accept();
+        if (pEvent->type() == QEvent::KeyPress) {
+            const QPoint at = focus->rect().center();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at), key->modifiers());
+            QApplication::sendEvent(focus, &menu);
+        }
+        return TRUE;
+    }
+    const bool network = dynamic_cast<PECodeGraphicsCtrl*>(CWnd::FromWidget(focus)) != nullptr;
+    if ((qobject_cast<QAbstractItemView*>(focus) || network) && ControlOwnsKey(focus, *key) && EditorFrameOf(focus)) {
+        // A grid's or a network's own key in an editor: the frame's shortcuts do not take it
+        // away.
         if (pEvent->type() == QEvent::ShortcutOverride)
             pEvent->accept();
         return FALSE;

@@ -5,14 +5,12 @@
 
 #include <ProgramEditor/PEShell.h>
 #include <ProgramEditor/PESymbolCommand.h>
-#if __has_include(<ProgramEditor/PEShared.h>)
 #include <ProgramEditor/PEShared.h>
-#define DB_HAS_SHARED_MENUS 1
-#endif
 
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <EditorFramework/PdEditorHost.h>
+#include <EditorFramework/PdEditorMenus.h>
 #include <EditorFramework/PdTabManager.h>
 #include <ui/CMenu.h>
 #include <ui/ZelWaitCursor.h>
@@ -324,17 +322,22 @@ void DBController::OnKillFocus() { m_pView->OnCaretLine(GetView()->GetCaretLine(
 
 void DBController::OnContextMenu(CPoint screenPoint)
 {
-#ifdef DB_HAS_SHARED_MENUS
     IPEShell& shell = PEGetShell();
     if (!shell.HasMainFrame())
         return;
     CZelTextView* view = GetView();
-    CPoint client = screenPoint;
-    view->ScreenToClient(&client);
-    int line = 0;
-    int column = 0;
-    view->PointToPosition(client, line, column);
-    view->SetCaret(line, column);
+    if (screenPoint.x == -1 && screenPoint.y == -1) {
+        // Asked for from the keyboard: the menu shows at the caret, which stays.
+        screenPoint = view->PositionToPoint(view->GetCaretLine(), view->GetCaretColumn());
+        view->ClientToScreen(&screenPoint);
+    } else {
+        CPoint client = screenPoint;
+        view->ScreenToClient(&client);
+        int line = 0;
+        int column = 0;
+        view->PointToPosition(client, line, column);
+        view->SetCaret(line, column);
+    }
     CMenu menu;
     if (!PELoadContextMenu(menu, IDR_PE_CONTEXT_DATABLOCK))
         return;
@@ -347,8 +350,6 @@ void DBController::OnContextMenu(CPoint screenPoint)
     CWnd* owner = view;
     while (owner->GetParent())
         owner = owner->GetParent();
+    PdUpdateMenuItems(menu, owner);
     menu.TrackPopupMenu(TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, owner);
-#else
-    (void)screenPoint;
-#endif
 }

@@ -150,7 +150,19 @@ void PdGridCore::OnColWidthDragged(int nCol, int nWidth)
         m_pView->FitColumns();
 }
 
-void PdGridCore::OnContextMenu(CWnd* pWnd, CPoint point) { m_pView->ShowContextMenu(point.x, point.y); }
+void PdGridCore::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    // Asked for from the keyboard, the menu shows at the current cell.
+    CPoint cell(0, 0);
+    int row = 0;
+    int col = 0;
+    if (GetCurrentCell(row, col)) {
+        const CRect rect = CalcRectFromRowCol(row, col);
+        cell = CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+    const CPoint at = PdContextMenuPoint(this, point, cell);
+    m_pView->ShowContextMenu(at.x, at.y);
+}
 
 void PdGridCore::OnSetFocus(CWnd* pOldWnd)
 {
@@ -698,6 +710,7 @@ void PdGridView::ShowContextMenu(int x, int y)
             menu.RemoveMenu(item, MF_BYCOMMAND);
     }
     CWnd* owner = GetParentFrame() ? static_cast<CWnd*>(GetParentFrame()) : this;
+    PdUpdateMenuItems(menu, owner);
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, owner);
 }
 

@@ -279,7 +279,9 @@ void PdTabBeam::OnContextMenu(CWnd* pWnd, CPoint point)
     if (!PdLoadEditorMenu(static_cast<UINT>(GetContextMenuId()), menu))
         return;
     CWnd* owner = manager && manager->GetFrame() ? static_cast<CWnd*>(manager->GetFrame()) : this;
-    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, owner);
+    PdUpdateMenuItems(menu, owner);
+    const CPoint at = PdContextMenuPoint(this, point, CPoint(0, 0));
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, owner);
 }
 
 // --- PdTabManager

@@ -3,6 +3,8 @@
 
 #include <ProgramEditor/PEShell.h>
 
+#include <EditorFramework/PdEditorMenus.h>
+
 #include <ui/CMenu.h>
 #include <ui/CWnd.h>
 
@@ -163,6 +165,16 @@ int PEBase::TrackContextMenu(CWnd* pFrom, int x, int y, CMenu* pMenu)
             break;
         widget = widget->parentWidget();
     }
+    // Asked for from the keyboard, the menu shows at the cursor of the part.
+    if (x == -1 && y == -1 && pFrom) {
+        POINT cursor{0, 0};
+        if (auto* part = dynamic_cast<PEBaseCtrl*>(this))
+            part->GetCursorPoint(&cursor);
+        const CPoint at = PdContextMenuPoint(pFrom, CPoint(-1, -1), CPoint(cursor.x, cursor.y));
+        x = at.x;
+        y = at.y;
+    }
+    PdUpdateMenuItems(*pMenu, pOwner);
     pMenu->TrackPopupMenu(TPM_RIGHTBUTTON, x, y, pOwner);
     return 1;
 }

@@ -1,6 +1,7 @@
 // PECodeGraphicsCtrl: mouse, selection, drag and drop, tool tips, context menu and help of the
 // LAD/FBD network control.
 #include <ProgramEditor/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/PEShell.h>
 
 #include <ProgramEditor/PECodeGraphicsMatrix.h>
 #include <ProgramEditor/PEGraphicsCursor.h>
@@ -627,7 +628,10 @@ void PECodeGraphicsCtrl::OnContextMenu(CWnd* pWnd, CPoint point)
         GetCursorPoint(&at);
         ClientToScreen(&at);
     }
-    popup.TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, this);
+    // The entries take their texts from the main frame; the frame's route (the view, then
+    // this network) carries the chosen command out and rules the entries.
+    PEGetShell().TranslateMenu(&popup);
+    TrackContextMenu(this, at.x, at.y, &popup);
     PEGraphicsCursor::s_nCursorShape = PE_CURSOR_FRAME;
     Invalidate(TRUE);
 }

@@ -1,13 +1,11 @@
 // The statement-list edit controller: keys and commands of the STL network control.
 #include <ProgramEditor/PEController.h>
 
+#include <ProgramEditor/PECodeTextBlockBuffer.h>
 #include <ProgramEditor/PECodeTextCtrl.h>
 #include <ProgramEditor/PEShell.h>
 #include <ProgramEditor/PESymbolCommand.h>
-#if __has_include(<ProgramEditor/PEShared.h>)
 #include <ProgramEditor/PEShared.h>
-#define PE_HAS_SHARED_MENUS 1
-#endif
 
 #include <Execgate/ExecTxt.h>
 #include <ui/CMenu.h>
@@ -285,6 +283,9 @@ BOOL PEController::IsOperandAtCaret(OPERAND_FLAGS* pFlags)
     const int line = GetView()->GetCaretLine();
     const int column = GetView()->GetCaretColumn();
     long status = TXT_IsOperand(m_pouId, static_cast<unsigned short>(m_nNetwork), line, column, isOperand);
+    // A network without a line yet has no operand anywhere: that is the answer, not a fault.
+    if (status == PE_NO_SUCH_LINE)
+        return FALSE;
     if (status < 0) {
         ReportError(status);
         return FALSE;
@@ -347,11 +348,6 @@ void PEController::OnContextMenu(CPoint screenPoint)
     const BOOL statusLock = PEGetShell().IsProgramStatusOn() && PEIsProgramUnit(m_pouId);
     const BOOL selected = owner->IsSelected();
     CMenu menu;
-#ifndef PE_HAS_SHARED_MENUS
-    (void)statusLock;
-    (void)selected;
-    return;
-#else
     if (!PELoadContextMenu(menu, PEIsDataBlock(m_pouId) ? IDR_PE_CONTEXT_DATABLOCK : IDR_PE_CONTEXT_PROGRAM))
         return;
     const BOOL symbols = IsOperandAtCaret(nullptr);
@@ -363,7 +359,6 @@ void PEController::OnContextMenu(CPoint screenPoint)
         GetView()->ClientToScreen(&screenPoint);
     }
     TrackContextMenu(owner, screenPoint.x, screenPoint.y, &menu);
-#endif
 }
 
 BOOL PEController::ReplaceSelection(const CString& text)

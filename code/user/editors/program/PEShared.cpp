@@ -64,8 +64,8 @@ BOOL PELoadContextMenu(CMenu& menu, UINT nResourceId)
         PEAppend(insertMenu, {33196, 33377});
         PEAppend(deleteMenu, {33269, 33201, 33378});
     }
-    menu.AppendMenu(MF_POPUP, &insertMenu, "***");
-    menu.AppendMenu(MF_POPUP, &deleteMenu, "***");
+    menu.AppendMenu(MF_POPUP, &insertMenu, "***Insert");
+    menu.AppendMenu(MF_POPUP, &deleteMenu, "***Delete");
     PEAppend(menu, {kSeparator, 33117});
     if (program) {
         PEAppend(menu, {kSeparator, 40140, 33166, 33167, kSeparator, 33288, 33289, kSeparator, 33224, 40160, 40161,

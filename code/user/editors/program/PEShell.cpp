@@ -38,7 +38,7 @@ public:
     }
     BOOL InRunModeEdit() override { return FALSE; }
     BOOL HasMainFrame() override { return PdGetEditorHost().HasMainFrame(); }
-    void TranslateMenu(CMenu*) override {}
+    void TranslateMenu(CMenu* pMenu) override { PdGetEditorHost().TranslateMenu(pMenu, FALSE); }
     int GetDebugProperties() override { return 0; }
     void SetStatusPanes(const CString& location, const CString& position) override
     {

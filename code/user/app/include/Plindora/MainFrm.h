@@ -25,6 +25,7 @@ class QProgressBar;
 class QAction;
 class QToolBar;
 class QLabel;
+class QMdiSubWindow;
 class CUpDownDlg;
 
 class CMainFrame final : public CMDIFrameWnd
@@ -370,6 +371,8 @@ private:
     std::set<UINT> m_builtCommands;
     PdCommandState m_state;
     BOOL m_bStateFresh = FALSE;
+    // The editor window last in front, whose place the status bar shows (compared only).
+    const QMdiSubWindow* m_pLastActiveEditor = nullptr;
     std::function<void(PdCommandState&)> m_stateSource;
     std::vector<QToolBar*> m_customBars;
     int m_bToolBarTips = 1;

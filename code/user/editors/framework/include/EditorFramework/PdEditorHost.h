@@ -12,6 +12,7 @@
 #include <array>
 
 class CDocument;
+class CMenu;
 class CWnd;
 class EXSymbolsVector;
 
@@ -105,6 +106,8 @@ public:
     virtual LONG GetNamesFromType(DWORD dataTypeMask, EXSymbolsVector& names) { return 0; }
     // The text of a command for menus built by the editors.
     virtual CString GetCommandText(UINT nId);
+    // Gives a menu built with placeholder texts the texts of its commands and submenus.
+    virtual void TranslateMenu(CMenu* pMenu, BOOL bStatusChart) {}
     // The instruction mnemonic last chosen in the instruction tree, which the tree sets before
     // it asks the program editor to insert it.
     virtual CString GetChosenInstruction() { return CString(); }

@@ -1,0 +1,393 @@
+// The editors' keys, the Edit menu and the context menus in the started program: F6 in a ladder
+// network opens the coil list and leaves program status alone; the Edit menu's undo, select
+// all and delete reach the editor in front; the right button, the menu key and Shift+F10 open
+// each editor's context menu with its texts; the program editor's title follows its language
+// and the status bar shows the place of the editor in front only.
+#include "ShellFixture.h"
+
+#include <Plindora/PdEditorTabs.h>
+#include <Plindora/PdHelpers.h>
+#include <Plindora/PdShellCommandIds.h>
+
+#include <DataBlockEditor/PdDBDocument.h>
+#include <EditorFramework/PdDocument.h>
+#include <EditorFramework/PdGridView.h>
+#include <EditorFramework/PdTabManager.h>
+#include <Execgate/ExecGrid.h>
+#include <Execgate/ExecPou.h>
+#include <ProgramEditor/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/PEInstructionList.h>
+#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/PdPEDocument.h>
+#include <TableEditors/PdLocalVarTableView.h>
+#include <ui/CMenu.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <map>
+#include <string>
+
+namespace {
+
+using shelltest::ShellFrame;
+
+// What a context menu offered: its entries (submenus with their entries after a '>'), by
+// command id, as shown.
+struct ShownMenu
+{
+    int count = 0;
+    std::map<UINT, std::string> texts;
+    std::map<UINT, bool> enabled;
+    std::vector<std::string> popups;
+
+    void Read(QMenu* menu, const std::string& prefix = std::string())
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            if (QMenu* sub = action->menu()) {
+                popups.push_back(sub->title().toStdString());
+                Read(sub, prefix + sub->title().toStdString() + ">");
+                continue;
+            }
+            const UINT id = action->property("zelCmd").toUInt();
+            texts[id] = prefix + action->text().toStdString();
+            enabled[id] = action->isEnabled();
+        }
+    }
+    bool Has(UINT id) const { return texts.count(id) != 0; }
+    // No entry kept a placeholder or the text of a missing one.
+    std::string Untranslated() const
+    {
+        for (const auto& [id, text] : texts)
+            if (text.find("***") != std::string::npos)
+                return std::to_string(id) + " " + text;
+        for (const std::string& text : popups)
+            if (text.find("***") != std::string::npos)
+                return text;
+        return std::string();
+    }
+};
+
+class EditorMenus : public ShellFrame
+{
+protected:
+    void SetUp() override
+    {
+        ShellFrame::SetUp();
+        m_oldRunner = ZelSetPopupMenuRunner([this](QMenu* menu) {
+            m_menu = ShownMenu();
+            m_menu.Read(menu);
+            ++m_shown;
+            return m_choose;
+        });
+    }
+    void TearDown() override
+    {
+        ZelSetPopupMenuRunner(m_oldRunner);
+        ShellFrame::TearDown();
+    }
+
+    void StartActive()
+    {
+        Start();
+        Window()->activateWindow();
+        QApplication::setActiveWindow(Window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    }
+
+    PdEditorView* ProgramView()
+    {
+        PdTabManager* tabs = PdGetEditorTabManager(0);
+        if (!tabs)
+            return nullptr;
+        tabs->ActivateTabAndFocus(0, 1);
+        QApplication::processEvents();
+        return dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+    }
+
+    // The code part of the main program's first network, with the focus.
+    QWidget* FocusCode(int nKind)
+    {
+        Frame().ActivateEditor(1, 0);
+        PdEditorView* view = ProgramView();
+        if (!view)
+            return nullptr;
+        PEBaseCtrl* part = view->GetPart(0, nKind);
+        CWnd* wnd = dynamic_cast<CWnd*>(part);
+        if (!wnd || !wnd->GetWidget())
+            return nullptr;
+        wnd->GetWidget()->setFocus();
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    }
+
+    QWidget* FocusGrid(PdGridView* view)
+    {
+        if (!view || !view->GetGrid().GetWidget())
+            return nullptr;
+        view->GetGrid().GetWidget()->setFocus();
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    }
+
+    // Opens the context menu of the focus widget the three ways a user can; each shows the
+    // same menu.
+    void OpenEachWay(QWidget* focus, const char* what)
+    {
+        ASSERT_NE(focus, nullptr) << what;
+        struct Way
+        {
+            const char* name;
+            std::function<void()> open;
+        };
+        const Way ways[] = {
+            // Through the window, as the desktop delivers a click.
+            {"right button",
+             [&] {
+                 QWidget* top = focus->window();
+                 QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                                   focus->mapTo(top, focus->rect().center()));
+             }},
+            {"menu key", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu); }},
+            {"Shift+F10", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier); }},
+        };
+        std::map<UINT, std::string> first;
+        for (const Way& way : ways) {
+            m_shown = 0;
+            way.open();
+            QApplication::processEvents();
+            EXPECT_EQ(m_shown, 1) << what << ": " << way.name;
+            if (m_shown != 1)
+                continue;
+            EXPECT_EQ(m_menu.Untranslated(), std::string()) << what << ": " << way.name;
+            if (first.empty())
+                first = m_menu.texts;
+            else
+                EXPECT_EQ(m_menu.texts, first) << what << ": " << way.name;
+        }
+    }
+
+    int Graphic(const Pd_ID& pou, BYTE row, BYTE column)
+    {
+        GRID_MATRIX_ELEMENT element{};
+        GRID_CELL_LOCATION cell{row, column};
+        EXPECT_EQ(GRID_GetElement(pou, 0, cell, &element), 0);
+        return static_cast<int>(element.graphic);
+    }
+
+    ZelPopupMenuRunner m_oldRunner;
+    ShownMenu m_menu;
+    int m_shown = 0;
+    UINT m_choose = 0;
+};
+
+TEST_F(EditorMenus, F6InALadderNetworkOpensTheCoilListAndLeavesProgramStatusOff)
+{
+    StartActive();
+    const int editor = PdGetEditor();
+    ASSERT_TRUE(editor == 0 || editor == 3);
+    QWidget* focus = FocusCode(6);
+    ASSERT_NE(focus, nullptr);
+    auto* ctrl = dynamic_cast<PECodeGraphicsCtrl*>(CWnd::FromWidget(focus));
+    ASSERT_NE(ctrl, nullptr) << "the ladder network has the focus";
+
+    // The network's own keys stay its own; the editor window's accelerators still work.
+    for (Qt::Key key : {Qt::Key_F4, Qt::Key_F6, Qt::Key_F9}) {
+        const QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(focus, press), 0u) << key;
+    }
+    const QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(focus, f2), 45300u) << "F2 goes to the next bookmark";
+    const QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(focus, f3), 33198u) << "F3 still inserts a network";
+
+    QTest::keyClick(focus, Qt::Key_F6);
+    QApplication::processEvents();
+    EXPECT_EQ(PdIsProgramStatusOn(), 0);
+    EXPECT_TRUE(ctrl->GetInstructionList()->IsWindowVisible());
+    EXPECT_EQ(ctrl->GetInstructionList()->GetFilter(), 2) << "F6 lists the coils";
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+    // No command of the frame carries F6 any more.
+    for (QAction* action : Window()->findChildren<QAction*>())
+        EXPECT_NE(action->shortcut(), QKeySequence(Qt::Key_F6)) << action->property("zelCmd").toUInt();
+}
+
+// The Edit menu carries the editing commands with their texts; undo takes back an edit made
+// with the keys, select all and delete empty the unit.
+TEST_F(EditorMenus, TheEditMenuUndoesSelectsAllAndDeletesInTheEditorInFront)
+{
+    StartActive();
+    for (UINT id : {ID_PD_EDIT_UNDO, ID_PD_EDIT_CUT, ID_PD_EDIT_COPY, ID_PD_EDIT_PASTE, ID_PD_EDIT_SELECT_ALL,
+                    ID_PD_EDIT_DELETE_SELECTION, ID_PD_EDIT_INSERT_ROW, ID_PD_EDIT_INSERT_NETWORK,
+                    ID_PD_EDIT_DELETE_NETWORK}) {
+        QAction* action = MenuAction(id);
+        ASSERT_NE(action, nullptr) << id;
+        EXPECT_FALSE(action->text().contains(QStringLiteral("***"))) << id << action->text().toStdString();
+    }
+    EXPECT_EQ(MenuAction(ID_PD_EDIT_UNDO)->text(), QStringLiteral("&Undo"));
+    EXPECT_EQ(MenuAction(ID_PD_EDIT_SELECT_ALL)->text(), QStringLiteral("Select &All"));
+
+    // A new empty network in front of the program's.
+    const Pd_ID main = PdGetObjectId(1000, 0);
+    ASSERT_EQ(POU_InsNet(main, 0, 1), 0);
+    Frame().RefreshAll(7);
+    QWidget* focus = FocusCode(6);
+    ASSERT_NE(focus, nullptr);
+    const int empty = Graphic(main, 0, 0);
+    ASSERT_NE(empty, HORIZONTAL);
+    // Ctrl+Right draws a line at the cursor.
+    QTest::keyClick(focus, Qt::Key_Right, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(Graphic(main, 0, 0), HORIZONTAL);
+    ChooseMenu(ID_PD_EDIT_UNDO);
+    QApplication::processEvents();
+    EXPECT_EQ(Graphic(main, 0, 0), empty) << "undone from the Edit menu";
+
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(main, networks), 0);
+    ASSERT_GE(networks, 2);
+    ChooseMenu(ID_PD_EDIT_SELECT_ALL);
+    QApplication::processEvents();
+    ChooseMenu(ID_PD_EDIT_DELETE_SELECTION);
+    QApplication::processEvents();
+    ASSERT_EQ(POU_GetNetCnt(main, networks), 0);
+    EXPECT_LE(networks, 1) << "every network went";
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+}
+
+// Each editor opens its context menu to the right button, the menu key and Shift+F10, with
+// its commands and their texts, enabled as the editor rules them: a ladder network, the local
+// variable table, the symbol table, the status chart and the data block.
+TEST_F(EditorMenus, EveryEditorOpensItsContextMenuFromTheMouseAndTheKeyboard)
+{
+    StartActive();
+    OpenEachWay(FocusCode(6), "ladder");
+    for (UINT id : {57643u, 57635u, 57634u, 57637u, 57642u, 33196u, 33117u})
+        EXPECT_TRUE(m_menu.Has(id)) << "ladder " << id;
+    EXPECT_EQ(m_menu.texts[57643], "&Undo");
+    EXPECT_TRUE(m_menu.enabled[33196]) << "a row can be inserted in the first row";
+
+
+    // The local variable table above the program's networks.
+    auto* pe = dynamic_cast<PdPEFrame*>(PdChildFrame::FindByEditorKind(1));
+    ASSERT_NE(pe, nullptr);
+    OpenEachWay(FocusGrid(pe->GetVarTableView()), "local variables");
+    for (UINT id : {57635u, 57634u, 57637u, 33196u, 33269u})
+        EXPECT_TRUE(m_menu.Has(id)) << "local variables " << id;
+
+    // The symbol table, the status chart, the data block.
+    Frame().ActivateEditor(4, 0);
+    OpenEachWay(FocusGrid(dynamic_cast<PdGridView*>(PdGetEditorTabManager(3)->GetActivePane())), "symbol table");
+    EXPECT_TRUE(m_menu.Has(33161));
+    Frame().ActivateEditor(3, 0);
+    OpenEachWay(FocusGrid(dynamic_cast<PdGridView*>(PdGetEditorTabManager(2)->GetActivePane())), "status chart");
+    for (UINT id : {57643u, 33196u, 33201u, 40215u, 33166u})
+        EXPECT_TRUE(m_menu.Has(id)) << "status chart " << id;
+    EXPECT_EQ(m_menu.texts[33166], "&Force") << "the chart's own text of Force";
+    Frame().ActivateEditor(2, 0);
+    PdTabManager* pages = PdGetEditorTabManager(1);
+    ASSERT_NE(pages, nullptr);
+    pages->ActivateTabAndFocus(0, 1);
+    QApplication::processEvents();
+    ASSERT_NE(pages->GetActivePane(), nullptr);
+    pages->GetActivePane()->GetWidget()->setFocus();
+    QApplication::processEvents();
+    OpenEachWay(QApplication::focusWidget(), "data block");
+    for (UINT id : {57643u, 57635u, 57642u, 33117u})
+        EXPECT_TRUE(m_menu.Has(id)) << "data block " << id;
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+}
+
+// The FBD and STL networks open theirs the same way.
+TEST_F(EditorMenus, FbdAndStlNetworksOpenTheirContextMenus)
+{
+    const struct
+    {
+        UINT command;
+        int part;
+        const char* name;
+    } languages[] = {{ID_PD_VIEW_FBD, 7, "FBD"}, {ID_PD_VIEW_STL, 8, "STL"}};
+    StartActive();
+    for (const auto& language : languages) {
+        ChooseMenu(language.command);
+        QApplication::processEvents();
+        m_shown = 0;
+        QWidget* focus = FocusCode(language.part);
+        ASSERT_NE(focus, nullptr) << language.name;
+        QTest::keyClick(focus, Qt::Key_Menu);
+        QApplication::processEvents();
+        ASSERT_EQ(m_shown, 1) << language.name;
+        EXPECT_EQ(m_menu.Untranslated(), std::string()) << language.name;
+        for (UINT id : {57643u, 57635u, 57634u, 57637u, 57642u, 33117u})
+            EXPECT_TRUE(m_menu.Has(id)) << language.name << " " << id;
+        QTest::keyClick(focus, Qt::Key_F10, Qt::ShiftModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(m_shown, 2) << language.name << ": Shift+F10";
+    }
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+}
+
+// A command chosen in a context menu reaches the editor: Undo there takes back the line the
+// keys drew.
+TEST_F(EditorMenus, AChosenContextMenuEntryRunsInTheEditor)
+{
+    StartActive();
+    const Pd_ID main = PdGetObjectId(1000, 0);
+    ASSERT_EQ(POU_InsNet(main, 0, 1), 0);
+    Frame().RefreshAll(7);
+    QWidget* focus = FocusCode(6);
+    ASSERT_NE(focus, nullptr);
+    const int empty = Graphic(main, 0, 0);
+    ASSERT_NE(empty, HORIZONTAL);
+    QTest::keyClick(focus, Qt::Key_Right, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(Graphic(main, 0, 0), HORIZONTAL);
+    m_choose = ID_PD_EDIT_UNDO;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu);
+    QApplication::processEvents();
+    ASSERT_EQ(m_shown, 1);
+    EXPECT_TRUE(m_menu.enabled[ID_PD_EDIT_UNDO]);
+    EXPECT_EQ(Graphic(main, 0, 0), empty) << "undone from the context menu";
+}
+
+// The program editor's window is named after its language; the status bar shows the place of
+// the editor in front, not the one before it.
+TEST_F(EditorMenus, TitleAndStatusBarFollowTheEditorInFront)
+{
+    StartActive();
+    PdChildFrame* program = PdChildFrame::FindByEditorKind(1);
+    ASSERT_NE(program, nullptr);
+    const struct
+    {
+        UINT command;
+        UINT title;
+    } steps[] = {{ID_PD_VIEW_STL, 4701}, {ID_PD_VIEW_FBD, 0}, {ID_PD_VIEW_LADDER, 0}};
+    for (const auto& step : steps) {
+        ChooseMenu(step.command);
+        QApplication::processEvents();
+        EXPECT_EQ(program->GetWidget()->windowTitle(), ZelQString(PdGetEditorName())) << step.command;
+        if (step.title) {
+            EXPECT_EQ(program->GetWidget()->windowTitle(), ZelQString(PdLoadText(step.title)));
+        }
+    }
+    EXPECT_EQ(program->GetWidget()->windowTitle().toStdString().find("LAD"), 0u);
+
+    QWidget* focus = FocusCode(6);
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Right);
+    QApplication::processEvents();
+    const CString network = Frame().GetPaneTextById(ID_PD_PANE_POS1);
+    ASSERT_FALSE(network.IsEmpty()) << "the ladder editor shows its network";
+    const CString ladderPosition = Frame().GetPaneTextById(ID_PD_PANE_POS2);
+    ASSERT_FALSE(ladderPosition.IsEmpty());
+
+    Frame().ActivateEditor(2, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(Frame().GetPaneTextById(ID_PD_PANE_POS1).IsEmpty()) << Frame().GetPaneTextById(ID_PD_PANE_POS1).GetString();
+    EXPECT_NE(Frame().GetPaneTextById(ID_PD_PANE_POS2), ladderPosition) << ladderPosition.GetString();
+}
+
+}  // namespace
