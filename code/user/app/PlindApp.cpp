@@ -200,21 +200,31 @@ void RegisterOwnServers()
 // An access point without a logical device cannot carry the connection server, and without
 // it the device features (program memory, controller group) are unknown. On a machine where
 // the access point of the start is not configured yet, it is set up as an installation does:
-// the point-to-point cable on the first serial port.
+// the PC/Tarvic cable on the first serial port, at 9.6 kbit/s, with the Tarvic protocol, as
+// station 0 of a network up to address 31. The logical device this program set up before (also
+// under its former name) gets the values it lacks; a device the user chose is left as it is.
 void InstallDefaultAccessPoint(const CString& accessPoint)
 {
     if (accessPoint.IsEmpty() || accessPoint.Find('\\') >= 0 || accessPoint.Find('/') >= 0)
         return;
+    constexpr const char* kDefaultDevice = "PC/Tarvic cable(Tarvic)";
+    constexpr const char* kFormerDevice = "TARVIC";
     const std::string names = std::string("SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + accessPoint.GetString();
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, names.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    const std::string devices = "SOFTWARE\\HALVREN\\VARNE\\LogDevices\\";
+    auto read = [](const std::string& path, const char* name, std::string* value) {
+        HKEY k = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
+            return false;
+        char text[256] = {};
         DWORD type = 0;
-        DWORD size = 0;
-        const bool present = RegQueryValueExA(key, "LogDevice", nullptr, &type, nullptr, &size) == ERROR_SUCCESS;
-        RegCloseKey(key);
-        if (present)
-            return;
-    }
+        DWORD size = sizeof(text) - 1;
+        const bool present = RegQueryValueExA(k, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) ==
+                             ERROR_SUCCESS;
+        RegCloseKey(k);
+        if (present && value != nullptr)
+            *value = text;
+        return present;
+    };
     auto write = [](const std::string& path, const char* name, const char* value) {
         HKEY k = nullptr;
         if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) !=
@@ -224,10 +234,19 @@ void InstallDefaultAccessPoint(const CString& accessPoint)
                        static_cast<DWORD>(std::strlen(value) + 1));
         RegCloseKey(k);
     };
-    const std::string device = "SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVIC";
-    write(device, "DeviceID", "*QNMA040");
-    write(device, "ComPort", "1");
-    write(names, "LogDevice", "TARVIC");
+    std::string device;
+    if (!read(names, "LogDevice", &device)) {
+        device = kDefaultDevice;
+        write(names, "LogDevice", kDefaultDevice);
+    } else if (device != kDefaultDevice && device != kFormerDevice) {
+        return;
+    }
+    const std::pair<const char*, const char*> defaults[] = {{"DeviceID", "*QNMA040"}, {"ComPort", "1"},
+                                                           {"Baudrate", "0"},         {"CP_TYPE", "Tarvic"},
+                                                           {"TS_ADR", "0"},           {"HIGHEST_ADR", "31"}};
+    for (const auto& [name, value] : defaults)
+        if (!read(devices + device, name, nullptr))
+            write(devices + device, name, value);
 }
 
 CString FolderOf(const CString& path)

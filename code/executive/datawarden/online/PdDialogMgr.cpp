@@ -312,17 +312,21 @@ LONG CurrentProcessId()
     return static_cast<LONG>(PdNetworkInfo::CurrentProcessId());
 }
 
-// A request of the protocol server that the connection server does not pass on: it holds
-// the server's port for the request, as the connection server's own frame does. Without the
-// protocol server the request is not supported.
-template <class Work>
-LONG WithProtocol(Work&& work)
+// A request of the protocol server that the connection server also serves itself: through
+// the protocol server when it is reachable in this process, else through the connection
+// server (one in a host process of its own hands out no protocol server). A connection server
+// that does not implement it says the request is not supported.
+template <class Work, class Direct>
+LONG WithProtocolOrComm(Work&& work, Direct&& direct)
 {
     if (g_pIComm == nullptr)
         return eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED;
     CComPtr<ICommZelL7> pL7;
     if (FAILED(g_pIComm->GetServerObject(ICommZelL7::iid, reinterpret_cast<void**>(&pL7))) || pL7 == nullptr)
-        return eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED;
+    {
+        const HRESULT hr = direct(*g_pIComm);
+        return hr == E_NOTIMPL ? eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED : hr;
+    }
     const HRESULT locked = pL7->LockPort();
     if (FAILED(locked))
         return locked;
@@ -603,7 +607,13 @@ LONG PdDialogMgr::SetDefaultLocale(LONG localeId)
 LONG PdDialogMgr::ValidateBaudRate(eCOMMZel_BAUDRATES baudRate, int& bValid)
 {
     BOOL valid = FALSE;
-    const LONG status = WithProtocol([&](ICommZelL7& l7) { return l7.ValidateBaudRate(baudRate, &valid); });
+    const LONG status = WithProtocolOrComm([&](ICommZelL7& l7) { return l7.ValidateBaudRate(baudRate, &valid); },
+                                           [&](ICommZel& comm) {
+                                               LONG answer = FALSE;
+                                               const HRESULT hr = comm.ValidateBaudRate(baudRate, &answer);
+                                               valid = answer != FALSE;
+                                               return hr;
+                                           });
     if (status >= 0)
         bValid = valid;
     return status;
@@ -631,12 +641,14 @@ LONG PdDialogMgr::Force(const PdNetworkInfo& dest, sCOMMZel_MEM_STRUCT* pItems, 
 
 LONG PdDialogMgr::ExecuteScans(const PdNetworkInfo& dest, int nScans)
 {
-    return WithProtocol([&](ICommZelL7& l7) { return l7.ExecuteScans(dest.GetInfo(), nScans); });
+    return WithProtocolOrComm([&](ICommZelL7& l7) { return l7.ExecuteScans(dest.GetInfo(), nScans); },
+                              [&](ICommZel& comm) { return comm.ExecuteScans(dest.GetInfo(), nScans); });
 }
 
 LONG PdDialogMgr::ResetScanTimes(const PdNetworkInfo& dest)
 {
-    return WithProtocol([&](ICommZelL7& l7) { return l7.ResetScanTimes(dest.GetInfo()); });
+    return WithProtocolOrComm([&](ICommZelL7& l7) { return l7.ResetScanTimes(dest.GetInfo()); },
+                              [&](ICommZel& comm) { return comm.ResetScanTimes(dest.GetInfo()); });
 }
 
 LONG PdDialogMgr::SendPoll(const PdNetworkInfo& dest)
@@ -646,18 +658,21 @@ LONG PdDialogMgr::SendPoll(const PdNetworkInfo& dest)
 
 LONG PdDialogMgr::GetPortInfo(const PdNetworkInfo& dest, int& nCurrentPort, int& nPortsAvailable)
 {
-    return WithProtocol([&](ICommZelL7& l7)
-                        { return l7.GetPortInfo(dest.GetInfo(), &nCurrentPort, &nPortsAvailable); });
+    return WithProtocolOrComm(
+        [&](ICommZelL7& l7) { return l7.GetPortInfo(dest.GetInfo(), &nCurrentPort, &nPortsAvailable); },
+        [&](ICommZel& comm) { return comm.GetPortInfo(dest.GetInfo(), &nCurrentPort, &nPortsAvailable); });
 }
 
 LONG PdDialogMgr::GetDSTStatus(const PdNetworkInfo& dest, sCOMMZel_DST_STATUS& status)
 {
-    return WithProtocol([&](ICommZelL7& l7) { return l7.GetDSTStatus(dest.GetInfo(), &status); });
+    return WithProtocolOrComm([&](ICommZelL7& l7) { return l7.GetDSTStatus(dest.GetInfo(), &status); },
+                              [&](ICommZel& comm) { return comm.GetDSTStatus(dest.GetInfo(), &status); });
 }
 
 LONG PdDialogMgr::SetDSTStatus(const PdNetworkInfo& dest, sCOMMZel_DST_STATUS& status)
 {
-    return WithProtocol([&](ICommZelL7& l7) { return l7.SetDSTStatus(dest.GetInfo(), &status); });
+    return WithProtocolOrComm([&](ICommZelL7& l7) { return l7.SetDSTStatus(dest.GetInfo(), &status); },
+                              [&](ICommZel& comm) { return comm.SetDSTStatus(dest.GetInfo(), &status); });
 }
 
 LONG PdDialogMgr::GetMCSize(const PdNetworkInfo& dest, sCOMMZel_MC_DATA& data)

@@ -1,0 +1,155 @@
+// The program online on a fresh installation (an empty registry), as a new user meets it: the
+// simulated controller at the far end of the serial cable on the first port, the program's
+// default access point, and the frame's own commands and dialogs.
+#include "ShellFixture.h"
+
+#include <Plindora/PdCommandIds.h>
+#include <Plindora/PdShellCommandIds.h>
+
+#include <BrightPeer/CBrightPeer.h>
+#include <Execgate/ExecCom.h>
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTxt.h>
+#include <ui/UiTypes.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QWidget>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using shelltest::ShellFrame;
+
+template <typename T>
+T* Child(QWidget* dialog, int id)
+{
+    for (auto* w : dialog->findChildren<T*>())
+        if (ZelGetCtrlId(w) == id)
+            return w;
+    return nullptr;
+}
+
+class FreshInstallSim : public ShellFrame
+{
+protected:
+    void SetUp() override
+    {
+        ShellFrame::SetUp();
+        ASSERT_FALSE(m_station.DevicePath().empty());
+        SetEnv("ZEL_SERIAL_PORT_1", m_station.DevicePath());
+        m_station.Configure([](CSimController& plc) {
+            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
+            plc.SetPDUSize(240);
+        });
+    }
+
+    // The main program of the new project: one network, written as the user does.
+    void WriteProgram()
+    {
+        int endLine = 0;
+        int endColumn = 0;
+        ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, endLine, endColumn, CString("LD I0.0\r\n= Q0.0\r\n")), 0);
+    }
+
+    // The Communications dialog opened from the frame; `work` runs on it, then OK is pressed.
+    void RunCommunications(const std::function<void(QWidget*)>& work)
+    {
+        m_dialogs.push_back([work](QWidget* dialog) {
+            work(dialog);
+            if (auto* ok = Child<QAbstractButton>(dialog, IDOK))
+                ok->click();
+            return IDOK;
+        });
+        ChooseMenu(ID_PD_TOOLS_COMMUNICATIONS);
+        EXPECT_TRUE(m_dialogs.empty()) << "the Communications dialog did not open";
+    }
+
+    std::string Texts()
+    {
+        std::string all;
+        for (const auto& box : m_boxes)
+            all += std::string(box.text.GetString()) + "\n";
+        return all;
+    }
+
+    CBrightPeer m_station;
+    const Pd_ID m_main{1000, 0, 1, GUID_NULL};
+};
+
+// The access point a fresh installation sets up is the PC/Tarvic cable on the first port at a
+// rate the cable takes, so that the Communications dialog's OK takes it as it stands.
+TEST_F(FreshInstallSim, TheDefaultAccessPointIsTheCableAtAValidRate)
+{
+    Start();
+    sCOMMZel_AP_DATA access{};
+    ASSERT_EQ(COM_GetAccessPointData(&access), 0);
+    EXPECT_STREQ(access.m_szDeviceName, "PC/Tarvic cable(Tarvic)");
+    EXPECT_EQ(access.m_eBaudRate, eCOMMZel_BAUDRATE_9_6K);
+    EXPECT_EQ(access.m_nComPort, 1);
+
+    std::string interfaceText;
+    std::string protocol;
+    std::string rate;
+    std::vector<std::string> labels;
+    RunCommunications([&](QWidget* dialog) {
+        // The protocol, mode, highest-address and baud-rate lines have their labels.
+        for (int id : {1045, 1054, 1057, 1048})
+            labels.push_back(Child<QLabel>(dialog, id)->text().toStdString());
+        interfaceText = Child<QLabel>(dialog, 1049)->text().toStdString();
+        protocol = Child<QLabel>(dialog, 1050)->text().toStdString();
+        rate = Child<QLabel>(dialog, 1053)->text().toStdString();
+        shelltest::Screenshot(dialog, "fresh_install_communications");
+    });
+    EXPECT_EQ(interfaceText, "PC/Tarvic cable(COM 1)");
+    EXPECT_EQ(protocol, "Tarvic");
+    EXPECT_FALSE(rate.empty());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Protocol:", "Mode:", "Highest station address:", "Baud rate:"}));
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// A download from the frame reaches the simulated controller without the project having been
+// told the controller's type: the program reads it from the controller.
+TEST_F(FreshInstallSim, ADownloadFromTheFrameReachesTheController)
+{
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    WriteProgram();
+    m_answers = {IDOK, IDOK, IDOK};
+    m_dialogs.push_back([](QWidget* dialog) {
+        if (auto* begin = Child<QAbstractButton>(dialog, 3970))
+            begin->click();
+        return IDOK;
+    });
+    ChooseMenu(ID_PD_DOWNLOAD);
+    EXPECT_TRUE(m_dialogs.empty());
+    for (const auto& box : m_boxes)
+        EXPECT_EQ(std::string(box.text.GetString()).find("0xa"), std::string::npos) << box.text.GetString();
+    std::vector<BYTE> program;
+    m_station.Configure([&](CSimController& plc) { program = plc.Block('8', 1, 'A'); });
+    EXPECT_FALSE(program.empty()) << Texts();
+}
+
+// OK with "Save settings with the project" stores the station and the controller's type in the
+// project, read from the controller.
+TEST_F(FreshInstallSim, SaveSettingsWithTheProjectStoresTheController)
+{
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    RunCommunications([](QWidget* dialog) {
+        auto* save = Child<QCheckBox>(dialog, 2803);
+        ASSERT_NE(save, nullptr);
+        save->setChecked(true);
+    });
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    CString type;
+    CString version;
+    ASSERT_EQ(PRJ_GetDeviceIDs(type, version), 0);
+    EXPECT_NE(std::string(type.GetString()).find("CPU M4X"), std::string::npos) << type.GetString();
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+# The script behind `make plcsim`: it starts the simulated controller, prints the loopback
+# address with its port and the pseudo-terminal, listens on the loopback address only, and
+# ends cleanly on Ctrl+C (SIGINT) and by itself with --timeout.
+import os
+import re
+import signal
+import socket
+import subprocess
+import sys
+
+script, peer = sys.argv[1], sys.argv[2]
+
+
+def start(*extra):
+    return subprocess.Popen([script, peer, *extra], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def header(process):
+    lines = []
+    while len(lines) < 6:
+        line = process.stdout.readline()
+        if not line:
+            break
+        lines.append(line)
+    return "".join(lines)
+
+
+def fail(message, process=None):
+    if process is not None and process.poll() is None:
+        process.kill()
+    print("FAIL:", message)
+    sys.exit(1)
+
+
+def listening_addresses(port):
+    """The local addresses of the TCP sockets listening on the port (IPv4 and IPv6)."""
+    found = []
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            with open(table) as f:
+                next(f)
+                for row in f:
+                    fields = row.split()
+                    address, hexport = fields[1].split(":")
+                    if int(hexport, 16) == port and fields[3] == "0A":
+                        found.append(address)
+        except FileNotFoundError:
+            pass
+    return found
+
+
+# Run until Ctrl+C.
+process = start("--timeout", "120")
+text = header(process)
+tcp = re.search(r"TCP/IP: address 127\.0\.0\.1 port (\d+)", text)
+serial = re.search(r"Serial: device (/dev/\S+)", text)
+if not tcp or not serial:
+    fail("the address and the device are not printed:\n" + text, process)
+port = int(tcp.group(1))
+if "ZEL_TCPIP_PORT=%d" % port not in text or "ZEL_SERIAL_PORT_1=" + serial.group(1) not in text:
+    fail("the settings for the program are not printed:\n" + text, process)
+addresses = listening_addresses(port)
+if addresses != ["0100007F"]:
+    fail("listens on %s, not on the loopback address alone" % addresses, process)
+with socket.create_connection(("127.0.0.1", port), timeout=10):
+    pass
+fd = os.open(serial.group(1), os.O_RDWR | os.O_NOCTTY)
+os.close(fd)
+process.send_signal(signal.SIGINT)
+try:
+    rest, _ = process.communicate(timeout=60)
+except subprocess.TimeoutExpired:
+    fail("Ctrl+C does not end it", process)
+if process.returncode != 0 or "stopped" not in rest:
+    fail("Ctrl+C ends it with %d: %s" % (process.returncode, rest))
+
+# --timeout ends it by itself.
+process = start("--timeout", "1")
+try:
+    out, _ = process.communicate(timeout=60)
+except subprocess.TimeoutExpired:
+    fail("--timeout does not end it", process)
+if process.returncode != 0 or "stopped" not in out:
+    fail("--timeout ends it with %d: %s" % (process.returncode, out))
+
+# A bad option is refused; a missing program is named.
+process = start("--timeout", "soon")
+process.communicate(timeout=60)
+if process.returncode != 2:
+    fail("a bad timeout is accepted: %d" % process.returncode)
+missing = subprocess.run([script, "/nonexistent/PlcSimPeer"], capture_output=True, text=True)
+if missing.returncode == 0 or "make plcsim" not in missing.stderr:
+    fail("a missing program is not reported: " + missing.stderr)
+print("PASS")
