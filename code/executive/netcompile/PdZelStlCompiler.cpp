@@ -15,6 +15,8 @@
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/code/PdProgramHost.h>
 
+#include <string_view>
+
 PdZelStlCompiler::PdZelStlCompiler() : m_TxtMgr(TRUE), m_SymMgr(TRUE), m_PouMgr(TRUE)
 {
     m_Pou = Pd_ID(0, 0xFFFF, 1, GUID_NULL);
@@ -123,6 +125,26 @@ LONG PdZelStlCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
     }
 }
 
+namespace
+{
+// Every parameter of the signature is an edge number (named "edge", "edge1", ...).
+bool AllEdgeNumbers(ISigZelSignature& signature, int parameters)
+{
+    for (int i = 0; i < parameters; ++i)
+    {
+        BSTR name = nullptr;
+        if (FAILED(signature.GetParameterName(i, &name)) || name == nullptr)
+            return false;
+        const std::u16string_view text(reinterpret_cast<const char16_t*>(name));
+        const bool bEdge = text.substr(0, 4) == u"edge";
+        SysFreeString(name);
+        if (!bEdge)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element)
 {
     const WORD id = element.GetInstId();
@@ -145,6 +167,16 @@ LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element)
         return hr;
 
     const PdOperandList& operands = element.GetOperands();
+    // The edge instructions (EU, ED and their kin) are written without operands: their
+    // parameters are the run-mode edge numbers, which the block builder assigns.
+    if (operands.GetSize() == 0 && parameters > 0)
+    {
+        CComPtr<ISigZelSignature> signature;
+        int bEdge = 0;
+        if (SUCCEEDED(server->GetSignature(id, subId, &signature)) && signature &&
+            SUCCEEDED(signature->GetRunModeEdgeBit(&bEdge)) && bEdge != 0 && AllEdgeNumbers(*signature, parameters))
+            parameters = 0;
+    }
     if (operands.GetSize() > 0 || parameters > 0)
     {
         if (operands.GetSize() != parameters)

@@ -4,6 +4,7 @@
 #include "BlockTestSupport.h"
 #include "CommZelFixture.h"
 #include "PdUpDownFakeProject.h"
+#include "ConfigurationSamples.h"
 
 #include <Datawarden/documents/PdTxtDataMgr.h>
 #include <Datawarden/documents/PdVarDataMgr.h>
@@ -25,6 +26,8 @@
 #include <Sysbase/code/PdPouMap.h>
 #include <Sysbase/project/PdProject.h>
 #include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/project/PdProjectDataZel.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
 #include <com/ClassRegistry.h>
 #include <win/Time.h>
@@ -527,6 +530,142 @@ TEST_F(UpDownProject, InternetModuleFilesAndLoginComeFromItsConfiguration)
     EXPECT_EQ(noneModel.GenerateModuleFiles(fdb, udb, edb), 0);
     EXPECT_EQ(fdb.GetSize(), 0);
     EXPECT_EQ(noneModel.StoreModuleFiles(fdb, udb, edb), E_POINTER);
+}
+
+} // namespace
+
+// ---- wizard configurations through the controller ----
+
+namespace
+{
+using namespace reportsamples;
+
+// Every kind that travels in the program block, as the wizards leave it, each at its own
+// module position where it has one.
+std::vector<std::unique_ptr<PdWizardConfiguration>> ProgramBlockWizards()
+{
+    std::vector<std::unique_ptr<PdWizardConfiguration>> all;
+    all.push_back(MakeDisplayConfig());
+    all.push_back(MakePid());
+    all.push_back(MakeNetwork());
+    all.push_back(MakePositionModule());
+    all.push_back(MakeModem());
+    static_cast<EX_IMWizardConfiguration&>(*all.back()).SetModulePosition(4);
+    all.push_back(MakeASi());
+    all.push_back(MakeEthernet());
+    all.push_back(MakeInternet());
+    all.push_back(MakePulseTrain());
+    return all;
+}
+
+std::vector<BYTE> DescriptionOf(const PdWizardConfiguration& config)
+{
+    CByteArray param;
+    config.GetDescriptionParam(param);
+    return std::vector<BYTE>(param.GetData(), param.GetData() + param.GetSize());
+}
+
+
+// Each configuration of the program block goes to the controller with the block, and an
+// upload into a new project gives the same configurations, byte for byte, of their own
+// classes: nothing is left as unknown data and the project is not marked compromised.
+TEST_F(UpDownProject, ProgramBlockWizardsComeBackFromTheControllerByteForByte)
+{
+    PdProject source;
+    Fill(source);
+    PdWizardConfigList& list = *source.GetWizardListPointer();
+    for (const auto& pConfig : ProgramBlockWizards())
+        list.StoreConfig(pConfig.get(), 0);
+    ASSERT_EQ(list.GetSize(), 9);
+    ASSERT_EQ(Run(source, false), S_OK) << std::hex << g_sState.m_sConditions.hrError << " step " << g_sState.m_nTask;
+
+    PdProject target;
+    MadeFor(target);
+    ASSERT_TRUE(target.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL),
+                                                  PdGlbTable()));
+    ASSERT_EQ(Run(target, true), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+    const PdWizardConfigList& back = *target.GetWizardListPointer();
+    ASSERT_EQ(back.GetSize(), list.GetSize());
+    for (int i = 0; i < list.GetSize(); ++i)
+    {
+        const PdWizardConfiguration& sent = *list.GetAt(i);
+        SCOPED_TRACE(sent.GetConfigType());
+        const PdWizardConfiguration* pBack = back.GetWizardConfigOfTypeAtIndex(sent.GetConfigType(), 0);
+        ASSERT_NE(pBack, nullptr);
+        EXPECT_EQ(pBack->GetClsId(), PdWizardConfigList::New(sent.GetConfigType())->GetClsId());
+        EXPECT_EQ(DescriptionOf(*pBack), DescriptionOf(sent));
+    }
+    // The display came back whole, with its messages, not as its common part.
+    EXPECT_GT(DescriptionOf(*back.GetWizardConfigOfTypeAtIndex(1, 0)).size(), 69u);
+    // Nothing was kept as unknown wizard data.
+    EXPECT_EQ(target.GetUnknownParms().GetSize(), 0);
+}
+
+// A recipe and a data log give their cartridge blocks' data: the definition is the
+// configuration's description, the recipe's data sets its instance data; the block number
+// names the configuration by its number.
+TEST_F(UpDownProject, RecipeAndDataLogGiveTheirCartridgeBlockData)
+{
+    PdProject project;
+    MadeFor(project);
+    PdWizardConfigList& list = *project.GetWizardListPointer();
+    const auto recipe = MakeRecipe();
+    const auto log = MakeDataLog();
+    list.StoreConfig(recipe.get(), 0);
+    list.StoreConfig(log.get(), 0);
+    const auto& storedRecipe = *static_cast<const EX_RecipeWizardConfiguration*>(list.GetWizardConfigOfTypeAtIndex(130, 0));
+    const auto& storedLog = *static_cast<const EX_DataLogWizardConfiguration*>(list.GetWizardConfigOfTypeAtIndex(131, 0));
+    PdProjectDataZel& data = project.DataObject();
+
+    BYTE* pDefinition = nullptr;
+    LONG nDefinition = 0;
+    BYTE* pInstance = nullptr;
+    LONG nInstance = 0;
+    sIWIZZelDATA_INFO info;
+    const LONG recipeBlock = 0xFF00 + storedRecipe.GetUniqueIdentifier();
+    ASSERT_EQ(data.GetDBWizardConfigData(recipeBlock, &pDefinition, &nDefinition, &pInstance, &nInstance, &info), S_OK);
+    EXPECT_EQ(std::vector<BYTE>(pDefinition, pDefinition + nDefinition), DescriptionOf(storedRecipe));
+    int nExpected = 0;
+    storedRecipe.GetInstanceDataParamSize(&nExpected);
+    ASSERT_GT(nExpected, 0);
+    std::vector<BYTE> expected(static_cast<size_t>(nExpected));
+    unsigned char* pCursor = expected.data();
+    storedRecipe.CreateInstanceDataParam(pCursor);
+    EXPECT_EQ(std::vector<BYTE>(pInstance, pInstance + nInstance), expected);
+    EXPECT_EQ(info.nCount, storedRecipe.GetNumberDataSets());
+    EXPECT_EQ(info.nSize, storedRecipe.GetEncodedDataSetSize());
+    CString name;
+    storedRecipe.GetConfigurationName(name);
+    EXPECT_STREQ(info.szName, static_cast<const char*>(name));
+    EXPECT_GT(info.dCreateTime, 36526.0); // after 1 January 2000
+    CoTaskMemFree(pDefinition);
+    CoTaskMemFree(pInstance);
+
+    // The block the builder makes of it, and a project that reads it back has the recipe.
+    PdUpDownProjectModel model(project, m_pBuilder, m_pSig, m_features);
+    BYTE* pImage = nullptr;
+    LONG nImage = 0;
+    ASSERT_EQ(model.AssembleBlock(2, recipeBlock, -1, TRUE, FALSE, FALSE, &pImage, &nImage, nullptr, nullptr), S_OK);
+    EXPECT_GT(nImage, nDefinition);
+    CoTaskMemFree(pImage);
+
+    pDefinition = pInstance = nullptr;
+    const LONG logBlock = 0xFF80 + storedLog.GetUniqueIdentifier();
+    ASSERT_EQ(data.GetDBWizardConfigData(logBlock, &pDefinition, &nDefinition, &pInstance, &nInstance, &info), S_OK);
+    EXPECT_EQ(std::vector<BYTE>(pDefinition, pDefinition + nDefinition), DescriptionOf(storedLog));
+    EXPECT_EQ(nInstance, 0);
+    EXPECT_EQ(pInstance, nullptr);
+    EXPECT_EQ(info.nCount, storedLog.GetMaxRecords() + 1);
+    EXPECT_EQ(info.nAttributes, static_cast<LONG>(storedLog.GenerateOptionControlWord()));
+    CoTaskMemFree(pDefinition);
+
+    // A block number without its configuration, and a block that is no wizard block.
+    for (LONG block : {0xFF00L + 3, 0xFF80L + 3, 1L})
+        EXPECT_EQ(data.GetDBWizardConfigData(block, &pDefinition, &nDefinition, &pInstance, &nInstance, &info),
+                  static_cast<HRESULT>(0xA0040007))
+            << std::hex << block;
+    EXPECT_EQ(data.GetDBWizardConfigData(recipeBlock, nullptr, &nDefinition, &pInstance, &nInstance, &info),
+              E_POINTER);
 }
 
 } // namespace

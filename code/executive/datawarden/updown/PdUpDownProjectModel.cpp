@@ -449,10 +449,6 @@ HRESULT PdUpDownProjectModel::AssembleBlock(LONG nBlockType, LONG nBlockNumber, 
     HRESULT hr = m_project.QueryInterface(IBlockZelRetrieve::iid, reinterpret_cast<void**>(&retrieve));
     if (hr != 0)
         return hr;
-    // The project keeps no program-block wizard records until the wizard model brings them,
-    // so the program block goes without them.
-    if (nBlockType == 1)
-        bNoWizard = TRUE;
     return m_pBuilder->AssembleBlock(retrieve, m_pSignatures, nBlockType, nBlockNumber, nVersion, bExpanded, bNoWizard,
                                      bChinese, ppImage, pnSize, ppEdge, pnEdge);
 }

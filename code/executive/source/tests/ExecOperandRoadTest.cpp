@@ -332,4 +332,32 @@ TEST_F(ExecOperandRoad, OperandErrorsHaveTheirOwnTextAtTheirLine)
     EXPECT_NE(events[0].text.find("line 2"), std::string::npos) << events[0].text;
 }
 
+// The edge instructions take no operand in a program: typed by hand they compile on every
+// controller type, in a main program and in a subroutine, and go into the program block.
+TEST_F(ExecOperandRoad, EdgeInstructionsCompileOnEveryControllerType)
+{
+    ASSERT_EQ(m_Started, 0) << m_Servers.FailedServer();
+    for (const ControllerRow& c : kControllers)
+    {
+        SCOPED_TRACE(c.type);
+        ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+        ASSERT_EQ(PRJ_SetDeviceIDs(CString(c.type), CString(c.version)), 0);
+        ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+        const std::string text = "LD I0.0\r\nEU\r\n= Q0.0\r\nLD I0.1\r\nED\r\n= Q0.1\r\n"
+                                 "LD SM0.0\r\nA SM0.5\r\nEU\r\nINCW VW0";
+        Pd_ID unit;
+        EXPECT_EQ(Compile(text, unit), 0) << Dump(Events());
+        // The main program.
+        const Pd_ID main(1000, 0, 1, GUID_NULL);
+        int endLine = 0;
+        int endColumn = 0;
+        ASSERT_EQ(TXT_InsBlock(main, 0, 0, 0, endLine, endColumn, CString(text.c_str())), 0);
+        LOG_ClearEvents();
+        unsigned short errors = 0xFFFF;
+        unsigned short size = 0;
+        ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
+        EXPECT_EQ(errors, 0) << Dump(Events());
+    }
+}
+
 } // namespace

@@ -22,6 +22,8 @@
 #include <Sysbase/project/PdPasswordScrambler.h>
 #include <Sysbase/wizard/EX_DescriptionCursor.h>
 #include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
+#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
 
 #include <Eventkeep/Eventkeep.h>
 #include <Ifaceset/object/EXString.h>
@@ -34,6 +36,7 @@
 #include <win/CodePage.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -1945,14 +1948,110 @@ HRESULT PdProjectDataZel::IsWizardDataBlock(LONG nDB, BOOL* pIsWizardBlock, LONG
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetDBWizardConfigData(LONG, BYTE**, LONG*, BYTE**, LONG*,
-                                                sIWIZZelDATA_INFO*)
+namespace
 {
-    return E_NOTIMPL;
+// A local time as a date value: days since 30 December 1899, the time of day as the fraction.
+double DateValue(const SYSTEMTIME& time)
+{
+    if (time.wYear == 0)
+        return 0.0;
+    // Days from the civil date (proleptic Gregorian calendar).
+    const int y = static_cast<int>(time.wYear) - (time.wMonth <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int m = static_cast<int>(time.wMonth);
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + static_cast<int>(time.wDay) - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long days = static_cast<long>(era) * 146097 + doe - 719468; // since 1 January 1970
+    const double ms = ((time.wHour * 60.0 + time.wMinute) * 60.0 + time.wSecond) * 1000.0 + time.wMilliseconds;
+    return static_cast<double>(days + 25569) + ms / 86400000.0;
+}
+} // namespace
+
+// The definition (description parameter), the instance data and the item record of the
+// recipe or data log that the wizard data block number names.
+HRESULT PdProjectDataZel::GetDBWizardConfigData(LONG nDB, BYTE** ppDefinition, LONG* pnDefinitionBytes,
+                                                BYTE** ppInstance, LONG* pnInstanceBytes,
+                                                sIWIZZelDATA_INFO* psItemInfo)
+{
+    if (ppDefinition == nullptr || pnDefinitionBytes == nullptr || ppInstance == nullptr ||
+        pnInstanceBytes == nullptr || psItemInfo == nullptr)
+        return E_POINTER;
+    *ppDefinition = nullptr;
+    *pnDefinitionBytes = 0;
+    *ppInstance = nullptr;
+    *pnInstanceBytes = 0;
+    LONG type = 0;
+    LONG index = 0;
+    const PdWizardConfigList* pList = m_pProject->GetWizardListPointer();
+    if (!GetWizardIDFromDBNumber(nDB, type, index) || pList == nullptr)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    const PdWizardConfiguration* pConfig = nullptr;
+    for (int i = 0; i < pList->GetNumWizardConfigsOfType(type) && pConfig == nullptr; ++i)
+    {
+        const PdWizardConfiguration* pHeld = pList->GetWizardConfigOfTypeAtIndex(type, i);
+        if (pHeld != nullptr && pHeld->GetUniqueIdentifier() == index)
+            pConfig = pHeld;
+    }
+    const auto* pRecipe = dynamic_cast<const EX_RecipeWizardConfiguration*>(pConfig);
+    const auto* pLog = dynamic_cast<const EX_DataLogWizardConfiguration*>(pConfig);
+    if (pRecipe == nullptr && pLog == nullptr)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    sIWIZZelDATA_INFO info;
+    CByteArray instance;
+    if (pRecipe != nullptr)
+    {
+        const EX_RecipeWizardConfiguration& recipe = *pRecipe;
+        int nInstance = 0;
+        recipe.GetInstanceDataParamSize(&nInstance);
+        instance.SetSize(nInstance);
+        if (nInstance > 0)
+        {
+            unsigned char* pCursor = instance.GetData();
+            recipe.CreateInstanceDataParam(pCursor);
+        }
+        info.nCount = recipe.GetNumberDataSets();
+        info.nSize = recipe.GetEncodedDataSetSize();
+    }
+    else
+    {
+        const EX_DataLogWizardConfiguration& log = *pLog;
+        info.nCount = log.GetMaxRecords() + 1;
+        info.nSize = log.GetEncodedDataSetSize();
+        info.nAttributes = log.GenerateOptionControlWord();
+    }
+    CByteArray definition;
+    pConfig->GetDescriptionParam(definition);
+    if (definition.GetSize() == 0)
+        return E_FAIL;
+    *ppDefinition = TaskCopy(definition.GetData(), static_cast<LONG>(definition.GetSize()));
+    if (*ppDefinition == nullptr)
+        return E_OUTOFMEMORY;
+    if (instance.GetSize() > 0)
+    {
+        *ppInstance = TaskCopy(instance.GetData(), static_cast<LONG>(instance.GetSize()));
+        if (*ppInstance == nullptr)
+        {
+            CoTaskMemFree(*ppDefinition);
+            *ppDefinition = nullptr;
+            return E_OUTOFMEMORY;
+        }
+    }
+    *pnDefinitionBytes = static_cast<LONG>(definition.GetSize());
+    *pnInstanceBytes = static_cast<LONG>(instance.GetSize());
+    info.dCreateTime = DateValue(pConfig->GetTimeCreated());
+    info.dModifyTime = DateValue(pConfig->GetTimeModified());
+    CString name;
+    pConfig->GetConfigurationName(name);
+    std::strncpy(info.szName, static_cast<const char*>(name), sizeof(info.szName) - 1);
+    *psItemInfo = info;
+    return S_OK;
 }
 
+// A recipe or data log block becomes that configuration of the project; a definition that its
+// class does not take whole is kept as unknown wizard data.
 HRESULT PdProjectDataZel::AddDBWizard(LONG nDB, const BYTE* pDefinition, LONG nDefinitionBytes,
-                                      const BYTE*, LONG, const sIWIZZelDATA_INFO&)
+                                      const BYTE* pInstance, LONG nInstanceBytes, const sIWIZZelDATA_INFO& sItemInfo)
 {
     if (pDefinition == nullptr)
         return E_POINTER;
@@ -1960,7 +2059,40 @@ HRESULT PdProjectDataZel::AddDBWizard(LONG nDB, const BYTE* pDefinition, LONG nD
     LONG index = 0;
     if (!GetWizardIDFromDBNumber(nDB, type, index))
         return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
-    return AddUnknownParamTypeToUnknownData(pDefinition, nDefinitionBytes);
+    PdWizardConfigList* pList = m_pProject->GetWizardListPointer();
+    std::unique_ptr<PdWizardConfiguration> pConfig = PdWizardConfigList::New(type);
+    auto* pRecord = dynamic_cast<EX_MemCartridgeRecord*>(pConfig.get());
+    if (pList == nullptr || pRecord == nullptr || nDefinitionBytes <= 0)
+        return AddUnknownParamTypeToUnknownData(pDefinition, nDefinitionBytes);
+    EX_DescriptionReader cursor(pDefinition, pDefinition + nDefinitionBytes);
+    int bTaken = 0;
+    try
+    {
+        bTaken = pConfig->InitFromDescriptionParam(cursor) != 0 && pConfig->GetConfigType() == type ? 1 : 0;
+    }
+    catch (const CStatusException&)
+    {
+        bTaken = 0;
+    }
+    if (bTaken == 0)
+        return AddUnknownParamTypeToUnknownData(pDefinition, nDefinitionBytes);
+    if (type == eIWIZZelDATA_WIZARD_TYPE_RECIPE && pInstance == nullptr && nInstanceBytes > 0)
+        return E_POINTER;
+    if (pInstance != nullptr && nInstanceBytes > 0)
+    {
+        std::vector<unsigned char> instance(pInstance, pInstance + nInstanceBytes);
+        unsigned char* pCursor = instance.data();
+        // A recipe whose data sets do not read is refused whole rather than kept without them.
+        if (pRecord->InitFromInstanceDataParam(pCursor, static_cast<int>(nInstanceBytes)) == 0 &&
+            type == eIWIZZelDATA_WIZARD_TYPE_RECIPE)
+            return eBLOCKZel_ERROR_CORRUPTED_BLOCK;
+    }
+    if (auto* pLog = dynamic_cast<EX_DataLogWizardConfiguration*>(pConfig.get()))
+        pLog->SetMaxRecords(sItemInfo.nCount - 1);
+    pConfig->SetUpdateType(0);
+    pList->StoreConfig(pConfig.get(), 0);
+    MarkModified();
+    return S_OK;
 }
 
 HRESULT PdProjectDataZel::GenCSVFile(LPCOLESTR, LONG)

@@ -334,7 +334,7 @@ TEST(WizardConfigListModelTest, FactoriesByTypeAndClassId)
         bool created;
         bool own;
     };
-    const Case cases[] = {{1, true, false},   {2, true, true},    {8, true, true},     {16, true, true},
+    const Case cases[] = {{1, true, true},    {2, true, true},    {8, true, true},     {16, true, true},
                           {32, true, true},   {64, true, true},   {128, true, true},   {129, true, true},
                           {130, true, true},  {131, true, true},  {132, true, true},   {255, true, true},
                           {4, false, false},  {0, false, false},  {200, false, false}};
@@ -1004,3 +1004,89 @@ TEST(PasswordScramblerTest, RoundTripsBoundsAndRefusals)
 }
 
 } // namespace
+
+#include "ConfigurationSamples.h"
+
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/wizard/PdTextDisplayConfiguration.h>
+#include <Sysbase/wizard/TagWizZelInterfaces.h>
+
+namespace
+{
+std::vector<BYTE> TdParamOf(const PdWizardConfiguration& config)
+{
+    CByteArray param;
+    config.GetDescriptionParam(param);
+    return std::vector<BYTE>(param.GetData(), param.GetData() + param.GetSize());
+}
+} // namespace
+
+// A text display is held as its own class: its description carries the display's part after
+// the common one, the program block's parameter makes the display again (not unknown data),
+// and a list saved with the display as its common-part record reads it as the display.
+TEST(TextDisplayConfigTest, TheDisplayTravelsWholeAndComesBackAsItself)
+{
+    const std::unique_ptr<PdWizardConfiguration> pCommon = reportsamples::MakeDisplayConfig();
+    PdWizardConfigList list;
+    list.StoreConfig(pCommon.get(), 0);
+    const PdWizardConfiguration* pHeld = list.GetAt(0);
+    ASSERT_NE(pHeld, nullptr);
+    EXPECT_EQ(pHeld->GetClsId(), g_pdTextDisplayConfigurationID);
+    EXPECT_TRUE(pHeld->HasOwnStream());
+
+    const std::vector<BYTE> param = TdParamOf(*pHeld);
+    const std::vector<BYTE> common = TdParamOf(*pCommon);
+    EX_TDQ3WizardConfiguration display = reportsamples::MakeDisplay();
+    ASSERT_EQ(param.size(), common.size() + display.GetDescriptionParamSize());
+    EXPECT_TRUE(std::equal(common.begin(), common.end(), param.begin()));
+    std::vector<BYTE> part(display.GetDescriptionParamSize());
+    BYTE* pCursor = part.data();
+    display.CreateDescriptionParam(pCursor);
+    EXPECT_TRUE(std::equal(part.begin(), part.end(), param.begin() + static_cast<long>(common.size())));
+
+    // The program block's parameter into another project.
+    PdProject target;
+    IWizDataZel* pTarget = nullptr;
+    ASSERT_EQ(target.QueryInterface(IWizDataZel::iid, reinterpret_cast<void**>(&pTarget)), S_OK);
+    EXPECT_EQ(pTarget->AddOBWizard(1, param.data(), static_cast<LONG>(param.size())), S_OK);
+    pTarget->Release();
+    ASSERT_EQ(target.GetWizardListPointer()->GetSize(), 1);
+    const PdWizardConfiguration& back = *target.GetWizardListPointer()->GetAt(0);
+    EXPECT_EQ(back.GetClsId(), g_pdTextDisplayConfigurationID);
+    EXPECT_EQ(TdParamOf(back), param);
+    EXPECT_FALSE(target.IsCompromised());
+    EXPECT_EQ(target.GetUnknownParms().GetSize(), 0);
+    // A display part cut short is not taken, and the reader's cursor stays where it was.
+    {
+        PdTextDisplayConfiguration reader;
+        EX_DescriptionReader cursor(param.data(), param.data() + param.size() - 5);
+        EXPECT_EQ(reader.InitFromDescriptionParam(cursor), 0);
+        EXPECT_EQ(cursor.GetPosition(), param.data());
+    }
+
+    // Its own stream through the list's save and read.
+    CCompMemFile file;
+    list.Store(file);
+    file.SeekToBegin();
+    PdWizardConfigList reread;
+    reread.Retrieve(file);
+    ASSERT_EQ(reread.GetSize(), 1);
+    EXPECT_EQ(reread.GetAt(0)->GetClsId(), g_pdTextDisplayConfigurationID);
+    EXPECT_EQ(TdParamOf(*reread.GetAt(0)), param);
+
+    // A list saved before the display had its own stream: the common-part record.
+    CByteArray record;
+    pCommon->StoreRecord(record);
+    CCompMemFile old;
+    old.WriteByte(1);
+    old.WriteWord(1);
+    old.WriteLong(1);
+    old.WriteDWord(static_cast<DWORD>(record.GetSize()));
+    old.Write(record.GetData(), static_cast<UINT>(record.GetSize()));
+    old.SeekToBegin();
+    PdWizardConfigList older;
+    older.Retrieve(old);
+    ASSERT_EQ(older.GetSize(), 1);
+    EXPECT_EQ(older.GetAt(0)->GetClsId(), g_pdTextDisplayConfigurationID);
+    EXPECT_EQ(TdParamOf(*older.GetAt(0)), param);
+}

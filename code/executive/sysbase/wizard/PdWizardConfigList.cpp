@@ -12,6 +12,7 @@
 #include "Sysbase/wizard/EX_DataLogWizardConfiguration.h"
 #include "Sysbase/wizard/EX_ASiWizardConfiguration.h"
 #include "Sysbase/wizard/EX_UnknownWizardConfiguration.h"
+#include "Sysbase/wizard/PdTextDisplayConfiguration.h"
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <win/Time.h>
@@ -165,6 +166,8 @@ std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::New(WIZARD_CONFIG_TYP
         return std::make_unique<EX_DataLogWizardConfiguration>(pContainer);
     if (type == EX_ASiWizardConfiguration::ASiType)
         return std::make_unique<EX_ASiWizardConfiguration>(pContainer);
+    if (type == TextDisplayType)
+        return std::make_unique<PdTextDisplayConfiguration>(pContainer);
     if (IsKeptType(type))
         return std::make_unique<PdWizardConfiguration>(type, pContainer);
     return nullptr;
@@ -189,7 +192,10 @@ std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::MakeCopy(const PdWiza
     auto pCopy = New(pSource->GetConfigType(), this);
     if (pCopy == nullptr)
         return nullptr;
-    if (pCopy->GetClsId() != pSource->GetClsId())
+    // A text display held as its common part with the display's part as its kind data
+    // becomes the display's own class; a record kept raw does not.
+    const bool bDisplay = pSource->GetConfigType() == TextDisplayType && !pSource->IsRawRecord();
+    if (pCopy->GetClsId() != pSource->GetClsId() && !bDisplay)
     {
         // A configuration held as its common part (read from a record this program keeps
         // as it stands) stays what it is: a copy of its own class.
@@ -512,9 +518,15 @@ void PdWizardConfigList::Retrieve(CCompMemFile& file)
         if (pConfig == nullptr)
         {
             // The common-part record, or one this program cannot read as its class: kept
-            // as it stands.
+            // as it stands. A text display whose record reads is the display's own class.
             pConfig = std::make_unique<PdWizardConfiguration>(type, this);
             pConfig->RetrieveRecord(type, record);
+            if (type == TextDisplayType && !pConfig->IsRawRecord())
+            {
+                auto pDisplay = std::make_unique<PdTextDisplayConfiguration>(this);
+                static_cast<PdObject&>(*pDisplay) = static_cast<const PdObject*>(pConfig.get());
+                pConfig = std::move(pDisplay);
+            }
         }
         pConfig->SetExistingConfiguration(1);
         m_Configs.push_back(std::move(pConfig));

@@ -1,0 +1,43 @@
+// PdTextDisplayConfiguration: the text display configuration (type 1) of the wizard list. It
+// keeps the display's own part (EX_TDQ3WizardConfiguration) as its kind data, as the common
+// configuration did, and writes and reads it in its own stream and description parameter, so
+// that the display goes to the controller whole and comes back as itself.
+#pragma once
+
+#include <Sysbase/wizard/PdWizardConfiguration.h>
+
+extern const GUID g_pdTextDisplayConfigurationID;
+
+class PdTextDisplayConfiguration : public PdWizardConfiguration
+{
+public:
+    static constexpr WIZARD_CONFIG_TYPE TextDisplayType = 1;
+
+    explicit PdTextDisplayConfiguration(PdObject* pContainer = nullptr);
+    PdTextDisplayConfiguration(const PdTextDisplayConfiguration& other);
+    ~PdTextDisplayConfiguration() override;
+
+    // Takes the common part and the kind data of any type-1 configuration (the common class
+    // included); a record kept raw stays out.
+    PdObject& operator=(const PdObject* pSource) override;
+    PdTextDisplayConfiguration& operator=(const PdTextDisplayConfiguration& other);
+    const GUID& GetClsId() const override;
+    void* QueryBase(const GUID& clsid) const override;
+    PdObject* Clone() const override;
+    static PdObject* Factory();
+
+    bool HasOwnStream() const override { return true; }
+    // The common part, then the display's stored form.
+    void Store(CCompMemFile& file) const override;
+    int Retrieve(CCompMemFile& file) override;
+    // The common part, then the display's description parameter.
+    int GetDescriptionParamSize() const override;
+    // Writes at the cursor and puts the cursor back where it stood.
+    void CreateDescriptionParam(BYTE*& pCursor) const override;
+    // Reads the common part and the display's part; on a part that does not read returns 0
+    // with the cursor where it stood and the configuration unchanged.
+    int InitFromDescriptionParam(EX_DescriptionReader& cursor) override;
+
+    // The display's hardware version (-1 without a display part).
+    LONG GetTextDisplayCode() const override;
+};
