@@ -3,6 +3,7 @@
 
 #include <ProgramEditor/PEShell.h>
 
+#include <ui/CDC.h>
 #include <ui/CMenu.h>
 #include <ui/CWnd.h>
 
@@ -429,7 +430,9 @@ int PENetworkCtrl::UpdateStatusBar()
     CString position;
     GetLocationText(&location);
     GetPositionText(&position);
-    shell.SetStatusPanes(location, position);
+    // A paint shows where the cursor is; the status bar is another window, painted after
+    // this paint has ended.
+    ZelPaintPass::AfterPaint([location, position] { PEGetShell().SetStatusPanes(location, position); });
     return 1;
 }
 
