@@ -274,16 +274,8 @@ void PdEditorView::OnDeleteSelection()
             part->Delete();
         return;
     }
-    int start = 0;
-    int count = 0;
-    GetRangeArgs(start, count);
-    if (const LONG rc = PEGetModel().DelNet(m_pouId, start, static_cast<WORD>(count)); rc != 0) {
-        ReportError(rc);
-        return;
-    }
-    if (count > 0)
-        m_table.RemoveNetworks(m_table.SelectionFirst(), count);
-    AfterNetworkChange();
+    // A range goes as the Delete key takes it: a unit never stays without a network.
+    OnDeleteNetwork();
 }
 
 void PdEditorView::OnInsertNetwork()
