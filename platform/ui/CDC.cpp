@@ -109,11 +109,48 @@ CDC::CDC() = default;
 
 CDC::CDC(QPainter* pPainter) : m_pPainter(pPainter)
 {
-    if (m_pPainter)
-        m_pPainter->setPen(QPen(Qt::black));
+    // A painter on a window is active only inside the window's paint event: the context
+    // marks that paint pass for as long as it lives.
+    if (Live() && Live()->device() && Live()->device()->devType() == QInternal::Widget)
+        m_pPaintPass = std::make_unique<ZelPaintPass>();
+    if (Live())
+        Live()->setPen(QPen(Qt::black));
 }
 
 CDC::~CDC() = default;
+
+QPainter* CDC::Live() const
+{
+    // A painter that is not (or no longer) active is never drawn with: the context then
+    // draws nothing, as a measuring context does.
+    return m_pPainter && m_pPainter->isActive() ? m_pPainter : nullptr;
+}
+
+// The paint passes -----------------------------------------------------------------------
+
+namespace {
+
+int g_nPaintPasses = 0;
+
+}  // namespace
+
+ZelPaintPass::ZelPaintPass() { ++g_nPaintPasses; }
+
+ZelPaintPass::~ZelPaintPass() { --g_nPaintPasses; }
+
+BOOL ZelPaintPass::IsOn() { return g_nPaintPasses > 0 ? TRUE : FALSE; }
+
+void ZelPaintPass::AfterPaint(std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    if (!IsOn() || !QCoreApplication::instance()) {
+        fn();
+        return;
+    }
+    // Queued: the event loop takes it up once the paint event that asked has returned.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+}
 
 QFont CDC::GetQFont() const
 {
@@ -128,8 +165,8 @@ CFont* CDC::SelectObject(CFont* pFont)
 {
     CFont* old = m_pFont;
     m_pFont = pFont;
-    if (m_pPainter)
-        m_pPainter->setFont(GetQFont());
+    if (Live())
+        Live()->setFont(GetQFont());
     return old;
 }
 
@@ -157,15 +194,15 @@ void CDC::SelectNullPen()
 
 void CDC::ApplyPen()
 {
-    if (!m_pPainter)
+    if (!Live())
         return;
     ApplyRop2();
     if (m_bNullPen) {
-        m_pPainter->setPen(Qt::NoPen);
+        Live()->setPen(Qt::NoPen);
         return;
     }
     if (!m_pPen) {
-        m_pPainter->setPen(QPen(m_nRop2 == R2_NOT || m_nRop2 == R2_WHITE ? Qt::white : Qt::black));
+        Live()->setPen(QPen(m_nRop2 == R2_NOT || m_nRop2 == R2_WHITE ? Qt::white : Qt::black));
         return;
     }
     QColor color = ZelQColor(m_pPen->m_color);
@@ -176,7 +213,7 @@ void CDC::ApplyPen()
     QPen pen(color);
     pen.setStyle(QtPenStyle(m_pPen->m_nStyle));
     pen.setWidth(std::max(1, m_pPen->m_nWidth));
-    m_pPainter->setPen(pen);
+    Live()->setPen(pen);
 }
 
 COLORREF CDC::SetTextColor(COLORREF color)
@@ -209,56 +246,56 @@ UINT CDC::SetTextAlign(UINT nFlags)
 
 void CDC::LineTo(int x, int y)
 {
-    if (m_pPainter) {
+    if (Live()) {
         ApplyPen();
         // The end point is not part of the line.
         int ex = x - (x > m_pos.x ? 1 : x < m_pos.x ? -1 : 0);
         int ey = y - (y > m_pos.y ? 1 : y < m_pos.y ? -1 : 0);
         if (ex == m_pos.x && ey == m_pos.y && (x != m_pos.x || y != m_pos.y))
-            m_pPainter->drawPoint(ex, ey);
+            Live()->drawPoint(ex, ey);
         else if (x != m_pos.x || y != m_pos.y)
-            m_pPainter->drawLine(m_pos.x, m_pos.y, ex, ey);
+            Live()->drawLine(m_pos.x, m_pos.y, ex, ey);
     }
     m_pos = CPoint(x, y);
 }
 
 void CDC::SetPixel(int x, int y, COLORREF color)
 {
-    if (!m_pPainter)
+    if (!Live())
         return;
-    m_pPainter->save();
-    m_pPainter->setPen(ZelQColor(color));
-    m_pPainter->drawPoint(x, y);
-    m_pPainter->restore();
+    Live()->save();
+    Live()->setPen(ZelQColor(color));
+    Live()->drawPoint(x, y);
+    Live()->restore();
 }
 
 void CDC::FillSolidRect(const CRect& rect, COLORREF color)
 {
-    if (m_pPainter && !rect.IsRectEmpty())
-        m_pPainter->fillRect(rect.ToQt(), ZelQColor(color));
+    if (Live() && !rect.IsRectEmpty())
+        Live()->fillRect(rect.ToQt(), ZelQColor(color));
     m_bkColor = color;
 }
 
 void CDC::FillRect(const CRect& rect, CBrush* pBrush)
 {
-    if (!m_pPainter || !pBrush || pBrush->m_bNull || rect.IsRectEmpty())
+    if (!Live() || !pBrush || pBrush->m_bNull || rect.IsRectEmpty())
         return;
-    m_pPainter->fillRect(rect.ToQt(), ZelQColor(pBrush->m_color));
+    Live()->fillRect(rect.ToQt(), ZelQColor(pBrush->m_color));
 }
 
 void CDC::Rectangle(const CRect& rect)
 {
-    if (!m_pPainter || rect.IsRectEmpty())
+    if (!Live() || rect.IsRectEmpty())
         return;
     ApplyPen();
     if (m_pBrush && !m_pBrush->m_bNull)
-        m_pPainter->setBrush(ZelQColor(m_pBrush->m_color));
+        Live()->setBrush(ZelQColor(m_pBrush->m_color));
     else if (m_pBrush)
-        m_pPainter->setBrush(Qt::NoBrush);
+        Live()->setBrush(Qt::NoBrush);
     else
-        m_pPainter->setBrush(Qt::white);
-    m_pPainter->drawRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
-    m_pPainter->setBrush(Qt::NoBrush);
+        Live()->setBrush(Qt::white);
+    Live()->drawRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
+    Live()->setBrush(Qt::NoBrush);
 }
 
 void CDC::Draw3dRect(const CRect& rect, COLORREF topLeft, COLORREF bottomRight)
@@ -271,45 +308,45 @@ void CDC::Draw3dRect(const CRect& rect, COLORREF topLeft, COLORREF bottomRight)
 
 void CDC::DrawFocusRect(const CRect& rect)
 {
-    if (!m_pPainter || rect.IsRectEmpty())
+    if (!Live() || rect.IsRectEmpty())
         return;
-    m_pPainter->save();
+    Live()->save();
     QPen pen(Qt::black);
     pen.setStyle(Qt::DotLine);
-    m_pPainter->setPen(pen);
-    m_pPainter->setBrush(Qt::NoBrush);
-    m_pPainter->drawRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
-    m_pPainter->restore();
+    Live()->setPen(pen);
+    Live()->setBrush(Qt::NoBrush);
+    Live()->drawRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
+    Live()->restore();
 }
 
 void CDC::DrawPixmap(int x, int y, const QPixmap& pixmap)
 {
-    if (m_pPainter && !pixmap.isNull())
-        m_pPainter->drawPixmap(x, y, pixmap);
+    if (Live() && !pixmap.isNull())
+        Live()->drawPixmap(x, y, pixmap);
 }
 
 BOOL CDC::TextOut(int x, int y, const CString& text) { return ExtTextOut(x, y, 0, nullptr, text); }
 
 BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, const CRect* pRect, const CString& text)
 {
-    if (!m_pPainter)
+    if (!Live())
         return TRUE;
     QString qtext = ZelQString(text);
     QFontMetrics fm = Metrics();
     int width = fm.horizontalAdvance(qtext);
     if (m_textAlign == TA_CENTER)
         x -= width / 2;
-    m_pPainter->save();
-    m_pPainter->setFont(GetQFont());
+    Live()->save();
+    Live()->setFont(GetQFont());
     if (pRect && (nOptions & ETO_CLIPPED))
-        m_pPainter->setClipRect(pRect->ToQt(), Qt::IntersectClip);
+        Live()->setClipRect(pRect->ToQt(), Qt::IntersectClip);
     if (pRect && (nOptions & ETO_OPAQUE))
-        m_pPainter->fillRect(pRect->ToQt(), ZelQColor(m_bkColor));
+        Live()->fillRect(pRect->ToQt(), ZelQColor(m_bkColor));
     else if (m_bkMode == OPAQUE)
-        m_pPainter->fillRect(QRect(x, y, width, fm.height()), ZelQColor(m_bkColor));
-    m_pPainter->setPen(ZelQColor(m_textColor));
-    m_pPainter->drawText(x, y + fm.ascent(), qtext);
-    m_pPainter->restore();
+        Live()->fillRect(QRect(x, y, width, fm.height()), ZelQColor(m_bkColor));
+    Live()->setPen(ZelQColor(m_textColor));
+    Live()->drawText(x, y + fm.ascent(), qtext);
+    Live()->restore();
     return TRUE;
 }
 
@@ -323,10 +360,10 @@ int CDC::DrawText(const QString& text, CRect* pRect, UINT nFormat)
     if (!pRect)
         return 0;
     // With a painter, its font's metrics come from the font engine it already holds.
-    if (m_pPainter)
-        m_pPainter->setFont(m_pFont && m_pFont->IsCreated() ? m_pFont->GetQFont() : m_pPainter->font());
-    QFont font = m_pPainter ? m_pPainter->font() : GetQFont();
-    QFontMetrics fm = m_pPainter ? m_pPainter->fontMetrics() : QFontMetrics(font);
+    if (Live())
+        Live()->setFont(m_pFont && m_pFont->IsCreated() ? m_pFont->GetQFont() : Live()->font());
+    QFont font = Live() ? Live()->font() : GetQFont();
+    QFontMetrics fm = Live() ? Live()->fontMetrics() : QFontMetrics(font);
     int flags = QtTextFlags(nFormat);
     QRect area = pRect->ToQt();
     bool singleLine = (nFormat & DT_SINGLELINE) != 0;
@@ -344,15 +381,15 @@ int CDC::DrawText(const QString& text, CRect* pRect, UINT nFormat)
         pRect->bottom = pRect->top + height;
         return height;
     }
-    if (!m_pPainter)
+    if (!Live())
         return height;
     if (m_bkMode == OPAQUE)
-        m_pPainter->fillRect(bounds.intersected(area), ZelQColor(m_bkColor));
-    m_pPainter->setPen(ZelQColor(m_textColor));
+        Live()->fillRect(bounds.intersected(area), ZelQColor(m_bkColor));
+    Live()->setPen(ZelQColor(m_textColor));
     if (singleLine) {
         // One line that fits: placed by hand and drawn without a text layout. A line wider
         // than the rectangle takes the clipping layout below.
-        const QStaticText& laid = LaidOutTexts().Get(text, m_pPainter->font());
+        const QStaticText& laid = LaidOutTexts().Get(text, Live()->font());
         int width = qCeil(laid.size().width());
         if (width <= area.width() || (nFormat & DT_NOCLIP)) {
             int x = area.left();
@@ -365,11 +402,11 @@ int CDC::DrawText(const QString& text, CRect* pRect, UINT nFormat)
                 y = area.top() + (area.height() - fm.height()) / 2 + fm.ascent();
             else if (nFormat & DT_BOTTOM)
                 y = area.bottom() + 1 - fm.descent();
-            m_pPainter->drawStaticText(QPointF(x, y - fm.ascent()), laid);
+            Live()->drawStaticText(QPointF(x, y - fm.ascent()), laid);
             return height;
         }
     }
-    m_pPainter->drawText(area, flags, text);
+    Live()->drawText(area, flags, text);
     return height;
 }
 
@@ -396,8 +433,8 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* pMetrics) const
 
 int CDC::SaveDC()
 {
-    if (m_pPainter)
-        m_pPainter->save();
+    if (Live())
+        Live()->save();
     m_saved.push_back({m_nRop2, m_nArcDirection, m_viewportOrg});
     return ++m_nSaved;
 }
@@ -406,8 +443,8 @@ BOOL CDC::RestoreDC(int nSavedDC)
 {
     if (m_nSaved <= 0)
         return FALSE;
-    if (m_pPainter)
-        m_pPainter->restore();
+    if (Live())
+        Live()->restore();
     --m_nSaved;
     if (!m_saved.empty()) {
         m_nRop2 = m_saved.back().nRop2;
@@ -420,8 +457,8 @@ BOOL CDC::RestoreDC(int nSavedDC)
 
 void CDC::IntersectClipRect(const CRect& rect)
 {
-    if (m_pPainter)
-        m_pPainter->setClipRect(rect.ToQt(), m_pPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    if (Live())
+        Live()->setClipRect(rect.ToQt(), Live()->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 CMemDC::CMemDC(int width, int height)
@@ -446,7 +483,7 @@ QImage CMemDC::ToImage() const { return m_pImage->copy(); }
 
 void CDC::ApplyRop2()
 {
-    if (!m_pPainter)
+    if (!Live())
         return;
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     switch (m_nRop2) {
@@ -460,7 +497,7 @@ void CDC::ApplyRop2()
     default:
         break;
     }
-    m_pPainter->setCompositionMode(mode);
+    Live()->setCompositionMode(mode);
 }
 
 int CDC::SetROP2(int nDrawMode)
@@ -510,10 +547,10 @@ BOOL CDC::Polyline(const POINT* pPoints, int nCount)
 {
     if (!pPoints || nCount < 2)
         return FALSE;
-    if (!m_pPainter)
+    if (!Live())
         return TRUE;
     ApplyPen();
-    m_pPainter->drawPolyline(ZelQtPolygon(pPoints, nCount));
+    Live()->drawPolyline(ZelQtPolygon(pPoints, nCount));
     return TRUE;
 }
 
@@ -521,13 +558,13 @@ BOOL CDC::Polygon(const POINT* pPoints, int nCount)
 {
     if (!pPoints || nCount < 2)
         return FALSE;
-    if (!m_pPainter)
+    if (!Live())
         return TRUE;
     ApplyPen();
-    m_pPainter->setBrush(m_pBrush ? (m_pBrush->m_bNull ? QBrush(Qt::NoBrush) : QBrush(ZelQColor(m_pBrush->m_color)))
+    Live()->setBrush(m_pBrush ? (m_pBrush->m_bNull ? QBrush(Qt::NoBrush) : QBrush(ZelQColor(m_pBrush->m_color)))
                                   : QBrush(Qt::white));
-    m_pPainter->drawPolygon(ZelQtPolygon(pPoints, nCount));
-    m_pPainter->setBrush(Qt::NoBrush);
+    Live()->drawPolygon(ZelQtPolygon(pPoints, nCount));
+    Live()->setBrush(Qt::NoBrush);
     return TRUE;
 }
 
@@ -535,13 +572,13 @@ BOOL CDC::Ellipse(const CRect& rect)
 {
     if (rect.IsRectEmpty())
         return FALSE;
-    if (!m_pPainter)
+    if (!Live())
         return TRUE;
     ApplyPen();
-    m_pPainter->setBrush(m_pBrush ? (m_pBrush->m_bNull ? QBrush(Qt::NoBrush) : QBrush(ZelQColor(m_pBrush->m_color)))
+    Live()->setBrush(m_pBrush ? (m_pBrush->m_bNull ? QBrush(Qt::NoBrush) : QBrush(ZelQColor(m_pBrush->m_color)))
                                   : QBrush(Qt::white));
-    m_pPainter->drawEllipse(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
-    m_pPainter->setBrush(Qt::NoBrush);
+    Live()->drawEllipse(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
+    Live()->setBrush(Qt::NoBrush);
     return TRUE;
 }
 
@@ -549,7 +586,7 @@ BOOL CDC::Arc(const CRect& rect, CPoint start, CPoint end)
 {
     if (rect.IsRectEmpty())
         return FALSE;
-    if (!m_pPainter)
+    if (!Live())
         return TRUE;
     const QRectF box(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
     const double from = ZelEllipseAngle(box, start);
@@ -563,18 +600,18 @@ BOOL CDC::Arc(const CRect& rect, CPoint start, CPoint end)
     if (span == 0)
         span = -360.0;
     ApplyPen();
-    m_pPainter->drawArc(box, qRound(from * 16), qRound(span * 16));
+    Live()->drawArc(box, qRound(from * 16), qRound(span * 16));
     return TRUE;
 }
 
 void CDC::InvertRect(const CRect& rect)
 {
-    if (!m_pPainter || rect.IsRectEmpty())
+    if (!Live() || rect.IsRectEmpty())
         return;
-    m_pPainter->save();
-    m_pPainter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    m_pPainter->fillRect(rect.ToQt(), Qt::white);
-    m_pPainter->restore();
+    Live()->save();
+    Live()->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    Live()->fillRect(rect.ToQt(), Qt::white);
+    Live()->restore();
 }
 
 void CDC::DrawDragRect(const CRect& rect, int nWidth)
@@ -586,18 +623,18 @@ void CDC::DrawDragRect(const CRect& rect, int nWidth)
         InvertRect(rect);
         return;
     }
-    if (!m_pPainter)
+    if (!Live())
         return;
     // Four bands that do not overlap, so that no pixel is inverted twice.
-    m_pPainter->save();
-    m_pPainter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    Live()->save();
+    Live()->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     for (const CRect& band : {CRect(rect.left, rect.top, rect.right, rect.top + w),
                               CRect(rect.left, rect.bottom - w, rect.right, rect.bottom),
                               CRect(rect.left, rect.top + w, rect.left + w, rect.bottom - w),
                               CRect(rect.right - w, rect.top + w, rect.right, rect.bottom - w)})
         if (!band.IsRectEmpty())
-            m_pPainter->fillRect(band.ToQt(), Qt::white);
-    m_pPainter->restore();
+            Live()->fillRect(band.ToQt(), Qt::white);
+    Live()->restore();
 }
 
 BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
@@ -613,22 +650,22 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, i
     const QRect target(x, y, nWidth, nHeight);
     // The operations without a source.
     if (dwRop == BLACKNESS || dwRop == WHITENESS || dwRop == DSTINVERT) {
-        if (!m_pPainter)
+        if (!Live())
             return TRUE;
         if (dwRop == DSTINVERT) {
             InvertRect(CRect(target));
             return TRUE;
         }
-        m_pPainter->save();
-        m_pPainter->setCompositionMode(QPainter::CompositionMode_Source);
-        m_pPainter->fillRect(target, dwRop == BLACKNESS ? Qt::black : Qt::white);
-        m_pPainter->restore();
+        Live()->save();
+        Live()->setCompositionMode(QPainter::CompositionMode_Source);
+        Live()->fillRect(target, dwRop == BLACKNESS ? Qt::black : Qt::white);
+        Live()->restore();
         return TRUE;
     }
     const QImage* source = pSrcDC ? pSrcDC->GetImage() : nullptr;
     if (!source || nSrcWidth <= 0 || nSrcHeight <= 0)
         return FALSE;
-    if (!m_pPainter)
+    if (!Live())
         return TRUE;
     // A source point is a device point of the source context.
     const CPoint origin = pSrcDC->GetViewportOrg();
@@ -650,16 +687,16 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, i
     default:
         return FALSE;
     }
-    m_pPainter->save();
-    m_pPainter->setCompositionMode(mode);
-    m_pPainter->drawImage(target, block);
-    m_pPainter->restore();
+    Live()->save();
+    Live()->setCompositionMode(mode);
+    Live()->drawImage(target, block);
+    Live()->restore();
     return TRUE;
 }
 
 QRect CDC::DeviceBounds() const
 {
-    QPaintDevice* device = m_pPainter ? m_pPainter->device() : nullptr;
+    QPaintDevice* device = Live() ? Live()->device() : nullptr;
     if (!device)
         return QRect();
     return QRect(0, 0, device->width(), device->height());
@@ -678,18 +715,18 @@ int ZelRegionKind(const QRegion& region)
 
 int CDC::SelectClipRgn(const CRgn* pRgn, int nMode)
 {
-    if (!m_pPainter)
+    if (!Live())
         return RGN_ERROR;
     if (!pRgn) {
         if (nMode != RGN_COPY)
             return RGN_ERROR;
-        m_pPainter->setClipping(false);
+        Live()->setClipping(false);
         return SIMPLEREGION;
     }
     // Regions are in device units; the painter clips in logical ones.
     const QRegion region = pRgn->GetQRegion().translated(-m_viewportOrg.x, -m_viewportOrg.y);
     const QRegion current =
-        m_pPainter->hasClipping() ? m_pPainter->clipRegion() : QRegion(DeviceBounds().translated(-m_viewportOrg.ToQt()));
+        Live()->hasClipping() ? Live()->clipRegion() : QRegion(DeviceBounds().translated(-m_viewportOrg.ToQt()));
     QRegion next;
     switch (nMode) {
     case RGN_COPY:
@@ -710,18 +747,18 @@ int CDC::SelectClipRgn(const CRgn* pRgn, int nMode)
     default:
         return RGN_ERROR;
     }
-    m_pPainter->setClipRegion(next);
+    Live()->setClipRegion(next);
     return ZelRegionKind(next);
 }
 
 int CDC::ExcludeClipRect(const CRect& rect)
 {
-    if (!m_pPainter)
+    if (!Live())
         return RGN_ERROR;
     const QRegion current =
-        m_pPainter->hasClipping() ? m_pPainter->clipRegion() : QRegion(DeviceBounds().translated(-m_viewportOrg.ToQt()));
+        Live()->hasClipping() ? Live()->clipRegion() : QRegion(DeviceBounds().translated(-m_viewportOrg.ToQt()));
     const QRegion next = current.subtracted(QRegion(rect.ToQt()));
-    m_pPainter->setClipRegion(next);
+    Live()->setClipRegion(next);
     return ZelRegionKind(next);
 }
 
@@ -729,40 +766,40 @@ int CDC::GetClipBox(CRect* pRect) const
 {
     if (!pRect)
         return RGN_ERROR;
-    if (!m_pPainter) {
+    if (!Live()) {
         *pRect = CRect();
         return NULLREGION;
     }
-    if (!m_pPainter->hasClipping()) {
+    if (!Live()->hasClipping()) {
         *pRect = CRect(DeviceBounds().translated(-m_viewportOrg.ToQt()));
         return SIMPLEREGION;
     }
-    const QRegion clip = m_pPainter->clipRegion();
+    const QRegion clip = Live()->clipRegion();
     *pRect = CRect(clip.boundingRect());
     return ZelRegionKind(clip);
 }
 
 BOOL CDC::PtVisible(int x, int y) const
 {
-    if (!m_pPainter)
+    if (!Live())
         return FALSE;
-    if (!m_pPainter->hasClipping())
+    if (!Live()->hasClipping())
         return DeviceBounds().translated(-m_viewportOrg.ToQt()).contains(x, y);
-    return m_pPainter->clipRegion().contains(QPoint(x, y));
+    return Live()->clipRegion().contains(QPoint(x, y));
 }
 
 CPoint CDC::SetViewportOrg(int x, int y)
 {
     const CPoint old = m_viewportOrg;
-    if (m_pPainter)
-        m_pPainter->translate(x - old.x, y - old.y);
+    if (Live())
+        Live()->translate(x - old.x, y - old.y);
     m_viewportOrg = CPoint(x, y);
     return old;
 }
 
 int CDC::GetDeviceCaps(int nIndex) const
 {
-    const QPaintDevice* device = m_pPainter ? m_pPainter->device() : nullptr;
+    const QPaintDevice* device = Live() ? Live()->device() : nullptr;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!device && !screen)
         return 0;

@@ -1,6 +1,7 @@
 // The application object, the guard at every dispatch point and the modal runner.
 #include <ui/CWinApp.h>
 
+#include <ui/CDC.h>
 #include <ui/CDocView.h>
 #include <win/DebugOutput.h>
 
@@ -11,6 +12,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <set>
+#include <string>
+#include <tuple>
 
 CWinApp* CWinApp::s_pApp = nullptr;
 
@@ -149,8 +153,40 @@ ZelModalRunner ZelSetModalRunner(ZelModalRunner runner)
     return old;
 }
 
+namespace {
+
+// The answer of a box that cannot ask now: the choice that changes nothing.
+int CautiousAnswer(UINT nType)
+{
+    switch (nType & 0x0F) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDOK;
+    }
+}
+
+// The boxes asked for inside a paint pass and not yet closed: the same report from the
+// paints of a window shows once.
+std::set<std::tuple<std::string, std::string, UINT>>& DeferredBoxes()
+{
+    static std::set<std::tuple<std::string, std::string, UINT>> s_boxes;
+    return s_boxes;
+}
+
+}  // namespace
+
 int ZelRunModal(QWidget* pDialog)
 {
+    if (ZelPaintPass::IsOn()) {
+        // A modal loop inside a paint would paint the windows again under the painter
+        // still drawing; a dialog is never run from a paint.
+        OutputDebugStringA("A modal dialog asked for inside a paint was not run\n");
+        return IDCANCEL;
+    }
     if (Runner().runDialog)
         return Runner().runDialog(pDialog);
     auto* dialog = qobject_cast<QDialog*>(pDialog);
@@ -159,6 +195,22 @@ int ZelRunModal(QWidget* pDialog)
 
 int AfxMessageBox(const CString& text, UINT nType, const CString& caption)
 {
+    if (ZelPaintPass::IsOn()) {
+        // A message box runs an event loop of its own, which would paint the windows again
+        // under the painter still drawing. A report is shown once the paint has ended; a
+        // question cannot wait for its answer and gets the answer that changes nothing.
+        if ((nType & 0x0F) != MB_OK) {
+            OutputDebugStringA("A question asked inside a paint was answered with its cautious choice: " + text + "\n");
+            return CautiousAnswer(nType);
+        }
+        auto key = std::make_tuple(text.Str(), caption.Str(), nType);
+        if (DeferredBoxes().insert(key).second)
+            ZelPaintPass::AfterPaint([text, caption, nType, key] {
+                AfxMessageBox(text, nType, caption);
+                DeferredBoxes().erase(key);
+            });
+        return IDOK;
+    }
     if (Runner().messageBox)
         return Runner().messageBox(text, caption, nType);
     QMessageBox box;

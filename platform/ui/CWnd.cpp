@@ -2,6 +2,7 @@
 // the window table through which messages are posted.
 #include <ui/CWnd.h>
 
+#include <ui/CDC.h>
 #include <ui/CWinApp.h>
 
 #include <QApplication>
@@ -589,7 +590,13 @@ void CWnd::InvalidateRect(const CRect* pRect, BOOL bErase)
 
 void CWnd::UpdateWindow()
 {
-    if (m_pWidget && m_pWidget->isVisible())
+    if (!m_pWidget || !m_pWidget->isVisible())
+        return;
+    // Inside a paint the backing store is being painted: a paint at once would end it under
+    // the painter still drawing. The request then waits for the next paint.
+    if (ZelPaintPass::IsOn())
+        m_pWidget->update();
+    else
         m_pWidget->repaint();
 }
 

@@ -2,16 +2,21 @@
 // the drawn toolbar strips. Pictures are checked pixel by pixel on a memory context.
 #include <ui/CDC.h>
 #include <ui/CImageList.h>
+#include <ui/CWinApp.h>
 #include <ui/ZelCursors.h>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace {
@@ -373,3 +378,42 @@ TEST(ImageLists, DrawnToolbarStripFillsOneCellPerKnownName)
 }
 
 }  // namespace
+
+// A context over a painter whose paint has ended draws nothing and hands out no painter.
+TEST(PaintPass, AContextNeverDrawsWithAPainterThatHasEnded)
+{
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CDC dc(&painter);
+    painter.end();
+    EXPECT_EQ(dc.GetPainter(), nullptr);
+    dc.FillSolidRect(CRect(0, 0, 10, 10), kDrawRed);
+    dc.SaveDC();
+    dc.TextOut(1, 1, CString("x"));
+    dc.RestoreDC(-1);
+    EXPECT_EQ(CountDrawnColour(image, kDrawWhite), 400);
+}
+
+// A message box asked for inside a paint pass is shown once the pass has ended, once for the
+// same report; a question asked there gets the answer that changes nothing.
+TEST(PaintPass, AMessageBoxAskedWhilePaintingIsShownAfterThePaint)
+{
+    std::vector<std::string> shown;
+    const ZelModalRunner old = ZelSetModalRunner({nullptr, [&](const CString& text, const CString&, UINT) {
+                                                       shown.push_back(text.Str());
+                                                       return IDOK;
+                                                   }});
+    {
+        ZelPaintPass pass;
+        EXPECT_TRUE(ZelPaintPass::IsOn());
+        EXPECT_EQ(AfxMessageBox(CString("broken")), IDOK);
+        EXPECT_EQ(AfxMessageBox(CString("broken")), IDOK);
+        EXPECT_EQ(AfxMessageBox(CString("go on?"), MB_YESNO), IDNO);
+        EXPECT_TRUE(shown.empty()) << "nothing runs an event loop inside the paint";
+    }
+    EXPECT_FALSE(ZelPaintPass::IsOn());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, std::vector<std::string>{"broken"});
+    ZelSetModalRunner(old);
+}

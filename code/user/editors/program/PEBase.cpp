@@ -4,6 +4,7 @@
 #include <ProgramEditor/PEShell.h>
 
 #include <EditorFramework/PdEditorMenus.h>
+#include <ui/CDC.h>
 
 #include <ui/CMenu.h>
 #include <ui/CWnd.h>
@@ -441,7 +442,9 @@ int PENetworkCtrl::UpdateStatusBar()
     CString position;
     GetLocationText(&location);
     GetPositionText(&position);
-    shell.SetStatusPanes(location, position);
+    // A paint shows where the cursor is; the status bar is another window, painted after
+    // this paint has ended.
+    ZelPaintPass::AfterPaint([location, position] { PEGetShell().SetStatusPanes(location, position); });
     return 1;
 }
 

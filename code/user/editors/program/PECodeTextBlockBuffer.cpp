@@ -75,7 +75,8 @@ int PECodeTextBlockBuffer::GetLineCount()
     int count = 1;
     const long status = TXT_GetLineCount(m_pouId, static_cast<unsigned short>(m_nNetwork), count);
     if (status < 0) {
-        Report(status);
+        // A network without lines (one that STL does not show) reads as one empty line.
+        ReportRead(status);
         return 1;
     }
     return count;

@@ -7,6 +7,7 @@
 
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdTabManager.h>
+#include <ui/CWinApp.h>
 #include <ui/ZelWaitCursor.h>
 
 #include <algorithm>
@@ -253,6 +254,13 @@ void PdEditorView::OnUndo()
 {
     if (IsReadOnly())
         return;
+    // With the unit's undo list used up there is nothing to give back: the model takes a
+    // request for it as an internal error, so it is not asked.
+    int available = 0;
+    if (PEGetModel().IsUndoAvailable(m_pouId, available) != 0 || !available) {
+        MessageBeep(MB_OK);
+        return;
+    }
     CWaitCursor wait;
     EDT_PATH path;
     path.id = m_pouId;
@@ -261,6 +269,13 @@ void PdEditorView::OnUndo()
         ReportError(rc);
         return;
     }
+    // An undone change may have brought networks back or taken them away (a deletion, a
+    // language switch, a block of text): the view measures the unit afresh before it shows
+    // the place.
+    ClearRange();
+    m_table.SetCount(0);
+    m_table.SetCount(GetNetworkCount());
+    OnDocumentHint(0);
     GoToFoundLocation(path);
 }
 
@@ -274,16 +289,8 @@ void PdEditorView::OnDeleteSelection()
             part->Delete();
         return;
     }
-    int start = 0;
-    int count = 0;
-    GetRangeArgs(start, count);
-    if (const LONG rc = PEGetModel().DelNet(m_pouId, start, static_cast<WORD>(count)); rc != 0) {
-        ReportError(rc);
-        return;
-    }
-    if (count > 0)
-        m_table.RemoveNetworks(m_table.SelectionFirst(), count);
-    AfterNetworkChange();
+    // A range goes as the Delete key takes it: a unit never stays without a network.
+    OnDeleteNetwork();
 }
 
 void PdEditorView::OnInsertNetwork()

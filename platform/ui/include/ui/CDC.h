@@ -7,11 +7,31 @@
 #include <QFontMetrics>
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QPainter;
 class QPaintDevice;
+
+// A window's paint pass: from the start of its paint event to its end the window's backing
+// store is being painted, so nothing inside it may run an event loop of its own (a message
+// box, a modal dialog) or paint a window at once; either would end the paint under the
+// painter still drawing. A CDC over a window's painter marks the pass for its lifetime.
+class ZelPaintPass
+{
+public:
+    ZelPaintPass();
+    ~ZelPaintPass();
+    ZelPaintPass(const ZelPaintPass&) = delete;
+    ZelPaintPass& operator=(const ZelPaintPass&) = delete;
+
+    // TRUE while any window paints.
+    static BOOL IsOn();
+    // Runs `fn` now outside a paint pass; inside one, from the event loop once the paint
+    // event has returned.
+    static void AfterPaint(std::function<void()> fn);
+};
 
 // Mixing of a pen with what is drawn already (SetROP2): R2_NOT, R2_XORPEN and R2_NOTXORPEN
 // draw rubber bands and drag outlines that a second identical drawing removes again.
@@ -51,13 +71,16 @@ class CDC
 public:
     // A measuring context: text extents with the selected font, no drawing.
     CDC();
-    // Draws with the painter (not owned), which must be active for the whole life of the DC.
+    // Draws with the painter (not owned). A painter that is not active (a window's painter
+    // made outside its paint event, or one whose paint has ended) is not drawn with.
     explicit CDC(QPainter* pPainter);
     virtual ~CDC();
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
-    QPainter* GetPainter() const { return m_pPainter; }
+    // The painter while it is active; null for a measuring context and once the painter's
+    // paint has ended.
+    QPainter* GetPainter() const { return Live(); }
     BOOL IsPrinting() const { return m_bPrinting; }
     void SetPrinting(BOOL bPrinting) { m_bPrinting = bPrinting; }
     // Text measured on a screen context although drawn elsewhere (the attribute context).
@@ -149,6 +172,8 @@ public:
 protected:
     QFontMetrics Metrics() const;
     void ApplyPen();
+    // The painter to draw with: null unless it is active.
+    QPainter* Live() const;
 
     QPainter* m_pPainter = nullptr;
     BOOL m_bPrinting = FALSE;
@@ -175,6 +200,7 @@ private:
         CPoint viewportOrg;
     };
     std::vector<SavedState> m_saved;
+    std::unique_ptr<ZelPaintPass> m_pPaintPass;
 
     void ApplyRop2();
     QRect DeviceBounds() const;

@@ -1,0 +1,303 @@
+// The program editor as a new user drives it in the started program: an element left without
+// its operand and a refused switch to STL, a compile with errors, undo across language
+// switches, and deleting every network. Message boxes run a
+// modal loop as the real ones do, so the windows repaint while a box is up.
+#include "ShellFixture.h"
+
+#include <Plindora/PdCommandIds.h>
+#include <Plindora/PdEditorTabs.h>
+#include <Plindora/PdHelpers.h>
+
+#include <EditorFramework/PdTabManager.h>
+#include <Execgate/ExecGrid.h>
+#include <Execgate/ExecPou.h>
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTxt.h>
+#include <ProgramEditor/PEBase.h>
+#include <ProgramEditor/PEGraphicsCursor.h>
+#include <ProgramEditor/PdEditorView.h>
+#include <Sysbase/code/PdCellElement.h>
+
+#include <QTest>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using shelltest::ShellFrame;
+
+// The warnings Qt writes when a window is painted under a painter that is still drawing or
+// with one that is not active.
+std::vector<std::string> g_paintWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void CatchPaintWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("painter"), Qt::CaseInsensitive) ||
+        message.contains(QLatin1String("paint device"), Qt::CaseInsensitive) ||
+        message.contains(QLatin1String("endPaint"), Qt::CaseInsensitive))
+        g_paintWarnings.push_back(message.toStdString());
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+class ProgramEditorUse : public ShellFrame
+{
+protected:
+    void SetUp() override
+    {
+        ShellFrame::SetUp();
+        // A message box is modal: while it is up the event loop runs and the windows behind
+        // it repaint. The shell's scripted answers stay.
+        const ZelModalRunner shell = ZelSetModalRunner({});
+        ZelSetModalRunner({shell.runDialog, [this, shell](const CString& text, const CString& caption, UINT type) {
+                               ++m_nBoxDepth;
+                               RunModalLoop();
+                               const int answer = shell.messageBox(text, caption, type);
+                               --m_nBoxDepth;
+                               return answer;
+                           }});
+        g_paintWarnings.clear();
+        g_previousHandler = qInstallMessageHandler(CatchPaintWarnings);
+    }
+
+    void TearDown() override
+    {
+        qInstallMessageHandler(g_previousHandler);
+        g_previousHandler = nullptr;
+        ShellFrame::TearDown();
+    }
+
+    // What a modal box's own loop does while it is shown over the frame.
+    void RunModalLoop()
+    {
+        if (!m_app)
+            return;
+        Window()->update();
+        for (QWidget* w : Window()->findChildren<QWidget*>())
+            if (w->isVisible())
+                w->update();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    // The program editor on the main unit, shown, active and painted.
+    void OpenMain()
+    {
+        Window()->show();
+        Window()->activateWindow();
+        QApplication::setActiveWindow(Window());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+        Frame().ActivateEditor(1, 0);
+        PdTabManager* tabs = PdGetEditorTabManager(0);
+        ASSERT_NE(tabs, nullptr);
+        tabs->ActivateTabAndFocus(0, 1);
+        QApplication::processEvents();
+        m_view = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+        ASSERT_NE(m_view, nullptr);
+        m_main = m_view->GetObjectId();
+        RunModalLoop();
+    }
+
+    // The ladder control of the first network with the cursor on the cell of row 0, column 0.
+    QWidget* FocusFirstCell()
+    {
+        PEBaseCtrl* part = m_view->GetPart(0, PE_PART_LAD);
+        if (!part)
+            return nullptr;
+        CWnd* wnd = PEGetPartWnd(part);
+        if (!wnd)
+            return nullptr;
+        wnd->SetFocus();
+        wnd->GetWidget()->setFocus();
+        QApplication::processEvents();
+        PEGraphicsCursor cursor(wnd, PE_PART_LAD, m_main, 0);
+        cursor.SetCursorCellLine(GridCell(0, 0), 1);
+        return wnd->GetWidget();
+    }
+
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+        QApplication::processEvents();
+    }
+
+    void Type(const char* text)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QApplication::processEvents();
+    }
+
+    // A contact with the first operand at row 0, column 0 and a coil with the second at the
+    // end of the rung; the operands typed as a user does.
+    void PlaceContactAndCoil(const char* contact, const char* coil)
+    {
+        ASSERT_EQ(GRID_SetElementInst(m_main, 0, GridOperand(0, 0, 1), kContactId, 0, 0, &m_cell, &m_rect), 0);
+        ASSERT_EQ(GRID_SetElementInst(m_main, 0, GridOperand(0, 3, 1), kCoilId, 0, 0, &m_cell, &m_rect), 0);
+        Frame().RefreshAll(7);
+        QApplication::processEvents();
+        for (const auto& [column, text] : {std::pair<int, const char*>{0, contact}, std::pair<int, const char*>{3, coil}}) {
+            QWidget* cell = FocusFirstCell();
+            ASSERT_NE(cell, nullptr);
+            PEGraphicsCursor(CWnd::FromWidget(cell), PE_PART_LAD, m_main, 0).SetCursorCellLine(GridCell(0, column), 1);
+            Key(Qt::Key_Return);
+            Type(text);
+            Key(Qt::Key_Return);
+        }
+    }
+
+    // Focuses the statement-list text of a network.
+    bool FocusStl(int network)
+    {
+        PEBaseCtrl* part = m_view->GetPart(network, PE_PART_STL);
+        CWnd* wnd = part ? PEGetPartWnd(part) : nullptr;
+        if (!wnd)
+            return false;
+        wnd->SetFocus();
+        QApplication::processEvents();
+        return QApplication::focusWidget() != nullptr;
+    }
+
+    CString BoxTexts() const
+    {
+        CString all;
+        for (const shelltest::Box& box : m_boxes)
+            all += box.text + " | ";
+        return all;
+    }
+
+    std::string PaintWarnings() const
+    {
+        std::string all;
+        for (const std::string& w : g_paintWarnings)
+            all += w + "\n";
+        return all;
+    }
+
+    PdEditorView* m_view = nullptr;
+    Pd_ID m_main;
+    int m_nBoxDepth = 0;
+    GRID_CELL_LOCATION m_cell;
+    GRID_RECTANGLE m_rect;
+    static constexpr WORD kContactId = 20;
+    static constexpr WORD kCoilId = 27;
+    // Edit > Delete > Selection.
+    static constexpr UINT kEditDeleteSelection = 33269;
+};
+
+// F4, three times Down and Enter put a contact without its operand ("??.?") into the first
+// network; View > STL refuses to show that network with a box. While the box is up the editor
+// repaints, and after it the program goes on: no painter is used outside its paint.
+TEST_F(ProgramEditorUse, ARefusedSwitchToStlPaintsWithoutAStalePainter)
+{
+    Start();
+    OpenMain();
+    ASSERT_NE(FocusFirstCell(), nullptr);
+    Key(Qt::Key_F4);
+    for (int i = 0; i < 3; ++i)
+        Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    GRID_MATRIX_ELEMENT element;
+    ASSERT_EQ(GRID_GetElement(m_main, 0, GridCell(0, 0), &element), 0);
+    ASSERT_EQ(element.graphic, CONTACT);
+    for (int i = 0; i < 4; ++i)
+        m_answers.push_back(IDOK);
+    ChooseMenu(ID_PD_VIEW_STL);
+    RunModalLoop();
+    RunModalLoop();
+    EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+    // A network that STL cannot show is no failure of the text: no box with a bare code, and
+    // none at every repaint.
+    for (const shelltest::Box& box : m_boxes)
+        EXPECT_EQ(box.text.Find("0x"), -1) << "a box shows its text, not a code: " << box.text.GetString();
+    EXPECT_LE(m_boxes.size(), 1u) << BoxTexts().GetString();
+}
+
+// A contact on I0.8 and a coil on Q99.9 do not compile: Compile All reports them with a box,
+// and the networks repaint under it and after it without a stale painter.
+TEST_F(ProgramEditorUse, CompileAllWithErrorsPaintsWithoutAStalePainter)
+{
+    Start();
+    OpenMain();
+    ASSERT_NE(FocusFirstCell(), nullptr);
+    PlaceContactAndCoil("I0.8", "Q99.9");
+    for (int i = 0; i < 4; ++i)
+        m_answers.push_back(IDOK);
+    ChooseMenu(ID_PD_PLC_COMPILE_ALL);
+    RunModalLoop();
+    RunModalLoop();
+    EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+}
+
+// Edit > Delete with every network selected leaves the unit one empty network, as the Delete
+// key does.
+TEST_F(ProgramEditorUse, DeletingEveryNetworkLeavesOneEmptyNetwork)
+{
+    Start();
+    OpenMain();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(POU_InsNet(m_main, 0, 1), 0);
+    ASSERT_EQ(GRID_SetElementInst(m_main, 0, GridOperand(0, 0, 1), kContactId, 0, 0, &m_cell, &m_rect), 0);
+    Frame().RefreshAll(7);
+    QApplication::processEvents();
+    ASSERT_NE(FocusFirstCell(), nullptr);
+    m_view->OnSelectAll();
+    ASSERT_TRUE(m_view->HasRange());
+    // Edit > Delete > Selection, as the frame routes it to the active editor.
+    Frame().UpdateCommandUI();
+    Frame().SendMessage(WM_COMMAND, kEditDeleteSelection, 0);
+    QApplication::processEvents();
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+    EXPECT_EQ(networks, 1);
+    GRID_MATRIX_ELEMENT element;
+    EXPECT_NE(GRID_GetElement(m_main, 0, GridCell(0, 0), &element) == 0 && element.graphic == CONTACT, true)
+        << "the network left is a new, empty one";
+    EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+}
+
+// Ladder edits, then STL, FBD and STL again, everything selected and deleted, and Ctrl+Z
+// pressed 25 times: the program stays up, and every network of the unit reads as text and as a
+// grid.
+TEST_F(ProgramEditorUse, UndoAcrossLanguageSwitchesKeepsTheUnitConsistent)
+{
+    Start();
+    OpenMain();
+    ASSERT_NE(FocusFirstCell(), nullptr);
+    PlaceContactAndCoil("I0.0", "Q0.0");
+    for (UINT command : {ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_STL}) {
+        ChooseMenu(command);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(FocusStl(0));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_Delete);
+    for (int i = 0; i < 25; ++i) {
+        if (!QApplication::focusWidget())
+            m_view->GetWidget()->setFocus();
+        Key(Qt::Key_Z, Qt::ControlModifier);
+    }
+    RunModalLoop();
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+    ASSERT_GE(networks, 1);
+    EXPECT_EQ(m_view->GetNetworkCount(), networks) << "the editor shows the unit's networks";
+    // Every network reads: as text, or as a network without lines (one kept in its graphic
+    // language or an empty one).
+    for (unsigned short network = 0; network < networks; ++network) {
+        int lines = 0;
+        const long status = TXT_GetLineCount(m_main, network, lines);
+        EXPECT_TRUE(status == 0 || static_cast<LONG>(status) == static_cast<LONG>(0xA00007D4)) << network << ": " << status;
+    }
+    for (UINT command : {ID_PD_VIEW_LADDER, ID_PD_VIEW_FBD}) {
+        ChooseMenu(command);
+        RunModalLoop();
+    }
+    EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+}
+
+}  // namespace
