@@ -1,0 +1,170 @@
+// The wizard stores over the real service layer, data managers and project model, driven as a
+// wizard window drives them: a configuration read back and stored again keeps one data page,
+// a delete leaves only the user's pages, and the data block compile names both rows of an
+// overlap.
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
+#include <Execgate/ExecWiz.h>
+
+#include <Datawarden/documents/PdDbDataMgr.h>
+#include <Eventkeep/Eventkeep.h>
+#include <Netcompile/PdZelDBCompiler.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
+
+#include "SigServerLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr Pd_IDType kEveryPage = 5001;
+constexpr WIZARD_CONFIG_TYPE kPid = 2;
+
+class ExecWizStore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Sig.Loaded());
+        LOG_ClearEvents();
+        ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+        g_pProject->SetSigServer(g_pISigServer);
+        m_UserPages = PageNames();
+    }
+    void TearDown() override
+    {
+        unsigned short project = 0;
+        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
+        {
+        }
+        LOG_ClearEvents();
+    }
+
+    static std::vector<std::string> PageNames()
+    {
+        std::vector<std::string> names;
+        unsigned short count = 0;
+        EXPECT_EQ(TAB_GetCount(kEveryPage, count), 0);
+        for (unsigned short i = 0; i < count; ++i)
+        {
+            Pd_ID page;
+            CString name;
+            EXPECT_EQ(TAB_GetId(kEveryPage, i, page), 0);
+            EXPECT_EQ(TAB_GetName(page, name), 0);
+            names.emplace_back(name.Str());
+        }
+        return names;
+    }
+    std::vector<std::string> PagesWith(const char* wizardPage) const
+    {
+        std::vector<std::string> names = m_UserPages;
+        names.emplace_back(wizardPage);
+        return names;
+    }
+    static Pd_ID FirstPage()
+    {
+        Pd_ID page;
+        EXPECT_EQ(TAB_GetId(kEveryPage, 0, page), 0);
+        return page;
+    }
+    static std::vector<std::pair<long, std::string>> Events()
+    {
+        std::vector<std::pair<long, std::string>> events;
+        int count = 0;
+        LOG_GetNumEvents(&count);
+        for (int i = 0; i < count; ++i)
+        {
+            char text[EVENT_TEXT_BUFFER_SIZE] = {};
+            EVENT_PATH_UNION path;
+            LOG_GetEventAt(i, text, &path);
+            events.emplace_back(path.status, text);
+        }
+        return events;
+    }
+    static unsigned short CompileDataBlock()
+    {
+        unsigned short size = 0;
+        unsigned short errors = 0;
+        EXPECT_EQ(DB_Compile(FirstPage(), &size, &errors), 0);
+        return errors;
+    }
+    // A new loop as the window gets it, with every name the system suggests.
+    static EXPIDWizardConfiguration NewLoop(int key)
+    {
+        EXPIDWizardConfiguration loop;
+        EXPECT_EQ(WIZ_GetPIDWizardConfigAt(&loop, key), 0);
+        return loop;
+    }
+
+    zeltest::ScopedSigServer m_Sig;
+    std::vector<std::string> m_UserPages;
+};
+
+// A loop stored once compiles; one whose page the user named in the window, read back and
+// stored again, keeps one page (the read back names it after the loop) and the earlier page is
+// gone; the delete leaves only the user's pages.
+TEST_F(ExecWizStore, APidLoopStoredAgainKeepsOnePageAndItsDeleteLeavesTheUsersPages)
+{
+    EXPIDWizardConfiguration loop = NewLoop(0);
+    EXPECT_EQ(loop.GetDataPageName(), CString("PID0_DATA"));
+    ASSERT_EQ(WIZ_StorePIDWizardConfig(loop), 0);
+    EXPECT_EQ(PageNames(), PagesWith("PID0_DATA"));
+    EXPECT_EQ(CompileDataBlock(), 0);
+
+    // The user names the page in the window; the store writes it under that name.
+    EXPIDWizardConfiguration named;
+    ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&named, 0), 0);
+    ASSERT_TRUE(named.ValidateAndSetDataPageName("Loop page"));
+    ASSERT_EQ(WIZ_StorePIDWizardConfig(named), 0);
+    EXPECT_EQ(PageNames(), PagesWith("Loop page"));
+
+    EXPIDWizardConfiguration back;
+    ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&back, 0), 0);
+    EXPECT_EQ(back.GetDataPageName(), CString("PID0_DATA"));
+    ASSERT_EQ(WIZ_StorePIDWizardConfig(back), 0);
+    EXPECT_EQ(PageNames(), PagesWith("PID0_DATA"));
+    LOG_ClearEvents();
+    EXPECT_EQ(CompileDataBlock(), 0);
+
+    ASSERT_EQ(WIZ_DeleteWizardComponentsAndConfig(kPid, 0), 0);
+    EXPECT_EQ(PageNames(), m_UserPages);
+    EXPECT_EQ(g_pProject->GetNumWizardConfigsOfType(kPid), 0);
+}
+
+// A user row that sets a byte of the loop table is an error of the compile, and its message
+// names the loop's page and row as well as its own.
+TEST_F(ExecWizStore, ARowOverlappingTheLoopTableIsAnErrorNamingBothRows)
+{
+    EXPIDWizardConfiguration loop = NewLoop(0);
+    ASSERT_EQ(WIZ_StorePIDWizardConfig(loop), 0);
+    CString row;
+    row.Format("VB%u 7", static_cast<unsigned>(loop.GetStartingAddressOffset()) + 2);
+    const Pd_ID user = FirstPage();
+    CString userName;
+    ASSERT_EQ(TAB_GetName(user, userName), 0);
+    ASSERT_NE(userName, CString("PID0_DATA"));
+    ASSERT_EQ(g_DBDataMgr.SetLine(user, 0, PdString(row)), 0);
+
+    LOG_ClearEvents();
+    EXPECT_EQ(CompileDataBlock(), 2);
+    const auto events = Events();
+    std::string all;
+    for (const auto& [code, text] : events)
+        all += text + " | ";
+    bool named = false;
+    for (const auto& [code, text] : events)
+    {
+        if (code != SC_DB_OVERLAP_ROWS)
+            continue;
+        named = text.find(userName.Str()) != std::string::npos && text.find("PID0_DATA") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << all;
+}
+
+} // namespace
