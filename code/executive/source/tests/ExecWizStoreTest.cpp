@@ -10,31 +10,69 @@
 #include <Datawarden/documents/PdDbDataMgr.h>
 #include <Eventkeep/Eventkeep.h>
 #include <Netcompile/PdZelDBCompiler.h>
+#include <Sysbase/data/PdDBLine.h>
 #include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/code/PdLiteralOperand.h>
 #include <Sysbase/wizard/EXPIDWizardConfiguration.h>
 
-#include "SigServerLoader.h"
+#include <Execgate/ExecSys.h>
+#include <Sysbase/project/PdComServers.h>
+#include <com/ClassRegistry.h>
+#include <registry/Registry.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
 
 constexpr Pd_IDType kEveryPage = 5001;
 constexpr WIZARD_CONFIG_TYPE kPid = 2;
+constexpr const char* kAccessPoint = "PC/Tarvic cable(Tarvic)";
+
+// The access point and the servers the program starts with.
+void InstallServers()
+{
+    const auto write = [](const std::string& key, const char* name, const std::string& value)
+    {
+        HKEY hKey = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                 static_cast<DWORD>(value.size() + 1)),
+                  ERROR_SUCCESS);
+        RegCloseKey(hKey);
+    };
+    write(std::string("SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + kAccessPoint, "LogDevice", "TARVICCABLE");
+    write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "DeviceID", "*QNMA040");
+    write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "ComPort", "1");
+    write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "Baudrate", "0");
+    char exe[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    const std::filesystem::path folder =
+        std::filesystem::path(std::string(exe, n > 0 ? static_cast<size_t>(n) : 0)).parent_path();
+    for (const char* library : {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so",
+                                "libBlockwright.so"})
+        ASSERT_EQ(ZelRegisterServerLibrary((folder / library).c_str()), S_OK) << library;
+}
 
 class ExecWizStore : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Sig.Loaded());
         LOG_ClearEvents();
+        InstallServers();
+        ASSERT_EQ(PdCreateCOMServers(CString(kAccessPoint), CString(), &m_Servers), 0) << m_Servers.FailedServer();
         ASSERT_EQ(PRJ_InitNewPdProject(), 0);
-        g_pProject->SetSigServer(g_pISigServer);
+        ASSERT_EQ(PRJ_SetDeviceIDs(CString("CPU M3P"), CString("02.01")), 0);
         m_UserPages = PageNames();
     }
     void TearDown() override
@@ -43,6 +81,7 @@ protected:
         while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
         {
         }
+        SYS_ReleaseCOMServers();
         LOG_ClearEvents();
     }
 
@@ -102,7 +141,7 @@ protected:
         return loop;
     }
 
-    zeltest::ScopedSigServer m_Sig;
+    PdComServerStatus m_Servers;
     std::vector<std::string> m_UserPages;
 };
 
@@ -143,13 +182,27 @@ TEST_F(ExecWizStore, ARowOverlappingTheLoopTableIsAnErrorNamingBothRows)
 {
     EXPIDWizardConfiguration loop = NewLoop(0);
     ASSERT_EQ(WIZ_StorePIDWizardConfig(loop), 0);
-    CString row;
-    row.Format("VB%u 7", static_cast<unsigned>(loop.GetStartingAddressOffset()) + 2);
     const Pd_ID user = FirstPage();
     CString userName;
     ASSERT_EQ(TAB_GetName(user, userName), 0);
     ASSERT_NE(userName, CString("PID0_DATA"));
-    ASSERT_EQ(g_DBDataMgr.SetLine(user, 0, PdString(row)), 0);
+    // The user's row VB(start + 2) 7, as the data page editor keeps it.
+    PdDBLine row;
+    row.SetID(PD_DBLINE_BYTE);
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eArea = AREA_V;
+    address.m_eSize = OPSIZE_BYTE;
+    address.m_ulOffset = loop.GetStartingAddressOffset() + 2;
+    const PdAddressOperand at(address);
+    row.AddOperand(&at);
+    LITERAL_STRUCT value;
+    value.m_eType = LITERAL_UNSIGNED;
+    value.m_eSize = OPSIZE_BYTE;
+    value.m_Data.m_ulValue = 7;
+    const PdLiteralOperand literal(value);
+    row.AddOperand(&literal);
+    ASSERT_EQ(g_DBDataMgr.SetLine(user, 0, row), 0);
 
     LOG_ClearEvents();
     EXPECT_EQ(CompileDataBlock(), 2);
