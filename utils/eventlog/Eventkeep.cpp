@@ -171,6 +171,19 @@ ULONG LOG_SendDBEvent(LONG code, Pd_ID dataBlock, const CString& name, DWORD lin
     });
 }
 
+ULONG LOG_SendDBOverlapEvent(LONG code, Pd_ID dataBlock, const CString& name, DWORD line,
+                             const CString& otherName, DWORD otherLine)
+{
+    return Send([&] {
+        auto event = NewEvent(EVENT_PATH_DATA_BLOCK, code);
+        event->m_path.db.dbId = dataBlock;
+        event->m_path.db.line = line;
+        event->m_strText = CEventFrame::Fill(Text(kTextDataBlock), {name, line + 1, CodeLow(code)}) +
+                           CEventFrame::Fill(CodeText(code), {otherLine + 1, otherName});
+        return event;
+    });
+}
+
 ULONG LOG_SendLADDownloadEvent(LONG code, WORD number, Pd_ID pou, LPCSTR name, WORD network)
 {
     return SendLadFbdDownload(EVENT_PATH_LAD, code, number, pou, name, network);

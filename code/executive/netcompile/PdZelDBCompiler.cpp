@@ -63,6 +63,16 @@ void PdZelDBCompiler::LogOverlapError(LONG status, const LINE_INFO& owner)
     LOG_SendDBEvent(status, owner.m_Page, owner.m_strPage, static_cast<DWORD>(owner.m_nLine), -1);
 }
 
+void PdZelDBCompiler::LogOverlappingRow(int line, const LINE_INFO& owner)
+{
+    CString name;
+    PdDbObjMgr db(TRUE);
+    db.GetName(m_Page, name);
+    ++m_nErrorCount;
+    LOG_SendDBOverlapEvent(SC_DB_OVERLAP_ROWS, m_Page, name, static_cast<DWORD>(line), owner.m_strPage,
+                           static_cast<DWORD>(owner.m_nLine));
+}
+
 LONG PdZelDBCompiler::CompileDB(const Pd_ID& dataBlock, WORD& errorCount, WORD& size, CFile& errorFile)
 {
     errorCount = 0;
@@ -230,7 +240,7 @@ LONG PdZelDBCompiler::CompileDBTab(const Pd_ID& page, WORD& errorCount, WORD& si
                 if (status == SC_DB_OVERLAP)
                 {
                     position += isString ? static_cast<DWORD>(StringBytes(literal)) : static_cast<DWORD>(SizeBytes(used));
-                    LogError(status, line, k);
+                    LogOverlappingRow(line, m_Overlapped);
                     continue;
                 }
                 if (status != 0)
@@ -331,6 +341,8 @@ LONG PdZelDBCompiler::CheckRangeAndOverlap(const ADDRESS_STRUCT& address, const 
             m_Owners.emplace(byte, LINE_INFO{name, m_Page, line, 0});
             continue;
         }
+        if (!overlap)
+            m_Overlapped = it->second;
         overlap = true;
         if (!it->second.m_bReported)
         {

@@ -14,6 +14,7 @@
 #include <Sysbase/data/PdDBLine.h>
 #include <Sysbase/symbols/PdGlobal.h>
 #include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
 #include <map>
 #include <memory>
@@ -212,6 +213,7 @@ LONG PdWizardEncoders::RunEncode(bool bMapRowMismatch, const std::function<void(
         return status;
     m_Editor = editor;
     WizRowsWritten() = 0;
+    m_bStoredPageRemoved = false;
     // The system block is put back by hand: it is a setting of the project, not a document.
     PdPrjObjMgr prj;
     EXSBData systemBlock;
@@ -444,7 +446,7 @@ void PdWizardEncoders::ReplaceUnit(CString& name, const CString& newName, const 
 
 void PdWizardEncoders::RemoveBlock(const CString& name, const CString& password, int firstRow, int lastRow)
 {
-    if (RemoveDataPage(name, password) != 0 || firstRow < 0)
+    if (RemoveDataPage(name, password) != 0 || firstRow < 0 || m_bStoredPageRemoved)
         return;
     Pd_ID first(WizPageType, 0, 1, GUID_NULL);
     if (g_DBDataMgr.GetId(WizPageType, 0, first) != 0)
@@ -454,6 +456,61 @@ void PdWizardEncoders::RemoveBlock(const CString& name, const CString& password,
     const int count = lastRow - firstRow + 1;
     if (WizProtected(level) && count > 0)
         WIZ_FRAME_CHECK(g_DBDataMgr.DeleteLine(first, static_cast<WORD>(firstRow), count));
+}
+
+CString PdWizardEncoders::DataPagePassword(WIZARD_CONFIG_TYPE type)
+{
+    switch (type)
+    {
+    case 1:
+        return TDPassword();
+    case 2:
+        return PIDPassword();
+    case 16:
+        return PositionPassword();
+    case 32:
+        return ModemPassword();
+    case 128:
+        return EthernetPagePassword();
+    case 130:
+        return RecipePassword();
+    case 131:
+        return DataLogPassword();
+    case 132:
+        return PTOPassword();
+    default:
+        return CString();
+    }
+}
+
+void PdWizardEncoders::RemoveStoredDataPage(const PdWizardConfiguration& config)
+{
+    const CString password = DataPagePassword(config.GetConfigType());
+    const PdWizardConfigList* pList = g_pProject != nullptr ? g_pProject->GetWizardListPointer() : nullptr;
+    if (password.IsEmpty() || pList == nullptr)
+        return;
+    const PdWizardConfiguration* pStored = nullptr;
+    for (int i = 0; i < pList->GetSize(); ++i)
+    {
+        const PdWizardConfiguration* pConfig = pList->GetAt(i);
+        if (pConfig != nullptr && pConfig->GetConfigType() == config.GetConfigType() &&
+            pConfig->GetUniqueIdentifier() == config.GetUniqueIdentifier())
+            pStored = pConfig;
+    }
+    if (pStored == nullptr)
+        return;
+    const CString stored = pStored->GetDataPageName();
+    if (stored.IsEmpty() || stored == config.GetDataPageName() || stored == config.GetNewDataPageName())
+        return;
+    for (int i = 0; i < pList->GetSize(); ++i)
+    {
+        const PdWizardConfiguration* pOther = pList->GetAt(i);
+        if (pOther != nullptr && pOther != pStored &&
+            (pOther->GetDataPageName() == stored || pOther->GetNewDataPageName() == stored))
+            return;
+    }
+    if (RemoveDataPage(stored, password) != 0)
+        m_bStoredPageRemoved = true;
 }
 
 void PdWizardEncoders::TakeNewNames(PdWizardConfiguration& config)

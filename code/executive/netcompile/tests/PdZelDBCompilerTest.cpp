@@ -141,6 +141,37 @@ TEST_F(PdZelDBCompilerTest, OverlapsAndRangeErrorsLeaveNoTargetCode)
     EXPECT_EQ(events[3].code, SC_DB_RANGE);
 }
 
+// A row that sets bytes of an earlier row of another page (a wizard's pointer word at VW0 and
+// the user's byte at VB0) is reported at its own line with a message that names the earlier
+// page and line; the earlier row is reported once.
+TEST_F(PdZelDBCompilerTest, AnOverlappingRowNamesTheEarlierRowOfAnotherPage)
+{
+    ASSERT_EQ(m_Db.SetName(m_Page, CString("TD_DATA_0")), 0);
+    Row(m_Page, 0, OPSIZE_BYTE, 40, {1});
+    Row(m_Page, 1, OPSIZE_WORD, 0, {40});
+    Pd_ID user;
+    ASSERT_EQ(m_Db.Insert(5001, user), 0);
+    ASSERT_EQ(m_Db.SetName(user, CString("USER1")), 0);
+    Row(user, 0, OPSIZE_BYTE, 2, {5});
+    Row(user, 1, OPSIZE_BYTE, 0, {9});
+    WORD errors = 0;
+    WORD size = 0;
+    CFile none;
+    ASSERT_EQ(g_DbCompiler.CompileDB(m_Page, errors, size, none), 0);
+    const auto events = Events();
+    std::string all;
+    for (const auto& event : events)
+        all += event.text + " | ";
+    ASSERT_EQ(events.size(), 2u) << all;
+    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(events[0].code, SC_DB_OVERLAP);
+    EXPECT_NE(events[0].text.find("TD_DATA_0"), std::string::npos) << all;
+    EXPECT_EQ(events[1].code, SC_DB_OVERLAP_ROWS);
+    EXPECT_NE(events[1].text.find("USER1, line 2"), std::string::npos) << all;
+    EXPECT_NE(events[1].text.find("line 2 of data page TD_DATA_0"), std::string::npos) << all;
+    EXPECT_LT(SC_DB_OVERLAP_ROWS, 0);
+}
+
 TEST_F(PdZelDBCompilerTest, ItsCodesAreErrorCodes)
 {
     for (LONG code : {SC_DB_OVERLAP, SC_DB_RANGE, SC_DB_NOT_PARSED, SC_DB_TOO_LARGE, SC_DB_SYMBOL})

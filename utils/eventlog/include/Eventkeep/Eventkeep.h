@@ -87,6 +87,10 @@ ULONG LOG_SendLADEvent(LONG code, Pd_ID pou, WORD network, BYTE row, BYTE column
 ULONG LOG_SendFBDEvent(LONG code, Pd_ID pou, WORD network, BYTE row, BYTE column, int item);
 ULONG LOG_SendSTLEvent(LONG code, Pd_ID pou, WORD network, DWORD line, int item);
 ULONG LOG_SendDBEvent(LONG code, Pd_ID dataBlock, const CString& name, DWORD line, int item);
+// A data-block row that sets bytes an earlier row already set: the code's text is filled with
+// the earlier row's line and page name, so that the message names both rows.
+ULONG LOG_SendDBOverlapEvent(LONG code, Pd_ID dataBlock, const CString& name, DWORD line,
+                             const CString& otherName, DWORD otherLine);
 
 // Download events; a null POU name logs nothing.
 ULONG LOG_SendLADDownloadEvent(LONG code, WORD number, Pd_ID pou, LPCSTR name, WORD network);

@@ -20,6 +20,9 @@ inline constexpr STATUSCODE SC_DB_TOO_LARGE = ZelResult(0xA0000AD5);
 // An operand that is still a symbol after the switch to values. The code is negative like
 // every error code, so that no caller takes it for success.
 inline constexpr STATUSCODE SC_DB_SYMBOL = ZelResult(0xA0000ADB);
+// A row sets V bytes that an earlier row (of this or another page) already set; its message
+// names the earlier row.
+inline constexpr STATUSCODE SC_DB_OVERLAP_ROWS = ZelResult(0xA0000ADC);
 inline constexpr STATUSCODE SC_DB_BAD_SIZE = ZelResult(0xE0000AF2);
 // The information text logged before a compile of exactly 128 pages.
 inline constexpr UINT IDS_DB_PAGE_LIMIT = 4759;
@@ -47,9 +50,13 @@ private:
     LONG CheckRangeAndOverlap(const ADDRESS_STRUCT& address, const LITERAL_STRUCT& value, int line);
     void LogError(LONG status, int line, int operandIndex);
     void LogOverlapError(LONG status, const LINE_INFO& owner);
+    // The row at line (of the current page) overlaps the owner's row.
+    void LogOverlappingRow(int line, const LINE_INFO& owner);
 
     Pd_ID m_Page;
     std::unordered_map<DWORD, LINE_INFO> m_Owners;
+    // The earlier row that the last overlapping value met.
+    LINE_INFO m_Overlapped;
     DWORD m_nVMemorySize = 0;
     WORD m_nErrorCount = 0;
 };

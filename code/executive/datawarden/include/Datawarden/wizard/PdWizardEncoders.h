@@ -200,8 +200,20 @@ protected:
         auto* pConfig = dynamic_cast<Config*>(&base);
         if (pConfig == nullptr)
             return SC_WIZ_CONFIG_NOT_FOUND;
-        return RunEncodeRestoring(*pConfig, bMapRowMismatch, [&]() { body(*pConfig); });
+        return RunEncodeRestoring(*pConfig, bMapRowMismatch,
+                                  [&]()
+                                  {
+                                      RemoveStoredDataPage(*pConfig);
+                                      body(*pConfig);
+                                  });
     }
+    // The page the stored configuration of the same kind and key was written to, when the
+    // configuration now names another page (a read back renames it): deleted when it is
+    // this kind's own and no other stored configuration names it, so that a store never
+    // leaves the earlier page beside the new one.
+    void RemoveStoredDataPage(const PdWizardConfiguration& config);
+    // The password with which the kind protects its data page; empty for a kind without one.
+    static CString DataPagePassword(WIZARD_CONFIG_TYPE type);
     // A decoder's search of a configuration of the class (another answers notFound): the
     // body's answer, or the status it threw.
     template <class Config, class Body>
@@ -443,4 +455,7 @@ protected:
     PROGRAMMING_EDITOR m_Editor = 0;
     Pd_ID m_Page;
     Pd_ID m_Table;
+    // This run deleted the page the stored configuration was written to: its block was on
+    // that page, so no rows of the first data page are taken for it.
+    bool m_bStoredPageRemoved = false;
 };
