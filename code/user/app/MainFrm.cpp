@@ -6,6 +6,7 @@
 
 #include <Plindora/CFindReplaceGoto.h>
 #include <Plindora/PdAbout.h>
+#include <ui/CDC.h>
 #include <ui/ZelPrint.h>
 #include <Plindora/PdFindData.h>
 #include <Plindora/PdGroupBar.h>
@@ -497,7 +498,12 @@ void CMainFrame::SetPaneTextById(UINT nPaneId, const CString& text)
     auto it = m_paneById.find(nPaneId);
     if (it != m_paneById.end()) {
         it->second->setText(ZelQString(text));
-        it->second->repaint();
+        // Shown at once, except while a window paints: a paint inside a paint ends the
+        // outer one's backing store under its painter.
+        if (ZelPaintPass::IsOn())
+            it->second->update();
+        else
+            it->second->repaint();
     }
 }
 
