@@ -16,6 +16,7 @@
 #include <Plindora/PdPlindoraApp.h>
 #include <Plindora/PdTree.h>
 #include <Plindora/PdUserTools.h>
+#include <Plindora/PdCommandIcons.h>
 #include <Plindora/PdWindowPlacement.h>
 #include <PrintView/PdPreviewView.h>
 #include <PrintView/PdPrintHost.h>
@@ -362,7 +363,8 @@ void CMainFrame::EnterProjectLayout()
             if (PdPlindoraApp* app = App())
                 app->m_nLayoutValid = 1;
             m_pOutput->GetDock()->show();
-            m_pToolBar->show();
+            // The four toolbars in their two rows, as Reset All puts them.
+            ResetToolBars();
             ShowNavigationBar(TRUE);
         }
     }
@@ -705,8 +707,15 @@ CString CMainFrame::GetCommandToolTip(UINT nID) const { return GetToolTipText(nI
 
 QIcon CMainFrame::GetCommandIcon(UINT nID) const
 {
-    const char* name = IconNameOf(nID);
-    return name ? ZelDrawnIcon(name) : QIcon();
+    if (const char* name = IconNameOf(nID))
+        return ZelDrawnIcon(name);
+    if (nID == 0)
+        return QIcon();
+    // Every other command has a picture of its own or a badge with its name's letters.
+    CString text;
+    if (!GetCommandText(nID, 0, text))
+        text.Empty();
+    return PdCommandIcon(nID, text);
 }
 
 void CMainFrame::ShowEditorNotAvailable(int nKind)

@@ -12,6 +12,7 @@
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QListWidget>
 #include <QToolBar>
 
 #include <memory>
@@ -172,6 +173,71 @@ TEST_F(ToolBars, ResetAllBringsBackEveryBarInItsPlace)
     EXPECT_TRUE(Frame().GetGroupBar()->IsVisible());
     EXPECT_EQ(main->dockWidgetArea(Frame().GetGroupBar()->GetDock()), Qt::LeftDockWidgetArea);
     EXPECT_EQ(main->dockWidgetArea(Frame().GetOutputWindow().GetDock()), Qt::BottomDockWidgetArea);
+}
+
+}  // namespace
+
+namespace {
+
+// The picture a button or entry shows at 16 pixels.
+QImage Picture(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }
+
+TEST_F(ToolBars, AtFirstStartAndAfterResetAllTheBarsShowWithAPictureOnEachButton)
+{
+    // A fresh settings folder: the program has never laid out its bars.
+    Start();
+    Frame().EnterProjectLayout();
+    Window()->show();
+    QApplication::processEvents();
+    auto checkBars = [this](const char* when) {
+        for (int i = 0; i < 4; ++i) {
+            QToolBar* bar = Frame().GetCustomToolBar(i);
+            ASSERT_NE(bar, nullptr);
+            EXPECT_TRUE(bar->isVisible()) << when << ": bar " << i;
+            EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly) << when << ": bar " << i;
+            std::vector<QImage> seen;
+            for (QAction* action : bar->actions()) {
+                const UINT id = action->property("zelCmd").toUInt();
+                if (id == 0)
+                    continue;
+                EXPECT_FALSE(action->icon().isNull()) << when << ": command " << id;
+                const QImage picture = Picture(action->icon());
+                for (const QImage& other : seen)
+                    EXPECT_NE(picture, other) << when << ": command " << id << " looks like another";
+                seen.push_back(picture);
+            }
+        }
+    };
+    checkBars("first start");
+    for (int i = 0; i < 4; ++i)
+        Frame().ShowCustomToolBar(i, FALSE);
+    ChooseMenu(ID_PD_TOOLBARS_RESET_ALL);
+    QApplication::processEvents();
+    checkBars("after Reset All");
+    shelltest::Screenshot(Window(), "toolbars-first-start");
+}
+
+TEST_F(ToolBars, TheNavigationBarsEntriesHaveTheirOwnPictures)
+{
+    Start();
+    Frame().EnterProjectLayout();
+    QApplication::processEvents();
+    PdGroupBar* groups = Frame().GetGroupBar();
+    ASSERT_NE(groups, nullptr);
+    int entries = 0;
+    for (QListWidget* list : groups->GetDock()->findChildren<QListWidget*>()) {
+        std::vector<std::pair<QString, QImage>> seen;
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            ASSERT_FALSE(item->icon().isNull()) << item->text().toStdString();
+            const QImage picture = Picture(item->icon());
+            for (const auto& [text, other] : seen)
+                EXPECT_NE(picture, other) << item->text().toStdString() << " looks like " << text.toStdString();
+            seen.emplace_back(item->text(), picture);
+            ++entries;
+        }
+    }
+    EXPECT_GT(entries, 10);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <Execgate/ExecWiz.h>
 #include <Sysbase/wizard/PdWizardConfiguration.h>
 
+#include <QMenu>
+
 #include <vector>
 
 namespace {
@@ -182,6 +184,60 @@ TEST_F(WizardLaunch, AKindNotInstalledSaysSoFromMenuTreeAndChooser)
     });
     ChooseMenu(33143);
     EXPECT_EQ(seen, (std::vector<int>{0, -1, -1}));
+}
+
+TEST_F(WizardLaunch, EachToolsItemNamesTheWizardItStarts)
+{
+    Start();
+    for (Pd_IDType type = 7000; type <= 7012; ++type)
+        Install(type, IDCANCEL);
+    std::vector<int> chooser;
+    PdInstallWizardChooser([&](int, int, int) {
+        chooser.push_back(1);
+        return static_cast<INT_PTR>(IDCANCEL);
+    });
+    // The command, the object type it starts (0: the chooser) and the navigation bar's name
+    // of the same wizard.
+    struct Case
+    {
+        UINT command;
+        Pd_IDType type;
+        UINT nameId;
+    };
+    const Case cases[] = {{33143, 0, 4812},    {33144, 7009, 4813}, {33357, 7001, 4817},
+                          {33359, 7002, 4819}, {40002, 7003, 4820}, {40144, 7000, 4821},
+                          {40159, 7004, 4822}, {40184, 7007, 4824}, {40185, 7011, 4825}};
+    QMenu* tools = nullptr;
+    for (const Case& c : cases) {
+        QAction* item = MenuAction(c.command);
+        ASSERT_NE(item, nullptr) << c.command;
+        tools = qobject_cast<QMenu*>(item->parent());
+        QString text = item->text();
+        text.remove(QLatin1Char('&'));
+        if (text.endsWith(QStringLiteral("...")))
+            text.chop(3);
+        EXPECT_EQ(text.toStdString(), std::string(PdLoadText(c.nameId).GetString())) << c.command;
+        m_runs.clear();
+        chooser.clear();
+        ChooseMenu(c.command);
+        if (c.type == 0) {
+            EXPECT_EQ(chooser.size(), 1u);
+            EXPECT_TRUE(m_runs.empty());
+        } else {
+            ASSERT_EQ(m_runs.size(), 1u) << c.command;
+            EXPECT_EQ(m_runs[0].type, c.type) << c.command;
+        }
+    }
+    // Every wizard item of the menu is a different wizard.
+    ASSERT_NE(tools, nullptr);
+    QStringList texts;
+    for (QAction* a : tools->actions())
+        if (a->text().contains(QStringLiteral("Wizard")))
+            texts << a->text();
+    EXPECT_EQ(texts.size(), static_cast<int>(std::size(cases)));
+    texts.removeDuplicates();
+    EXPECT_EQ(texts.size(), static_cast<int>(std::size(cases)));
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(WizardLaunch, AFailingDeletionOfAConfigurationIsReported)
