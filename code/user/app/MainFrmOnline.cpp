@@ -14,6 +14,7 @@
 #include <Plindora/PdUserTools.h>
 
 #include <EditorFramework/PdDocument.h>
+#include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecGrid.h>
@@ -106,6 +107,17 @@ void CMainFrame::OnToggleChartStatus()
         debug->repaint();
     }
     CommitEditorEdits();
+    if (PdPlindoraApp* app = App()) {
+        // Chart status reads the rows of the status chart on screen: started without the
+        // chart window, the window comes up first so that there are rows to read.
+        if (!PdIsChartStatusOn() && !app->GetEditorDocument(2))
+            if (PdMultiDocTemplate* chart = app->GetEditorTemplate(2); chart && chart->HasEditor())
+                app->OpenEditorWindow(2);
+        // Every open document toggles status of kind 1; the status chart's active view does it.
+        for (int kind = 0; kind < 5; ++kind)
+            if (auto* doc = dynamic_cast<PdDocument*>(app->GetEditorDocument(kind)))
+                doc->OnStartStatus(1);
+    }
     PdSetStatusSwitching(1, 0);
     m_bStateFresh = FALSE;
     if (PdIsAnyStatusOn() || PdInRunModeEdit())
@@ -185,6 +197,23 @@ void CMainFrame::BindShellCommands()
         CWaitCursor wait;
         report(CallWithPasswordRetry([] { return static_cast<LONG>(PRJ_UnforceAll()); }));
     });
+    // The status chart's write and force commands from the Debug menu and tool bar: when the
+    // chart is not the active view (which carries them out itself), the chart window comes up
+    // and its active chart carries them out.
+    for (UINT id : {ID_PD_DEBUG_WRITE_ALL, ID_PD_DEBUG_FORCE, ID_PD_DEBUG_UNFORCE, ID_PD_DEBUG_READ_ALL_FORCED})
+        bind(id, [this, id] {
+            PdPlindoraApp* app = App();
+            PdMultiDocTemplate* chart = app ? app->GetEditorTemplate(2) : nullptr;
+            if (!chart || !chart->HasEditor())
+                return;
+            if (!app->GetEditorDocument(2))
+                app->OpenEditorWindow(2);
+            BringUpEditor(3);
+            auto* doc = dynamic_cast<PdDocument*>(app->GetEditorDocument(2));
+            PdTabManager* manager = doc ? doc->GetTabManager() : nullptr;
+            if (CWnd* view = manager ? manager->GetActivePane() : nullptr)
+                view->OnCmdMsg(id, nullptr);
+        });
     bind(ID_PD_DEBUG_PROGRAM_STATUS, [this] { OnToggleProgramStatus(); });
     bind(ID_PD_DEBUG_CHART_STATUS, [this] { OnToggleChartStatus(); });
     for (UINT id : {ID_PD_DEBUG_PAUSE, ID_PD_DEBUG_PAUSE_BUTTON})

@@ -306,7 +306,9 @@ void CMainFrame::CreateShellBars()
     m_customBars.push_back(m_pToolBar);
     QToolBar* debug = AddToolBar(ID_PD_TOOLBAR_DEBUG, PdLoadText(12077),
                                  {ID_PD_PLC_RUN, ID_PD_PLC_STOP, 0, ID_PD_DEBUG_PROGRAM_STATUS,
-                                  ID_PD_DEBUG_PAUSE_BUTTON, ID_PD_DEBUG_CHART_STATUS, ID_PD_DEBUG_SINGLE_READ, 0,
+                                  ID_PD_DEBUG_PAUSE_BUTTON, ID_PD_DEBUG_CHART_STATUS, ID_PD_DEBUG_SINGLE_READ,
+                                  ID_PD_DEBUG_WRITE_ALL, 0, ID_PD_DEBUG_FORCE, ID_PD_DEBUG_UNFORCE,
+                                  ID_PD_DEBUG_UNFORCE_ALL, ID_PD_DEBUG_READ_ALL_FORCED, 0,
                                   ID_PD_DEBUG_STATUS_OPERAND_MODE, ID_PD_DEBUG_RUN_MODE_EDIT});
     QToolBar* common = AddToolBar(ID_PD_TOOLBAR_COMMON, PdLoadText(12081),
                                   {ID_PD_INSERT_SUBROUTINE, ID_PD_INSERT_INTERRUPT, 0, ID_PD_UPLOAD,
@@ -471,7 +473,8 @@ void CMainFrame::BuildShellMenus(QMenu* pView, QMenu* pPlc)
     bar->insertMenu(window, debug);
     for (UINT id : {ID_PD_DEBUG_FIRST_SCAN, ID_PD_DEBUG_MULTIPLE_SCANS, ID_PD_DEBUG_PROGRAM_STATUS,
                     ID_PD_DEBUG_CHART_STATUS, ID_PD_DEBUG_PAUSE, ID_PD_DEBUG_EXECUTION_STATUS,
-                    ID_PD_DEBUG_SINGLE_READ, ID_PD_DEBUG_UNFORCE_ALL, ID_PD_DEBUG_RUN_MODE_EDIT,
+                    ID_PD_DEBUG_SINGLE_READ, ID_PD_DEBUG_WRITE_ALL, ID_PD_DEBUG_FORCE, ID_PD_DEBUG_UNFORCE,
+                    ID_PD_DEBUG_UNFORCE_ALL, ID_PD_DEBUG_READ_ALL_FORCED, ID_PD_DEBUG_RUN_MODE_EDIT,
                     ID_PD_DEBUG_ENABLE_OUTPUTS})
         add(debug, id);
     m_pToolsMenu = new QMenu(QStringLiteral("***&Tools"), bar);

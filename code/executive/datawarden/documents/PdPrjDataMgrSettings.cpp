@@ -184,6 +184,10 @@ LONG PdPrjDataMgr::ComparePrjCompToPlc(BOOL& bEqual, SYSTEMTIME& plcCreated, SYS
     sCOMMZel_SYSTEMTIME created{};
     sCOMMZel_SYSTEMTIME modified{};
     LONG status = PlcTimes(created, modified);
+    // A controller that holds no program block holds no program of this project: the two
+    // differ, which is not a failure.
+    if (status == eCOMMZel_ERROR_BLOCK_NOT_FOUND_EXT)
+        return 0;
     if (status != 0)
         return status;
     plcCreated = ToSystemTime(created);
@@ -203,6 +207,10 @@ LONG PdPrjDataMgr::ComparePrjToPlcTimeStamps(BOOL& bEqual) const
     sCOMMZel_SYSTEMTIME created{};
     sCOMMZel_SYSTEMTIME modified{};
     LONG status = PlcTimes(created, modified);
+    // A controller that holds no program block holds no program of this project: the two
+    // differ, which is not a failure.
+    if (status == eCOMMZel_ERROR_BLOCK_NOT_FOUND_EXT)
+        return 0;
     if (status != 0)
         return status;
     SYSTEMTIME projectCreated{};

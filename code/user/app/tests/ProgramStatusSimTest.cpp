@@ -265,3 +265,39 @@ TEST_F(ProgramStatusSim, AProtectedUnitTakesTheStatusDataButShowsNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// Program status against a controller that holds no program (nothing was downloaded): the
+// user is told that the controller's program is not the project's, not that a block is missing.
+TEST_F(ProgramStatusSim, WithoutADownloadStatusSaysTheControllerDiffers)
+{
+    InstallCable("Plindora");
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    ChooseMenu(ID_PD_VIEW_STL);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, endLine, endColumn, CString("LD I0.0\r\n= Q0.0\r\n")), 0);
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    ChooseMenu(ID_PD_PLC_COMPILE);
+    ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+    ASSERT_EQ(COM_SetOpMode(1), 0);
+    bool asked = false;
+    m_dialogs.push_back([&](QWidget*) {
+        asked = true;
+        return IDCANCEL;
+    });
+    m_answers = {IDCANCEL, IDCANCEL};
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    std::string texts;
+    for (const auto& box : m_boxes)
+        texts += std::string(box.text.GetString()) + "\n";
+    EXPECT_EQ(texts.find("does not exist"), std::string::npos) << texts;
+    EXPECT_TRUE(asked || texts.find("not the same as the compiled project") != std::string::npos) << texts;
+    EXPECT_FALSE(PdIsProgramStatusOn());
+    m_dialogs.clear();
+}
+
+}  // namespace

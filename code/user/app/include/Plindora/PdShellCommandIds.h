@@ -74,6 +74,10 @@ inline constexpr UINT ID_PD_DEBUG_EXECUTION_STATUS = 40139;
 inline constexpr UINT ID_PD_DEBUG_STATUS_OPERAND_MODE = 33331;
 inline constexpr UINT ID_PD_DEBUG_SINGLE_READ = 33164;
 inline constexpr UINT ID_PD_DEBUG_UNFORCE_ALL = 33168;
+inline constexpr UINT ID_PD_DEBUG_WRITE_ALL = 33165;
+inline constexpr UINT ID_PD_DEBUG_FORCE = 33166;
+inline constexpr UINT ID_PD_DEBUG_UNFORCE = 33167;
+inline constexpr UINT ID_PD_DEBUG_READ_ALL_FORCED = 33170;
 inline constexpr UINT ID_PD_DEBUG_RUN_MODE_EDIT = 33349;
 inline constexpr UINT ID_PD_DEBUG_ENABLE_OUTPUTS = 33211;
 // Tools

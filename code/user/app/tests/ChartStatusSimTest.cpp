@@ -1,0 +1,174 @@
+// Chart status, Write All and Force from the main program's Debug menu against the simulated
+// controller behind the PC/Tarvic cable, as a user reaches them: the status chart need not be
+// open or active, the frame brings it up.
+#include "ShellFixture.h"
+
+#include <Plindora/PdHelpers.h>
+#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/PdPlindoraApp.h>
+
+#include <BrightPeer/CBrightPeer.h>
+#include <EditorFramework/PdDocument.h>
+#include <EditorFramework/PdTabManager.h>
+#include <Execgate/ExecCht.h>
+#include <Execgate/ExecCom.h>
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
+#include <TableEditors/PdChartExec.h>
+#include <TableEditors/PdStatusChartView.h>
+
+#include <QThread>
+#include <QToolBar>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using shelltest::ShellFrame;
+
+constexpr BYTE kSimAreaV = 0x84;
+
+class ChartStatusSim : public ShellFrame
+{
+protected:
+    void SetUp() override
+    {
+        ShellFrame::SetUp();
+        ASSERT_FALSE(m_station.DevicePath().empty());
+        SetEnv("ZEL_SERIAL_PORT_1", m_station.DevicePath());
+        m_station.Configure([](CSimController& plc) {
+            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
+            plc.SetPDUSize(240);
+            plc.Area(kSimAreaV)[10] = 0x12;
+            plc.Area(kSimAreaV)[11] = 0x34;
+        });
+    }
+
+    void TearDown() override
+    {
+        if (PdIsChartStatusOn())
+            CHT_StatusOff(nullptr);
+        COM_SetOpMode(0);
+        ShellFrame::TearDown();
+    }
+
+    // The program started on a fresh installation with the controller in RUN, and the first
+    // status chart watching VW10 and VB30.
+    void StartWithChart()
+    {
+        Start();
+        ASSERT_TRUE(Frame().IsProjectLayout());
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+        ASSERT_EQ(COM_SetOpMode(1), 0);
+        ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, m_chart), 0);
+        ASSERT_EQ(CHT_InsertRow(m_chart, 0, 2), 0);
+        ASSERT_EQ(CHT_SetAddress(m_chart, 0, "VW10"), 0);
+        ASSERT_EQ(CHT_SetAddress(m_chart, 1, "VB30"), 0);
+        Frame().RefreshAll(0);
+    }
+
+    CString Current(unsigned short row)
+    {
+        CHT_ELEMENT element;
+        if (CHT_GetRow(m_chart, row, element, CHT_REFRESH_NO_TREND) < 0)
+            return CString("?");
+        return element.currentText;
+    }
+
+    template <class F>
+    static bool Eventually(F condition)
+    {
+        for (int i = 0; i < 500; ++i) {
+            QApplication::processEvents();
+            if (condition())
+                return true;
+            QThread::msleep(10);
+        }
+        return condition();
+    }
+
+    // The active view of the status chart window; null while the window is not open.
+    PdStatusChartView* ChartView()
+    {
+        auto* doc = dynamic_cast<PdDocument*>(m_app->GetEditorDocument(2));
+        PdTabManager* manager = doc ? doc->GetTabManager() : nullptr;
+        return manager ? dynamic_cast<PdStatusChartView*>(manager->GetActivePane()) : nullptr;
+    }
+
+    std::string Texts()
+    {
+        std::string all;
+        for (const auto& box : m_boxes)
+            all += std::string(box.text.GetString()) + "\n";
+        return all;
+    }
+
+    CBrightPeer m_station;
+    Pd_ID m_chart;
+};
+
+// Start Chart Status from the Debug menu opens the chart and shows the controller's values;
+// the same command stops it.
+TEST_F(ChartStatusSim, StartChartStatusShowsTheControllersValues)
+{
+    StartWithChart();
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    ASSERT_NE(ChartView(), nullptr) << "the status chart window did not come up";
+    EXPECT_TRUE(Eventually([&] { return Current(0) == CString("+4660"); })) << Current(0).GetString();
+    // A value the controller changes reaches the chart while status runs.
+    m_station.Configure([](CSimController& plc) {
+        plc.Area(kSimAreaV)[10] = 0x00;
+        plc.Area(kSimAreaV)[11] = 0x2A;
+    });
+    EXPECT_TRUE(Eventually([&] { return Current(0) == CString("+42"); })) << Current(0).GetString();
+    shelltest::Screenshot(Window(), "chart_status_on");
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_FALSE(PdIsChartStatusOn());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// Write All and Force are on the Debug menu and the Debug tool bar, and write to the controller
+// from there even while another window is active.
+TEST_F(ChartStatusSim, WriteAllAndForceFromTheDebugMenuReachTheController)
+{
+    StartWithChart();
+    if (HasFatalFailure())
+        return;
+    for (UINT id : {ID_PD_DEBUG_WRITE_ALL, ID_PD_DEBUG_FORCE, ID_PD_DEBUG_UNFORCE, ID_PD_DEBUG_READ_ALL_FORCED}) {
+        ASSERT_NE(MenuAction(id), nullptr) << id;
+        EXPECT_FALSE(MenuAction(id)->text().isEmpty()) << id;
+        bool onToolBar = false;
+        for (QAction* action : Frame().FindActions(id))
+            onToolBar = onToolBar || qobject_cast<QToolBar*>(action->parent()) != nullptr;
+        EXPECT_TRUE(onToolBar) << id;
+    }
+
+    // Write All: the new value of VW10 goes to the controller and is read back.
+    ASSERT_EQ(CHT_SetWrite(m_chart, 0, "+99"), 0);
+    ChooseMenu(ID_PD_DEBUG_WRITE_ALL);
+    std::vector<BYTE> word;
+    m_station.Configure([&](CSimController& plc) { word = {plc.Area(kSimAreaV)[10], plc.Area(kSimAreaV)[11]}; });
+    EXPECT_EQ(word, std::vector<BYTE>({0x00, 0x63})) << Texts();
+    EXPECT_EQ(Current(0), CString("+99"));
+
+    // Force on the selected row of the chart: the controller holds the force.
+    PdStatusChartView* view = ChartView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(CHT_SetWrite(m_chart, 1, "153"), 0);
+    view->GetGrid().SelectRange(CZelGridRange{2, 1, 2, 4});
+    ChooseMenu(ID_PD_DEBUG_FORCE);
+    size_t forced = 0;
+    m_station.Configure([&](CSimController& plc) { forced = plc.ForcedCount(); });
+    EXPECT_EQ(forced, 1u) << Texts();
+    ChooseMenu(ID_PD_DEBUG_UNFORCE_ALL);
+    m_station.Configure([&](CSimController& plc) { forced = plc.ForcedCount(); });
+    EXPECT_EQ(forced, 0u) << Texts();
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+}  // namespace
