@@ -50,6 +50,7 @@ bool IsKeptType(WIZARD_CONFIG_TYPE type)
 PdWizardConfigList::PdWizardConfigList(PdObject* pContainer) : PdFolder(pContainer)
 {
     Register(g_pdWizardConfigListID, &PdWizardConfigList::Factory);
+    Empty();
 }
 
 PdWizardConfigList::PdWizardConfigList(const PdWizardConfigList&) : PdFolder(nullptr)
@@ -104,6 +105,9 @@ PdObject* PdWizardConfigList::Factory()
 void PdWizardConfigList::Empty()
 {
     m_Configs.clear();
+    // The list shows in the project tree as the wizards folder.
+    SetName(EXString(19004));
+    SetNodeType(51);
 }
 
 PdWizardConfiguration* PdWizardConfigList::GetAt(int nIndex) const
