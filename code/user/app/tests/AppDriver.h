@@ -7,6 +7,7 @@
 #include <Plindora/PdPlindoraApp.h>
 
 #include <Execgate/ExecPrj.h>
+#include <registry/Registry.h>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,19 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
+
+// Writes a string value of the local-machine hive, as an installation leaves it.
+inline void SetMachineString(const std::string& key, const char* name, const std::string& value)
+{
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(k);
+}
 
 class PlindoraAppDriver
 {

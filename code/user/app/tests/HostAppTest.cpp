@@ -44,16 +44,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kProduct = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35";
 
-void SetMachineString(const std::string& key, const char* name, const std::string& value)
-{
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(k);
-}
-
 void SetMachineInt(const std::string& key, const char* name, DWORD value)
 {
     HKEY k = nullptr;
