@@ -5,21 +5,27 @@
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
 #include <Plindora/PdCommandIds.h>
+#include <Plindora/PdShellCommandIds.h>
 #include <PrintView/PdPageSetup.h>
+#include <PrintView/PdPreviewView.h>
 #include <PrintView/PdPrintHost.h>
 #include <PrintView/PdPrintJob.h>
 #include <PrintView/PdPrintOptions.h>
 
+#include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <cstring>
 
 namespace {
 
@@ -205,6 +211,147 @@ TEST_F(Printing, TheDataBlockPrintsItsLines)
         const auto [allPages, allText] = print(all, editorOpen ? "all-open.pdf" : "all.pdf");
         EXPECT_GT(allPages, static_cast<LONG>(all.m_Ids[0].size()) + 1);
         EXPECT_TRUE(allText.contains(line)) << allText.toStdString();
+    }
+}
+
+// The share of a picture's pixels that are near white (paper) and near black (ink).
+struct Inks
+{
+    double paper = 0;
+    double ink = 0;
+};
+Inks InksOf(const QImage& image)
+{
+    Inks inks;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const double pixels = static_cast<double>(rgb.width()) * rgb.height();
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const int grey = qGray(rgb.pixel(x, y));
+            if (grey >= 245) {
+                inks.paper += 1;
+            } else if (grey <= 90) {
+                inks.ink += 1;
+            }
+        }
+    inks.paper /= pixels;
+    inks.ink /= pixels;
+    return inks;
+}
+
+// File > Print Preview from the main window shows the program's pages: a page with something
+// printed on it, and the navigation through pages and tabs.
+TEST_F(Printing, ThePreviewShowsThePagesOfTheProgram)
+{
+    Start();
+    ChooseMenu(ID_PD_PRINT_PREVIEW);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+    PdPreviewView* preview = Frame().GetPreviewView();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetCurrentComponent(), 0);
+    const std::size_t units = Units().size();
+    ASSERT_GE(units, 2u);
+    // A page per program unit at least, and a tab for each.
+    ASSERT_GE(preview->GetMaxPage(), units);
+    QTabBar* tabs = preview->GetTabBar()->GetTabWnd();
+    ASSERT_EQ(tabs->count(), static_cast<int>(units));
+    EXPECT_EQ(preview->GetPageStarts().size(), units);
+    EXPECT_EQ(preview->GetCurrentPage(), 1u);
+
+    QWidget* window = preview->GetWidget();
+    window->resize(900, 700);
+    QApplication::processEvents();
+    auto* canvas = window->findChild<QWidget*>(QStringLiteral("PreviewPages"));
+    ASSERT_NE(canvas, nullptr);
+    const QImage page = canvas->grab().toImage();
+    shelltest::Screenshot(window, "print-preview-program");
+    const Inks inks = InksOf(page);
+    // A sheet of paper fills a good part of the canvas, with lines and text on it.
+    EXPECT_GT(inks.paper, 0.2);
+    EXPECT_GT(inks.ink, 0.001);
+    // The page itself, as it prints: the unit's name on it.
+    const QImage picture = preview->RenderPage(1);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(InksOf(picture).ink, 0.001);
+
+    // Next page goes to the second unit's first page at the latest, and its tab follows.
+    const std::vector<DWORD> starts = preview->GetPageStarts();
+    preview->OnPreviewCommand(58114);
+    QApplication::processEvents();
+    EXPECT_EQ(preview->GetCurrentPage(), 2u);
+    EXPECT_EQ(tabs->currentIndex(), starts[1] >= 2 ? 0 : 1);
+    // Choosing the last tab jumps to its first page; last and first page.
+    tabs->setCurrentIndex(tabs->count() - 1);
+    QApplication::processEvents();
+    EXPECT_EQ(preview->GetCurrentPage(), starts.back() + 1);
+    preview->OnPreviewCommand(33278);
+    EXPECT_EQ(preview->GetCurrentPage(), preview->GetMaxPage());
+    preview->OnPreviewCommand(33277);
+    QApplication::processEvents();
+    EXPECT_EQ(preview->GetCurrentPage(), 1u);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+
+    preview->OnPreviewCommand(58112);
+    QApplication::processEvents();
+    EXPECT_EQ(Frame().GetPreviewView(), nullptr);
+}
+
+// Each symbol of a table prints on a line of its own, in the table's order, with the table's
+// editor open or not.
+TEST_F(Printing, SymbolRowsPrintOnLinesOfTheirOwn)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    Start();
+    Pd_ID table;
+    ASSERT_EQ(TAB_GetId(3003, 0, table), 0);
+    const char* rows[][2] = {{"Motor", "Q0.0"}, {"Pump", "Q0.1"}, {"Lamp", "Q0.2"}, {"Start1", "I0.0"},
+                             {"Stop1", "I0.1"}};
+    unsigned short count = 0;
+    ASSERT_EQ(SYM_GetNumberRows(table, count), 0);
+    if (count < std::size(rows)) {
+        ASSERT_EQ(SYM_InsertRow(table, count, static_cast<unsigned short>(std::size(rows) - count)), 0);
+    }
+    for (unsigned short i = 0; i < std::size(rows); ++i) {
+        ASSERT_EQ(SYM_SetName(table, i, rows[i][0]), 0) << i;
+        ASSERT_EQ(SYM_SetValue(table, i, rows[i][1]), 0) << i;
+    }
+    for (bool editorOpen : {false, true}) {
+        SCOPED_TRACE(editorOpen ? "editor open" : "editor closed");
+        if (editorOpen) {
+            ChooseMenu(ID_PD_VIEW_SYMBOL_TABLE);
+            QApplication::processEvents();
+        }
+        PdPrintOptions options;
+        options.m_Ids[1].push_back(table);
+        const QString path = QString::fromStdString((m_dir / (editorOpen ? "sym-open.pdf" : "sym.pdf")).string());
+        QPrinter printer(QPrinter::HighResolution);
+        PdPreparePrinter(printer, PdGetPageSetup());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        ASSERT_EQ(Frame().PrintComponentsTo(printer, options), 1);
+        const QStringList lines = PdfText(path).split(QChar('\n'));
+        int previous = -1;
+        for (const auto& [name, address] : rows) {
+            int found = -1;
+            for (int l = 0; l < lines.size(); ++l)
+                if (lines[l].contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(name))))) {
+                    found = l;
+                    break;
+                }
+            ASSERT_GE(found, 0) << name << "\n" << lines.join('\n').toStdString();
+            EXPECT_GT(found, previous) << name << "\n" << lines.join('\n').toStdString();
+            // The name's line holds its address and no other symbol.
+            EXPECT_TRUE(lines[found].contains(QLatin1String(address))) << lines[found].toStdString();
+            for (const auto& other : rows) {
+                if (std::strcmp(other[0], name) == 0)
+                    continue;
+                const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QLatin1String(other[0])));
+                EXPECT_FALSE(lines[found].contains(word)) << lines[found].toStdString();
+            }
+            previous = found;
+        }
     }
 }
 

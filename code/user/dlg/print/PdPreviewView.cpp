@@ -43,6 +43,7 @@ class PdPreviewCanvas final : public QWidget
 public:
     PdPreviewCanvas(PdPreviewView* pView, QWidget* pParent) : QWidget(pParent), m_pView(pView)
     {
+        setObjectName(QStringLiteral("PreviewPages"));
         setMinimumSize(200, 200);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }

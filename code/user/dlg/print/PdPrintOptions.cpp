@@ -14,6 +14,12 @@ void PdPrintOptions::Clear()
 
 PdPrintOptions* PdGetAppPrintOptions()
 {
-    static PdPrintOptions options;
+    // Until the print dialog fills it, the record holds no choice: the preview shows every
+    // object of each component, as it does again after it closes.
+    static PdPrintOptions options = [] {
+        PdPrintOptions own;
+        own.m_bPrintAll = 1;
+        return own;
+    }();
     return &options;
 }
