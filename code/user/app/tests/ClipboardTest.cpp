@@ -533,8 +533,8 @@ TEST_F(AppTreeInsert, ADoubleClickedInstructionGoesToTheStatementListCaret)
         QTest::keyClick(text->GetWidget(), text->GetCaretLine() > 1 ? Qt::Key_Up : Qt::Key_Down);
     QApplication::processEvents();
     ASSERT_EQ(text->GetCaretLine(), 1);
-    Pd_ID ton;
-    QTreeWidgetItem* item = Instruction("TON", ton);
+    Pd_ID nop;
+    QTreeWidgetItem* item = Instruction("NOP", nop);
     ASSERT_NE(item, nullptr);
     DoubleClick(item);
 
@@ -545,7 +545,7 @@ TEST_F(AppTreeInsert, ADoubleClickedInstructionGoesToTheStatementListCaret)
         lines.push_back(CString(read).Str());
     }
     EXPECT_NE(lines[0].find("LD"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("TON"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("NOP"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("Q0.0"), std::string::npos) << lines[2];
     EXPECT_TRUE(m_boxes.empty()) << Boxes();
 }
