@@ -739,12 +739,14 @@ void PdTreeCtrl::InsertIntoEditor(unsigned long node)
     PdPlindoraApp* app = PdGetApp();
     CDocument* doc = app ? app->GetEditorDocument(0) : nullptr;
     PdTabManager* tabs = doc ? PdGetEditorTabManager(0) : nullptr;
-    // The unit the user is editing: the view of the active tab (each tab has a view).
-    CWnd* view = tabs ? tabs->GetActivePane() : nullptr;
-    if (!view)
+    if (!tabs || !tabs->GetActivePane())
         return;
     PdSetPendingInsertText(GetNodeName(node, FALSE));
     m_pFrame->SendMessage(WM_PD_OPEN_OBJECT, 1003, 0);
+    // The unit the user is editing: the view of the active tab (each tab has a view).
+    CWnd* view = PdGetEditorTabManager(0) ? PdGetEditorTabManager(0)->GetActivePane() : nullptr;
+    if (!view)
+        return;
     const Pd_ID id = GetNodeId(node);
     const WPARAM first = InRange(id.type, 9000, 9001) ? id.offset : id.type;
     const LPARAM second = InRange(id.type, 9000, 9001) ? 0 : id.offset;
