@@ -112,6 +112,12 @@ BOOL CMainFrame::OpenObject(const Pd_ID& id)
     // The editor comes up (it may have been closed, which hides it) with the object in view; a
     // program unit opens in its own tab of the program editor.
     BringUpEditor(kind + 1);
+    // The program units' folder value only brings the editor forward: its unit and cursor stay
+    // where the user left them (an instruction from the tree goes in there).
+    if (id.type == 1003) {
+        RefreshTree();
+        return TRUE;
+    }
     if (auto* doc = dynamic_cast<PdDocument*>(App()->GetEditorDocument(kind))) {
         PdNavigationTarget target;
         target.id = id;

@@ -3,8 +3,10 @@
 #include <Plindora/PdTreeCtrl.h>
 
 #include <EditorFramework/PdDocument.h>
+#include <EditorFramework/PdTabManager.h>
 
 #include <Plindora/MainFrm.h>
+#include <Plindora/PdEditorTabs.h>
 #include <Plindora/PdFindData.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
@@ -736,14 +738,19 @@ void PdTreeCtrl::InsertIntoEditor(unsigned long node)
         return;
     PdPlindoraApp* app = PdGetApp();
     CDocument* doc = app ? app->GetEditorDocument(0) : nullptr;
-    if (!doc || doc->GetViews().empty())
+    PdTabManager* tabs = doc ? PdGetEditorTabManager(0) : nullptr;
+    if (!tabs || !tabs->GetActivePane())
         return;
     PdSetPendingInsertText(GetNodeName(node, FALSE));
     m_pFrame->SendMessage(WM_PD_OPEN_OBJECT, 1003, 0);
+    // The unit the user is editing: the view of the active tab (each tab has a view).
+    CWnd* view = PdGetEditorTabManager(0) ? PdGetEditorTabManager(0)->GetActivePane() : nullptr;
+    if (!view)
+        return;
     const Pd_ID id = GetNodeId(node);
     const WPARAM first = InRange(id.type, 9000, 9001) ? id.offset : id.type;
     const LPARAM second = InRange(id.type, 9000, 9001) ? 0 : id.offset;
-    doc->GetViews().front()->PostMessage(0x8016, first & 0xFFFF, second & 0xFFFF);
+    view->PostMessage(0x8016, first & 0xFFFF, second & 0xFFFF);
 }
 
 int PdTreeCtrl::GetSelectedHelpId() const

@@ -635,9 +635,6 @@ long PdRetrieve::SRV_PRJ_ExportDB(const Pd_ID& id, const CString& path)
         return status;
     if (errors != 0)
         return SC_EXPORT_COMPILE_ERRORS;
-    std::ofstream out(path.Str(), std::ios::binary | std::ios::trunc);
-    if (!out)
-        return SC_PRJ_FILE_ERROR;
     OPRND_ADDRESS_MODE mode = 0;
     status = g_PrjDataMgr.GetAddressMode(mode);
     if (status >= 0)
@@ -648,15 +645,17 @@ long PdRetrieve::SRV_PRJ_ExportDB(const Pd_ID& id, const CString& path)
         {
             std::string text;
             status = ExportDataBlocks(text, true);
+            // The file is opened only for a complete text: a failed export leaves no file.
             if (status >= 0)
             {
+                std::ofstream out(path.Str(), std::ios::binary | std::ios::trunc);
                 // A text that did not reach the disk whole is a failed export.
-                out.write(text.data(), static_cast<std::streamsize>(text.size()));
-                if (!out.flush())
+                if (out)
+                    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+                if (!out || !out.flush())
                     status = SC_PRJ_FILE_ERROR;
             }
         }
-        out.close();
         if (mode == 0)
             g_PrjDataMgr.SwitchToSymbols(TRUE);
     }
@@ -666,9 +665,6 @@ long PdRetrieve::SRV_PRJ_ExportDB(const Pd_ID& id, const CString& path)
 
 long PdRetrieve::SRV_PRJ_Export(const Pd_ID& id, const CString& path)
 {
-    std::ofstream out(path.Str(), std::ios::binary | std::ios::trunc);
-    if (!out)
-        return SC_PRJ_FILE_ERROR;
     OPRND_ADDRESS_MODE mode = 0;
     LONG status = g_PrjDataMgr.GetAddressMode(mode);
     LANGUAGE language = 0;
@@ -695,12 +691,16 @@ long PdRetrieve::SRV_PRJ_Export(const Pd_ID& id, const CString& path)
         status = id.type == 1000 ? ExportAllProgramUnits(text) : ExportProgramUnit(text, id);
     g_PrjDataMgr.SetLang(language);
     before.Restore();
-    if (status >= 0)
-    {
-        // A text that did not reach the disk whole is a failed export.
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!out.flush())
-            status = SC_PRJ_FILE_ERROR;
-    }
+    if (status < 0)
+        return status;
+    // The file is opened only for a complete text: a failed export leaves no file behind and
+    // an existing one as it was.
+    std::ofstream out(path.Str(), std::ios::binary | std::ios::trunc);
+    if (!out)
+        return SC_PRJ_FILE_ERROR;
+    // A text that did not reach the disk whole is a failed export.
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out.flush())
+        return SC_PRJ_FILE_ERROR;
     return status;
 }

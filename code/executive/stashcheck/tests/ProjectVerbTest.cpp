@@ -915,6 +915,30 @@ TEST_F(ImportExportTest, ExportWritesBlocksTitlesAndNetworksAndReportsWriteError
     EXPECT_EQ(g_Retrieve.SRV_PRJ_Export(main, "/dev/full"), ZelResult(0xA00003E8));
 }
 
+// A program that does not compile is not exported, whichever unit is asked for: no file is
+// made, and a file of that name from an earlier export stays as it was.
+TEST_F(ImportExportTest, AProgramWithErrorsWritesNoFileAndKeepsAnOldOne)
+{
+    FillProgram();
+    const Pd_ID main = Unit(kMain);
+    Pd_ID sbr;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
+    const std::string good = ExportText("kept.awl");
+    ASSERT_NE(good.find("ORGANIZATION_BLOCK"), std::string::npos) << good;
+    int line = 0;
+    int col = 0;
+    ASSERT_GE(g_Store.TxtSetBlock(main, 0, 0, 0, line, col, "LDX !!\r\n", 1), 0);
+    for (const Pd_ID& unit : {main, sbr})
+    {
+        EXPECT_EQ(g_Retrieve.SRV_PRJ_Export(unit, Path("main.stl")), ZelResult(0xA0000A90)) << unit.type;
+        EXPECT_FALSE(Exists("main.stl")) << unit.type;
+        EXPECT_EQ(g_Retrieve.SRV_PRJ_Export(unit, Path("kept.awl")), ZelResult(0xA0000A90)) << unit.type;
+        std::ifstream in(Path("kept.awl").Str(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), good)
+            << unit.type;
+    }
+}
+
 namespace
 {
 

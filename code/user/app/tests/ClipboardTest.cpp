@@ -21,7 +21,9 @@
 #include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTree.h>
+#include <Execgate/ExecTxt.h>
 #include <ProgramEditor/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/PECodeTextCtrl.h>
 #include <ProgramEditor/PEGraphicsCursor.h>
 #include <ProgramEditor/PEGraphicsProperties.h>
 #include <ProgramEditor/PdEditorView.h>
@@ -111,9 +113,9 @@ protected:
     }
 
     // The middle of a cell's line in the control, in its own coordinates.
-    static QPoint CellPoint(int row, int column, int line)
+    static QPoint CellPoint(int row, int column, int line, int kind = PE_PART_LAD)
     {
-        PEGraphicsProperties metrics(PE_PART_LAD);
+        PEGraphicsProperties metrics(kind);
         const int width = PEGraphicsProperties::CellWidth();
         const int height = PEGraphicsProperties::LineHeight();
         return QPoint(column * width + width / 2, (row * 3 + line) * height + height / 2);
@@ -377,6 +379,18 @@ protected:
         return nullptr;
     }
 
+    // A double click on the item as the desktop delivers it: press, release, the second press
+    // that the application turns into a double click, release.
+    void DoubleClick(QTreeWidgetItem* item)
+    {
+        QTreeWidget* tree = Tree().GetTreeWidget();
+        QWidget* window = Window()->window();
+        const QPoint at = tree->viewport()->mapTo(window, tree->visualItemRect(item).center());
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
     // The drag events of a drag that enters the window at `from` and is dropped at `to`, as
     // the desktop's drag loop hands them to the window: enter, move, then the drop when the
     // last move was accepted. Answers the action of the drop.
@@ -450,27 +464,89 @@ TEST_F(AppTreeInsert, ATimerDraggedFromTheTreeLandsInTheCellUnderTheMouse)
 }
 
 // A double click on TON in the tree with the cursor left on the first row, third cell: the
-// box goes there, not to the start of the row.
-// Still failing: nothing is inserted yet (work in progress).
-TEST_F(AppTreeInsert, DISABLED_ADoubleClickedTimerGoesToTheCursor)
+// box goes there, not to the start of the row; in the main program and in a subroutine, whose
+// tab is not the editor's first, in ladder and in FBD.
+TEST_F(AppTreeInsert, ADoubleClickedTimerGoesToTheCursor)
 {
     StartActive();
-    PdEditorView* view = ShowUnit(m_main);
-    PECodeGraphicsCtrl* ladder = Ladder(view, 0);
-    ASSERT_NE(ladder, nullptr);
-    ClickCell(ladder, 0, 2);
-    Pd_ID ton;
-    QTreeWidgetItem* item = Instruction("TON", ton);
-    ASSERT_NE(item, nullptr);
-    m_answers.assign(4, IDCANCEL);
-    QTreeWidget* tree = Tree().GetTreeWidget();
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-    QApplication::processEvents();
-    QApplication::processEvents();
+    const Pd_ID subroutine = PdGetObjectId(1001, 0);
+    ASSERT_EQ(subroutine.type, 1001);
+    ASSERT_EQ(POU_InsNet(subroutine, 0, 1), 0);
+    struct Case
+    {
+        UINT language;
+        int kind;
+        Pd_ID unit;
+    };
+    const Case cases[] = {{ID_PD_VIEW_LADDER, PE_PART_LAD, m_main},
+                          {ID_PD_VIEW_LADDER, PE_PART_LAD, subroutine},
+                          {ID_PD_VIEW_FBD, PE_PART_FBD, m_main}};
+    for (const Case& c : cases) {
+        ChooseMenu(c.language);
+        QApplication::processEvents();
+        PdEditorView* view = ShowUnit(c.unit);
+        auto* network = view ? dynamic_cast<PECodeGraphicsCtrl*>(view->GetPart(0, c.kind)) : nullptr;
+        ASSERT_NE(network, nullptr) << c.unit.type << " " << c.kind;
+        QTest::mouseClick(network->GetWidget(), Qt::LeftButton, {}, CellPoint(0, 2, 1, c.kind));
+        QApplication::processEvents();
+        // The cell the click put the cursor in (a row of FBD is not three lines high).
+        GRID_CELL_LOCATION cell;
+        {
+            PEGraphicsProperties metrics(c.kind);
+            PEGraphicsCursor(network, c.kind, c.unit, 0).GetCursorCell(cell);
+        }
+        ASSERT_EQ(cell.column, 2) << c.kind;
+        const int row = cell.row;
+        Pd_ID ton;
+        QTreeWidgetItem* item = Instruction("TON", ton);
+        ASSERT_NE(item, nullptr);
+        m_answers.assign(4, IDCANCEL);
+        DoubleClick(item);
 
-    EXPECT_EQ(Element(m_main, 0, 0, 2).instId, ton.offset);
-    for (int column = 0; column < 2; ++column)
-        EXPECT_NE(Element(m_main, 0, 0, column).instId, ton.offset) << column;
+        EXPECT_EQ(Element(c.unit, 0, row, 2).instId, ton.offset) << c.unit.type << " " << c.kind;
+        for (int column = 0; column < 2; ++column)
+            EXPECT_NE(Element(c.unit, 0, row, column).instId, ton.offset) << c.unit.type << " " << c.kind << " " << column;
+        EXPECT_TRUE(m_boxes.empty()) << Boxes();
+        m_boxes.clear();
+        ASSERT_EQ(POU_DelNet(c.unit, 0, 1), 0);
+        ASSERT_EQ(POU_InsNet(c.unit, 0, 1), 0);
+    }
+}
+
+// In statement list the double-clicked instruction's mnemonic goes in at the caret: on the
+// empty line between the two statements, the lines around it as they were.
+TEST_F(AppTreeInsert, ADoubleClickedInstructionGoesToTheStatementListCaret)
+{
+    StartActive();
+    ChooseMenu(ID_PD_VIEW_STL);
+    QApplication::processEvents();
+    int line = 0;
+    int column = 0;
+    ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, line, column, "LD I0.0\r\n\r\n= Q0.0"), 0);
+    Frame().RefreshAll(7);
+    PdEditorView* view = ShowUnit(m_main);
+    auto* text = view ? dynamic_cast<PECodeTextCtrl*>(view->GetPart(0, PE_PART_STL)) : nullptr;
+    ASSERT_NE(text, nullptr);
+    // The user clicks into the text and goes with the arrow keys to the empty line.
+    QTest::mouseClick(text->GetWidget(), Qt::LeftButton, {}, QPoint(2, text->GetLineHeight() / 2));
+    for (int step = 0; step < 4 && text->GetCaretLine() != 1; ++step)
+        QTest::keyClick(text->GetWidget(), text->GetCaretLine() > 1 ? Qt::Key_Up : Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(text->GetCaretLine(), 1);
+    Pd_ID nop;
+    QTreeWidgetItem* item = Instruction("NOP", nop);
+    ASSERT_NE(item, nullptr);
+    DoubleClick(item);
+
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3; ++i) {
+        PdClrString read;
+        EXPECT_EQ(TXT_GetLines(m_main, 0, i, read), 0) << i;
+        lines.push_back(CString(read).Str());
+    }
+    EXPECT_NE(lines[0].find("LD"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("NOP"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("Q0.0"), std::string::npos) << lines[2];
     EXPECT_TRUE(m_boxes.empty()) << Boxes();
 }
 

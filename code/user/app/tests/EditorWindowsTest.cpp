@@ -28,6 +28,7 @@
 #include <QUrl>
 
 #include <fstream>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -453,6 +454,33 @@ TEST_F(EditorWindows, ExportAndImportOfAUnitAsText)
     ASSERT_GT(m_boxes.size(), before);
     const CString& shown = m_boxes.back().text;
     EXPECT_GE(shown.Find(Path("out/bad.stl") + ".ERR"), 0) << shown.GetString();
+}
+
+// The export of a program that does not compile writes nothing: it says so, leaves no file
+// of the chosen name behind and keeps a file of that name from an earlier export.
+TEST_F(EditorWindows, AProgramWithErrorsExportsNoFile)
+{
+    Start();
+    const Pd_ID main = PdGetObjectId(1000, 0);
+    std::filesystem::create_directories(m_dir / "out");
+    std::ofstream(m_dir / "out" / "kept.stl") << "earlier export\n";
+    int line = 0;
+    int column = 0;
+    ASSERT_GE(TXT_InsBlock(main, 0, 0, 0, line, column, "LDX !!\r\n"), 0);
+    for (const char* name : {"out/main", "out/kept.stl"}) {
+        m_files.push_back(Path(name));
+        m_answers.push_back(IDOK);
+        const std::size_t before = m_boxes.size();
+        Frame().ExportObject(main);
+        EXPECT_GT(m_boxes.size(), before) << name << ": the failure is reported";
+        bool failed = false;
+        for (int i = 0; i < Frame().GetOutputWindow().GetLineCount(); ++i)
+            failed = failed || Frame().GetOutputWindow().GetLine(i) == PdLoadText(8037);
+        EXPECT_TRUE(failed) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out" / "main.stl"));
+    std::ifstream kept(m_dir / "out" / "kept.stl");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "earlier export\n");
 }
 
 TEST_F(EditorWindows, WebLinksOpenOnlyWebPagesInTheUsersLanguage)
