@@ -33,7 +33,7 @@ using shelltest::ShellFrame;
 
 constexpr const char* kComponents = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\Components";
 
-void SetMachineString(const std::string& key, const char* name, const std::string& value)
+void SetComponentString(const std::string& key, const char* name, const std::string& value)
 {
     HKEY k = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr),
@@ -76,7 +76,7 @@ protected:
 TEST_F(NavigationBar, FirstStartShowsTheViewGroupWithLargeIconsAndTheToolsWithTheComponents)
 {
     const std::string components = kComponents;
-    SetMachineString(components + "\\Padwright", "ExeName", "Padwright");
+    SetComponentString(components + "\\Padwright", "ExeName", "Padwright");
     Start();
     Frame().EnterProjectLayout();
     ASSERT_NE(Frame().GetGroupBar(), nullptr);
