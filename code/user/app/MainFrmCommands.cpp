@@ -211,7 +211,7 @@ int CMainFrame::SaveProjectAs()
         PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status & 0xFFFF));
         return 0;
     }
-    const CString folder = app ? app->GetProjectDirectory() : CString();
+    const CString folder = app ? app->GetSaveAsFolder() : CString();
     const CString ext = PdLoadText(4718);
     if (isDefault) {
         const CString base = PdLoadText(4729);

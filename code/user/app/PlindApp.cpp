@@ -43,6 +43,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -253,6 +255,12 @@ CString FolderOf(const CString& path)
 {
     const int slash = path.ReverseFind('/');
     return slash > 0 ? path.Left(slash) : CString();
+}
+
+bool IsFolder(const CString& path)
+{
+    struct stat info {};
+    return !path.IsEmpty() && stat(path.GetString(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -531,6 +539,22 @@ CString PdPlindoraApp::GetBackupPath(const CString& projectName) const
     return path;
 }
 
+CString PdPlindoraApp::GetProjectsFolder() const
+{
+    if (IsFolder(m_strProjectDirectory))
+        return m_strProjectDirectory;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && IsFolder(ZelCString(documents)))
+        return ZelCString(documents);
+    return ZelCString(QDir::homePath());
+}
+
+CString PdPlindoraApp::GetSaveAsFolder() const
+{
+    const CString folder = FolderOf(m_strProjectPath);
+    return IsFolder(folder) ? folder : GetProjectsFolder();
+}
+
 CString PdPlindoraApp::ReportText(LONG status, UINT& nFlags)
 {
     CString text;
@@ -571,6 +595,15 @@ void PdPlindoraApp::ReportStatus(UINT nCaptionId, LONG status, UINT nFlags, cons
     if (pText)
         text = *pText;
     AfxMessageBox(text, nFlags, PdLoadText(nCaptionId));
+}
+
+void PdPlindoraApp::ReportOpenFailure(const CString& path, LONG status)
+{
+    // The file the message is about, then why it could not be opened.
+    UINT nFlags = PD_REPORT_FLAGS;
+    const CString reason = ReportText(status, nFlags);
+    const CString text = path + "\n\n" + reason;
+    AfxMessageBox(text, nFlags, PdLoadText(IDS_PD_OPEN_FAILED));
 }
 
 int PdPlindoraApp::QuerySaveCurrent()
@@ -669,7 +702,7 @@ void PdPlindoraApp::OnFileOpen()
     request.title = PdLoadText(4747);
     request.filter = PdLoadText(4720);
     request.defaultExt = PdLoadText(4718);
-    request.initialFolder = m_strProjectDirectory;
+    request.initialFolder = GetProjectsFolder();
     if (ZelRunFileDialog(request, m_pFrame->GetWidget()) != IDOK || request.path.IsEmpty())
         return;
     m_strProjectDirectory = FolderOf(request.path);
@@ -713,7 +746,7 @@ int PdPlindoraApp::OpenProject(const CString& path)
         if (status == 0 || status == PD_NO_PROJECT)
             break;
         if (status != PD_PASSWORD_NEEDED) {
-            PdReportError(IDS_PD_OPEN_FAILED, static_cast<LONG>(status));
+            ReportOpenFailure(path, static_cast<LONG>(status));
             return 0;
         }
         // A protected project: the password is asked once; the model checks it when it opens
@@ -736,20 +769,44 @@ int PdPlindoraApp::OpenProject(const CString& path)
         CString& text;
         ~Wiper() { PdWipeString(text); }
     } wiper{password};
-    // The current project closes only after the new one proved readable, and only when the
-    // user's changes are safe.
+    // The user's changes are made safe first; the current project then stays open until the
+    // new one is read whole into a slot of its own, so a file that fails anywhere in its body
+    // leaves the user's project open and unchanged.
     if (!QuerySaveCurrent())
         return 0;
-    BOOL bContinue = TRUE;
-    CloseCurrentForNewOrOpen(FALSE, IDS_PD_OPEN_FAILED, bContinue);
-    if (!bContinue)
-        return 0;
+    unsigned short previous = 0;
+    const bool hadProject = PRJ_GetCurrentProject(&previous) == 0;
     unsigned short handle = 0;
     {
         CWaitCursor wait;
         if (const long status = PRJ_Open(path, password, PdGetAccessPoint(), &handle); status < 0) {
-            PdReportError(IDS_PD_GENERAL, status);
-            m_pFrame->EnterStartLayout();
+            ReportOpenFailure(path, status);
+            if (!hadProject)
+                m_pFrame->EnterStartLayout();
+            return 0;
+        }
+    }
+    if (hadProject) {
+        // The old project closes as the current one (its windows, its authorization), then the
+        // new one takes its place.
+        BOOL bContinue = TRUE;
+        if (const long status = PRJ_SetCurrentProject(previous); status < 0) {
+            PRJ_Close(handle);
+            PRJ_SetCurrentProject(previous);
+            PdReportError(IDS_PD_OPEN_FAILED, status);
+            return 0;
+        }
+        CloseCurrentForNewOrOpen(FALSE, IDS_PD_OPEN_FAILED, bContinue);
+        if (const long status = PRJ_SetCurrentProject(handle); status < 0) {
+            PdReportError(IDS_PD_OPEN_FAILED, status);
+            return 0;
+        }
+        if (!bContinue) {
+            // The old project could not be closed: the new one goes again and the old one
+            // stays with its windows.
+            PRJ_Close(handle);
+            PRJ_SetCurrentProject(previous);
+            ReopenEditorWindows();
             return 0;
         }
     }

@@ -214,6 +214,10 @@ long PdRetrieve::SRV_PRJ_Open(const CString& path, const CString& password, cons
                               WORD& handle)
 {
     PdPrjObjMgr projects;
+    // The project list keeps the editor for every project: reloading the libraries, a new
+    // slot and the file's body all set it. A failed open gives the open project its own back.
+    PdProject* const pOpen = g_pProject;
+    const PROGRAMMING_EDITOR openEditor = g_Projects.GetEditor();
     LONG status = 0;
     if (IsExtension(path, ".prj"))
         status = g_FolderConvert.ConvertPre30Project(path, handle);
@@ -236,6 +240,10 @@ long PdRetrieve::SRV_PRJ_Open(const CString& path, const CString& password, cons
         g_PrjDataMgr.GetPrjRemoteAddress(partner);
         g_PrjDataMgr.SetCommRemoteAddress(partner);
         g_PrjDataMgr.SetDirty(FALSE);
+    }
+    else if (pOpen != nullptr && g_pProject == pOpen && g_Projects.GetEditor() != openEditor)
+    {
+        g_Projects.SetEditor(openEditor);
     }
     return status;
 }

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include <Plindora/PdAddRemoveLibs.h>
+#include <Plindora/PdCommandIds.h>
 
 #include <ui/CDialog.h>
 
@@ -11,6 +12,8 @@
 #include <QPushButton>
 
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -81,17 +84,22 @@ TEST_F(ProjectStart, AProtectedProjectAsksForItsPasswordOnce)
     EXPECT_TRUE(m_boxes.empty());
 }
 
-TEST_F(ProjectStart, AWrongPasswordIsRefusedAndLeavesTheStartLayout)
+// The password is checked as the file is read: a wrong one is refused, and the project that
+// was open stays open.
+TEST_F(ProjectStart, AWrongPasswordIsRefusedAndKeepsTheOpenProject)
 {
     const CString path = MakeProtectedProject("Locked.pdp", "abcd");
+    const CString before = CurrentName();
     AnswerPassword("wxyz");
     m_answers.push_back(IDOK);
     EXPECT_EQ(m_app->OpenProject(path), 0);
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_STREQ(m_boxes[0].caption.GetString(), PdLoadText(IDS_PD_GENERAL).GetString());
+    EXPECT_STREQ(m_boxes[0].caption.GetString(), PdLoadText(IDS_PD_OPEN_FAILED).GetString());
+    EXPECT_GE(m_boxes[0].text.Find(path), 0);
     unsigned short project = 0;
-    EXPECT_NE(PRJ_GetCurrentProject(&project), 0);
-    EXPECT_FALSE(Frame().IsProjectLayout());
+    EXPECT_EQ(PRJ_GetCurrentProject(&project), 0);
+    EXPECT_STREQ(CurrentName().GetString(), before.GetString());
+    EXPECT_TRUE(Frame().IsProjectLayout());
 }
 
 // "/p" with a project path opens the project and starts the print run on it (its dialog is
@@ -162,6 +170,127 @@ TEST_F(ProjectStart, ALibraryOnTheCommandLineJoinsOnlyWhenTheUserAgrees)
         EXPECT_STRNE(entry.m_strPath.GetString(), Path("Conveyor.pdl").GetString());
     EXPECT_EQ(PRJ_GetCurrentProject(&project), 0) << "a new project";
     EXPECT_TRUE(Frame().IsProjectLayout());
+}
+
+// Files that cannot be opened, each while the user's project has unsaved changes (a new
+// name and another editor): a header of a newer program, and files whose header reads well
+// but whose body is cut short or scrambled. The open fails with a message that names the
+// file and the reason; the user's project is still open, still changed, in its own editor.
+TEST_F(ProjectStart, AFileThatCannotBeOpenedLeavesTheUsersProjectAsItWas)
+{
+    Start();
+    ASSERT_EQ(PRJ_SaveAs(Path("Good.pdp").GetString()), 0);
+    std::ifstream in(m_dir / "Good.pdp", std::ios::binary);
+    const std::vector<char> good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(good.size(), 128u);
+
+    struct Damage
+    {
+        const char* file;
+        bool headerGood;
+        const char* reason;  // a part of the message, or null
+        std::function<void(std::vector<char>&)> change;
+    };
+    const Damage damages[] = {
+        {"Newer.pdp", false, "newer version",
+         [](std::vector<char>& b) { std::copy_n("R99.99\0\0", 8, b.begin() + 4); }},
+        {"Cut.pdp", true, nullptr, [](std::vector<char>& b) { b.resize(b.size() - b.size() / 3); }},
+        {"Scrambled.pdp", true, nullptr,
+         [](std::vector<char>& b) {
+             for (size_t i = b.size() / 2; i < b.size(); ++i)
+                 b[i] = static_cast<char>(b[i] ^ 0x5A);
+         }},
+    };
+
+    ASSERT_EQ(PRJ_SetName("Mixer"), 0);
+    PROGRAMMING_EDITOR editor = 0;
+    ASSERT_EQ(PRJ_GetEditor(&editor), 0);
+    const PROGRAMMING_EDITOR other = editor == 2 ? 0 : 2;  // LAD and FBD: the same mode
+    ASSERT_EQ(PRJ_SetEditor(other), 0);
+    ASSERT_EQ(PRJ_GetEditor(&editor), 0);
+    ASSERT_EQ(editor, other);
+    int dirty = 0;
+    ASSERT_EQ(PRJ_IsDirty(&dirty), 0);
+    ASSERT_EQ(dirty, 1);
+
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.file);
+        std::vector<char> bytes = good;
+        damage.change(bytes);
+        std::ofstream(m_dir / damage.file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        const CString path = Path(damage.file);
+        EXPECT_EQ(PRJ_ValidateProjectFile(path, "") == 0, damage.headerGood);
+
+        m_boxes.clear();
+        if (damage.headerGood)
+            m_answers.push_back(IDNO);  // the changes are not saved now
+        m_answers.push_back(IDOK);
+        EXPECT_EQ(m_app->OpenProject(path), 0);
+        EXPECT_TRUE(m_answers.empty());
+
+        EXPECT_STREQ(CurrentName().GetString(), "Mixer");
+        dirty = 0;
+        EXPECT_EQ(PRJ_IsDirty(&dirty), 0);
+        EXPECT_EQ(dirty, 1);
+        PROGRAMMING_EDITOR now = -1;
+        EXPECT_EQ(PRJ_GetEditor(&now), 0);
+        EXPECT_EQ(now, other);
+        EXPECT_TRUE(Frame().IsProjectLayout());
+
+        ASSERT_FALSE(m_boxes.empty());
+        const shelltest::Box& failure = m_boxes.back();
+        EXPECT_STREQ(failure.caption.GetString(), PdLoadText(IDS_PD_OPEN_FAILED).GetString());
+        EXPECT_GE(failure.text.Find(path), 0) << failure.text.GetString();
+        EXPECT_LT(failure.text.Find("Translation Required"), 0) << failure.text.GetString();
+        EXPECT_GT(failure.text.GetLength(), path.GetLength() + 10) << failure.text.GetString();
+        if (damage.reason) {
+            EXPECT_GE(failure.text.Find(damage.reason), 0) << failure.text.GetString();
+        }
+    }
+
+    // The sound file still opens, in place of the user's project.
+    m_answers.push_back(IDNO);
+    EXPECT_EQ(m_app->OpenProject(Path("Good.pdp")), 1);
+    EXPECT_STREQ(CurrentName().GetString(), "Good");
+    dirty = 1;
+    EXPECT_EQ(PRJ_IsDirty(&dirty), 0);
+    EXPECT_EQ(dirty, 0);
+    EXPECT_EQ(PRJ_GetEditor(&editor), 0);
+    EXPECT_NE(editor, other) << "the file's own editor";
+}
+
+// Save As starts in the project's own folder; a project never saved starts in the projects
+// folder, and when that does not exist (as on a fresh install), in the user's documents
+// folder, else the home folder.
+TEST_F(ProjectStart, SaveAsProposesTheProjectsFolderOrTheDocumentsFolder)
+{
+    const std::filesystem::path home = m_dir / "home";
+    std::filesystem::create_directories(home);
+    SetEnv("HOME", home.string());
+    Start();
+    std::vector<CString> proposed;
+    ZelSetFileDialogRunner([&proposed](ZelFileRequest& request) {
+        proposed.push_back(request.initialFolder);
+        return IDCANCEL;
+    });
+
+    m_app->SetProjectDirectory(Path("no-such-folder"));
+    ChooseMenu(ID_PD_FILE_SAVE_AS);
+    std::filesystem::create_directories(home / "Documents");
+    ChooseMenu(ID_PD_FILE_SAVE_AS);
+    m_app->SetProjectDirectory(CString(m_dir.c_str()));
+    ChooseMenu(ID_PD_FILE_SAVE_AS);
+
+    std::filesystem::create_directories(m_dir / "plant");
+    ASSERT_EQ(PRJ_SaveAs(Path("plant/Line.pdp").GetString()), 0);
+    m_app->SetProjectPath(Path("plant/Line.pdp"));
+    ChooseMenu(ID_PD_FILE_SAVE_AS);
+
+    ASSERT_EQ(proposed.size(), 4u);
+    EXPECT_STREQ(proposed[0].GetString(), home.string().c_str());
+    EXPECT_STREQ(proposed[1].GetString(), (home / "Documents").string().c_str());
+    EXPECT_STREQ(proposed[2].GetString(), m_dir.string().c_str());
+    EXPECT_STREQ(proposed[3].GetString(), (m_dir / "plant").string().c_str());
 }
 
 }  // namespace

@@ -66,6 +66,8 @@ public:
     // Shows one message box for a status (see the reporter's rules); `pText`, when given,
     // replaces the text.
     void ReportStatus(UINT nCaptionId, LONG status, UINT nFlags, const CString* pText);
+    // A project file that could not be opened: its path and the reason, under "Open Project".
+    void ReportOpenFailure(const CString& path, LONG status);
     // The text and flags the reporter shows for a status (tests read them without a box).
     static CString ReportText(LONG status, UINT& nFlags);
 
@@ -133,6 +135,12 @@ public:
     void SetProjectPath(const CString& path) { m_strProjectPath = path; }
     const CString& GetProjectDirectory() const { return m_strProjectDirectory; }
     void SetProjectDirectory(const CString& folder) { m_strProjectDirectory = folder; }
+    // The folder the project dialogs start in: the projects folder when it exists, else the
+    // user's documents folder, else the home folder.
+    CString GetProjectsFolder() const;
+    // The folder Save As proposes: the project's own folder, for a project never saved the
+    // projects folder above.
+    CString GetSaveAsFolder() const;
     const CString& GetExportDirectory() const { return m_strExportDirectory; }
     void SetExportDirectory(const CString& folder) { m_strExportDirectory = folder; }
     const CString& GetLibraryFolder() const { return m_strLibraryDirectory; }
