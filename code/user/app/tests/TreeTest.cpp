@@ -3,6 +3,7 @@
 // on the favourites folder (only from this control, the node checked again).
 #include "ShellFixture.h"
 
+#include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdShellCommandIds.h>
 #include <Plindora/PdTree.h>
