@@ -53,6 +53,17 @@ struct Transaction
     std::vector<Snapshot> m_Snapshots;
     // The caller puts the transaction back whole when any of its steps fails.
     bool m_bRollbackWhole = false;
+    // An edit within one line of text (a typed or deleted character): the network and line,
+    // and, once filed, whether the next edit of that line still joins it.
+    bool m_bLineEdit = false;
+    WORD m_nLineNetwork = 0;
+    LONG m_nLine = 0;
+    bool m_bJoinable = false;
+
+    bool JoinsLine(WORD network, LONG line) const
+    {
+        return m_bJoinable && m_nLineNetwork == network && m_nLine == line;
+    }
 
     bool Holds(PdUndoArea area, const Pd_ID& id) const { return HoldsWhole(m_Snapshots, area, id); }
 };
@@ -271,6 +282,32 @@ LONG PdUndoMgr::OpenRecording(PdUndoList list, const Pd_ID& document, const EDT_
     return 0;
 }
 
+LONG PdUndoMgr::RecordOnLine(const EDT_PATH& path, const EDT_UNDO_EVENT& event, WORD network, LONG line)
+{
+    const LONG status = RecordOn(path, event);
+    if (status < 0)
+        return status;
+    UndoStore& store = Store();
+    Transaction& t = store.m_Open.at(store.m_OpenBy.at(this));
+    t.m_bLineEdit = true;
+    t.m_nLineNetwork = network;
+    t.m_nLine = line;
+    return status;
+}
+
+void PdUndoMgr::EndLineEdit(const Pd_ID& document, WORD network, LONG line)
+{
+    if (g_pProject == nullptr)
+        return;
+    UndoStore& store = Store();
+    auto it = store.m_Lists.find(MakeKey(g_pProject, GetUndoList(), document));
+    if (it == store.m_Lists.end() || it->second.empty())
+        return;
+    Transaction& last = it->second.back();
+    if (last.JoinsLine(network, line))
+        last.m_bJoinable = false;
+}
+
 LONG PdUndoMgr::OpenTableRecording(const Pd_ID& id, const PdUndoDetail& detail, PdEventMap& events)
 {
     EDT_PATH path;
@@ -310,10 +347,21 @@ LONG PdUndoMgr::RecordOff()
     store.m_OpenBy.erase(by);
     m_bRecording = 0;
     auto open = store.m_Open.find(key);
+    std::deque<Transaction>& stack = store.m_Lists[key];
+    Transaction& t = open->second;
+    if (t.m_bLineEdit && !stack.empty() && stack.back().JoinsLine(t.m_nLineNetwork, t.m_nLine))
+    {
+        // The line's typing goes on: the edit joins the step that the line's first edit began
+        // (put back in reverse order, its records first), which keeps that edit's path.
+        Transaction& last = stack.back();
+        std::move(t.m_Snapshots.begin(), t.m_Snapshots.end(), std::back_inserter(last.m_Snapshots));
+        store.m_Open.erase(open);
+        return 0;
+    }
     // An empty transaction is filed too: a caller that undoes after a failed edit must undo
     // that edit, never the one before it.
-    std::deque<Transaction>& stack = store.m_Lists[key];
-    stack.push_back(std::move(open->second));
+    t.m_bJoinable = t.m_bLineEdit;
+    stack.push_back(std::move(t));
     store.m_Open.erase(open);
     while (static_cast<int>(stack.size()) > MaxDepth)
         stack.pop_front();
@@ -362,6 +410,9 @@ LONG PdUndoMgr::UndoDocument(PdUndoList list, const Pd_ID& document, EDT_PATH& p
                 return SC_UNDO_NOTHING;
             Transaction t = std::move(it->second.back());
             it->second.pop_back();
+            // An undo ends the typing of a line: what is typed next is a step of its own.
+            if (!it->second.empty())
+                it->second.back().m_bJoinable = false;
             PutBackAll(*g_pProject, t.m_Snapshots);
             path = t.m_Path;
             event = t.m_Event;

@@ -372,4 +372,83 @@ TEST(UndoPerDocumentTest, AnAbortedTransactionLeavesAFullListAsItWas)
     ASSERT_EQ(prj.Remove(handle), 0);
 }
 
+// The typing of a line is one step: an edit of a line joins the document's last step when
+// that is an edit of the same network and line and nothing else happened to the document
+// since; a step of another document does not end it.
+TEST(UndoPerDocumentTest, EditsOfOneLineJoinOneStep)
+{
+    // E: a line edit (network, line) setting the comment; P: a plain step setting it; F: the
+    // caret leaves (network, line); U: an undo; O: a line edit of another unit.
+    struct Step
+    {
+        char kind;
+        WORD network;
+        LONG line;
+        const char* text;
+    };
+    struct LineCase
+    {
+        const char* name;
+        std::vector<Step> steps;
+        const char* afterUndo;
+    };
+    const std::vector<LineCase> cases = {
+        {"same line", {{'E', 0, 0, "L"}, {'E', 0, 0, "LD"}, {'E', 0, 0, "LD I"}}, ""},
+        {"another line", {{'E', 0, 0, "L"}, {'E', 0, 1, "LD"}}, "L"},
+        {"another network", {{'E', 0, 0, "L"}, {'E', 1, 0, "LD"}}, "L"},
+        {"another step between", {{'E', 0, 0, "L"}, {'P', 0, 0, "X"}, {'E', 0, 0, "XD"}}, "X"},
+        {"the caret left the line", {{'E', 0, 0, "L"}, {'F', 0, 0, ""}, {'E', 0, 0, "LD"}}, "L"},
+        {"the caret left another line", {{'E', 0, 0, "L"}, {'F', 0, 1, ""}, {'E', 0, 0, "LD"}}, ""},
+        {"after an undo", {{'E', 0, 0, "L"}, {'P', 0, 0, "X"}, {'U', 0, 0, ""}, {'E', 0, 0, "LD"}}, "L"},
+        {"another document between", {{'E', 0, 0, "L"}, {'O', 0, 0, "other"}, {'E', 0, 0, "LD"}}, ""},
+    };
+    for (const LineCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PdPrjObjMgr prj;
+        WORD handle = 0;
+        ASSERT_EQ(prj.Add(handle), 0);
+        ASSERT_EQ(prj.SetCurrentProject(handle), 0);
+        ASSERT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+        const Pd_ID unit = Unit("u").m_Make();
+        const Pd_ID other = Unit("o").m_Make();
+        PdPouObjMgr pou;
+        EDT_UNDO_EVENT event = EDT_NONE;
+        for (const Step& step : c.steps)
+        {
+            EDT_PATH path;
+            path.id = step.kind == 'O' ? other : unit;
+            switch (step.kind)
+            {
+            case 'E':
+            case 'O':
+                ASSERT_EQ(pou.RecordOnLine(path, 13, step.network, step.line), 0);
+                break;
+            case 'P':
+                ASSERT_EQ(pou.RecordOn(path, EDT_SET_ELEM), 0);
+                break;
+            case 'F':
+                pou.EndLineEdit(unit, step.network, step.line);
+                continue;
+            default:
+                ASSERT_EQ(pou.Undo(path, event), 0);
+                continue;
+            }
+            ASSERT_EQ(pou.SetComment(path.id, Text(step.text)), 0);
+            ASSERT_EQ(pou.RecordOff(), 0);
+        }
+        EDT_PATH path;
+        path.id = unit;
+        ASSERT_EQ(pou.Undo(path, event), 0);
+        PdString comment;
+        ASSERT_EQ(pou.GetComment(unit, comment), 0);
+        EXPECT_EQ(comment.m_Text, CString(c.afterUndo));
+        // The other unit keeps its own step.
+        int available = 0;
+        ASSERT_EQ(pou.IsUndoAvailable(other, available), 0);
+        EXPECT_EQ(available, c.steps.size() > 0 && c.steps[1].kind == 'O' ? 1 : 0);
+        ASSERT_EQ(prj.Remove(handle), 0);
+    }
+}
+
 } // namespace

@@ -767,7 +767,13 @@ LONG DBSetBlockImpl(const Pd_ID& id, int line, int col, int& outLine, int& outCo
     bool bOpened = false;
     if (bRecord)
     {
-        status = g_DBDataMgr.RecordOn(path, TypingEvent(text, oldText, newText));
+        // Typing within a line is one step with the line's further typing; a new line (Enter)
+        // begins the step of the line it opens.
+        const EDT_UNDO_EVENT event = TypingEvent(text, oldText, newText);
+        const bool bNewLine = text == CString("\r\n");
+        status = event != kEventBlock || bNewLine
+                     ? g_DBDataMgr.RecordOnLine(path, event, 0, bNewLine ? line + 1 : line)
+                     : g_DBDataMgr.RecordOn(path, event);
         if (status < 0)
             return status;
         bOpened = true;
@@ -820,18 +826,13 @@ LONG DBSetBlockImpl(const Pd_ID& id, int line, int col, int& outLine, int& outCo
         outLine = insLine;
         outCol = insCol;
     }
-    if (bOpened)
+    if (bOpened && status < 0)
     {
-        const LONG off = g_DBDataMgr.RecordOff();
-        if (status < 0 && off >= 0)
-        {
-            EDT_PATH undoPath = path;
-            EDT_UNDO_EVENT event = 0;
-            g_DBDataMgr.Undo(undoPath, event);
-        }
-        else if (status >= 0)
-            status = off;
+        // The failed edit is taken back whole and leaves no step.
+        g_DBDataMgr.RecordAbort();
     }
+    else if (bOpened)
+        status = g_DBDataMgr.RecordOff();
     else if (status < 0 && bRemoved && !bInserted)
     {
         for (size_t i = 0; i < savedData.size(); ++i)
@@ -847,7 +848,9 @@ LONG DBDelBlockImpl(const Pd_ID& id, int a, int c, int b, int d, int bRecord)
     LONG status = 0;
     if (bRecord)
     {
-        status = g_DBDataMgr.RecordOn(DbPath(id, c, a), kEventBlock);
+        // Deleting characters within a line is part of the line's typing.
+        status = a == b ? g_DBDataMgr.RecordOnLine(DbPath(id, c, a), kEventBlock, 0, a)
+                        : g_DBDataMgr.RecordOn(DbPath(id, c, a), kEventBlock);
         if (status < 0)
             return status;
         bOpened = true;
@@ -945,6 +948,8 @@ long PdStore::DBRepBlock(const Pd_ID& id, int firstLine, int firstCol, int& last
 
 long PdStore::DBFmtLine(const Pd_ID& id, int line)
 {
+    // The editor formats a line when the caret leaves it: that ends the line's typing.
+    g_DBDataMgr.EndLineEdit(id, 0, line);
     const WORD l = static_cast<WORD>(line);
     const PdDBLine* pStored = nullptr;
     LONG status = g_DBDataMgr.GetLine(id, l, pStored);

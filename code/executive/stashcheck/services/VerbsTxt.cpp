@@ -848,9 +848,15 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         return status;
     EDT_PATH path = TextPath(id, net, col, line);
     bool bOpened = false;
+    const EDT_UNDO_EVENT event = TypingEvent(text, oldText, newText);
+    // Typing within a line is one step with the line's further typing; a new line (Enter)
+    // begins the step of the line it opens.
+    const bool bNewLine = text == CString("\r\n");
+    const bool bLineEdit = event != kEventBlock || bNewLine;
     if (bRecord)
     {
-        status = g_TxtDataMgr.RecordOn(path, TypingEvent(text, oldText, newText));
+        status = bLineEdit ? g_TxtDataMgr.RecordOnLine(path, event, net, bNewLine ? line + 1 : line)
+                           : g_TxtDataMgr.RecordOn(path, event);
         if (status < 0)
             return status;
         bOpened = true;
@@ -928,18 +934,18 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         outLine = insLine;
         outCol = insCol;
     }
-    if (bOpened)
+    if (bOpened && status < 0)
     {
-        const LONG off = g_TxtDataMgr.RecordOff();
-        if (status < 0 && off >= 0)
-        {
-            // The edit failed half-way: the whole edit is taken back.
-            EDT_PATH undoPath = path;
-            EDT_UNDO_EVENT event = 0;
-            g_TxtDataMgr.Undo(undoPath, event);
-        }
-        else if (status >= 0)
-            status = off;
+        // The edit failed half-way: the whole edit is taken back and leaves no step (the
+        // line's typing before it stays one step).
+        g_TxtDataMgr.RecordAbort();
+    }
+    else if (bOpened)
+    {
+        status = g_TxtDataMgr.RecordOff();
+        // An edit that made networks of its own is a step that nothing joins.
+        if (status >= 0 && bLineEdit && networks > 1)
+            g_TxtDataMgr.EndLineEdit(id, net, bNewLine ? line + 1 : line);
     }
     else if (status < 0 && bRemoved && !bInserted)
         RestoreLines(id, net, line, saved);
@@ -963,6 +969,8 @@ long PdStore::TxtSetLine(const Pd_ID& id, WORD net, int line, const CString& tex
 
 long PdStore::TxtFmtLine(const Pd_ID& id, WORD net, int line)
 {
+    // The editor formats a line when the caret leaves it: that ends the line's typing.
+    g_TxtDataMgr.EndLineEdit(id, net, line);
     const WORD l = static_cast<WORD>(line);
     const PdLineElement* pStored = nullptr;
     LONG status = g_TxtDataMgr.GetLine(id, net, l, pStored);
@@ -1012,7 +1020,10 @@ LONG DelBlock(const Pd_ID& id, WORD net, int a, int c, int b, int d, int bRecord
     LONG status = 0;
     if (bRecord)
     {
-        status = g_TxtDataMgr.RecordOn(TextPath(id, net, c, a), kEventBlock);
+        // Deleting characters within a line is part of the line's typing.
+        const EDT_PATH path = TextPath(id, net, c, a);
+        status = a == b ? g_TxtDataMgr.RecordOnLine(path, kEventBlock, net, a)
+                        : g_TxtDataMgr.RecordOn(path, kEventBlock);
         if (status < 0)
             return status;
         bOpened = true;

@@ -12,6 +12,7 @@
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <ProgramEditor/PEBase.h>
 #include <ProgramEditor/PEGraphicsCursor.h>
@@ -298,6 +299,69 @@ TEST_F(ProgramEditorUse, UndoAcrossLanguageSwitchesKeepsTheUnitConsistent)
         RunModalLoop();
     }
     EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+}
+
+// The lines of a network's text, each with its runs of blanks squeezed to one.
+std::vector<std::string> NetworkLines(const Pd_ID& unit, unsigned short network)
+{
+    std::vector<std::string> lines;
+    int count = 0;
+    if (TXT_GetLineCount(unit, network, count) != 0)
+        return lines;
+    for (int i = 0; i < count; ++i) {
+        PdClrString line;
+        if (TXT_GetLines(unit, network, i, line) != 0)
+            continue;
+        std::string squeezed;
+        for (char c : std::string(line.m_strBlock.GetString()))
+            if (c != ' ' || (!squeezed.empty() && squeezed.back() != ' '))
+                squeezed += c == '\t' ? ' ' : c;
+        while (!squeezed.empty() && squeezed.back() == ' ')
+            squeezed.pop_back();
+        if (!squeezed.empty())
+            lines.push_back(squeezed);
+    }
+    return lines;
+}
+
+// "LD I0.0", Enter and "= Q0.0" typed key by key into an STL network: Ctrl+Z takes back the
+// second line whole, a second Ctrl+Z the first line's typing; the undo list of another unit,
+// edited before, keeps its step.
+TEST_F(ProgramEditorUse, CtrlZInStlUndoesALineNotACharacter)
+{
+    Start();
+    OpenMain();
+    // The view shows STL first: switching the view converts the units and drops their lists.
+    ChooseMenu(ID_PD_VIEW_STL);
+    QApplication::processEvents();
+    Pd_ID sub;
+    ASSERT_EQ(TAB_Insert(1001, sub), 0);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(sub, 0, 0, 0, endLine, endColumn, "LD I0.1\r\n= Q0.1"), 0);
+    const std::vector<std::string> subLines = NetworkLines(sub, 0);
+    ASSERT_TRUE(FocusStl(0));
+    Type("LD I0.0");
+    Key(Qt::Key_Return);
+    Type("= Q0.0");
+    RunModalLoop();
+    ASSERT_EQ(NetworkLines(m_main, 0), (std::vector<std::string>{"LD I0.0", "= Q0.0"}));
+    ASSERT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(NetworkLines(m_main, 0), std::vector<std::string>{"LD I0.0"});
+    EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    if (!QApplication::focusWidget())
+        m_view->GetWidget()->setFocus();
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(NetworkLines(m_main, 0), std::vector<std::string>{});
+
+    // The other unit's text and its undo step are as they were.
+    EXPECT_EQ(NetworkLines(sub, 0), subLines);
+    int available = 0;
+    ASSERT_EQ(TAB_IsUndoAvailable(sub, available), 0);
+    EXPECT_EQ(available, 1);
+    EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
 }
 
 }  // namespace

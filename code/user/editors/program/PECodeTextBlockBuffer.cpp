@@ -133,6 +133,14 @@ void PECodeTextBlockBuffer::FormatLine(int nLine)
 {
     if (!HasObject())
         return;
+    // The line the caret left may be gone (an undo took the typing of a whole line back):
+    // there is nothing left to format.
+    int count = 0;
+    if (TXT_GetLineCount(m_pouId, static_cast<unsigned short>(m_nNetwork), count) >= 0 && nLine >= count) {
+        modified = FALSE;
+        cacheStale = TRUE;
+        return;
+    }
     const long status = TXT_FormatLine(m_pouId, static_cast<unsigned short>(m_nNetwork), nLine);
     if (status < 0)
         Report(status);

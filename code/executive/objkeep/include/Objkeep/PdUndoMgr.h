@@ -155,6 +155,15 @@ public:
     // Opens the transaction of the path's unit; SC_UNDO_RECORDING_OPEN when this manager or
     // another has one open on that document, or there is no current project.
     LONG RecordOn(const EDT_PATH& path, const EDT_UNDO_EVENT& event);
+    // Opens the transaction of an edit within one line of a text document (the network's
+    // line): a typed or deleted character. When the document's last step is the typing of the
+    // same network and line and nothing else has happened to the document since (another
+    // step, an undo, EndLineEdit), RecordOff joins the edit to that step, so that the typing
+    // of a line is undone at once. Fails as RecordOn.
+    LONG RecordOnLine(const EDT_PATH& path, const EDT_UNDO_EVENT& event, WORD network, LONG line);
+    // Ends the typing of the network's line (the caret has left it): the next edit of the
+    // line is a step of its own. Nothing when the document's last step is not that typing.
+    void EndLineEdit(const Pd_ID& document, WORD network, LONG line);
     // Changes the open transaction's path and event; SC_UNDO_NOT_RECORDING without one.
     LONG RecordMod(const EDT_PATH& path, const EDT_UNDO_EVENT& event);
     // Closes the open transaction and files it in its document's list; SC_UNDO_NOT_RECORDING

@@ -89,6 +89,13 @@ public:
     LONG RecordOn(const EDT_PATH& path, const EDT_UNDO_EVENT& event) { return m_Db.RecordOn(path, event); }
     LONG RecordMod(const EDT_PATH& path, const EDT_UNDO_EVENT& event) { return m_Db.RecordMod(path, event); }
     LONG RecordOff() { return m_Db.RecordOff(); }
+    LONG RecordAbort() { return m_Db.RecordAbort(); }
+    // The typing of one line as one undo step (PdUndoMgr::RecordOnLine, EndLineEdit).
+    LONG RecordOnLine(const EDT_PATH& path, const EDT_UNDO_EVENT& event, WORD network, LONG line)
+    {
+        return m_Db.RecordOnLine(path, event, network, line);
+    }
+    void EndLineEdit(const Pd_ID& id, WORD network, LONG line) { m_Db.EndLineEdit(id, network, line); }
     LONG Undo(EDT_PATH& path, EDT_UNDO_EVENT& event) { return m_Db.Undo(path, event); }
 
     // The page's comment, one undo step per word or separator typed.

@@ -46,6 +46,13 @@ public:
     LONG RecordOn(const EDT_PATH& path, const EDT_UNDO_EVENT& event) { return m_Txt.RecordOn(path, event); }
     LONG RecordMod(const EDT_PATH& path, const EDT_UNDO_EVENT& event) { return m_Txt.RecordMod(path, event); }
     LONG RecordOff() { return m_Txt.RecordOff(); }
+    LONG RecordAbort() { return m_Txt.RecordAbort(); }
+    // The typing of one line as one undo step (PdUndoMgr::RecordOnLine, EndLineEdit).
+    LONG RecordOnLine(const EDT_PATH& path, const EDT_UNDO_EVENT& event, WORD network, LONG line)
+    {
+        return m_Txt.RecordOnLine(path, event, network, line);
+    }
+    void EndLineEdit(const Pd_ID& id, WORD network, LONG line) { m_Txt.EndLineEdit(id, network, line); }
     LONG Undo(EDT_PATH& path, EDT_UNDO_EVENT& event) { return m_Txt.Undo(path, event); }
     BOOL IsRecording() const { return m_Txt.IsRecording(); }
 
