@@ -654,13 +654,15 @@ LONG PdZelCompileUtils::CheckOperandForDevice(const PdOperandList& operands, WOR
         LONG mode = 0;
         if (!LiteralValue(operands.GetAt(static_cast<WORD>(counterAt)), counter))
             return 0;
-        BOOL supported = FALSE;
+        // Only a definite "no" of the device refuses: a feature server that cannot answer
+        // leaves the operand to the block builder.
+        BOOL supported = TRUE;
         if (counterAt == index)
-            return SUCCEEDED(pFeatures->IsHSCSupported(counter, &supported)) && supported ? 0 : SC_NC_HSC_RANGE;
+            return SUCCEEDED(pFeatures->IsHSCSupported(counter, &supported)) && !supported ? SC_NC_HSC_RANGE : 0;
         if (!LiteralValue(pOperand, mode))
             return 0;
-        return SUCCEEDED(pFeatures->IsHSCModeSupported(counter, mode, &supported)) && supported ? 0
-                                                                                                : SC_NC_HSC_RANGE;
+        return SUCCEEDED(pFeatures->IsHSCModeSupported(counter, mode, &supported)) && !supported ? SC_NC_HSC_RANGE
+                                                                                                 : 0;
     }
 
     COperand value = static_cast<COperand>(*pOperand);
@@ -678,10 +680,10 @@ LONG PdZelCompileUtils::CheckOperandForDevice(const PdOperandList& operands, WOR
     const DWORD area = static_cast<DWORD>(address.m_eArea);
     if (area == AREA_HC)
     {
-        BOOL supported = FALSE;
-        return SUCCEEDED(pFeatures->IsHSCSupported(static_cast<LONG>(address.m_ulOffset), &supported)) && supported
-                   ? 0
-                   : SC_NC_HSC_RANGE;
+        BOOL supported = TRUE;
+        return SUCCEEDED(pFeatures->IsHSCSupported(static_cast<LONG>(address.m_ulOffset), &supported)) && !supported
+                   ? SC_NC_HSC_RANGE
+                   : 0;
     }
     if (area == AREA_AC)
         return address.m_ulOffset < static_cast<DWORD>(kAccumulators) ? 0 : SC_NC_ADDRESS_RANGE;

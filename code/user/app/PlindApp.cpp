@@ -809,6 +809,10 @@ int PdPlindoraApp::OpenProject(const CString& path)
             ReopenEditorWindows();
             return 0;
         }
+        // A library cannot be loaded while its own project is the current one: the new
+        // project was read while the old one still was, so the libraries are loaded again now.
+        if (const long status = PRJ_ReloadInstructionLibs(); status < 0)
+            PdReportError(IDS_PD_GENERAL, status);
     }
     m_strProjectPath = path;
     m_strPendingLegacyPath.Empty();

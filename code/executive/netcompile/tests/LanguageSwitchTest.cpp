@@ -559,9 +559,9 @@ namespace
 {
 
 // The edge instructions carry their edge number, a byte constant, as their one operand: typed
-// with it they compile (the shapes above), typed without it the line has the wrong operand
-// count.
-TEST_F(LanguageSwitchTest, AnEdgeInstructionNeedsItsEdgeNumber)
+// with it they compile (the shapes above); typed without it, as a user writes them, they compile
+// too, the number being the block builder's to assign.
+TEST_F(LanguageSwitchTest, AnEdgeInstructionCompilesWithOrWithoutItsEdgeNumber)
 {
     for (const char* text : {"LD I0.0 / EU / = Q0.0", "LD I0.0 / ED / = Q0.0"})
     {
@@ -571,11 +571,8 @@ TEST_F(LanguageSwitchTest, AnEdgeInstructionNeedsItsEdgeNumber)
         int errors = -1;
         int size = -1;
         ASSERT_EQ(g_StlCompiler.CompileNetwork(m_Pou, network, errors, size, 0), 0);
-        EXPECT_EQ(errors, 1);
-        const auto events = Events();
-        ASSERT_EQ(events.size(), 1u);
-        EXPECT_EQ(events[0].code, SC_NC_OPERAND_COUNT);
-        EXPECT_EQ(events[0].row, 1);
+        EXPECT_EQ(errors, 0);
+        EXPECT_TRUE(Events().empty());
     }
 }
 

@@ -100,7 +100,7 @@ TEST_F(StlText, TypedLineKeepsTheUsersTextAndFormattingLaysItOut)
 
     // Formatted: the operand at column 7, a comment at column 35.
     ASSERT_EQ(Type(0, 7, " // start"), 0);
-    g_TxtDataMgr.EndLineEdit(Main(), 0, 0);
+    ASSERT_EQ(g_Store.TxtFmtLine(Main(), 0, 0), 0);
     PdClrString rendered;
     ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, 0, rendered), 0);
     EXPECT_EQ(rendered.m_strBlock, CString("LD     I0.0                        // start"));
@@ -129,7 +129,7 @@ TEST_F(StlText, RunsMarkMissingOperandsSymbolsAndUnmatchedText)
     // MOVB makes it invalid.
     ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, 0, line), 0);
     EXPECT_EQ(line.m_strBlock, CString("MOVB VB0"));
-    g_TxtDataMgr.EndLineEdit(Main(), 0, 0);
+    ASSERT_EQ(g_Store.TxtFmtLine(Main(), 0, 0), 0);
     ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, 0, line), 0);
     EXPECT_EQ(line.m_strBlock, CString("MOVB   VB0"));
     EXPECT_FALSE(line.IsLineValid());

@@ -363,12 +363,8 @@ DWORD PdProjectList::InitLang(DWORD nFolder, const PdCategoryMap& categories)
     pFolder->SetName(EXString(4829));
     pFolder->SetNodeType(91);
     InitFavs(pFolder->NewFolderNode());
-    // The subroutine category has its folder below (the project's subroutines, under the same
-    // name): a second folder of that name would stand beside it.
-    constexpr int kSubroutineCategory = 524288;
     for (const auto& [nCategory, list] : categories)
-        if (nCategory != kSubroutineCategory)
-            InitCat(pFolder->NewFolderNode(), nCategory, list);
+        InitCat(pFolder->NewFolderNode(), nCategory, list);
     pFolder->AddNode(InitLibs());
     pFolder->AddNode(InitSbrs());
     return nFolder;
