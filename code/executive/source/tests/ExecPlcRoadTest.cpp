@@ -29,6 +29,8 @@
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
 
+#include "ExecInstall.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -56,37 +58,9 @@ const HWND kStlView = reinterpret_cast<HWND>(0x800);
 constexpr LANGUAGE kStl = 6;
 constexpr LANGUAGE kLad = 2;
 constexpr LANGUAGE kFbd = 1;
-constexpr const char* kAccessPoint = "PC/Tarvic cable(Tarvic)";
-
-// The machine settings an installation writes: the access point's logical device on the
-// first serial port.
-void InstallAccessPoint()
-{
-    const auto write = [](const std::string& key, const char* name, const std::string& value) {
-        HKEY hKey = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
-                                  nullptr),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueExA(hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                 static_cast<DWORD>(value.size() + 1)),
-                  ERROR_SUCCESS);
-        RegCloseKey(hKey);
-    };
-    write(std::string("SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + kAccessPoint, "LogDevice", "TARVICCABLE");
-    write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "DeviceID", "*QNMA040");
-    write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "ComPort", "1");
-    write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "Baudrate", "0");
-}
-
-// The class registrations an installation makes: the server libraries beside the program.
-void InstallServers()
-{
-    char exe[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-    const std::filesystem::path folder = std::filesystem::path(std::string(exe, n > 0 ? static_cast<size_t>(n) : 0)).parent_path();
-    for (const char* library : {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so", "libBlockwright.so"})
-        ASSERT_EQ(ZelRegisterServerLibrary((folder / library).c_str()), S_OK) << library;
-}
+using exectest::kAccessPoint;
+using exectest::InstallAccessPoint;
+using exectest::InstallServers;
 
 std::vector<std::string> StlLines(const Pd_ID& unit, unsigned short network)
 {

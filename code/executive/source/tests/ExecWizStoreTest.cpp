@@ -21,6 +21,8 @@
 #include <com/ClassRegistry.h>
 #include <registry/Registry.h>
 
+#include "ExecInstall.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,34 +36,9 @@ namespace
 
 constexpr Pd_IDType kEveryPage = 5001;
 constexpr WIZARD_CONFIG_TYPE kPid = 2;
-constexpr const char* kAccessPoint = "PC/Tarvic cable(Tarvic)";
-
-// The access point and the servers the program starts with.
-void InstallServers()
-{
-    const auto write = [](const std::string& key, const char* name, const std::string& value)
-    {
-        HKEY hKey = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
-                                  nullptr),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueExA(hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                 static_cast<DWORD>(value.size() + 1)),
-                  ERROR_SUCCESS);
-        RegCloseKey(hKey);
-    };
-    write(std::string("SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + kAccessPoint, "LogDevice", "TARVICCABLE");
-    write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "DeviceID", "*QNMA040");
-    write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "ComPort", "1");
-    write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "Baudrate", "0");
-    char exe[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-    const std::filesystem::path folder =
-        std::filesystem::path(std::string(exe, n > 0 ? static_cast<size_t>(n) : 0)).parent_path();
-    for (const char* library : {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so",
-                                "libBlockwright.so"})
-        ASSERT_EQ(ZelRegisterServerLibrary((folder / library).c_str()), S_OK) << library;
-}
+using exectest::kAccessPoint;
+using exectest::InstallAccessPoint;
+using exectest::InstallServers;
 
 class ExecWizStore : public ::testing::Test
 {
@@ -69,6 +46,7 @@ protected:
     void SetUp() override
     {
         LOG_ClearEvents();
+        InstallAccessPoint();
         InstallServers();
         ASSERT_EQ(PdCreateCOMServers(CString(kAccessPoint), CString(), &m_Servers), 0) << m_Servers.FailedServer();
         ASSERT_EQ(PRJ_InitNewPdProject(), 0);
