@@ -223,8 +223,12 @@ class Road:
     def step_new(self):
         self.process = x.start(self.program, self.env)
         self.shot("started")
-        # The program editor's window maximized in the main window: its maximize button.
-        x.click(1140, 163)
+        # The program editor's window maximized in the main window: its maximize button, at the
+        # right end of its title bar (the first row below the tool bars in the title's blue).
+        screen = x.Screen()
+        title = next((y for y in range(120, 320)
+                      if (lambda c: c[2] > 150 and c[0] < 120)(screen.pixel(760, y))), 163)
+        x.click(1140, title + 8)
         time.sleep(1)
         self.alive("maximizing the editor")
         self.expect(self.comment_bars(), "the program editor shows no network after start")
