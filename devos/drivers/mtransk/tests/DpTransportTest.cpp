@@ -692,11 +692,12 @@ TEST_F(DpTransportTest, APartnerWithoutAnswersIsPolledEachTickUntilTheSupervisio
     const Bytes block = ExtConnect(reference, 5, 0);
     ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(block.size()), block.data()), 0);
     EXPECT_EQ(g_station.Count("P"), 0);
-    // At most one poll a tick.
+    // At most one poll a tick, besides the first one the engine's thread may send as soon as
+    // it takes the connect (before the first tick, after the count above was read).
     Step(clock, 5);
     const int early = g_station.Count("P");
     EXPECT_GE(early, 1);
-    EXPECT_LE(early, 5);
+    EXPECT_LE(early, 6);
     Bytes answer;
     int steps = 0;
     ASSERT_EQ(StepForAnswer(clock, &answer, 400, &steps), CONN_REJECT); // a time-out on a DP-only channel
