@@ -142,7 +142,16 @@ function(zel_add_test name)
         if(shards GREATER 1)
             set(test ${name}.${index})
         endif()
-        add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        # Each shard has a registry folder of its own: the hives are files that every
+        # process reloads when they change, so shards sharing one would see each other's
+        # settings halfway through a case.
+        set(shard_env ${env})
+        if(shards GREATER 1)
+            list(TRANSFORM shard_env REPLACE "^ZEL_REGISTRY_DIR=(.*)$" "ZEL_REGISTRY_DIR=\\1/shard-${index}")
+        endif()
+        add_test(NAME ${test}
+                 COMMAND ${CMAKE_COMMAND} -E env ${shard_env} $<TARGET_FILE:${name}>
+                 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
         set_tests_properties(${test} PROPERTIES
             ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
         if(ARG_LABELS)

@@ -46,6 +46,8 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
+        // Operands show as typed unless a case asks for the address beside the symbol.
+        ShowSymbolsWithAddresses(0);
         g_LadderMgr.CloseCurrentNetwork();
         g_pProject->SetEditor(0);
         WORD count = 0;
