@@ -45,12 +45,13 @@ build: deps
 # Checked tree: line tables (enough for the sanitizers' stack traces; full debug information
 # costs a fifth more build time), -Og (it compiles the product code in about three quarters of
 # the time -O1 takes), AddressSanitizer and UndefinedBehaviorSanitizer, and warnings as
-# errors. Test code is compiled at -O0 (it is still instrumented): optimising
-# GoogleTest bodies costs more than running them unoptimised.
+# errors. Test code is compiled at -O0 and with AddressSanitizer alone: optimising GoogleTest
+# bodies costs more than running them unoptimised, and the undefined-behaviour checks of test
+# bodies cost a quarter of their compile time while the product code they call keeps them.
 build-check: deps
 	cmake -S . -B build-check $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_CXX_FLAGS_DEBUG="-g1 -Og" -DCMAKE_C_FLAGS_DEBUG="-g1 -Og" \
-	    -DZEL_SANITIZE=ON -DZEL_BENCHMARKS=OFF -DZEL_WERROR=ON -DZEL_TEST_CXX_FLAGS=-O0 $(UNITY)
+	    -DZEL_SANITIZE=ON -DZEL_BENCHMARKS=OFF -DZEL_WERROR=ON -DZEL_TEST_CXX_FLAGS="-O0 -fno-sanitize=undefined" $(UNITY)
 	cmake --build build-check -j $(JOBS)
 
 # Builds the checked tree and the release tree's product code (as `make run` builds it, so a
