@@ -240,7 +240,11 @@ TEST_F(CEpromDlgTest, ChoosingTheSecondParallelPortInstallsTheExternalProgrammer
             EXPECT_TRUE(ports->isEnabled());
             ports->setCurrentIndex(1);
             emit ports->activated(1);
-            // A second opening while this one runs is refused.
+            // A second opening while this one runs is refused: it brings this dialog forward,
+            // and only when the dialog cannot be reached does it say so.
+            EXPECT_EQ(StartCpl(nullptr, 0), DvSP_ERR_ONE_INSTANCE_ACTIVE);
+            EXPECT_TRUE(m_script.boxes.empty());
+            DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", "");
             EXPECT_EQ(StartCpl(nullptr, 0), DvSP_ERR_ONE_INSTANCE_ACTIVE);
             Screenshot(d.GetWidget(), "settings-external");
             QTest::mouseClick(d.GetDlgItemWidget(IDOK), Qt::LeftButton);
