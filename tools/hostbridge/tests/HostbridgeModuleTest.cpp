@@ -1743,4 +1743,34 @@ TEST_F(HostbridgeModuleTest, ARenameTheFolderCannotFollowLeavesNameFolderAndFile
     EXPECT_FALSE(fs::exists(folder));
 }
 
+TEST_F(HostbridgeModuleTest, TheProgramFolderIsReadAsTextWhateverTheValuesRegistryType)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    // "Bin" stored as binary data: its bytes up to the first zero are the folder.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kHbProgramPathsKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    std::string bin = ProgramFolder::Bin().string();
+    const std::string bytes = bin + std::string("\0trailing", 9);
+    ASSERT_EQ(RegSetValueExA(key, "Bin", 0, REG_BINARY, reinterpret_cast<const BYTE*>(bytes.data()),
+                             static_cast<DWORD>(bytes.size())),
+              ERROR_SUCCESS);
+    HbForgetProgramFolder();
+    EXPECT_EQ(HbProgramFolder(), bin);
+    ASSERT_EQ(m_om.DoVerb(station, "EDIT", 0, 0, 0, nullptr, 0), 0);
+    for (int i = 0; i < 500 && !fs::exists(ProgramFolder::Started()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadLines(ProgramFolder::Started()),
+              (std::vector<std::string>{"*", ProjectOf("TESSALY Zel Station(1)").string()}));
+    RegSetValueExA(key, "Bin", 0, REG_SZ, reinterpret_cast<const BYTE*>(bin.c_str()),
+                   static_cast<DWORD>(bin.size() + 1));
+    RegCloseKey(key);
+    HbForgetProgramFolder();
+    // Reading the settings wrote nothing back.
+    HKEY other = nullptr;
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\Brunnel\\Common\\General\\PhoneBook", 0,
+                            KEY_READ, &other),
+              ERROR_SUCCESS);
+}
+
 } // namespace
