@@ -384,6 +384,19 @@ void CEpromDlg::OnChannelMessage(const TrayMessage& message)
     }
 }
 
+void CEpromDlg::RestartComputer()
+{
+    m_bRestartRequested = true;
+    std::string why;
+    if (CardprogRestartComputer(&why))
+        return;
+    std::string text = sLoadResString(32785);
+    if (const size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, why);
+    AfxMessageBox(CString(text.c_str()), MB_OK | MB_ICONWARNING,
+                  CString(sLoadResString(64).c_str()));
+}
+
 void CEpromDlg::PostTrayControl(unsigned long window, unsigned command)
 {
     if (!TrayPostMessage(window, kWmTrayControl, command, 0))

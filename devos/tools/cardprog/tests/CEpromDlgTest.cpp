@@ -124,7 +124,7 @@ TEST(CardprogAppletTest, TheLanguageNamesTheHelpFileAndTheExitClearsThePassingVa
 TEST(CardprogAppletTest, EveryTextTheAppletLoadsHasItsEnglishText)
 {
     for (const unsigned id : {21u, 32u, 33u, 50u, 51u, 64u, 65u, 32774u, 32775u, 32776u, 32777u,
-                              32778u, 32780u, 32781u, 32782u, 32783u, 32784u})
+                              32778u, 32780u, 32781u, 32782u, 32783u, 32784u, 32785u})
         EXPECT_FALSE(sLoadResString(id).empty()) << id;
     EXPECT_TRUE(sLoadResString(99).empty());
     // A number beyond the applet's range never reaches the texts of another range.

@@ -78,7 +78,8 @@ public:
 
 private:
     bool AskYesNo(unsigned textId, unsigned captionId) override;
-    void RestartComputer() override { m_bRestartRequested = true; }
+    // Restarts the computer, or tells the user why it was not restarted.
+    void RestartComputer() override;
     void PostTrayControl(unsigned long window, unsigned command) override;
     // The watchdog's window when one of this user runs and listens, else 0.
     static unsigned long WatchdogWindow();
