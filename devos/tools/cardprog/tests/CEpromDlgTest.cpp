@@ -5,11 +5,13 @@
 #include <cardprog/CDialogResources.h>
 #include <cardprog/CardprogApplet.h>
 #include <cardprog/CardprogLibrary.h>
+#include <cardprog/TrayChannel.h>
 #include <testing/TempDir.h>
 
 #include <ui/CWinApp.h>
 #include <ui/ZelSingleInstance.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -353,6 +355,52 @@ TEST_F(CEpromDlgTest, AnArrivalReportedByTheWatchdogSwitchesToUsb)
               1);
     EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\*_/MCARDUSBMMC", KEY_READ),
               1);
+}
+
+// The USB check box steers the watchdog over its window: the one that opened the dialog
+// stops (2) and starts (1) watching; one that runs on its own ends (3) or starts (1). This
+// test process listens as the watchdog's window.
+TEST_F(CEpromDlgTest, TheUsbCheckBoxTellsTheWatchdogThatOpenedTheDialogOrTheOneThatRuns)
+{
+    zeltest::WriteFileBytes(m_root / "system" / "Drivers" / "usbprogk.SYS", "driver");
+    for (const char* device : {"*_/MCARDUSBMCK", "*_/MCARDUSBMMC"})
+        DvSP_RegCreateKey(
+            (std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\") + device)
+                .c_str());
+    ZelSingleInstance lock("_Qn_EPR_USB_EXE_MUTEX_");
+    ASSERT_TRUE(lock.Acquire());
+    TrayEndpoint watchdog;
+    ASSERT_TRUE(watchdog.Listen());
+    char published[32];
+    std::snprintf(published, sizeof(published), "0x%lx", TrayOwnWindow());
+    DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VARNE\\DvMCP");
+    DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "USBHWND", published);
+
+    const auto toggleTwice = [&](CDialog& d)
+    {
+        auto* usb = qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(1025));
+        EXPECT_TRUE(usb->isChecked());
+        QTest::mouseClick(usb, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
+        QTest::mouseClick(usb, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
+        return IDCANCEL;
+    };
+    const auto codes = [&]
+    {
+        std::vector<WPARAM> heard;
+        for (const TrayMessage& message : watchdog.Receive())
+        {
+            EXPECT_EQ(message.message, WM_TRAY_CONTROL);
+            heard.push_back(message.code);
+        }
+        return heard;
+    };
+    const unsigned long self = TrayOwnWindow();
+    m_script.Then(toggleTwice);
+    StartCpl(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(self)), 0);
+    EXPECT_EQ(codes(), (std::vector<WPARAM>{2, 1}));
+    m_script.Then(toggleTwice);
+    StartCpl(nullptr, 0);
+    EXPECT_EQ(codes(), (std::vector<WPARAM>{3, 1}));
 }
 
 } // namespace

@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+// The applet's commands to the watchdog (codes 1 to 4), and the watchdog's news to the
+// applet's dialog (1 attached, 2 removed; the parameter 1 makes the dialog apply at once).
+inline constexpr UINT WM_TRAY_CONTROL = 0x40B;
+inline constexpr UINT WM_CPL_CONTROL = 0x40C;
+
 struct TrayMessage
 {
     UINT message = 0;
