@@ -6,10 +6,13 @@
 
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
+#include <trace/TraceClient.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -161,6 +164,19 @@ TEST_F(TrayChannelTest, AWindowIsHeardOnlyFromItsOwnProcessAndGarbageIsDropped)
 TEST_F(TrayChannelTest, ARunningWatchdogObeysTheAppletsCommands)
 {
     zeltest::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    // The watchdog traces what reaches its window into a file of its own.
+    zeltest::ScopedEnv traces("ZEL_TRACE_DIR", (m_dir / "trace").string());
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"Level", "0xff"},
+                                      {"Format", "text"},
+                                      {"Output", "File"},
+                                      {"Byte/File", "10000000"},
+                                      {"FileName", "watch.trc"}})
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), static_cast<DWORD>(std::strlen(value) + 1));
+    RegCloseKey(key);
     std::string program = ZEL_TRAYWATCH;
     std::string option = "-ti1";
     char* argv[] = {program.data(), option.data(), nullptr};
@@ -187,6 +203,16 @@ TEST_F(TrayChannelTest, ARunningWatchdogObeysTheAppletsCommands)
     EXPECT_EQ(Text(kAppletKey, "USBNOTIFY"), "NO");
     EXPECT_EQ(published(), "(none)");
     EXPECT_FALSE(TrayWindowAlive(window));
+    // Each of the four codes reached the watchdog, in the order sent.
+    std::ifstream trace(m_dir / "trace" / "watch1.TRC");
+    std::vector<WPARAM> heard;
+    for (std::string line; std::getline(trace, line);)
+    {
+        const size_t at = line.find("message 0x40b code ");
+        if (at != std::string::npos)
+            heard.push_back(std::strtoul(line.c_str() + at + 19, nullptr, 10));
+    }
+    EXPECT_EQ(heard, (std::vector<WPARAM>{2, 1, 4, 3}));
 }
 
 } // namespace
