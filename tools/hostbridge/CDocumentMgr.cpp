@@ -52,6 +52,7 @@ void CDocumentMgr::ReadFile(MasterCopy& master)
     std::ostringstream bytes;
     bytes << in.rdbuf();
     master.content = bytes.str();
+    master.damageReported = false;
     ++m_fileReads;
 }
 
@@ -86,8 +87,16 @@ std::unique_ptr<TableDocument> CDocumentMgr::GetDocument(LONG containerType, LON
         }
         catch (const HbArchiveError& failure)
         {
-            // The document keeps what was read before the failure.
+            // The document keeps what was read before the failure; it is marked, so that a
+            // save does not write the part over the whole file, and the user hears of it
+            // once for each reading of the file.
             TraceLineAt(kHbTraceTrouble, "%s: %s: %s\n", kHbModuleName, path.c_str(), failure.what());
+            document->SetDamaged(true);
+            if (!master->damageReported)
+            {
+                master->damageReported = true;
+                HbReporter::Instance().ReportWithText(kHbDamagedFile, path);
+            }
         }
     }
     return document;
@@ -143,4 +152,5 @@ void CDocumentMgr::SaveMasterCopy(LONG containerType, LONG containerId, const st
     }
     master->kind = kind;
     master->content = bytes;
+    master->damageReported = false;
 }

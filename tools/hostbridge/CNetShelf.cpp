@@ -331,6 +331,24 @@ LONG CNetShelf::NewObject(LONG type, HbRecord** out)
     *out = nullptr;
     DWORD last = 0;
     ReadCounter(last);
+    // A counter file that was lost or written back from an older copy must not hand out an
+    // id the shelf already holds: the next id lies above every id in the shelf as well.
+    // A counter beyond the range of ids is damaged and counts for nothing.
+    if (last >= 0x7FFFFFFFu)
+        last = 0;
+    const auto above = [&last](LONG id) {
+        if (id > 0)
+            last = std::max(last, static_cast<DWORD>(id));
+    };
+    for (const auto& [id, record] : m_live)
+        above(id);
+    TableObject& stations = m_pDocument->Stations();
+    for (size_t i = 0; i < stations.Count(); ++i)
+        above(stations.At(i)->m_identity[1]);
+    for (const auto& record : m_removed)
+        above(record->m_identity.objId);
+    if (last >= 0x7FFFFFFFu)
+        return HbReporter::Instance().Report(24);
     const DWORD next = last + 1;
     const std::string counter = {static_cast<char>(next & 0xFF), static_cast<char>((next >> 8) & 0xFF),
                                  static_cast<char>((next >> 16) & 0xFF), static_cast<char>(next >> 24)};
@@ -583,6 +601,19 @@ LONG CNetShelf::Save()
         return 0;
     }
     LONG result = 0;
+    if (m_pDocument->IsModified() && m_pDocument->IsDamaged())
+    {
+        // The file holds more than the part that could be read: it is written over only when
+        // the user says so.
+        // Refused, the shelf keeps its changes, its lock and its notices for a later save.
+        const std::string path = PathOf(".tab");
+        const char* inserts[] = {kHbModuleName, path.c_str()};
+        const LONG answer = HbHost().LogError != nullptr
+                                ? HbHost().LogError(kHbCommonCatalogue, kHbDamagedFile, kHbDamagedFile, 3, inserts, 2)
+                                : 0;
+        if (answer != kHbAnswerYes)
+            return -1;
+    }
     if (m_pDocument->IsModified())
     {
         result = SaveRecords();
@@ -594,6 +625,7 @@ LONG CNetShelf::Save()
         else
         {
             m_pDocument->SetModified(false);
+            m_pDocument->SetDamaged(false);
             CDocumentMgr::Instance().SaveDocument(m_containerType, m_containerId, PathOf(".tab"), m_kind, bytes);
         }
     }

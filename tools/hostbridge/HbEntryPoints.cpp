@@ -89,10 +89,14 @@ CNetShelf* HbShelfOf(LONG envType, LONG envId, LONG& result)
 LONG HbResolveHandle(HSTOBJ handle, int access, NamedTableElement** element)
 {
     *element = nullptr;
+    // Nothing behind a handle is read before it is known to be a living record: a handle that
+    // the host kept past the end of its set points into freed memory.
+    HbRecord* record = HbRecord::FromHandle(handle);
+    if (handle != nullptr && record == nullptr)
+        return Reporter().Report(32);
     const LONG type = handle != nullptr ? handle->objType : 0;
     if (!HbIsStationType(type))
         return Reporter().ReportWithNumberAndText(27, type, "");
-    HbRecord* record = HbRecord::FromHandle(handle);
     HbObjectSet* set = HbObjectSet::Current();
     if (record == nullptr || set == nullptr || record->m_pSet != set)
         return Reporter().Report(32);
@@ -131,6 +135,11 @@ LONG HbResolveHandle(HSTOBJ handle, int access, NamedTableElement** element)
     }
     *element = found;
     return 0;
+}
+
+HSTOBJ HbLiveHandle(HSTOBJ handle)
+{
+    return HbRecord::FromHandle(handle) != nullptr ? handle : nullptr;
 }
 
 LONG HbConventionA(LONG result)
@@ -322,6 +331,12 @@ OM_EXPORT HSTOBJ OMEnterObjectSet(HSTOBJ handle)
         Reporter().Report(kHbNoObjectSet);
         return nullptr;
     }
+    // The handle of another set is read only while its record lives.
+    if (handle != nullptr && HbRecord::FromHandle(handle) == nullptr)
+    {
+        Reporter().Report(32);
+        return nullptr;
+    }
     if (handle == nullptr || !HbIsStationType(handle->objType))
     {
         Reporter().ReportWithNumberAndText(27, handle != nullptr ? handle->objType : 0, "");
@@ -355,12 +370,14 @@ OM_EXPORT HSTOBJ OMEnterObjectSet(HSTOBJ handle)
 OM_EXPORT LONG OMGetObjectType(HSTOBJ handle)
 {
     EntryTrace("OMGetObjectType");
+    handle = HbLiveHandle(handle);
     return handle != nullptr && HbIsStationType(handle->objType) ? handle->objType : 0;
 }
 
 OM_EXPORT LONG OMGetObjectID(HSTOBJ handle)
 {
     EntryTrace("OMGetObjectID");
+    handle = HbLiveHandle(handle);
     return handle != nullptr && HbIsStationType(handle->objType) ? handle->objId : 0;
 }
 
@@ -493,10 +510,18 @@ OM_EXPORT LONG OMSetName(HSTOBJ handle, const char* newName)
             if (const LONG clash = folder.CheckRename(name); clash != 0)
                 return HbConventionA(clash);
         }
+        const std::string oldName = element->GetName();
         if (const LONG result = element->SetName(name); result != 0)
             return HbConventionA(result);
         if (files && folder.IsValid())
-            return HbConventionA(folder.RenameTo(name));
+        {
+            // A folder that cannot follow keeps the station its old name.
+            if (const LONG moved = folder.RenameTo(name); moved != 0)
+            {
+                element->SetName(oldName);
+                return HbConventionA(moved);
+            }
+        }
         return 0;
     });
 }
@@ -603,6 +628,8 @@ OM_EXPORT LONG OMReloadObject(HSTOBJ handle)
         return Reporter().Report(kHbNoObjectSet);
     if (set->Mode() != 3)
         return Reporter().ReportWithNumberAndText(29, set->Mode(), "");
+    if (handle != nullptr && HbRecord::FromHandle(handle) == nullptr)
+        return Reporter().Report(32);
     if (handle == nullptr || !HbIsStationType(handle->objType))
         return Reporter().ReportWithNumberAndText(27, handle != nullptr ? handle->objType : 0, "");
     CNetShelf* shelf = set->FindSet(handle->envId, handle->envType);

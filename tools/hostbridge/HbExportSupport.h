@@ -12,6 +12,9 @@ class NamedTableElement;
 // The element of a handle, checked for the current object set and the access (1 write,
 // 2 and 3 read); 0 or the failure's result.
 LONG HbResolveHandle(HSTOBJ handle, int access, NamedTableElement** element);
+// The handle when it is one of a living record of the module, else null: nothing behind a
+// handle is read before this holds.
+HSTOBJ HbLiveHandle(HSTOBJ handle);
 // The shelf of a container in the current object set, opened when missing.
 CNetShelf* HbShelfOf(LONG envType, LONG envId, LONG& result);
 void HbSetHostString(BSTR* out, const std::string& text);

@@ -1,6 +1,7 @@
 // HbMainProgram: the main program's state as the module sees it, its start and the project
 // server.
 #include "Hostbridge/HbMainProgram.h"
+#include "Hostbridge/HbProgramSettings.h"
 
 #include "Hostbridge/CMyPropertySheet.h"
 #include "Hostbridge/HbReporter.h"
@@ -127,19 +128,12 @@ std::string HbProgramFolder()
 {
     if (CachedProgramFolder())
         return *CachedProgramFolder();
+    // "Bin" of the declared settings, read as text whatever its registry type; without one
+    // (the default of the declaration names a folder of another platform) the module's own.
     std::string folder = ModuleFolder();
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kHbProgramPathsKey, 0, KEY_READ, &key) == ERROR_SUCCESS)
-    {
-        char value[4096] = {};
-        DWORD type = 0;
-        DWORD size = sizeof value - 1;
-        if (RegQueryValueExA(key, "Bin", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
-                ERROR_SUCCESS &&
-            type == REG_SZ && value[0] != '\0')
-            folder = value;
-        RegCloseKey(key);
-    }
+    std::string bin;
+    if (HbDeclaredProgramBin(bin) && !bin.empty())
+        folder = bin;
     CachedProgramFolder() = folder;
     return folder;
 }
@@ -147,6 +141,7 @@ std::string HbProgramFolder()
 void HbForgetProgramFolder()
 {
     CachedProgramFolder().reset();
+    HbForgetDeclaredSettings();
 }
 
 LONG HbStartMainProgram(const HbIdentity& identity, const std::string& project)

@@ -116,6 +116,15 @@ LONG HbStationFolder::RenameTo(const std::string& newName)
         m_name = newName;
         return 0;
     }
+    // All or nothing: a file or the folder that cannot take the new name puts back every file
+    // renamed before it.
+    std::vector<std::pair<fs::path, fs::path>> done;
+    const auto undo = [&done]() {
+        std::error_code ignored;
+        for (auto it = done.rbegin(); it != done.rend(); ++it)
+            fs::rename(it->second, it->first, ignored);
+    };
+    std::vector<fs::path> projects;
     for (const std::string& file : FilesOf(Folder()))
     {
         const std::string renamed = RenamedFile(file, m_name, newName);
@@ -125,14 +134,24 @@ LONG HbStationFolder::RenameTo(const std::string& newName)
         const fs::path to = fs::path(Folder()) / renamed;
         fs::rename(from, to, error);
         if (error)
+        {
+            undo();
             return HbReporter::Instance().ReportWithInserts(56, {from.string(), to.string()});
+        }
+        done.emplace_back(from, to);
         if (IsProjectFile(renamed))
-            HbResaveProject(to.string());
+            projects.push_back(to.filename());
     }
     const fs::path newFolder = fs::path(m_shelfFolder) / newName;
     fs::rename(Folder(), newFolder, error);
     if (error)
+    {
+        undo();
         return HbReporter::Instance().ReportWithInserts(56, {Folder(), newFolder.string()});
+    }
+    // The projects take their new name once everything moved.
+    for (const fs::path& project : projects)
+        HbResaveProject((newFolder / project).string());
     m_name = newName;
     return 0;
 }

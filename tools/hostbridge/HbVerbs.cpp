@@ -95,8 +95,9 @@ LONG EditAttrRun(StationV0& station, HSTOBJ handle, const std::string& parameter
     if (result == 0 && before.IsValid() && HbCreationAllowed())
     {
         const std::string renamed = station.GetName();
-        if (renamed != before.Name())
-            HbStationFolder(before).RenameTo(renamed);
+        // A folder that cannot follow the new name keeps the station its old name.
+        if (renamed != before.Name() && HbStationFolder(before).RenameTo(renamed) != 0)
+            station.SetName(before.Name());
     }
     return result;
 }
@@ -128,6 +129,9 @@ LONG EditSequence(HSTOBJ handle, const std::string& verb, const std::string& par
         auto* station = dynamic_cast<StationV0*>(element);
         return station != nullptr ? VerbRun(*station, verb, parameter, parent, flags) : 1;
     }
+    // A handle whose record is gone was refused (and reported) above: nothing behind it is read.
+    if (HbLiveHandle(handle) == nullptr)
+        return -1;
     const HbHostApi& host = HbHost();
     HbObjectSet* moduleSet = HbObjectSet::Current();
     const bool unsynchronised = moduleSet != nullptr && moduleSet->Mode() == HSTMODE_UNSYNC;
@@ -250,6 +254,7 @@ OM_EXPORT LONG OMDoVerb(HSTOBJ handle, const char* verbText, LONG word3, LONG wo
             return 0;
         if (verb == "HELP")
         {
+            handle = HbLiveHandle(handle);
             if (auto* node = handle != nullptr && HbIsStationType(handle->objType)
                                  ? dynamic_cast<HbStationTypeNode*>(HbTypeTreeRoot().Find(handle->objType))
                                  : nullptr)

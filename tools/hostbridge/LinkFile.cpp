@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -227,33 +228,77 @@ LONG CLinkFile::AllocateBlock(DWORD& offset)
     return WriteHeader(header);
 }
 
-LONG CLinkFile::FreeChain(DWORD firstBlock)
+DWORD CLinkFile::FileBlocks()
 {
-    if (firstBlock == 0)
+    struct stat info{};
+    if (fstat(m_fd, &info) != 0 || info.st_size <= 0)
+        return 0;
+    return static_cast<DWORD>(std::min<unsigned long long>(static_cast<unsigned long long>(info.st_size) / m_blockSize,
+                                                           0xFFFFFFFFu / m_blockSize));
+}
+
+LONG CLinkFile::ReportDamaged()
+{
+    HbReporter::Instance().ReportWithText(kNotALinkFile, m_path);
+    return -1;
+}
+
+LONG CLinkFile::WalkChain(DWORD firstBlock, std::vector<DWORD>& blocks, bool& circle)
+{
+    blocks.clear();
+    circle = false;
+    const DWORD fileBlocks = FileBlocks();
+    // One mark per block of the file: the walk reads each block once at most.
+    std::vector<bool> seen(static_cast<size_t>(fileBlocks) + 1, false);
+    BYTE head[kLinkBlockHeader];
+    for (DWORD offset = firstBlock; offset != 0;)
+    {
+        const DWORD index = offset / m_blockSize;
+        if (offset % m_blockSize != 0 || index > fileBlocks)
+            return -1;
+        if (seen[index])
+        {
+            circle = true;
+            return 0;
+        }
+        seen[index] = true;
+        if (ReadAt(offset, head, sizeof head) != 0)
+            return -1;
+        blocks.push_back(offset);
+        offset = GetLinkWord(head + 12);
+    }
+    return 0;
+}
+
+LONG CLinkFile::FreeBlocks(const std::vector<DWORD>& blocks)
+{
+    if (blocks.empty())
         return 0;
     DWORD header[5] = {};
     if (ReadHeader(header) != 0)
         return -1;
-    if (header[3] != 0)
+    BYTE head[kLinkBlockHeader];
+    for (size_t i = 0; i < blocks.size(); ++i)
     {
-        // The freed chain ends in the old free list.
-        DWORD last = firstBlock;
-        BYTE block[kLinkBlockHeader];
-        for (DWORD steps = 0; steps < 0x100000; ++steps)
-        {
-            if (ReadAt(last, block, sizeof block) != 0)
-                return -1;
-            const DWORD next = GetLinkWord(block + 12);
-            if (next == 0)
-                break;
-            last = next;
-        }
-        PutLinkWord(block + 12, header[3]);
-        if (WriteAt(last, block, sizeof block) != 0)
+        if (ReadAt(blocks[i], head, sizeof head) != 0)
+            return -1;
+        PutLinkWord(head + 12, i + 1 < blocks.size() ? blocks[i + 1] : header[3]);
+        if (WriteAt(blocks[i], head, sizeof head) != 0)
             return -1;
     }
-    header[3] = firstBlock;
+    header[3] = blocks.front();
     return WriteHeader(header);
+}
+
+LONG CLinkFile::FreeChain(DWORD firstBlock)
+{
+    if (firstBlock == 0)
+        return 0;
+    std::vector<DWORD> blocks;
+    bool circle = false;
+    if (WalkChain(firstBlock, blocks, circle) != 0)
+        return ReportDamaged();
+    return FreeBlocks(blocks);
 }
 
 LONG CLinkFile::ReadList(DWORD firstBlock, std::vector<HbLinkEntry>& entries, DWORD header[4])
@@ -265,13 +310,20 @@ LONG CLinkFile::ReadList(DWORD firstBlock, std::vector<HbLinkEntry>& entries, DW
     DWORD remaining = 0;
     size_t index = 0;
     DWORD offset = firstBlock;
-    struct stat info{};
-    const DWORD maxBlocks = fstat(m_fd, &info) == 0 ? static_cast<DWORD>(info.st_size / m_blockSize) + 1 : 1;
+    const DWORD fileBlocks = FileBlocks();
+    std::vector<bool> seen(static_cast<size_t>(fileBlocks) + 1, false);
     LONG result = 0;
+    bool damaged = false;
     for (DWORD steps = 0; offset != 0; ++steps)
     {
-        if (steps > maxBlocks || offset % m_blockSize != 0 ||
-            ReadAt(offset, block.data(), block.size()) != 0)
+        const DWORD blockIndex = offset / m_blockSize;
+        if (offset % m_blockSize != 0 || blockIndex > fileBlocks || seen[blockIndex])
+        {
+            damaged = true;
+            break;
+        }
+        seen[blockIndex] = true;
+        if (ReadAt(offset, block.data(), block.size()) != 0)
         {
             result = -1;
             break;
@@ -281,9 +333,9 @@ LONG CLinkFile::ReadList(DWORD firstBlock, std::vector<HbLinkEntry>& entries, DW
             for (int i = 0; i < 4; ++i)
                 header[i] = GetLinkWord(block.data() + 4 * i);
             remaining = header[2];
-            if (remaining > maxBlocks * perBlock)
+            if (remaining > static_cast<unsigned long long>(fileBlocks) * perBlock)
             {
-                result = -1;
+                damaged = true;
                 break;
             }
         }
@@ -292,8 +344,10 @@ LONG CLinkFile::ReadList(DWORD firstBlock, std::vector<HbLinkEntry>& entries, DW
             break;
         offset = GetLinkWord(block.data() + 12);
     }
-    if (result == 0 && remaining != 0)
-        result = -1;
+    if (result == 0 && !damaged && remaining != 0)
+        damaged = true;
+    if (damaged)
+        result = ReportDamaged();
     entries.resize(std::min(entries.size(), index));
     Unlock();
     return result;
@@ -308,27 +362,35 @@ LONG CLinkFile::WriteList(DWORD& firstBlock, const std::vector<HbLinkEntry>& ent
         return -1;
     const DWORD perBlock = EntriesPerBlock();
     const DWORD needed = std::max<DWORD>(1, (count + perBlock - 1) / perBlock);
-    // The old chain, with the reuse count of each block.
-    std::vector<std::pair<DWORD, DWORD>> old;
+    // The old chain's distinct blocks: a chain that turns back on itself ends where it does,
+    // and the chain written now ends in 0 again.
+    std::vector<DWORD> old;
+    bool circle = false;
+    LONG result = WalkChain(firstBlock, old, circle) == 0 ? 0 : ReportDamaged();
+    std::vector<std::pair<DWORD, DWORD>> blocks;
     BYTE head[kLinkBlockHeader];
-    LONG result = 0;
-    for (DWORD offset = firstBlock; offset != 0 && old.size() < 0x100000;)
+    for (size_t b = 0; result == 0 && b < std::min<size_t>(old.size(), needed); ++b)
     {
-        if (offset % m_blockSize != 0 || ReadAt(offset, head, sizeof head) != 0)
-        {
+        if (ReadAt(old[b], head, sizeof head) != 0)
             result = -1;
-            break;
-        }
-        old.emplace_back(offset, GetLinkWord(head + 4));
-        offset = GetLinkWord(head + 12);
+        else
+            blocks.emplace_back(old[b], GetLinkWord(head + 4));
     }
-    std::vector<std::pair<DWORD, DWORD>> blocks(old.begin(), old.begin() + std::min<size_t>(old.size(), needed));
     while (result == 0 && blocks.size() < needed)
     {
         DWORD offset = 0;
         if (AllocateBlock(offset) != 0 || ReadAt(offset, head, sizeof head) != 0)
         {
             result = -1;
+            break;
+        }
+        // A free list that hands out a block of this very chain is damaged: nothing is written
+        // over the list's own blocks.
+        const auto taken = [offset](const auto& each) { return each.first == offset; };
+        if (std::find(old.begin(), old.end(), offset) != old.end() ||
+            std::find_if(blocks.begin(), blocks.end(), taken) != blocks.end())
+        {
+            result = ReportDamaged();
             break;
         }
         blocks.emplace_back(offset, GetLinkWord(head + 4));
@@ -345,8 +407,9 @@ LONG CLinkFile::WriteList(DWORD& firstBlock, const std::vector<HbLinkEntry>& ent
         CLinkList::WriteEntries(entries, block.data(), perBlock, next);
         result = WriteAt(blocks[b].first, block.data(), block.size());
     }
+    // Only the old blocks that the new chain no longer uses go to the free list.
     if (result == 0 && old.size() > needed)
-        result = FreeChain(old[needed].first);
+        result = FreeBlocks(std::vector<DWORD>(old.begin() + needed, old.end()));
     if (result == 0)
         firstBlock = blocks.front().first;
     Unlock();
@@ -387,9 +450,13 @@ LONG CLinkList::Load()
 {
     if (!m_mustRead)
         return 0;
-    m_mustRead = false;
-    if (m_pFile->ReadList(m_firstBlock, m_entries, m_header) != 0)
+    // A list that could not be read stays unread: a change on top of nothing would write the
+    // stored links away at the next flush.
+    std::vector<HbLinkEntry> entries;
+    if (m_pFile->ReadList(m_firstBlock, entries, m_header) != 0)
         return -1;
+    m_entries = std::move(entries);
+    m_mustRead = false;
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cardprog/UsbDeviceRepair.h>
 
 #include <registry/Registry.h>
+#include <trace/TraceClient.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelSingleInstance.h>
 
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSocketNotifier>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -75,17 +77,6 @@ std::string ProgramFolder()
     return exe.substr(0, exe.rfind('/'));
 }
 
-// The watchdog's published "window" is its process id; it is asked to end only when that
-// process is a watchdog.
-void EndWatchdog(const std::string& handle)
-{
-    const unsigned long pid = std::strtoul(handle.c_str(), nullptr, 16);
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    if (pid != 0 && name == "traywatch")
-        ::kill(static_cast<pid_t>(pid), SIGTERM);
-}
 } // namespace
 
 bool IsProgrammerVersionAccepted(WORD versionWord, BYTE minorByte)
@@ -237,8 +228,10 @@ BOOL CEpromDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VARNE");
+    // The dialog's window for the watchdog and for a second opening: this process, listening.
+    OpenChannel();
     DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance",
-                     std::to_string(reinterpret_cast<std::uintptr_t>(GetSafeHwnd())));
+                     std::to_string(TrayOwnWindow()));
     m_model.GetHardware(m_firmware);
     m_model.GetFlashSettings();
     m_model.GetEPROMSettings();
@@ -352,6 +345,71 @@ BOOL CEpromDlg::OnInitDialog()
     if ((m_model.bSetup & 2u) != 0 && m_model.epSettings != NONE)
         OnOK();
     return TRUE;
+}
+
+void CEpromDlg::OpenChannel()
+{
+    if (!m_channel.Listen())
+    {
+        QN_TRACE(TRC_FE, "MCP", "OnInitDialog: ", "the dialog's window cannot listen");
+        return;
+    }
+    auto notifier = std::make_unique<QSocketNotifier>(m_channel.Fd(), QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated,
+                     [this]
+                     {
+                         ZelGuard(
+                             [this]
+                             {
+                                 for (const TrayMessage& message : m_channel.Receive())
+                                     OnChannelMessage(message);
+                             });
+                     });
+    m_channelNotifier = std::move(notifier);
+}
+
+void CEpromDlg::OnChannelMessage(const TrayMessage& message)
+{
+    QN_TRACE(TRC_FM, "MCP", "OnChannelMessage: ", "message 0x%x code %lu", message.message,
+             static_cast<unsigned long>(message.code));
+    if (message.message == kWmCplControl)
+        OnCPLControl(message.code, message.param);
+    else if (message.message == WM_CPL_ACTIVATE && GetWidget() != nullptr)
+    {
+        QWidget* window = GetWidget();
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void CEpromDlg::RestartComputer()
+{
+    m_bRestartRequested = true;
+    std::string why;
+    if (CardprogRestartComputer(&why))
+        return;
+    std::string text = sLoadResString(32785);
+    if (const size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, why);
+    AfxMessageBox(CString(text.c_str()), MB_OK | MB_ICONWARNING,
+                  CString(sLoadResString(64).c_str()));
+}
+
+void CEpromDlg::PostTrayControl(unsigned long window, unsigned command)
+{
+    if (!TrayPostMessage(window, kWmTrayControl, command, 0))
+        QN_TRACE(TRC_FE, "MCP", "PostTrayControl: ", "the watchdog %lu does not listen", window);
+}
+
+unsigned long CEpromDlg::WatchdogWindow()
+{
+    const std::string handle = ReadText(kApplet, "USBHWND");
+    if (handle.empty())
+        return 0;
+    const unsigned long window = std::strtoul(handle.c_str(), nullptr, 0);
+    return TrayWindowAlive(window) ? window : 0;
 }
 
 bool CEpromDlg::IsWatchdogRunning()
@@ -525,16 +583,33 @@ void CEpromDlg::OnCbUsbNotify()
     auto* box = qobject_cast<QAbstractButton*>(GetDlgItemWidget(1025));
     if (!box->isChecked())
     {
-        if (m_hHwnd_Exe == 0 && IsWatchdogRunning())
+        // The watchdog that opened the dialog stops watching and goes when the dialog
+        // returns; one that runs on its own ends now.
+        if (m_hHwnd_Exe != 0)
+            PostTrayControl(m_hHwnd_Exe, 2);
+        else if (IsWatchdogRunning())
         {
-            const std::string handle = ReadText(kApplet, "USBHWND");
-            if (!handle.empty())
-                EndWatchdog(handle);
+            if (const unsigned long watchdog = WatchdogWindow(); watchdog != 0)
+                PostTrayControl(watchdog, 3);
         }
         DvSP_RegDelValue(kRunKey, "Ifsetwin");
         return;
     }
-    if (m_hHwnd_Exe == 0 && !IsWatchdogRunning())
+    auto* flash = qobject_cast<QAbstractButton*>(GetDlgItemWidget(1019));
+    if (flash != nullptr && flash->isChecked())
+    {
+        AfxMessageBox(CString(sLoadResString(32777).c_str()), MB_OK | MB_ICONQUESTION,
+                      CString(sLoadResString(32774).c_str()));
+        DvSP_RegDelValue(kRunKey, "Ifsetwin");
+        Check(1025, false);
+        return;
+    }
+    unsigned long watchdog = 0;
+    if (m_hHwnd_Exe != 0)
+        PostTrayControl(m_hHwnd_Exe, 1);
+    else if (IsWatchdogRunning() && (watchdog = WatchdogWindow()) != 0)
+        PostTrayControl(watchdog, 1);
+    else
         StartWatchdog();
     std::string line = ProgramFolder() + "/traywatch -ti0";
     if (Readable(kApplet, "CallingApp"))

@@ -4,6 +4,7 @@
 #include <cardprog/CCardprogApp.h>
 #include <cardprog/CEpromDlg.h>
 #include <cardprog/CardprogLibrary.h>
+#include <cardprog/TrayChannel.h>
 #include <cardprog/UsbDeviceRepair.h>
 #include <trace/TraceClient.h>
 
@@ -110,6 +111,14 @@ extern "C" LONG StartCpl(HWND hwndExe, DWORD bSetup)
     ZelSingleInstance session("Cardprog_MUTEX_TS");
     if (!session.Acquire())
     {
+        // The open dialog comes forward; the warning only when it cannot be reached.
+        std::string text;
+        const unsigned long window =
+            DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", &text) == 0
+                ? std::strtoul(text.c_str(), nullptr, 10)
+                : 0;
+        if (window != 0 && TrayPostMessage(window, WM_CPL_ACTIVATE, 0, 0))
+            return DvSP_ERR_ONE_INSTANCE_ACTIVE;
         AfxMessageBox(CString(sLoadResString(32783).c_str()), MB_OK | MB_ICONWARNING,
                       CString(sLoadResString(21).c_str()));
         return DvSP_ERR_ONE_INSTANCE_ACTIVE;

@@ -7,11 +7,15 @@
 #include <trace/TraceClient.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <dlfcn.h>
 #include <mutex>
+#include <unistd.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <vector>
 
 namespace
@@ -601,4 +605,35 @@ std::string LanguageModuleName(const std::string& moduleName, const std::string&
         std::toupper(static_cast<unsigned char>(moduleName.back())) != 'X')
         return moduleName;
     return moduleName.substr(0, moduleName.size() - 1) + extension.substr(0, 1);
+}
+
+bool CardprogRestartComputer(std::string* why)
+{
+    std::string program = "systemctl";
+    std::string verb = "reboot";
+    char* argv[] = {program.data(), verb.data(), nullptr};
+    pid_t pid = 0;
+    std::string reason;
+    if (const int error = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ); error != 0)
+        reason = "systemctl: " + std::string(std::strerror(error));
+    else
+    {
+        int status = 0;
+        pid_t ended = -1;
+        while ((ended = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR)
+        {
+        }
+        if (ended != pid)
+            reason = "systemctl: " + std::string(std::strerror(errno));
+        else if (!WIFEXITED(status))
+            reason = "systemctl reboot was ended by signal " + std::to_string(WTERMSIG(status));
+        else if (WEXITSTATUS(status) != 0)
+            reason = "systemctl reboot answered " + std::to_string(WEXITSTATUS(status));
+    }
+    if (reason.empty())
+        return true;
+    QN_TRACE(TRC_FE, "MCP", "RestartComputer: ", "%s", reason.c_str());
+    if (why != nullptr)
+        *why = reason;
+    return false;
 }

@@ -312,7 +312,11 @@ void WriteSharedBuffer(const char* data, size_t n)
     { return reinterpret_cast<volatile DWORD*>(s.smView + offset); };
     if (*word(12) == 0)
         return;
-    const DWORD size = *word(4);
+    // The size word is shared with every other process of the user: one that rewrites it must
+    // not make this one write past its own mapping. The ring is never larger than what was
+    // mapped here.
+    const size_t mapped = s.smViewSize > kSharedHeader ? s.smViewSize - kSharedHeader : 0;
+    const DWORD size = static_cast<DWORD>(std::min<size_t>(*word(4), mapped));
     if (size == 0)
         return;
     // A line longer than the whole data area keeps its last `size` bytes.

@@ -125,7 +125,20 @@ ITraceService::State RegistryTraceService::Query()
     return active ? State::Active : State::NotActive;
 }
 
-void RegistryTraceService::Restart() {}
+bool RegistryTraceService::Restart()
+{
+    HKEY key = nullptr;
+    const std::string path = std::string(kServicesKey) + "\\" + kTraceService;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    bool done = true;
+    for (const char* state : {"0", "1"})
+        done = RegSetValueExA(key, "Active", 0, REG_SZ, reinterpret_cast<const BYTE*>(state), 2) ==
+                   ERROR_SUCCESS &&
+               done;
+    RegCloseKey(key);
+    return done;
+}
 
 std::string MergeLevelText(const std::string& text, const TraceLevelFlags& flags)
 {
@@ -781,7 +794,13 @@ void TracePanelCore::RestartService()
         AddStatus(OutputPrefix() + " - ERROR Service not installed: " + kTraceService);
         return;
     }
-    m_service.Restart();
+    if (!m_service.Restart())
+    {
+        // Nothing was restarted: the panel says so instead of reporting a restart.
+        m_shell.ErrorBox(Format("Error Service could not be restarted !   \n\n%s  ", kTraceService));
+        AddStatus(OutputPrefix() + " - ERROR Service not restarted: " + kTraceService);
+        return;
+    }
     if (m_service.Query() == ITraceService::State::Active)
     {
         AddStatus("Traceforgesvc has been restarted !");

@@ -3,6 +3,7 @@
 #include <traywatch/UeventWatch.h>
 
 #include <cardprog/CardprogLibrary.h>
+#include <cardprog/TrayChannel.h>
 #include <cardprog/UsbDeviceRepair.h>
 #include <registry/Registry.h>
 #include <trace/TraceClient.h>
@@ -13,6 +14,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
+#include <QProcess>
 #include <QMenu>
 #include <QPainter>
 #include <QSocketNotifier>
@@ -33,14 +36,12 @@ namespace
 constexpr const char* kAppletKey = "SOFTWARE\\HALVREN\\VARNE\\DvMCP";
 std::atomic<bool> g_suspend{false};
 
-// The "window" a watchdog publishes is its process id; it counts only while that process is
-// a watchdog.
-bool IsTraywatch(unsigned long pid)
+std::string ProgramFolder()
 {
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    return pid != 0 && name == "traywatch";
+    char path[PATH_MAX] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    const std::string exe(path, n > 0 ? static_cast<size_t>(n) : 0);
+    return exe.substr(0, exe.rfind('/'));
 }
 
 QIcon IconPicture(UINT id)
@@ -158,10 +159,11 @@ public:
         }
         if (data[0] == 0)
             return false;
-        const unsigned long pid = std::strtoul(data, nullptr, 0);
-        if (IsTraywatch(pid))
+        // The published window counts while a process of this user listens as it.
+        const unsigned long window = std::strtoul(data, nullptr, 0);
+        if (TrayWindowAlive(window))
         {
-            *other = pid;
+            *other = window;
             return false;
         }
         DvMSP_RegDelValue(kAppletKey, "USBHWND");
@@ -174,6 +176,9 @@ public:
         unsigned long other = 0;
         if (!IsFirstInstance(&other))
             return false;
+        // The window the applet and a second watchdog reach: this process's socket.
+        if (!m_channel.Listen())
+            QN_TRACE(TRC_FE, "MCP", "GetOwnHwnd: ", "the window cannot listen");
         char handle[32];
         std::snprintf(handle, sizeof(handle), "0x%x", static_cast<unsigned>(::getpid()));
         DvMCP_RegSetValue(kAppletKey, "USBHWND", handle);
@@ -197,7 +202,29 @@ public:
         frame.InitIcon();
         frame.SubRegisterDeviceNotification();
         DvMCP_RegSetValue(kAppletKey, "USBNOTIFY", "YES");
-        // "-close" of another instance arrives as a signal; it ends the watchdog as code 3.
+        // The applet's commands and "-close" of another instance arrive at the window.
+        std::unique_ptr<QSocketNotifier> channel;
+        if (m_channel.IsListening())
+        {
+            channel = std::make_unique<QSocketNotifier>(m_channel.Fd(), QSocketNotifier::Read);
+            QObject::connect(channel.get(), &QSocketNotifier::activated,
+                             [this, &frame]
+                             {
+                                 ZelGuard(
+                                     [this, &frame]
+                                     {
+                                         for (const TrayMessage& message : m_channel.Receive())
+                                         {
+                                             QN_TRACE(TRC_FM, "MCP", "OnTrayControl: ",
+                                                      "message 0x%x code %lu", message.message,
+                                                      static_cast<unsigned long>(message.code));
+                                             if (message.message == WM_TRAY_CONTROL)
+                                                 frame.OnTrayControl(message.code);
+                                         }
+                                     });
+                             });
+        }
+        // The session's end arrives as a signal; it ends the watchdog as code 3.
         QTimer suspend;
         QObject::connect(&suspend, &QTimer::timeout,
                          [&frame]
@@ -207,6 +234,8 @@ public:
                          });
         suspend.start(250);
         QApplication::exec();
+        channel.reset();
+        m_channel.Close();
         if (frame.m_hDevNotify != nullptr &&
             frame.SubUnregisterDeviceNotification(frame.m_hDevNotify))
             frame.m_hDevNotify = nullptr;
@@ -228,30 +257,33 @@ public:
         m_blink.start(static_cast<int>(ms));
     }
     void StopTimer(UINT) override { m_blink.stop(); }
-    // Windows of this process only: the applet's dialog runs here when this watchdog opened it.
+    // The applet's dialog listens in its own process, whoever opened it.
     bool PostToWindow(unsigned long window, UINT message, WPARAM wParam) override
     {
-        CWnd* target =
-            CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)));
-        return target != nullptr && target->PostMessage(message, wParam, 0);
+        return TrayPostMessage(window, message, wParam, 0);
     }
-    bool IsWindow(unsigned long window) const override
-    {
-        return CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window))) !=
-               nullptr;
-    }
+    bool IsWindow(unsigned long window) const override { return TrayWindowAlive(window); }
     bool OpenApplet() override
     {
-        // The applet from the program's own folder, by absolute path.
-        if (m_hCplDll == nullptr && DvMSP_DllLoad(m_strCplName.c_str(), &m_hCplDll) != 0)
+        // The applet runs in a process of its own with this watchdog as its caller (StartCpl
+        // with this window), as it would from the control panel: the watchdog goes on hearing
+        // the dialog meanwhile, and returns when the dialog has closed.
+        const QString program = QString::fromStdString(ProgramFolder() + "/" + m_strCplRunner);
+        QProcess applet;
+        QEventLoop wait;
+        QObject::connect(&applet, &QProcess::finished, &wait, &QEventLoop::quit);
+        QObject::connect(&applet, &QProcess::errorOccurred, &wait,
+                         [&wait](QProcess::ProcessError error)
+                         {
+                             if (error == QProcess::FailedToStart)
+                                 wait.quit();
+                         });
+        applet.setProcessChannelMode(QProcess::ForwardedChannels);
+        applet.start(program, {QString::number(OwnWindow())});
+        if (!applet.waitForStarted(-1))
             return false;
-        using StartFn = LONG (*)(HWND, DWORD);
-        auto* start = reinterpret_cast<StartFn>(::dlsym(m_hCplDll, m_strCplEntry.c_str()));
-        if (start == nullptr)
-            return false;
-        start(nullptr, 0);
-        ::dlclose(m_hCplDll);
-        m_hCplDll = nullptr;
+        wait.exec();
+        QN_TRACE(TRC_FM, "MCP", "OnCplOpen: ", "the applet returned %d", applet.exitCode());
         return true;
     }
     void CloseFrame() override
@@ -315,6 +347,8 @@ public:
     }
 
     std::string m_strCplName = "libCardprog.so";
+    // The program that runs the applet library in a process of its own.
+    std::string m_strCplRunner = "cardprogcpl";
     std::string m_strCplEntry = "StartCpl";
     void* m_hCplDll = nullptr;
     ZelSingleInstance m_hMutex{"_Qn_EPR_USB_EXE_MUTEX_"};
@@ -327,6 +361,7 @@ public:
     DWORD dwBuildNumber = 0;
 
 private:
+    TrayEndpoint m_channel;
     std::unique_ptr<UeventWatch> m_watch;
     std::unique_ptr<QSocketNotifier> m_notifier;
     QTimer m_blink;
@@ -360,7 +395,7 @@ int main(int argc, char** argv)
         // "-close": the running watchdog ends as on code 3.
         unsigned long other = 0;
         if (!watchdog.IsFirstInstance(&other) && other != 0)
-            ::kill(static_cast<pid_t>(other), SIGTERM);
+            TrayPostMessage(other, WM_TRAY_CONTROL, TRI_SUSPEND, 0);
     }
     else if (options.trayIcon && watchdog.GetOwnHwnd())
     {

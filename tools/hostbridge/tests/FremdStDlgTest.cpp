@@ -20,13 +20,13 @@ TEST(FremdStDlgTest, NewNodesTakeTheSmallestFreeNumber)
         const char* expected;
     };
     const Case cases[] = {
-        {{}, "MPI(1)"},
-        {{"MPI(1)", "MPI(2)"}, "MPI(3)"},
-        {{"MPI(2)"}, "MPI(1)"},
-        {{"MPI(1)", "Other(2)"}, "MPI(2)"},
+        {{}, "Sulvic(1)"},
+        {{"Sulvic(1)", "Sulvic(2)"}, "Sulvic(3)"},
+        {{"Sulvic(2)"}, "Sulvic(1)"},
+        {{"Sulvic(1)", "Other(2)"}, "Sulvic(2)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FremdStDlg::NewNodeName("MPI", c.names), c.expected);
+        EXPECT_EQ(FremdStDlg::NewNodeName("Sulvic", c.names), c.expected);
 }
 
 } // namespace

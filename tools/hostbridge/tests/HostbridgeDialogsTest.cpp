@@ -428,15 +428,15 @@ protected:
         HSTOBJ sulvicNet = host.AddObject(0x145101, 40, "Sulvic(1)");
         HSTOBJ profibusNet = host.AddObject(kSubnetProfibus, 41, "PROFIBUS(1)");
         m_sulvic = host.AddObject(kNodeSulvic, 50, "Sulvic node");
-        m_profibus = host.AddObject(kNodeProfibus, 51, "DP node");
+        m_profibus = host.AddObject(kNodeProfibus, 51, "Bus node");
         m_loose = host.AddObject(kNodeProfibus, 52, "Loose node");
         host.Link(m_sulvic, 9, sulvicNet);
         host.Link(m_profibus, 9, profibusNet);
         for (HSTOBJ node : {m_sulvic, m_profibus, m_loose})
             ASSERT_EQ(m_om.AddLink(m_pc, 10, node), 0);
         host.logDevices["Any bus"] = {{"LOC_SUBNET_NB", "1"}, {"CP_TYPE", "Sulvic | L2"}};
-        host.logDevices["DP card"] = {{"LOC_SUBNET_NB", "2"}, {"CP_TYPE", "L2"}};
-        host.accessPoints["QnONLINE"] = {{"LogDevice", "DP card"}};
+        host.logDevices["Bus card"] = {{"LOC_SUBNET_NB", "2"}, {"CP_TYPE", "L2"}};
+        host.accessPoints["QnONLINE"] = {{"LogDevice", "Bus card"}};
         host.doVerb = [](HSTOBJ, const char*) { return 0; };
     }
 
@@ -481,9 +481,9 @@ TEST_F(AssignmentPageTest, AssignIsOfferedForFittingTypesOnASubnet)
     // A device for both buses fits a Sulvic and a PROFIBUS node; a node without subnet none.
     const Case cases[] = {{m_sulvic, "Any bus", true},
                           {m_profibus, "Any bus", true},
-                          {m_sulvic, "DP card", false},
-                          {m_profibus, "DP card", true},
-                          {m_loose, "DP card", false}};
+                          {m_sulvic, "Bus card", false},
+                          {m_profibus, "Bus card", true},
+                          {m_loose, "Bus card", false}};
     for (const Case& c : cases)
     {
         page.NodeList().Select(NodeRow(page, c.node));
@@ -494,7 +494,7 @@ TEST_F(AssignmentPageTest, AssignIsOfferedForFittingTypesOnASubnet)
     // Selecting a node moves the device selection to the first device of its type.
     page.DeviceList().Select(DeviceRow(page, "Any bus"));
     page.OnNodeSelected(NodeRow(page, m_profibus));
-    EXPECT_EQ(page.DeviceList().Selected(), DeviceRow(page, "DP card"));
+    EXPECT_EQ(page.DeviceList().Selected(), DeviceRow(page, "Bus card"));
 
     // The interface-setting panel for the online access, then a fresh reading.
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
@@ -524,7 +524,7 @@ TEST_F(AssignmentPageTest, TheOnlineAccessFollowsThePairsAndClosingWritesTheAssi
         EXPECT_EQ(page.PairList().Text(0, 3), "aktiv");
         EXPECT_EQ(page.PairList().Text(0, 1), "Any bus");
         // The next pair is on the device of "QnONLINE" but the first keeps the access.
-        Pair(page, m_profibus, "DP card");
+        Pair(page, m_profibus, "Bus card");
         ASSERT_EQ(page.PairList().Count(), 2);
         EXPECT_EQ(page.PairList().Text(0, 3), "aktiv");
         EXPECT_EQ(page.PairList().Text(1, 3), "");
@@ -534,7 +534,7 @@ TEST_F(AssignmentPageTest, TheOnlineAccessFollowsThePairsAndClosingWritesTheAssi
         page.PairList().Select(0);
         page.OnRelease();
         ASSERT_EQ(page.PairList().Count(), 1);
-        EXPECT_EQ(page.PairList().Text(0, 0), "DP node");
+        EXPECT_EQ(page.PairList().Text(0, 0), "Bus node");
         EXPECT_EQ(page.PairList().Text(0, 3), "aktiv");
         EXPECT_EQ(page.DeviceList().Count(), 1);
         // The check box toggles the selected pair's access.
@@ -549,14 +549,14 @@ TEST_F(AssignmentPageTest, TheOnlineAccessFollowsThePairsAndClosingWritesTheAssi
         EXPECT_EQ(page.FurtherWord(), 1);
     }
     EXPECT_EQ(Text(m_pc, kAttrComputerName), HbThisComputerName());
-    EXPECT_EQ(host.logDevices["DP card"]["PID:00000001:Dv"], "00000001");
+    EXPECT_EQ(host.logDevices["Bus card"]["PID:00000001:Dv"], "00000001");
     EXPECT_EQ((host.longAttributes[{m_profibus, 45075}]), 1);
 
     // Closing with no pair marked active releases the station.
     m_profibus->envId = 1;
     host.SetByte(m_profibus, 45069, 1);
-    host.SetText(m_profibus, 45068, "DP card");
-    host.logDevices["DP card"]["PID:00000001:Node"] = "00000033";
+    host.SetText(m_profibus, 45068, "Bus card");
+    host.logDevices["Bus card"]["PID:00000001:Node"] = "00000033";
     ZuordnungDlg page(DvOf(m_pc), m_pc);
     page.Initialise();
     page.OnSetActive();
@@ -571,13 +571,13 @@ TEST_F(AssignmentPageTest, TheOnlineAccessFollowsThePairsAndClosingWritesTheAssi
 TEST_F(AssignmentPageTest, PairingADeviceWithItsOwnSoftwareIsToldAbout)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
-    host.logDevices["DP card"]["LOG_DEV_ACTIVE"] = "1";
+    host.logDevices["Bus card"]["LOG_DEV_ACTIVE"] = "1";
     host.typeNames[kNodeProfibus] = "PROFIBUS";
     ZuordnungDlg page(DvOf(m_pc), m_pc);
     page.Initialise();
     page.OnSetActive();
     host.errors.clear();
-    Pair(page, m_profibus, "DP card");
+    Pair(page, m_profibus, "Bus card");
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_EQ(host.errors[0].number, 809);
     EXPECT_EQ(host.errors[0].inserts, std::vector<std::string>{"PROFIBUS"});
@@ -599,9 +599,9 @@ TEST_F(HostbridgeDialogsTest, AutoAssignCreatesNodesForLoneDevicesAndLinksThemTo
     host.SetText(ethernet, 4002, "08000600A0FE");
     host.AllowRelation(kNodeProfibus, kSubnetProfibus, 9);
     host.AllowRelation(0x145203, 0x145103, 9);
-    host.logDevices["DP card"] = {{"LOC_SUBNET_NB", "2"}, {"CP_TYPE", "L2"}, {"TS_ADR", "7"}};
+    host.logDevices["Bus card"] = {{"LOC_SUBNET_NB", "2"}, {"CP_TYPE", "L2"}, {"TS_ADR", "7"}};
     host.logDevices["IE card"] = {{"LOC_SUBNET_NB", "3"}, {"CP_TYPE", "E1"}, {"L4_PROTOCOL", "TCPIP"}};
-    host.accessPoints["QnONLINE"] = {{"LogDevice", "DP card"}};
+    host.accessPoints["QnONLINE"] = {{"LogDevice", "Bus card"}};
     // The host links a new node to its station; an Ethernet address is unique from A100 on.
     host.onCreate = [this](HSTOBJ created, HSTOBJ container) {
         created->envType = container->objType;
@@ -638,13 +638,13 @@ TEST_F(HostbridgeDialogsTest, AutoAssignCreatesNodesForLoneDevicesAndLinksThemTo
     EXPECT_TRUE(linked(dpNode, profibus));
     EXPECT_TRUE(linked(ieNode, ethernet));
     // Both are paired; the access stays on the device "QnONLINE" already used.
-    EXPECT_EQ(host.logDevices["DP card"]["PID:00000001:Dv"], "00000001");
+    EXPECT_EQ(host.logDevices["Bus card"]["PID:00000001:Dv"], "00000001");
     EXPECT_EQ(host.logDevices["IE card"]["PID:00000001:Dv"], "00000001");
     EXPECT_EQ((host.longAttributes[{dpNode, 45075}]), 1);
     EXPECT_EQ((host.longAttributes[{ieNode, 45075}]), 0);
     ASSERT_FALSE(host.errors.empty());
     EXPECT_EQ(host.errors.back().number, 808);
-    EXPECT_EQ(host.errors.back().inserts, std::vector<std::string>{"DP card"});
+    EXPECT_EQ(host.errors.back().inserts, std::vector<std::string>{"Bus card"});
 }
 
 class InterfacesPageTest : public HostbridgeDialogsTest
@@ -654,7 +654,7 @@ protected:
     {
         HostbridgeDialogsTest::SetUp();
         hostfake::FakeHost& host = hostfake::FakeHost::Instance();
-        host.typeNames[0x145204] = "PPI";
+        host.typeNames[0x145204] = "Point-to-point";
         host.typeNames[0x145203] = "Industrial Ethernet";
         host.typeInfos[11] = {0x145204, 0x145203};
         host.onCreate = [this](HSTOBJ created, HSTOBJ container) { m_om.AddLink(container, 10, created); };
@@ -682,7 +682,7 @@ protected:
 TEST_F(InterfacesPageTest, NewNodesTakeTheFirstFreeNameAndTheNextPointToPointNumber)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
-    AddPpi(60, "PPI(2)", 2);
+    AddPpi(60, "Point-to-point(2)", 2);
     AddPpi(61, "Other", 5);
     std::vector<std::string> edited;
     host.doVerb = [&edited, &host](HSTOBJ object, const char* verb) {
@@ -695,28 +695,28 @@ TEST_F(InterfacesPageTest, NewNodesTakeTheFirstFreeNameAndTheNextPointToPointNum
     EXPECT_FALSE(page.DeleteEnabled());
     EXPECT_EQ(page.HighestPtpNumber(), 5);
     page.OnNew([](NodeTypeDlg& choice) {
-        EXPECT_EQ(choice.Items().front().text, "PPI");
+        EXPECT_EQ(choice.Items().front().text, "Point-to-point");
         choice.Choose(0);
         return true;
     });
     ASSERT_EQ(host.createdObjects.size(), 1u);
     HSTOBJ created = host.createdObjects[0].get();
-    EXPECT_EQ(host.names[created], "PPI(1)");
+    EXPECT_EQ(host.names[created], "Point-to-point(1)");
     EXPECT_EQ((host.byteAttributes[{created, 1401}]), 6);
     EXPECT_EQ((host.byteAttributes[{created, 45060}]), 6);
     EXPECT_EQ((host.longAttributes[{created, 2129}]), 1);
-    EXPECT_EQ(edited, std::vector<std::string>{"EDITATTR PPI(1)"});
+    EXPECT_EQ(edited, std::vector<std::string>{"EDITATTR Point-to-point(1)"});
     EXPECT_EQ(page.List().Count(), 3);
     EXPECT_TRUE(m_deleted.empty());
 
-    // With PPI(1) and PPI(2) present the next is PPI(3); a node whose editing fails goes again.
+    // With Point-to-point(1) and (2) present the next is (3); a node whose editing fails goes again.
     host.doVerb = [](HSTOBJ, const char*) { return 1; };
     page.OnNew([](NodeTypeDlg& choice) {
         choice.Choose(0);
         return true;
     });
     ASSERT_EQ(host.createdObjects.size(), 2u);
-    EXPECT_EQ(host.names[host.createdObjects[1].get()], "PPI(3)");
+    EXPECT_EQ(host.names[host.createdObjects[1].get()], "Point-to-point(3)");
     EXPECT_EQ(m_deleted, std::vector<HSTOBJ>{host.createdObjects[1].get()});
 }
 
@@ -756,8 +756,8 @@ TEST_F(InterfacesPageTest, EthernetIpIsOfferedOnlyWhereTheProjectAllowsIt)
 TEST_F(InterfacesPageTest, PropertiesWithoutChangesKeepTheListAndDeleteSelectsTheNextRow)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
-    HSTOBJ first = AddPpi(60, "PPI(1)", 1);
-    AddPpi(61, "PPI(2)", 2);
+    HSTOBJ first = AddPpi(60, "Point-to-point(1)", 1);
+    AddPpi(61, "Point-to-point(2)", 2);
     host.doVerb = [&host, first](HSTOBJ, const char*) {
         host.names[first] = "Renamed";
         return 0;
@@ -767,7 +767,7 @@ TEST_F(InterfacesPageTest, PropertiesWithoutChangesKeepTheListAndDeleteSelectsTh
     const int row = noChanges.List().FindData(reinterpret_cast<std::intptr_t>(first));
     noChanges.OnSelect(row);
     noChanges.OnProperties();
-    EXPECT_EQ(noChanges.List().Text(row, 0), "PPI(1)");
+    EXPECT_EQ(noChanges.List().Text(row, 0), "Point-to-point(1)");
     EXPECT_EQ(noChanges.List().Selected(), row);
 
     FremdStDlg page(DvOf(m_pc), m_pc, "", 0);

@@ -134,6 +134,8 @@ struct ModuleExports
         Move = module.Get<HSTOBJ (*)(HSTOBJ, LONG*, HSTOBJ)>("OMMoveObjectDuplicate");
         MoveDone = module.Get<LONG (*)(HSTOBJ)>("OMMoveObjectDone");
         TypeVerb = module.Get<LONG (*)(LONG, LONG, LONG, LONG, LONG, LONG, LONG)>("OMDoTypeVerb");
+        Enter = module.Get<HSTOBJ (*)(HSTOBJ)>("OMEnterObjectSet");
+        ReloadObject = module.Get<LONG (*)(HSTOBJ)>("OMReloadObject");
     }
     void* (*Open)(LONG);
     LONG (*Save)(LONG);
@@ -164,6 +166,8 @@ struct ModuleExports
     LONG (*TypeVerb)(LONG, LONG, LONG, LONG, LONG, LONG, LONG);
     HSTOBJ (*Move)(HSTOBJ, LONG*, HSTOBJ);
     LONG (*MoveDone)(HSTOBJ);
+    HSTOBJ (*Enter)(HSTOBJ);
+    LONG (*ReloadObject)(HSTOBJ);
 };
 
 std::vector<std::string> ReadLines(const fs::path& path)
@@ -1339,12 +1343,12 @@ TEST_F(HostbridgeModuleTest, AStationLeavesItsParentWhenItMovesAwayAndKeepsItWhe
 TEST_F(HostbridgeModuleTest, TheInterfacesPageListsTheNodesAndGeneratesTheirDatabase)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
-    host.typeNames[0x145204] = "PPI";
+    host.typeNames[0x145204] = "Point-to-point";
     host.typeNames[0x145203] = "Industrial Ethernet";
     HSTOBJ pc = CreateStation(kDvStation);
     ASSERT_NE(pc, nullptr);
     HSTOBJ subnet = host.AddObject(0x145103, 40, "Ethernet(1)");
-    HSTOBJ ptp = host.AddObject(0x145204, 51, "PPI(1)");
+    HSTOBJ ptp = host.AddObject(0x145204, 51, "Point-to-point(1)");
     host.SetByte(ptp, 1401, 5);
     HSTOBJ ethernet = host.AddObject(0x145203, 52, "IE(1)");
     host.SetByte(ethernet, 4063, 1);
@@ -1365,7 +1369,7 @@ TEST_F(HostbridgeModuleTest, TheInterfacesPageListsTheNodesAndGeneratesTheirData
     EXPECT_EQ(ie.type, "Ethernet/IP Schnittstelle");
     EXPECT_EQ(ie.address, "192.168.0.2");
     EXPECT_EQ(ie.subnet, "Ethernet(1)");
-    EXPECT_EQ(ppi.type, "PPI");
+    EXPECT_EQ(ppi.type, "Point-to-point");
     EXPECT_EQ(ppi.subnet, "--- nicht vernetzt ---");
     EXPECT_TRUE(page.OffersDatabase());
 
@@ -1411,11 +1415,11 @@ TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
     HSTOBJ station = CreateStation(kDvStation);
     ASSERT_NE(station, nullptr);
     HSTOBJ subnet = host.AddObject(0x145102, 40, "PROFIBUS(1)");
-    HSTOBJ node = host.AddObject(0x145202, 50, "CP 5611");
+    HSTOBJ node = host.AddObject(0x145202, 50, "Bus card A");
     node->envId = 1;
     host.Link(node, 9, subnet);
     ASSERT_EQ(m_om.AddLink(station, 10, node), 0);
-    host.logDevices["CP5611"] = {{"LOC_SUBNET_NB", "0001"}, {"CP_TYPE", "L2"}, {"LOG_DEV_ACTIVE", "1"}};
+    host.logDevices["CardA"] = {{"LOC_SUBNET_NB", "0001"}, {"CP_TYPE", "L2"}, {"LOG_DEV_ACTIVE", "1"}};
     // Neither a hidden device nor one without a subnet number is a candidate.
     host.logDevices["Hidden"] = {{"LOC_SUBNET_NB", "0001"}, {"CP_TYPE", "L2"}, {"Ndi\\hidden", "yes"}};
     host.logDevices["Loose"] = {{"CP_TYPE", "L2"}};
@@ -1429,8 +1433,8 @@ TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
     // A device with an active value needs no suspend or resume.
     ASSERT_EQ(verbs.size(), 1u);
     EXPECT_EQ(verbs[0], std::make_pair(node, std::string("THAT\xB4S ME")));
-    EXPECT_EQ(host.logDevices["CP5611"]["PID:00000001:Node"], "00000032");
-    EXPECT_EQ(host.logDevices["CP5611"]["SUBNET_TYP"], "dp");
+    EXPECT_EQ(host.logDevices["CardA"]["PID:00000001:Node"], "00000032");
+    EXPECT_EQ(host.logDevices["CardA"]["SUBNET_TYP"], "dp");
     EXPECT_EQ((host.longAttributes[{node, 45075}]), 1);
     // The station now stands for this computer.
     BSTR computer = nullptr;
@@ -1443,11 +1447,11 @@ TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
     EXPECT_EQ(ZelBytesFromBstr(list, CP_ACP), "EDITATTR;EDIT;HELP;CONSISTENCYCHECK;THAT\xB4S ME;THAT WAS ME;");
 
     // The node's object manager recorded the device; releasing clears the station's mark.
-    host.SetText(node, 45068, "CP5611");
+    host.SetText(node, 45068, "CardA");
     verbs.clear();
     ASSERT_EQ(m_om.DoVerb(station, "THAT WAS ME", 0, 0, 0, nullptr, 0), 0);
     EXPECT_EQ(verbs, (std::vector<std::pair<HSTOBJ, std::string>>{{node, "THAT WAS ME"}}));
-    EXPECT_EQ(host.logDevices["CP5611"]["PID:00000001:Dv"], "");
+    EXPECT_EQ(host.logDevices["CardA"]["PID:00000001:Dv"], "");
     SysFreeString(list);
     list = nullptr;
     ASSERT_EQ(m_om.GetVerbs(station, &list, &second), 0);
@@ -1482,11 +1486,11 @@ TEST_F(HostbridgeModuleTest, AnAmbiguousAssignmentChangesNothing)
     HSTOBJ station = CreateStation(kDvStation);
     ASSERT_NE(station, nullptr);
     HSTOBJ subnet = host.AddObject(0x145102, 40, "PROFIBUS(1)");
-    HSTOBJ node = host.AddObject(0x145202, 50, "CP 5611");
+    HSTOBJ node = host.AddObject(0x145202, 50, "Bus card A");
     host.Link(node, 9, subnet);
     ASSERT_EQ(m_om.AddLink(station, 10, node), 0);
-    host.logDevices["CP5611"] = {{"LOC_SUBNET_NB", "0001"}, {"CP_TYPE", "L2"}};
-    host.logDevices["CP5613"] = {{"LOC_SUBNET_NB", "0002"}, {"CP_TYPE", "L2"}};
+    host.logDevices["CardA"] = {{"LOC_SUBNET_NB", "0001"}, {"CP_TYPE", "L2"}};
+    host.logDevices["CardB"] = {{"LOC_SUBNET_NB", "0002"}, {"CP_TYPE", "L2"}};
     int verbs = 0;
     host.doVerb = [&verbs](HSTOBJ, const char*) { return ++verbs, 0; };
     // Without a window layer no sheet can offer the pairing by hand: the verb fails (1).
@@ -1495,7 +1499,278 @@ TEST_F(HostbridgeModuleTest, AnAmbiguousAssignmentChangesNothing)
     BSTR computer = nullptr;
     EXPECT_EQ(m_om.GetString(station, 101, &computer), -1);
     SysFreeString(computer);
-    EXPECT_EQ(host.logDevices["CP5611"].count("PID:00000001:Dv"), 0u);
+    EXPECT_EQ(host.logDevices["CardA"].count("PID:00000001:Dv"), 0u);
+}
+
+TEST_F(HostbridgeModuleTest, ALostOrResetIdCounterNeverHandsOutAnIdTheShelfHolds)
+{
+    // The counter file gone, reset to 0 or cut short: each time the next station still gets an
+    // id of its own, and the handles kept of the others stay theirs.
+    const std::vector<std::pair<const char*, std::string>> counters = {
+        {"removed", ""}, {"reset", std::string("\0\0\0\0", 4)}, {"short", std::string("\x01", 1)}};
+    std::vector<HSTOBJ> kept;
+    kept.push_back(CreateStation());
+    ASSERT_NE(kept.back(), nullptr);
+    ASSERT_EQ(m_om.Save(1), 0);
+    for (const auto& [what, bytes] : counters)
+    {
+        if (bytes.empty())
+            fs::remove(Shelf() / "ZelkorOMX.id");
+        else
+            zeltest::WriteFileBytes(Shelf() / "ZelkorOMX.id", bytes);
+        HSTOBJ next = CreateStation();
+        ASSERT_NE(next, nullptr) << what;
+        EXPECT_EQ(next->objId, static_cast<LONG>(kept.size() + 1)) << what;
+        kept.push_back(next);
+        for (size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(Name(kept[i]), "TESSALY Zel Station(" + std::to_string(i + 1) + ")") << what;
+    }
+    // The counter file carries on from the id given out last.
+    EXPECT_EQ(zeltest::ReadFileBytes(Shelf() / "ZelkorOMX.id"), std::string("\x04\0\0\0", 4));
+    ASSERT_EQ(m_om.Save(1), 0);
+    ASSERT_EQ(m_om.Close(), 0);
+    m_set = m_om.Open(2);
+    for (LONG id = 1; id <= 4; ++id)
+        EXPECT_NE(m_om.GetObject(kStation, id, 0, 0, kPlant, 1), nullptr) << id;
+}
+
+TEST_F(HostbridgeModuleTest, AHandleKeptPastTheEndOfItsSetIsRefusedBeforeAnythingBehindItIsRead)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(m_om.Save(1), 0);
+    ASSERT_EQ(m_om.Close(), 0);
+    m_set = m_om.Open(1);
+    ASSERT_NE(m_set, nullptr);
+    // The old handle points at a record that is gone: every export refuses it with 32.
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    host.errors.clear();
+    BSTR text = nullptr;
+    EXPECT_NE(m_om.GetName(station, &text), 0);
+    EXPECT_EQ(text, nullptr);
+    LONG tag = 0;
+    EXPECT_NE(m_om.GetLong(station, 0x1007, &tag), 0);
+    EXPECT_NE(m_om.SetLong(station, 0x1007, 3), 0);
+    EXPECT_EQ(m_om.Enter(station), nullptr);
+    EXPECT_EQ(m_om.ObjectType(station), 0);
+    EXPECT_EQ(m_om.ObjectId(station), 0);
+    EXPECT_EQ(host.ErrorNumbers(), (std::vector<LONG>{32, 32, 32, 32}));
+    // The object itself is reached again through the new set.
+    HSTOBJ again = m_om.GetObject(kStation, 1, 0, 0, kPlant, 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Name(again), "TESSALY Zel Station(1)");
+}
+
+TEST_F(HostbridgeModuleTest, ADamagedTableFileIsReportedAndNotSavedOverUnlessTheUserSaysSo)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    std::vector<HSTOBJ> stations;
+    for (const char* comment : {"Intact one", "Damaged here", "Intact three"})
+    {
+        stations.push_back(CreateStation());
+        ASSERT_NE(stations.back(), nullptr);
+        BSTR text = ZelBstrFromBytes(comment, CP_ACP);
+        ASSERT_EQ(m_om.SetString(stations.back(), 0x1006, text), 0);
+        SysFreeString(text);
+    }
+    ASSERT_EQ(m_om.Save(1), 0);
+    ASSERT_EQ(m_om.Close(), 0);
+    m_set = nullptr;
+    // The second station's comment claims to be longer than the file.
+    const fs::path table = Shelf() / "ZelkorOMX.tab";
+    std::string bytes = zeltest::ReadFileBytes(table);
+    const size_t at = bytes.find(std::string("\x0c") + "Damaged here");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 1, "\xff\xfe\xff");
+    const auto time = fs::last_write_time(table);
+    zeltest::WriteFileBytes(table, bytes);
+    fs::last_write_time(table, time + std::chrono::seconds(2));
+
+    host.errors.clear();
+    m_set = m_om.Open(1);
+    ASSERT_NE(m_set, nullptr);
+    // The station read before the damage stays; the error log names the file.
+    HSTOBJ first = m_om.GetObject(kStation, 1, 0, 0, kPlant, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Name(first), "TESSALY Zel Station(1)");
+    ASSERT_EQ(host.ErrorNumbers(), std::vector<LONG>{87});
+    ASSERT_GE(host.errors.front().inserts.size(), 2u);
+    EXPECT_EQ(host.errors.front().inserts[1], table.string());
+
+    // A change and a save: the user is asked, and without a Yes the file stays as it was.
+    ASSERT_EQ(m_om.SetLong(first, 0x1007, 77), 0);
+    host.errors.clear();
+    EXPECT_NE(m_om.Save(1), 0);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{87});
+    EXPECT_EQ(zeltest::ReadFileBytes(table), bytes);
+    // The user says Yes: the station that was read is saved with its change.
+    host.answers[87] = 6;
+    EXPECT_EQ(m_om.Save(1), 0);
+    EXPECT_NE(zeltest::ReadFileBytes(table), bytes);
+    ASSERT_EQ(m_om.Close(), 0);
+    m_set = m_om.Open(2);
+    host.errors.clear();
+    HSTOBJ again = m_om.GetObject(kStation, 1, 0, 0, kPlant, 1);
+    ASSERT_NE(again, nullptr);
+    LONG tag = 0;
+    EXPECT_EQ(m_om.GetLong(again, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 77);
+    EXPECT_TRUE(host.errors.empty());
+}
+
+// A station with 27 links keeps them in a chain of two blocks of the link file (512, 1024).
+// Each case has a plant of its own: the module keeps a container's link file for the process.
+class LinkChainDamageTest : public HostbridgeModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        HostbridgeModuleTest::SetUp();
+        hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+        static LONG s_plants = 70;
+        m_plantId = ++s_plants;
+        m_linkPlant = host.AddContainer(kPlant, m_plantId, (m_dir / "Plant L").string());
+        m_station = NewStation();
+        ASSERT_NE(m_station, nullptr);
+        for (LONG i = 0; i < 28; ++i)
+            m_targets.push_back(host.AddObject(0x145102, 100 + i, "Net(" + std::to_string(i) + ")"));
+        for (LONG i = 0; i < 27; ++i)
+            ASSERT_EQ(m_om.AddLink(m_station, 7, m_targets[i]), 0);
+        ASSERT_EQ(m_om.Save(1), 0);
+        ASSERT_EQ(m_om.Close(), 0);
+        m_set = m_om.Open(1);
+        ASSERT_NE(m_set, nullptr);
+    }
+
+    HSTOBJ NewStation()
+    {
+        HbIdentity environment{};
+        environment.objType = kPlant;
+        environment.objId = m_plantId;
+        HSTOBJ station = m_om.Create(kStation, &environment);
+        hostfake::FakeHost::Instance().RememberObject(station);
+        return station;
+    }
+
+    // Sets a word of the link file as another program might have left it.
+    void PutWord(size_t offset, DWORD value)
+    {
+        std::string bytes = zeltest::ReadFileBytes(LinkFile());
+        ASSERT_GE(bytes.size(), offset + 4);
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + i] = static_cast<char>(value >> (8 * i));
+        zeltest::WriteFileBytes(LinkFile(), bytes);
+    }
+
+    HSTOBJ Station(LONG id) { return m_om.GetObject(kStation, id, 0, 0, kPlant, m_plantId); }
+
+    std::vector<HSTOBJ> LinkedOf(LONG id)
+    {
+        HSTOBJ station = Station(id);
+        EXPECT_NE(station, nullptr);
+        hostfake::FakeArray linked;
+        EXPECT_EQ(m_om.GetLinked(station, 7, 0, &linked), 0);
+        std::sort(linked.objects.begin(), linked.objects.end());
+        return linked.objects;
+    }
+
+    fs::path LinkFile() const { return m_dir / "Plant L" / "ZelkorOMX" / "ZelkorOMX.lnk"; }
+
+    LONG m_plantId = 0;
+    HSTOBJ m_linkPlant = nullptr;
+    HSTOBJ m_station = nullptr;
+    std::vector<HSTOBJ> m_targets;
+};
+
+TEST_F(LinkChainDamageTest, AChainThatTurnsBackOnItselfIsWrittenWholeAndNoBlockInUseIsFreed)
+{
+    PutWord(1024 + 12, 512); // the second block points back at the first
+    HSTOBJ station = Station(1);
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(m_om.AddLink(station, 7, m_targets[27]), 0);
+    // A second station with links of its own takes the next free block.
+    HSTOBJ other = NewStation();
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(m_om.AddLink(other, 7, m_targets[0]), 0);
+    const LONG otherId = other->objId;
+    ASSERT_EQ(m_om.Save(1), 0);
+    ASSERT_EQ(m_om.Close(), 0);
+
+    m_set = m_om.Open(2);
+    std::vector<HSTOBJ> all = m_targets;
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(LinkedOf(1), all);
+    EXPECT_EQ(LinkedOf(otherId), std::vector<HSTOBJ>{m_targets[0]});
+}
+
+TEST_F(LinkChainDamageTest, AChainThatCannotBeReadIsReportedAndKeptAsItIs)
+{
+    PutWord(512 + 8, 200); // the first block claims more links than its chain holds
+    const std::string before = zeltest::ReadFileBytes(LinkFile());
+    HSTOBJ station = Station(1);
+    ASSERT_NE(station, nullptr);
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    host.errors.clear();
+    EXPECT_NE(m_om.AddLink(station, 7, m_targets[27]), 0);
+    ASSERT_FALSE(host.errors.empty());
+    EXPECT_EQ(host.errors.front().number, 87);
+    // A second try does not take the unread list for an empty one either.
+    EXPECT_NE(m_om.AddLink(station, 7, m_targets[27]), 0);
+    m_om.Save(1);
+    EXPECT_EQ(zeltest::ReadFileBytes(LinkFile()), before);
+}
+
+TEST_F(HostbridgeModuleTest, ARenameTheFolderCannotFollowLeavesNameFolderAndFilesAsTheyWere)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    const fs::path folder = Shelf() / "TESSALY Zel Station(1)";
+    zeltest::WriteFileBytes(folder / "TESSALY Zel Station(1).txt", "station text");
+    const std::string longName(300, 'x');
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    host.errors.clear();
+    EXPECT_EQ(m_om.SetName(station, longName.c_str()), -1);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{56});
+    EXPECT_EQ(Name(station), "TESSALY Zel Station(1)");
+    EXPECT_TRUE(fs::is_regular_file(ProjectOf("TESSALY Zel Station(1)")));
+    EXPECT_EQ(zeltest::ReadFileBytes(folder / "TESSALY Zel Station(1).txt"), "station text");
+    // The station is found under its old name after a save, and a later rename works whole.
+    ASSERT_EQ(m_om.Save(1), 0);
+    ASSERT_EQ(m_om.SetName(station, "Line 3"), 0);
+    EXPECT_EQ(Name(station), "Line 3");
+    EXPECT_TRUE(fs::is_regular_file(ProjectOf("Line 3")));
+    EXPECT_EQ(zeltest::ReadFileBytes(Shelf() / "Line 3" / "Line 3.txt"), "station text");
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(HostbridgeModuleTest, TheProgramFolderIsReadAsTextWhateverTheValuesRegistryType)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    // "Bin" stored as binary data: its bytes up to the first zero are the folder.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kHbProgramPathsKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    std::string bin = ProgramFolder::Bin().string();
+    const std::string bytes = bin + std::string("\0trailing", 9);
+    ASSERT_EQ(RegSetValueExA(key, "Bin", 0, REG_BINARY, reinterpret_cast<const BYTE*>(bytes.data()),
+                             static_cast<DWORD>(bytes.size())),
+              ERROR_SUCCESS);
+    HbForgetProgramFolder();
+    EXPECT_EQ(HbProgramFolder(), bin);
+    ASSERT_EQ(m_om.DoVerb(station, "EDIT", 0, 0, 0, nullptr, 0), 0);
+    for (int i = 0; i < 500 && !fs::exists(ProgramFolder::Started()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadLines(ProgramFolder::Started()),
+              (std::vector<std::string>{"*", ProjectOf("TESSALY Zel Station(1)").string()}));
+    RegSetValueExA(key, "Bin", 0, REG_SZ, reinterpret_cast<const BYTE*>(bin.c_str()),
+                   static_cast<DWORD>(bin.size() + 1));
+    RegCloseKey(key);
+    HbForgetProgramFolder();
+    // Reading the settings wrote nothing back.
+    HKEY other = nullptr;
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\Brunnel\\Common\\General\\PhoneBook", 0,
+                            KEY_READ, &other),
+              ERROR_SUCCESS);
 }
 
 } // namespace

@@ -41,7 +41,7 @@ protected:
         hostfake::FakeHost& host = hostfake::FakeHost::Instance();
         host.Reset();
         m_station = host.AddObject(kDv, 1, "PC1");
-        m_node = host.AddObject(kProfibusNode, 2, "CP 5611");
+        m_node = host.AddObject(kProfibusNode, 2, "BusCard");
         host.Link(m_node, 11, m_station);
         m_profibus = host.AddObject(0x145102, 3, "PROFIBUS(1)");
         host.Link(m_node, 9, m_profibus);
@@ -93,7 +93,7 @@ TEST_F(LdbGeneratorTest, ProfibusPartnerGivesRecordAndTextForms)
     ASSERT_EQ(bytes.size(), kLdbHeaderSize + kLdbRecordSize);
     EXPECT_EQ(bytes.substr(0, 4), "PC1\0"s.substr(0, 4));
     EXPECT_EQ(bytes.substr(34, 9), "PROFIBUS\0"s);
-    EXPECT_EQ(bytes.substr(44, 8), "CP 5611\0"s);
+    EXPECT_EQ(bytes.substr(44, 8), "BusCard\0"s);
     const std::string record = bytes.substr(kLdbHeaderSize);
     EXPECT_EQ(record.substr(0, 10), "VFD_LINE1\0"s);
     EXPECT_EQ(Hex(record.substr(68, 6)), "18 00 00 02 11 00");
@@ -102,7 +102,7 @@ TEST_F(LdbGeneratorTest, ProfibusPartnerGivesRecordAndTextForms)
     const std::string text = (m_dir / "startup.txt").string();
     ASSERT_EQ(generator.Generate(m_station, m_node, text, true), kLdbWritten);
     EXPECT_EQ(zeltest::ReadFileBytes(text),
-              "Qn\r\n\tnode_name = CP 5611\r\n\tnet_type = PROFIBUS\r\n"
+              "Qn\r\n\tnode_name = BusCard\r\n\tnet_type = PROFIBUS\r\n"
               "appl_association\r\n\tlocal_tsap_hex = 11.00\r\n\tremote_tsap_hex = 03.22\r\n"
               "\tremote_l2_addr = 5\r\n\tvfd_name = VFD_LINE1\r\n\tappl_asso_name = ASSO1\r\n");
 }

@@ -5,11 +5,13 @@
 #include <cardprog/CDialogResources.h>
 #include <cardprog/CardprogApplet.h>
 #include <cardprog/CardprogLibrary.h>
+#include <cardprog/TrayChannel.h>
 #include <testing/TempDir.h>
 
 #include <ui/CWinApp.h>
 #include <ui/ZelSingleInstance.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -124,7 +126,7 @@ TEST(CardprogAppletTest, TheLanguageNamesTheHelpFileAndTheExitClearsThePassingVa
 TEST(CardprogAppletTest, EveryTextTheAppletLoadsHasItsEnglishText)
 {
     for (const unsigned id : {21u, 32u, 33u, 50u, 51u, 64u, 65u, 32774u, 32775u, 32776u, 32777u,
-                              32778u, 32780u, 32781u, 32782u, 32783u, 32784u})
+                              32778u, 32780u, 32781u, 32782u, 32783u, 32784u, 32785u})
         EXPECT_FALSE(sLoadResString(id).empty()) << id;
     EXPECT_TRUE(sLoadResString(99).empty());
     // A number beyond the applet's range never reaches the texts of another range.
@@ -240,7 +242,11 @@ TEST_F(CEpromDlgTest, ChoosingTheSecondParallelPortInstallsTheExternalProgrammer
             EXPECT_TRUE(ports->isEnabled());
             ports->setCurrentIndex(1);
             emit ports->activated(1);
-            // A second opening while this one runs is refused.
+            // A second opening while this one runs is refused: it brings this dialog forward,
+            // and only when the dialog cannot be reached does it say so.
+            EXPECT_EQ(StartCpl(nullptr, 0), DvSP_ERR_ONE_INSTANCE_ACTIVE);
+            EXPECT_TRUE(m_script.boxes.empty());
+            DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", "");
             EXPECT_EQ(StartCpl(nullptr, 0), DvSP_ERR_ONE_INSTANCE_ACTIVE);
             Screenshot(d.GetWidget(), "settings-external");
             QTest::mouseClick(d.GetDlgItemWidget(IDOK), Qt::LeftButton);
@@ -349,6 +355,52 @@ TEST_F(CEpromDlgTest, AnArrivalReportedByTheWatchdogSwitchesToUsb)
               1);
     EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\*_/MCARDUSBMMC", KEY_READ),
               1);
+}
+
+// The USB check box steers the watchdog over its window: the one that opened the dialog
+// stops (2) and starts (1) watching; one that runs on its own ends (3) or starts (1). This
+// test process listens as the watchdog's window.
+TEST_F(CEpromDlgTest, TheUsbCheckBoxTellsTheWatchdogThatOpenedTheDialogOrTheOneThatRuns)
+{
+    zeltest::WriteFileBytes(m_root / "system" / "Drivers" / "usbprogk.SYS", "driver");
+    for (const char* device : {"*_/MCARDUSBMCK", "*_/MCARDUSBMMC"})
+        DvSP_RegCreateKey(
+            (std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\") + device)
+                .c_str());
+    ZelSingleInstance lock("_Qn_EPR_USB_EXE_MUTEX_");
+    ASSERT_TRUE(lock.Acquire());
+    TrayEndpoint watchdog;
+    ASSERT_TRUE(watchdog.Listen());
+    char published[32];
+    std::snprintf(published, sizeof(published), "0x%lx", TrayOwnWindow());
+    DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VARNE\\DvMCP");
+    DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "USBHWND", published);
+
+    const auto toggleTwice = [&](CDialog& d)
+    {
+        auto* usb = qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(1025));
+        EXPECT_TRUE(usb->isChecked());
+        QTest::mouseClick(usb, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
+        QTest::mouseClick(usb, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
+        return IDCANCEL;
+    };
+    const auto codes = [&]
+    {
+        std::vector<WPARAM> heard;
+        for (const TrayMessage& message : watchdog.Receive())
+        {
+            EXPECT_EQ(message.message, WM_TRAY_CONTROL);
+            heard.push_back(message.code);
+        }
+        return heard;
+    };
+    const unsigned long self = TrayOwnWindow();
+    m_script.Then(toggleTwice);
+    StartCpl(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(self)), 0);
+    EXPECT_EQ(codes(), (std::vector<WPARAM>{2, 1}));
+    m_script.Then(toggleTwice);
+    StartCpl(nullptr, 0);
+    EXPECT_EQ(codes(), (std::vector<WPARAM>{3, 1}));
 }
 
 } // namespace

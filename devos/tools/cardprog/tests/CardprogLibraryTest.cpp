@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace
 {
 
@@ -260,6 +263,33 @@ TEST_F(CardprogLibraryTest, TheLanguageComesFromTheFirstRuleThatNamesOne)
     EXPECT_EQ(LanguageIdForLetter('a'), 7u);
     EXPECT_EQ(LanguageIdForLetter('C'), 0x40Cu);
     EXPECT_EQ(LanguageIdForLetter('x'), 0u);
+}
+
+TEST_F(CardprogLibraryTest, TheRestartGoesToTheSessionManagerAndSaysWhyWhenRefused)
+{
+    // A stand-in session manager in the program path: it notes its arguments and answers
+    // as told.
+    zeltest::TempDir bin;
+    const std::string script = (bin / "systemctl").string();
+    const std::string noted = (bin / "noted").string();
+    for (const auto& [answer, expected] : {std::pair<int, bool>{0, true}, {1, false}})
+    {
+        {
+            std::ofstream out(script);
+            out << "#!/bin/sh\necho \"$@\" > '" << noted << "'\nexit " << answer << "\n";
+        }
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        zeltest::ScopedEnv path("PATH", bin.Path().string());
+        std::string why;
+        EXPECT_EQ(CardprogRestartComputer(&why), expected) << answer;
+        EXPECT_EQ(zeltest::ReadFileBytes(noted), "reboot\n");
+        EXPECT_EQ(why, expected ? "" : "systemctl reboot answered 1");
+    }
+    // Without a session manager the reason is that it is missing.
+    zeltest::ScopedEnv nowhere("PATH", (bin / "none").string());
+    std::string why;
+    EXPECT_FALSE(CardprogRestartComputer(&why));
+    EXPECT_NE(why.find("systemctl"), std::string::npos);
 }
 
 } // namespace

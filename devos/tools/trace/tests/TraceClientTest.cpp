@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -303,6 +304,27 @@ TEST_F(TraceClientTest, TheSharedBufferWrapsAndKeepsItsCreatorsSize)
     Apply({{"Level", "0xff"}, {"Format", "text"}, {"Output", "SM"}});
     Write("f", TRC_FM, "MCP", "not written");
     EXPECT_EQ(zeltest::ReadFileBytes(m_folder / "trace" / "QnSDD_Trace"), foreign);
+}
+
+TEST_F(TraceClientTest, AnotherProcessThatRewritesTheSizeWordDoesNotMakeTheClientWritePastItsMapping)
+{
+    Apply({{"Level", "0xff"}, {"Format", "text"}, {"Output", "SM"}, {"sm_size", "40"}});
+    Write("f", TRC_FM, "MCP", "0123456789");
+    const std::filesystem::path shared = m_folder / "trace" / "QnSDD_Trace";
+    // Write position and size as another process of the user may leave them: 256 MB.
+    {
+        std::fstream file(shared, std::ios::binary | std::ios::in | std::ios::out);
+        const DWORD words[2] = {0x0FFFFFF0u, 0x10000000u};
+        file.write(reinterpret_cast<const char*>(words), sizeof words);
+    }
+    Write("f", TRC_FM, "MCP", "abcdefghij");
+    const std::string bytes = zeltest::ReadFileBytes(shared);
+    ASSERT_EQ(bytes.size(), 108u);
+    // The line went to the start of the ring this client mapped.
+    EXPECT_EQ(bytes.substr(64, 15), "f abcdefghij \r\n");
+    DWORD position = 0;
+    std::memcpy(&position, bytes.data(), 4);
+    EXPECT_EQ(position, 15u);
 }
 
 TEST_F(TraceClientTest, AHexDumpKeepsItsCharacterColumn)

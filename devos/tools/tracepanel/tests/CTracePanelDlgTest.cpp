@@ -88,7 +88,7 @@ class FakeService final : public ITraceService
 {
 public:
     State Query() override { return State::Active; }
-    void Restart() override {}
+    bool Restart() override { return true; }
 };
 
 class CTracePanelDlgTest : public ::testing::Test

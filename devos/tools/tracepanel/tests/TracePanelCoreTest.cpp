@@ -42,9 +42,14 @@ class FakeService final : public ITraceService
 {
 public:
     State Query() override { return state; }
-    void Restart() override { ++restarts; }
+    bool Restart() override
+    {
+        ++restarts;
+        return restartWorks;
+    }
     State state = State::Active;
     int restarts = 0;
+    bool restartWorks = true;
 };
 
 void CreateServiceKey(const std::string& service)
@@ -377,6 +382,39 @@ TEST_F(TracePanelCoreTest, AStoredPageOutsideTheTabsStartsOnTheFirst)
     EXPECT_EQ(m_shell.started.size(), 1u); // the driver trace is on: DebugView starts
     EXPECT_EQ(m_panel.StatusLines(),
               std::vector<std::string>{"Output: File - Trace not Active !!!"});
+}
+
+TEST_F(TracePanelCoreTest, TheServiceIsRestartedOrThePanelSaysWhyNot)
+{
+    // The service of this platform: stopped before, running after the restart.
+    RegistryTraceService service;
+    TracePanelCore panel{m_shell, service, (m_folder / "start").string()};
+    m_shell.answer = true;
+    panel.RestartService();
+    EXPECT_EQ(m_shell.boxes, std::vector<std::string>{"Error Service not installed !   \n\nTraceforgesvc  "});
+    CreateServiceKey("Traceforgesvc");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\Traceforgesvc", 0,
+                            KEY_SET_VALUE, &key),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "Active", 0, REG_SZ, reinterpret_cast<const BYTE*>("0"), 2);
+    RegCloseKey(key);
+    m_shell.boxes.clear();
+    panel.ClearStatus();
+    panel.RestartService();
+    EXPECT_TRUE(m_shell.boxes.empty());
+    EXPECT_EQ(service.Query(), ITraceService::State::Active);
+    EXPECT_EQ(panel.StatusLines(), std::vector<std::string>{"Traceforgesvc has been restarted !"});
+
+    // A service that cannot be restarted from here is not reported as restarted.
+    m_service.restartWorks = false;
+    m_panel.ClearStatus();
+    m_panel.RestartService();
+    EXPECT_EQ(m_service.restarts, 1);
+    ASSERT_EQ(m_shell.boxes.size(), 1u);
+    EXPECT_EQ(m_shell.boxes[0], "Error Service could not be restarted !   \n\nTraceforgesvc  ");
+    ASSERT_EQ(m_panel.StatusLines().size(), 1u);
+    EXPECT_NE(m_panel.StatusLines()[0].find("ERROR Service not restarted: Traceforgesvc"), std::string::npos);
 }
 
 } // namespace

@@ -37,6 +37,8 @@ public:
         LONG kind = 0;
         std::string content;
         std::filesystem::file_time_type time{};
+        // The content was found damaged and the host's error log has heard of it.
+        bool damageReported = false;
     };
     // The container's master copy (the third value is 0), null when none was made yet.
     const MasterCopy* GetCurrentMasterCopy(LONG containerType, LONG containerId, LONG third = 0) const;

@@ -10,6 +10,11 @@
 // Catalogue of the host's common messages (codes below 768) and of the module's own.
 inline constexpr const char* kHbCommonCatalogue = "cmnerr";
 inline constexpr const char* kHbOwnCatalogue = "OM Fremd";
+// The host's common message for a file that is not one of the module's or of another
+// version: also for a table file that could be read only in part.
+inline constexpr LONG kHbDamagedFile = 87;
+// The user's Yes to a message that asks.
+inline constexpr LONG kHbAnswerYes = 6;
 
 class HbReporter final
 {

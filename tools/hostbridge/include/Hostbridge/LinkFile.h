@@ -56,6 +56,8 @@ public:
     // Writes entries into the chain that starts at firstBlock (0: none yet); the first
     // block's offset comes back in firstBlock.
     LONG WriteList(DWORD& firstBlock, const std::vector<HbLinkEntry>& entries);
+    // Puts the chain's blocks on the free list; a chain that runs in a circle gives each of its
+    // blocks once.
     LONG FreeChain(DWORD firstBlock);
 
     std::unique_ptr<CLinkList> CreateList(DWORD firstBlock);
@@ -76,6 +78,14 @@ private:
     LONG WriteAt(DWORD offset, const void* data, size_t size);
     // Takes a block from the free list or the end of the file (lock held).
     LONG AllocateBlock(DWORD& offset);
+    // The distinct blocks of the chain from firstBlock, in order, each read once: a block met
+    // again ends the walk (circle set). -1 when a block is not one of the file's.
+    LONG WalkChain(DWORD firstBlock, std::vector<DWORD>& blocks, bool& circle);
+    // Links the blocks in their order in front of the free list (lock held).
+    LONG FreeBlocks(const std::vector<DWORD>& blocks);
+    // The number of blocks the file holds (beyond the header), for the bounds of a walk.
+    DWORD FileBlocks();
+    LONG ReportDamaged();
     LONG ReportOsError(int error);
 
     std::string m_path;

@@ -29,11 +29,16 @@ public:
 
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
+    // A document whose file could be read only in part: it holds what was read before the
+    // damage, and a save would lose what lies behind it.
+    bool IsDamaged() const { return m_damaged; }
+    void SetDamaged(bool damaged) { m_damaged = damaged; }
 
 private:
     TableObject m_stations;
     TableObject m_first;
     TableObject m_second;
     bool m_modified = false;
+    bool m_damaged = false;
     std::map<LONG, TableObject*> m_typeMap;
 };

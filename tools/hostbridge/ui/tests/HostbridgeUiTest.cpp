@@ -142,18 +142,18 @@ protected:
 TEST_F(HostbridgeSheetTest, TheDvSheetShowsItsThreePages)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
-    host.typeNames[0x145204] = "PPI";
+    host.typeNames[0x145204] = "Point-to-point";
     host.typeNames[0x145202] = "PROFIBUS";
     host.typeNames[kTypeDvStation] = "Dv/PC";
     HSTOBJ subnet = host.AddObject(0x145102, 40, "PROFIBUS(1)");
-    HSTOBJ dp = host.AddObject(0x145202, 50, "CP 5611 (PROFIBUS)");
-    HSTOBJ ppi = host.AddObject(0x145204, 51, "PPI(1)");
+    HSTOBJ dp = host.AddObject(0x145202, 50, "Bus card A (PROFIBUS)");
+    HSTOBJ ppi = host.AddObject(0x145204, 51, "Point-to-point(1)");
     host.SetText(dp, 45062, "2");
     host.Link(dp, 9, subnet);
     ASSERT_EQ(m_addLink(m_pc, 10, dp), 0);
     ASSERT_EQ(m_addLink(m_pc, 10, ppi), 0);
-    host.logDevices["CP5611(PROFIBUS)"] = {{"LOC_SUBNET_NB", "1"}, {"CP_TYPE", "L2"}};
-    host.logDevices["PC Adapter(MPI)"] = {{"LOC_SUBNET_NB", "2"}, {"CP_TYPE", "Sulvic | L2"}};
+    host.logDevices["CardA(PROFIBUS)"] = {{"LOC_SUBNET_NB", "1"}, {"CP_TYPE", "L2"}};
+    host.logDevices["Bus adapter(Sulvic)"] = {{"LOC_SUBNET_NB", "2"}, {"CP_TYPE", "Sulvic | L2"}};
 
     auto& station = dynamic_cast<DvStation&>(*HbRecord::FromHandle(m_pc)->Element());
     CMyPropertySheet sheet(station, "\\Plant\\Dv/PC(1)");
@@ -194,7 +194,7 @@ TEST_F(HostbridgeSheetTest, TheDvSheetShowsItsThreePages)
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.Result(), CMyPropertySheet::Result::Cancel);
-    EXPECT_EQ(host.logDevices["CP5611(PROFIBUS)"].count("PID:00000001:Dv"), 0u);
+    EXPECT_EQ(host.logDevices["CardA(PROFIBUS)"].count("PID:00000001:Dv"), 0u);
 }
 
 TEST_F(HostbridgeSheetTest, AStationWithoutChangesShowsOneClosingButton)
@@ -218,7 +218,7 @@ TEST_F(HostbridgeSheetTest, AStationWithoutChangesShowsOneClosingButton)
 TEST_F(HostbridgeSheetTest, TheTypeChoiceListsTheHostsNodeTypes)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
-    host.typeNames[0x145204] = "PPI";
+    host.typeNames[0x145204] = "Point-to-point";
     host.typeNames[0x145203] = "Industrial Ethernet";
     host.typeInfos[11] = {0x145204, 0x145203};
     NodeTypeDlg choice(m_pc);

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cardprog/CEpromModel.h>
+#include <cardprog/TrayChannel.h>
 
 #include <ui/CDialog.h>
 
 #include <string>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -67,6 +69,8 @@ public:
     void OnTimer(UINT_PTR nIDEvent) override;
     // Whether the tray watchdog runs (its single-instance lock is held).
     static bool IsWatchdogRunning();
+    // The messages of the watchdog and of a second opening that reached the dialog's window.
+    void OnChannelMessage(const TrayMessage& message);
 
     CEpromModel& Model() { return m_model; }
     bool m_bRestartRequested = false;
@@ -74,8 +78,13 @@ public:
 
 private:
     bool AskYesNo(unsigned textId, unsigned captionId) override;
-    void RestartComputer() override { m_bRestartRequested = true; }
-    void PostTrayControl(unsigned long, unsigned) override {}
+    // Restarts the computer, or tells the user why it was not restarted.
+    void RestartComputer() override;
+    void PostTrayControl(unsigned long window, unsigned command) override;
+    // The watchdog's window when one of this user runs and listens, else 0.
+    static unsigned long WatchdogWindow();
+    // Listens for the other programs' messages while the dialog is open.
+    void OpenChannel();
     void ShowWarning(unsigned textId, unsigned captionId) override;
     void EnableLpt(bool enable);
     void SelectPort(const std::string& text, bool prefix);
@@ -88,4 +97,9 @@ private:
 
     CEpromModel m_model;
     const SmBiosReader& m_firmware;
+    TrayEndpoint m_channel;
+    std::unique_ptr<QObject> m_channelNotifier;
 };
+
+// Brings the dialog of the published window forward (a second opening sends it).
+inline constexpr UINT WM_CPL_ACTIVATE = 0x0006;

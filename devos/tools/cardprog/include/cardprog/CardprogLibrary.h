@@ -86,3 +86,8 @@ long DvSP_DllLoad(const char* name, void** handle, unsigned unused = 0);
 // The driver services, kept as keys below "System\CurrentControlSet\Services".
 long MCP_NT_InstallDriver(const char* service, unsigned long serviceType);
 long MCP_NT_DeinstallDriver(const char* service);
+
+// Restarts the computer through the system's session manager ("systemctl reboot", found in
+// the program path), which decides whether this user may. False with the reason when the
+// restart was not accepted.
+bool CardprogRestartComputer(std::string* why);

@@ -31,16 +31,18 @@ public:
     };
     virtual ~ITraceService() = default;
     virtual State Query() = 0;
-    virtual void Restart() = 0;
+    // Stops and starts the service; false when it cannot be restarted from here.
+    virtual bool Restart() = 0;
 };
 
 // The stand-in of this platform: the service is installed when its key exists under the
-// services key, and active while its value "Active" is "1".
+// services key, and active while its value "Active" is "1". A restart stops it ("0") and
+// starts it ("1") again; a key that cannot be written cannot be restarted.
 class RegistryTraceService final : public ITraceService
 {
 public:
     State Query() override;
-    void Restart() override;
+    bool Restart() override;
 };
 
 // Marker check boxes of the Main Level page.

@@ -3,14 +3,13 @@
 // programmer comes and goes.
 #pragma once
 
+#include <cardprog/TrayChannel.h>
 #include <win/WinTypes.h>
 
 #include <string>
 #include <vector>
 
 inline constexpr UINT WM_TRAY_NOTIFY = 0x40A;
-inline constexpr UINT WM_TRAY_CONTROL = 0x40B;
-inline constexpr UINT WM_CPL_CONTROL = 0x40C;
 inline constexpr UINT WM_MY_DEV_NOTIFY = 0x415;
 
 // Device events of the device notification, and the record of a device interface.

@@ -1,0 +1,218 @@
+// The channel between the memory card applet and the tray watchdog: two processes pass every
+// code both ways, strangers are not heard, and a running watchdog obeys the applet's commands.
+#include <cardprog/CardprogLibrary.h>
+#include <cardprog/TrayChannel.h>
+#include <traywatch/CMainFrame.h>
+
+#include <registry/Registry.h>
+#include <testing/TempDir.h>
+#include <trace/TraceClient.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+
+constexpr const char* kAppletKey = "SOFTWARE\\HALVREN\\VARNE\\DvMCP";
+
+// Waits for a condition of another process, in small steps; false when it never came.
+template <typename Condition>
+bool WaitFor(Condition condition)
+{
+    for (int i = 0; i < 2000; ++i)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+// The messages of an endpoint until there are `count` of them.
+std::vector<TrayMessage> ReceiveAtLeast(TrayEndpoint& endpoint, size_t count)
+{
+    std::vector<TrayMessage> messages;
+    while (messages.size() < count)
+    {
+        pollfd wait{endpoint.Fd(), POLLIN, 0};
+        if (::poll(&wait, 1, 20000) <= 0)
+            break;
+        for (const TrayMessage& message : endpoint.Receive())
+            messages.push_back(message);
+    }
+    return messages;
+}
+
+std::string Text(const char* key, const char* name)
+{
+    std::string text;
+    return DvSP_RegGetValue(key, name, &text) == 0 ? text : std::string("(none)");
+}
+
+class TrayChannelTest : public ::testing::Test
+{
+protected:
+    zeltest::ScopedRegistry m_registry;
+    zeltest::TempDir m_dir;
+    zeltest::ScopedEnv m_runtime{"XDG_RUNTIME_DIR", m_dir.Path().string()};
+};
+
+TEST_F(TrayChannelTest, TwoProcessesPassTheCodesOneToFourBothWays)
+{
+    TrayEndpoint applet;
+    ASSERT_TRUE(applet.Listen());
+    const unsigned long appletWindow = TrayOwnWindow();
+    const pid_t watchdog = ::fork();
+    ASSERT_GE(watchdog, 0);
+    if (watchdog == 0)
+    {
+        // The other program: hears the four commands, then answers with the four codes.
+        applet.Close();
+        TrayEndpoint own;
+        if (!own.Listen())
+            ::_exit(10);
+        const std::vector<TrayMessage> heard = ReceiveAtLeast(own, 4);
+        if (heard.size() != 4)
+            ::_exit(11);
+        for (WPARAM code = 1; code <= 4; ++code)
+        {
+            const TrayMessage& message = heard[code - 1];
+            if (message.message != WM_TRAY_CONTROL || message.code != code || message.param != 0)
+                ::_exit(12);
+        }
+        for (WPARAM code = 1; code <= 4; ++code)
+        {
+            if (!TrayPostMessage(appletWindow, WM_CPL_CONTROL, code, code == 1 ? 1 : 0))
+                ::_exit(13);
+        }
+        ::_exit(0);
+    }
+    const unsigned long watchdogWindow = static_cast<unsigned long>(watchdog);
+    ASSERT_TRUE(WaitFor([&] { return TrayWindowAlive(watchdogWindow); }));
+    for (WPARAM code = 1; code <= 4; ++code)
+        EXPECT_TRUE(TrayPostMessage(watchdogWindow, WM_TRAY_CONTROL, code, 0)) << code;
+    const std::vector<TrayMessage> answers = ReceiveAtLeast(applet, 4);
+    ASSERT_EQ(answers.size(), 4u);
+    for (WPARAM code = 1; code <= 4; ++code)
+    {
+        EXPECT_EQ(answers[code - 1].message, WM_CPL_CONTROL);
+        EXPECT_EQ(answers[code - 1].code, code);
+        EXPECT_EQ(answers[code - 1].param, code == 1 ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(watchdog, &status, 0), watchdog);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The ended program's window is gone: nothing is posted there.
+    EXPECT_FALSE(TrayWindowAlive(watchdogWindow));
+    EXPECT_FALSE(TrayPostMessage(watchdogWindow, WM_TRAY_CONTROL, 1, 0));
+}
+
+TEST_F(TrayChannelTest, AWindowIsHeardOnlyFromItsOwnProcessAndGarbageIsDropped)
+{
+    TrayEndpoint own;
+    ASSERT_TRUE(own.Listen());
+    // A second holder in the same process does not take the window over.
+    TrayEndpoint second;
+    EXPECT_FALSE(second.Listen());
+
+    // A socket that claims another process's window: its listener is this process, so the
+    // window is not that process and nothing goes there.
+    const unsigned long other = TrayOwnWindow() + 100000;
+    const std::string path = TrayWindowPath(other);
+    const int impostor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+    ASSERT_EQ(::bind(impostor, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(impostor, 4), 0);
+    EXPECT_FALSE(TrayWindowAlive(other));
+    EXPECT_FALSE(TrayPostMessage(other, WM_TRAY_CONTROL, 3, 0));
+    ::close(impostor);
+    ::unlink(path.c_str());
+
+    // A peer that writes something else, and one that only looks: the next message arrives.
+    const int peer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s",
+                  TrayWindowPath(TrayOwnWindow()).c_str());
+    ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const char garbage[16] = "not a message";
+    ASSERT_EQ(::write(peer, garbage, sizeof(garbage)), 16);
+    ::close(peer);
+    EXPECT_TRUE(TrayWindowAlive(TrayOwnWindow()));
+    ASSERT_TRUE(TrayPostMessage(TrayOwnWindow(), WM_TRAY_CONTROL, 4, 0));
+    const std::vector<TrayMessage> messages = ReceiveAtLeast(own, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].code, 4u);
+}
+
+// The watchdog program itself, as the applet reaches it: watching off (2) and on (1), the
+// icon for the setting (4), and the end (3).
+TEST_F(TrayChannelTest, ARunningWatchdogObeysTheAppletsCommands)
+{
+    zeltest::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    // The watchdog traces what reaches its window into a file of its own.
+    zeltest::ScopedEnv traces("ZEL_TRACE_DIR", (m_dir / "trace").string());
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"Level", "0xff"},
+                                      {"Format", "text"},
+                                      {"Output", "File"},
+                                      {"Byte/File", "10000000"},
+                                      {"FileName", "watch.trc"}})
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), static_cast<DWORD>(std::strlen(value) + 1));
+    RegCloseKey(key);
+    std::string program = ZEL_TRAYWATCH;
+    std::string option = "-ti1";
+    char* argv[] = {program.data(), option.data(), nullptr};
+    pid_t watchdog = 0;
+    ASSERT_EQ(::posix_spawn(&watchdog, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    const unsigned long window = static_cast<unsigned long>(watchdog);
+    const auto published = [&] { return Text(kAppletKey, "USBHWND"); };
+    ASSERT_TRUE(WaitFor([&] { return TrayWindowAlive(window) && Text(kAppletKey, "USBNOTIFY") == "YES"; }));
+    EXPECT_EQ(std::strtoul(published().c_str(), nullptr, 0), window);
+
+    ASSERT_TRUE(TrayPostMessage(window, WM_TRAY_CONTROL, 2, 0));
+    EXPECT_TRUE(WaitFor([&] { return Text(kAppletKey, "USBNOTIFY") == "NO"; }));
+    ASSERT_TRUE(TrayPostMessage(window, WM_TRAY_CONTROL, 1, 0));
+    EXPECT_TRUE(WaitFor([&] { return Text(kAppletKey, "USBNOTIFY") == "YES"; }));
+    const DWORD usb = 4;
+    DvSP_RegCreateKey(kAppletKey);
+    DvSP_RegSetValueTyped(kAppletKey, "EpSetting", REG_DWORD, reinterpret_cast<const BYTE*>(&usb), 4);
+    ASSERT_TRUE(TrayPostMessage(window, WM_TRAY_CONTROL, 4, 0));
+    ASSERT_TRUE(TrayPostMessage(window, WM_TRAY_CONTROL, TRI_SUSPEND, 0));
+    int status = -1;
+    ASSERT_EQ(::waitpid(watchdog, &status, 0), watchdog);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Text(kAppletKey, "USBNOTIFY"), "NO");
+    EXPECT_EQ(published(), "(none)");
+    EXPECT_FALSE(TrayWindowAlive(window));
+    // Each of the four codes reached the watchdog, in the order sent.
+    std::ifstream trace(m_dir / "trace" / "watch1.TRC");
+    std::vector<WPARAM> heard;
+    for (std::string line; std::getline(trace, line);)
+    {
+        const size_t at = line.find("message 0x40b code ");
+        if (at != std::string::npos)
+            heard.push_back(std::strtoul(line.c_str() + at + 19, nullptr, 10));
+    }
+    EXPECT_EQ(heard, (std::vector<WPARAM>{2, 1, 4, 3}));
+}
+
+} // namespace
