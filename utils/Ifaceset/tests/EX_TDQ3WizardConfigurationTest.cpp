@@ -370,7 +370,7 @@ TEST_F(EX_TDQ3WizardConfigurationTest, ModelQueriesFollowTheHardwareVersion)
         EXPECT_EQ(m_Config.SupportsMultipleLanguageSets(), c.severalSets) << c.version;
         EXPECT_EQ(m_Config.SupportsEditAnyMenu(), c.editAny) << c.version;
         EXPECT_EQ(m_Config.SupportsProgramMCMenu(), c.editAny) << c.version;
-        EXPECT_EQ(m_Config.SupportsChangePLCModeMenu(), c.editAny) << c.version;
+        EXPECT_EQ(m_Config.SupportsPLCModeMenu(), c.editAny) << c.version;
         EXPECT_EQ(m_Config.SupportsIcons(), c.editAny) << c.version;
         EXPECT_EQ(m_Config.SupportsFourLineAlarms(), c.fourLine) << c.version;
         EXPECT_EQ(m_Config.IsTDQ5cConfig(), c.fourLine) << c.version;

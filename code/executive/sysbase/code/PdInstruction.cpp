@@ -413,7 +413,7 @@ int PdInstruction::ContactType() const
     return 3;
 }
 
-BOOL PdInstruction::IsInstructionType(int category) const
+BOOL PdInstruction::IsInstructionType(INSTRUCTION_CATEGORY category) const
 {
     const WORD id = GetID();
     // Each category includes all that follow it.

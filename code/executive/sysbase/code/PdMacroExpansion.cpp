@@ -253,8 +253,10 @@ LONG PdMacroExpansion::Expand(const PdInstruction& instruction, int eno)
     else if (In(id, 258, 260) || In(id, 279, 281) || OneOf(id, 284, 285) || In(id, 287, 289) ||
              In(id, 419, 421) || id == 493)
         MacroExpTypeD(instruction, eno);
-    else if (OneOf(id, 300, 301))
-        MacroExpIECCTU_CTD(instruction);
+    else if (id == 300)
+        MacroExpIECCTU(instruction);
+    else if (id == 301)
+        MacroExpIECCTD(instruction);
     else if (id == 302)
         MacroExpIECCTUD(instruction);
     else if (OneOf(id, 330, 332, 333, 345, 346, 350, 351, 353, 354) || In(id, 383, 391))
@@ -273,8 +275,12 @@ LONG PdMacroExpansion::Expand(const PdInstruction& instruction, int eno)
         MacroExpIECTOF(instruction);
     else if (id == 507)
         MacroExpIECTP(instruction);
-    else if (In(id, 900, 905))
-        MacroExpString(instruction, eno);
+    else if (OneOf(id, 900, 901, 903))
+        MacroExpStringTwoOperands(instruction, eno);
+    else if (OneOf(id, 904, 905))
+        MacroExpStringThreeOperands(instruction, eno);
+    else if (id == 902)
+        MacroExpStringFourOperands(instruction, eno);
     else
         return ExpandOneToOne(instruction, eno);
     // The families report their failures only through the log.
@@ -414,9 +420,18 @@ void PdMacroExpansion::MacroExpIECTP(const PdInstruction& instruction)
     Emit(ID_LPP, {});
 }
 
-void PdMacroExpansion::MacroExpIECCTU_CTD(const PdInstruction& instruction)
+void PdMacroExpansion::MacroExpIECCTU(const PdInstruction& instruction)
 {
-    const bool up = instruction.GetID() == 300;
+    ExpandIecCounter(instruction, true);
+}
+
+void PdMacroExpansion::MacroExpIECCTD(const PdInstruction& instruction)
+{
+    ExpandIecCounter(instruction, false);
+}
+
+void PdMacroExpansion::ExpandIecCounter(const PdInstruction& instruction, bool up)
+{
     const INSTRUCTION_VERSION version = m_List.GetInstVer();
     if (version == 0 || version == 1)
     {
@@ -477,28 +492,43 @@ void PdMacroExpansion::MacroExpIECCTUD(const PdInstruction& instruction)
     Emit(ID_LD, {&L60_0()});
 }
 
-void PdMacroExpansion::MacroExpString(const PdInstruction& instruction, int eno)
+bool PdMacroExpansion::StringStlVersion(const PdInstruction& instruction, WORD& native)
 {
     CComPtr<ISigZelSignature> signature;
     HRESULT hr = m_pServer->GetSignature(instruction.GetID(), 0, &signature);
-    int native = 0;
+    int stl = 0;
     if (SUCCEEDED(hr))
-        hr = signature->GetSTLVersion(&native);
+        hr = signature->GetSTLVersion(&stl);
     if (FAILED(hr))
     {
         m_Log.LogWithoutPosition(hr);
-        return;
+        return false;
     }
-    const WORD id = instruction.GetID();
-    const WORD nativeId = static_cast<WORD>(native);
-    if (OneOf(id, 900, 901, 903))
-        EmitWithEno(nativeId, {Operand(instruction, 1), Operand(instruction, 3)}, eno);
-    else if (OneOf(id, 904, 905))
-        EmitWithEno(nativeId,
+    native = static_cast<WORD>(stl);
+    return true;
+}
+
+void PdMacroExpansion::MacroExpStringTwoOperands(const PdInstruction& instruction, int eno)
+{
+    WORD native = 0;
+    if (StringStlVersion(instruction, native))
+        EmitWithEno(native, {Operand(instruction, 1), Operand(instruction, 3)}, eno);
+}
+
+void PdMacroExpansion::MacroExpStringThreeOperands(const PdInstruction& instruction, int eno)
+{
+    WORD native = 0;
+    if (StringStlVersion(instruction, native))
+        EmitWithEno(native,
                     {Operand(instruction, 1), Operand(instruction, 2), Operand(instruction, 4)},
                     eno);
-    else
-        EmitWithEno(nativeId,
+}
+
+void PdMacroExpansion::MacroExpStringFourOperands(const PdInstruction& instruction, int eno)
+{
+    WORD native = 0;
+    if (StringStlVersion(instruction, native))
+        EmitWithEno(native,
                     {Operand(instruction, 1), Operand(instruction, 2), Operand(instruction, 3),
                      Operand(instruction, 5)},
                     eno);

@@ -26,6 +26,7 @@
 #include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
 
 #include <Eventkeep/Eventkeep.h>
+#include <Regbroker/Regbroker.h>
 #include <Ifaceset/object/EXString.h>
 #include <Ifaceset/codec/CAddressOperand.h>
 #include <Ifaceset/object/CCompMemFile.h>
@@ -1885,7 +1886,11 @@ HRESULT PdProjectDataZel::AddOBWizard(LONG nOB, const BYTE* pData, LONG nDataByt
     if (nDataBytes <= 0)
         return eBLOCKZel_ERROR_INVALID_BLOCK;
     PdWizardConfigList* pList = m_pProject->GetWizardListPointer();
-    if (pList != nullptr && nDataBytes >= 2)
+    // The debug switch keeps every configuration as it came, unread, with the unknown ones.
+    CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
+    const bool bKeepUnread =
+        pMachine != nullptr && pMachine->m_Product.m_Version.m_Debug.ReadIntValue("WizardsAreUnknown", 0) != 0;
+    if (pList != nullptr && nDataBytes >= 2 && !bKeepUnread)
     {
         const auto type = static_cast<WIZARD_CONFIG_TYPE>(pData[0] | (pData[1] << 8));
         std::unique_ptr<PdWizardConfiguration> pConfig =

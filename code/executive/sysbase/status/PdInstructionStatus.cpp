@@ -17,18 +17,19 @@ constexpr DWORD FORCED_MASK = DF_FORCE_1 | DF_FORCE_2 | DF_FORCE_3;
 // A record's scheme for an instruction whose two operands are added to the current value.
 constexpr STATUSCODE SC_STATUS_ADD_CURRENT_OPERANDS = ZelResult(0xA0000A78);
 
-// Execution-status schemes of the signatures.
+// Execution-status schemes of the signatures: how the operands of an instruction are walked
+// when its status record is laid out.
 enum : int
 {
-    SCHEME_NO_OPERANDS = 0,
-    SCHEME_NORMAL = 1,
-    SCHEME_INDIRECTS_FIRST = 2,
-    SCHEME_ADD_CURRENT = 3,
-    SCHEME_NOFIRST = 4,
-    SCHEME_NOSECOND = 5,
-    SCHEME_MIX1 = 6,
-    SCHEME_MIX2 = 7,
-    SCHEME_IGNORE_STACK = 8,
+    NO_OPERANDS = 0,
+    NORMAL = 1,
+    INDIRECTS_FIRST = 2,
+    ADD_CURRENT = 3,
+    NOFIRST = 4,
+    NOSECOND = 5,
+    MIX1 = 6,
+    MIX2 = 7,
+    IGNORE_STACK = 8,
 };
 
 void Check(HRESULT hr)
@@ -245,12 +246,12 @@ int PdInstruction::MapStatusDataToOperandValues()
 
     switch (scheme)
     {
-    case SCHEME_NO_OPERANDS:
+    case NO_OPERANDS:
         SetNoOperands(1);
         return 3;
-    case SCHEME_NORMAL:
+    case NORMAL:
         return mapNormal(0);
-    case SCHEME_NOFIRST:
+    case NOFIRST:
     {
         if (PdBaseOperand* pFirst = PdInstructionModelOperand(*this, 0))
         {
@@ -260,7 +261,7 @@ int PdInstruction::MapStatusDataToOperandValues()
         }
         return mapNormal(1);
     }
-    case SCHEME_INDIRECTS_FIRST:
+    case INDIRECTS_FIRST:
     {
         int indirects = 0;
         for (int i = 0; i < count; ++i)
@@ -276,7 +277,7 @@ int PdInstruction::MapStatusDataToOperandValues()
         }
         return total + indirects + tail;
     }
-    case SCHEME_ADD_CURRENT:
+    case ADD_CURRENT:
     {
         if (count != 2)
             THROW_STATUS(SC_STATUS_ADD_CURRENT_OPERANDS);
@@ -295,7 +296,7 @@ int PdInstruction::MapStatusDataToOperandValues()
         }
         return total + indirects + tail;
     }
-    case SCHEME_NOSECOND:
+    case NOSECOND:
     {
         PdBaseOperand* pFirst = PdInstructionModelOperand(*this, 0);
         if (pFirst == nullptr)
@@ -304,8 +305,8 @@ int PdInstruction::MapStatusDataToOperandValues()
         value = 3 + indirect;
         return CompileOperands(Parameter(signature, 0), pFirst, value, pointer) + indirect + tail;
     }
-    case SCHEME_MIX1:
-    case SCHEME_MIX2:
+    case MIX1:
+    case MIX2:
     {
         CComPtr<ISigZelParameter> p[3] = {Parameter(signature, 0), Parameter(signature, 1),
                                           Parameter(signature, 2)};
@@ -315,7 +316,7 @@ int PdInstruction::MapStatusDataToOperandValues()
         if (o[0] == nullptr || o[1] == nullptr || o[2] == nullptr)
             return tail;
         // CompileIndirectOperands maps only operands of mode 1 or 2.
-        if (scheme == SCHEME_MIX1)
+        if (scheme == MIX1)
         {
             CompileIndirectOperands(p[2], o[2], value, FALSE);
             CompileDirectOperands(p[2], o[2], value);
@@ -333,7 +334,7 @@ int PdInstruction::MapStatusDataToOperandValues()
         CompileDirectOperands(p[1], o[1], value);
         return static_cast<int>(value) + tail;
     }
-    case SCHEME_IGNORE_STACK:
+    case IGNORE_STACK:
         return 3;
     default:
         return 0;

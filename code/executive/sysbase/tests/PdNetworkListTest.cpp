@@ -1,6 +1,7 @@
 // Tests of the networks and the network list: language classes and changes, the start
 // cell, instruction numbering and the stored forms, old and new.
 #include <Sysbase/code/PdNetworkList.h>
+#include <Sysbase/code/PdPou.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 
@@ -270,6 +271,113 @@ TEST(PdNetworkListTest, LineNetworkCounts)
     PdComment lineComment("x");
     network.GetCodeComments().ReplaceAt(0, &lineComment);
     EXPECT_EQ(network.IsLineEmpty(0), 0);
+}
+
+// The network's code lines and code comments forward to their lists slot by slot: an inserted
+// slot is empty and reads as null, a whole list is copied, removing empties.
+TEST(PdNetworkListTest, CodeLineAndCommentForwarders)
+{
+    PdLineNetwork network;
+    network.SetLanguage(PD_LANG_STL);
+    const PdString ld("LD I0.0");
+    const PdString out("= Q0.0");
+    EXPECT_EQ(network.AddCodeLine(&ld), 1);
+    EXPECT_EQ(network.AddCodeLine(&out), 1);
+    EXPECT_EQ(network.InsertCodeLine(1), 1);
+    ASSERT_EQ(network.GetCodeLineCnt(), 3);
+    EXPECT_EQ(network.GetCodeLine(1), nullptr);
+    EXPECT_EQ(network.GetCodeLine(3), nullptr);
+    EXPECT_EQ(network.GetCodeLine(-1), nullptr);
+    ASSERT_NE(network.GetCodeLine(2), nullptr);
+    EXPECT_EQ(Text(*network.GetCodeLine(2)), "= Q0.0");
+    EXPECT_EQ(network.ReplaceCodeLine(1, &out), 1);
+    EXPECT_EQ(network.ReplaceCodeLine(3, &out), 0);
+    EXPECT_EQ(Text(*network.GetCodeLine(1)), "= Q0.0");
+    EXPECT_EQ(network.RemoveCodeLine(0), 1);
+    EXPECT_EQ(network.RemoveCodeLine(5), 0);
+    EXPECT_EQ(network.GetCodeLineCnt(), 2);
+
+    PdLineNetwork other;
+    other.SetLanguage(PD_LANG_STL);
+    EXPECT_EQ(other.ReplaceCodeLines(network.GetCodeLines()), 1);
+    ASSERT_EQ(other.GetCodeLineCnt(), 2);
+    EXPECT_NE(other.GetCodeLine(0), network.GetCodeLine(0)); // a copy, not the same slots
+    EXPECT_EQ(network.RemoveCodeLines(), 1);
+    EXPECT_EQ(network.GetCodeLineCnt(), 0);
+    EXPECT_EQ(other.GetCodeLineCnt(), 2);
+
+    const PdComment note("start");
+    EXPECT_EQ(network.AddCodeComment(&note), 1);
+    EXPECT_EQ(network.InsertCodeComment(0), 1);
+    EXPECT_EQ(network.GetCodeComment(0), nullptr);
+    ASSERT_NE(network.GetCodeComment(1), nullptr);
+    EXPECT_EQ(network.ReplaceCodeComment(0, &note), 1);
+    EXPECT_NE(network.GetCodeComment(0), nullptr);
+    EXPECT_EQ(other.ReplaceCodeComments(network.GetCodeComments()), 1);
+    EXPECT_EQ(other.GetCodeCommentCnt(), 2);
+    EXPECT_EQ(network.RemoveCodeComment(1), 1);
+    EXPECT_EQ(network.GetCodeCommentCnt(), 1);
+    EXPECT_EQ(network.RemoveCodeComments(), 1);
+    EXPECT_EQ(network.GetCodeCommentCnt(), 0);
+    EXPECT_EQ(other.GetCodeCommentCnt(), 2);
+}
+
+// The operand-list forwarders act on the element at the position and answer 0 or null where
+// there is none; replacing a list with itself keeps its operands.
+TEST(PdNetworkListTest, OperandListForwarders)
+{
+    COperandList two;
+    CLiteralOperand literal;
+    two.Add(&literal);
+    two.Add(&literal);
+
+    PdCellNetwork cells;
+    cells.SetLanguage(PD_LANG_FBD);
+    PdCellElement box;
+    cells.GetElements().InsertAt(0, 0, &box);
+    EXPECT_EQ(cells.GetOperandList(1, 1), nullptr);
+    EXPECT_EQ(cells.ReplaceOperandList(1, 1, &two), 0);
+    EXPECT_EQ(cells.InsertOperandList(1, 1, &two), 0);
+    EXPECT_EQ(cells.RemoveOperandList(1, 1), 0);
+    EXPECT_EQ(cells.InsertOperandList(0, 0, &two), 1);
+    EXPECT_EQ(cells.GetCellOperandCnt(0, 0), 2);
+    EXPECT_EQ(cells.ReplaceOperandList(0, 0, cells.GetOperandList(0, 0)), 1);
+    EXPECT_EQ(cells.GetCellOperandCnt(0, 0), 2);
+    COperandList one;
+    one.Add(&literal);
+    EXPECT_EQ(cells.ReplaceOperandList(0, 0, &one), 1);
+    EXPECT_EQ(cells.GetCellOperandCnt(0, 0), 1);
+    EXPECT_EQ(cells.RemoveOperandList(0, 0), 1);
+    EXPECT_EQ(cells.GetCellOperandCnt(0, 0), 0);
+
+    PdLineNetwork lines;
+    lines.SetLanguage(PD_LANG_STL);
+    PdLineElement line;
+    lines.AddElement(&line);
+    lines.InsertElement(1); // an empty line
+    EXPECT_EQ(lines.GetOperandList(1), nullptr);
+    EXPECT_EQ(lines.GetOperandList(7), nullptr);
+    EXPECT_EQ(lines.ReplaceOperandList(1, &two), 0);
+    EXPECT_EQ(lines.InsertOperandList(0, &two), 1);
+    EXPECT_EQ(lines.GetLineOperandCnt(0), 2);
+    EXPECT_EQ(lines.ReplaceOperandList(0, lines.GetOperandList(0)), 1);
+    EXPECT_EQ(lines.GetLineOperandCnt(0), 2);
+    EXPECT_EQ(lines.ReplaceOperandList(0, &one), 1);
+    EXPECT_EQ(lines.GetLineOperandCnt(0), 1);
+    EXPECT_EQ(lines.RemoveOperandList(0), 1);
+    EXPECT_EQ(lines.GetLineOperandCnt(0), 0);
+}
+
+// A unit's network language goes through its list: LAD to STL makes a line network.
+TEST(PdNetworkListTest, UnitSetsTheLanguageOfOneNetwork)
+{
+    PdPou pou;
+    ASSERT_EQ(pou.InsertNetwork(0, PD_LANG_LAD, 2), 1);
+    pou.SetNetworkLanguage(1, PD_LANG_STL);
+    EXPECT_EQ(pou.GetNetworkLanguage(0), PD_LANG_LAD);
+    EXPECT_EQ(pou.GetNetworkLanguage(1), PD_LANG_STL);
+    ASSERT_NE(pou.GetNetwork(1), nullptr);
+    EXPECT_NE(pou.GetNetwork(1)->QueryBase(g_pdLineNetworkID), nullptr);
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include <testing/TempDir.h>
 #include <win/CodePage.h>
 
+#include <Regbroker/Regbroker.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -693,6 +695,19 @@ TEST_F(PdProjectDataZelTest, WizardConfigurationsThroughProjectAndProgramBlock)
     EXPECT_EQ(pTarget->AddOBWizard(1, broken, sizeof broken), S_OK);
     EXPECT_EQ(target.GetWizardListPointer()->GetSize(), static_cast<int>(kinds.size()) - 1);
     EXPECT_EQ(target.GetUnknownParms().GetSize(), 3 + 4 + 3 + 4);
+    // The debug switch keeps even a kind with a class as unread data.
+    {
+        auto& debug = GetLocalMachineRegistryObject()->m_Product.m_Version.m_Debug;
+        debug.WriteIntValue("WizardsAreUnknown", 1);
+        BYTE* pData = nullptr;
+        LONG nData = 0;
+        ASSERT_EQ(pSource->GetOBWizardConfigData(1, 0, &pData, &nData), S_OK);
+        EXPECT_EQ(pTarget->AddOBWizard(1, pData, nData), S_OK);
+        CoTaskMemFree(pData);
+        debug.WriteIntValue("WizardsAreUnknown", 0);
+        EXPECT_EQ(target.GetWizardListPointer()->GetSize(), static_cast<int>(kinds.size()) - 1);
+        EXPECT_EQ(target.GetUnknownParms().GetSize(), 3 + 4 + 3 + 4 + 3 + nData);
+    }
     pTarget->Release();
     pSource->Release();
 

@@ -22,11 +22,6 @@ struct ISigZelServer;
 // the finished picture gives the free top row up (RemoveTopRow) and fits the grid.
 inline constexpr int FBD_LAYER_ROWS = 33;
 
-// Box lines of the block diagram.
-inline constexpr GRID_CELL_LINE CELL_LINE_NONE = 0;
-inline constexpr GRID_CELL_LINE CELL_LINE2 = 2;
-inline constexpr GRID_CELL_LINE CELL_LINE3 = 3;
-
 // Ticks and justifications of a pin.
 inline constexpr GRID_TICK_TYPE NO_TICK = 0;
 inline constexpr GRID_TICK_TYPE NEG_TICK = 1;

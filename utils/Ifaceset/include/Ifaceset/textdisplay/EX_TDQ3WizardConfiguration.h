@@ -146,7 +146,7 @@ public:
     }
     bool SupportsProgramMCMenu() const { return m_eHardwareVersion == 2 || IsTDQ5(); }
     bool SupportsEditAnyMenu() const { return SupportsProgramMCMenu(); }
-    bool SupportsChangePLCModeMenu() const { return SupportsProgramMCMenu(); }
+    bool SupportsPLCModeMenu() const { return SupportsProgramMCMenu(); }
     bool SupportsIcons() const { return SupportsProgramMCMenu(); }
     bool SupportsFourLineAlarms() const { return IsTDQ5(); }
     bool SupportsOneLineAlarms() const { return true; }

@@ -25,6 +25,17 @@ enum GRID_GRAPHIC : LONG
 using GRID_VERTICAL = LONG;
 // 0 none, 1 to 10 the box line kinds.
 using GRID_CELL_LINE = LONG;
+inline constexpr GRID_CELL_LINE CELL_LINE_NONE = 0;
+inline constexpr GRID_CELL_LINE CELL_LINE1 = 1;
+inline constexpr GRID_CELL_LINE CELL_LINE2 = 2;
+inline constexpr GRID_CELL_LINE CELL_LINE3 = 3;
+inline constexpr GRID_CELL_LINE CELL_LINE4 = 4;
+inline constexpr GRID_CELL_LINE CELL_LINE5 = 5;
+inline constexpr GRID_CELL_LINE CELL_LINE6 = 6;
+inline constexpr GRID_CELL_LINE CELL_LINE7 = 7;
+inline constexpr GRID_CELL_LINE CELL_LINE8 = 8;
+inline constexpr GRID_CELL_LINE CELL_LINE9 = 9;
+inline constexpr GRID_CELL_LINE CELL_LINE10 = 10;
 using GRID_ALIGN = LONG;
 using GRID_TICK_TYPE = LONG;
 using GRID_BRACKET = LONG;

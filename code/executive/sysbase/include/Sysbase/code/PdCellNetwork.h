@@ -38,6 +38,32 @@ public:
     }
     int RemoveElement(WORD row, WORD col) { return m_Cells.RemoveAt(row, col); }
     int GetCellOperandCnt(WORD row, WORD col) const;
+    // The operand list of the element at a position: null, or 0, where there is none.
+    PdOperandList* GetOperandList(WORD row, WORD col) const
+    {
+        PdCellElement* pElement = GetElement(row, col);
+        return pElement != nullptr ? &pElement->GetOperands() : nullptr;
+    }
+    int InsertOperandList(WORD row, WORD col, const COperandList* pOperands)
+    {
+        PdCellElement* pElement = GetElement(row, col);
+        return pElement != nullptr ? pElement->ReplaceOperands(pOperands) : 0;
+    }
+    int RemoveOperandList(WORD row, WORD col)
+    {
+        PdCellElement* pElement = GetElement(row, col);
+        return pElement != nullptr ? pElement->RemoveOperands() : 0;
+    }
+    int ReplaceOperandList(WORD row, WORD col, const COperandList* pOperands)
+    {
+        const PdOperandList* pOwn = GetOperandList(row, col);
+        if (pOwn == nullptr)
+            return 0;
+        if (pOperands == pOwn)
+            return 1;
+        RemoveOperandList(row, col);
+        return InsertOperandList(row, col, pOperands);
+    }
 
     void UpdateSymUses(int bRemove) override;
     using PdNetwork::SwitchToSymbol;

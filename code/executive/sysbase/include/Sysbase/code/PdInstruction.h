@@ -47,6 +47,10 @@ struct PdINST_EXE_STATUS_DATA
     LONG NoOperands = 0;
 };
 
+// The nested instruction groups that IsInstructionType asks for, 0 to 3: each one holds
+// every instruction of the groups that follow it.
+using INSTRUCTION_CATEGORY = int;
+
 // Status codes of the code model's instructions.
 inline constexpr STATUSCODE SC_INST_DISASSEMBLE_FAILED = ZelResult(0xA0000032);
 inline constexpr STATUSCODE SC_INST_TOO_LONG = ZelResult(0xA0000046);
@@ -123,27 +127,40 @@ public:
     PdInstruction& operator|=(const PdINST_EXE_STATUS_DATA& other);
     PdInstruction& operator&=(const PdINST_EXE_STATUS_DATA& other);
 
-#define PD_EXE_STATUS_ACCESSORS(name)                                                              \
-    LONG Get##name() const { return m_Status.name; }                                               \
-    void Set##name(LONG value) { m_Status.name = value; }
-    PD_EXE_STATUS_ACCESSORS(Stk0)
-    PD_EXE_STATUS_ACCESSORS(Stk1)
-    PD_EXE_STATUS_ACCESSORS(Stk2)
-    PD_EXE_STATUS_ACCESSORS(Stk3)
-    PD_EXE_STATUS_ACCESSORS(SCRR)
-    PD_EXE_STATUS_ACCESSORS(SCR)
-    PD_EXE_STATUS_ACCESSORS(ENO)
-    PD_EXE_STATUS_ACCESSORS(Valid)
-    PD_EXE_STATUS_ACCESSORS(ZeroFlag)
-    PD_EXE_STATUS_ACCESSORS(OverFlow)
-    PD_EXE_STATUS_ACCESSORS(SignFlag)
-    PD_EXE_STATUS_ACCESSORS(DivByZero)
-    PD_EXE_STATUS_ACCESSORS(TableFull)
-    PD_EXE_STATUS_ACCESSORS(TableEmpty)
-    PD_EXE_STATUS_ACCESSORS(Illegal)
-    PD_EXE_STATUS_ACCESSORS(NHxAscii)
-    PD_EXE_STATUS_ACCESSORS(NoOperands)
-#undef PD_EXE_STATUS_ACCESSORS
+    LONG GetStk0() const { return m_Status.Stk0; }
+    void SetStk0(LONG value) { m_Status.Stk0 = value; }
+    LONG GetStk1() const { return m_Status.Stk1; }
+    void SetStk1(LONG value) { m_Status.Stk1 = value; }
+    LONG GetStk2() const { return m_Status.Stk2; }
+    void SetStk2(LONG value) { m_Status.Stk2 = value; }
+    LONG GetStk3() const { return m_Status.Stk3; }
+    void SetStk3(LONG value) { m_Status.Stk3 = value; }
+    LONG GetSCRR() const { return m_Status.SCRR; }
+    void SetSCRR(LONG value) { m_Status.SCRR = value; }
+    LONG GetSCR() const { return m_Status.SCR; }
+    void SetSCR(LONG value) { m_Status.SCR = value; }
+    LONG GetENO() const { return m_Status.ENO; }
+    void SetENO(LONG value) { m_Status.ENO = value; }
+    LONG GetValid() const { return m_Status.Valid; }
+    void SetValid(LONG value) { m_Status.Valid = value; }
+    LONG GetZeroFlag() const { return m_Status.ZeroFlag; }
+    void SetZeroFlag(LONG value) { m_Status.ZeroFlag = value; }
+    LONG GetOverFlow() const { return m_Status.OverFlow; }
+    void SetOverFlow(LONG value) { m_Status.OverFlow = value; }
+    LONG GetSignFlag() const { return m_Status.SignFlag; }
+    void SetSignFlag(LONG value) { m_Status.SignFlag = value; }
+    LONG GetDivByZero() const { return m_Status.DivByZero; }
+    void SetDivByZero(LONG value) { m_Status.DivByZero = value; }
+    LONG GetTableFull() const { return m_Status.TableFull; }
+    void SetTableFull(LONG value) { m_Status.TableFull = value; }
+    LONG GetTableEmpty() const { return m_Status.TableEmpty; }
+    void SetTableEmpty(LONG value) { m_Status.TableEmpty = value; }
+    LONG GetIllegal() const { return m_Status.Illegal; }
+    void SetIllegal(LONG value) { m_Status.Illegal = value; }
+    LONG GetNHxAscii() const { return m_Status.NHxAscii; }
+    void SetNHxAscii(LONG value) { m_Status.NHxAscii = value; }
+    LONG GetNoOperands() const { return m_Status.NoOperands; }
+    void SetNoOperands(LONG value) { m_Status.NoOperands = value; }
 
     // Decoders of the status bytes: byte 1 holds Stk0..Valid, byte 2 ZeroFlag..NHxAscii,
     // least significant bit first. The bytes start with the count byte (byte 0).
@@ -173,7 +190,7 @@ public:
     LONG ContactValue() const { return m_Status.ENO; }
     // 0 plain contact, 1 output, 3 no bit instruction, 4 inverted.
     int ContactType() const;
-    BOOL IsInstructionType(int category) const;
+    BOOL IsInstructionType(INSTRUCTION_CATEGORY category) const;
     // The power flow that leaves the instruction: 0 none, 1 power, 2 neither, 3 power in but
     // ENO off.
     int ENO(int powerIn, int evaluate);

@@ -41,26 +41,38 @@ public:
     // A line that counts as an instruction line.
     bool IsInstructionLine() const { return m_nStatus >= 0 && GetInstId() != 0; }
 
-#define PD_LINE_STATUS_ACCESSORS(name)                                                             \
-    LONG Get##name() const { return m_ExeStatus.name; }                                            \
-    void Set##name(LONG value) { m_ExeStatus.name = value; }
-    PD_LINE_STATUS_ACCESSORS(Stk0)
-    PD_LINE_STATUS_ACCESSORS(Stk1)
-    PD_LINE_STATUS_ACCESSORS(Stk2)
-    PD_LINE_STATUS_ACCESSORS(Stk3)
-    PD_LINE_STATUS_ACCESSORS(SCRR)
-    PD_LINE_STATUS_ACCESSORS(SCR)
-    PD_LINE_STATUS_ACCESSORS(ENO)
-    PD_LINE_STATUS_ACCESSORS(Valid)
-    PD_LINE_STATUS_ACCESSORS(ZeroFlag)
-    PD_LINE_STATUS_ACCESSORS(OverFlow)
-    PD_LINE_STATUS_ACCESSORS(SignFlag)
-    PD_LINE_STATUS_ACCESSORS(DivByZero)
-    PD_LINE_STATUS_ACCESSORS(TableFull)
-    PD_LINE_STATUS_ACCESSORS(TableEmpty)
-    PD_LINE_STATUS_ACCESSORS(Illegal)
-    PD_LINE_STATUS_ACCESSORS(NHxAscii)
-#undef PD_LINE_STATUS_ACCESSORS
+    LONG GetStk0() const { return m_ExeStatus.Stk0; }
+    void SetStk0(LONG value) { m_ExeStatus.Stk0 = value; }
+    LONG GetStk1() const { return m_ExeStatus.Stk1; }
+    void SetStk1(LONG value) { m_ExeStatus.Stk1 = value; }
+    LONG GetStk2() const { return m_ExeStatus.Stk2; }
+    void SetStk2(LONG value) { m_ExeStatus.Stk2 = value; }
+    LONG GetStk3() const { return m_ExeStatus.Stk3; }
+    void SetStk3(LONG value) { m_ExeStatus.Stk3 = value; }
+    LONG GetSCRR() const { return m_ExeStatus.SCRR; }
+    void SetSCRR(LONG value) { m_ExeStatus.SCRR = value; }
+    LONG GetSCR() const { return m_ExeStatus.SCR; }
+    void SetSCR(LONG value) { m_ExeStatus.SCR = value; }
+    LONG GetENO() const { return m_ExeStatus.ENO; }
+    void SetENO(LONG value) { m_ExeStatus.ENO = value; }
+    LONG GetValid() const { return m_ExeStatus.Valid; }
+    void SetValid(LONG value) { m_ExeStatus.Valid = value; }
+    LONG GetZeroFlag() const { return m_ExeStatus.ZeroFlag; }
+    void SetZeroFlag(LONG value) { m_ExeStatus.ZeroFlag = value; }
+    LONG GetOverFlow() const { return m_ExeStatus.OverFlow; }
+    void SetOverFlow(LONG value) { m_ExeStatus.OverFlow = value; }
+    LONG GetSignFlag() const { return m_ExeStatus.SignFlag; }
+    void SetSignFlag(LONG value) { m_ExeStatus.SignFlag = value; }
+    LONG GetDivByZero() const { return m_ExeStatus.DivByZero; }
+    void SetDivByZero(LONG value) { m_ExeStatus.DivByZero = value; }
+    LONG GetTableFull() const { return m_ExeStatus.TableFull; }
+    void SetTableFull(LONG value) { m_ExeStatus.TableFull = value; }
+    LONG GetTableEmpty() const { return m_ExeStatus.TableEmpty; }
+    void SetTableEmpty(LONG value) { m_ExeStatus.TableEmpty = value; }
+    LONG GetIllegal() const { return m_ExeStatus.Illegal; }
+    void SetIllegal(LONG value) { m_ExeStatus.Illegal = value; }
+    LONG GetNHxAscii() const { return m_ExeStatus.NHxAscii; }
+    void SetNHxAscii(LONG value) { m_ExeStatus.NHxAscii = value; }
 
     // The called subroutine's number from the call's symbol; -1 when unknown.
     int GetSubId() const override;

@@ -47,6 +47,32 @@ public:
         PdLineElement* pLine = nullptr;
         return GetElement(line, pLine) && pLine != nullptr ? pLine->GetOperand(index) : nullptr;
     }
+    // The operand list of a line's element: null, or 0, for a line without one.
+    PdOperandList* GetOperandList(WORD line) const
+    {
+        PdLineElement* pLine = nullptr;
+        return GetElement(line, pLine) && pLine != nullptr ? &pLine->GetOperands() : nullptr;
+    }
+    int InsertOperandList(WORD line, const COperandList* pOperands)
+    {
+        PdLineElement* pLine = nullptr;
+        return GetElement(line, pLine) && pLine != nullptr ? pLine->ReplaceOperands(pOperands) : 0;
+    }
+    int RemoveOperandList(WORD line)
+    {
+        PdLineElement* pLine = nullptr;
+        return GetElement(line, pLine) && pLine != nullptr ? pLine->RemoveOperands() : 0;
+    }
+    int ReplaceOperandList(WORD line, const COperandList* pOperands)
+    {
+        const PdOperandList* pOwn = GetOperandList(line);
+        if (pOwn == nullptr)
+            return 0;
+        if (pOperands == pOwn)
+            return 1;
+        RemoveOperandList(line);
+        return InsertOperandList(line, pOperands);
+    }
     int IsLineEmpty(int line) const;
 
     void UpdateSymUses(int bRemove) override;

@@ -44,9 +44,14 @@ private:
     void MacroExpIECTON(const PdInstruction& instruction);
     void MacroExpIECTOF(const PdInstruction& instruction);
     void MacroExpIECTP(const PdInstruction& instruction);
-    void MacroExpIECCTU_CTD(const PdInstruction& instruction);
+    void MacroExpIECCTU(const PdInstruction& instruction);
+    void MacroExpIECCTD(const PdInstruction& instruction);
     void MacroExpIECCTUD(const PdInstruction& instruction);
-    void MacroExpString(const PdInstruction& instruction, int eno);
+    // The string functions: 900, 901 and 903 take IN and OUT, 904 and 905 two inputs and
+    // OUT, 902 three inputs and OUT.
+    void MacroExpStringTwoOperands(const PdInstruction& instruction, int eno);
+    void MacroExpStringThreeOperands(const PdInstruction& instruction, int eno);
+    void MacroExpStringFourOperands(const PdInstruction& instruction, int eno);
     void MacroExpSUBR(const PdInstruction& instruction, int eno);
     void MacroExpTypeA(const PdInstruction& instruction, int eno);
     void MacroExpTypeB(const PdInstruction& instruction, int eno);
@@ -55,6 +60,11 @@ private:
     void MacroExpTypeE(const PdInstruction& instruction, int eno);
     void MacroExpTypeF(const PdInstruction& instruction, int eno);
 
+    // The counting one of CTU (up) and CTD.
+    void ExpandIecCounter(const PdInstruction& instruction, bool up);
+    // The STL version of a string function from its signature; a failure is logged without
+    // position.
+    bool StringStlVersion(const PdInstruction& instruction, WORD& native);
     // The STL version of an id through the server; a failure is logged without position.
     bool StlVersion(WORD id, WORD& native);
     // Appends id(operands...), built in place in the list; nulls are kept as they are.

@@ -49,12 +49,56 @@ public:
     void SetTitle(const PdString& title) { m_Title = title; }
     void GetComment(PdString& comment) const { comment = m_Comment; }
     void SetComment(const PdString& comment) { m_Comment = comment; }
+    // The code lines and code comments, slot by slot: a slot may be empty (no element),
+    // which the single-slot getters give as null.
     PdStringList& GetCodeLines() { return m_CodeLines; }
     const PdStringList& GetCodeLines() const { return m_CodeLines; }
     int GetCodeLineCnt() const { return m_CodeLines.GetSize(); }
+    int ReplaceCodeLines(const PdStringList& lines)
+    {
+        m_CodeLines = lines;
+        return 1;
+    }
+    int RemoveCodeLines()
+    {
+        m_CodeLines.Empty();
+        return 1;
+    }
+    PdString* GetCodeLine(int line) const
+    {
+        PdString* pLine = nullptr;
+        return m_CodeLines.GetAt(line, pLine) ? pLine : nullptr;
+    }
+    int AddCodeLine(const PdString* pLine) { return m_CodeLines.Add(pLine); }
+    int ReplaceCodeLine(int line, const PdString* pLine) { return m_CodeLines.ReplaceAt(line, pLine); }
+    int InsertCodeLine(int line) { return m_CodeLines.InsertAt(line, nullptr); }
+    int RemoveCodeLine(int line) { return m_CodeLines.RemoveAt(line); }
+
     PdCommentList& GetCodeComments() { return m_CodeComments; }
     const PdCommentList& GetCodeComments() const { return m_CodeComments; }
     int GetCodeCommentCnt() const { return m_CodeComments.GetSize(); }
+    int ReplaceCodeComments(const PdCommentList& comments)
+    {
+        m_CodeComments = comments;
+        return 1;
+    }
+    int RemoveCodeComments()
+    {
+        m_CodeComments.Empty();
+        return 1;
+    }
+    PdComment* GetCodeComment(int line) const
+    {
+        PdComment* pComment = nullptr;
+        return m_CodeComments.GetAt(line, pComment) ? pComment : nullptr;
+    }
+    int AddCodeComment(const PdComment* pComment) { return m_CodeComments.Add(pComment); }
+    int ReplaceCodeComment(int line, const PdComment* pComment)
+    {
+        return m_CodeComments.ReplaceAt(line, pComment);
+    }
+    int InsertCodeComment(int line) { return m_CodeComments.InsertAt(line, nullptr); }
+    int RemoveCodeComment(int line) { return m_CodeComments.RemoveAt(line); }
 
     LANGUAGE GetLanguage() const { return m_nLanguage; }
     virtual void SetLanguage(LANGUAGE language) { m_nLanguage = language; }

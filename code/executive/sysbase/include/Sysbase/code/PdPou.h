@@ -114,6 +114,10 @@ public:
     // Language 0 is the project's language. False for a language without a network class.
     int InsertNetwork(WORD index, LANGUAGE language, int count);
     void DeleteNetwork(WORD index, int count);
+    // The language of one network; a change of language empties its elements, and a cell
+    // network becomes a line network or back when the language asks for the other kind.
+    void SetNetworkLanguage(WORD index, LANGUAGE language) { m_Networks.SetLanguage(index, language); }
+    LANGUAGE GetNetworkLanguage(WORD index) const { return m_Networks.GetLanguage(index); }
     void RenameCall(const CString& oldName, const CString& newName) { m_Networks.RenameCall(oldName, newName); }
     void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId) { m_Networks.RenumberCall(oldId, newId); }
     void ExitRunModeEdit() { m_Networks.ExitRunModeEdit(); }

@@ -35,7 +35,10 @@ sBLOCKZel_TIMESTAMP BlkConvert(const SYSTEMTIME& time);
 // no data yet.
 sCOMMZel_MEM_STRUCT ComConvert(const ADDRESS_STRUCT& address);
 
+// A memory area of the model: one bit of the area mask.
+using MEM_AREA = MEMORY_AREA_MASK;
+
 // Memory area (one bit) to device memory type; 15 for anything else, and back (0 for types
 // without an area).
-eDEVICEZel_MEM_TYPES DevConvert(MEMORY_AREA_MASK area);
-MEMORY_AREA_MASK DevConvert(eDEVICEZel_MEM_TYPES type);
+eDEVICEZel_MEM_TYPES DevConvert(MEM_AREA area);
+MEM_AREA DevConvert(eDEVICEZel_MEM_TYPES type);
