@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include <Plindora/PdCommandIds.h>
+#include <Plindora/PdGroupBar.h>
 #include <Plindora/PdShellCommandIds.h>
 
 #include <BrightPeer/CBrightPeer.h>
@@ -14,8 +15,18 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QTest>
 #include <QLabel>
 #include <QWidget>
+#include <QListWidget>
+#include <QDialog>
+#include <QCoreApplication>
+#include <ui/CWnd.h>
+#include <iostream>
+#include <thread>
+#include <chrono>
 
 #include <cstring>
 #include <string>
@@ -67,6 +78,18 @@ protected:
         });
         ChooseMenu(ID_PD_TOOLS_COMMUNICATIONS);
         EXPECT_TRUE(m_dialogs.empty()) << "the Communications dialog did not open";
+    }
+
+    // Clicks an item of the navigation bar as the user does.
+    void ClickNavigation(int group, int item)
+    {
+        Frame().ShowNavigationBar(TRUE);
+        PdShortcutListCtrl* list = Frame().GetGroupBar()->GetShortcutBar()->GetGroupList(group);
+        Frame().GetGroupBar()->GetShortcutBar()->SelectGroup(group);
+        QApplication::processEvents();
+        list->scrollToItem(list->item(item));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(item)).center());
+        QApplication::processEvents();
     }
 
     std::string Texts()
@@ -150,6 +173,94 @@ TEST_F(FreshInstallSim, SaveSettingsWithTheProjectStoresTheController)
     CString version;
     ASSERT_EQ(PRJ_GetDeviceIDs(type, version), 0);
     EXPECT_NE(std::string(type.GetString()).find("CPU M4X"), std::string::npos) << type.GetString();
+}
+
+// Set Dv/PC Interface, reached from the navigation bar: the access point shows the interface
+// parameter set it uses; the cable's properties chosen there (address, time-out, rate) are
+// stored on OK and taken by the next connection, while Cancel keeps everything as it was.
+TEST_F(FreshInstallSim, SetDvPCInterfaceSetsTheCableForTheNextConnection)
+{
+    Start();
+    sCOMMZel_AP_DATA before{};
+    ASSERT_EQ(COM_GetAccessPointData(&before), 0);
+    ASSERT_EQ(before.m_eBaudRate, eCOMMZel_BAUDRATE_9_6K);
+    for (const bool confirm : {false, true}) {
+        std::string accessPoint;
+        std::string device;
+        bool propertiesEnabled = false;
+        m_dialogs.push_back([&, confirm](QWidget* dialog) {
+            accessPoint = Child<QComboBox>(dialog, 1001)->currentText().toStdString();
+            if (QListWidgetItem* current = Child<QListWidget>(dialog, 1002)->currentItem())
+                device = current->text().toStdString();
+            auto* properties = Child<QAbstractButton>(dialog, 1003);
+            propertiesEnabled = properties->isEnabled();
+            m_dialogs.push_back([](QWidget* cable) {
+                Child<QSpinBox>(cable, 1101)->setValue(1);
+                auto* timeout = Child<QComboBox>(cable, 1102);
+                timeout->setCurrentIndex(timeout->findData(5));
+                auto* rate = Child<QComboBox>(cable, 1104);
+                rate->setCurrentIndex(rate->findData(QStringLiteral("1")));
+                shelltest::Screenshot(cable, "dvpc_cable_properties");
+                Child<QAbstractButton>(cable, IDOK)->click();
+                return IDOK;
+            });
+            properties->click();
+            shelltest::Screenshot(dialog, "dvpc_interface");
+            Child<QAbstractButton>(dialog, confirm ? IDOK : IDCANCEL)->click();
+            return confirm ? IDOK : IDCANCEL;
+        });
+        ClickNavigation(0, 7);
+        EXPECT_TRUE(m_dialogs.empty()) << "the interface setting did not open";
+        EXPECT_TRUE(m_boxes.empty()) << Texts();
+        EXPECT_EQ(accessPoint, before.m_szName);
+        EXPECT_EQ(device, "PC/Tarvic cable(Tarvic)");
+        EXPECT_TRUE(propertiesEnabled);
+        sCOMMZel_AP_DATA after{};
+        ASSERT_EQ(COM_GetAccessPointData(&after), 0);
+        EXPECT_EQ(after.m_eBaudRate, confirm ? eCOMMZel_BAUDRATE_19_2K : eCOMMZel_BAUDRATE_9_6K) << confirm;
+        EXPECT_EQ(after.m_nLocalAddr, confirm ? 1 : 0) << confirm;
+        EXPECT_EQ(after.m_sTimeouts.RECEIVE_MASTER_TIMEOUT, confirm ? 5000 : before.m_sTimeouts.RECEIVE_MASTER_TIMEOUT)
+            << confirm;
+        m_dialogs.clear();
+        m_boxes.clear();
+    }
+    // The next connection reaches the controller over the cable as it is set now.
+    unsigned short mode = 9;
+    EXPECT_EQ(COM_GetOpMode(&mode), 0);
+    EXPECT_EQ(mode, 0);
+}
+
+// The cable's own address lies on its network: an address above the highest station address is
+// refused with a message, and the properties stay open until it is mended.
+TEST_F(FreshInstallSim, TheCableAddressMustNotExceedTheHighestStationAddress)
+{
+    Start();
+    int refusedWhileOpen = 0;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        m_dialogs.push_back([&](QWidget* cable) {
+            auto* highest = Child<QComboBox>(cable, 1103);
+            highest->setCurrentIndex(highest->findData(15));
+            Child<QSpinBox>(cable, 1101)->setValue(20);
+            m_answers.push_back(IDOK);
+            Child<QAbstractButton>(cable, IDOK)->click();
+            refusedWhileOpen = m_boxes.size() == 1 ? 1 : 0;
+            Child<QSpinBox>(cable, 1101)->setValue(15);
+            Child<QAbstractButton>(cable, IDOK)->click();
+            return IDOK;
+        });
+        Child<QAbstractButton>(dialog, 1003)->click();
+        Child<QAbstractButton>(dialog, IDOK)->click();
+        return IDOK;
+    });
+    ClickNavigation(0, 7);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(refusedWhileOpen, 1);
+    EXPECT_NE(std::string(m_boxes[0].text.GetString()).find("highest station address"), std::string::npos)
+        << Texts();
+    sCOMMZel_AP_DATA after{};
+    ASSERT_EQ(COM_GetAccessPointData(&after), 0);
+    EXPECT_EQ(after.m_nLocalAddr, 15);
+    EXPECT_EQ(after.m_nHSA, 15);
 }
 
 }  // namespace
