@@ -11,25 +11,25 @@
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTxt.h>
+#include <ui/CWnd.h>
 #include <ui/UiTypes.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTest>
-#include <QLabel>
 #include <QWidget>
-#include <QListWidget>
-#include <QDialog>
-#include <QCoreApplication>
-#include <ui/CWnd.h>
-#include <iostream>
-#include <thread>
-#include <chrono>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -90,6 +90,27 @@ protected:
         list->scrollToItem(list->item(item));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(item)).center());
         QApplication::processEvents();
+    }
+
+    static std::vector<std::string> Rows(QListWidget* list)
+    {
+        std::vector<std::string> rows;
+        for (int i = 0; i < list->count(); ++i)
+            rows.push_back(list->item(i)->text().toStdString());
+        return rows;
+    }
+
+    // A progress dialog that ends by itself: its events run until it has closed.
+    static int RunUntilClosed(QWidget* progress)
+    {
+        progress->show();
+        for (int i = 0; i < 6000 && progress->isVisible(); ++i) {
+            ZelWindowTable::DeliverPending();
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_FALSE(progress->isVisible()) << "the search did not end";
+        return qobject_cast<QDialog*>(progress)->result();
     }
 
     std::string Texts()
@@ -261,6 +282,47 @@ TEST_F(FreshInstallSim, TheCableAddressMustNotExceedTheHighestStationAddress)
     ASSERT_EQ(COM_GetAccessPointData(&after), 0);
     EXPECT_EQ(after.m_nLocalAddr, 15);
     EXPECT_EQ(after.m_nHSA, 15);
+}
+
+// The station search of the Communications dialog, as the user runs it: before any search the
+// list offers the refresh entry without an error, and a double-click on it finds the controller
+// at station address 2 through the program's connection server.
+TEST_F(FreshInstallSim, TheStationSearchFindsTheController)
+{
+    Start();
+    std::vector<std::string> opened;
+    std::vector<std::string> searched;
+    RunCommunications([&](QWidget* dialog) {
+        auto* list = Child<QListWidget>(dialog, 1055);
+        ASSERT_NE(list, nullptr);
+        opened = Rows(list);
+        m_dialogs.push_back(RunUntilClosed);
+        dialog->show();
+        QApplication::processEvents();
+        const QRect refresh = list->visualItemRect(list->item(list->count() - 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, refresh.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, refresh.center());
+        searched = Rows(list);
+        shelltest::Screenshot(dialog, "communications_search");
+    });
+    EXPECT_TRUE(m_dialogs.empty()) << "the search did not start";
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    auto failed = [](const std::vector<std::string>& rows) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [](const std::string& row) { return row.find("failed") != std::string::npos; });
+    };
+    EXPECT_FALSE(failed(opened)) << ::testing::PrintToString(opened);
+    EXPECT_FALSE(failed(searched)) << ::testing::PrintToString(searched);
+    EXPECT_TRUE(std::any_of(searched.begin(), searched.end(),
+                            [](const std::string& row) {
+                                return row.rfind("CPU M4X", 0) == 0 && row.find(" 2") != std::string::npos;
+                            }))
+        << ::testing::PrintToString(searched);
+    // OK with "Save settings with the project" stores the type of the station chosen from the list.
+    CString type;
+    CString version;
+    ASSERT_EQ(PRJ_GetDeviceIDs(type, version), 0);
+    EXPECT_NE(std::string(type.GetString()).find("CPU M4X"), std::string::npos) << type.GetString();
 }
 
 }  // namespace
