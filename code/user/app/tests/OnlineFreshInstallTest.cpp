@@ -23,11 +23,13 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,10 +55,7 @@ protected:
         ShellFrame::SetUp();
         ASSERT_FALSE(m_station.DevicePath().empty());
         SetEnv("ZEL_SERIAL_PORT_1", m_station.DevicePath());
-        m_station.Configure([](CSimController& plc) {
-            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
-            plc.SetPDUSize(240);
-        });
+        m_station.Configure([](CSimController& plc) { plc.SetUpAsCpuM4X(); });
     }
 
     // The main program of the new project: one network, written as the user does.
@@ -323,6 +322,46 @@ TEST_F(FreshInstallSim, TheStationSearchFindsTheController)
     CString version;
     ASSERT_EQ(PRJ_GetDeviceIDs(type, version), 0);
     EXPECT_NE(std::string(type.GetString()).find("CPU M4X"), std::string::npos) << type.GetString();
+}
+
+// PLC Information from the PLC menu shows what the controller answers: mode, type, release,
+// ASIC and scan times, the controller's own inputs and outputs with their addresses, and each
+// empty expansion slot as no module.
+TEST_F(FreshInstallSim, PlcInformationShowsTheControllersAnswers)
+{
+    Start();
+    std::map<int, std::string> values;
+    std::vector<std::vector<std::string>> rows;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        for (int id : {1030, 1096, 1098, 1100, 1101, 1105, 1106})
+            values[id] = Child<QLabel>(dialog, id)->text().toStdString();
+        auto* list = Child<QTreeWidget>(dialog, 1522);
+        for (int r = 0; list != nullptr && r < list->topLevelItemCount(); ++r) {
+            std::vector<std::string> columns;
+            for (int c = 0; c < list->columnCount(); ++c)
+                columns.push_back(list->topLevelItem(r)->text(c).toStdString());
+            rows.push_back(columns);
+        }
+        shelltest::Screenshot(dialog, "plc_information");
+        return IDOK;
+    });
+    ChooseMenu(ID_PD_PLC_INFORMATION);
+    EXPECT_TRUE(m_dialogs.empty());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    const std::map<int, std::string> expected = {{1030, "STOP"}, {1096, "CPU M4X REL 02.01"}, {1098, "02.01"},
+                                                 {1100, "01.00"}, {1101, "2"},  {1105, "1"}, {1106, "3"}};
+    EXPECT_EQ(values, expected);
+    ASSERT_FALSE(rows.empty());
+    // The controller: position, kind, inputs and their addresses, outputs and theirs, status.
+    ASSERT_EQ(rows[0].size(), 7u);
+    EXPECT_EQ(rows[0][0], "CPU");
+    EXPECT_EQ(rows[0][2], "24");
+    EXPECT_FALSE(rows[0][3].empty());
+    EXPECT_EQ(rows[0][4], "16");
+    EXPECT_FALSE(rows[0][5].empty());
+    EXPECT_EQ(rows[0][6], "No error");
+    for (size_t r = 1; r < rows.size(); ++r)
+        EXPECT_EQ(rows[r][6], "No module") << r;
 }
 
 }  // namespace
