@@ -339,6 +339,9 @@ HRESULT CDeviceConfig::GetRecord(sCOMMZel_AP_DATA* record, bool modemOverride)
             }
         }
         CCommSettings::ReadTimeouts(&m_effective.m_sTimeouts);
+        // The time-out the interface setting gives the device, in seconds, is its receive time-out.
+        if (const LONG seconds = ReadNumber(device, "Timeout", 0); seconds >= 1 && seconds <= 600)
+            m_effective.m_sTimeouts.RECEIVE_MASTER_TIMEOUT = seconds * 1000;
         CCommSettings::ReadRetries(&m_effective.m_sRetries);
         const bool sulvic = m_effective.m_eDeviceType == eCOMMZel_DEVICE_TYPE_Sulvic_CABLE ||
                             m_effective.m_eDeviceType == eCOMMZel_DEVICE_TYPE_Sulvic_TELE;

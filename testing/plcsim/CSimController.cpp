@@ -81,6 +81,27 @@ CSimController::CSimController()
     m_areas[3][483] = 0;
 }
 
+void CSimController::SetUpAsCpuM4X()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    // SD 0: type (16 characters), release (4) and ASIC (4), as a controller names itself.
+    std::memcpy(m_areas[3].data(), "CPU M4X         02010100", 24);
+    // SMB 6: the controller's identification and error byte, then one pair per expansion slot
+    // (bit 7 of the identification: no module there).
+    BYTE* ids = m_areas[5].data() + 6;
+    ids[0] = 0x80;        // a large controller, no error
+    ids[1] = 0x32;        // 3 bytes of inputs, 2 bytes of outputs on board
+    for (int slot = 1; slot < 8; ++slot)
+    {
+        ids[2 * slot] = 0x80;
+        ids[2 * slot + 1] = 0;
+    }
+    // SMW 22, 24, 26: the last, shortest and longest scan in milliseconds (words high byte first).
+    const BYTE scans[6] = {0, 2, 0, 1, 0, 3};
+    std::memcpy(m_areas[5].data() + 22, scans, sizeof scans);
+    m_nPDUSize = 240;
+}
+
 std::vector<BYTE> CSimController::Element(BYTE area, int number) const
 {
     std::lock_guard<std::mutex> hold(m_lock);

@@ -7,6 +7,7 @@
 #include <Plindora/PdAddRemoveLibs.h>
 #include <Plindora/PdProjectPassword.h>
 #include <Plindora/PdChartEditorServices.h>
+#include <Plindora/PdCommDialogs.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdDesktopClipboard.h>
 #include <Plindora/PdHelpers.h>
@@ -343,6 +344,8 @@ BOOL PdPlindoraApp::InitInstance()
     ZelSetWindowPoster(&g_AppWindowPoster);
     SYS_CreateCOMServers(accessPoint);
     m_bServersCreated = TRUE;
+    // The interface setting and the IP address browser are windows of the program.
+    PdInstallCommDialogs();
     // The model's copy and paste go through the desktop clipboard from here on.
     PdInstallDesktopClipboard();
 
@@ -479,6 +482,7 @@ int PdPlindoraApp::ExitInstance()
     if (m_pMachine)
         m_pMachine->WriteCache(1);
     if (m_bServersCreated) {
+        PdRemoveCommDialogs();
         COM_CloseAllDevices(0);
         SYS_ReleaseCOMServers();
         m_bServersCreated = FALSE;

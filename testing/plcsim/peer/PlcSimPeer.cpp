@@ -19,8 +19,7 @@ namespace {
 // The controller the program's feature file knows: type CPU M4X, release 02.01.
 void SetUp(CSimController& plc)
 {
-    std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
-    plc.SetPDUSize(240);
+    plc.SetUpAsCpuM4X();
 }
 
 int Usage(const char* name)

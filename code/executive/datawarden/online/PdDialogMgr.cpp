@@ -710,6 +710,10 @@ LONG PdDialogMgr::GetDeviceIdentities(int bAutoBaud, int bNewList, sCOMMZel_DEVI
 {
     const LONG status =
         WithComm([&](ICommZel& comm) { return comm.GetDeviceIdentities(bAutoBaud, bNewList, ppList, &nDevices); });
+    // Without a new list the server hands out what earlier searches found: before any search
+    // that is nothing, and nothing was received that could have failed.
+    if (bNewList == 0)
+        return status;
     return NonEmptyList(status, nDevices);
 }
 

@@ -405,6 +405,9 @@ TEST_F(DialogCommTest, ListsThatComeBackEmptyAreReceiveErrors)
         int count = -1;
         sCOMMZel_DEVICE_LIFE_LIST* pDevices = nullptr;
         EXPECT_EQ(m_Mgr.GetDeviceIdentities(0, 1, &pDevices, count), expected) << listed;
+        // The stations of earlier searches: none before the first search is no error.
+        EXPECT_EQ(m_Mgr.GetDeviceIdentities(0, 0, &pDevices, count), 0) << listed;
+        EXPECT_EQ(count, listed);
         sCOMMZel_DIR2_DATA* pBlocks = nullptr;
         EXPECT_EQ(m_Mgr.Directory2(dest, eCOMMZel_BLOCK_TYPE_OB, &pBlocks, count), expected) << listed;
         sCOMMZel_EVENT_LOG* pEvents = nullptr;

@@ -4,21 +4,34 @@
 #include "ShellFixture.h"
 
 #include <Plindora/PdCommandIds.h>
+#include <Plindora/PdGroupBar.h>
 #include <Plindora/PdShellCommandIds.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTxt.h>
+#include <ui/CWnd.h>
 #include <ui/UiTypes.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
 #include <QWidget>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,10 +55,7 @@ protected:
         ShellFrame::SetUp();
         ASSERT_FALSE(m_station.DevicePath().empty());
         SetEnv("ZEL_SERIAL_PORT_1", m_station.DevicePath());
-        m_station.Configure([](CSimController& plc) {
-            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
-            plc.SetPDUSize(240);
-        });
+        m_station.Configure([](CSimController& plc) { plc.SetUpAsCpuM4X(); });
     }
 
     // The main program of the new project: one network, written as the user does.
@@ -67,6 +77,39 @@ protected:
         });
         ChooseMenu(ID_PD_TOOLS_COMMUNICATIONS);
         EXPECT_TRUE(m_dialogs.empty()) << "the Communications dialog did not open";
+    }
+
+    // Clicks an item of the navigation bar as the user does.
+    void ClickNavigation(int group, int item)
+    {
+        Frame().ShowNavigationBar(TRUE);
+        PdShortcutListCtrl* list = Frame().GetGroupBar()->GetShortcutBar()->GetGroupList(group);
+        Frame().GetGroupBar()->GetShortcutBar()->SelectGroup(group);
+        QApplication::processEvents();
+        list->scrollToItem(list->item(item));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(item)).center());
+        QApplication::processEvents();
+    }
+
+    static std::vector<std::string> Rows(QListWidget* list)
+    {
+        std::vector<std::string> rows;
+        for (int i = 0; i < list->count(); ++i)
+            rows.push_back(list->item(i)->text().toStdString());
+        return rows;
+    }
+
+    // A progress dialog that ends by itself: its events run until it has closed.
+    static int RunUntilClosed(QWidget* progress)
+    {
+        progress->show();
+        for (int i = 0; i < 6000 && progress->isVisible(); ++i) {
+            ZelWindowTable::DeliverPending();
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_FALSE(progress->isVisible()) << "the search did not end";
+        return qobject_cast<QDialog*>(progress)->result();
     }
 
     std::string Texts()
@@ -150,6 +193,175 @@ TEST_F(FreshInstallSim, SaveSettingsWithTheProjectStoresTheController)
     CString version;
     ASSERT_EQ(PRJ_GetDeviceIDs(type, version), 0);
     EXPECT_NE(std::string(type.GetString()).find("CPU M4X"), std::string::npos) << type.GetString();
+}
+
+// Set Dv/PC Interface, reached from the navigation bar: the access point shows the interface
+// parameter set it uses; the cable's properties chosen there (address, time-out, rate) are
+// stored on OK and taken by the next connection, while Cancel keeps everything as it was.
+TEST_F(FreshInstallSim, SetDvPCInterfaceSetsTheCableForTheNextConnection)
+{
+    Start();
+    sCOMMZel_AP_DATA before{};
+    ASSERT_EQ(COM_GetAccessPointData(&before), 0);
+    ASSERT_EQ(before.m_eBaudRate, eCOMMZel_BAUDRATE_9_6K);
+    for (const bool confirm : {false, true}) {
+        std::string accessPoint;
+        std::string device;
+        bool propertiesEnabled = false;
+        m_dialogs.push_back([&, confirm](QWidget* dialog) {
+            accessPoint = Child<QComboBox>(dialog, 1001)->currentText().toStdString();
+            if (QListWidgetItem* current = Child<QListWidget>(dialog, 1002)->currentItem())
+                device = current->text().toStdString();
+            auto* properties = Child<QAbstractButton>(dialog, 1003);
+            propertiesEnabled = properties->isEnabled();
+            m_dialogs.push_back([](QWidget* cable) {
+                Child<QSpinBox>(cable, 1101)->setValue(1);
+                auto* timeout = Child<QComboBox>(cable, 1102);
+                timeout->setCurrentIndex(timeout->findData(5));
+                auto* rate = Child<QComboBox>(cable, 1104);
+                rate->setCurrentIndex(rate->findData(QStringLiteral("1")));
+                shelltest::Screenshot(cable, "dvpc_cable_properties");
+                Child<QAbstractButton>(cable, IDOK)->click();
+                return IDOK;
+            });
+            properties->click();
+            shelltest::Screenshot(dialog, "dvpc_interface");
+            Child<QAbstractButton>(dialog, confirm ? IDOK : IDCANCEL)->click();
+            return confirm ? IDOK : IDCANCEL;
+        });
+        ClickNavigation(0, 7);
+        EXPECT_TRUE(m_dialogs.empty()) << "the interface setting did not open";
+        EXPECT_TRUE(m_boxes.empty()) << Texts();
+        EXPECT_EQ(accessPoint, before.m_szName);
+        EXPECT_EQ(device, "PC/Tarvic cable(Tarvic)");
+        EXPECT_TRUE(propertiesEnabled);
+        sCOMMZel_AP_DATA after{};
+        ASSERT_EQ(COM_GetAccessPointData(&after), 0);
+        EXPECT_EQ(after.m_eBaudRate, confirm ? eCOMMZel_BAUDRATE_19_2K : eCOMMZel_BAUDRATE_9_6K) << confirm;
+        EXPECT_EQ(after.m_nLocalAddr, confirm ? 1 : 0) << confirm;
+        EXPECT_EQ(after.m_sTimeouts.RECEIVE_MASTER_TIMEOUT, confirm ? 5000 : before.m_sTimeouts.RECEIVE_MASTER_TIMEOUT)
+            << confirm;
+        m_dialogs.clear();
+        m_boxes.clear();
+    }
+    // The next connection reaches the controller over the cable as it is set now.
+    unsigned short mode = 9;
+    EXPECT_EQ(COM_GetOpMode(&mode), 0);
+    EXPECT_EQ(mode, 0);
+}
+
+// The cable's own address lies on its network: an address above the highest station address is
+// refused with a message, and the properties stay open until it is mended.
+TEST_F(FreshInstallSim, TheCableAddressMustNotExceedTheHighestStationAddress)
+{
+    Start();
+    int refusedWhileOpen = 0;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        m_dialogs.push_back([&](QWidget* cable) {
+            auto* highest = Child<QComboBox>(cable, 1103);
+            highest->setCurrentIndex(highest->findData(15));
+            Child<QSpinBox>(cable, 1101)->setValue(20);
+            m_answers.push_back(IDOK);
+            Child<QAbstractButton>(cable, IDOK)->click();
+            refusedWhileOpen = m_boxes.size() == 1 ? 1 : 0;
+            Child<QSpinBox>(cable, 1101)->setValue(15);
+            Child<QAbstractButton>(cable, IDOK)->click();
+            return IDOK;
+        });
+        Child<QAbstractButton>(dialog, 1003)->click();
+        Child<QAbstractButton>(dialog, IDOK)->click();
+        return IDOK;
+    });
+    ClickNavigation(0, 7);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(refusedWhileOpen, 1);
+    EXPECT_NE(std::string(m_boxes[0].text.GetString()).find("highest station address"), std::string::npos)
+        << Texts();
+    sCOMMZel_AP_DATA after{};
+    ASSERT_EQ(COM_GetAccessPointData(&after), 0);
+    EXPECT_EQ(after.m_nLocalAddr, 15);
+    EXPECT_EQ(after.m_nHSA, 15);
+}
+
+// The station search of the Communications dialog, as the user runs it: before any search the
+// list offers the refresh entry without an error, and a double-click on it finds the controller
+// at station address 2 through the program's connection server.
+TEST_F(FreshInstallSim, TheStationSearchFindsTheController)
+{
+    Start();
+    std::vector<std::string> opened;
+    std::vector<std::string> searched;
+    RunCommunications([&](QWidget* dialog) {
+        auto* list = Child<QListWidget>(dialog, 1055);
+        ASSERT_NE(list, nullptr);
+        opened = Rows(list);
+        m_dialogs.push_back(RunUntilClosed);
+        dialog->show();
+        QApplication::processEvents();
+        const QRect refresh = list->visualItemRect(list->item(list->count() - 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, refresh.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, refresh.center());
+        searched = Rows(list);
+        shelltest::Screenshot(dialog, "communications_search");
+    });
+    EXPECT_TRUE(m_dialogs.empty()) << "the search did not start";
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    auto failed = [](const std::vector<std::string>& rows) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [](const std::string& row) { return row.find("failed") != std::string::npos; });
+    };
+    EXPECT_FALSE(failed(opened)) << ::testing::PrintToString(opened);
+    EXPECT_FALSE(failed(searched)) << ::testing::PrintToString(searched);
+    EXPECT_TRUE(std::any_of(searched.begin(), searched.end(),
+                            [](const std::string& row) {
+                                return row.rfind("CPU M4X", 0) == 0 && row.find(" 2") != std::string::npos;
+                            }))
+        << ::testing::PrintToString(searched);
+    // OK with "Save settings with the project" stores the type of the station chosen from the list.
+    CString type;
+    CString version;
+    ASSERT_EQ(PRJ_GetDeviceIDs(type, version), 0);
+    EXPECT_NE(std::string(type.GetString()).find("CPU M4X"), std::string::npos) << type.GetString();
+}
+
+// PLC Information from the PLC menu shows what the controller answers: mode, type, release,
+// ASIC and scan times, the controller's own inputs and outputs with their addresses, and each
+// empty expansion slot as no module.
+TEST_F(FreshInstallSim, PlcInformationShowsTheControllersAnswers)
+{
+    Start();
+    std::map<int, std::string> values;
+    std::vector<std::vector<std::string>> rows;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        for (int id : {1030, 1096, 1098, 1100, 1101, 1105, 1106})
+            values[id] = Child<QLabel>(dialog, id)->text().toStdString();
+        auto* list = Child<QTreeWidget>(dialog, 1522);
+        for (int r = 0; list != nullptr && r < list->topLevelItemCount(); ++r) {
+            std::vector<std::string> columns;
+            for (int c = 0; c < list->columnCount(); ++c)
+                columns.push_back(list->topLevelItem(r)->text(c).toStdString());
+            rows.push_back(columns);
+        }
+        shelltest::Screenshot(dialog, "plc_information");
+        return IDOK;
+    });
+    ChooseMenu(ID_PD_PLC_INFORMATION);
+    EXPECT_TRUE(m_dialogs.empty());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    const std::map<int, std::string> expected = {{1030, "STOP"}, {1096, "CPU M4X REL 02.01"}, {1098, "02.01"},
+                                                 {1100, "01.00"}, {1101, "2"},  {1105, "1"}, {1106, "3"}};
+    EXPECT_EQ(values, expected);
+    ASSERT_FALSE(rows.empty());
+    // The controller: position, kind, inputs and their addresses, outputs and theirs, status.
+    ASSERT_EQ(rows[0].size(), 7u);
+    EXPECT_EQ(rows[0][0], "CPU");
+    EXPECT_EQ(rows[0][2], "24");
+    EXPECT_FALSE(rows[0][3].empty());
+    EXPECT_EQ(rows[0][4], "16");
+    EXPECT_FALSE(rows[0][5].empty());
+    EXPECT_EQ(rows[0][6], "No error");
+    for (size_t r = 1; r < rows.size(); ++r)
+        EXPECT_EQ(rows[r][6], "No module") << r;
 }
 
 }  // namespace

@@ -16,11 +16,17 @@
 #include <Sheets/SBSheet.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -160,6 +166,54 @@ TEST_F(OptionsFromTheFrame, TreeTopicFromTheFocusAndItsOptionStoredOnOK)
     // The tree takes the tree font of the options after OK.
     EXPECT_EQ(Frame().GetTreeBar()->GetTreeCtrl().GetTreeWidget()->font().family(),
               PdFont::GetFont(49)->GetQFont().family());
+}
+
+// The Options sheet as the frame opens it on a screen of 1,600 pixels: it is as wide as its
+// widest topic needs (not as the row of every page's tab), each regional format's box stands
+// beside its label inside the sheet, and the banner's heading keeps to the line above its
+// description.
+TEST_F(OptionsFromTheFrame, TheSheetFitsTheScreenWithItsRegionalBoxesAndAReadableHeading)
+{
+    Start();
+    int width = 0;
+    std::vector<std::pair<QRect, QRect>> regional;
+    int inkRowsBelowHeading = 0;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        dialog->show();
+        QApplication::processEvents();
+        width = dialog->width();
+        for (auto [label, box] : {std::pair{1197, 1207}, std::pair{1204, 1664}, std::pair{1205, 1666}}) {
+            QWidget* l = SheetChild<QWidget>(dialog, label);
+            QWidget* b = SheetChild<QComboBox>(dialog, box);
+            if (l == nullptr || b == nullptr)
+                continue;
+            // The label's text, not the cell the layout gives it.
+            regional.emplace_back(QRect(l->mapTo(dialog, QPoint(0, 0)), l->sizeHint()),
+                                  QRect(b->mapTo(dialog, QPoint(0, 0)), b->size()));
+        }
+        // The banner: the heading is drawn from the top, the description below it from y 20;
+        // nothing of either reaches the lower part of the 68-pixel strip (left of the bitmap).
+        const QImage banner = dialog->grab(QRect(0, 0, dialog->width() - 70, 68)).toImage();
+        for (int y = 46; y < 62; ++y)
+            for (int x = 0; x < banner.width(); ++x)
+                if (qGray(banner.pixel(x, y)) < 100) {
+                    ++inkRowsBelowHeading;
+                    break;
+                }
+        shelltest::Screenshot(dialog, "options_general");
+        return IDCANCEL;
+    });
+    ChooseMenu(ID_PD_TOOLS_OPTIONS);
+    ASSERT_TRUE(m_dialogs.empty());
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, 1000);
+    ASSERT_EQ(regional.size(), 3u);
+    for (const auto& [label, box] : regional) {
+        EXPECT_LE(box.right(), width) << "the box lies outside the sheet";
+        EXPECT_LT(box.left() - label.right(), 120) << "the box stands apart from its label";
+        EXPECT_LT(std::abs(box.center().y() - label.center().y()), 6) << "the box is on another line";
+    }
+    EXPECT_EQ(inkRowsBelowHeading, 0);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <CommZel/CommZelRemote.h>
 
+#include <Sysbase/project/PdComServers.h>
+#include <com/ClassRegistry.h>
 #include <com/ComApi.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
@@ -44,7 +46,9 @@ LONG PdBaudRateTextId(LONG nBaudRate)
 
 namespace {
 
-// The host's connection server for the access point, created in the worker's apartment.
+// The connection server of the access point for the worker: the host's server for it, reached
+// in the worker's apartment; where the program runs its server in process (no host registered)
+// the program's own server, which serves every thread.
 class HostSearchLink final : public IPdSearchLink
 {
 public:
@@ -57,12 +61,16 @@ public:
         if (FAILED(hr))
             return hr;
         m_bInitialised = true;
-        hr = CoCreateInstance(m_class, nullptr, CLSCTX_ALL, ICommZelHost::iid, reinterpret_cast<void**>(&m_pHost));
-        if (FAILED(hr) || !m_pHost)
-            return FAILED(hr) ? hr : E_POINTER;
-        const std::u16string wide = ZelToUtf16(std::string_view(m_name.GetString(), m_name.GetLength()), CP_ACP);
-        return m_pHost->QueryAccessInterface(reinterpret_cast<const WCHAR*>(wide.c_str()), static_cast<LONG>(getpid()),
-                                             ICommZel::iid, reinterpret_cast<void**>(&m_pComm));
+        std::string program;
+        if (SUCCEEDED(ZelGetLocalServerPath(m_class, &program))) {
+            const std::u16string wide = ZelToUtf16(std::string_view(m_name.GetString(), m_name.GetLength()), CP_ACP);
+            return CommZelConnectHost(wide.c_str(), std::string(), &m_pComm);
+        }
+        if (g_pIComm == nullptr)
+            return E_NOINTERFACE;
+        m_pComm = g_pIComm;
+        m_pComm->AddRef();
+        return S_OK;
     }
 
     HRESULT Search(int bAutoBaud, int bNewList, std::vector<sCOMMZel_DEVICE_LIFE_LIST>& found,
@@ -86,10 +94,6 @@ public:
             m_pComm->Release();
             m_pComm = nullptr;
         }
-        if (m_pHost) {
-            m_pHost->Release();
-            m_pHost = nullptr;
-        }
         if (m_bInitialised) {
             CoUninitialize();
             m_bInitialised = false;
@@ -99,7 +103,6 @@ public:
 private:
     GUID m_class;
     CString m_name;
-    ICommZelHost* m_pHost = nullptr;
     ICommZel* m_pComm = nullptr;
     bool m_bInitialised = false;
 };

@@ -337,6 +337,10 @@ void PdCommLinks::CreateControls(QDialog* pDialog)
     m_pList = new QListWidget(pDialog);
     ZelSetCtrlId(m_pList, 1055);
     m_pList->setMinimumSize(280, 300);
+    // Long lines (a failed search's reason) wrap within the list's width instead of running
+    // off its edge.
+    m_pList->setWordWrap(true);
+    m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     right->addWidget(m_pList, 1);
     auto* buttons = new QDialogButtonBox(pDialog);
     QPushButton* ok = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
@@ -510,6 +514,7 @@ int PdCommLinks::AddEntry(const PdCommEntry& entry, BOOL bSelect)
     if (!entry.strLine[3].IsEmpty())
         text += QLatin1Char('\n') + ZelQString(entry.strLine[3]);
     auto* item = new QListWidgetItem(CommEntryIcon(m_pList, entry), text, m_pList);
+    item->setToolTip(text);
     item->setData(Qt::UserRole, static_cast<int>(entry.nIcon));
     const int row = static_cast<int>(m_entries.size()) - 1;
     if (bSelect)
@@ -983,9 +988,12 @@ void PdCommLinks::OnOK()
                 if (e.nKind == 3 && !IsTcpIpMode() && e.nKey == m_selected.GetStationAddress())
                     model = e.strLine[0];
             int apply = 1;
-            if (!model.IsEmpty()) {
+            if (!model.IsEmpty())
                 status = online.SetDeviceIDs(model, CString());
-            } else {
+            // A model text the project cannot take as it stands (it carries the release):
+            // the controller names its type and version itself.
+            if (model.IsEmpty() || status < 0) {
+                status = 0;
                 CString type;
                 CString version;
                 const LONG read = online.GetActualDevice(m_selected, type, version);

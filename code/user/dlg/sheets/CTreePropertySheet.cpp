@@ -73,6 +73,10 @@ void CTreePropertySheet::CreateControls(QDialog* pDialog)
     layout->removeWidget(tabs);
     layout->removeWidget(stack);
     tabs->setExpanding(false);
+    // The tab row shows only the current topic's tabs; while the sheet is built it holds every
+    // page's, whose full width must not decide the sheet's (it scrolls when too narrow).
+    tabs->setUsesScrollButtons(true);
+    tabs->setSizePolicy(QSizePolicy::Ignored, tabs->sizePolicy().verticalPolicy());
     m_pBody = new QHBoxLayout;
     auto* pages = new QVBoxLayout;
     pages->setSpacing(0);

@@ -248,12 +248,19 @@ void PdGeneralPrefsPage::CreateControls(QDialog* pDialog)
     });
     grid->addWidget(languages, 1, 1, 4, 1);
     grid->addWidget(MakeLabel(pDialog, 2554, 4909), 5, 1);
-    grid->addWidget(MakeLabel(pDialog, 1197, 4910), 6, 1);
-    grid->addWidget(MakeCombo(pDialog, 1207), 6, 2);
-    grid->addWidget(MakeLabel(pDialog, 1204, 4916), 7, 1);
-    grid->addWidget(MakeCombo(pDialog, 1664), 7, 2);
-    grid->addWidget(MakeLabel(pDialog, 1205, 4919), 8, 1);
-    grid->addWidget(MakeCombo(pDialog, 1666), 8, 2);
+    // Each regional format's box stands beside its label.
+    auto* regional = new QGridLayout;
+    const int formats[][2] = {{1197, 4910}, {1204, 4916}, {1205, 4919}};
+    const int boxes[] = {1207, 1664, 1666};
+    for (int row = 0; row < 3; ++row) {
+        auto* label = qobject_cast<QLabel*>(MakeLabel(pDialog, formats[row][0], formats[row][1]));
+        QComboBox* box = MakeCombo(pDialog, boxes[row]);
+        label->setBuddy(box);
+        regional->addWidget(label, row, 0);
+        regional->addWidget(box, row, 1);
+    }
+    regional->setColumnStretch(2, 1);
+    grid->addLayout(regional, 6, 1, 3, 1);
     for (int id : {1031, 1030, 1033, 1032, 2554}) {
         auto* heading = qobject_cast<QLabel*>(GetDlgItemWidget(id));
         QFont font = heading->font();

@@ -166,7 +166,8 @@ void PdWizardSheet::CreateFonts()
     LOGFONT log{};
     m_fontNormal.GetLogFont(&log);
     log.lfWeight = 700;
-    m_fontBold.CreateFontIndirect(&log);
+    // The record holds the point size in tenths: the bold title has the size of the text.
+    m_fontBold.CreatePointFontIndirect(&log);
     m_fontDisplay.CreatePointFont(145, "Haettenschweiler");
 }
 

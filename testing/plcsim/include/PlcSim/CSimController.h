@@ -25,6 +25,11 @@ public:
     void SetPDUSize(int size) { m_nPDUSize = size; }
     int PDUSize() const { return m_nPDUSize; }
 
+    // The controller the simulator shows a user (and the tests of the program as a user meets
+    // it): a CPU M4X of release 02.01 with ASIC 01.00, 24 inputs and 16 outputs on board and no
+    // expansion module, scan times of a running program, and a PDU size of 240.
+    void SetUpAsCpuM4X();
+
     // Memory: the area byte (as on the wire) and its bytes; element areas (30, 31, 32) by
     // element number, each element of its own size (3, 5, 5 bytes).
     std::vector<BYTE>& Area(BYTE area) { return m_areas[area]; }
