@@ -19,8 +19,20 @@ TempDir::TempDir()
 
 TempDir::~TempDir()
 {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
+    RemoveTree(m_path);
+}
+
+void RemoveTree(const std::filesystem::path& path)
+{
+    // Each pass removes what it can; a file that another process removed first makes a pass
+    // fail, and the next one finds it gone.
+    for (int pass = 0; pass < 5; ++pass)
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+        if (!ec || !std::filesystem::exists(path, ec))
+            return;
+    }
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name)

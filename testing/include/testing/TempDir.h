@@ -59,4 +59,8 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 // Writes a byte string to a file, replacing it.
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 
+// Removes a folder and everything in it, and goes on when a file in it vanishes meanwhile
+// (a program the test started may still be removing its own socket or lock file).
+void RemoveTree(const std::filesystem::path& path);
+
 } // namespace zeltest

@@ -99,7 +99,7 @@ protected:
         ZelSetModalRunner(m_old);
         ZelSetFileDialogRunner(m_oldFiles);
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kProduct) + "\\HostTool").c_str());
-        fs::remove_all(m_dir);
+        zeltest::RemoveTree(m_dir);
         unsetenv("XDG_RUNTIME_DIR");
         unsetenv("XDG_DATA_HOME");
     }

@@ -5,6 +5,7 @@
 // in a child process.
 #include "AppDriver.h"
 
+#include <testing/TempDir.h>
 #include <Plindora/MainFrm.h>
 #include <Plindora/PdAbout.h>
 #include <Plindora/PdCommandIds.h>
@@ -90,8 +91,8 @@ protected:
         Stop();
         ZelSetModalRunner(m_old);
         ZelSetFileDialogRunner(m_oldFiles);
-        fs::remove_all(m_dir);
-        fs::remove_all(m_dir.string() + "-child");
+        zeltest::RemoveTree(m_dir);
+        zeltest::RemoveTree(m_dir.string() + "-child");
         unsetenv("XDG_RUNTIME_DIR");
         unsetenv("XDG_DATA_HOME");
     }

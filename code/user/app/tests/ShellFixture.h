@@ -4,6 +4,7 @@
 
 #include "AppDriver.h"
 
+#include <testing/TempDir.h>
 #include <Plindora/MainFrm.h>
 #include <Plindora/PdAbout.h>
 #include <Plindora/PdHelpers.h>
@@ -101,7 +102,7 @@ protected:
         Stop();
         ZelSetModalRunner(m_old);
         ZelSetFileDialogRunner(m_oldFiles);
-        std::filesystem::remove_all(m_dir);
+        zeltest::RemoveTree(m_dir);
         for (auto it = m_env.rbegin(); it != m_env.rend(); ++it) {
             if (it->second)
                 setenv(it->first.c_str(), it->second->c_str(), 1);
