@@ -415,15 +415,22 @@ struct Controller
     bool modules;
     bool cartridge; // recipes and data logs
     bool linearPulse;
+    bool mx; // the Mx group, which offers pulse-width modulation
 };
 
 constexpr Controller kControllers[] = {
-    {"CPU K0", "01.00", false, false, false, false, false}, {"CPU K1", "01.00", true, false, false, false, false},
-    {"CPU L1", "01.10", false, false, false, false, false}, {"CPU L2", "01.11", true, false, false, false, false},
-    {"CPU L3", "01.02", true, true, false, false, false},   {"CPU L4", "01.02", true, true, false, false, false},
-    {"CPU M1", "01.10", true, true, false, false, false},   {"CPU M2", "01.20", true, true, true, false, false},
-    {"CPU M3", "02.01", true, true, true, true, true},      {"CPU M4", "02.01", true, true, true, true, true},
-    {"CPU M4X", "02.01", true, true, true, true, true},     {"CPU M3P", "02.01", true, true, true, true, true},
+    {"CPU K0", "01.00", false, false, false, false, false, false},
+    {"CPU K1", "01.00", true, false, false, false, false, false},
+    {"CPU L1", "01.10", false, false, false, false, false, false},
+    {"CPU L2", "01.11", true, false, false, false, false, false},
+    {"CPU L3", "01.02", true, true, false, false, false, false},
+    {"CPU L4", "01.02", true, true, false, false, false, false},
+    {"CPU M1", "01.10", true, true, false, false, false, true},
+    {"CPU M2", "01.20", true, true, true, false, false, true},
+    {"CPU M3", "02.01", true, true, true, true, true, true},
+    {"CPU M4", "02.01", true, true, true, true, true, true},
+    {"CPU M4X", "02.01", true, true, true, true, true, true},
+    {"CPU M3P", "02.01", true, true, true, true, true, true},
 };
 
 bool Offers(const Controller& controller, WIZARD_CONFIG_TYPE type)
@@ -486,6 +493,22 @@ TEST_F(ExecWizKinds, GeneratedCodeCompilesOnEveryControllerThatOffersTheKind)
                 ASSERT_EQ(WIZ_DeleteWizardComponentsAndConfig(kind.type, KeyOf(*config)), 0);
             EXPECT_EQ(Items(), before);
         }
+
+        // Pulse-width modulation asks for a controller of the Mx group, not a linear output.
+        EX_PTOWizardConfiguration pwm;
+        ASSERT_EQ(WIZ_GetMotionPTOConfigAt(&pwm, static_cast<ePULSE_GENERATOR>(0)), 0);
+        pwm.SetPulseConfigType(ePULSE_CONFIG_PWM);
+        ASSERT_EQ(WIZ_SuggestPTOComponentNames(&pwm), 0);
+        const long pwmStored = WIZ_StorePTOWizardConfig(pwm);
+        if (controller.mx)
+        {
+            ASSERT_EQ(pwmStored, 0);
+            LOG_ClearEvents();
+            EXPECT_EQ(CompileErrors(), 0) << CompileEvents();
+            ASSERT_EQ(WIZ_DeleteWizardComponentsAndConfig(132, KeyOf(pwm)), 0);
+        }
+        else
+            EXPECT_EQ(pwmStored, SC_WIZ_KIND_NOT_OFFERED);
 
         // The high-speed counter keeps no configuration: its routines are the user's to delete.
         EXHSCWizardConfiguration counter;
