@@ -570,6 +570,33 @@ TEST_F(ExecWizKinds, EveryKindComesBackAfterSaveAndReopen)
     std::filesystem::remove_all(folder, ignored);
 }
 
+// A counter, or a counting mode, the controller type lacks is refused before anything is
+// generated; one it has is generated.
+TEST_F(ExecWizKinds, ACounterOrModeTheControllerLacksIsRefused)
+{
+    OpenNew("CPU K0", "01.00");
+    const struct
+    {
+        WORD counter;
+        WORD mode;
+        long status;
+    } cases[] = {{2, 0, SC_WIZ_KIND_NOT_OFFERED}, {0, 5, SC_WIZ_KIND_NOT_OFFERED}, {0, 2, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "HC" << c.counter << " mode " << c.mode);
+        const ProjectItems before = Items();
+        EXHSCWizardConfiguration counter;
+        ASSERT_EQ(WIZ_GetHSCWizardConfig(&counter), 0);
+        counter.m_nCounter = c.counter;
+        counter.m_nMode = c.mode;
+        EXPECT_EQ(WIZ_StoreHSCWizardConfig(counter), c.status);
+        if (c.status != 0)
+            EXPECT_EQ(Items(), before);
+        else
+            EXPECT_NE(Items(), before);
+    }
+}
+
 // The text display names its two subroutines, its table and its page after its starting byte.
 TEST_F(ExecWizKinds, TheTextDisplaySuggestsItsRoutineTableAndPageNames)
 {
