@@ -191,11 +191,8 @@ struct Kind
     // The window's start: a configuration with the settings and names the system suggests.
     std::function<long(PdWizardConfiguration&, int key)> start;
     std::function<long(const PdWizardConfiguration&)> store;
-    // The read back of the stored configuration of that key.
     // The read back of the stored configuration of that key (the key of the one stored).
     std::function<long(PdWizardConfiguration&, int key)> read;
-    // The first program unit the configuration generates, by its slot.
-    int unitSlot = 0;
 };
 
 template <class Config> std::function<std::unique_ptr<PdWizardConfiguration>()> Make()
@@ -208,8 +205,8 @@ template <class Read> std::function<long(PdWizardConfiguration&, int)> ByKey(Rea
     return [read](PdWizardConfiguration& config, int key) { return read(&config, key); };
 }
 
-// A display of the second format: two alarms, the first with a value the operator may edit.
-EX_TDQ3WizardConfiguration SmallDisplay(int offset)
+// A display of the second format with two alarms.
+EX_TDQ3WizardConfiguration SmallDisplay()
 {
     EX_TDQ3WizardConfiguration display;
     display.SetHardwareVersion(2);
@@ -219,14 +216,13 @@ EX_TDQ3WizardConfiguration SmallDisplay(int offset)
     display.GetMessageRefAt(0).SetTextAtCharOffset(0, "H");
     display.GetMessageRefAt(0).SetTextAtCharOffset(1, "i");
     display.GetMessageRefAt(1).ValidateAndSetSymbolicName("Alm1");
-    display.ValidateAnSetStartingAddressOffset(offset);
     return display;
 }
 
 // The text display window: the display part, placed in free V memory, then the names.
 long StartTextDisplay(PdWizardConfiguration& config, int)
 {
-    EX_TDQ3WizardConfiguration display = SmallDisplay(0);
+    EX_TDQ3WizardConfiguration display = SmallDisplay();
     int offset = -1;
     const long status =
         WIZ_FindNextUnusedMemoryRegion(AREA_V, OPSIZE_BYTE, display.CalculateConfigSize(), 100, offset);
@@ -320,6 +316,18 @@ const std::vector<Kind>& Kinds()
     return kinds;
 }
 
+// The delete of the window's list: a text display by its reference, any other kind by its key.
+long Delete(const Kind& kind, const PdWizardConfiguration& config)
+{
+    if (kind.type != 1)
+        return WIZ_DeleteWizardComponentsAndConfig(kind.type, KeyOf(config));
+    EXTDQ3ConfigReferenceArray references;
+    const long status = WIZ_FindTDQ3Configurations(references);
+    if (status != 0 || references.GetSize() != 1)
+        return status != 0 ? status : -1;
+    return WIZ_DeleteTDQ3WizardComponentsAndConfig(references[0]);
+}
+
 class ExecWizKinds : public ::testing::Test
 {
 protected:
@@ -367,7 +375,7 @@ TEST_F(ExecWizKinds, EveryKindStoresReadsBackCompilesAndDeletesCleanly)
         ASSERT_EQ(kind.start(*config, kind.key), 0);
         const PdWizardKind* pKind = PdWizardKindOf(*config);
         ASSERT_NE(pKind, nullptr);
-        EXPECT_FALSE(pKind->GetPOUName(WIZ_NAMES_CURRENT, kind.unitSlot).IsEmpty()) << "a routine name is suggested";
+        EXPECT_FALSE(pKind->GetPOUName(WIZ_NAMES_CURRENT, 0).IsEmpty()) << "a routine name is suggested";
         EXPECT_FALSE(config->GetSymTableName().IsEmpty()) << "a symbol table name is suggested";
         ASSERT_EQ(kind.store(*config), 0);
         const ProjectItems stored = Items();
@@ -392,15 +400,7 @@ TEST_F(ExecWizKinds, EveryKindStoresReadsBackCompilesAndDeletesCleanly)
         EXPECT_TRUE(StoredForm(*again) == StoredForm(*back))
             << "the read back is the configuration stored: " << FirstDifference(StoredForm(*again), StoredForm(*back));
 
-        if (kind.type == 1)
-        {
-            EXTDQ3ConfigReferenceArray references;
-            ASSERT_EQ(WIZ_FindTDQ3Configurations(references), 0);
-            ASSERT_EQ(references.GetSize(), 1);
-            ASSERT_EQ(WIZ_DeleteTDQ3WizardComponentsAndConfig(references[0]), 0);
-        }
-        else
-            ASSERT_EQ(WIZ_DeleteWizardComponentsAndConfig(kind.type, static_cast<int>(back->GetUniqueIdentifier())), 0);
+        ASSERT_EQ(Delete(kind, *back), 0);
         EXPECT_EQ(Items(), before);
     }
 }
@@ -482,15 +482,7 @@ TEST_F(ExecWizKinds, GeneratedCodeCompilesOnEveryControllerThatOffersTheKind)
             ASSERT_EQ(stored, 0);
             LOG_ClearEvents();
             EXPECT_EQ(CompileErrors(), 0) << CompileEvents();
-            if (kind.type == 1)
-            {
-                EXTDQ3ConfigReferenceArray references;
-                ASSERT_EQ(WIZ_FindTDQ3Configurations(references), 0);
-                ASSERT_EQ(references.GetSize(), 1);
-                ASSERT_EQ(WIZ_DeleteTDQ3WizardComponentsAndConfig(references[0]), 0);
-            }
-            else
-                ASSERT_EQ(WIZ_DeleteWizardComponentsAndConfig(kind.type, KeyOf(*config)), 0);
+            ASSERT_EQ(Delete(kind, *config), 0);
             EXPECT_EQ(Items(), before);
         }
 
