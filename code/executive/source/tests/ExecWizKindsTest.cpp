@@ -562,6 +562,76 @@ TEST_F(ExecWizKinds, EveryKindComesBackAfterSaveAndReopen)
     std::filesystem::remove_all(folder, ignored);
 }
 
+// The generators' other paths compile too: a loop with every option (digital output, alarms,
+// module error, manual control), a network read/write routine with a read and a write, a
+// counter with all three interrupt routines, text displays of the later formats.
+TEST_F(ExecWizKinds, TheGeneratorsOptionsCompile)
+{
+    const auto compiled = []
+    {
+        LOG_ClearEvents();
+        EXPECT_EQ(CompileErrors(), 0) << CompileEvents();
+    };
+    {
+        SCOPED_TRACE("PID loop with every option");
+        EXPIDWizardConfiguration loop;
+        ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&loop, 1), 0);
+        loop.SetOutputType(1);
+        loop.SetEnableLowAlarm(1);
+        loop.SetEnableHighAlarm(1);
+        loop.SetEnableModuleError(1);
+        loop.SetEnableManualControl(1);
+        ASSERT_EQ(WIZ_StorePIDWizardConfig(loop), 0);
+        compiled();
+    }
+    {
+        SCOPED_TRACE("network read and write");
+        EXNETWizardConfiguration net;
+        ASSERT_EQ(WIZ_GetNETWizardConfig(&net), 0);
+        EXNetTransfer write;
+        write.m_nOpType = 1;
+        write.m_nRemoteAddress = 3;
+        write.m_nDataLength = 4;
+        write.m_LocalTableStart = Direct(OPSIZE_BYTE, AREA_V, 600);
+        write.m_RemoteTableStart = Direct(OPSIZE_BYTE, AREA_V, 700);
+        net.GetTransfers().push_back(write);
+        ASSERT_EQ(WIZ_AssignNET_SCRs(net), 0);
+        net.SetStartingAddress(800);
+        ASSERT_EQ(WIZ_StoreNETWizardConfig(net), 0);
+        compiled();
+    }
+    {
+        SCOPED_TRACE("counter with its interrupt routines");
+        EXHSCWizardConfiguration counter;
+        ASSERT_EQ(WIZ_GetHSCWizardConfig(&counter), 0);
+        counter.m_nCounter = 1;
+        counter.m_nMode = 11;
+        counter.m_bCvEqPvAttached = 1;
+        counter.m_bDirectionAttached = 1;
+        counter.m_bExternalResetAttached = 1;
+        ASSERT_EQ(WIZ_StoreHSCWizardConfig(counter), 0);
+        compiled();
+    }
+    for (const int version : {3, 4})
+    {
+        SCOPED_TRACE(testing::Message() << "text display of format " << version);
+        EX_TDQ3WizardConfiguration display = SmallDisplay();
+        display.SetHardwareVersion(version);
+        const auto offset = static_cast<int>(900 + 400 * (version - 3));
+        display.ValidateAnSetStartingAddressOffset(offset);
+        PdTextDisplayConfiguration config;
+        config.SetStartingAddress(offset);
+        config.SetUniqueIdentifier(offset);
+        PdWriteTextDisplayKind(display, config);
+        PdObject* pList = nullptr;
+        ASSERT_EQ(WIZ_GetWizardContainer(pList), 0);
+        config.SetContainer(pList);
+        ASSERT_EQ(WIZ_SuggestTDQ3ComponentNames(config), 0);
+        ASSERT_EQ(WIZ_EncodeTDQ3(config), 0);
+        compiled();
+    }
+}
+
 // A counter, or a counting mode, the controller type lacks is refused before anything is
 // generated; one it has is generated.
 TEST_F(ExecWizKinds, ACounterOrModeTheControllerLacksIsRefused)
