@@ -53,9 +53,9 @@ namespace
 constexpr Pd_IDType kEveryUnit = 1004;
 constexpr Pd_IDType kUserTables = 3001;
 constexpr Pd_IDType kEveryPage = 5001;
-using exectest::kAccessPoint;
 using exectest::InstallAccessPoint;
 using exectest::InstallServers;
+using exectest::kAccessPoint;
 
 // What a wizard can add to a project, by name.
 struct ProjectItems
@@ -132,8 +132,8 @@ std::string FirstDifference(const std::vector<BYTE>& a, const std::vector<BYTE>&
     for (std::size_t i = at >= 8 ? at - 8 : 0; i < at + 8; ++i)
         around += " " + (i < a.size() ? std::to_string(a[i]) : std::string("-")) + "/" +
                   (i < b.size() ? std::to_string(b[i]) : std::string("-"));
-    return "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at byte " +
-           std::to_string(at) + ", bytes around it:" + around;
+    return "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+           ", first difference at byte " + std::to_string(at) + ", bytes around it:" + around;
 }
 
 // The names a configuration gives its components.
@@ -224,8 +224,8 @@ long StartTextDisplay(PdWizardConfiguration& config, int)
 {
     EX_TDQ3WizardConfiguration display = SmallDisplay();
     int offset = -1;
-    const long status =
-        WIZ_FindNextUnusedMemoryRegion(AREA_V, OPSIZE_BYTE, display.CalculateConfigSize(), 100, offset);
+    const long status = WIZ_FindNextUnusedMemoryRegion(AREA_V, OPSIZE_BYTE,
+                                                       display.CalculateConfigSize(), 100, offset);
     if (status != 0)
         return status;
     display.ValidateAnSetStartingAddressOffset(offset);
@@ -292,26 +292,35 @@ long StartASi(PdWizardConfiguration& config, int position)
 const std::vector<Kind>& Kinds()
 {
     static const std::vector<Kind> kinds = {
-        {"PID loop", 2, 0, Make<EXPIDWizardConfiguration>(), ByKey(WIZ_GetPIDWizardConfigAt), WIZ_StorePIDWizardConfig,
-         ByKey(WIZ_GetPIDWizardConfigAt)},
-        {"network read/write", 8, 0, Make<EXNETWizardConfiguration>(), StartNetwork, WIZ_StoreNETWizardConfig,
+        {"PID loop", 2, 0, Make<EXPIDWizardConfiguration>(), ByKey(WIZ_GetPIDWizardConfigAt),
+         WIZ_StorePIDWizardConfig, ByKey(WIZ_GetPIDWizardConfigAt)},
+        {"network read/write", 8, 0, Make<EXNETWizardConfiguration>(), StartNetwork,
+         WIZ_StoreNETWizardConfig,
          [](PdWizardConfiguration& c, int) { return WIZ_GetNETWizardConfig(&c); }},
-        {"text display", 1, 0, Make<PdTextDisplayConfiguration>(), StartTextDisplay, WIZ_EncodeTDQ3, ReadTextDisplay},
-        {"position module", 16, 0, Make<EX_EMQ6WizardConfiguration>(), ByKey(WIZ_GetMotionModuleConfigAt),
-         WIZ_StoreMotionWizardConfig, ByKey(WIZ_GetMotionModuleConfigAt)},
-        {"pulse output", 132, 0, Make<EX_PTOWizardConfiguration>(), StartPulse, WIZ_StorePTOWizardConfig, StartPulse},
-        {"modem module", 32, 1, Make<EX_EMQ2WizardConfiguration>(), ByKey(WIZ_GetModemModuleConfigAt),
-         WIZ_StoreModemWizardConfig, ByKey(WIZ_GetModemModuleConfigAt)},
-        {"Ethernet module", 128, 2, Make<EX_EMQ4WizardConfiguration>(), ByKey(WIZ_GetEthernetWizardConfigAt),
-         WIZ_StoreEthernetWizardConfig, ByKey(WIZ_GetEthernetWizardConfigAt)},
-        {"Internet module", 129, 3, Make<EX_InternetWizardConfiguration>(), ByKey(WIZ_GetInternetWizardConfigAt),
-         WIZ_StoreInternetWizardConfig, ByKey(WIZ_GetInternetWizardConfigAt)},
+        {"text display", 1, 0, Make<PdTextDisplayConfiguration>(), StartTextDisplay, WIZ_EncodeTDQ3,
+         ReadTextDisplay},
+        {"position module", 16, 0, Make<EX_EMQ6WizardConfiguration>(),
+         ByKey(WIZ_GetMotionModuleConfigAt), WIZ_StoreMotionWizardConfig,
+         ByKey(WIZ_GetMotionModuleConfigAt)},
+        {"pulse output", 132, 0, Make<EX_PTOWizardConfiguration>(), StartPulse,
+         WIZ_StorePTOWizardConfig, StartPulse},
+        {"modem module", 32, 1, Make<EX_EMQ2WizardConfiguration>(),
+         ByKey(WIZ_GetModemModuleConfigAt), WIZ_StoreModemWizardConfig,
+         ByKey(WIZ_GetModemModuleConfigAt)},
+        {"Ethernet module", 128, 2, Make<EX_EMQ4WizardConfiguration>(),
+         ByKey(WIZ_GetEthernetWizardConfigAt), WIZ_StoreEthernetWizardConfig,
+         ByKey(WIZ_GetEthernetWizardConfigAt)},
+        {"Internet module", 129, 3, Make<EX_InternetWizardConfiguration>(),
+         ByKey(WIZ_GetInternetWizardConfigAt), WIZ_StoreInternetWizardConfig,
+         ByKey(WIZ_GetInternetWizardConfigAt)},
         {"AS-Interface module", 64, 4, Make<EX_ASiWizardConfiguration>(), StartASi,
          WIZ_StoreASiWizardConfig, ByKey(WIZ_GetASiWizardConfigAt)},
-        {"recipe", 130, -1, Make<EX_RecipeWizardConfiguration>(), ByKey(WIZ_GetRecipeWizardConfigAt),
-         WIZ_StoreRecipeWizardConfig, ByKey(WIZ_GetRecipeWizardConfigAt)},
-        {"data log", 131, -1, Make<EX_DataLogWizardConfiguration>(), ByKey(WIZ_GetDataLogWizardConfigAt),
-         WIZ_StoreDataLogWizardConfig, ByKey(WIZ_GetDataLogWizardConfigAt)},
+        {"recipe", 130, -1, Make<EX_RecipeWizardConfiguration>(),
+         ByKey(WIZ_GetRecipeWizardConfigAt), WIZ_StoreRecipeWizardConfig,
+         ByKey(WIZ_GetRecipeWizardConfigAt)},
+        {"data log", 131, -1, Make<EX_DataLogWizardConfiguration>(),
+         ByKey(WIZ_GetDataLogWizardConfigAt), WIZ_StoreDataLogWizardConfig,
+         ByKey(WIZ_GetDataLogWizardConfigAt)},
     };
     return kinds;
 }
@@ -336,7 +345,8 @@ protected:
         LOG_ClearEvents();
         InstallAccessPoint();
         InstallServers();
-        ASSERT_EQ(PdCreateCOMServers(CString(kAccessPoint), CString(), &m_Servers), 0) << m_Servers.FailedServer();
+        ASSERT_EQ(PdCreateCOMServers(CString(kAccessPoint), CString(), &m_Servers), 0)
+            << m_Servers.FailedServer();
         OpenNew("CPU M3P", "02.01");
     }
     void TearDown() override
@@ -348,7 +358,8 @@ protected:
     static void CloseAll()
     {
         unsigned short project = 0;
-        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
+        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 &&
+               PRJ_Close(project) == 0)
         {
         }
     }
@@ -375,7 +386,8 @@ TEST_F(ExecWizKinds, EveryKindStoresReadsBackCompilesAndDeletesCleanly)
         ASSERT_EQ(kind.start(*config, kind.key), 0);
         const PdWizardKind* pKind = PdWizardKindOf(*config);
         ASSERT_NE(pKind, nullptr);
-        EXPECT_FALSE(pKind->GetPOUName(WIZ_NAMES_CURRENT, 0).IsEmpty()) << "a routine name is suggested";
+        EXPECT_FALSE(pKind->GetPOUName(WIZ_NAMES_CURRENT, 0).IsEmpty())
+            << "a routine name is suggested";
         EXPECT_FALSE(config->GetSymTableName().IsEmpty()) << "a symbol table name is suggested";
         ASSERT_EQ(kind.store(*config), 0);
         const ProjectItems stored = Items();
@@ -398,7 +410,8 @@ TEST_F(ExecWizKinds, EveryKindStoresReadsBackCompilesAndDeletesCleanly)
         const std::unique_ptr<PdWizardConfiguration> again = kind.make();
         ASSERT_EQ(kind.read(*again, KeyOf(*config)), 0);
         EXPECT_TRUE(StoredForm(*again) == StoredForm(*back))
-            << "the read back is the configuration stored: " << FirstDifference(StoredForm(*again), StoredForm(*back));
+            << "the read back is the configuration stored: "
+            << FirstDifference(StoredForm(*again), StoredForm(*back));
 
         ASSERT_EQ(Delete(kind, *back), 0);
         EXPECT_EQ(Items(), before);
@@ -456,7 +469,6 @@ bool Offers(const Controller& controller, WIZARD_CONFIG_TYPE type)
         return true;
     }
 }
-
 
 // On every controller type, the code every kind generates compiles without an error where
 // the type offers the kind; where it does not, the store refuses and leaves the project.
@@ -684,7 +696,8 @@ TEST_F(ExecWizKinds, TheTextDisplaySuggestsItsRoutineTableAndPageNames)
     EXPECT_EQ(display.GetPOUName(WIZ_NAMES_CURRENT, 0), named("TD_ALM_%d"));
     EX_TDQ3WizardConfiguration part;
     ASSERT_TRUE(PdReadTextDisplayKind(display, part));
-    EXPECT_EQ(part.GetNewAlarmSubroutineName(), named("TD_ALM_%d")) << "the encoder sees the new names";
+    EXPECT_EQ(part.GetNewAlarmSubroutineName(), named("TD_ALM_%d"))
+        << "the encoder sees the new names";
 }
 
 } // namespace
