@@ -4,10 +4,13 @@
 
 #include <Datawarden/network/DatawardenStatus.h>
 #include <Datawarden/wizard/PdWizardDataMgr.h>
+#include <Featserver/IDeviceZelFeatures.h>
+#include <Signserver/SigZelInterfaces.h>
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 #include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/wizard/PdTextDisplayKind.h>
 #include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Sysbase/wizard/PdWizardKind.h>
 
 namespace
 {
@@ -48,15 +51,73 @@ template <class Test> bool AnyModule(Test test)
     return false;
 }
 
+// The instructions of the network read/write routine the controller must execute: NETR, NETW.
+constexpr int NetReadInstruction = 562;
+constexpr int NetWriteInstruction = 563;
+constexpr int NoSubId = -1;
+
+// Whether the signature server, which follows the project's controller type, definitely
+// refuses the instruction.
+bool InstructionRefused(int instruction)
+{
+    ISigZelServer* pServer = g_pProject != nullptr ? g_pProject->GetSigServer() : nullptr;
+    int supported = 1;
+    return pServer != nullptr && SUCCEEDED(pServer->GetSupported(instruction, NoSubId, &supported)) && supported == 0;
+}
+
+// Whether the project's controller type offers what a configuration of the kind needs. Only
+// a definite "no" of the device features refuses; a feature server that cannot answer leaves
+// the question to the compile and the download.
+bool KindOffered(WIZARD_CONFIG_TYPE type, const PdWizardConfiguration& config)
+{
+    IDeviceZelFeatures* pFeatures = g_pProject != nullptr ? g_pProject->GetProjectProfile() : nullptr;
+    if (pFeatures == nullptr)
+        return true;
+    LONG count = 0;
+    BOOL yes = FALSE;
+    const auto some = [&count](HRESULT hr) { return FAILED(hr) || count > 0; };
+    const auto said = [&yes](HRESULT hr) { return FAILED(hr) || yes != FALSE; };
+    switch (type)
+    {
+    case Pid:
+        return some(pFeatures->GetTotalPIDs(&count));
+    case Recipe:
+        return some(pFeatures->GetTotalRecipeSets(&count));
+    case DataLog:
+        return some(pFeatures->GetTotalDataLogs(&count));
+    case NetReadWrite:
+        return !InstructionRefused(NetReadInstruction) && !InstructionRefused(NetWriteInstruction);
+    case PulseOutputs:
+    {
+        // Pulse-width modulation needs a controller of the Mx group, a pulse train the linear
+        // pulse output of its generator.
+        const PdWizardKind* pKind = PdWizardKindOf(config);
+        if (pKind != nullptr && pKind->GetPulseConfigType() != 0)
+            return said(pFeatures->IsCPUMx(&yes));
+        LONG output = 0;
+        if (pKind != nullptr)
+            pKind->GetKey(output);
+        return said(pFeatures->IsPTOLinearAccelSupported(output, &yes));
+    }
+    default:
+        return !IsIntelligentModule(type) || some(pFeatures->GetTotalIntelligentModules(&count));
+    }
+}
+
+constexpr WIZARD_CONFIG_ACTIONS DeleteAction = 1;
+
 } // namespace
 
 // The configuration must be of the store's kind: one of another kind would be encoded by the
-// wrong encoder and kept under its own type.
+// wrong encoder and kept under its own type. A controller type that does not offer the kind
+// refuses every store but the delete.
 LONG PdPrjDataMgr::StoreEncoded(WIZARD_CONFIG_TYPE type, PdWizardConfiguration& config,
                                 LONG (PdWizardDataMgr::*encode)(PdWizardConfiguration&))
 {
     if (config.GetConfigType() != type)
         return SC_DW_RANGE;
+    if (config.GetUpdateType() != DeleteAction && !KindOffered(type, config))
+        return SC_WIZ_KIND_NOT_OFFERED;
     const LONG status = (g_WizDataMgr.*encode)(config);
     if (status < 0)
         return status;

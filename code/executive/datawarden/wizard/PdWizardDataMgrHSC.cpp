@@ -4,6 +4,8 @@
 
 #include <Datawarden/documents/PdPouDataMgr.h>
 #include <Datawarden/wizard/PdWizardStlEmitter.h>
+#include <Featserver/IDeviceZelFeatures.h>
+#include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/wizard/EXHSCWizardConfiguration.h>
 #include <Sysbase/project/PdString.h>
 
@@ -254,6 +256,16 @@ void PdWizardDataMgr::GenerateHSCInitByte(const EXHSCWizardConfiguration& config
 
 LONG PdWizardDataMgr::EncodeHSC(EXHSCWizardConfiguration& config)
 {
+    // A counter or mode the controller type definitely lacks is refused before anything is
+    // generated.
+    if (IDeviceZelFeatures* pFeatures = g_pProject != nullptr ? g_pProject->GetProjectProfile() : nullptr)
+    {
+        BOOL counter = TRUE;
+        BOOL mode = TRUE;
+        if ((SUCCEEDED(pFeatures->IsHSCSupported(config.m_nCounter, &counter)) && !counter) ||
+            (SUCCEEDED(pFeatures->IsHSCModeSupported(config.m_nCounter, config.m_nMode, &mode)) && !mode))
+            return SC_WIZ_KIND_NOT_OFFERED;
+    }
     const LONG status = ReadEditor();
     if (status != 0)
         return status;

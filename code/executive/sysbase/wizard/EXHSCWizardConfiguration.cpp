@@ -132,3 +132,40 @@ void EXHSCWizardConfiguration::GetProjectComponentsStrings(CStringArray& texts) 
         }
     }
 }
+
+namespace
+{
+CString* HscRoutineName(EXHSCWizardConfiguration& config, WIZ_NAME_SET set, int slot)
+{
+    if (set != WIZ_NAMES_CURRENT)
+        return nullptr;
+    switch (slot)
+    {
+    case WIZ_POU_HSC_INT0:
+        return &config.m_strCvEqPvName;
+    case WIZ_POU_HSC_INT1:
+        return &config.m_strDirectionName;
+    case WIZ_POU_HSC_INIT:
+        return &config.m_strInitName;
+    case WIZ_POU_HSC_INT2:
+        return &config.m_strExternalResetName;
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+bool EXHSCWizardConfiguration::SetPOUName(WIZ_NAME_SET set, int slot, const CString& name)
+{
+    CString* pName = HscRoutineName(*this, set, slot);
+    if (pName == nullptr)
+        return false;
+    *pName = name;
+    return true;
+}
+
+CString EXHSCWizardConfiguration::GetPOUName(WIZ_NAME_SET set, int slot) const
+{
+    const CString* pName = HscRoutineName(const_cast<EXHSCWizardConfiguration&>(*this), set, slot);
+    return pName != nullptr ? *pName : CString();
+}

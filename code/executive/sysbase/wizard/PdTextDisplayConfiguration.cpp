@@ -34,7 +34,8 @@ PdTextDisplayConfiguration::PdTextDisplayConfiguration(PdObject* pContainer)
 }
 
 PdTextDisplayConfiguration::PdTextDisplayConfiguration(const PdTextDisplayConfiguration& other)
-    : PdWizardConfiguration(other)
+    : PdWizardConfiguration(other), m_strNewAlarm(other.m_strNewAlarm),
+      m_strNewControl(other.m_strNewControl)
 {
 }
 
@@ -46,13 +47,21 @@ PdObject& PdTextDisplayConfiguration::operator=(const PdObject* pSource)
         return *this;
     auto* pOther = static_cast<const PdWizardConfiguration*>(pSource->QueryBase(g_pdWizardConfigurationID));
     if (pOther != nullptr && pOther != this && pOther->GetConfigType() == TextDisplayType && !pOther->IsRawRecord())
+    {
         PdWizardConfiguration::operator=(*pOther);
+        const auto* pDisplay =
+            static_cast<const PdTextDisplayConfiguration*>(pSource->QueryBase(g_pdTextDisplayConfigurationID));
+        m_strNewAlarm = pDisplay != nullptr ? pDisplay->m_strNewAlarm : CString();
+        m_strNewControl = pDisplay != nullptr ? pDisplay->m_strNewControl : CString();
+    }
     return *this;
 }
 
 PdTextDisplayConfiguration& PdTextDisplayConfiguration::operator=(const PdTextDisplayConfiguration& other)
 {
     PdWizardConfiguration::operator=(other);
+    m_strNewAlarm = other.m_strNewAlarm;
+    m_strNewControl = other.m_strNewControl;
     return *this;
 }
 
@@ -155,4 +164,39 @@ LONG PdTextDisplayConfiguration::GetTextDisplayCode() const
     if (!PdReadTextDisplayKind(*this, display))
         return -1;
     return display.GetHardwareVersion();
+}
+
+bool PdTextDisplayConfiguration::SetPOUName(WIZ_NAME_SET set, int slot, const CString& name)
+{
+    if (slot != 0 && slot != 1)
+        return false;
+    if (set == WIZ_NAMES_NEW)
+    {
+        (slot == 0 ? m_strNewAlarm : m_strNewControl) = name;
+        return true;
+    }
+    if (set != WIZ_NAMES_CURRENT)
+        return false;
+    EX_TDQ3WizardConfiguration display;
+    DisplayOf(*this, display);
+    if (slot == 0)
+        display.SetSubroutineNames(name, display.GetControlSubroutineName());
+    else
+        display.SetSubroutineNames(display.GetAlarmSubroutineName(), name);
+    PdWriteTextDisplayKind(display, *this);
+    return true;
+}
+
+CString PdTextDisplayConfiguration::GetPOUName(WIZ_NAME_SET set, int slot) const
+{
+    if (slot != 0 && slot != 1)
+        return CString();
+    if (set == WIZ_NAMES_NEW)
+        return slot == 0 ? m_strNewAlarm : m_strNewControl;
+    if (set != WIZ_NAMES_CURRENT)
+        return CString();
+    EX_TDQ3WizardConfiguration display;
+    if (!PdReadTextDisplayKind(*this, display))
+        return CString();
+    return slot == 0 ? display.GetAlarmSubroutineName() : display.GetControlSubroutineName();
 }

@@ -1,6 +1,7 @@
 // PdTextDisplayKind: the text display part of a text display configuration's kind data.
 #include "Sysbase/wizard/PdTextDisplayKind.h"
 
+#include "Sysbase/wizard/PdTextDisplayConfiguration.h"
 #include "Sysbase/wizard/PdWizardConfiguration.h"
 
 #include <Ifaceset/object/CCompMemFile.h>
@@ -25,6 +26,10 @@ bool PdReadTextDisplayKind(const PdWizardConfiguration& config, EX_TDQ3WizardCon
         return false;
     }
     display.ValidateAnSetStartingAddressOffset(static_cast<int>(config.GetStartingAddressOffset()));
+    // The names of a move travel beside the display part.
+    if (const auto* pOwn =
+            static_cast<const PdTextDisplayConfiguration*>(config.QueryBase(g_pdTextDisplayConfigurationID)))
+        display.SetNewSubroutineNames(pOwn->GetNewAlarmSubroutineName(), pOwn->GetNewControlSubroutineName());
     return true;
 }
 

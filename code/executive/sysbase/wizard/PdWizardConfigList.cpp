@@ -131,6 +131,11 @@ void PdWizardConfigList::StoreConfig(const PdWizardConfiguration& config, int bR
         static_cast<PdObject*>(config.Clone())->QueryBase(g_pdWizardConfigurationID)));
     pCopy->SetContainer(this);
     pCopy->SetExistingConfiguration(1);
+    // A nameless configuration is named as the list names one it reads.
+    CString name;
+    pCopy->GetConfigurationName(name);
+    if (name.IsEmpty())
+        pCopy->AssignDefaultName(CString());
     if (bReplace != 0)
     {
         for (auto& pHeld : m_Configs)

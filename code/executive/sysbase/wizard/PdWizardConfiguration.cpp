@@ -26,6 +26,8 @@ PdWizardConfiguration::PdWizardConfiguration(WIZARD_CONFIG_TYPE type, PdObject* 
     : PdFolder(pContainer), m_nType(type)
 {
     Register(g_pdWizardConfigurationID, &PdWizardConfiguration::Factory);
+    // A new configuration starts at VB0, as an emptied one does.
+    SetStartingAddress(0);
 }
 
 PdWizardConfiguration::PdWizardConfiguration(const PdWizardConfiguration& other) : PdFolder(nullptr)
@@ -96,7 +98,7 @@ void PdWizardConfiguration::Empty()
 {
     PdFolder::Empty();
     m_strName.Empty();
-    m_StartingAddress = ADDRESS_STRUCT{};
+    SetStartingAddress(0);
     m_strDataPageName.Empty();
     m_strSymTableName.Empty();
     m_TimeCreated = SYSTEMTIME{};

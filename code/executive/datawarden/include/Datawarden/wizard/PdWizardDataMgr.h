@@ -37,6 +37,9 @@ inline constexpr STATUSCODE SC_WIZ_BAD_ROW = ZelResult(0xE0000AF0);
 inline constexpr STATUSCODE SC_WIZ_NAME_TAKEN = ZelResult(0xA000072C);
 inline constexpr STATUSCODE SC_WIZ_NAME_EMPTY = ZelResult(0xA000072A);
 inline constexpr STATUSCODE SC_WIZ_NAME_TOO_LONG = ZelResult(0xA000072B);
+// The project's controller type does not offer what the configuration needs (PID loops,
+// recipes, data logs, intelligent modules, the pulse output or its mode).
+inline constexpr STATUSCODE SC_WIZ_KIND_NOT_OFFERED = ZelResult(0xA0000734);
 
 // Where a first-generation text display block lies in the data block, as its reader found it
 // or its writer left it: the page, the rows of its first and last line (-1 when unknown) and

@@ -5,6 +5,7 @@
 
 #include <Ifaceset/codec/COperand.h>
 #include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardKind.h>
 #include <afx/CArray.h>
 
 #include <vector>
@@ -27,7 +28,7 @@ public:
     SHORT m_nNewDirection = 0;
 };
 
-class EXHSCWizardConfiguration : public PdWizardConfiguration
+class EXHSCWizardConfiguration : public PdWizardConfiguration, public PdWizardKind
 {
 public:
     static constexpr int TitleTextId = 10027;
@@ -60,6 +61,13 @@ public:
     // The initialisation subroutine, the attached counter interrupts, and with more than one
     // step the steps' interrupt routines.
     void GetProjectComponentsStrings(CStringArray& texts) const override;
+
+    // PdWizardKind: the routines by slot, each named after its text: the CV=PV interrupt
+    // (WIZ_POU_HSC_INT0), the direction-changed interrupt (INT1), the initialisation
+    // subroutine (INIT) and the external-reset interrupt (INT2). The counter is never
+    // moved: it has the current names only.
+    bool SetPOUName(WIZ_NAME_SET set, int slot, const CString& name) override;
+    CString GetPOUName(WIZ_NAME_SET set, int slot) const override;
 
     WORD m_nCounter = 0;
     WORD m_nMode = 0;

@@ -5,10 +5,11 @@
 #pragma once
 
 #include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Sysbase/wizard/PdWizardKind.h>
 
 extern const GUID g_pdTextDisplayConfigurationID;
 
-class PdTextDisplayConfiguration : public PdWizardConfiguration
+class PdTextDisplayConfiguration : public PdWizardConfiguration, public PdWizardKind
 {
 public:
     static constexpr WIZARD_CONFIG_TYPE TextDisplayType = 1;
@@ -40,4 +41,16 @@ public:
 
     // The display's hardware version (-1 without a display part).
     LONG GetTextDisplayCode() const override;
+
+    // PdWizardKind: the two subroutines, slot 0 the alarm and slot 1 the control routine.
+    // The current names live in the display part; the names of a move are kept beside it
+    // (they are part of no stored form) and handed to the display when it is read.
+    bool SetPOUName(WIZ_NAME_SET set, int slot, const CString& name) override;
+    CString GetPOUName(WIZ_NAME_SET set, int slot) const override;
+    const CString& GetNewAlarmSubroutineName() const { return m_strNewAlarm; }
+    const CString& GetNewControlSubroutineName() const { return m_strNewControl; }
+
+private:
+    CString m_strNewAlarm;
+    CString m_strNewControl;
 };

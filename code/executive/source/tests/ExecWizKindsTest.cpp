@@ -1,0 +1,704 @@
+// Every wizard kind driven as its window drives it, over the real service layer, data
+// managers and project model: the system suggests the names, the store generates the
+// components, the read back gives the stored configuration again, the generated program
+// compiles, and the delete leaves the project as it was before.
+#include <Execgate/ExecPou.h>
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
+#include <Execgate/ExecWiz.h>
+
+#include <Datawarden/wizard/PdWizardDataMgr.h>
+#include <Eventkeep/Eventkeep.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/wizard/EXHSCWizardConfiguration.h>
+#include <Sysbase/wizard/EXNETWizardConfiguration.h>
+#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
+#include <Sysbase/wizard/EXTDQ3ConfigReference.h>
+#include <Sysbase/wizard/EX_ASiWizardConfiguration.h>
+#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
+#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
+#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
+#include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
+#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
+#include <Sysbase/wizard/PdTextDisplayConfiguration.h>
+#include <Sysbase/wizard/PdTextDisplayKind.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Sysbase/wizard/PdWizardKind.h>
+
+#include <Execgate/ExecSys.h>
+
+#include "ExecInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+// Named apart from the other wizard store tests, with which it shares a translation unit.
+namespace wizkinds
+{
+namespace
+{
+
+constexpr Pd_IDType kEveryUnit = 1004;
+constexpr Pd_IDType kUserTables = 3001;
+constexpr Pd_IDType kEveryPage = 5001;
+using exectest::InstallAccessPoint;
+using exectest::InstallServers;
+using exectest::kAccessPoint;
+
+// What a wizard can add to a project, by name.
+struct ProjectItems
+{
+    std::vector<std::string> units;
+    std::vector<std::string> tables;
+    std::vector<std::string> pages;
+    int configs = 0;
+    bool operator==(const ProjectItems&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ProjectItems& items)
+{
+    const auto list = [&](const char* what, const std::vector<std::string>& names)
+    {
+        out << what << ":";
+        for (const std::string& name : names)
+            out << " " << name;
+        out << "; ";
+    };
+    list("units", items.units);
+    list("tables", items.tables);
+    list("pages", items.pages);
+    return out << "configurations: " << items.configs;
+}
+
+std::vector<std::string> NamesOf(Pd_IDType kind)
+{
+    std::vector<std::string> names;
+    unsigned short count = 0;
+    EXPECT_EQ(TAB_GetCount(kind, count), 0);
+    for (unsigned short i = 0; i < count; ++i)
+    {
+        Pd_ID id;
+        CString name;
+        EXPECT_EQ(TAB_GetId(kind, i, id), 0);
+        EXPECT_EQ(TAB_GetName(id, name), 0);
+        names.emplace_back(name.Str());
+    }
+    return names;
+}
+
+ProjectItems Items()
+{
+    ProjectItems items;
+    items.units = NamesOf(kEveryUnit);
+    items.tables = NamesOf(kUserTables);
+    items.pages = NamesOf(kEveryPage);
+    items.configs = g_pProject->GetWizardListPointer()->GetSize();
+    return items;
+}
+
+// The configuration's stored form as the project file keeps it.
+std::vector<BYTE> StoredForm(const PdWizardConfiguration& config)
+{
+    CCompMemFile file;
+    config.Store(file);
+    std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
+    file.SeekToBegin();
+    if (!bytes.empty())
+        file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+// Where two stored forms part, for the failure message.
+std::string FirstDifference(const std::vector<BYTE>& a, const std::vector<BYTE>& b)
+{
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    if (at == a.size() && at == b.size())
+        return "equal";
+    std::string around;
+    for (std::size_t i = at >= 8 ? at - 8 : 0; i < at + 8; ++i)
+        around += " " + (i < a.size() ? std::to_string(a[i]) : std::string("-")) + "/" +
+                  (i < b.size() ? std::to_string(b[i]) : std::string("-"));
+    return "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+           ", first difference at byte " + std::to_string(at) + ", bytes around it:" + around;
+}
+
+// The names a configuration gives its components.
+std::vector<std::string> Names(const PdWizardConfiguration& config)
+{
+    std::vector<std::string> names{config.GetSymTableName().Str(), config.GetDataPageName().Str()};
+    if (const PdWizardKind* pKind = PdWizardKindOf(config))
+        for (int slot = 0; slot < 12; ++slot)
+            names.emplace_back(pKind->GetPOUName(WIZ_NAMES_CURRENT, slot).Str());
+    return names;
+}
+
+unsigned short CompileErrors()
+{
+    unsigned short errors = 0;
+    unsigned short size = 0;
+    EXPECT_EQ(POU_CompilePous(errors, size, 0), 0);
+    return errors;
+}
+
+std::string CompileEvents()
+{
+    std::string all;
+    int count = 0;
+    LOG_GetNumEvents(&count);
+    for (int i = 0; i < count; ++i)
+    {
+        char text[EVENT_TEXT_BUFFER_SIZE] = {};
+        EVENT_PATH_UNION path;
+        LOG_GetEventAt(i, text, &path);
+        all += std::string(text) + " | ";
+    }
+    return all;
+}
+
+// The number by which the WIZ_ functions find a stored configuration: its kind's key (module
+// position, pulse generator, loop number), else its unique identifier.
+int KeyOf(const PdWizardConfiguration& config)
+{
+    LONG key = 0;
+    const PdWizardKind* pKind = PdWizardKindOf(config);
+    if (pKind == nullptr || !pKind->GetKey(key))
+        key = config.GetUniqueIdentifier();
+    return static_cast<int>(key);
+}
+
+// One wizard kind as its window uses the WIZ_ functions.
+struct Kind
+{
+    const char* name;
+    WIZARD_CONFIG_TYPE type;
+    // The key the window starts with (-1: a new one takes the next free number).
+    int key;
+    std::function<std::unique_ptr<PdWizardConfiguration>()> make;
+    // The window's start: a configuration with the settings and names the system suggests.
+    std::function<long(PdWizardConfiguration&, int key)> start;
+    std::function<long(const PdWizardConfiguration&)> store;
+    // The read back of the stored configuration of that key (the key of the one stored).
+    std::function<long(PdWizardConfiguration&, int key)> read;
+};
+
+template <class Config> std::function<std::unique_ptr<PdWizardConfiguration>()> Make()
+{
+    return [] { return std::make_unique<Config>(); };
+}
+
+template <class Read> std::function<long(PdWizardConfiguration&, int)> ByKey(Read read)
+{
+    return [read](PdWizardConfiguration& config, int key) { return read(&config, key); };
+}
+
+// A display of the second format with two alarms.
+EX_TDQ3WizardConfiguration SmallDisplay()
+{
+    EX_TDQ3WizardConfiguration display;
+    display.SetHardwareVersion(2);
+    display.SetEnablePassword(FALSE);
+    EXPECT_TRUE(display.ValidateAndSetNumMessagePerSet(2));
+    display.GetMessageRefAt(0).ValidateAndSetSymbolicName("Alm0");
+    display.GetMessageRefAt(0).SetTextAtCharOffset(0, "H");
+    display.GetMessageRefAt(0).SetTextAtCharOffset(1, "i");
+    display.GetMessageRefAt(1).ValidateAndSetSymbolicName("Alm1");
+    return display;
+}
+
+// The text display window: the display part, placed in free V memory, then the names.
+long StartTextDisplay(PdWizardConfiguration& config, int)
+{
+    EX_TDQ3WizardConfiguration display = SmallDisplay();
+    int offset = -1;
+    const long status = WIZ_FindNextUnusedMemoryRegion(AREA_V, OPSIZE_BYTE,
+                                                       display.CalculateConfigSize(), 100, offset);
+    if (status != 0)
+        return status;
+    display.ValidateAnSetStartingAddressOffset(offset);
+    config.SetStartingAddress(offset);
+    config.SetUniqueIdentifier(offset);
+    PdWriteTextDisplayKind(display, config);
+    PdObject* pList = nullptr;
+    WIZ_GetWizardContainer(pList);
+    config.SetContainer(pList);
+    config.AssignDefaultName(CString());
+    return WIZ_SuggestTDQ3ComponentNames(config);
+}
+
+long ReadTextDisplay(PdWizardConfiguration& config, int)
+{
+    EXTDQ3ConfigReferenceArray references;
+    const long status = WIZ_FindTDQ3Configurations(references);
+    if (status != 0)
+        return status;
+    if (references.GetSize() != 1)
+        return -1;
+    return WIZ_ReadTDQ3Configuration(references[0], config);
+}
+
+long StartNetwork(PdWizardConfiguration& config, int)
+{
+    const long status = WIZ_GetNETWizardConfig(&config);
+    return status != 0 ? status : WIZ_AssignNET_SCRs(config);
+}
+
+long StartPulse(PdWizardConfiguration& config, int key)
+{
+    return WIZ_GetMotionPTOConfigAt(&config, static_cast<ePULSE_GENERATOR>(key));
+}
+
+ADDRESS_STRUCT Direct(OPERAND_SIZE size, MEMORY_AREA_MASK area, DWORD offset)
+{
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eSize = size;
+    address.m_eArea = area;
+    address.m_ulOffset = offset;
+    return address;
+}
+
+// The AS-Interface window: a new configuration, whose module registers and I/O addresses the
+// window sets from the module's place.
+long StartASi(PdWizardConfiguration& config, int position)
+{
+    const long status = WIZ_GetASiWizardConfigAt(&config, position);
+    auto* pASi = dynamic_cast<EX_ASiWizardConfiguration*>(&config);
+    if (status != 0 || pASi == nullptr)
+        return status != 0 ? status : -1;
+    const auto p = static_cast<DWORD>(position);
+    pASi->m_FirstModuleRegister = Direct(OPSIZE_BYTE, AREA_SM, 2 * p + 11);
+    pASi->m_SecondModuleRegister = Direct(OPSIZE_BYTE, AREA_SM, 2 * p + 8);
+    pASi->m_StatusByte = Direct(OPSIZE_BYTE, AREA_I, 8);
+    pASi->m_ControlByte = Direct(OPSIZE_BYTE, AREA_Q, 8);
+    pASi->m_AnalogInputsStart = Direct(OPSIZE_WORD, AREA_AI, 16);
+    pASi->m_AnalogOutputsStart = Direct(OPSIZE_WORD, AREA_AQ, 16);
+    return 0;
+}
+
+const std::vector<Kind>& Kinds()
+{
+    static const std::vector<Kind> kinds = {
+        {"PID loop", 2, 0, Make<EXPIDWizardConfiguration>(), ByKey(WIZ_GetPIDWizardConfigAt),
+         WIZ_StorePIDWizardConfig, ByKey(WIZ_GetPIDWizardConfigAt)},
+        {"network read/write", 8, 0, Make<EXNETWizardConfiguration>(), StartNetwork,
+         WIZ_StoreNETWizardConfig,
+         [](PdWizardConfiguration& c, int) { return WIZ_GetNETWizardConfig(&c); }},
+        {"text display", 1, 0, Make<PdTextDisplayConfiguration>(), StartTextDisplay, WIZ_EncodeTDQ3,
+         ReadTextDisplay},
+        {"position module", 16, 0, Make<EX_EMQ6WizardConfiguration>(),
+         ByKey(WIZ_GetMotionModuleConfigAt), WIZ_StoreMotionWizardConfig,
+         ByKey(WIZ_GetMotionModuleConfigAt)},
+        {"pulse output", 132, 0, Make<EX_PTOWizardConfiguration>(), StartPulse,
+         WIZ_StorePTOWizardConfig, StartPulse},
+        {"modem module", 32, 1, Make<EX_EMQ2WizardConfiguration>(),
+         ByKey(WIZ_GetModemModuleConfigAt), WIZ_StoreModemWizardConfig,
+         ByKey(WIZ_GetModemModuleConfigAt)},
+        {"Ethernet module", 128, 2, Make<EX_EMQ4WizardConfiguration>(),
+         ByKey(WIZ_GetEthernetWizardConfigAt), WIZ_StoreEthernetWizardConfig,
+         ByKey(WIZ_GetEthernetWizardConfigAt)},
+        {"Internet module", 129, 3, Make<EX_InternetWizardConfiguration>(),
+         ByKey(WIZ_GetInternetWizardConfigAt), WIZ_StoreInternetWizardConfig,
+         ByKey(WIZ_GetInternetWizardConfigAt)},
+        {"AS-Interface module", 64, 4, Make<EX_ASiWizardConfiguration>(), StartASi,
+         WIZ_StoreASiWizardConfig, ByKey(WIZ_GetASiWizardConfigAt)},
+        {"recipe", 130, -1, Make<EX_RecipeWizardConfiguration>(),
+         ByKey(WIZ_GetRecipeWizardConfigAt), WIZ_StoreRecipeWizardConfig,
+         ByKey(WIZ_GetRecipeWizardConfigAt)},
+        {"data log", 131, -1, Make<EX_DataLogWizardConfiguration>(),
+         ByKey(WIZ_GetDataLogWizardConfigAt), WIZ_StoreDataLogWizardConfig,
+         ByKey(WIZ_GetDataLogWizardConfigAt)},
+    };
+    return kinds;
+}
+
+// The delete of the window's list: a text display by its reference, any other kind by its key.
+long Delete(const Kind& kind, const PdWizardConfiguration& config)
+{
+    if (kind.type != 1)
+        return WIZ_DeleteWizardComponentsAndConfig(kind.type, KeyOf(config));
+    EXTDQ3ConfigReferenceArray references;
+    const long status = WIZ_FindTDQ3Configurations(references);
+    if (status != 0 || references.GetSize() != 1)
+        return status != 0 ? status : -1;
+    return WIZ_DeleteTDQ3WizardComponentsAndConfig(references[0]);
+}
+
+class ExecWizKinds : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LOG_ClearEvents();
+        InstallAccessPoint();
+        InstallServers();
+        ASSERT_EQ(PdCreateCOMServers(CString(kAccessPoint), CString(), &m_Servers), 0)
+            << m_Servers.FailedServer();
+        OpenNew("CPU M3P", "02.01");
+    }
+    void TearDown() override
+    {
+        CloseAll();
+        SYS_ReleaseCOMServers();
+        LOG_ClearEvents();
+    }
+    static void CloseAll()
+    {
+        unsigned short project = 0;
+        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 &&
+               PRJ_Close(project) == 0)
+        {
+        }
+    }
+    static void OpenNew(const char* type, const char* version)
+    {
+        CloseAll();
+        ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+        ASSERT_EQ(PRJ_SetDeviceIDs(CString(type), CString(version)), 0);
+    }
+
+    PdComServerStatus m_Servers;
+};
+
+// Each kind: the suggested names, the store, the read back equal to what was stored, a
+// program that compiles, and a delete that leaves the project as it was.
+TEST_F(ExecWizKinds, EveryKindStoresReadsBackCompilesAndDeletesCleanly)
+{
+    for (const Kind& kind : Kinds())
+    {
+        SCOPED_TRACE(kind.name);
+        const ProjectItems before = Items();
+
+        const std::unique_ptr<PdWizardConfiguration> config = kind.make();
+        ASSERT_EQ(kind.start(*config, kind.key), 0);
+        const PdWizardKind* pKind = PdWizardKindOf(*config);
+        ASSERT_NE(pKind, nullptr);
+        EXPECT_FALSE(pKind->GetPOUName(WIZ_NAMES_CURRENT, 0).IsEmpty())
+            << "a routine name is suggested";
+        EXPECT_FALSE(config->GetSymTableName().IsEmpty()) << "a symbol table name is suggested";
+        ASSERT_EQ(kind.store(*config), 0);
+        const ProjectItems stored = Items();
+        EXPECT_EQ(stored.configs, before.configs + 1);
+        EXPECT_NE(stored.units, before.units) << "the store generates its routines";
+
+        // The read back has the window's names and settings; stored again unchanged it
+        // generates the same components (no second page) and reads back the same.
+        const std::unique_ptr<PdWizardConfiguration> back = kind.make();
+        ASSERT_EQ(kind.read(*back, KeyOf(*config)), 0);
+        EXPECT_TRUE(back->IsExistingConfig());
+        EXPECT_EQ(Names(*back), Names(*config));
+        CString name;
+        back->GetConfigurationName(name);
+        EXPECT_FALSE(name.IsEmpty()) << "the project names a configuration stored without a name";
+        LOG_ClearEvents();
+        EXPECT_EQ(CompileErrors(), 0) << CompileEvents();
+        ASSERT_EQ(kind.store(*back), 0);
+        EXPECT_EQ(Items(), stored);
+        const std::unique_ptr<PdWizardConfiguration> again = kind.make();
+        ASSERT_EQ(kind.read(*again, KeyOf(*config)), 0);
+        EXPECT_TRUE(StoredForm(*again) == StoredForm(*back))
+            << "the read back is the configuration stored: "
+            << FirstDifference(StoredForm(*again), StoredForm(*back));
+
+        ASSERT_EQ(Delete(kind, *back), 0);
+        EXPECT_EQ(Items(), before);
+    }
+}
+
+// What a controller type offers the wizards, as its device features give it.
+struct Controller
+{
+    const char* type;
+    const char* version;
+    bool netReadWrite; // NETR and NETW
+    bool pidLoops;
+    bool modules;
+    bool cartridge; // recipes and data logs
+    bool linearPulse;
+    bool mx; // the Mx group, which offers pulse-width modulation
+};
+
+constexpr Controller kControllers[] = {
+    {"CPU K0", "01.00", false, false, false, false, false, false},
+    {"CPU K1", "01.00", true, false, false, false, false, false},
+    {"CPU L1", "01.10", false, false, false, false, false, false},
+    {"CPU L2", "01.11", true, false, false, false, false, false},
+    {"CPU L3", "01.02", true, true, false, false, false, false},
+    {"CPU L4", "01.02", true, true, false, false, false, false},
+    {"CPU M1", "01.10", true, true, false, false, false, true},
+    {"CPU M2", "01.20", true, true, true, false, false, true},
+    {"CPU M3", "02.01", true, true, true, true, true, true},
+    {"CPU M4", "02.01", true, true, true, true, true, true},
+    {"CPU M4X", "02.01", true, true, true, true, true, true},
+    {"CPU M3P", "02.01", true, true, true, true, true, true},
+};
+
+bool Offers(const Controller& controller, WIZARD_CONFIG_TYPE type)
+{
+    switch (type)
+    {
+    case 8:
+        return controller.netReadWrite;
+    case 2:
+        return controller.pidLoops;
+    case 16:
+    case 32:
+    case 64:
+    case 128:
+    case 129:
+        return controller.modules;
+    case 130:
+    case 131:
+        return controller.cartridge;
+    case 132:
+        return controller.linearPulse;
+    default:
+        return true;
+    }
+}
+
+// On every controller type, the code every kind generates compiles without an error where
+// the type offers the kind; where it does not, the store refuses and leaves the project.
+TEST_F(ExecWizKinds, GeneratedCodeCompilesOnEveryControllerThatOffersTheKind)
+{
+    for (const Controller& controller : kControllers)
+    {
+        SCOPED_TRACE(controller.type);
+        OpenNew(controller.type, controller.version);
+        for (const Kind& kind : Kinds())
+        {
+            SCOPED_TRACE(kind.name);
+            const ProjectItems before = Items();
+            const std::unique_ptr<PdWizardConfiguration> config = kind.make();
+            const long started = kind.start(*config, kind.key);
+            const long stored = started == 0 ? kind.store(*config) : started;
+            if (!Offers(controller, kind.type))
+            {
+                EXPECT_EQ(stored, SC_WIZ_KIND_NOT_OFFERED);
+                EXPECT_EQ(Items(), before);
+                continue;
+            }
+            ASSERT_EQ(stored, 0);
+            LOG_ClearEvents();
+            EXPECT_EQ(CompileErrors(), 0) << CompileEvents();
+            ASSERT_EQ(Delete(kind, *config), 0);
+            EXPECT_EQ(Items(), before);
+        }
+
+        // Pulse-width modulation asks for a controller of the Mx group, not a linear output.
+        EX_PTOWizardConfiguration pwm;
+        ASSERT_EQ(WIZ_GetMotionPTOConfigAt(&pwm, static_cast<ePULSE_GENERATOR>(0)), 0);
+        pwm.SetPulseConfigType(ePULSE_CONFIG_PWM);
+        ASSERT_EQ(WIZ_SuggestPTOComponentNames(&pwm), 0);
+        const long pwmStored = WIZ_StorePTOWizardConfig(pwm);
+        if (controller.mx)
+        {
+            ASSERT_EQ(pwmStored, 0);
+            LOG_ClearEvents();
+            EXPECT_EQ(CompileErrors(), 0) << CompileEvents();
+            ASSERT_EQ(WIZ_DeleteWizardComponentsAndConfig(132, KeyOf(pwm)), 0);
+        }
+        else
+            EXPECT_EQ(pwmStored, SC_WIZ_KIND_NOT_OFFERED);
+
+        // The high-speed counter keeps no configuration: its routines are the user's to delete.
+        EXHSCWizardConfiguration counter;
+        ASSERT_EQ(WIZ_GetHSCWizardConfig(&counter), 0);
+        EXPECT_EQ(counter.m_strInitName, CString("HSC_INIT"));
+        ASSERT_EQ(WIZ_StoreHSCWizardConfig(counter), 0);
+        LOG_ClearEvents();
+        EXPECT_EQ(CompileErrors(), 0) << CompileEvents();
+    }
+}
+
+// Every kind in one project, each block in a V range of its own: the whole program compiles,
+// and after a save and a reopen every configuration reads back as it was stored.
+TEST_F(ExecWizKinds, EveryKindComesBackAfterSaveAndReopen)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zel-wizkinds-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::vector<int> keys;
+    std::vector<std::vector<BYTE>> forms;
+    DWORD next = 1000;
+    for (const Kind& kind : Kinds())
+    {
+        SCOPED_TRACE(kind.name);
+        const std::unique_ptr<PdWizardConfiguration> config = kind.make();
+        ASSERT_EQ(kind.start(*config, kind.key), 0);
+        // The window's memory page: the loop and the display found their place themselves.
+        if (kind.type != 1 && kind.type != 2 && config->CalculateConfigSize() > 0)
+        {
+            config->SetStartingAddress(static_cast<int>(next));
+            next += static_cast<DWORD>(config->CalculateConfigSize()) + 16;
+        }
+        ASSERT_EQ(kind.store(*config), 0);
+        const std::unique_ptr<PdWizardConfiguration> back = kind.make();
+        keys.push_back(KeyOf(*config));
+        ASSERT_EQ(kind.read(*back, keys.back()), 0);
+        forms.push_back(StoredForm(*back));
+    }
+    const ProjectItems stored = Items();
+    LOG_ClearEvents();
+    EXPECT_EQ(CompileErrors(), 0) << CompileEvents();
+
+    const std::string file = (folder / "Kinds.pdp").string();
+    ASSERT_EQ(PRJ_SaveAs(file.c_str()), 0);
+    CloseAll();
+    unsigned short project = 0;
+    ASSERT_EQ(PRJ_Open(CString(file.c_str()), "", "", &project), 0);
+    EXPECT_EQ(Items(), stored);
+    for (std::size_t i = 0; i < Kinds().size(); ++i)
+    {
+        const Kind& kind = Kinds()[i];
+        SCOPED_TRACE(kind.name);
+        const std::unique_ptr<PdWizardConfiguration> back = kind.make();
+        ASSERT_EQ(kind.read(*back, keys[i]), 0);
+        EXPECT_TRUE(StoredForm(*back) == forms[i]) << FirstDifference(StoredForm(*back), forms[i]);
+    }
+    CloseAll();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+// The generators' other paths compile too: a loop with every option (digital output, alarms,
+// module error, manual control), a network read/write routine with a read and a write, a
+// counter with all three interrupt routines, text displays of the later formats.
+TEST_F(ExecWizKinds, TheGeneratorsOptionsCompile)
+{
+    const auto compiled = []
+    {
+        LOG_ClearEvents();
+        EXPECT_EQ(CompileErrors(), 0) << CompileEvents();
+    };
+    {
+        SCOPED_TRACE("PID loop with every option");
+        EXPIDWizardConfiguration loop;
+        ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&loop, 1), 0);
+        loop.SetOutputType(1);
+        loop.SetEnableLowAlarm(1);
+        loop.SetEnableHighAlarm(1);
+        loop.SetEnableModuleError(1);
+        loop.SetEnableManualControl(1);
+        ASSERT_EQ(WIZ_StorePIDWizardConfig(loop), 0);
+        compiled();
+    }
+    {
+        SCOPED_TRACE("network read and write");
+        EXNETWizardConfiguration net;
+        ASSERT_EQ(WIZ_GetNETWizardConfig(&net), 0);
+        EXNetTransfer write;
+        write.m_nOpType = 1;
+        write.m_nRemoteAddress = 3;
+        write.m_nDataLength = 4;
+        write.m_LocalTableStart = Direct(OPSIZE_BYTE, AREA_V, 600);
+        write.m_RemoteTableStart = Direct(OPSIZE_BYTE, AREA_V, 700);
+        net.GetTransfers().push_back(write);
+        ASSERT_EQ(WIZ_AssignNET_SCRs(net), 0);
+        net.SetStartingAddress(800);
+        ASSERT_EQ(WIZ_StoreNETWizardConfig(net), 0);
+        compiled();
+    }
+    {
+        SCOPED_TRACE("counter with its interrupt routines");
+        EXHSCWizardConfiguration counter;
+        ASSERT_EQ(WIZ_GetHSCWizardConfig(&counter), 0);
+        counter.m_nCounter = 1;
+        counter.m_nMode = 11;
+        counter.m_bCvEqPvAttached = 1;
+        counter.m_bDirectionAttached = 1;
+        counter.m_bExternalResetAttached = 1;
+        ASSERT_EQ(WIZ_StoreHSCWizardConfig(counter), 0);
+        compiled();
+    }
+    for (const int version : {3, 4})
+    {
+        SCOPED_TRACE(testing::Message() << "text display of format " << version);
+        EX_TDQ3WizardConfiguration display = SmallDisplay();
+        display.SetHardwareVersion(version);
+        const auto offset = static_cast<int>(900 + 400 * (version - 3));
+        display.ValidateAnSetStartingAddressOffset(offset);
+        PdTextDisplayConfiguration config;
+        config.SetStartingAddress(offset);
+        config.SetUniqueIdentifier(offset);
+        PdWriteTextDisplayKind(display, config);
+        PdObject* pList = nullptr;
+        ASSERT_EQ(WIZ_GetWizardContainer(pList), 0);
+        config.SetContainer(pList);
+        ASSERT_EQ(WIZ_SuggestTDQ3ComponentNames(config), 0);
+        ASSERT_EQ(WIZ_EncodeTDQ3(config), 0);
+        compiled();
+    }
+}
+
+// A counter, or a counting mode, the controller type lacks is refused before anything is
+// generated; one it has is generated.
+TEST_F(ExecWizKinds, ACounterOrModeTheControllerLacksIsRefused)
+{
+    OpenNew("CPU K0", "01.00");
+    const struct
+    {
+        WORD counter;
+        WORD mode;
+        long status;
+    } cases[] = {{2, 0, SC_WIZ_KIND_NOT_OFFERED}, {0, 5, SC_WIZ_KIND_NOT_OFFERED}, {0, 2, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "HC" << c.counter << " mode " << c.mode);
+        const ProjectItems before = Items();
+        EXHSCWizardConfiguration counter;
+        ASSERT_EQ(WIZ_GetHSCWizardConfig(&counter), 0);
+        counter.m_nCounter = c.counter;
+        counter.m_nMode = c.mode;
+        EXPECT_EQ(WIZ_StoreHSCWizardConfig(counter), c.status);
+        if (c.status != 0)
+            EXPECT_EQ(Items(), before);
+        else
+            EXPECT_NE(Items(), before);
+    }
+}
+
+// The text display names its two subroutines, its table and its page after its starting byte.
+TEST_F(ExecWizKinds, TheTextDisplaySuggestsItsRoutineTableAndPageNames)
+{
+    PdTextDisplayConfiguration display;
+    ASSERT_EQ(StartTextDisplay(display, 0), 0);
+    const LONG n = display.GetStartingAddressOffset();
+    const auto named = [n](const char* format)
+    {
+        CString name;
+        name.Format(format, static_cast<int>(n));
+        return name;
+    };
+    EXPECT_EQ(display.GetPOUName(WIZ_NAMES_CURRENT, 0), named("TD_ALM_%d"));
+    EXPECT_EQ(display.GetPOUName(WIZ_NAMES_CURRENT, 1), named("TD_CTRL_%d"));
+    EXPECT_EQ(display.GetSymTableName(), named("TD_SYM_%d"));
+    EXPECT_EQ(display.GetDataPageName(), named("TD_DATA_%d"));
+
+    // A move fills the new names only; the current ones stay.
+    display.SetUpdateType(2);
+    ASSERT_EQ(WIZ_SuggestTDQ3ComponentNames(display), 0);
+    EXPECT_EQ(display.GetPOUName(WIZ_NAMES_NEW, 0), named("TD_ALM_%d"));
+    EXPECT_EQ(display.GetPOUName(WIZ_NAMES_NEW, 1), named("TD_CTRL_%d"));
+    EXPECT_EQ(display.GetPOUName(WIZ_NAMES_CURRENT, 0), named("TD_ALM_%d"));
+    EX_TDQ3WizardConfiguration part;
+    ASSERT_TRUE(PdReadTextDisplayKind(display, part));
+    EXPECT_EQ(part.GetNewAlarmSubroutineName(), named("TD_ALM_%d"))
+        << "the encoder sees the new names";
+}
+
+} // namespace
+} // namespace wizkinds
