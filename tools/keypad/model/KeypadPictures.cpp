@@ -1,0 +1,238 @@
+// KeypadPictures: picture records, placed pictures, their scaled copies and stacking.
+#include "Padwright/KeypadPictures.h"
+
+#include "Padwright/KeypadStream.h"
+
+#include <algorithm>
+
+namespace Padwright {
+
+namespace {
+
+const KeyCellList kNoCells;
+
+} // namespace
+
+bool CPicture::Resize(int nWidth, int nHeight)
+{
+    KeypadImage resized = m_Image.Resized(nWidth, nHeight);
+    if (resized.IsEmpty())
+        return false;
+    m_Image = std::move(resized);
+    return true;
+}
+
+void CPicture::Write(KeypadWriter& out) const
+{
+    out.WriteByte(0);
+    const std::vector<std::uint8_t> dib = m_Image.Pack();
+    out.WriteInt32(static_cast<std::int32_t>(dib.size()));
+    out.WriteBytes(dib.data(), dib.size());
+    out.WriteInt32(m_Image.XResolution());
+    out.WriteInt32(m_Image.YResolution());
+    out.WriteInt32(bTransparent ? 1 : 0);
+    out.WriteInt32(static_cast<std::int32_t>(transparentColour));
+}
+
+void CPicture::Read(KeypadReader& in)
+{
+    in.ReadByte();
+    const std::int32_t nLength = in.ReadInt32();
+    if (nLength < 0 || static_cast<std::size_t>(nLength) > in.Remaining())
+        throw KeypadDataError("a picture runs past the end of the data");
+    const std::uint8_t* pDib = in.Take(static_cast<std::size_t>(nLength));
+    KeypadImage image;
+    if (nLength > 0 && !image.Unpack(pDib, static_cast<std::size_t>(nLength)))
+        throw KeypadDataError("a picture is not a bitmap of a size and depth this program reads");
+    const std::int32_t nXRes = in.ReadInt32();
+    const std::int32_t nYRes = in.ReadInt32();
+    image.SetResolution(nXRes, nYRes);
+    bTransparent = in.ReadInt32() != 0;
+    transparentColour = static_cast<ColourRef>(in.ReadInt32());
+    m_Image = std::move(image);
+}
+
+void CPictureList::Item::RebuildScaled()
+{
+    pScaled.reset();
+    if (!pPicture || rect.IsEmpty() || !pPicture->HasImage())
+        return;
+    const KeypadImage& image = pPicture->Image();
+    if (rect.Width() == image.Width() && rect.Height() == image.Height())
+        return;
+    auto pCopy = std::make_shared<CPicture>(*pPicture);
+    if (pCopy->Resize(rect.Width(), rect.Height()))
+        pScaled = std::move(pCopy);
+}
+
+void CPictureList::Item::Place(const Rect& target)
+{
+    rect = target;
+    if (pScaled && pScaled->Image().Width() == rect.Width() && pScaled->Image().Height() == rect.Height())
+        return;
+    RebuildScaled();
+}
+
+const KeyCellList& CPictureList::Item::GetKeyCells() const
+{
+    return kNoCells;
+}
+
+void CPictureList::Item::Write(KeypadWriter& out) const
+{
+    out.WriteByte(0);
+    pPicture->Write(out);
+    out.WriteInt32(rect.left);
+    out.WriteInt32(rect.top);
+    out.WriteInt32(rect.right);
+    out.WriteInt32(rect.bottom);
+}
+
+void CPictureList::Item::Read(KeypadReader& in)
+{
+    in.ReadByte();
+    pPicture = std::make_shared<CPicture>();
+    pPicture->Read(in);
+    rect.left = in.ReadInt32();
+    rect.top = in.ReadInt32();
+    rect.right = in.ReadInt32();
+    rect.bottom = in.ReadInt32();
+    // A placed picture is drawn scaled to its rectangle: an inverted or absurd one is damage.
+    if (rect.right < rect.left || rect.bottom < rect.top || rect.Width() > KeypadImage::kMaxSide ||
+        rect.Height() > KeypadImage::kMaxSide)
+        throw KeypadDataError("a picture has an impossible rectangle");
+}
+
+Selection::Item* CPictureList::GetLast() const
+{
+    return m_Items.empty() ? nullptr : m_Items.back().get();
+}
+
+Selection::Item* CPictureList::GetPrevious(const Selection::Item* pItem) const
+{
+    for (std::size_t i = 1; i < m_Items.size(); ++i)
+        if (m_Items[i].get() == pItem)
+            return m_Items[i - 1].get();
+    return nullptr;
+}
+
+CPictureList::Item& CPictureList::AddPicture(const PicturePtr& pPicture, Point point)
+{
+    auto pItem = std::make_unique<Item>();
+    pItem->pPicture = pPicture;
+    const int nWidth = pPicture && pPicture->HasImage() ? pPicture->Image().Width() : 0;
+    const int nHeight = pPicture && pPicture->HasImage() ? pPicture->Image().Height() : 0;
+    pItem->rect = {point.x, point.y, point.x + nWidth, point.y + nHeight};
+    m_Items.push_back(std::move(pItem));
+    return *m_Items.back();
+}
+
+void CPictureList::CopyFrom(const CPictureList& other)
+{
+    if (&other == this)
+        return;
+    m_Items.clear();
+    AppendCopies(other);
+}
+
+void CPictureList::AppendCopies(const CPictureList& other)
+{
+    const std::size_t nCount = other.m_Items.size();
+    for (std::size_t i = 0; i < nCount; ++i)
+    {
+        auto pItem = std::make_unique<Item>();
+        pItem->pPicture = other.m_Items[i]->pPicture;
+        pItem->rect = other.m_Items[i]->rect;
+        m_Items.push_back(std::move(pItem));
+    }
+}
+
+void CPictureList::RemoveSelected(const Selection::ItemSet& selection)
+{
+    std::erase_if(m_Items, [&selection](const std::unique_ptr<Item>& p) { return selection.Contains(p.get()); });
+}
+
+void CPictureList::RebuildScaled()
+{
+    for (auto& p : m_Items)
+        p->RebuildScaled();
+}
+
+void CPictureList::BringToFront(const Selection::ItemSet& selection)
+{
+    std::stable_partition(m_Items.begin(), m_Items.end(),
+                          [&selection](const std::unique_ptr<Item>& p) { return !selection.Contains(p.get()); });
+}
+
+void CPictureList::SendToBack(const Selection::ItemSet& selection)
+{
+    std::stable_partition(m_Items.begin(), m_Items.end(),
+                          [&selection](const std::unique_ptr<Item>& p) { return selection.Contains(p.get()); });
+}
+
+CPictureList::Item* CPictureList::FindByPicture(const CPicture* pPicture) const
+{
+    for (const auto& p : m_Items)
+        if (p->pPicture.get() == pPicture)
+            return p.get();
+    return nullptr;
+}
+
+void CPictureList::Write(KeypadWriter& out) const
+{
+    out.WriteByte(0);
+    for (const auto& p : m_Items)
+    {
+        out.WriteInt32(1);
+        p->Write(out);
+    }
+    out.WriteInt32(0);
+}
+
+void CPictureList::Read(KeypadReader& in)
+{
+    in.ReadByte();
+    while (in.ReadListFlag())
+    {
+        auto pItem = std::make_unique<Item>();
+        pItem->Read(in);
+        m_Items.push_back(std::move(pItem));
+    }
+}
+
+std::vector<std::uint8_t> CPictureList::CopyToClipboard(const Selection::ItemSet& selection) const
+{
+    KeypadWriter out;
+    for (const auto& p : m_Items)
+    {
+        if (!selection.Contains(p.get()))
+            continue;
+        out.WriteInt32(1);
+        p->Write(out);
+    }
+    out.WriteInt32(0);
+    return out.Data();
+}
+
+bool CPictureList::ReadFromClipboard(const std::vector<std::uint8_t>& data)
+{
+    m_Items.clear();
+    try
+    {
+        KeypadReader in(data);
+        while (in.ReadListFlag())
+        {
+            auto pItem = std::make_unique<Item>();
+            pItem->Read(in);
+            m_Items.push_back(std::move(pItem));
+        }
+    }
+    catch (const KeypadDataError&)
+    {
+        m_Items.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace Padwright
