@@ -34,9 +34,13 @@ void ExpectSameImage(const pw::KeypadImage& mine, const IMG_DESCRIPTOR& theirs)
             const BYTE* p = IMG_PixelAt(&theirs, x, y);
             ASSERT_NE(p, nullptr);
             if (mine.BitCount() == 24)
+            {
                 ASSERT_EQ(pw::Rgb(p[2], p[1], p[0]), mine.GetPixel(x, y)) << x << "," << y;
+            }
             else if (mine.BitCount() == 8)
+            {
                 ASSERT_EQ(*p, mine.GetIndex(x, y)) << x << "," << y;
+            }
         }
 }
 
