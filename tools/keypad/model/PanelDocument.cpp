@@ -153,6 +153,12 @@ void CPanelDoc::MarkEdited()
     m_bModified = true;
 }
 
+void CPanelDoc::DiscardLastUndo()
+{
+    if (!m_Undo.empty())
+        m_Undo.pop_front();
+}
+
 void CPanelDoc::Undo()
 {
     if (m_Undo.empty())

@@ -64,6 +64,8 @@ public:
     bool CanRedo() const { return !m_Redo.empty(); }
     void Undo();
     void Redo();
+    // Forgets the newest undo snapshot without restoring it (an edit that did not happen).
+    void DiscardLastUndo();
 
     // Buttons.
     void AssignCells(std::int32_t nId, const KeyCellList& cells);

@@ -1,0 +1,776 @@
+// CPanelView: painting of the keypad and the mouse and key handling of the three tools, the
+// selection tracker, the label editor and the context menus.
+#include "CPanelView.h"
+
+#include "CMainFrame.h"
+#include "CPanelApp.h"
+#include "KeypadImageIO.h"
+#include "PadwrightTexts.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+using namespace Padwright;
+
+namespace {
+
+QRect ToQRect(const Rect& r)
+{
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+QColor FromColourRef(ColourRef c)
+{
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+// A two-colour dither of the cell faces: the first colour with the second on every other pixel.
+void FillDither(QPainter& painter, const QRect& rect, const QColor& first, const QColor& second)
+{
+    if (rect.isEmpty())
+        return;
+    painter.fillRect(rect, first);
+    painter.setBrushOrigin(0, 0);
+    painter.fillRect(rect, QBrush(second, Qt::Dense4Pattern));
+}
+
+void DrawCell(QPainter& painter, const GridCell& cell, int x, int y, int w, int h, bool bPhase)
+{
+    const int right = x + w;
+    const int bottom = y + h;
+    if (cell.hover && cell.hoverFrame)
+    {
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(x, y, w - 1, h - 1));
+    }
+    else if (cell.hover)
+        painter.fillRect(QRect(x, y, w + (cell.hoverRight ? 1 : 0), h + (cell.hoverDown ? 1 : 0)),
+                         QBrush(QColor(128, 128, 128), Qt::Dense4Pattern));
+    if (cell.buttonId == 0)
+        return;
+    const QColor pen = cell.alert && bPhase ? QColor(255, 0, 0) : QColor(0, 0, 0);
+    painter.setPen(pen);
+    int innerLeft = x, innerTop = y, innerRight = right + 1, innerBottom = bottom + 1;
+    const int vEnd = cell.edgeBottom ? bottom - 1 : bottom;
+    const int hEnd = cell.edgeRight ? right - 1 : right;
+    // Lines end before their end point, as the platform draws them.
+    if (cell.edgeLeft)
+    {
+        painter.drawLine(x, y, x, vEnd - 1);
+        painter.drawLine(x + 1, y, x + 1, vEnd - 1);
+        innerLeft = x + 2;
+    }
+    if (cell.edgeRight)
+    {
+        painter.drawLine(right - 2, y, right - 2, vEnd - 1);
+        painter.drawLine(right - 3, y, right - 3, vEnd - 1);
+        innerRight = right - 2;
+    }
+    if (cell.edgeTop)
+    {
+        painter.drawLine(x, y, hEnd - 1, y);
+        painter.drawLine(x, y + 1, hEnd - 1, y + 1);
+        innerTop = y + 2;
+    }
+    if (cell.edgeBottom)
+    {
+        painter.drawLine(x, bottom - 2, hEnd - 1, bottom - 2);
+        painter.drawLine(x, bottom - 3, hEnd - 1, bottom - 3);
+        innerBottom = bottom - 2;
+    }
+    const bool bWarn = cell.invalid && bPhase;
+    FillDither(painter, QRect(QPoint(innerLeft, innerTop), QPoint(innerRight - 1, innerBottom - 1)),
+               bWarn ? QColor(128, 0, 0) : QColor(0, 0, 255), bWarn ? QColor(255, 128, 128) : QColor(0, 255, 0));
+    const QColor mark = cell.alert && bPhase ? QColor(255, 0, 0) : QColor(0, 0, 0);
+    if (cell.cornerTopLeft)
+        painter.fillRect(QRect(x, y, 3, 3), mark);
+    if (cell.cornerTopRight)
+        painter.fillRect(QRect(right - 3, y, 4, 3), mark);
+    if (cell.cornerBottomLeft)
+        painter.fillRect(QRect(x, bottom - 3, 3, 4), mark);
+    if (cell.cornerBottomRight)
+        painter.fillRect(QRect(right - 3, bottom - 3, 4, 4), mark);
+}
+
+void DrawHandles(QPainter& painter, const GridCell& cell, int x, int y, int w, int h)
+{
+    painter.setPen(Qt::white);
+    painter.setBrush(Qt::black);
+    const int right = x + w - 2;
+    const int bottom = y + h - 2;
+    const auto square = [&](int px, int py) { painter.drawRect(QRect(px - 4, py - 4, 7, 7)); };
+    if (cell.edgeLeft)
+        square(x, y), square(x, bottom);
+    if (cell.edgeRight)
+        square(right, y), square(right, bottom);
+    if (cell.edgeTop)
+        square(x, y), square(right, y);
+    if (cell.edgeBottom)
+        square(x, bottom), square(right, bottom);
+    painter.setBrush(Qt::NoBrush);
+}
+
+// The Q5c button face: a 2-pixel black frame and the dithered face (grey ground when marked).
+void DrawFace(QPainter& painter, const CButtonList::Item& item)
+{
+    const QRect r = ToQRect(item.rect);
+    painter.setPen(QPen(Qt::black, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r);
+    FillDither(painter, r.adjusted(1, 1, -1, -1), item.bMarked ? QColor(200, 200, 200) : QColor(0, 0, 255),
+               QColor(0, 255, 0));
+}
+
+// The family's built-in panel: a moulded grey frame around a lighter key field.
+void DrawBuiltInPanel(QPainter& painter, const QRect& panel)
+{
+    painter.fillRect(panel, QColor(96, 104, 112));
+    painter.fillRect(panel.adjusted(4, 4, -4, -4), QColor(176, 184, 192));
+}
+
+} // namespace
+
+CPanelView::CPanelView(CPanelApp& app, QWidget* pParent)
+    : QWidget(pParent), m_App(app), m_Tracker(app.Doc().pictures, app.Doc().buttons, app.Doc().selection)
+{
+    setObjectName(QStringLiteral("PanelView"));
+    setAccessibleName(QStringLiteral("Keypad"));
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_Blink.setInterval(750);
+    connect(&m_Blink, &QTimer::timeout, this, [this] {
+        m_bBlinkPhase = !m_bBlinkPhase;
+        update();
+    });
+    m_pLabelEditor = new QLineEdit(this);
+    m_pLabelEditor->setObjectName(QStringLiteral("LabelEditor"));
+    m_pLabelEditor->setAlignment(Qt::AlignRight);
+    m_pLabelEditor->hide();
+    m_pLabelEditor->installEventFilter(this);
+}
+
+CPanelView::~CPanelView() = default;
+
+int CPanelView::Tool() const
+{
+    return m_App.Frame() != nullptr ? m_App.Frame()->GetTool() : kToolNone;
+}
+
+const GridCell& CPanelView::CellAt(int nRow, int nColumn) const
+{
+    return m_Cells[static_cast<std::size_t>(nRow * GridColumns() + nColumn)];
+}
+
+void CPanelView::ClearCells()
+{
+    for (GridCell& cell : m_Cells)
+        cell.Clear();
+}
+
+void CPanelView::OnUpdate()
+{
+    CPanelDoc& doc = m_App.Doc();
+    if (!doc.IsFreeFamily())
+    {
+        FillCellsFromButtons(m_Cells, doc.buttons);
+        RecomputeGrid();
+    }
+    else
+    {
+        ClearCells();
+        doc.labels.Clear();
+        for (const auto& p : doc.buttons.Items())
+            if (!p->data.name.empty())
+            {
+                doc.labels.SetPosition(p->data.id, p->rect.left + 4, p->rect.top + 4);
+                doc.labels.SetText(p->data.id, p->data.name);
+            }
+        const QFontMetrics metrics(m_App.LabelFont());
+        doc.labels.Layout(
+            [&metrics](const std::string& t) {
+                return std::pair<int, int>(metrics.horizontalAdvance(PwFromCodePage(t)), metrics.height());
+            },
+            m_App.View(), true);
+    }
+    update();
+}
+
+void CPanelView::RecomputeGrid()
+{
+    CPanelDoc& doc = m_App.Doc();
+    if (doc.IsFreeFamily())
+        return;
+    m_Blink.stop();
+    m_bBlinkPhase = false;
+    const bool bBlink = RecomputeCells(m_Cells, doc.labels);
+    for (const auto& p : doc.buttons.Items())
+        doc.labels.SetText(p->data.id, p->data.name);
+    doc.labels.DropUnplaced();
+    const QFontMetrics metrics(m_App.LabelFont());
+    doc.labels.Layout(
+        [&metrics](const std::string& t) {
+            return std::pair<int, int>(metrics.horizontalAdvance(PwFromCodePage(t)), metrics.height());
+        },
+        m_App.View(), false);
+    if (bBlink)
+        m_Blink.start();
+}
+
+void CPanelView::CreateDefaultButtons()
+{
+    struct Default
+    {
+        std::int32_t id;
+        Rect rect;
+        std::int32_t function;
+        int nName;
+    };
+    static const Default kDefaults[] = {
+        {1, {131, 327, 207, 403}, 0, 0},   {2, {297, 327, 373, 403}, 0, 0},   {3, {463, 327, 539, 403}, 0, 0},
+        {4, {629, 327, 705, 403}, 0, 0},   {5, {131, 415, 207, 491}, 0, 0},   {6, {297, 415, 373, 491}, 0, 0},
+        {7, {463, 415, 539, 491}, 0, 0},   {8, {629, 415, 705, 491}, 0, 0},   {9, {734, 415, 810, 491}, 43, 514},
+        {10, {778, 50, 854, 126}, 44, 515}, {11, {778, 225, 854, 301}, 45, 516}, {12, {822, 327, 898, 403}, 42, 513},
+        {13, {822, 415, 898, 491}, 41, 512}, {14, {734, 138, 810, 214}, 46, 517}, {15, {822, 138, 898, 214}, 47, 518},
+    };
+    CPanelDoc& doc = m_App.Doc();
+    for (const Default& d : kDefaults)
+    {
+        if (d.function == 0)
+        {
+            doc.buttons.GetOrCreate(d.id, d.rect);
+            continue;
+        }
+        if (doc.buttons.Exists(d.id))
+            continue;
+        ButtonData& data = doc.buttons.GetOrCreate(d.id, d.rect);
+        data.function = d.function;
+        data.name = PwToCodePage(PwText(d.nName).replace(QLatin1Char(' '), QLatin1Char('_')));
+    }
+    OnUpdate();
+}
+
+void CPanelView::PaintPanel(QPainter& painter, bool bPrinting)
+{
+    CPanelDoc& doc = m_App.Doc();
+    const FamilyInfo& family = GetFamilyInfo(doc.GetFamily());
+    const ViewGeometry& view = m_App.View();
+    const QRect panel(0, 0, family.nDisplayWidth, family.nDisplayHeight);
+    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(panel, FromColourRef(doc.background));
+    if (!doc.bPanelImageHidden)
+    {
+        if (doc.pDisplayCopy && doc.pDisplayCopy->HasImage())
+            painter.drawImage(0, 0, ToDrawnImage(*doc.pDisplayCopy));
+        else if (!doc.IsFreeFamily())
+            DrawBuiltInPanel(painter, panel);
+    }
+    if (!doc.bPicturesHidden)
+        for (const auto& p : doc.pictures.Items())
+        {
+            if (p->rect.IsEmpty())
+                continue;
+            painter.drawImage(p->rect.left, p->rect.top, ToDrawnImage(p->Shown()));
+        }
+    if (!doc.bDisplayHidden)
+    {
+        painter.setPen(Qt::black);
+        painter.setBrush(QColor(128, 255, 128));
+        painter.drawRect(ToQRect(view.displayWindow).adjusted(0, 0, -1, -1));
+        painter.setBrush(Qt::NoBrush);
+    }
+    if (doc.bGridLines)
+    {
+        if (doc.IsFreeFamily())
+        {
+            if (!doc.bButtonsHidden)
+                for (const auto& p : doc.buttons.Items())
+                    DrawFace(painter, *p);
+        }
+        else
+            for (int i = 0; i <= view.nColumns; ++i)
+                for (int j = 0; j <= view.nRows; ++j)
+                {
+                    if (i < view.nDisplayColumns && j < view.nDisplayRows)
+                        continue;
+                    const int x = view.nOriginX + 1 + i * view.nCellWidth;
+                    const int y = view.nOriginY + 1 + j * view.nCellHeight;
+                    painter.setPen(Qt::black);
+                    painter.drawLine(x - 2, y - 6, x - 2, y + 4);
+                    painter.drawLine(x, y - 6, x, y + 4);
+                    painter.drawLine(x - 6, y - 2, x + 4, y - 2);
+                    painter.drawLine(x - 6, y, x + 4, y);
+                    painter.setPen(Qt::white);
+                    painter.drawLine(x - 1, y - 6, x - 1, y + 4);
+                    painter.drawLine(x - 6, y - 1, x + 4, y - 1);
+                }
+    }
+    if (!doc.bButtonsHidden)
+    {
+        if (!doc.IsFreeFamily())
+            for (int r = 0; r < view.nRows; ++r)
+                for (int c = 0; c < view.nColumns; ++c)
+                    DrawCell(painter, CellAt(r, c), view.nOriginX + 1 + c * view.nCellWidth,
+                             view.nOriginY + 1 + r * view.nCellHeight, view.nCellWidth, view.nCellHeight,
+                             m_bBlinkPhase);
+        painter.setFont(m_App.LabelFont());
+        for (const ButtonLabel& label : doc.labels.Labels())
+        {
+            if (label.text.empty())
+                continue;
+            const QRect r = ToQRect(label.rect);
+            painter.fillRect(r.adjusted(0, 0, 1, 1), Qt::white);
+            painter.setPen(Qt::black);
+            painter.drawText(r.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, PwFromCodePage(label.text));
+        }
+    }
+    if (bPrinting)
+        return;
+    // Selection marks.
+    for (Selection::Item* pItem : doc.selection.Items())
+    {
+        if (auto* pButton = dynamic_cast<CButtonList::Item*>(pItem))
+        {
+            if (doc.IsFreeFamily())
+                continue;
+            for (const KeyCell& key : pButton->data.cells.Cells())
+            {
+                const int nIndex = GridIndexOfKey(key.nKey);
+                if (nIndex < 0)
+                    continue;
+                const int r = nIndex / view.nColumns;
+                const int c = nIndex % view.nColumns;
+                DrawHandles(painter, m_Cells[static_cast<std::size_t>(nIndex)], view.nOriginX + 1 + c * view.nCellWidth,
+                            view.nOriginY + 1 + r * view.nCellHeight, view.nCellWidth, view.nCellHeight);
+            }
+            continue;
+        }
+        const Rect r = pItem->GetRect();
+        painter.setPen(Qt::white);
+        painter.setBrush(Qt::black);
+        const int cx = (r.left + r.right) / 2;
+        const int cy = (r.top + r.bottom) / 2;
+        for (const QPoint& h : {QPoint(r.left, r.top), QPoint(cx, r.top), QPoint(r.right, r.top), QPoint(r.left, cy),
+                                QPoint(r.right, cy), QPoint(r.left, r.bottom), QPoint(cx, r.bottom),
+                                QPoint(r.right, r.bottom)})
+            painter.drawRect(QRect(h.x() - 4, h.y() - 4, 7, 7));
+        painter.setBrush(Qt::NoBrush);
+    }
+    if (m_Tracker.IsTracking())
+    {
+        const Rect t = m_Tracker.TrackingRect();
+        painter.setPen(QPen(Qt::black, 2, Qt::DotLine));
+        painter.setBackground(Qt::white);
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        painter.drawRect(QRect(QPoint(std::min(t.left, t.right), std::min(t.top, t.bottom)),
+                               QPoint(std::max(t.left, t.right), std::max(t.top, t.bottom))));
+        painter.setBackgroundMode(Qt::TransparentMode);
+    }
+}
+
+void CPanelView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    PaintPanel(painter, false);
+}
+
+unsigned CPanelView::TrackFlags(Qt::KeyboardModifiers modifiers)
+{
+    unsigned flags = 0;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= kTrackShift;
+    if (modifiers & Qt::ControlModifier)
+        flags |= kTrackControl;
+    return flags;
+}
+
+void CPanelView::UpdateHit(QPoint point)
+{
+    m_bHitValid = false;
+    m_bBlockValid = false;
+    if (m_App.Doc().IsFreeFamily())
+        return;
+    const CellHit hit = CellAtPoint(point.x(), point.y());
+    if (!hit.bKeyCell)
+        return;
+    m_bHitValid = true;
+    m_nHitColumn = hit.nColumn;
+    m_nHitRow = hit.nRow;
+    m_bBlockValid = true;
+    m_nBlockColumn1 = hit.nColumn;
+    m_nBlockRow1 = hit.nRow;
+    ChooseBlock(point.x(), point.y(), hit.nColumn, hit.nRow, m_nBlockColumn2, m_nBlockRow2);
+}
+
+void CPanelView::ClearHover()
+{
+    for (GridCell& cell : m_Cells)
+        cell.hover = cell.hoverFrame = cell.hoverDown = cell.hoverRight = false;
+}
+
+void CPanelView::MarkHover(int nTool)
+{
+    const int C = GridColumns();
+    const auto cell = [&](int r, int c) -> GridCell& { return m_Cells[static_cast<std::size_t>(r * C + c)]; };
+    if (nTool == kToolDrawButtons && m_bBlockValid)
+    {
+        const int top = std::min(m_nBlockRow1, m_nBlockRow2);
+        const int left = std::min(m_nBlockColumn1, m_nBlockColumn2);
+        for (int r : {m_nBlockRow1, m_nBlockRow2})
+            for (int c : {m_nBlockColumn1, m_nBlockColumn2})
+            {
+                GridCell& g = cell(r, c);
+                g.hover = true;
+                g.hoverDown = r == top;
+                g.hoverRight = c == left;
+            }
+    }
+    else if ((nTool == kToolEraseButtons || nTool == kToolEditImages) && m_bHitValid)
+    {
+        cell(m_nHitRow, m_nHitColumn).hover = true;
+        cell(m_nHitRow, m_nHitColumn).hoverFrame = nTool == kToolEditImages;
+    }
+}
+
+int CPanelView::SmallestFreeId() const
+{
+    std::int32_t nId = 1;
+    const auto used = [this](std::int32_t id) {
+        for (const GridCell& c : m_Cells)
+            if (c.buttonId == id)
+                return true;
+        return false;
+    };
+    while (used(nId))
+        ++nId;
+    return nId;
+}
+
+void CPanelView::ApplyTool()
+{
+    const int nTool = Tool();
+    const int C = GridColumns();
+    if (nTool == kToolDrawButtons)
+    {
+        if (m_nDrawId == 0 || !m_bBlockValid)
+            return;
+        MarkHover(nTool);
+        for (int r : {m_nBlockRow1, m_nBlockRow2})
+            for (int c : {m_nBlockColumn1, m_nBlockColumn2})
+            {
+                m_Cells[static_cast<std::size_t>(r * C + c)].buttonId = m_nDrawId;
+                m_ChangedKeys.FindOrAdd(KeyNumberAt(r, c), c, r);
+            }
+        RecomputeGrid();
+        return;
+    }
+    if (nTool == kToolEraseButtons && m_bHitValid)
+    {
+        GridCell& g = m_Cells[static_cast<std::size_t>(m_nHitRow * C + m_nHitColumn)];
+        g.hover = true;
+        g.buttonId = 0;
+        RecomputeGrid();
+        m_ChangedKeys.FindOrAdd(KeyNumberAt(m_nHitRow, m_nHitColumn), m_nHitColumn, m_nHitRow);
+    }
+}
+
+void CPanelView::mousePressEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() != Qt::LeftButton)
+        return;
+    if (m_bEditing)
+        CloseLabelEditor(true);
+    setFocus();
+    CPanelDoc& doc = m_App.Doc();
+    const QPoint point = pEvent->position().toPoint();
+    if (doc.IsFreeFamily())
+    {
+        for (const auto& p : doc.buttons.Items())
+            p->bMarked = false;
+        doc.selection.Clear();
+        const SelectionTracker::Hit hit = m_Tracker.HitTest({point.x(), point.y()});
+        if (hit.pButton != nullptr)
+        {
+            hit.pButton->bMarked = true;
+            doc.selection.Add(hit.pButton);
+            doc.nCurrentButton = hit.pButton->data.id;
+        }
+        update();
+        return;
+    }
+    const int nTool = Tool();
+    UpdateHit(point);
+    if (nTool == kToolDrawButtons || nTool == kToolEraseButtons || nTool == kToolEditImages)
+    {
+        m_bDragging = true;
+        m_nDrawId = 0;
+        if (m_bBlockValid)
+        {
+            const std::int32_t nOwner = CellAt(m_nBlockRow1, m_nBlockColumn1).buttonId;
+            m_nDrawId = nOwner != 0 ? nOwner : SmallestFreeId();
+        }
+        ClearHover();
+        ApplyTool();
+    }
+    else if (nTool == kToolNone)
+    {
+        m_Tracker.MouseDown(TrackFlags(pEvent->modifiers()), {point.x(), point.y()});
+        m_bDragging = true;
+    }
+    else if (nTool == kToolEditText)
+    {
+        if (const ButtonLabel* pLabel = doc.labels.LabelAt({point.x(), point.y()}))
+            OpenLabelEditor(*pLabel);
+    }
+    update();
+}
+
+void CPanelView::mouseMoveEvent(QMouseEvent* pEvent)
+{
+    if (m_bEditing || m_App.Doc().IsFreeFamily())
+        return;
+    const QPoint point = pEvent->position().toPoint();
+    const int nTool = Tool();
+    UpdateHit(point);
+    if (nTool == kToolEditText && m_App.Doc().labels.AnyAt({point.x(), point.y()}))
+        setCursor(Qt::IBeamCursor);
+    else if (nTool == kToolDrawButtons || nTool == kToolEraseButtons || nTool == kToolEditImages)
+        setCursor(Qt::CrossCursor);
+    else
+        setCursor(Qt::ArrowCursor);
+    ClearHover();
+    if (nTool == kToolNone)
+        m_Tracker.MouseMove(TrackFlags(pEvent->modifiers()), {point.x(), point.y()});
+    if (m_bDragging)
+        ApplyTool();
+    else
+        MarkHover(nTool);
+    update();
+    emit hoverCellChanged(m_bBlockValid ? QStringLiteral("  (%1,%2)").arg(m_nBlockRow1).arg(m_nBlockColumn1) : QString());
+}
+
+void CPanelView::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() != Qt::LeftButton)
+        return;
+    CPanelDoc& doc = m_App.Doc();
+    const QPoint point = pEvent->position().toPoint();
+    doc.pastePoint = {point.x(), point.y()};
+    if (doc.IsFreeFamily())
+        return;
+    const int nTool = Tool();
+    if (nTool == kToolDrawButtons || nTool == kToolEraseButtons || nTool == kToolEditImages)
+    {
+        m_bDragging = false;
+        if (nTool == kToolEditImages)
+        {
+            m_App.Frame()->ResetTool();
+            ShowContextMenu(mapToGlobal(point), true);
+        }
+        else if (!m_ChangedKeys.IsEmpty())
+        {
+            doc.MarkEdited();
+            if (nTool == kToolDrawButtons)
+            {
+                doc.AssignCells(m_nDrawId, m_ChangedKeys);
+                doc.buttons.RemoveEmpty();
+                m_App.Frame()->ResetTool();
+                doc.selection.Clear();
+                const SelectionTracker::Hit hit = m_Tracker.HitTest({point.x(), point.y()});
+                if (hit.pButton != nullptr)
+                {
+                    doc.selection.Add(hit.pButton);
+                    doc.nCurrentButton = hit.pButton->data.id;
+                }
+            }
+            else
+            {
+                doc.EraseCells(m_ChangedKeys);
+                doc.selection.Clear();
+                doc.buttons.RemoveEmpty();
+                m_App.Frame()->ResetTool();
+            }
+        }
+    }
+    else if (nTool == kToolNone && m_bDragging)
+    {
+        const unsigned flags = TrackFlags(pEvent->modifiers());
+        m_Tracker.MouseMove(flags, {point.x(), point.y()});
+        if (m_Tracker.IsTracking() && m_Tracker.GetMode() != SelectionTracker::RubberBand)
+        {
+            // A move or resize is one edit: the snapshot is taken before it happens and
+            // forgotten when nothing moved.
+            const bool bWasModified = doc.IsModified();
+            doc.PushUndo();
+            if (m_Tracker.MouseUp(flags, {point.x(), point.y()}))
+                doc.SetModifiedFlag();
+            else
+            {
+                doc.DiscardLastUndo();
+                doc.SetModifiedFlag(bWasModified);
+            }
+        }
+        else
+            m_Tracker.MouseUp(flags, {point.x(), point.y()});
+        if (doc.selection.Count() == 1)
+            if (auto* pButton = dynamic_cast<CButtonList::Item*>(doc.selection.Items().front()))
+                doc.nCurrentButton = pButton->data.id;
+        m_bDragging = false;
+    }
+    m_ChangedKeys.Clear();
+    m_App.UpdateAllViews();
+}
+
+void CPanelView::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    CPanelDoc& doc = m_App.Doc();
+    const QPoint point = pEvent->position().toPoint();
+    const SelectionTracker::Hit hit = m_Tracker.HitTest({point.x(), point.y()});
+    if (hit.pButton == nullptr)
+        return;
+    for (const auto& p : doc.buttons.Items())
+        p->bMarked = false;
+    doc.selection.Clear();
+    doc.selection.Add(hit.pButton);
+    hit.pButton->bMarked = true;
+    doc.nCurrentButton = hit.pButton->data.id;
+    m_bDragging = false;
+    m_Tracker.CancelTracking();
+    m_App.OnProperties();
+}
+
+void CPanelView::ShowContextMenu(QPoint global, bool bPictureMenu)
+{
+    if (m_App.Frame() == nullptr)
+        return;
+    QMenu* pMenu = m_App.Frame()->ContextMenu(bPictureMenu ? 155 : 156);
+    if (pMenu != nullptr)
+        pMenu->popup(global);
+}
+
+void CPanelView::contextMenuEvent(QContextMenuEvent* pEvent)
+{
+    CPanelDoc& doc = m_App.Doc();
+    const QPoint point = pEvent->pos();
+    if (Tool() == kToolEditImages)
+    {
+        ShowContextMenu(pEvent->globalPos(), true);
+        return;
+    }
+    const SelectionTracker::Hit hit = m_Tracker.HitTest({point.x(), point.y()});
+    if (hit.bPicture)
+    {
+        if (!doc.selection.Contains(hit.pItem))
+        {
+            doc.selection.Clear();
+            doc.selection.Add(hit.pItem);
+        }
+        ShowContextMenu(pEvent->globalPos(), true);
+        return;
+    }
+    if (hit.pButton != nullptr)
+    {
+        doc.nCurrentButton = hit.pButton->data.id;
+        doc.selection.Clear();
+        doc.selection.Add(hit.pButton);
+        update();
+        if (QMenu* pMenu = m_App.Frame()->ContextMenu(153))
+            pMenu->popup(pEvent->globalPos());
+        return;
+    }
+    ShowContextMenu(pEvent->globalPos(), false);
+}
+
+void CPanelView::keyPressEvent(QKeyEvent* pEvent)
+{
+    if (pEvent->key() == Qt::Key_Escape)
+    {
+        if (m_App.Frame() != nullptr)
+            m_App.Frame()->ResetTool();
+        setCursor(Qt::ArrowCursor);
+        if (m_bDragging)
+        {
+            m_Tracker.CancelTracking();
+            m_bDragging = false;
+            ClearHover();
+            m_ChangedKeys.Clear();
+            OnUpdate();
+        }
+        update();
+    }
+    else if (pEvent->key() == Qt::Key_Shift && m_bDragging && Tool() == kToolNone)
+    {
+        const QPoint point = mapFromGlobal(QCursor::pos());
+        m_Tracker.MouseMove(kTrackShift, {point.x(), point.y()});
+        update();
+    }
+    QWidget::keyPressEvent(pEvent);
+}
+
+void CPanelView::keyReleaseEvent(QKeyEvent* pEvent)
+{
+    if (pEvent->key() == Qt::Key_Shift && m_bDragging && Tool() == kToolNone)
+    {
+        const QPoint point = mapFromGlobal(QCursor::pos());
+        m_Tracker.MouseMove(0, {point.x(), point.y()});
+        update();
+    }
+    QWidget::keyReleaseEvent(pEvent);
+}
+
+void CPanelView::OpenLabelEditor(const ButtonLabel& label)
+{
+    m_nEditedLabel = label.id;
+    m_bEditing = true;
+    const QString text = PwFromCodePage(label.text);
+    m_pLabelEditor->setText(text);
+    m_pLabelEditor->setProperty("keptText", text);
+    m_pLabelEditor->setGeometry(label.rect.left, label.rect.top, std::max(label.rect.Width() + 40, 60),
+                                std::max(label.rect.Height() + 6, 20));
+    m_pLabelEditor->show();
+    m_pLabelEditor->setFocus();
+    m_pLabelEditor->selectAll();
+}
+
+void CPanelView::CloseLabelEditor(bool bTakeText)
+{
+    if (!m_bEditing)
+        return;
+    m_bEditing = false;
+    const QString text = m_pLabelEditor->text();
+    m_pLabelEditor->hide();
+    // A committed label renames its button through the same check the properties dialog makes.
+    if (bTakeText)
+        m_App.RenameButton(m_nEditedLabel, text);
+    m_App.Frame()->ResetTool();
+    OnUpdate();
+}
+
+bool CPanelView::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == m_pLabelEditor)
+    {
+        if (pEvent->type() == QEvent::KeyPress)
+        {
+            auto* pKey = static_cast<QKeyEvent*>(pEvent);
+            if (pKey->key() == Qt::Key_Return || pKey->key() == Qt::Key_Enter)
+            {
+                setFocus();
+                return true;
+            }
+            if (pKey->key() == Qt::Key_Escape)
+            {
+                m_pLabelEditor->setText(m_pLabelEditor->property("keptText").toString());
+                setFocus();
+                return true;
+            }
+        }
+        if (pEvent->type() == QEvent::FocusOut && m_bEditing)
+            CloseLabelEditor(true);
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
+}
