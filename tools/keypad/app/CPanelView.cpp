@@ -499,7 +499,7 @@ void CPanelView::mousePressEvent(QMouseEvent* pEvent)
             doc.selection.Add(hit.pButton);
             doc.nCurrentButton = hit.pButton->data.id;
         }
-        update();
+        m_App.UpdateAllViews();
         return;
     }
     const int nTool = Tool();
@@ -526,6 +526,9 @@ void CPanelView::mousePressEvent(QMouseEvent* pEvent)
         if (const ButtonLabel* pLabel = doc.labels.LabelAt({point.x(), point.y()}))
             OpenLabelEditor(*pLabel);
     }
+    // The commands' states follow the selection at once, as the accelerators need them.
+    if (m_App.Frame() != nullptr)
+        m_App.Frame()->UpdateCommandUI();
     update();
 }
 
