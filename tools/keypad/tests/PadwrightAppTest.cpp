@@ -499,3 +499,39 @@ TEST_P(PadwrightGoldenTest, ViewMatchesItsGoldenImage)
 INSTANTIATE_TEST_SUITE_P(EachFamily, PadwrightGoldenTest, ::testing::Values(kFamilyQ1, kFamilyQ3, kFamilyQ5));
 
 } // namespace
+
+namespace {
+
+TEST(PadwrightPropertiesTest, NamesAreNormalisedAsTheDialogStoresThem)
+{
+    struct Case
+    {
+        const char* pszTyped;
+        const char* pszStored;
+    };
+    const Case cases[] = {
+        {"  Up  Arrow ", "Up_Arrow"},
+        {"'Up  Arrow'", "'Up  Arrow'"},
+        {"\"a b\"", "\"a b\""},
+        {"a__ _b", "a_b"},
+        {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvw"},
+        {"   ", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NormaliseButtonName(c.pszTyped), c.pszStored) << c.pszTyped;
+}
+
+TEST(PadwrightPropertiesTest, FunctionsOfferedPerFamily)
+{
+    EXPECT_EQ(OfferedFunctions(kFamilyQ1).size(), 19u);
+    EXPECT_EQ(OfferedFunctions(kFamilyQ3).size(), 30u);
+    const std::vector<std::int32_t> q5 = OfferedFunctions(kFamilyQ5);
+    ASSERT_EQ(q5.size(), 31u);
+    EXPECT_EQ(q5.front(), 71);
+    EXPECT_EQ(q5.back(), 70);
+    const std::vector<std::int32_t> q1 = OfferedFunctions(kFamilyQ1);
+    for (std::int32_t nCode : {43, 56, 59, 61, 63, 66, 67, 68, 69})
+        EXPECT_EQ(std::find(q1.begin(), q1.end(), nCode), q1.end()) << nCode;
+}
+
+} // namespace
