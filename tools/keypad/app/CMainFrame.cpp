@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -67,8 +68,49 @@ enum Command
 
 } // namespace
 
-CMainFrame::CMainFrame(CPanelApp& app) : m_App(app)
+CPaletteDlg::CPaletteDlg(QWidget* pParent) : QToolBar(PwText(455), pParent)
 {
+    setObjectName(QStringLiteral("Palette"));
+    setMovable(false);
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_pDrawTool = new QToolButton(this);
+    m_pDrawTool->setObjectName(QStringLiteral("DrawButtonTool"));
+    m_pDrawTool->setText(PwText(452));
+    m_pDrawTool->setCheckable(true);
+    m_pDrawTool->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    m_pEraseTool = new QToolButton(this);
+    m_pEraseTool->setObjectName(QStringLiteral("EraseButtonTool"));
+    m_pEraseTool->setText(PwText(454));
+    m_pEraseTool->setCheckable(true);
+    m_pEraseTool->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+    addWidget(m_pDrawTool);
+    addWidget(m_pEraseTool);
+    connect(m_pDrawTool, &QToolButton::clicked, this, [this] { emit toolChosen(kToolDrawButtons); });
+    connect(m_pEraseTool, &QToolButton::clicked, this, [this] { emit toolChosen(kToolEraseButtons); });
+}
+
+void CPaletteDlg::SetTool(int nTool)
+{
+    m_nTool = nTool;
+    m_pDrawTool->setChecked(nTool == kToolDrawButtons);
+    m_pEraseTool->setChecked(nTool == kToolEraseButtons);
+}
+
+void CPaletteDlg::PrepareForFamily(bool bGrid)
+{
+    m_pDrawTool->setVisible(bGrid);
+    m_pEraseTool->setVisible(bGrid);
+    setEnabled(bGrid);
+    if (!bGrid)
+        SetTool(kToolNone);
+}
+
+CMainFrame::CMainFrame(CPanelApp& app)
+    : m_App(app),
+      m_Scheduler({[this](int nPeriod) { m_Timer.start(nPeriod); }, [this] { m_Timer.stop(); },
+                   [] { return static_cast<std::int64_t>(QDateTime::currentMSecsSinceEpoch()); }})
+{
+    connect(&m_Timer, &QTimer::timeout, this, [this] { m_Scheduler.OnTimer(); });
     setObjectName(QStringLiteral("PadwrightFrame"));
     auto* pCentral = new QWidget(this);
     auto* pLayout = new QVBoxLayout(pCentral);
@@ -104,27 +146,9 @@ CMainFrame::CMainFrame(CPanelApp& app) : m_App(app)
     pToolBar->addSeparator();
     tool(ID_VIEW_GRID, QStyle::SP_FileDialogDetailedView);
 
-    // The tool palette: Draw Button and Erase Button under the folder "Tools".
-    auto* pPaletteBar = new QToolBar(PwText(455), this);
-    pPaletteBar->setObjectName(QStringLiteral("Palette"));
-    pPaletteBar->setMovable(false);
-    pPaletteBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_pDrawTool = new QToolButton(pPaletteBar);
-    m_pDrawTool->setObjectName(QStringLiteral("DrawButtonTool"));
-    m_pDrawTool->setText(PwText(452));
-    m_pDrawTool->setCheckable(true);
-    m_pDrawTool->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    m_pEraseTool = new QToolButton(pPaletteBar);
-    m_pEraseTool->setObjectName(QStringLiteral("EraseButtonTool"));
-    m_pEraseTool->setText(PwText(454));
-    m_pEraseTool->setCheckable(true);
-    m_pEraseTool->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
-    pPaletteBar->addWidget(m_pDrawTool);
-    pPaletteBar->addWidget(m_pEraseTool);
-    connect(m_pDrawTool, &QToolButton::clicked, this, [this] { SetTool(kToolDrawButtons); });
-    connect(m_pEraseTool, &QToolButton::clicked, this, [this] { SetTool(kToolEraseButtons); });
-    addToolBar(Qt::LeftToolBarArea, pPaletteBar);
-    m_pPalette = pPaletteBar;
+    m_pPalette = new CPaletteDlg(this);
+    connect(m_pPalette, &CPaletteDlg::toolChosen, this, &CMainFrame::SetTool);
+    addToolBar(Qt::LeftToolBarArea, m_pPalette);
 
     m_pPane0 = new QLabel(this);
     m_pPane1 = new QLabel(this);
@@ -324,8 +348,6 @@ void CMainFrame::UpdateCommandUI()
     enable(ID_LOAD_PICTURE, !doc.bPicturesHidden);
     enable(ID_DRAW_BUTTON, !bFree && !doc.bButtonsHidden);
     enable(ID_ERASE_BUTTON, !bFree && !doc.bButtonsHidden);
-    m_pDrawTool->setChecked(m_nTool == kToolDrawButtons);
-    m_pEraseTool->setChecked(m_nTool == kToolEraseButtons);
 }
 
 void CMainFrame::Dispatch(int nCommand)
@@ -381,7 +403,7 @@ void CMainFrame::Dispatch(int nCommand)
     case ID_VIEW_GRID: doc.bGridLines = !doc.bGridLines; break;
     case ID_VIEW_BUTTONS:
         doc.bButtonsHidden = !doc.bButtonsHidden;
-        if (doc.bButtonsHidden && (m_nTool == kToolDrawButtons || m_nTool == kToolEraseButtons || m_nTool == kToolEditText))
+        if (doc.bButtonsHidden && (GetTool() == kToolDrawButtons || GetTool() == kToolEraseButtons || GetTool() == kToolEditText))
             ResetTool();
         break;
     case ID_VIEW_PICTURES:
@@ -411,7 +433,7 @@ void CMainFrame::Dispatch(int nCommand)
 
 void CMainFrame::SetTool(int nTool)
 {
-    m_nTool = nTool;
+    m_pPalette->SetTool(nTool);
     m_App.Doc().selection.Clear();
     UpdateCommandUI();
     m_pView->update();
@@ -440,14 +462,32 @@ void CMainFrame::FitToPanel()
     adjustSize();
 }
 
+void CMainFrame::ActivateFrame()
+{
+    CRDCLg_oRegCUser& user = m_App.UserSettings();
+    constexpr int kUnset = 0x7FFFFFFF;
+    const int nLeft = user.ReadInt("WindowStates\\Frame", "NormalPositionLeft", kUnset);
+    const int nTop = user.ReadInt("WindowStates\\Frame", "NormalPositionTop", kUnset);
+    const int nRight = user.ReadInt("WindowStates\\Frame", "NormalPositionRight", kUnset);
+    const int nBottom = user.ReadInt("WindowStates\\Frame", "NormalPositionBottom", kUnset);
+    QRect normal(QPoint(nLeft, nTop), QPoint(nRight - 1, nBottom - 1));
+    if (nLeft == kUnset && nTop == kUnset && nRight == kUnset && nBottom == kUnset)
+    {
+        // First start: a 960 × 740 area centred on the desktop, within its edges.
+        const QRect desktop = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 960, 700);
+        const int w = std::min(960, desktop.width());
+        const int h = std::min(740, desktop.height());
+        normal = QRect(desktop.left() + (desktop.width() - w) / 2, desktop.top() + (desktop.height() - h) / 2, w, h);
+    }
+    move(normal.topLeft());
+    FitToPanel();
+    PreparePalette();
+    show();
+}
+
 void CMainFrame::PreparePalette()
 {
-    const bool bGrid = !m_App.Doc().IsFreeFamily();
-    m_pDrawTool->setVisible(bGrid);
-    m_pEraseTool->setVisible(bGrid);
-    m_pPalette->setEnabled(bGrid);
-    if (!bGrid)
-        m_nTool = kToolNone;
+    m_pPalette->PrepareForFamily(!m_App.Doc().IsFreeFamily());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent)

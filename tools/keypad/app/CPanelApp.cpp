@@ -50,6 +50,10 @@ QString InitialDirectory(CRDCLg_oRegLMach& machine)
 CPanelApp::CPanelApp()
     : m_pUser(std::make_unique<CRDCLg_oRegCUser>()), m_pMachine(std::make_unique<CRDCLg_oRegLMach>())
 {
+    // Formats other than plain Windows bitmaps come through Qt's image readers.
+    CPicture::SetFormatReader([](const std::string& path, CPicture& picture) {
+        return LoadPictureFromFile(picture, QFile::decodeName(QByteArray::fromStdString(path)));
+    });
     m_LabelFont = QFont(QStringLiteral("MS Sans Serif"));
     m_LabelFont.setPointSize(8);
     SetGridFamily(kFamilyQ3);
@@ -95,7 +99,7 @@ bool CPanelApp::InitInstance()
     }
     NewDocument(nFamily);
     m_bStarting = false;
-    m_pFrame->show();
+    m_pFrame->ActivateFrame();
     return true;
 }
 
@@ -366,7 +370,7 @@ bool CPanelApp::ImportPanelImage(const QString& path)
     m_Doc.DropPanelImage();
     m_Doc.SetModifiedFlag();
     auto pPicture = std::make_shared<CPicture>();
-    if (!LoadPictureFromFile(*pPicture, path))
+    if (!pPicture->LoadFromFile(QFile::encodeName(path).toStdString()))
     {
         Message(450, QMessageBox::Critical);
         UpdateAllViews();
@@ -442,7 +446,7 @@ bool CPanelApp::LoadPicture(const QString& path)
     m_Doc.PushUndo();
     m_Doc.SetModifiedFlag();
     auto pPicture = std::make_shared<CPicture>();
-    const bool bLoaded = LoadPictureFromFile(*pPicture, path);
+    const bool bLoaded = pPicture->LoadFromFile(QFile::encodeName(path).toStdString());
     if (bLoaded)
         m_Doc.PastePicture(pPicture);
     else
@@ -543,6 +547,25 @@ void CPanelApp::DrawPage(QPainter& painter, const QRectF& pageMm, double dUnitsP
     if (bleed > 0)
         painter.drawImage(target.adjusted(-bleed, -bleed, bleed, bleed), panel);
     painter.drawImage(target, panel);
+    if (m_Print.nButtonOutlines != 0 && m_pFrame && !m_Doc.IsFreeFamily())
+    {
+        // The outlines of the buttons' cells, over the panel at its physical size.
+        painter.save();
+        painter.translate(target.topLeft());
+        painter.scale(W / family.nDisplayWidth, H / family.nDisplayHeight);
+        if (m_Print.nFlipHorizontal != 0)
+        {
+            painter.translate(family.nDisplayWidth, 0);
+            painter.scale(-1, 1);
+        }
+        if (m_Print.nFlipVertical != 0)
+        {
+            painter.translate(0, family.nDisplayHeight);
+            painter.scale(1, -1);
+        }
+        m_pFrame->View()->DrawCellsForPrint(painter);
+        painter.restore();
+    }
     if (m_Print.nPanelOutline != 0)
     {
         painter.setPen(QPen(Qt::black, 0));
@@ -579,7 +602,7 @@ void CPanelApp::OnPrint()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(m_Print.nPaperOrientation != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QPrintDialog dialog(&printer, m_pFrame.get());
+    PadwrightPrintDialog dialog(&printer, m_pFrame.get());
     if (dialog.exec() != QDialog::Accepted)
         return;
     QPainter painter;

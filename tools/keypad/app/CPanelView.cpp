@@ -5,6 +5,7 @@
 #include "CMainFrame.h"
 #include "CPanelApp.h"
 #include "KeypadImageIO.h"
+#include "PadwrightDialogs.h"
 #include "PadwrightTexts.h"
 
 #include <QContextMenuEvent>
@@ -97,24 +98,6 @@ void DrawCell(QPainter& painter, const GridCell& cell, int x, int y, int w, int 
         painter.fillRect(QRect(right - 3, bottom - 3, 4, 4), mark);
 }
 
-void DrawHandles(QPainter& painter, const GridCell& cell, int x, int y, int w, int h)
-{
-    painter.setPen(Qt::white);
-    painter.setBrush(Qt::black);
-    const int right = x + w - 2;
-    const int bottom = y + h - 2;
-    const auto square = [&](int px, int py) { painter.drawRect(QRect(px - 4, py - 4, 7, 7)); };
-    if (cell.edgeLeft)
-        square(x, y), square(x, bottom);
-    if (cell.edgeRight)
-        square(right, y), square(right, bottom);
-    if (cell.edgeTop)
-        square(x, y), square(right, y);
-    if (cell.edgeBottom)
-        square(x, bottom), square(right, bottom);
-    painter.setBrush(Qt::NoBrush);
-}
-
 // The Q5c button face: a 2-pixel black frame and the dithered face (grey ground when marked).
 void DrawFace(QPainter& painter, const CButtonList::Item& item)
 {
@@ -125,6 +108,46 @@ void DrawFace(QPainter& painter, const CButtonList::Item& item)
     FillDither(painter, r.adjusted(1, 1, -1, -1), item.bMarked ? QColor(200, 200, 200) : QColor(0, 0, 255),
                QColor(0, 255, 0));
 }
+
+// The model's drawing on a painter.
+class PainterCanvas final : public KeypadCanvas
+{
+public:
+    PainterCanvas(QPainter& painter, const QFont& font) : m_Painter(painter), m_Font(font) {}
+    void DrawPicture(const CPicture& picture, int x, int y) override { m_Painter.drawImage(x, y, ToDrawnImage(picture)); }
+    void FillRect(const Rect& rect, ColourRef colour) override { m_Painter.fillRect(ToQRect(rect), FromColourRef(colour)); }
+    void DrawLine(int x0, int y0, int x1, int y1, ColourRef colour) override
+    {
+        m_Painter.setPen(QPen(FromColourRef(colour), 0));
+        m_Painter.drawLine(x0, y0, x1, y1);
+    }
+    void DrawText(const Rect& rect, const std::string& text) override
+    {
+        m_Painter.setFont(m_Font);
+        m_Painter.setPen(Qt::black);
+        m_Painter.drawText(ToQRect(rect), Qt::AlignLeft | Qt::AlignTop, PwFromCodePage(text));
+    }
+    void DrawHandle(int x, int y) override
+    {
+        m_Painter.setPen(Qt::white);
+        m_Painter.setBrush(Qt::black);
+        m_Painter.drawRect(QRect(x - 4, y - 4, 7, 7));
+        m_Painter.setBrush(Qt::NoBrush);
+    }
+    void DrawTrackingRect(const Rect& rect) override
+    {
+        m_Painter.setPen(QPen(Qt::black, 2, Qt::DotLine));
+        m_Painter.setBrush(Qt::NoBrush);
+        m_Painter.setBackground(Qt::white);
+        m_Painter.setBackgroundMode(Qt::OpaqueMode);
+        m_Painter.drawRect(ToQRect(rect));
+        m_Painter.setBackgroundMode(Qt::TransparentMode);
+    }
+
+private:
+    QPainter& m_Painter;
+    const QFont& m_Font;
+};
 
 // The family's built-in panel: a moulded grey frame around a lighter key field.
 void DrawBuiltInPanel(QPainter& painter, const QRect& panel)
@@ -142,19 +165,74 @@ CPanelView::CPanelView(CPanelApp& app, QWidget* pParent)
     setAccessibleName(QStringLiteral("Keypad"));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    m_Blink.setInterval(750);
-    connect(&m_Blink, &QTimer::timeout, this, [this] {
-        m_bBlinkPhase = !m_bBlinkPhase;
-        update();
-    });
-    m_pLabelEditor = new QLineEdit(this);
-    m_pLabelEditor->setObjectName(QStringLiteral("LabelEditor"));
-    m_pLabelEditor->setAlignment(Qt::AlignRight);
-    m_pLabelEditor->hide();
-    m_pLabelEditor->installEventFilter(this);
+    m_labelEditor = new CEditLC(this);
+    m_labelEditor->setObjectName(QStringLiteral("LabelEditor"));
+    m_labelEditor->setAlignment(Qt::AlignRight);
+    m_labelEditor->hide();
+    m_labelEditor->installEventFilter(this);
 }
 
-CPanelView::~CPanelView() = default;
+CPanelView::~CPanelView()
+{
+    StopBlink();
+}
+
+void CPanelView::Blink::Fire()
+{
+    m_bPhase = !m_bPhase;
+    m_pView->update();
+}
+
+void CPanelView::StartBlink()
+{
+    m_blink.m_bPhase = false;
+    m_blink.m_bActive = true;
+    if (m_App.Frame() != nullptr)
+        m_App.Frame()->AddTimer(m_blink);
+}
+
+void CPanelView::StopBlink()
+{
+    if (m_blink.m_bActive && m_App.Frame() != nullptr)
+        m_App.Frame()->RemoveTimer(m_blink);
+    m_blink.m_bActive = false;
+    m_blink.m_bPhase = false;
+}
+
+void CPanelView::DeselectAllButtons()
+{
+    for (const auto& p : m_App.Doc().buttons.Items())
+        p->bMarked = false;
+}
+
+void CPanelView::DrawButtonOutlines(QPainter& painter)
+{
+    for (const auto& p : m_App.Doc().buttons.Items())
+        DrawFace(painter, *p);
+}
+
+void CPanelView::DrawCellsForPrint(QPainter& painter)
+{
+    PainterCanvas canvas(painter, m_App.LabelFont());
+    const ViewGeometry& view = m_App.View();
+    for (int r = 0; r < view.nRows; ++r)
+        for (int c = 0; c < view.nColumns; ++c)
+            CellAt(r, c).DrawForPrint(canvas, view.nOriginX + 1 + c * view.nCellWidth, view.nOriginY + 1 + r * view.nCellHeight,
+                                      view.nCellWidth, view.nCellHeight);
+}
+
+void CPanelView::StampButtonFaces(CPicture& picture, float fScaleX, float fScaleY)
+{
+    for (const auto& p : m_App.Doc().buttons.Items())
+    {
+        if (p->data.function == kFunctionNone || p->data.function == kFunctionNoFunction)
+            continue;
+        const Rect& r = p->rect;
+        const Rect s{static_cast<int>(static_cast<float>(r.left) * fScaleX), static_cast<int>(static_cast<float>(r.top) * fScaleY),
+                     static_cast<int>(static_cast<float>(r.right) * fScaleX), static_cast<int>(static_cast<float>(r.bottom) * fScaleY)};
+        picture.DrawRect(s, kWhite, 0);
+    }
+}
 
 int CPanelView::Tool() const
 {
@@ -163,12 +241,12 @@ int CPanelView::Tool() const
 
 const GridCell& CPanelView::CellAt(int nRow, int nColumn) const
 {
-    return m_Cells[static_cast<std::size_t>(nRow * GridColumns() + nColumn)];
+    return m_cells[static_cast<std::size_t>(nRow * GridColumns() + nColumn)];
 }
 
 void CPanelView::ClearCells()
 {
-    for (GridCell& cell : m_Cells)
+    for (GridCell& cell : m_cells)
         cell.Clear();
 }
 
@@ -177,7 +255,7 @@ void CPanelView::OnUpdate()
     CPanelDoc& doc = m_App.Doc();
     if (!doc.IsFreeFamily())
     {
-        FillCellsFromButtons(m_Cells, doc.buttons);
+        FillCellsFromButtons(m_cells, doc.buttons);
         RecomputeGrid();
     }
     else
@@ -205,9 +283,8 @@ void CPanelView::RecomputeGrid()
     CPanelDoc& doc = m_App.Doc();
     if (doc.IsFreeFamily())
         return;
-    m_Blink.stop();
-    m_bBlinkPhase = false;
-    const bool bBlink = RecomputeCells(m_Cells, doc.labels);
+    StopBlink();
+    const bool bBlink = RecomputeCells(m_cells, doc.labels);
     for (const auto& p : doc.buttons.Items())
         doc.labels.SetText(p->data.id, p->data.name);
     doc.labels.DropUnplaced();
@@ -218,7 +295,7 @@ void CPanelView::RecomputeGrid()
         },
         m_App.View(), false);
     if (bBlink)
-        m_Blink.start();
+        StartBlink();
 }
 
 void CPanelView::CreateDefaultButtons()
@@ -269,13 +346,14 @@ void CPanelView::PaintPanel(QPainter& painter, bool bPrinting)
         else if (!doc.IsFreeFamily())
             DrawBuiltInPanel(painter, panel);
     }
+    PainterCanvas canvas(painter, m_App.LabelFont());
     if (!doc.bPicturesHidden)
-        for (const auto& p : doc.pictures.Items())
-        {
-            if (p->rect.IsEmpty())
-                continue;
-            painter.drawImage(p->rect.left, p->rect.top, ToDrawnImage(p->Shown()));
-        }
+    {
+        if (bPrinting)
+            doc.pictures.DrawAllForPrint(canvas);
+        else
+            doc.pictures.DrawAll(canvas);
+    }
     if (!doc.bDisplayHidden)
     {
         painter.setPen(Qt::black);
@@ -288,8 +366,7 @@ void CPanelView::PaintPanel(QPainter& painter, bool bPrinting)
         if (doc.IsFreeFamily())
         {
             if (!doc.bButtonsHidden)
-                for (const auto& p : doc.buttons.Items())
-                    DrawFace(painter, *p);
+                DrawButtonOutlines(painter);
         }
         else
             for (int i = 0; i <= view.nColumns; ++i)
@@ -316,60 +393,12 @@ void CPanelView::PaintPanel(QPainter& painter, bool bPrinting)
                 for (int c = 0; c < view.nColumns; ++c)
                     DrawCell(painter, CellAt(r, c), view.nOriginX + 1 + c * view.nCellWidth,
                              view.nOriginY + 1 + r * view.nCellHeight, view.nCellWidth, view.nCellHeight,
-                             m_bBlinkPhase);
-        painter.setFont(m_App.LabelFont());
-        for (const ButtonLabel& label : doc.labels.Labels())
-        {
-            if (label.text.empty())
-                continue;
-            const QRect r = ToQRect(label.rect);
-            painter.fillRect(r.adjusted(0, 0, 1, 1), Qt::white);
-            painter.setPen(Qt::black);
-            painter.drawText(r.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, PwFromCodePage(label.text));
-        }
+                             m_blink.m_bPhase);
+        doc.labels.DrawAll(canvas);
     }
     if (bPrinting)
         return;
-    // Selection marks.
-    for (Selection::Item* pItem : doc.selection.Items())
-    {
-        if (auto* pButton = dynamic_cast<CButtonList::Item*>(pItem))
-        {
-            if (doc.IsFreeFamily())
-                continue;
-            for (const KeyCell& key : pButton->data.cells.Cells())
-            {
-                const int nIndex = GridIndexOfKey(key.nKey);
-                if (nIndex < 0)
-                    continue;
-                const int r = nIndex / view.nColumns;
-                const int c = nIndex % view.nColumns;
-                DrawHandles(painter, m_Cells[static_cast<std::size_t>(nIndex)], view.nOriginX + 1 + c * view.nCellWidth,
-                            view.nOriginY + 1 + r * view.nCellHeight, view.nCellWidth, view.nCellHeight);
-            }
-            continue;
-        }
-        const Rect r = pItem->GetRect();
-        painter.setPen(Qt::white);
-        painter.setBrush(Qt::black);
-        const int cx = (r.left + r.right) / 2;
-        const int cy = (r.top + r.bottom) / 2;
-        for (const QPoint& h : {QPoint(r.left, r.top), QPoint(cx, r.top), QPoint(r.right, r.top), QPoint(r.left, cy),
-                                QPoint(r.right, cy), QPoint(r.left, r.bottom), QPoint(cx, r.bottom),
-                                QPoint(r.right, r.bottom)})
-            painter.drawRect(QRect(h.x() - 4, h.y() - 4, 7, 7));
-        painter.setBrush(Qt::NoBrush);
-    }
-    if (m_Tracker.IsTracking())
-    {
-        const Rect t = m_Tracker.TrackingRect();
-        painter.setPen(QPen(Qt::black, 2, Qt::DotLine));
-        painter.setBackground(Qt::white);
-        painter.setBackgroundMode(Qt::OpaqueMode);
-        painter.drawRect(QRect(QPoint(std::min(t.left, t.right), std::min(t.top, t.bottom)),
-                               QPoint(std::max(t.left, t.right), std::max(t.top, t.bottom))));
-        painter.setBackgroundMode(Qt::TransparentMode);
-    }
+    m_Tracker.Draw(canvas, m_cells, view);
 }
 
 void CPanelView::paintEvent(QPaintEvent*)
@@ -390,38 +419,38 @@ unsigned CPanelView::TrackFlags(Qt::KeyboardModifiers modifiers)
 
 void CPanelView::UpdateHit(QPoint point)
 {
-    m_bHitValid = false;
-    m_bBlockValid = false;
+    m_hitValid = false;
+    m_blockValid = false;
     if (m_App.Doc().IsFreeFamily())
         return;
     const CellHit hit = CellAtPoint(point.x(), point.y());
     if (!hit.bKeyCell)
         return;
-    m_bHitValid = true;
-    m_nHitColumn = hit.nColumn;
-    m_nHitRow = hit.nRow;
-    m_bBlockValid = true;
-    m_nBlockColumn1 = hit.nColumn;
-    m_nBlockRow1 = hit.nRow;
-    ChooseBlock(point.x(), point.y(), hit.nColumn, hit.nRow, m_nBlockColumn2, m_nBlockRow2);
+    m_hitValid = true;
+    m_hitColumn = hit.nColumn;
+    m_hitRow = hit.nRow;
+    m_blockValid = true;
+    m_blockColumn1 = hit.nColumn;
+    m_blockRow1 = hit.nRow;
+    ChooseBlock(point.x(), point.y(), hit.nColumn, hit.nRow, m_blockColumn2, m_blockRow2);
 }
 
 void CPanelView::ClearHover()
 {
-    for (GridCell& cell : m_Cells)
+    for (GridCell& cell : m_cells)
         cell.hover = cell.hoverFrame = cell.hoverDown = cell.hoverRight = false;
 }
 
 void CPanelView::MarkHover(int nTool)
 {
     const int C = GridColumns();
-    const auto cell = [&](int r, int c) -> GridCell& { return m_Cells[static_cast<std::size_t>(r * C + c)]; };
-    if (nTool == kToolDrawButtons && m_bBlockValid)
+    const auto cell = [&](int r, int c) -> GridCell& { return m_cells[static_cast<std::size_t>(r * C + c)]; };
+    if (nTool == kToolDrawButtons && m_blockValid)
     {
-        const int top = std::min(m_nBlockRow1, m_nBlockRow2);
-        const int left = std::min(m_nBlockColumn1, m_nBlockColumn2);
-        for (int r : {m_nBlockRow1, m_nBlockRow2})
-            for (int c : {m_nBlockColumn1, m_nBlockColumn2})
+        const int top = std::min(m_blockRow1, m_blockRow2);
+        const int left = std::min(m_blockColumn1, m_blockColumn2);
+        for (int r : {m_blockRow1, m_blockRow2})
+            for (int c : {m_blockColumn1, m_blockColumn2})
             {
                 GridCell& g = cell(r, c);
                 g.hover = true;
@@ -429,10 +458,10 @@ void CPanelView::MarkHover(int nTool)
                 g.hoverRight = c == left;
             }
     }
-    else if ((nTool == kToolEraseButtons || nTool == kToolEditImages) && m_bHitValid)
+    else if ((nTool == kToolEraseButtons || nTool == kToolEditImages) && m_hitValid)
     {
-        cell(m_nHitRow, m_nHitColumn).hover = true;
-        cell(m_nHitRow, m_nHitColumn).hoverFrame = nTool == kToolEditImages;
+        cell(m_hitRow, m_hitColumn).hover = true;
+        cell(m_hitRow, m_hitColumn).hoverFrame = nTool == kToolEditImages;
     }
 }
 
@@ -440,7 +469,7 @@ int CPanelView::SmallestFreeId() const
 {
     std::int32_t nId = 1;
     const auto used = [this](std::int32_t id) {
-        for (const GridCell& c : m_Cells)
+        for (const GridCell& c : m_cells)
             if (c.buttonId == id)
                 return true;
         return false;
@@ -456,25 +485,25 @@ void CPanelView::ApplyTool()
     const int C = GridColumns();
     if (nTool == kToolDrawButtons)
     {
-        if (m_nDrawId == 0 || !m_bBlockValid)
+        if (m_drawId == 0 || !m_blockValid)
             return;
         MarkHover(nTool);
-        for (int r : {m_nBlockRow1, m_nBlockRow2})
-            for (int c : {m_nBlockColumn1, m_nBlockColumn2})
+        for (int r : {m_blockRow1, m_blockRow2})
+            for (int c : {m_blockColumn1, m_blockColumn2})
             {
-                m_Cells[static_cast<std::size_t>(r * C + c)].buttonId = m_nDrawId;
-                m_ChangedKeys.FindOrAdd(KeyNumberAt(r, c), c, r);
+                m_cells[static_cast<std::size_t>(r * C + c)].buttonId = m_drawId;
+                m_changedKeys.FindOrAdd(KeyNumberAt(r, c), c, r);
             }
         RecomputeGrid();
         return;
     }
-    if (nTool == kToolEraseButtons && m_bHitValid)
+    if (nTool == kToolEraseButtons && m_hitValid)
     {
-        GridCell& g = m_Cells[static_cast<std::size_t>(m_nHitRow * C + m_nHitColumn)];
+        GridCell& g = m_cells[static_cast<std::size_t>(m_hitRow * C + m_hitColumn)];
         g.hover = true;
         g.buttonId = 0;
         RecomputeGrid();
-        m_ChangedKeys.FindOrAdd(KeyNumberAt(m_nHitRow, m_nHitColumn), m_nHitColumn, m_nHitRow);
+        m_changedKeys.FindOrAdd(KeyNumberAt(m_hitRow, m_hitColumn), m_hitColumn, m_hitRow);
     }
 }
 
@@ -482,7 +511,7 @@ void CPanelView::mousePressEvent(QMouseEvent* pEvent)
 {
     if (pEvent->button() != Qt::LeftButton)
         return;
-    if (m_bEditing)
+    if (m_editing)
         CloseLabelEditor(true);
     setFocus();
     CPanelDoc& doc = m_App.Doc();
@@ -506,12 +535,12 @@ void CPanelView::mousePressEvent(QMouseEvent* pEvent)
     UpdateHit(point);
     if (nTool == kToolDrawButtons || nTool == kToolEraseButtons || nTool == kToolEditImages)
     {
-        m_bDragging = true;
-        m_nDrawId = 0;
-        if (m_bBlockValid)
+        m_dragging = true;
+        m_drawId = 0;
+        if (m_blockValid)
         {
-            const std::int32_t nOwner = CellAt(m_nBlockRow1, m_nBlockColumn1).buttonId;
-            m_nDrawId = nOwner != 0 ? nOwner : SmallestFreeId();
+            const std::int32_t nOwner = CellAt(m_blockRow1, m_blockColumn1).buttonId;
+            m_drawId = nOwner != 0 ? nOwner : SmallestFreeId();
         }
         ClearHover();
         ApplyTool();
@@ -519,7 +548,7 @@ void CPanelView::mousePressEvent(QMouseEvent* pEvent)
     else if (nTool == kToolNone)
     {
         m_Tracker.MouseDown(TrackFlags(pEvent->modifiers()), {point.x(), point.y()});
-        m_bDragging = true;
+        m_dragging = true;
     }
     else if (nTool == kToolEditText)
     {
@@ -534,7 +563,7 @@ void CPanelView::mousePressEvent(QMouseEvent* pEvent)
 
 void CPanelView::mouseMoveEvent(QMouseEvent* pEvent)
 {
-    if (m_bEditing || m_App.Doc().IsFreeFamily())
+    if (m_editing || m_App.Doc().IsFreeFamily())
         return;
     const QPoint point = pEvent->position().toPoint();
     const int nTool = Tool();
@@ -548,12 +577,12 @@ void CPanelView::mouseMoveEvent(QMouseEvent* pEvent)
     ClearHover();
     if (nTool == kToolNone)
         m_Tracker.MouseMove(TrackFlags(pEvent->modifiers()), {point.x(), point.y()});
-    if (m_bDragging)
+    if (m_dragging)
         ApplyTool();
     else
         MarkHover(nTool);
     update();
-    emit hoverCellChanged(m_bBlockValid ? QStringLiteral("  (%1,%2)").arg(m_nBlockRow1).arg(m_nBlockColumn1) : QString());
+    emit hoverCellChanged(m_blockValid ? QStringLiteral("  (%1,%2)").arg(m_blockRow1).arg(m_blockColumn1) : QString());
 }
 
 void CPanelView::mouseReleaseEvent(QMouseEvent* pEvent)
@@ -568,18 +597,18 @@ void CPanelView::mouseReleaseEvent(QMouseEvent* pEvent)
     const int nTool = Tool();
     if (nTool == kToolDrawButtons || nTool == kToolEraseButtons || nTool == kToolEditImages)
     {
-        m_bDragging = false;
+        m_dragging = false;
         if (nTool == kToolEditImages)
         {
             m_App.Frame()->ResetTool();
             ShowContextMenu(mapToGlobal(point), true);
         }
-        else if (!m_ChangedKeys.IsEmpty())
+        else if (!m_changedKeys.IsEmpty())
         {
             doc.MarkEdited();
             if (nTool == kToolDrawButtons)
             {
-                doc.AssignCells(m_nDrawId, m_ChangedKeys);
+                doc.AssignCells(m_drawId, m_changedKeys);
                 doc.buttons.RemoveEmpty();
                 m_App.Frame()->ResetTool();
                 doc.selection.Clear();
@@ -592,14 +621,14 @@ void CPanelView::mouseReleaseEvent(QMouseEvent* pEvent)
             }
             else
             {
-                doc.EraseCells(m_ChangedKeys);
+                doc.EraseCells(m_changedKeys);
                 doc.selection.Clear();
                 doc.buttons.RemoveEmpty();
                 m_App.Frame()->ResetTool();
             }
         }
     }
-    else if (nTool == kToolNone && m_bDragging)
+    else if (nTool == kToolNone && m_dragging)
     {
         const unsigned flags = TrackFlags(pEvent->modifiers());
         m_Tracker.MouseMove(flags, {point.x(), point.y()});
@@ -622,9 +651,9 @@ void CPanelView::mouseReleaseEvent(QMouseEvent* pEvent)
         if (doc.selection.Count() == 1)
             if (auto* pButton = dynamic_cast<CButtonList::Item*>(doc.selection.Items().front()))
                 doc.nCurrentButton = pButton->data.id;
-        m_bDragging = false;
+        m_dragging = false;
     }
-    m_ChangedKeys.Clear();
+    m_changedKeys.Clear();
     m_App.UpdateAllViews();
 }
 
@@ -635,13 +664,12 @@ void CPanelView::mouseDoubleClickEvent(QMouseEvent* pEvent)
     const SelectionTracker::Hit hit = m_Tracker.HitTest({point.x(), point.y()});
     if (hit.pButton == nullptr)
         return;
-    for (const auto& p : doc.buttons.Items())
-        p->bMarked = false;
+    DeselectAllButtons();
     doc.selection.Clear();
     doc.selection.Add(hit.pButton);
     hit.pButton->bMarked = true;
     doc.nCurrentButton = hit.pButton->data.id;
-    m_bDragging = false;
+    m_dragging = false;
     m_Tracker.CancelTracking();
     m_App.OnProperties();
 }
@@ -695,17 +723,17 @@ void CPanelView::keyPressEvent(QKeyEvent* pEvent)
         if (m_App.Frame() != nullptr)
             m_App.Frame()->ResetTool();
         setCursor(Qt::ArrowCursor);
-        if (m_bDragging)
+        if (m_dragging)
         {
             m_Tracker.CancelTracking();
-            m_bDragging = false;
+            m_dragging = false;
             ClearHover();
-            m_ChangedKeys.Clear();
+            m_changedKeys.Clear();
             OnUpdate();
         }
         update();
     }
-    else if (pEvent->key() == Qt::Key_Shift && m_bDragging && Tool() == kToolNone)
+    else if (pEvent->key() == Qt::Key_Shift && m_dragging && Tool() == kToolNone)
     {
         const QPoint point = mapFromGlobal(QCursor::pos());
         m_Tracker.MouseMove(kTrackShift, {point.x(), point.y()});
@@ -716,7 +744,7 @@ void CPanelView::keyPressEvent(QKeyEvent* pEvent)
 
 void CPanelView::keyReleaseEvent(QKeyEvent* pEvent)
 {
-    if (pEvent->key() == Qt::Key_Shift && m_bDragging && Tool() == kToolNone)
+    if (pEvent->key() == Qt::Key_Shift && m_dragging && Tool() == kToolNone)
     {
         const QPoint point = mapFromGlobal(QCursor::pos());
         m_Tracker.MouseMove(0, {point.x(), point.y()});
@@ -728,24 +756,23 @@ void CPanelView::keyReleaseEvent(QKeyEvent* pEvent)
 void CPanelView::OpenLabelEditor(const ButtonLabel& label)
 {
     m_nEditedLabel = label.id;
-    m_bEditing = true;
+    m_editing = true;
     const QString text = PwFromCodePage(label.text);
-    m_pLabelEditor->setText(text);
-    m_pLabelEditor->setProperty("keptText", text);
-    m_pLabelEditor->setGeometry(label.rect.left, label.rect.top, std::max(label.rect.Width() + 40, 60),
+    m_labelEditor->SetText(text);
+    m_labelEditor->setGeometry(label.rect.left, label.rect.top, std::max(label.rect.Width() + 40, 60),
                                 std::max(label.rect.Height() + 6, 20));
-    m_pLabelEditor->show();
-    m_pLabelEditor->setFocus();
-    m_pLabelEditor->selectAll();
+    m_labelEditor->show();
+    m_labelEditor->setFocus();
+    m_labelEditor->selectAll();
 }
 
 void CPanelView::CloseLabelEditor(bool bTakeText)
 {
-    if (!m_bEditing)
+    if (!m_editing)
         return;
-    m_bEditing = false;
-    const QString text = m_pLabelEditor->text();
-    m_pLabelEditor->hide();
+    m_editing = false;
+    const QString text = m_labelEditor->text();
+    m_labelEditor->hide();
     // A committed label renames its button through the same check the properties dialog makes.
     if (bTakeText)
         m_App.RenameButton(m_nEditedLabel, text);
@@ -755,7 +782,7 @@ void CPanelView::CloseLabelEditor(bool bTakeText)
 
 bool CPanelView::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pWatched == m_pLabelEditor)
+    if (pWatched == m_labelEditor)
     {
         if (pEvent->type() == QEvent::KeyPress)
         {
@@ -767,12 +794,12 @@ bool CPanelView::eventFilter(QObject* pWatched, QEvent* pEvent)
             }
             if (pKey->key() == Qt::Key_Escape)
             {
-                m_pLabelEditor->setText(m_pLabelEditor->property("keptText").toString());
+                m_labelEditor->setText(m_labelEditor->RememberedText());
                 setFocus();
                 return true;
             }
         }
-        if (pEvent->type() == QEvent::FocusOut && m_bEditing)
+        if (pEvent->type() == QEvent::FocusOut && m_editing)
             CloseLabelEditor(true);
     }
     return QWidget::eventFilter(pWatched, pEvent);

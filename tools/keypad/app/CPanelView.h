@@ -5,15 +5,16 @@
 #include "Padwright/KeyPadGridCells.h"
 #include "Padwright/PanelDocument.h"
 #include "Padwright/SelectionTracker.h"
+#include "Padwright/TimerScheduler.h"
 
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <memory>
 
 class CPanelApp;
-class QLineEdit;
+class CEditLC;
+class QPainter;
 
 namespace Padwright {
 
@@ -41,9 +42,17 @@ public:
     // Paints the keypad as the screen shows it into the painter (also used for golden images).
     void PaintPanel(QPainter& painter, bool bPrinting);
     const Padwright::GridCell& CellAt(int nRow, int nColumn) const;
-    bool IsBlinking() const { return m_Blink.isActive(); }
-    bool IsEditingLabel() const { return m_bEditing; }
-    QLineEdit* LabelEditor() const { return m_pLabelEditor; }
+    bool IsBlinking() const { return m_blink.m_bActive; }
+    // Clears the marked flag of every button.
+    void DeselectAllButtons();
+    // The TD Q5c grid lines: every button's outline.
+    void DrawButtonOutlines(QPainter& painter);
+    // Draws the faces of the buttons that have a function onto the picture, scaled.
+    // The cells' printed borders (GridCell::DrawForPrint) in view units.
+    void DrawCellsForPrint(QPainter& painter);
+    void StampButtonFaces(Padwright::CPicture& picture, float fScaleX, float fScaleY);
+    bool IsEditingLabel() const { return m_editing; }
+    CEditLC* LabelEditor() const { return m_labelEditor; }
     Padwright::SelectionTracker& Tracker() { return m_Tracker; }
 
 signals:
@@ -61,6 +70,20 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    // The blink of thin runs and split buttons: every 750 ms the phase turns over.
+    class Blink final : public Padwright::Timer
+    {
+    public:
+        explicit Blink(CPanelView& view) : m_pView(&view) {}
+        void Fire() override;
+        int IntervalMs() const override { return 750; }
+        bool m_bActive = false;
+        bool m_bPhase = false;
+        CPanelView* m_pView;
+    };
+
+    void StartBlink();
+    void StopBlink();
     int Tool() const;
     void UpdateHit(QPoint point);
     void ApplyTool();
@@ -74,21 +97,20 @@ private:
 
     CPanelApp& m_App;
     Padwright::SelectionTracker m_Tracker;
-    std::array<Padwright::GridCell, 128> m_Cells{};
-    QTimer m_Blink;
-    bool m_bBlinkPhase = false;
-    bool m_bDragging = false;
-    bool m_bEditing = false;
-    std::int32_t m_nDrawId = 0;
-    Padwright::KeyCellList m_ChangedKeys;
-    bool m_bHitValid = false;
-    int m_nHitColumn = 0;
-    int m_nHitRow = 0;
-    bool m_bBlockValid = false;
-    int m_nBlockColumn1 = 0;
-    int m_nBlockRow1 = 0;
-    int m_nBlockColumn2 = 0;
-    int m_nBlockRow2 = 0;
+    std::array<Padwright::GridCell, 128> m_cells{};
+    Blink m_blink{*this};
+    bool m_dragging = false;
+    bool m_editing = false;
+    std::int32_t m_drawId = 0;
+    Padwright::KeyCellList m_changedKeys;
+    bool m_hitValid = false;
+    int m_hitColumn = 0;
+    int m_hitRow = 0;
+    bool m_blockValid = false;
+    int m_blockColumn1 = 0;
+    int m_blockRow1 = 0;
+    int m_blockColumn2 = 0;
+    int m_blockRow2 = 0;
     std::int32_t m_nEditedLabel = 0;
-    QLineEdit* m_pLabelEditor = nullptr;
+    CEditLC* m_labelEditor = nullptr;
 };

@@ -97,7 +97,7 @@ CHelpButton::CHelpButton(const QString& text, int nHelpContext, QWidget* pParent
 void CHelpButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    style()->standardIcon(QStyle::SP_MessageBoxQuestion).paint(&painter, QRect(0, 0, 24, 24));
+    (m_Bitmap.isNull() ? style()->standardIcon(QStyle::SP_MessageBoxQuestion) : m_Bitmap).paint(&painter, QRect(0, 0, 24, 24));
     painter.setPen(QColor(0, 0, 255));
     painter.setFont(font());
     // The text is cut at 330 pixels from the left edge.
@@ -288,10 +288,9 @@ void CPropertiesDialog::accept()
     QDialog::accept();
 }
 
-COptionsPropertySheet::COptionsPropertySheet(QWidget* pParent) : QDialog(pParent)
+COptionsGeneralPage::COptionsGeneralPage(QWidget* pParent) : QWidget(pParent)
 {
-    setObjectName(QStringLiteral("COptionsPropertySheet"));
-    setWindowTitle(PwText(462));
+    setObjectName(QStringLiteral("COptionsGeneralPage"));
     auto* pLayout = new QVBoxLayout(this);
     auto* pHeader = new QLabel(QStringLiteral("<b>%1</b><br>&nbsp;&nbsp;&nbsp;%2").arg(PwText(463).toHtmlEscaped(), PwText(464).toHtmlEscaped()), this);
     pLayout->addWidget(pHeader);
@@ -317,6 +316,22 @@ COptionsPropertySheet::COptionsPropertySheet(QWidget* pParent) : QDialog(pParent
         if (nId == nCurrent)
             m_pLanguages->setCurrentRow(i);
     }
+}
+
+void COptionsGeneralPage::Apply()
+{
+    const int nRow = m_pLanguages->currentRow();
+    if (nRow >= 0 && static_cast<std::size_t>(nRow) < m_LanguageIds.size() && GetCmnCUser() != nullptr)
+        GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId.SetValue(static_cast<int>(m_LanguageIds[static_cast<std::size_t>(nRow)]));
+}
+
+COptionsPropertySheet::COptionsPropertySheet(QWidget* pParent) : QDialog(pParent)
+{
+    setObjectName(QStringLiteral("COptionsPropertySheet"));
+    setWindowTitle(PwText(462));
+    auto* pLayout = new QVBoxLayout(this);
+    m_pGeneral = new COptionsGeneralPage(this);
+    pLayout->addWidget(m_pGeneral);
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -329,9 +344,7 @@ COptionsPropertySheet::COptionsPropertySheet(QWidget* pParent) : QDialog(pParent
 
 void COptionsPropertySheet::accept()
 {
-    const int nRow = m_pLanguages->currentRow();
-    if (nRow >= 0 && static_cast<std::size_t>(nRow) < m_LanguageIds.size() && GetCmnCUser() != nullptr)
-        GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId.SetValue(static_cast<int>(m_LanguageIds[static_cast<std::size_t>(nRow)]));
+    m_pGeneral->Apply();
     QDialog::accept();
 }
 
@@ -440,4 +453,12 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent)
     auto* pOk = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(pOk, &QDialogButtonBox::accepted, this, &QDialog::accept);
     pLayout->addWidget(pOk);
+}
+
+PadwrightPrintDialog::PadwrightPrintDialog(QPrinter* pPrinter, QWidget* pParent) : QPrintDialog(pPrinter, pParent)
+{
+    setObjectName(QStringLiteral("PadwrightPrintDialog"));
+    pPrinter->setPageOrientation(QPageLayout::Landscape);
+    pPrinter->setPageSize(QPageSize(QPageSize::Envelope10));
+    setWindowTitle(PwText(554));
 }

@@ -6,6 +6,8 @@
 #include "Padwright/KeypadButtons.h"
 
 #include <QDialog>
+#include <QIcon>
+#include <QPrintDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -27,12 +29,15 @@ public:
     CHelpButton(const QString& text, int nHelpContext, QWidget* pParent);
     int HelpContext() const { return m_nHelpContext; }
     void SetHelpContext(int nContext) { m_nHelpContext = nContext; }
+    // The bitmap drawn at the button's top left.
+    void LoadBitmaps(const QIcon& bitmap) { m_Bitmap = bitmap; }
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
     int m_nHelpContext;
+    QIcon m_Bitmap;
 };
 
 // The main frame's help link (context 1).
@@ -125,7 +130,20 @@ private:
     QLabel* m_pHint = nullptr;
 };
 
-// The Options sheet with its General page: the user-interface language.
+// The General page of the Options sheet: the user-interface language.
+class COptionsGeneralPage final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit COptionsGeneralPage(QWidget* pParent);
+    // Stores the chosen language in the common user settings.
+    void Apply();
+
+private:
+    QListWidget* m_pLanguages = nullptr;
+    std::vector<unsigned> m_LanguageIds;
+};
+
 class COptionsPropertySheet final : public QDialog
 {
     Q_OBJECT
@@ -134,8 +152,7 @@ public:
     void accept() override;
 
 private:
-    QListWidget* m_pLanguages = nullptr;
-    std::vector<unsigned> m_LanguageIds;
+    COptionsGeneralPage* m_pGeneral = nullptr;
 };
 
 // The print options: orientation, outlines, offsets and bleed, applied at once.
@@ -166,4 +183,12 @@ class CAboutDlg final : public QDialog
     Q_OBJECT
 public:
     explicit CAboutDlg(QWidget* pParent);
+};
+
+// The print setup of the keypad editor: landscape on envelope paper, the portrait choice off.
+class PadwrightPrintDialog final : public QPrintDialog
+{
+    Q_OBJECT
+public:
+    PadwrightPrintDialog(QPrinter* pPrinter, QWidget* pParent);
 };

@@ -7,6 +7,40 @@
 
 namespace Padwright {
 
+void GridCell::DrawForPrint(KeypadCanvas& canvas, int x, int y, int w, int h) const
+{
+    if (buttonId == 0)
+        return;
+    const int r = x + w - 2;
+    const int b = y + h - 2;
+    if (edgeLeft)
+        canvas.DrawLine(x, y, x, b, 0);
+    if (edgeRight)
+        canvas.DrawLine(r, y, r, b, 0);
+    if (edgeTop)
+        canvas.DrawLine(x, y, r, y, 0);
+    if (edgeBottom)
+        canvas.DrawLine(x, b, r, b, 0);
+}
+
+void GridCell::DrawIntoPicture(CPicture& picture, int left, int top, int right, int bottom) const
+{
+    if (buttonId == 0)
+        return;
+    const int e = edgeBottom ? 2 : 0;
+    const int f = edgeRight ? 2 : 0;
+    const int topPrime = edgeTop ? top : top - e;
+    const int leftPrime = edgeLeft ? left : left - f;
+    if (edgeLeft)
+        picture.DrawLine(left, topPrime, left, bottom - e + 1, 0);
+    if (edgeRight)
+        picture.DrawLine(right - 2, topPrime, right - 2, bottom - e + 1, 0);
+    if (edgeTop)
+        picture.DrawLine(leftPrime, top, right - f + 1, top, 0);
+    if (edgeBottom)
+        picture.DrawLine(leftPrime, bottom - e, right - f + 1, bottom - e, 0);
+}
+
 void FillCellsFromButtons(GridCells& cells, const CButtonList& buttons)
 {
     for (GridCell& cell : cells)

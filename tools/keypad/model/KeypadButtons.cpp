@@ -473,6 +473,17 @@ const ButtonLabel* ButtonLabelList::LabelAt(Point point) const
     return nullptr;
 }
 
+void ButtonLabelList::DrawAll(KeypadCanvas& canvas) const
+{
+    for (const ButtonLabel& label : m_Labels)
+    {
+        if (label.text.empty())
+            continue;
+        canvas.FillRect({label.rect.left, label.rect.top, label.rect.right + 1, label.rect.bottom + 1}, 0xFFFFFF);
+        canvas.DrawText({label.rect.left + 1, label.rect.top, label.rect.right, label.rect.bottom}, label.text);
+    }
+}
+
 bool ButtonLabelList::NameInUse(std::int32_t nId, const std::string& name) const
 {
     if (name.empty())

@@ -4,6 +4,9 @@
 #include "Padwright/KeypadStream.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace Padwright {
 
@@ -20,6 +23,71 @@ bool CPicture::Resize(int nWidth, int nHeight)
         return false;
     m_Image = std::move(resized);
     return true;
+}
+
+namespace {
+
+CPicture::FormatReader g_FormatReader = nullptr;
+
+} // namespace
+
+void CPicture::SetFormatReader(FormatReader reader)
+{
+    g_FormatReader = reader;
+}
+
+bool CPicture::LoadFromFile(const std::string& path)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!pFile)
+        return false;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pFile.get())) > 0;)
+    {
+        bytes.insert(bytes.end(), buffer, buffer + n);
+        if (bytes.size() > (std::size_t{64} << 20))
+            return false;
+    }
+    // A Windows bitmap file: its file header, then the packed bitmap with its resolution.
+    if (bytes.size() > 14 && bytes[0] == 'B' && bytes[1] == 'M')
+    {
+        KeypadImage image;
+        if (image.Unpack(bytes.data() + 14, bytes.size() - 14))
+        {
+            m_Image = std::move(image);
+            bTransparent = false;
+            transparentColour = 0;
+            return true;
+        }
+    }
+    return g_FormatReader != nullptr && g_FormatReader(path, *this);
+}
+
+void CPicture::DrawLine(int x0, int y0, int x1, int y1, ColourRef colour)
+{
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    int error = dx + dy;
+    for (;;)
+    {
+        m_Image.SetPixel(x0, y0, colour);
+        if (x0 == x1 && y0 == y1)
+            return;
+        const int e2 = 2 * error;
+        if (e2 >= dy)
+            error += dy, x0 += sx;
+        if (e2 <= dx)
+            error += dx, y0 += sy;
+    }
+}
+
+void CPicture::DrawRect(const Rect& rect, ColourRef fill, ColourRef outline)
+{
+    m_Image.FillRect(rect.left, rect.top, rect.right, rect.bottom, fill);
+    m_Image.FrameRect(rect.left, rect.top, rect.right, rect.bottom, outline);
 }
 
 void CPicture::Write(KeypadWriter& out) const
@@ -176,6 +244,13 @@ CPictureList::Item* CPictureList::FindByPicture(const CPicture* pPicture) const
         if (p->pPicture.get() == pPicture)
             return p.get();
     return nullptr;
+}
+
+void CPictureList::DrawAll(KeypadCanvas& canvas) const
+{
+    for (const auto& p : m_Items)
+        if (!p->rect.IsEmpty() && p->pPicture)
+            canvas.DrawPicture(p->Shown(), p->rect.left, p->rect.top);
 }
 
 void CPictureList::Write(KeypadWriter& out) const

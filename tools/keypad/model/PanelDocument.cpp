@@ -1,6 +1,7 @@
 // PanelDocument: keypad file reading and writing, undo history and the editing operations.
 #include "Padwright/PanelDocument.h"
 
+#include "Padwright/KeyPadGridCells.h"
 #include "Padwright/KeypadStream.h"
 
 #include <cmath>
@@ -318,16 +319,25 @@ KeypadImage CPanelDoc::MakeButtonTemplate() const
                     static_cast<int>(static_cast<float>(r.right) * fx),
                     static_cast<int>(static_cast<float>(r.bottom) * fy)};
     };
-    KeypadImage image(f.nImageWidth, f.nImageHeight, 24);
-    for (int row = 0; row < view.nRows; ++row)
-        for (int column = 0; column < view.nColumns; ++column)
-        {
-            const Rect cell{view.nOriginX + column * view.nCellWidth, view.nOriginY + row * view.nCellHeight,
-                            view.nOriginX + (column + 1) * view.nCellWidth,
-                            view.nOriginY + (row + 1) * view.nCellHeight};
-            const Rect s = scale(cell);
-            image.FrameRect(s.left, s.top, s.right + 1, s.bottom + 1, Rgb(192, 192, 192));
-        }
+    CPicture picture(KeypadImage(f.nImageWidth, f.nImageHeight, 24));
+    if (!IsFreeFamily())
+    {
+        // The borders of the buttons' cells, as the view keeps them.
+        GridCells cells{};
+        ButtonLabelList scratch;
+        FillCellsFromButtons(cells, buttons);
+        RecomputeCells(cells, scratch);
+        for (int row = 0; row < view.nRows; ++row)
+            for (int column = 0; column < view.nColumns; ++column)
+            {
+                const Rect cell{view.nOriginX + 1 + column * view.nCellWidth, view.nOriginY + 1 + row * view.nCellHeight,
+                                view.nOriginX + 1 + (column + 1) * view.nCellWidth,
+                                view.nOriginY + 1 + (row + 1) * view.nCellHeight};
+                const Rect s = scale(cell);
+                cells[static_cast<std::size_t>(row * view.nColumns + column)].DrawIntoPicture(picture, s.left, s.top, s.right, s.bottom);
+            }
+    }
+    KeypadImage& image = picture.Image();
     for (auto it = buttons.Items().rbegin(); it != buttons.Items().rend(); ++it)
     {
         const CButtonList::Item& item = **it;
@@ -341,7 +351,7 @@ KeypadImage CPanelDoc::MakeButtonTemplate() const
     image.FillRect(w.left, w.top, w.right, w.bottom, kWhite);
     image.FrameRect(w.left, w.top, w.right, w.bottom, 0);
     image.SetResolution(kPixelsPerMetre96Dpi, kPixelsPerMetre96Dpi);
-    return image;
+    return picture.Image();
 }
 
 bool CPanelDoc::ApplyProperties(std::int32_t nId, std::int32_t nFunction, std::int32_t nSetBit, const std::string& name)

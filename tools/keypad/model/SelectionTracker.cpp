@@ -32,6 +32,53 @@ bool Inside(const Rect& inner, const Rect& outer)
 
 } // namespace
 
+void SelectionTracker::SelectAll()
+{
+    m_Selection.Clear();
+    for (Selection::Item* p = m_Pictures.GetLast(); p != nullptr; p = m_Pictures.GetPrevious(p))
+        m_Selection.Add(p);
+    for (Selection::Item* p = m_Buttons.GetLast(); p != nullptr; p = m_Buttons.GetPrevious(p))
+        m_Selection.Add(p);
+}
+
+void SelectionTracker::Draw(KeypadCanvas& canvas, const GridCells& cells, const ViewGeometry& view) const
+{
+    for (Selection::Item* pItem : m_Selection.Items())
+    {
+        if (dynamic_cast<CButtonList::Item*>(pItem) != nullptr)
+        {
+            for (const KeyCell& key : pItem->GetKeyCells().Cells())
+            {
+                const int nIndex = GridIndexOfKey(key.nKey);
+                if (nIndex < 0)
+                    continue;
+                const GridCell& cell = cells[static_cast<std::size_t>(nIndex)];
+                const int x = view.nOriginX + 1 + (nIndex % view.nColumns) * view.nCellWidth;
+                const int y = view.nOriginY + 1 + (nIndex / view.nColumns) * view.nCellHeight;
+                const int r = x + view.nCellWidth - 2;
+                const int b = y + view.nCellHeight - 2;
+                if (cell.edgeLeft)
+                    canvas.DrawHandle(x, y), canvas.DrawHandle(x, b);
+                if (cell.edgeRight)
+                    canvas.DrawHandle(r, y), canvas.DrawHandle(r, b);
+                if (cell.edgeTop)
+                    canvas.DrawHandle(x, y), canvas.DrawHandle(r, y);
+                if (cell.edgeBottom)
+                    canvas.DrawHandle(x, b), canvas.DrawHandle(r, b);
+            }
+            continue;
+        }
+        const Rect r = pItem->GetRect();
+        for (int nHandle = 1; nHandle <= 8; ++nHandle)
+        {
+            const Point h = HandlePoint(r, nHandle);
+            canvas.DrawHandle(h.x, h.y);
+        }
+    }
+    if (m_bTracking)
+        canvas.DrawTrackingRect(Normalised(m_Tracking));
+}
+
 SelectionTracker::Hit SelectionTracker::HitTest(Point point) const
 {
     Hit hit;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "Padwright/KeypadButtons.h"
+#include "Padwright/KeypadCanvas.h"
+#include "Padwright/KeypadPictures.h"
 
 #include <array>
 #include <cstdint>
@@ -29,6 +31,10 @@ struct GridCell
     bool cornerBottomRight = false;
 
     void Clear() { *this = GridCell(); }
+    // The printed borders of a covered cell (w × h at x, y): single black lines.
+    void DrawForPrint(KeypadCanvas& canvas, int x, int y, int w, int h) const;
+    // The borders of a covered cell drawn into an image, into the already scaled rectangle.
+    void DrawIntoPicture(CPicture& picture, int left, int top, int right, int bottom) const;
 };
 
 using GridCells = std::array<GridCell, 128>;

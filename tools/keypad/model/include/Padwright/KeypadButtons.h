@@ -2,6 +2,7 @@
 // labels the view shows beside them.
 #pragma once
 
+#include "Padwright/KeypadCanvas.h"
 #include "Padwright/KeypadGrid.h"
 #include "Padwright/Selection.h"
 
@@ -193,6 +194,8 @@ public:
     void Clear() { m_Labels.clear(); }
     bool NameInUse(std::int32_t nId, const std::string& name) const;
     const std::vector<ButtonLabel>& Labels() const { return m_Labels; }
+    // Each label with a text: a white ground one pixel larger, then the text.
+    void DrawAll(KeypadCanvas& canvas) const;
 
 private:
     ButtonLabel* Find(std::int32_t nId);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Padwright/KeypadButtons.h"
+#include "Padwright/KeypadCanvas.h"
 #include "Padwright/KeypadImage.h"
 #include "Padwright/Selection.h"
 
@@ -29,6 +30,15 @@ public:
     // Mirrors the image; the resolution stays.
     void Reverse() { m_Image.Reverse(); }
     bool SaveBmp(const std::string& path) const { return m_Image.SaveBmp(path); }
+    // Draws into the image (exports): a one-pixel line, and a filled rectangle with an outline.
+    void DrawLine(int x0, int y0, int x1, int y1, ColourRef colour);
+    void DrawRect(const Rect& rect, ColourRef fill, ColourRef outline);
+    // Loads an image file: Windows bitmap files directly, with their resolution; other
+    // formats through the reader the program sets. False (picture unchanged) when nothing
+    // reads the file.
+    bool LoadFromFile(const std::string& path);
+    using FormatReader = bool (*)(const std::string& path, CPicture& picture);
+    static void SetFormatReader(FormatReader reader);
 
     // Marker, length and packed bitmap, resolutions, transparency.
     void Write(KeypadWriter& out) const;
@@ -88,6 +98,9 @@ public:
     void BringToFront(const Selection::ItemSet& selection);
     void SendToBack(const Selection::ItemSet& selection);
     Item* FindByPicture(const CPicture* pPicture) const;
+    // Each item draws its scaled copy, or its picture, at its top left; empty ones are skipped.
+    void DrawAll(KeypadCanvas& canvas) const;
+    void DrawAllForPrint(KeypadCanvas& canvas) const { DrawAll(canvas); }
 
     std::size_t Count() const { return m_Items.size(); }
     Item& At(std::size_t i) const { return *m_Items[i]; }

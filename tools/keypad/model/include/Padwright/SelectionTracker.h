@@ -2,7 +2,9 @@
 // release by which the user selects, moves, resizes and rubber-band selects them.
 #pragma once
 
+#include "Padwright/KeyPadGridCells.h"
 #include "Padwright/KeypadButtons.h"
+#include "Padwright/KeypadCanvas.h"
 #include "Padwright/KeypadPictures.h"
 #include "Padwright/Selection.h"
 
@@ -35,6 +37,12 @@ public:
     {
     }
 
+    bool IsSingle() const { return m_Selection.Count() == 1; }
+    // Clears, then selects every picture and every button from the top down.
+    void SelectAll();
+    // Handles on the border edges of the selected buttons' cells, the eight handles of the
+    // selected pictures, and the tracking rectangle while tracking.
+    void Draw(KeypadCanvas& canvas, const GridCells& cells, const ViewGeometry& view) const;
     Hit HitTest(Point point) const;
     // 0, or the handle 1 to 8 of the item's rectangle whose square holds the point.
     static int HandleAt(const Rect& rect, Point point);
