@@ -192,15 +192,13 @@ bool CPanelApp::OnFileOpen()
 
 bool CPanelApp::OpenDocumentFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable())
     {
         Message(546, QMessageBox::Warning, QMessageBox::Ok, {path});
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-    switch (m_Doc.ReadKeypad(data))
+    switch (m_Doc.OnOpenDocument(QFile::encodeName(path).toStdString()))
     {
     case KeypadLoadResult::NewerVersion:
         Message(591, QMessageBox::Warning);
@@ -231,13 +229,7 @@ bool CPanelApp::OpenDocumentFile(const QString& path)
 
 bool CPanelApp::SaveDocumentFile(const QString& path)
 {
-    const std::vector<std::uint8_t> data = m_Doc.WriteKeypad();
-    // The old file stays whole until the new one is completely written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(data.data()), static_cast<qint64>(data.size())) !=
-            static_cast<qint64>(data.size()) ||
-        !file.commit())
+    if (!m_Doc.OnSaveDocument(QFile::encodeName(path).toStdString()))
     {
         Message(548, QMessageBox::Warning, QMessageBox::Ok, {path});
         return false;
@@ -466,40 +458,22 @@ void CPanelApp::OnDeletePanelImage()
 
 void CPanelApp::OnCopy()
 {
-    auto* pData = new QMimeData;
-    const std::vector<std::uint8_t> own = m_Doc.CopySelection();
-    pData->setData(QString::fromLatin1(ClipboardFormat()), QByteArray(reinterpret_cast<const char*>(own.data()), static_cast<qsizetype>(own.size())));
-    if (m_Doc.selection.Count() == 1)
-        if (auto* pItem = dynamic_cast<CPictureList::Item*>(m_Doc.selection.Items().front()); pItem != nullptr && !pItem->rect.IsEmpty())
-            pData->setImageData(ToQImage(pItem->Shown().Image()));
-    QApplication::clipboard()->setMimeData(pData);
+    QtKeypadClipboard clipboard;
+    m_Doc.Copy(clipboard);
+    clipboard.Commit();
 }
 
 void CPanelApp::OnCut()
 {
-    OnCopy();
-    m_Doc.DeleteSelection();
+    QtKeypadClipboard clipboard;
+    m_Doc.Cut(clipboard);
+    clipboard.Commit();
 }
 
 void CPanelApp::OnPaste()
 {
-    const QMimeData* pData = QApplication::clipboard()->mimeData();
-    const QString format = QString::fromLatin1(ClipboardFormat());
-    if (pData != nullptr && pData->hasFormat(format))
-    {
-        const QByteArray bytes = pData->data(format);
-        m_Doc.PastePictures(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
-                            m_pFrame && m_pFrame->GetTool() == kToolEditImages);
-    }
-    else if (pData != nullptr && pData->hasImage())
-    {
-        m_Doc.MarkEdited();
-        KeypadImage image = ImageFromQImage(qvariant_cast<QImage>(pData->imageData()));
-        if (!image.IsEmpty())
-            m_Doc.PastePicture(std::make_shared<CPicture>(std::move(image)));
-    }
-    else
-        m_Doc.MarkEdited();
+    QtKeypadClipboard clipboard;
+    m_Doc.Paste(clipboard, m_pFrame && m_pFrame->GetTool() == kToolEditImages);
     UpdateAllViews();
 }
 

@@ -8,6 +8,7 @@
 #include "PadwrightDialogs.h"
 #include "PadwrightTexts.h"
 
+#include <QBitmap>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,14 +30,74 @@ QColor FromColourRef(ColourRef c)
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
-// A two-colour dither of the cell faces: the first colour with the second on every other pixel.
-void FillDither(QPainter& painter, const QRect& rect, const QColor& first, const QColor& second)
+// The three 8 × 8 patterns of the cell faces (one byte a row, top row first).
+struct CellPatterns
+{
+    QBitmap p1; // checkerboard
+    QBitmap p2;
+    QBitmap p3;
+};
+
+QBitmap PatternFromRows(const unsigned char (&rows)[8])
+{
+    QImage image(8, 8, QImage::Format_Mono);
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            image.setPixel(x, y, (rows[y] >> (7 - x)) & 1);
+    return QBitmap::fromImage(image);
+}
+
+CellPatterns CreateCellPatterns()
+{
+    static const unsigned char kP1[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+    static const unsigned char kP2[8] = {0xFF, 0x55, 0xFF, 0x55, 0xFF, 0x55, 0xFF, 0x55};
+    static const unsigned char kP3[8] = {0x55, 0xFF, 0x55, 0xFF, 0x55, 0xFF, 0x55, 0xFF};
+    return {PatternFromRows(kP1), PatternFromRows(kP2), PatternFromRows(kP3)};
+}
+
+const CellPatterns& Patterns()
+{
+    static const CellPatterns patterns = CreateCellPatterns();
+    return patterns;
+}
+
+// A two-colour dither: the first colour, with the second where the pattern's bits are set.
+void FillDither(QPainter& painter, const QRect& rect, const QColor& first, const QColor& second,
+                const QBitmap& pattern = Patterns().p1)
 {
     if (rect.isEmpty())
         return;
     painter.fillRect(rect, first);
+    QBrush brush(second);
+    brush.setTexture(pattern);
     painter.setBrushOrigin(0, 0);
-    painter.fillRect(rect, QBrush(second, Qt::Dense4Pattern));
+    painter.fillRect(rect, brush);
+}
+
+// Device bitmap drawing: a plain copy, a copy whose transparent colour leaves the target as
+// it was, and a copy stretched over a rectangle.
+void DrawBitmapAt(QPainter& painter, const QImage& bitmap, QPoint at)
+{
+    painter.drawImage(at, bitmap);
+}
+
+void DrawBitmapTransparent(QPainter& painter, const QImage& bitmap, QPoint at, QRgb transparent)
+{
+    QImage masked = bitmap.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < masked.height(); ++y)
+    {
+        auto* pLine = reinterpret_cast<QRgb*>(masked.scanLine(y));
+        for (int x = 0; x < masked.width(); ++x)
+            if ((pLine[x] & 0xFFFFFF) == (transparent & 0xFFFFFF))
+                pLine[x] = 0;
+    }
+    painter.drawImage(at, masked);
+}
+
+void DrawBitmapStretched(QPainter& painter, const QImage& bitmap, const QRect& rect)
+{
+    painter.drawImage(rect, bitmap);
 }
 
 void DrawCell(QPainter& painter, const GridCell& cell, int x, int y, int w, int h, bool bPhase)
@@ -86,7 +147,8 @@ void DrawCell(QPainter& painter, const GridCell& cell, int x, int y, int w, int 
     }
     const bool bWarn = cell.invalid && bPhase;
     FillDither(painter, QRect(QPoint(innerLeft, innerTop), QPoint(innerRight - 1, innerBottom - 1)),
-               bWarn ? QColor(128, 0, 0) : QColor(0, 0, 255), bWarn ? QColor(255, 128, 128) : QColor(0, 255, 0));
+               bWarn ? QColor(128, 0, 0) : QColor(0, 0, 255), bWarn ? QColor(255, 128, 128) : QColor(0, 255, 0),
+               Patterns().p1);
     const QColor mark = cell.alert && bPhase ? QColor(255, 0, 0) : QColor(0, 0, 0);
     if (cell.cornerTopLeft)
         painter.fillRect(QRect(x, y, 3, 3), mark);
@@ -114,7 +176,14 @@ class PainterCanvas final : public KeypadCanvas
 {
 public:
     PainterCanvas(QPainter& painter, const QFont& font) : m_Painter(painter), m_Font(font) {}
-    void DrawPicture(const CPicture& picture, int x, int y) override { m_Painter.drawImage(x, y, ToDrawnImage(picture)); }
+    void DrawPicture(const CPicture& picture, int x, int y) override
+    {
+        const QImage bitmap = ToQImage(picture.Image());
+        if (picture.bTransparent)
+            DrawBitmapTransparent(m_Painter, bitmap, QPoint(x, y), FromColourRef(picture.transparentColour).rgb());
+        else
+            DrawBitmapAt(m_Painter, bitmap, QPoint(x, y));
+    }
     void FillRect(const Rect& rect, ColourRef colour) override { m_Painter.fillRect(ToQRect(rect), FromColourRef(colour)); }
     void DrawLine(int x0, int y0, int x1, int y1, ColourRef colour) override
     {
@@ -149,11 +218,18 @@ private:
     const QFont& m_Font;
 };
 
-// The family's built-in panel: a moulded grey frame around a lighter key field.
+// The family's built-in panel: a moulded grey frame around a lighter key field, stretched
+// over the panel.
 void DrawBuiltInPanel(QPainter& painter, const QRect& panel)
 {
-    painter.fillRect(panel, QColor(96, 104, 112));
-    painter.fillRect(panel.adjusted(4, 4, -4, -4), QColor(176, 184, 192));
+    static const QImage bitmap = [] {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor(96, 104, 112));
+        QPainter p(&image);
+        p.fillRect(QRect(1, 1, 62, 46), QColor(176, 184, 192));
+        return image;
+    }();
+    DrawBitmapStretched(painter, bitmap, panel);
 }
 
 } // namespace
@@ -342,7 +418,7 @@ void CPanelView::PaintPanel(QPainter& painter, bool bPrinting)
     if (!doc.bPanelImageHidden)
     {
         if (doc.pDisplayCopy && doc.pDisplayCopy->HasImage())
-            painter.drawImage(0, 0, ToDrawnImage(*doc.pDisplayCopy));
+            DrawBitmapAt(painter, ToQImage(doc.pDisplayCopy->Image()), QPoint(0, 0));
         else if (!doc.IsFreeFamily())
             DrawBuiltInPanel(painter, panel);
     }

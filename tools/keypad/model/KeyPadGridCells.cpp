@@ -7,6 +7,22 @@
 
 namespace Padwright {
 
+void GridCell::DrawHandles(KeypadCanvas& canvas, int x, int y, int w, int h) const
+{
+    if (buttonId == 0)
+        return;
+    const int r = x + w - 2;
+    const int b = y + h - 2;
+    if (edgeLeft)
+        canvas.DrawHandle(x, y), canvas.DrawHandle(x, b);
+    if (edgeRight)
+        canvas.DrawHandle(r, y), canvas.DrawHandle(r, b);
+    if (edgeTop)
+        canvas.DrawHandle(x, y), canvas.DrawHandle(r, y);
+    if (edgeBottom)
+        canvas.DrawHandle(x, b), canvas.DrawHandle(r, b);
+}
+
 void GridCell::DrawForPrint(KeypadCanvas& canvas, int x, int y, int w, int h) const
 {
     if (buttonId == 0)

@@ -301,7 +301,7 @@ void CButtonList::RemoveEmpty()
 
 void CButtonList::RemoveSelected(const Selection::ItemSet& selection)
 {
-    std::erase_if(m_Items, [&selection](const std::unique_ptr<Item>& p) { return selection.Contains(p.get()); });
+    std::erase_if(m_Items, [&selection](const std::unique_ptr<Item>& p) { return p->RemoveIfSelected(selection); });
 }
 
 void CButtonList::CopyFrom(const CButtonList& other)

@@ -64,6 +64,57 @@ bool CPicture::LoadFromFile(const std::string& path)
     return g_FormatReader != nullptr && g_FormatReader(path, *this);
 }
 
+void CPicture::ToClipboard(KeypadClipboard& clipboard) const
+{
+    clipboard.SetDib(m_Image.Pack());
+}
+
+bool CPicture::FromClipboard(const KeypadClipboard& clipboard)
+{
+    if (clipboard.HasDib())
+    {
+        const std::vector<std::uint8_t> dib = clipboard.Dib();
+        KeypadImage image;
+        if (image.Unpack(dib.data(), dib.size()))
+        {
+            m_Image = std::move(image);
+            return true;
+        }
+    }
+    return clipboard.HasBitmap() && FromBitmap(clipboard.Bitmap());
+}
+
+bool CPicture::FromBitmap(const DeviceBitmap& bitmap)
+{
+    if (bitmap.nWidth < 1 || bitmap.nHeight < 1 ||
+        bitmap.pixels.size() < static_cast<std::size_t>(bitmap.nWidth) * static_cast<std::size_t>(bitmap.nHeight))
+        return false;
+    const int nDepth = bitmap.nBitsPerPixel == 1 ? 1 : bitmap.nBitsPerPixel <= 8 ? 8 : 24;
+    KeypadImage image(bitmap.nWidth, bitmap.nHeight, nDepth);
+    if (image.IsEmpty())
+        return false;
+    if (nDepth != 24)
+    {
+        std::vector<ColourRef> palette = bitmap.palette;
+        palette.resize(nDepth == 1 ? 2 : 256, 0);
+        image.SetPalette(palette);
+    }
+    for (int y = 0; y < bitmap.nHeight; ++y)
+        for (int x = 0; x < bitmap.nWidth; ++x)
+        {
+            const std::uint32_t v = bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.nWidth) + static_cast<std::size_t>(x)];
+            image.SetPixel(x, y, nDepth == 24 ? Rgb(static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)) : v);
+        }
+    m_Image = std::move(image);
+    return true;
+}
+
+void CPictureList::Item::ToClipboard(KeypadClipboard& clipboard) const
+{
+    if (!rect.IsEmpty())
+        Shown().ToClipboard(clipboard);
+}
+
 void CPicture::DrawLine(int x0, int y0, int x1, int y1, ColourRef colour)
 {
     const int dx = std::abs(x1 - x0);

@@ -5,6 +5,8 @@
 #include "Padwright/KeypadStream.h"
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <cstring>
 
 namespace Padwright {
@@ -119,6 +121,83 @@ KeypadLoadResult CPanelDoc::ReadKeypad(const std::vector<std::uint8_t>& data)
     }
     background = readBackground;
     return KeypadLoadResult::Loaded;
+}
+
+KeypadLoadResult CPanelDoc::Serialize(bool bStoring, std::vector<std::uint8_t>& data)
+{
+    if (bStoring)
+    {
+        data = WriteKeypad();
+        return KeypadLoadResult::Loaded;
+    }
+    return ReadKeypad(data);
+}
+
+KeypadLoadResult CPanelDoc::OnOpenDocument(const std::string& path)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!pFile)
+        return KeypadLoadResult::Damaged;
+    std::vector<std::uint8_t> data;
+    std::uint8_t buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pFile.get())) > 0;)
+        data.insert(data.end(), buffer, buffer + n);
+    if (std::ferror(pFile.get()))
+        return KeypadLoadResult::Damaged;
+    return Serialize(false, data);
+}
+
+bool CPanelDoc::OnSaveDocument(const std::string& path)
+{
+    std::vector<std::uint8_t> data;
+    Serialize(true, data);
+    // Written beside the file first, so that a failed write leaves the old file whole.
+    const std::string temporary = path + ".saving";
+    {
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(std::fopen(temporary.c_str(), "wb"), &std::fclose);
+        if (!pFile)
+            return false;
+        if (std::fwrite(data.data(), 1, data.size(), pFile.get()) != data.size() || std::fflush(pFile.get()) != 0)
+        {
+            pFile.reset();
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    m_bModified = false;
+    return true;
+}
+
+void CPanelDoc::Copy(KeypadClipboard& clipboard) const
+{
+    clipboard.SetPictures(CopySelection());
+    if (selection.Count() == 1)
+        if (const auto* pItem = dynamic_cast<const CPictureList::Item*>(selection.Items().front()))
+            pItem->ToClipboard(clipboard);
+}
+
+void CPanelDoc::Cut(KeypadClipboard& clipboard)
+{
+    Copy(clipboard);
+    DeleteSelection();
+}
+
+void CPanelDoc::Paste(const KeypadClipboard& clipboard, bool bSelectPasted)
+{
+    if (clipboard.HasPictures())
+    {
+        PastePictures(clipboard.Pictures(), bSelectPasted);
+        return;
+    }
+    MarkEdited();
+    auto pPicture = std::make_shared<CPicture>();
+    if ((clipboard.HasDib() || clipboard.HasBitmap()) && pPicture->FromClipboard(clipboard))
+        PastePicture(pPicture);
 }
 
 UndoSnapshot CPanelDoc::Snapshot() const

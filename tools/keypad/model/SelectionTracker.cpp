@@ -52,19 +52,9 @@ void SelectionTracker::Draw(KeypadCanvas& canvas, const GridCells& cells, const 
                 const int nIndex = GridIndexOfKey(key.nKey);
                 if (nIndex < 0)
                     continue;
-                const GridCell& cell = cells[static_cast<std::size_t>(nIndex)];
                 const int x = view.nOriginX + 1 + (nIndex % view.nColumns) * view.nCellWidth;
                 const int y = view.nOriginY + 1 + (nIndex / view.nColumns) * view.nCellHeight;
-                const int r = x + view.nCellWidth - 2;
-                const int b = y + view.nCellHeight - 2;
-                if (cell.edgeLeft)
-                    canvas.DrawHandle(x, y), canvas.DrawHandle(x, b);
-                if (cell.edgeRight)
-                    canvas.DrawHandle(r, y), canvas.DrawHandle(r, b);
-                if (cell.edgeTop)
-                    canvas.DrawHandle(x, y), canvas.DrawHandle(r, y);
-                if (cell.edgeBottom)
-                    canvas.DrawHandle(x, b), canvas.DrawHandle(r, b);
+                cells[static_cast<std::size_t>(nIndex)].DrawHandles(canvas, x, y, view.nCellWidth, view.nCellHeight);
             }
             continue;
         }

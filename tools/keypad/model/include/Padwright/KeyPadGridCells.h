@@ -31,6 +31,8 @@ struct GridCell
     bool cornerBottomRight = false;
 
     void Clear() { *this = GridCell(); }
+    // The handles of a selected covered cell: one at each end of every border edge.
+    void DrawHandles(KeypadCanvas& canvas, int x, int y, int w, int h) const;
     // The printed borders of a covered cell (w × h at x, y): single black lines.
     void DrawForPrint(KeypadCanvas& canvas, int x, int y, int w, int h) const;
     // The borders of a covered cell drawn into an image, into the already scaled rectangle.

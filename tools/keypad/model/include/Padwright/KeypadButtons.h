@@ -116,6 +116,7 @@ public:
         Rect GetRect() const override { return rect; }
         void Place(const Rect& target) override;
         bool CanDropAt(Point point, const Selection::ItemList& list, const Selection::ItemSet& selection) const override;
+        bool RemoveIfSelected(const Selection::ItemSet& selection) const override { return selection.Contains(this); }
         const KeyCellList& GetKeyCells() const override { return data.cells; }
 
         void Write(KeypadWriter& out) const;

@@ -12,6 +12,34 @@
 
 namespace Padwright {
 
+// A bitmap of the drawing platform: rows top-down, 32 bits per pixel 0x00RRGGBB, or 1 to 8
+// bits per pixel as one index a byte with its colour table.
+struct DeviceBitmap
+{
+    int nWidth = 0;
+    int nHeight = 0;
+    int nBitsPerPixel = 32;
+    std::vector<std::uint32_t> pixels;
+    std::vector<ColourRef> palette;
+};
+
+// The program's clipboard as the keypad sees it: its own picture format and bitmaps.
+class KeypadClipboard
+{
+public:
+    virtual ~KeypadClipboard() = default;
+    virtual void SetPictures(const std::vector<std::uint8_t>& records) = 0;
+    virtual bool HasPictures() const = 0;
+    virtual std::vector<std::uint8_t> Pictures() const = 0;
+    // A packed device-independent bitmap.
+    virtual void SetDib(const std::vector<std::uint8_t>& dib) = 0;
+    virtual bool HasDib() const = 0;
+    virtual std::vector<std::uint8_t> Dib() const = 0;
+    // A bitmap of another kind, when the clipboard has no packed one.
+    virtual bool HasBitmap() const = 0;
+    virtual DeviceBitmap Bitmap() const = 0;
+};
+
 class KeypadReader;
 class KeypadWriter;
 
@@ -30,6 +58,14 @@ public:
     // Mirrors the image; the resolution stays.
     void Reverse() { m_Image.Reverse(); }
     bool SaveBmp(const std::string& path) const { return m_Image.SaveBmp(path); }
+    // The image as a packed bitmap on the clipboard, and back.
+    void ToClipboard(KeypadClipboard& clipboard) const;
+    bool FromClipboard(const KeypadClipboard& clipboard);
+    // From a device bitmap: 1 bit stays 1, up to 8 bits become 8, more 24.
+    bool FromBitmap(const DeviceBitmap& bitmap);
+    // Draws at (x, y): on screen, and the copy for printing.
+    void Draw(KeypadCanvas& canvas, int x, int y) const { canvas.DrawPicture(*this, x, y); }
+    void DrawCopy(KeypadCanvas& canvas, int x, int y) const { canvas.DrawPicture(*this, x, y); }
     // Draws into the image (exports): a one-pixel line, and a filled rectangle with an outline.
     void DrawLine(int x0, int y0, int x1, int y1, ColourRef colour);
     void DrawRect(const Rect& rect, ColourRef fill, ColourRef outline);
@@ -68,6 +104,10 @@ public:
         Rect GetRect() const override { return rect; }
         void Place(const Rect& target) override;
         bool CanDropAt(Point, const Selection::ItemList&, const Selection::ItemSet&) const override { return true; }
+        // Pictures are removed by CPictureList::RemoveSelected.
+        bool RemoveIfSelected(const Selection::ItemSet&) const override { return false; }
+        // Puts the scaled copy, or else the picture, on the clipboard as a bitmap.
+        void ToClipboard(KeypadClipboard& clipboard) const;
         const KeyCellList& GetKeyCells() const override;
         // The picture as drawn: the scaled copy when there is one.
         const CPicture& Shown() const { return pScaled ? *pScaled : *pPicture; }

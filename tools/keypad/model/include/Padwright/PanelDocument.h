@@ -57,6 +57,20 @@ public:
     // exactly as they were.
     KeypadLoadResult ReadKeypad(const std::vector<std::uint8_t>& data);
 
+    // The framework's names: a new keypad of the family; the whole file as bytes (storing
+    // writes them, loading reads them); and opening a file by path.
+    void OnNewDocument(int nFamily) { NewDocument(nFamily); }
+    KeypadLoadResult Serialize(bool bStoring, std::vector<std::uint8_t>& data);
+    // KeypadLoadResult::Damaged also when the file cannot be read.
+    KeypadLoadResult OnOpenDocument(const std::string& path);
+    bool OnSaveDocument(const std::string& path);
+
+    // The clipboard: the selected pictures in the own format, and a single selected picture
+    // also as a bitmap; paste takes the own format, or else a bitmap, at the paste point.
+    void Copy(KeypadClipboard& clipboard) const;
+    void Cut(KeypadClipboard& clipboard);
+    void Paste(const KeypadClipboard& clipboard, bool bSelectPasted);
+
     // Undo history.
     void PushUndo();
     void MarkEdited();

@@ -58,6 +58,8 @@ public:
     virtual void Place(const Rect& rect) = 0;
     // Whether the item may move so that its top-left lands on the point.
     virtual bool CanDropAt(Point point, const ItemList& list, const ItemSet& selection) const = 0;
+    // Whether the item goes when the selection is removed: its list then deletes it.
+    virtual bool RemoveIfSelected(const ItemSet& selection) const = 0;
     virtual const KeyCellList& GetKeyCells() const = 0;
 };
 
