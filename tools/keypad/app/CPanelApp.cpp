@@ -180,12 +180,8 @@ bool CPanelApp::OnFileOpen()
 {
     if (!SaveModified())
         return false;
-    QString filter = PwText(593);
-    filter.replace(QLatin1Char(';'), QLatin1Char(' '));
-    const QString path = QFileDialog::getOpenFileName(m_pFrame.get(), QString(), InitialDirectory(*m_pMachine),
-                                                      filter + QStringLiteral(";;All Files (*.*)"), nullptr,
-                                                      DialogOptions());
-    if (path.isEmpty())
+    QString path;
+    if (!CDocManagerEx::DoPromptFileName(path, QString(), true, m_nFamily, InitialDirectory(*m_pMachine), m_pFrame.get()))
         return false;
     return OpenDocumentFile(path);
 }
@@ -250,22 +246,13 @@ bool CPanelApp::OnFileSave()
 
 bool CPanelApp::OnFileSaveAs()
 {
-    // The template's filter and name carry "3"; the family's digit takes its place.
-    const QChar digit = m_nFamily == kFamilyQ1 ? QLatin1Char('1') : m_nFamily == kFamilyQ5 ? QLatin1Char('5') : QLatin1Char('3');
-    QString filter = QStringLiteral("TD Keypads (*.tq3)");
-    filter.replace(QLatin1Char('3'), digit);
-    QString name = m_strPathName.isEmpty() ? QStringLiteral("Untitled.tq3") : QFileInfo(m_strPathName).fileName();
-    if (m_strPathName.isEmpty())
-        name.replace(QLatin1Char('3'), digit);
-    const QString start = m_strPathName.isEmpty() ? QDir(InitialDirectory(*m_pMachine)).filePath(name) : m_strPathName;
-    QFileDialog dialog(m_pFrame.get(), QString(), start, filter);
-    dialog.setOptions(DialogOptions());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QString::fromLatin1(GetFamilyInfo(m_nFamily).pszExtension).mid(1));
-    dialog.selectFile(name);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // A new keypad proposes "Untitled.tq3" with the family's digit; a saved one its own name.
+    QString path = m_strPathName.isEmpty() ? QString::fromLatin1(GetFamilyInfo(m_nFamily).pszNewTitle).section(QLatin1Char(' '), 0, 0)
+                                           : QFileInfo(m_strPathName).fileName();
+    const QString directory = m_strPathName.isEmpty() ? InitialDirectory(*m_pMachine) : QFileInfo(m_strPathName).absolutePath();
+    if (!CDocManagerEx::DoPromptFileName(path, QString(), false, m_nFamily, directory, m_pFrame.get()))
         return false;
-    return SaveDocumentFile(dialog.selectedFiles().front());
+    return SaveDocumentFile(path);
 }
 
 bool CPanelApp::SaveModified()

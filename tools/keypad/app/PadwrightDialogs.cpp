@@ -462,3 +462,56 @@ PadwrightPrintDialog::PadwrightPrintDialog(QPrinter* pPrinter, QWidget* pParent)
     pPrinter->setPageSize(QPageSize(QPageSize::Envelope10));
     setWindowTitle(PwText(554));
 }
+
+CFileDialogEx::CFileDialogEx(bool bOpen, const QString& title, const QString& fileName, const QString& filter, QWidget* pParent)
+    : QFileDialog(pParent, title, fileName, filter)
+{
+    setOptions(QFileDialog::DontUseNativeDialog);
+    setAcceptMode(bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    setFileMode(bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+}
+
+int CFileDialogEx::DoModal()
+{
+    QWidget* pOwner = parentWidget();
+    const int nResult = exec() == QDialog::Accepted && !selectedFiles().isEmpty() ? 1 : 2;
+    if (pOwner != nullptr)
+        pOwner->activateWindow();
+    return nResult;
+}
+
+QString CFileDialogEx::PathName() const
+{
+    return selectedFiles().isEmpty() ? QString() : selectedFiles().front();
+}
+
+bool CDocManagerEx::DoPromptFileName(QString& fileName, const QString& title, bool bOpen, int nFamily,
+                                     const QString& initialDirectory, QWidget* pParent)
+{
+    QString filter;
+    QString proposed = fileName;
+    if (bOpen)
+    {
+        // The keypad filter names its patterns with ';'; the dialog separates them with blanks.
+        filter = PwText(593);
+        filter.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filter += QStringLiteral(";;All Files (*.*)");
+    }
+    else
+    {
+        const QChar digit = nFamily == kFamilyQ1 ? QLatin1Char('1') : nFamily == kFamilyQ5 ? QLatin1Char('5') : QLatin1Char('3');
+        filter = QStringLiteral("TD Keypads (*.tq3)");
+        filter.replace(QLatin1Char('3'), digit);
+    }
+    CFileDialogEx dialog(bOpen, title, QString(), filter, pParent);
+    dialog.setDirectory(initialDirectory);
+    if (!bOpen)
+    {
+        dialog.setDefaultSuffix(QString::fromLatin1(GetFamilyInfo(nFamily).pszExtension).mid(1));
+        dialog.selectFile(proposed);
+    }
+    if (dialog.DoModal() != 1)
+        return false;
+    fileName = dialog.PathName();
+    return true;
+}

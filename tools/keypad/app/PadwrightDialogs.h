@@ -6,6 +6,7 @@
 #include "Padwright/KeypadButtons.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QIcon>
 #include <QPrintDialog>
 #include <QLineEdit>
@@ -191,4 +192,25 @@ class PadwrightPrintDialog final : public QPrintDialog
     Q_OBJECT
 public:
     PadwrightPrintDialog(QPrinter* pPrinter, QWidget* pParent);
+};
+
+// The program's file dialog: its own dialog on every desktop, answering IDOK or IDCANCEL.
+class CFileDialogEx final : public QFileDialog
+{
+    Q_OBJECT
+public:
+    CFileDialogEx(bool bOpen, const QString& title, const QString& fileName, const QString& filter, QWidget* pParent);
+    // 1 (IDOK) or 2 (IDCANCEL); the owner gets the focus back afterwards.
+    int DoModal();
+    QString PathName() const;
+};
+
+// The file prompt of the keypad documents.
+class CDocManagerEx final
+{
+public:
+    // Open offers every keypad family and all files; save offers the family's own filter,
+    // proposes the name and adds the family's extension. True when the user chose a file.
+    static bool DoPromptFileName(QString& fileName, const QString& title, bool bOpen, int nFamily,
+                                 const QString& initialDirectory, QWidget* pParent);
 };

@@ -331,7 +331,15 @@ TEST_F(PadwrightAppTest, FreeFamilyButtonsPropertiesPictureSaveAndReopen)
     ASSERT_EQ(Doc().pictures.Count(), 1u);
 
     const QString file = Path(QStringLiteral("free.tq5"));
-    m_Script.Expect(TypeFileName(file));
+    m_Script.Expect([file](QWidget* pModal) {
+        // The save dialog proposes the family's name, extension and filter.
+        auto* pDialog = qobject_cast<QFileDialog*>(pModal);
+        ASSERT_NE(pDialog, nullptr);
+        EXPECT_EQ(pDialog->nameFilters(), QStringList{QStringLiteral("TD Keypads (*.tq5)")});
+        EXPECT_EQ(pDialog->defaultSuffix(), QStringLiteral("tq5"));
+        EXPECT_EQ(pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("Untitled.tq5"));
+        TypeFileName(file)(pModal);
+    });
     Key(Qt::Key_S, Qt::ControlModifier);
     const std::vector<std::uint8_t> saved = ReadBytes(file);
     ASSERT_GT(saved.size(), 11u);
