@@ -93,7 +93,8 @@ bool CPanelApp::InitInstance()
     int nFamily = m_nFamily;
     if (!m_bFamilyStored)
     {
-        KeypadTypes dialog(*this, m_pFrame.get());
+        // The main window is not shown yet: the dialog stands on its own, in the screen's middle.
+        KeypadTypes dialog(*this, nullptr);
         dialog.exec();
         nFamily = dialog.Family();
     }
