@@ -7,10 +7,12 @@
 #include <Ifaceset/image/CPicture.h>
 #include <Ifaceset/textdisplay/CPanelData.h>
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
+#include <Ifaceset/textdisplay/ITDPanelCanvas.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -115,6 +117,81 @@ TEST_P(KeypadReaderAgreementTest, TextDisplayWizardOpensWhatTheEditorWrites)
     }
     ASSERT_TRUE(panel.HasBackgroundPicture());
     ExpectSameImage(doc.pPanelImage->Image(), panel.GetBackgroundPicture());
+}
+
+// A canvas that keeps the panel picture the text display model draws, as colours.
+class CapturingCanvas final : public ITDPanelCanvas
+{
+public:
+    bool IsPrinting() const override { return false; }
+    void FillRect(const RECT&, COLORREF) override {}
+    void DrawImage(const IMG_DESCRIPTOR& image, int, int) override
+    {
+        nWidth = IMG_GetWidth(&image);
+        nHeight = IMG_GetHeight(&image);
+        pixels.clear();
+        for (int y = 0; y < nHeight; ++y)
+            for (int x = 0; x < nWidth; ++x)
+            {
+                const BYTE* p = IMG_PixelAt(&image, x, y);
+                pixels.push_back(p == nullptr ? 0u : pw::Rgb(p[2], p[1], p[0]));
+            }
+    }
+    void DrawTransparentImage(const IMG_DESCRIPTOR& image, int x, int y, COLORREF) override { DrawImage(image, x, y); }
+    void DrawRectangle(const RECT&, COLORREF) override {}
+
+    int nWidth = 0;
+    int nHeight = 0;
+    std::vector<pw::ColourRef> pixels;
+};
+
+TEST_P(KeypadReaderAgreementTest, TextDisplayModelDrawsThePanelAsTheEditorShowsIt)
+{
+    const int nFamily = GetParam();
+    const pw::FamilyInfo& family = pw::GetFamilyInfo(nFamily);
+    pw::CPanelDoc doc;
+    doc.NewDocument(nFamily);
+    // A panel image of four flat quarters at the family's image size, as an import leaves it.
+    pw::KeypadImage image(family.nImageWidth, family.nImageHeight, 24);
+    image.FillRect(0, 0, family.nImageWidth / 2, family.nImageHeight / 2, pw::Rgb(200, 40, 40));
+    image.FillRect(family.nImageWidth / 2, 0, family.nImageWidth, family.nImageHeight / 2, pw::Rgb(40, 200, 40));
+    image.FillRect(0, family.nImageHeight / 2, family.nImageWidth / 2, family.nImageHeight, pw::Rgb(40, 40, 200));
+    image.SetResolution(pw::kPixelsPerMetre96Dpi, pw::kPixelsPerMetre96Dpi);
+    doc.SetPanelImage(std::make_shared<pw::CPicture>(std::move(image)));
+    ASSERT_TRUE(doc.pDisplayCopy);
+    m_Path = std::filesystem::temp_directory_path() /
+             ("padwright-drawn-" + std::to_string(nFamily) + family.pszExtension);
+    {
+        const std::vector<std::uint8_t> file = doc.WriteKeypad();
+        std::ofstream out(m_Path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+
+    EX_TDQ3WizardConfiguration config;
+    config.SetHardwareVersion(HardwareVersionOf(nFamily));
+    ASSERT_TRUE(config.SetUseCustomPanel(CString(m_Path.string().c_str())));
+    CapturingCanvas canvas;
+    ASSERT_TRUE(config.DrawKeyboardBackground(canvas, RECT{0, 0, family.nDisplayWidth, family.nDisplayHeight}));
+
+    // The same picture at the same size; the two scalings may differ only along the quarters'
+    // seams.
+    const pw::KeypadImage& mine = doc.pDisplayCopy->Image();
+    ASSERT_EQ(canvas.nWidth, mine.Width());
+    ASSERT_EQ(canvas.nHeight, mine.Height());
+    int nDiffering = 0;
+    for (int y = 0; y < mine.Height(); ++y)
+        for (int x = 0; x < mine.Width(); ++x)
+        {
+            const pw::ColourRef a = mine.GetPixel(x, y);
+            const pw::ColourRef b = canvas.pixels[static_cast<std::size_t>(y * mine.Width() + x)];
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 8)
+                {
+                    ++nDiffering;
+                    break;
+                }
+        }
+    EXPECT_LE(nDiffering, 4 * (mine.Width() + mine.Height())) << "of " << mine.Width() * mine.Height();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFamily, KeypadReaderAgreementTest,
