@@ -24,6 +24,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QToolBar>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QUrl>
@@ -587,7 +589,24 @@ void CPanelApp::OnPrintPreview()
         QPainter painter(pPrinter);
         DrawPage(painter, QRectF(), pPrinter->resolution() / 25.4, true);
     });
+    // The print options, applied to the preview at once; the dialog is made on first use.
+    if (auto* pBar = preview.findChild<QToolBar*>())
+    {
+        QAction* pOptions = pBar->addAction(PwText(534));
+        pOptions->setObjectName(QStringLiteral("Command1007"));
+        connect(pOptions, &QAction::triggered, &preview, [this, &preview] {
+            if (m_pPrintSettings == nullptr)
+            {
+                m_pPrintSettings = new CSettingsDialog(*this, &preview);
+                connect(m_pPrintSettings, &CSettingsDialog::settingsChanged, &preview,
+                        [&preview] { if (auto* pWidget = preview.findChild<QPrintPreviewWidget*>()) pWidget->updatePreview(); });
+            }
+            m_pPrintSettings->show();
+            m_pPrintSettings->raise();
+        });
+    }
     preview.exec();
+    m_pPrintSettings = nullptr;
     m_pFrame->FitToPanel();
     m_pFrame->ShowToolsAndHelp(true);
 }

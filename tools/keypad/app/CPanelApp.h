@@ -13,6 +13,7 @@
 #include <memory>
 
 class CMainFrame;
+class CSettingsDialog;
 class CRDCLg_oRegCUser;
 class CRDCLg_oRegLMach;
 class QPainter;
@@ -121,4 +122,6 @@ private:
     QFont m_LabelFont;
     QString m_strPathName;
     PadwrightPrintSettings m_Print;
+    // The print options while a preview is open (owned by the preview).
+    CSettingsDialog* m_pPrintSettings = nullptr;
 };

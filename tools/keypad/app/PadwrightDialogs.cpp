@@ -417,6 +417,7 @@ void CSettingsDialog::Apply()
     p.nHorizontalOffset = m_pLeft->value();
     p.nBleedSize = m_pBleed->value();
     m_App.UpdateAllViews();
+    emit settingsChanged();
 }
 
 void CSettingsDialog::reject()
@@ -431,6 +432,7 @@ void CSettingsDialog::reject()
     p.nHorizontalOffset = m_Saved[6];
     p.nVerticalOffset = m_Saved[7];
     m_App.UpdateAllViews();
+    emit settingsChanged();
     QDialog::reject();
 }
 

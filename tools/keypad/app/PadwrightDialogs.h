@@ -164,6 +164,9 @@ public:
     CSettingsDialog(CPanelApp& app, QWidget* pParent);
     void reject() override;
 
+signals:
+    void settingsChanged();
+
 private:
     void Apply();
 

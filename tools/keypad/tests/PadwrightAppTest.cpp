@@ -22,6 +22,7 @@
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -438,6 +439,19 @@ TEST_F(PadwrightAppTest, PrintsToPdfAndPreviews)
     m_Script.Expect([this, &bPaletteHidden](QWidget* pModal) {
         EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(pModal), nullptr);
         bPaletteHidden = !Frame()->findChild<QWidget*>(QStringLiteral("Palette"))->isVisible();
+        // The print options change the settings at once; Cancel puts them back.
+        auto* pOptions = pModal->findChild<QAction*>(QStringLiteral("Command1007"));
+        ASSERT_NE(pOptions, nullptr);
+        pOptions->trigger();
+        auto* pSettings = pModal->findChild<CSettingsDialog*>();
+        ASSERT_NE(pSettings, nullptr);
+        auto* pTop = pSettings->findChild<QSpinBox*>(); // the offset from the top comes first
+        ASSERT_NE(pTop, nullptr);
+        const int nBefore = m_pApp->Print().nVerticalOffset;
+        pTop->setValue(pTop->value() + 5);
+        EXPECT_NE(m_pApp->Print().nVerticalOffset, nBefore);
+        pSettings->reject();
+        EXPECT_EQ(m_pApp->Print().nVerticalOffset, nBefore);
         qobject_cast<QDialog*>(pModal)->reject();
     });
     Trigger(57609);
