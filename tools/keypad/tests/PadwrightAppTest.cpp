@@ -9,6 +9,8 @@
 #include "PadwrightDialogs.h"
 #include "PadwrightSettings.h"
 
+#include <registry/Registry.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -85,6 +87,36 @@ ModalScript::Handler AnswerMessage(int nTextId, QMessageBox::StandardButton butt
         EXPECT_EQ(pModal->objectName(), QStringLiteral("Message%1").arg(nTextId));
         QTest::mouseClick(pBox->button(button), Qt::LeftButton);
     };
+}
+
+TEST(PadwrightFirstStartTest, AsksForTheFamilyOnceThenKeepsIt)
+{
+    // Without a stored family, as at the first start.
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Halvren\\Brunnel\\TD Padwright\\1.0.6.35\\WindowStates\\Frame", 0,
+                      KEY_SET_VALUE, &hKey) == ERROR_SUCCESS)
+    {
+        RegDeleteValueA(hKey, "Version");
+        RegCloseKey(hKey);
+    }
+    ModalScript script;
+    script.Expect(ChooseFamily(kFamilyQ1));
+    {
+        CPanelApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_FALSE(app.IsFamilyStored());
+        EXPECT_EQ(app.GetFamily(), kFamilyQ1);
+        EXPECT_EQ(app.Frame()->windowTitle(), QStringLiteral("Untitled.tq1 (TDQ1) - TD Padwright"));
+        app.ExitInstance();
+    }
+    {
+        CPanelApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(app.IsFamilyStored());
+        EXPECT_EQ(app.GetFamily(), kFamilyQ1) << "the family of the last run, without asking";
+        app.ExitInstance();
+    }
+    SetGridFamily(kFamilyQ3);
 }
 
 class PadwrightAppTest : public ::testing::Test
