@@ -8,7 +8,7 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps fuzz-deps build build-check run test bench fuzz clean format tsan plcsim
+.PHONY: deps fuzz-deps build build-check run test bench fuzz clean format tsan plcsim keypad
 
 # Installs every missing Debian package; a no-op when all are present.
 deps:
@@ -74,6 +74,13 @@ run: build
 	    echo "The main program Plindora is not built yet: only the libraries and their tests exist so far."; \
 	    exit 1; \
 	fi
+
+# The keypad editor Padwright, built alone in the release tree and started.
+keypad: deps
+	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF \
+	    -DZEL_BENCHMARKS=OFF $(UNITY)
+	cmake --build build -j $(JOBS) --target Padwright
+	exec build/bin/Padwright
 
 # The simulated controller of the tests, in the release tree, for trying the program without a
 # controller: it prints the loopback address and the pseudo-terminal to give the program, and

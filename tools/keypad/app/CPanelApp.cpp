@@ -1,0 +1,612 @@
+// CPanelApp: start-up and exit, the family and its geometry, keypad files, messages and the
+// document commands that need windows.
+#include "CPanelApp.h"
+
+#include "CMainFrame.h"
+#include "CPanelView.h"
+#include "KeypadImageIO.h"
+#include "PadwrightDialogs.h"
+#include "PadwrightSettings.h"
+#include "PadwrightTexts.h"
+
+#include "Padwright/ButtonName.h"
+
+#include <Regcommon/Regcommon.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QToolBar>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QUrl>
+
+using namespace Padwright;
+
+namespace {
+
+QFileDialog::Options DialogOptions()
+{
+    // The program's own dialogs: the same on every desktop, and scriptable in the tests.
+    return QFileDialog::DontUseNativeDialog;
+}
+
+QString InitialDirectory(CRDCLg_oRegLMach& machine)
+{
+    const QString projects =
+        PwFromCodePage(machine.ReadPath("Projects", "C:\\Program Files\\Halvren\\TD Padwright\\Projects").GetString());
+    return QDir(projects).exists() ? projects : QDir::currentPath();
+}
+
+} // namespace
+
+CPanelApp::CPanelApp()
+    : m_pUser(std::make_unique<CRDCLg_oRegCUser>()), m_pMachine(std::make_unique<CRDCLg_oRegLMach>())
+{
+    // Formats other than plain Windows bitmaps come through Qt's image readers.
+    CPicture::SetFormatReader([](const std::string& path, CPicture& picture) {
+        return LoadPictureFromFile(picture, QFile::decodeName(QByteArray::fromStdString(path)));
+    });
+    m_LabelFont = QFont(QStringLiteral("MS Sans Serif"));
+    m_LabelFont.setPointSize(8);
+    SetGridFamily(kFamilyQ3);
+}
+
+CPanelApp::~CPanelApp()
+{
+    m_pFrame.reset();
+}
+
+void CPanelApp::ReadSettings()
+{
+    PadwrightPrintSettings& p = m_Print;
+    p.nFlipHorizontal = m_pUser->ReadInt("Print", "FlipHorizontal", 1);
+    p.nFlipVertical = m_pUser->ReadInt("Print", "FlipVertical", 0);
+    p.nButtonOutlines = m_pUser->ReadInt("Print", "ButtonOutlines", 0);
+    p.nLcdOutline = m_pUser->ReadInt("Print", "LCDOutline", 0);
+    p.nPanelOutline = m_pUser->ReadInt("Print", "PanelOutline", 0);
+    p.nPaperSize = m_pUser->ReadInt("Print", "PaperSize", 1);
+    p.nPaperOrientation = m_pUser->ReadInt("Print", "PaperOrientation", 1);
+    p.nBleedSize = m_pUser->ReadInt("Print", "BleedSize", 0);
+    p.nVerticalOffset = m_pUser->ReadInt("Print", "VerticalOffset", 12);
+    p.nHorizontalOffset = m_pUser->ReadInt("Print", "HorizontalOffset", 22);
+    p.nLastOpenFile = m_pUser->ReadInt("Print", "LastOpenFile", 0);
+    bool bFound = false;
+    m_nFamily = NormaliseFamily(m_pUser->ReadInt("WindowStates\\Frame", "Version", 1, &bFound));
+    m_bFamilyStored = bFound;
+}
+
+bool CPanelApp::InitInstance()
+{
+    if (CRDCLg_oRegCmnCUser* pCommon = GetCmnCUser())
+        pCommon->SetWriteCacheOnDelete(0);
+    ReadSettings();
+    m_pFrame = std::make_unique<CMainFrame>(*this);
+    m_bStarting = true;
+    int nFamily = m_nFamily;
+    if (!m_bFamilyStored)
+    {
+        // The main window is not shown yet: the dialog stands on its own, in the screen's middle.
+        KeypadTypes dialog(*this, nullptr);
+        dialog.exec();
+        nFamily = dialog.Family();
+    }
+    NewDocument(nFamily);
+    m_bStarting = false;
+    m_pFrame->ActivateFrame();
+    return true;
+}
+
+int CPanelApp::ExitInstance()
+{
+    m_pUser->WriteInt("WindowStates\\Frame", "Version", m_nFamily);
+    return 0;
+}
+
+void CPanelApp::SetFamilyConstants()
+{
+    // The physical and pixel sizes come with the family table; the view grid follows them.
+    SetGridFamily(m_nFamily);
+}
+
+void CPanelApp::ComputeViewGeometry()
+{
+    m_View = Padwright::ComputeViewGeometry(m_nFamily);
+    if (m_pFrame)
+        m_pFrame->View()->update();
+}
+
+void CPanelApp::UpdateAllViews()
+{
+    if (!m_pFrame)
+        return;
+    m_pFrame->View()->OnUpdate();
+    m_pFrame->UpdateCommandUI();
+}
+
+void CPanelApp::SetTitle()
+{
+    if (!m_pFrame)
+        return;
+    const FamilyInfo& family = GetFamilyInfo(m_nFamily);
+    if (m_strPathName.isEmpty())
+        m_pFrame->SetTitleText(QString::fromLatin1(family.pszNewTitle));
+    else
+        m_pFrame->SetTitleText(QFileInfo(m_strPathName).fileName() + QString::fromLatin1(family.pszTitleSuffix));
+}
+
+void CPanelApp::NewDocument(int nFamily)
+{
+    m_nFamily = NormaliseFamily(nFamily);
+    m_Doc.NewDocument(m_nFamily);
+    m_strPathName.clear();
+    // Each keypad starts from the family's print offsets.
+    m_Print.nHorizontalOffset = 22;
+    m_Print.nVerticalOffset = m_nFamily == kFamilyQ5 ? 3 : 12;
+    SetFamilyConstants();
+    ComputeViewGeometry();
+    if (!m_pFrame)
+        return;
+    SetTitle();
+    m_pFrame->ResetTool();
+    m_pFrame->PreparePalette();
+    m_pFrame->FitToPanel();
+    if (m_nFamily == kFamilyQ5)
+    {
+        m_pFrame->View()->CreateDefaultButtons();
+        m_Doc.SetModifiedFlag(false);
+    }
+    UpdateAllViews();
+}
+
+bool CPanelApp::OnFileNew()
+{
+    if (!SaveModified())
+        return false;
+    KeypadTypes dialog(*this, m_pFrame.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    NewDocument(dialog.Family());
+    return true;
+}
+
+bool CPanelApp::OnFileOpen()
+{
+    if (!SaveModified())
+        return false;
+    QString path;
+    if (!CDocManagerEx::DoPromptFileName(path, QString(), true, m_nFamily, InitialDirectory(*m_pMachine), m_pFrame.get()))
+        return false;
+    return OpenDocumentFile(path);
+}
+
+bool CPanelApp::OpenDocumentFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable())
+    {
+        Message(546, QMessageBox::Warning, QMessageBox::Ok, {path});
+        return false;
+    }
+    switch (m_Doc.OnOpenDocument(QFile::encodeName(path).toStdString()))
+    {
+    case KeypadLoadResult::NewerVersion:
+        Message(591, QMessageBox::Warning);
+        return false;
+    case KeypadLoadResult::UnknownFormat:
+        Message(540, QMessageBox::Warning);
+        return false;
+    case KeypadLoadResult::Damaged:
+        Message(547, QMessageBox::Warning, QMessageBox::Ok, {path});
+        return false;
+    case KeypadLoadResult::Loaded:
+        break;
+    }
+    m_nFamily = m_Doc.GetFamily();
+    m_strPathName = path;
+    SetFamilyConstants();
+    ComputeViewGeometry();
+    if (m_pFrame)
+    {
+        SetTitle();
+        m_pFrame->ResetTool();
+        m_pFrame->PreparePalette();
+        m_pFrame->FitToPanel();
+    }
+    UpdateAllViews();
+    return true;
+}
+
+bool CPanelApp::SaveDocumentFile(const QString& path)
+{
+    if (!m_Doc.OnSaveDocument(QFile::encodeName(path).toStdString()))
+    {
+        Message(548, QMessageBox::Warning, QMessageBox::Ok, {path});
+        return false;
+    }
+    m_strPathName = path;
+    m_Doc.SetModifiedFlag(false);
+    SetTitle();
+    UpdateAllViews();
+    return true;
+}
+
+bool CPanelApp::OnFileSave()
+{
+    if (m_strPathName.isEmpty())
+        return OnFileSaveAs();
+    return SaveDocumentFile(m_strPathName);
+}
+
+bool CPanelApp::OnFileSaveAs()
+{
+    // A new keypad proposes "Untitled.tq3" with the family's digit; a saved one its own name.
+    QString path = m_strPathName.isEmpty() ? QString::fromLatin1(GetFamilyInfo(m_nFamily).pszNewTitle).section(QLatin1Char(' '), 0, 0)
+                                           : QFileInfo(m_strPathName).fileName();
+    const QString directory = m_strPathName.isEmpty() ? InitialDirectory(*m_pMachine) : QFileInfo(m_strPathName).absolutePath();
+    if (!CDocManagerEx::DoPromptFileName(path, QString(), false, m_nFamily, directory, m_pFrame.get()))
+        return false;
+    return SaveDocumentFile(path);
+}
+
+bool CPanelApp::SaveModified()
+{
+    if (!m_Doc.IsModified())
+        return true;
+    const QString name = m_strPathName.isEmpty() ? QString::fromLatin1(GetFamilyInfo(m_nFamily).pszNewTitle).section(QLatin1Char(' '), 0, 0)
+                                                 : QFileInfo(m_strPathName).fileName();
+    switch (Message(549, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, {name}))
+    {
+    case QMessageBox::Yes:
+        return OnFileSave();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QMessageBox::StandardButton CPanelApp::Message(int nTextId, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                               const QStringList& args)
+{
+    QString text = PwText(nTextId);
+    for (const QString& arg : args)
+        text = text.arg(arg);
+    QMessageBox box(icon, PwText(57344), text, buttons, m_pFrame.get());
+    box.setObjectName(QStringLiteral("Message%1").arg(nTextId));
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void CPanelApp::OnProperties()
+{
+    CButtonList::Item* pItem = nullptr;
+    if (m_Doc.IsFreeFamily())
+    {
+        for (auto it = m_Doc.buttons.Items().rbegin(); it != m_Doc.buttons.Items().rend() && pItem == nullptr; ++it)
+            if ((*it)->bMarked)
+                pItem = it->get();
+    }
+    else if (m_Doc.selection.Count() == 1)
+        pItem = dynamic_cast<CButtonList::Item*>(m_Doc.selection.Items().front());
+    if (pItem == nullptr)
+        return;
+    m_Doc.nCurrentButton = pItem->data.id;
+    const std::int32_t nId = pItem->data.id;
+    CPropertiesDialog dialog(nId, m_Doc.labels, m_nFamily, m_pFrame.get());
+    const std::string label = m_Doc.labels.GetText(nId);
+    dialog.SetName(label.empty() ? pItem->data.name : label);
+    const std::int32_t nShown =
+        m_Doc.IsFreeFamily() && pItem->data.function == kFunctionNone ? kFunctionNoFunction : pItem->data.function;
+    dialog.SetFunction(nShown);
+    if (pItem->data.function == kFunctionSetBit)
+        dialog.SetSetBit(pItem->data.setBitOption);
+    if (dialog.exec() == QDialog::Accepted)
+        m_Doc.ApplyProperties(nId, dialog.Function(), dialog.SetBit(), dialog.Name());
+    UpdateAllViews();
+}
+
+bool CPanelApp::RenameButton(std::int32_t nId, const QString& text)
+{
+    CButtonList::Item* pItem = m_Doc.buttons.Find(nId);
+    if (pItem == nullptr)
+        return false;
+    const std::string name = NormaliseButtonName(PwToCodePage(text));
+    if (name == pItem->data.name)
+        return true;
+    if (!name.empty() && !IsValidButtonName(name))
+    {
+        Message(475, QMessageBox::Warning);
+        return false;
+    }
+    if (m_Doc.labels.NameInUse(nId, name))
+    {
+        Message(594, QMessageBox::Warning);
+        return false;
+    }
+    m_Doc.MarkEdited();
+    m_Doc.buttons.Find(nId)->data.name = name;
+    m_Doc.labels.SetText(nId, name);
+    return true;
+}
+
+void CPanelApp::OnImportPanelImage()
+{
+    const QString path = QFileDialog::getOpenFileName(m_pFrame.get(), PwText(550), QString(),
+                                                      QStringLiteral("Bitmap Files (*.bmp)"), nullptr, DialogOptions());
+    if (!path.isEmpty())
+        ImportPanelImage(path);
+}
+
+bool CPanelApp::ImportPanelImage(const QString& path)
+{
+    m_Doc.PushUndo();
+    m_Doc.DropPanelImage();
+    m_Doc.SetModifiedFlag();
+    auto pPicture = std::make_shared<CPicture>();
+    if (!pPicture->LoadFromFile(QFile::encodeName(path).toStdString()))
+    {
+        Message(450, QMessageBox::Critical);
+        UpdateAllViews();
+        return false;
+    }
+    KeypadImage& image = pPicture->Image();
+    const FamilyInfo& family = GetFamilyInfo(m_nFamily);
+    float fWidth = 0;
+    float fHeight = 0;
+    if (image.XResolution() > 0)
+    {
+        // Both sides use the horizontal resolution.
+        fWidth = static_cast<float>(image.Width()) / static_cast<float>(image.XResolution()) * 1000.0f;
+        fHeight = static_cast<float>(image.Height()) / static_cast<float>(image.XResolution()) * 1000.0f;
+    }
+    if (!m_Doc.PanelImageFits(fWidth, fHeight))
+    {
+        const QString required[2] = {QString::asprintf("%.1f", family.dPanelWidthMm), QString::asprintf("%.1f", family.dPanelHeightMm)};
+        const QMessageBox::StandardButton answer =
+            image.XResolution() > 0
+                ? Message(528, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+                          {QString::asprintf("%.1f", fWidth), QString::asprintf("%.1f", fHeight), required[0], required[1]})
+                : Message(495, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, {required[0], required[1]});
+        if (answer != QMessageBox::Yes)
+        {
+            UpdateAllViews();
+            return false;
+        }
+        pPicture->Resize(family.nImageWidth, family.nImageHeight);
+        pPicture->Image().SetResolution(kPixelsPerMetre96Dpi, kPixelsPerMetre96Dpi);
+    }
+    m_Doc.SetPanelImage(pPicture);
+    m_Doc.bPanelImageHidden = false;
+    UpdateAllViews();
+    return true;
+}
+
+void CPanelApp::OnExportPanelImage()
+{
+    QFileDialog dialog(m_pFrame.get(), PwText(551), QStringLiteral("PanelImageUntitled.bmp"), QStringLiteral("Bitmap Files (*.bmp)"));
+    dialog.setOptions(DialogOptions());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    if (!m_Doc.MakePanelExport().SaveBmp(PwToCodePage(dialog.selectedFiles().front())))
+        Message(476, QMessageBox::Critical);
+}
+
+void CPanelApp::OnExportButtonTemplate()
+{
+    QFileDialog dialog(m_pFrame.get(), PwText(552), QStringLiteral("ButtonTemplateUntitled.bmp"), QStringLiteral("Bitmap Files (*.bmp)"));
+    dialog.setOptions(DialogOptions());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    if (!m_Doc.MakeButtonTemplate().SaveBmp(PwToCodePage(dialog.selectedFiles().front())))
+        Message(476, QMessageBox::Critical);
+}
+
+void CPanelApp::OnLoadPicture()
+{
+    const QString path = QFileDialog::getOpenFileName(m_pFrame.get(), PwText(553), QString(),
+                                                      QStringLiteral("Bitmap Files (*.bmp);;Images (*.png *.gif *.jpg *.jpeg *.bmp)"),
+                                                      nullptr, DialogOptions());
+    if (!path.isEmpty())
+        LoadPicture(path);
+}
+
+bool CPanelApp::LoadPicture(const QString& path)
+{
+    m_Doc.PushUndo();
+    m_Doc.SetModifiedFlag();
+    auto pPicture = std::make_shared<CPicture>();
+    const bool bLoaded = pPicture->LoadFromFile(QFile::encodeName(path).toStdString());
+    if (bLoaded)
+        m_Doc.PastePicture(pPicture);
+    else
+        Message(450, QMessageBox::Critical);
+    UpdateAllViews();
+    return bLoaded;
+}
+
+void CPanelApp::OnDeletePanelImage()
+{
+    m_Doc.PushUndo();
+    m_Doc.DropPanelImage();
+    m_Doc.background = kWhite;
+    m_Doc.SetModifiedFlag();
+    UpdateAllViews();
+}
+
+void CPanelApp::OnCopy()
+{
+    QtKeypadClipboard clipboard;
+    m_Doc.Copy(clipboard);
+    clipboard.Commit();
+}
+
+void CPanelApp::OnCut()
+{
+    QtKeypadClipboard clipboard;
+    m_Doc.Cut(clipboard);
+    clipboard.Commit();
+}
+
+void CPanelApp::OnPaste()
+{
+    QtKeypadClipboard clipboard;
+    m_Doc.Paste(clipboard, m_pFrame && m_pFrame->GetTool() == kToolEditImages);
+    UpdateAllViews();
+}
+
+void CPanelApp::OnOptions()
+{
+    COptionsPropertySheet sheet(m_pFrame.get());
+    sheet.exec();
+}
+
+void CPanelApp::OnAbout()
+{
+    CAboutDlg dialog(m_pFrame.get());
+    dialog.exec();
+}
+
+void CPanelApp::OnHelp()
+{
+    QString letter = QStringLiteral("B");
+    if (CRDCLg_oRegCmnCUser* pCommon = GetCmnCUser())
+        letter = PwFromCodePage(REG_LangIDToLangChar(static_cast<DWORD>(pCommon->m_Common.m_Languages.m_CurrentLangId.GetValue())).GetString());
+    QString folder = PwFromCodePage(m_pMachine->ReadPath("Help", "C:\\Program Files\\Halvren\\TD Padwright\\Help\\").GetString());
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString path = QDir(folder).filePath(QStringLiteral("Padwright%1.pdf").arg(letter));
+    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        Message(592, QMessageBox::Warning);
+}
+
+void CPanelApp::DrawPage(QPainter& painter, const QRectF& pageMm, double dUnitsPerMm, bool bPreview)
+{
+    const FamilyInfo& family = GetFamilyInfo(m_nFamily);
+    const double W = family.dPanelWidthMm * dUnitsPerMm;
+    const double H = family.dPanelHeightMm * dUnitsPerMm;
+    const double left = (pageMm.left() + m_Print.nHorizontalOffset) * dUnitsPerMm;
+    const double top = (pageMm.top() + m_Print.nVerticalOffset) * dUnitsPerMm;
+    // The panel as the screen shows it, without selection marks, at its physical size.
+    QImage panel(family.nDisplayWidth, family.nDisplayHeight, QImage::Format_RGB32);
+    {
+        QPainter panelPainter(&panel);
+        if (m_pFrame)
+            m_pFrame->View()->PaintPanel(panelPainter, true);
+    }
+    panel = panel.mirrored(m_Print.nFlipHorizontal != 0, m_Print.nFlipVertical != 0);
+    const QRectF target(left, top, W, H);
+    const double bleed = m_Print.nBleedSize * dUnitsPerMm * 0.5;
+    if (bleed > 0)
+        painter.drawImage(target.adjusted(-bleed, -bleed, bleed, bleed), panel);
+    painter.drawImage(target, panel);
+    if (m_Print.nButtonOutlines != 0 && m_pFrame && !m_Doc.IsFreeFamily())
+    {
+        // The outlines of the buttons' cells, over the panel at its physical size.
+        painter.save();
+        painter.translate(target.topLeft());
+        painter.scale(W / family.nDisplayWidth, H / family.nDisplayHeight);
+        if (m_Print.nFlipHorizontal != 0)
+        {
+            painter.translate(family.nDisplayWidth, 0);
+            painter.scale(-1, 1);
+        }
+        if (m_Print.nFlipVertical != 0)
+        {
+            painter.translate(0, family.nDisplayHeight);
+            painter.scale(1, -1);
+        }
+        m_pFrame->View()->DrawCellsForPrint(painter);
+        painter.restore();
+    }
+    if (m_Print.nPanelOutline != 0)
+    {
+        painter.setPen(QPen(Qt::black, 0));
+        painter.drawRect(target);
+    }
+    if (bPreview)
+        return;
+    // Crop marks, 100 units long, 10 units from each corner.
+    painter.setPen(QPen(Qt::black, 2));
+    const double r = left + W;
+    const double b = top + H;
+    for (const QLineF& line :
+         {QLineF(left - 10, top, left - 110, top), QLineF(left, top - 10, left, top - 110), QLineF(r + 10, top, r + 110, top),
+          QLineF(r, top - 10, r, top - 110), QLineF(left - 10, b, left - 110, b), QLineF(left, b + 10, left, b + 110),
+          QLineF(r + 10, b, r + 110, b), QLineF(r, b + 10, r, b + 110)})
+        painter.drawLine(line);
+}
+
+bool CPanelApp::PrintToPdf(const QString& path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageOrientation(m_Print.nPaperOrientation != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double dUnitsPerMm = printer.resolution() / 25.4;
+    DrawPage(painter, QRectF(0, 0, 0, 0), dUnitsPerMm, false);
+    return painter.end();
+}
+
+void CPanelApp::OnPrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(m_Print.nPaperOrientation != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    PadwrightPrintDialog dialog(&printer, m_pFrame.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    DrawPage(painter, QRectF(), printer.resolution() / 25.4, false);
+    painter.end();
+}
+
+void CPanelApp::OnPrintPreview()
+{
+    if (!m_pFrame)
+        return;
+    m_pFrame->ShowToolsAndHelp(false);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(m_Print.nPaperOrientation != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPrintPreviewDialog preview(&printer, m_pFrame.get());
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pPrinter) {
+        QPainter painter(pPrinter);
+        DrawPage(painter, QRectF(), pPrinter->resolution() / 25.4, true);
+    });
+    // The print options, applied to the preview at once; the dialog is made on first use.
+    if (auto* pBar = preview.findChild<QToolBar*>())
+    {
+        QAction* pOptions = pBar->addAction(PwText(534));
+        pOptions->setObjectName(QStringLiteral("Command1007"));
+        connect(pOptions, &QAction::triggered, &preview, [this, &preview] {
+            if (m_pPrintSettings == nullptr)
+            {
+                m_pPrintSettings = new CSettingsDialog(*this, &preview);
+                connect(m_pPrintSettings, &CSettingsDialog::settingsChanged, &preview,
+                        [&preview] { if (auto* pWidget = preview.findChild<QPrintPreviewWidget*>()) pWidget->updatePreview(); });
+            }
+            m_pPrintSettings->show();
+            m_pPrintSettings->raise();
+        });
+    }
+    preview.exec();
+    m_pPrintSettings = nullptr;
+    m_pFrame->FitToPanel();
+    m_pFrame->ShowToolsAndHelp(true);
+}

@@ -1,0 +1,591 @@
+// The keypad editor driven as a user drives it: the program wired as it starts, key and mouse
+// events on its windows, and its dialogs answered as they open.
+#include "KeypadSamples.h"
+#include "ModalScript.h"
+
+#include "CMainFrame.h"
+#include "CPanelApp.h"
+#include "CPanelView.h"
+#include "PadwrightDialogs.h"
+#include "PadwrightSettings.h"
+
+#include <registry/Registry.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Padwright;
+
+namespace {
+
+std::vector<std::uint8_t> ReadBytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray bytes = file.readAll();
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+void WriteBytes(const QString& path, const std::vector<std::uint8_t>& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+// Answers a file dialog by typing the path into its name field and pressing Enter.
+ModalScript::Handler TypeFileName(const QString& path)
+{
+    return [path](QWidget* pModal) {
+        auto* pDialog = qobject_cast<QFileDialog*>(pModal);
+        ASSERT_NE(pDialog, nullptr) << pModal->objectName().toStdString();
+        auto* pEdit = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(pEdit, nullptr);
+        pEdit->setText(path);
+        QTest::keyClick(pEdit, Qt::Key_Return);
+    };
+}
+
+// Chooses the family in the family dialog and presses OK.
+ModalScript::Handler ChooseFamily(int nFamily)
+{
+    return [nFamily](QWidget* pModal) {
+        ASSERT_EQ(pModal->objectName(), QStringLiteral("KeypadTypes"));
+        const char* pszRadio = nFamily == kFamilyQ1 ? "Radio1055" : nFamily == kFamilyQ5 ? "Radio1056" : "Radio1054";
+        auto* pRadio = pModal->findChild<QRadioButton*>(QString::fromLatin1(pszRadio));
+        ASSERT_NE(pRadio, nullptr);
+        QTest::mouseClick(pRadio, Qt::LeftButton, Qt::NoModifier, QPoint(6, pRadio->height() / 2));
+        EXPECT_TRUE(pRadio->isChecked());
+        auto* pBox = pModal->findChild<QDialogButtonBox*>();
+        QTest::mouseClick(pBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    };
+}
+
+// Answers a message box with the given button, after checking which message it is.
+ModalScript::Handler AnswerMessage(int nTextId, QMessageBox::StandardButton button)
+{
+    return [nTextId, button](QWidget* pModal) {
+        auto* pBox = qobject_cast<QMessageBox*>(pModal);
+        ASSERT_NE(pBox, nullptr);
+        EXPECT_EQ(pModal->objectName(), QStringLiteral("Message%1").arg(nTextId));
+        QTest::mouseClick(pBox->button(button), Qt::LeftButton);
+    };
+}
+
+TEST(PadwrightFirstStartTest, AsksForTheFamilyOnceThenKeepsIt)
+{
+    // Without a stored family, as at the first start.
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Halvren\\Brunnel\\TD Padwright\\1.0.6.35\\WindowStates\\Frame", 0,
+                      KEY_SET_VALUE, &hKey) == ERROR_SUCCESS)
+    {
+        RegDeleteValueA(hKey, "Version");
+        RegCloseKey(hKey);
+    }
+    ModalScript script;
+    script.Expect(ChooseFamily(kFamilyQ1));
+    {
+        CPanelApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_FALSE(app.IsFamilyStored());
+        EXPECT_EQ(app.GetFamily(), kFamilyQ1);
+        EXPECT_EQ(app.Frame()->windowTitle(), QStringLiteral("Untitled.tq1 (TDQ1) - TD Padwright"));
+        app.ExitInstance();
+    }
+    {
+        CPanelApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(app.IsFamilyStored());
+        EXPECT_EQ(app.GetFamily(), kFamilyQ1) << "the family of the last run, without asking";
+        app.ExitInstance();
+    }
+    SetGridFamily(kFamilyQ3);
+}
+
+class PadwrightAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Dir.isValid());
+        m_pApp = std::make_unique<CPanelApp>();
+        // Not the first start: the stored family is taken without asking.
+        m_pApp->UserSettings().WriteInt("WindowStates\\Frame", "Version", kFamilyQ3);
+        ASSERT_TRUE(m_pApp->InitInstance());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
+    }
+
+    void TearDown() override
+    {
+        Doc().SetModifiedFlag(false);
+        m_pApp->ExitInstance();
+        m_pApp.reset();
+        SetGridFamily(kFamilyQ3);
+    }
+
+    CMainFrame* Frame() const { return m_pApp->Frame(); }
+    CPanelView* View() const { return Frame()->View(); }
+    CPanelDoc& Doc() const { return m_pApp->Doc(); }
+    QString Path(const QString& name) const { return m_Dir.filePath(name); }
+
+    // Waits until every expected modal window was answered (the dialogs run nested loops).
+    void Settle()
+    {
+        for (int i = 0; i < 200 && !m_Script.AllAnswered(); ++i)
+            QTest::qWait(5);
+        QCoreApplication::processEvents();
+    }
+
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        // The accelerators belong to the main window: it is the active one when the user types.
+        Frame()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Frame()));
+        QTest::keyClick(View(), static_cast<Qt::Key>(key), modifiers);
+        Settle();
+    }
+
+    QPoint CellCentre(int nRow, int nColumn) const
+    {
+        const Rect r = CellRect(nRow, nColumn);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mousePress(View(), Qt::LeftButton, modifiers, from);
+        QTest::mouseMove(View(), (from + to) / 2);
+        QTest::mouseMove(View(), to);
+        QTest::mouseRelease(View(), Qt::LeftButton, modifiers, to);
+        Settle();
+    }
+
+    void ClickTool(const char* pszName)
+    {
+        auto* pTool = Frame()->findChild<QToolButton*>(QString::fromLatin1(pszName));
+        ASSERT_NE(pTool, nullptr);
+        QTest::mouseClick(pTool, Qt::LeftButton);
+    }
+
+    void Trigger(int nCommand)
+    {
+        QAction* pAction = Frame()->Action(nCommand);
+        ASSERT_NE(pAction, nullptr);
+        Frame()->UpdateCommandUI();
+        pAction->trigger();
+        Settle();
+    }
+
+    QString MakeBitmap(const QString& name, int w, int h, std::int32_t nRes)
+    {
+        KeypadImage image(w, h, 24);
+        image.FillRect(0, 0, w / 2, h, Rgb(200, 30, 30));
+        image.SetResolution(nRes, nRes);
+        const QString path = Path(name);
+        EXPECT_TRUE(image.SaveBmp(path.toStdString()));
+        return path;
+    }
+
+    QTemporaryDir m_Dir;
+    ModalScript m_Script;
+    std::unique_ptr<CPanelApp> m_pApp;
+};
+
+TEST_F(PadwrightAppTest, StartsWithTheStoredFamily)
+{
+    EXPECT_EQ(m_pApp->GetFamily(), kFamilyQ3);
+    EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Untitled.tq3 (TDQ3) - TD Padwright"));
+    EXPECT_EQ(View()->size(), QSize(780, 372));
+    EXPECT_EQ(Frame()->Action(32808)->text(), QStringLiteral("&Options..."));
+}
+
+class PadwrightGridFamilyTest : public PadwrightAppTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(PadwrightGridFamilyTest, DrawNameEraseUndoPictureSaveAndReopen)
+{
+    const int nFamily = GetParam();
+    m_Script.Expect(ChooseFamily(nFamily));
+    Key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(m_pApp->GetFamily(), nFamily);
+    EXPECT_EQ(Frame()->windowTitle(), QString::fromLatin1(GetFamilyInfo(nFamily).pszNewTitle) + QStringLiteral(" - TD Padwright"));
+    EXPECT_EQ(GridColumns(), nFamily == kFamilyQ1 ? 10 : 16);
+    const int C = GridColumns();
+
+    // A press-drag-release with Draw Button paints one button of two blocks.
+    ClickTool("DrawButtonTool");
+    EXPECT_EQ(Frame()->GetTool(), kToolDrawButtons);
+    Drag(CellCentre(5, 1), CellCentre(5, 3));
+    ASSERT_EQ(Doc().buttons.Count(), 1u);
+    EXPECT_EQ(Doc().buttons.At(0).data.id, 1);
+    EXPECT_EQ(Doc().buttons.At(0).data.cells.Count(), 8u);
+    EXPECT_EQ(Frame()->GetTool(), kToolNone) << "the tool lasts one press";
+    EXPECT_TRUE(Doc().IsModified());
+
+    // A click near the right edge pairs with the left neighbour: a second button.
+    ClickTool("DrawButtonTool");
+    Drag(CellCentre(4, C - 1), CellCentre(4, C - 1));
+    ASSERT_EQ(Doc().buttons.Count(), 2u);
+    EXPECT_EQ(Doc().buttons.At(1).data.id, 2);
+    EXPECT_TRUE(Doc().buttons.At(1).data.cells.Contains(KeyNumberAt(4, C - 2)));
+
+    // Double click opens the properties: a name with blanks is stored with underscores.
+    m_Script.Expect([](QWidget* pModal) {
+        ASSERT_EQ(pModal->objectName(), QStringLiteral("CPropertiesDialog"));
+        auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("Name1034"));
+        pName->clear();
+        QTest::keyClicks(pName, QStringLiteral("  Start  1 "));
+        auto* pFunction = pModal->findChild<QComboBox*>(QStringLiteral("Function1035"));
+        pFunction->setCurrentIndex(pFunction->findData(41));
+        QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(5, 2));
+    Settle();
+    EXPECT_EQ(Doc().buttons.Find(1)->data.name, "Start_1");
+    EXPECT_EQ(Doc().buttons.Find(1)->data.function, 41);
+
+    // A name the grammar refuses keeps the dialog open with message 475; Cancel stores nothing.
+    m_Script.Expect([](QWidget* pModal) {
+        auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("Name1034"));
+        pName->setText(QStringLiteral("1-bad"));
+        QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    m_Script.Expect([](QWidget* pModal) {
+        auto* pBox = qobject_cast<QMessageBox*>(pModal);
+        ASSERT_NE(pBox, nullptr);
+        QTest::keyClick(pBox, Qt::Key_Return);
+    });
+    m_Script.Expect([](QWidget* pModal) {
+        EXPECT_EQ(pModal->objectName(), QStringLiteral("CPropertiesDialog"));
+        QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(5, 2));
+    Settle();
+    EXPECT_EQ(Doc().buttons.Find(1)->data.name, "Start_1");
+
+    // Erase one cell, undo it, redo it.
+    ClickTool("EraseButtonTool");
+    Drag(CellCentre(6, 4), CellCentre(6, 4));
+    EXPECT_EQ(Doc().buttons.Find(1)->data.cells.Count(), 7u);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Doc().buttons.Find(1)->data.cells.Count(), 8u);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Doc().buttons.Find(1)->data.cells.Count(), 7u);
+
+    // A picture loaded at the last release point, then resized by its corner handle.
+    const QString bitmap = MakeBitmap(QStringLiteral("picture.bmp"), 60, 40, 2835);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 250));
+    m_Script.Expect(TypeFileName(bitmap));
+    Trigger(32792);
+    ASSERT_EQ(Doc().pictures.Count(), 1u);
+    EXPECT_EQ(Doc().pictures.At(0).rect, (Rect{40, 250, 100, 290}));
+    EXPECT_EQ(Doc().pictures.At(0).pPicture->Image().XResolution(), 2835);
+    EXPECT_TRUE(Doc().selection.Contains(&Doc().pictures.At(0)));
+    Drag(QPoint(100, 290), QPoint(130, 300));
+    EXPECT_EQ(Doc().pictures.At(0).rect, (Rect{40, 250, 130, 300}));
+    EXPECT_TRUE(Doc().pictures.At(0).pScaled);
+
+    // Save under a name, then open it again in a fresh keypad of another family.
+    const QString file = Path(QStringLiteral("keypad") + QString::fromLatin1(GetFamilyInfo(nFamily).pszExtension));
+    m_Script.Expect(TypeFileName(file));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("keypad") + QString::fromLatin1(GetFamilyInfo(nFamily).pszExtension) +
+                                          QString::fromLatin1(GetFamilyInfo(nFamily).pszTitleSuffix) +
+                                          QStringLiteral(" - TD Padwright"));
+    const std::vector<std::uint8_t> saved = ReadBytes(file);
+
+    m_Script.Expect(ChooseFamily(kFamilyQ5));
+    Key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(m_pApp->GetFamily(), kFamilyQ5);
+    m_Script.Expect(TypeFileName(file));
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(m_pApp->GetFamily(), nFamily);
+    EXPECT_EQ(GridColumns(), nFamily == kFamilyQ1 ? 10 : 16);
+    EXPECT_EQ(Doc().buttons.Find(1)->data.name, "Start_1");
+    // Saving what was opened writes the same bytes.
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadBytes(file), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(GridFamilies, PadwrightGridFamilyTest, ::testing::Values(kFamilyQ1, kFamilyQ3));
+
+TEST_F(PadwrightAppTest, FreeFamilyButtonsPropertiesPictureSaveAndReopen)
+{
+    m_Script.Expect(ChooseFamily(kFamilyQ5));
+    Key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(m_pApp->GetFamily(), kFamilyQ5);
+    ASSERT_EQ(Doc().buttons.Count(), 15u) << "the default layout";
+    EXPECT_EQ(Doc().buttons.Find(13)->data.name, "Enter");
+    EXPECT_FALSE(Doc().IsModified());
+
+    // A click marks a button; Ctrl+R opens its properties with "No Function" first.
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(170, 360));
+    EXPECT_TRUE(Doc().buttons.Find(1)->bMarked);
+    m_Script.Expect([](QWidget* pModal) {
+        auto* pFunction = pModal->findChild<QComboBox*>(QStringLiteral("Function1035"));
+        EXPECT_EQ(pFunction->count(), 31);
+        EXPECT_EQ(pFunction->itemData(0).toInt(), 71);
+        EXPECT_EQ(pFunction->currentData().toInt(), 71);
+        pFunction->setCurrentIndex(pFunction->findData(1));
+        QTest::keyClicks(pModal->findChild<QLineEdit*>(QStringLiteral("Name1034")), QStringLiteral("Pump"));
+        QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    Key(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(Doc().buttons.Find(1)->data.function, 1);
+    EXPECT_EQ(Doc().buttons.Find(1)->data.name, "Pump");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Doc().buttons.Find(1)->data.function, 0);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Doc().buttons.Find(1)->data.name, "Pump");
+
+    const QString bitmap = MakeBitmap(QStringLiteral("logo.bmp"), 30, 20, 0);
+    m_Script.Expect(TypeFileName(bitmap));
+    Trigger(32792);
+    ASSERT_EQ(Doc().pictures.Count(), 1u);
+
+    const QString file = Path(QStringLiteral("free.tq5"));
+    m_Script.Expect([file](QWidget* pModal) {
+        // The save dialog proposes the family's name, extension and filter.
+        auto* pDialog = qobject_cast<QFileDialog*>(pModal);
+        ASSERT_NE(pDialog, nullptr);
+        EXPECT_EQ(pDialog->nameFilters(), QStringList{QStringLiteral("TD Keypads (*.tq5)")});
+        EXPECT_EQ(pDialog->defaultSuffix(), QStringLiteral("tq5"));
+        EXPECT_EQ(pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("Untitled.tq5"));
+        TypeFileName(file)(pModal);
+    });
+    Key(Qt::Key_S, Qt::ControlModifier);
+    const std::vector<std::uint8_t> saved = ReadBytes(file);
+    ASSERT_GT(saved.size(), 11u);
+    EXPECT_EQ(std::string(saved.begin(), saved.begin() + 3), "TQ5");
+
+    m_Script.Expect(ChooseFamily(kFamilyQ1));
+    Key(Qt::Key_N, Qt::ControlModifier);
+    m_Script.Expect(TypeFileName(file));
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(m_pApp->GetFamily(), kFamilyQ5);
+    EXPECT_EQ(Doc().buttons.Count(), 15u);
+    EXPECT_EQ(Doc().WriteKeypad(), saved);
+}
+
+TEST_F(PadwrightAppTest, DamagedOrNewerFilesShowWhyAndChangeNothing)
+{
+    ClickTool("DrawButtonTool");
+    Drag(CellCentre(5, 1), CellCentre(5, 1));
+    ASSERT_EQ(Doc().buttons.Count(), 1u);
+    const std::vector<std::uint8_t> before = Doc().WriteKeypad();
+    const QString title = Frame()->windowTitle();
+
+    CPanelDoc sample;
+    padsample::FillSample(sample, kFamilyQ1);
+    std::vector<std::uint8_t> damaged = sample.WriteKeypad();
+    damaged.resize(damaged.size() / 2);
+    SetGridFamily(kFamilyQ3);
+    const QString damagedFile = Path(QStringLiteral("damaged.tq1"));
+    WriteBytes(damagedFile, damaged);
+    std::vector<std::uint8_t> newer = sample.WriteKeypad();
+    newer[9] = '1'; // R01.01
+    SetGridFamily(kFamilyQ3);
+    const QString newerFile = Path(QStringLiteral("newer.tq1"));
+    WriteBytes(newerFile, newer);
+
+    Doc().SetModifiedFlag(false);
+    m_Script.Expect(TypeFileName(damagedFile));
+    m_Script.Expect(AnswerMessage(547, QMessageBox::Ok));
+    Key(Qt::Key_O, Qt::ControlModifier);
+    m_Script.Expect(TypeFileName(newerFile));
+    m_Script.Expect(AnswerMessage(591, QMessageBox::Ok));
+    Key(Qt::Key_O, Qt::ControlModifier);
+
+    EXPECT_EQ(m_pApp->GetFamily(), kFamilyQ3);
+    EXPECT_EQ(GridColumns(), 16);
+    EXPECT_EQ(Frame()->windowTitle(), title);
+    EXPECT_EQ(Doc().WriteKeypad(), before);
+}
+
+TEST_F(PadwrightAppTest, PanelImageImportAsksWhenTheSizeDoesNotFit)
+{
+    // 520 × 248 at 3779 pixels per metre is the TD Q3c panel: no question.
+    const QString fits = MakeBitmap(QStringLiteral("fits.bmp"), 520, 248, 3779);
+    m_Script.Expect(TypeFileName(fits));
+    Trigger(32778);
+    ASSERT_TRUE(Doc().pPanelImage);
+    ASSERT_TRUE(Doc().pDisplayCopy);
+    EXPECT_EQ(Doc().pDisplayCopy->Image().Width(), 780);
+
+    // Without a resolution the size is unknown: message 495; No keeps no panel image.
+    const QString unknown = MakeBitmap(QStringLiteral("unknown.bmp"), 100, 50, 0);
+    m_Script.Expect(TypeFileName(unknown));
+    m_Script.Expect(AnswerMessage(495, QMessageBox::No));
+    Trigger(32778);
+    EXPECT_FALSE(Doc().pPanelImage);
+    // Yes resizes it to the family's image size.
+    m_Script.Expect(TypeFileName(unknown));
+    m_Script.Expect(AnswerMessage(495, QMessageBox::Yes));
+    Trigger(32778);
+    ASSERT_TRUE(Doc().pPanelImage);
+    EXPECT_EQ(Doc().pPanelImage->Image().Width(), 520);
+    EXPECT_EQ(Doc().pPanelImage->Image().XResolution(), 3779);
+
+    // A file no reader knows: message 450, no panel image, one undo step.
+    const QString broken = Path(QStringLiteral("broken.bmp"));
+    WriteBytes(broken, {'B', 'M', 1, 2, 3});
+    m_Script.Expect(TypeFileName(broken));
+    m_Script.Expect(AnswerMessage(450, QMessageBox::Ok));
+    Trigger(32778);
+    EXPECT_FALSE(Doc().pPanelImage);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Doc().pPanelImage);
+}
+
+TEST_F(PadwrightAppTest, PrintsToPdfAndPreviews)
+{
+    padsample::FillSample(Doc(), kFamilyQ3);
+    m_pApp->UpdateAllViews();
+    const QString pdf = Path(QStringLiteral("keypad.pdf"));
+    ASSERT_TRUE(m_pApp->PrintToPdf(pdf));
+    const std::vector<std::uint8_t> bytes = ReadBytes(pdf);
+    ASSERT_GT(bytes.size(), 1000u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
+
+    bool bPaletteHidden = false;
+    m_Script.Expect([this, &bPaletteHidden](QWidget* pModal) {
+        EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(pModal), nullptr);
+        bPaletteHidden = !Frame()->findChild<QWidget*>(QStringLiteral("Palette"))->isVisible();
+        // The print options change the settings at once; Cancel puts them back.
+        auto* pOptions = pModal->findChild<QAction*>(QStringLiteral("Command1007"));
+        ASSERT_NE(pOptions, nullptr);
+        pOptions->trigger();
+        auto* pSettings = pModal->findChild<CSettingsDialog*>();
+        ASSERT_NE(pSettings, nullptr);
+        auto* pTop = pSettings->findChild<QSpinBox*>(); // the offset from the top comes first
+        ASSERT_NE(pTop, nullptr);
+        const int nBefore = m_pApp->Print().nVerticalOffset;
+        pTop->setValue(pTop->value() + 5);
+        EXPECT_NE(m_pApp->Print().nVerticalOffset, nBefore);
+        pSettings->reject();
+        EXPECT_EQ(m_pApp->Print().nVerticalOffset, nBefore);
+        qobject_cast<QDialog*>(pModal)->reject();
+    });
+    Trigger(57609);
+    EXPECT_TRUE(bPaletteHidden);
+    EXPECT_TRUE(Frame()->findChild<QWidget*>(QStringLiteral("Palette"))->isVisible());
+}
+
+TEST_F(PadwrightAppTest, AboutAndOptions)
+{
+    m_Script.Expect([](QWidget* pModal) {
+        EXPECT_EQ(pModal->objectName(), QStringLiteral("CAboutDlg"));
+        EXPECT_EQ(pModal->findChild<QLabel*>(QStringLiteral("Version1029"))->text(), QStringLiteral("V1.0.6.35"));
+        QTest::keyClick(pModal, Qt::Key_Escape);
+    });
+    Trigger(57664);
+    m_Script.Expect([](QWidget* pModal) {
+        EXPECT_EQ(pModal->objectName(), QStringLiteral("COptionsPropertySheet"));
+        QTest::keyClick(pModal, Qt::Key_Escape);
+    });
+    Trigger(32808);
+}
+
+// The view of a sample keypad of each family, compared with its committed image.
+class PadwrightGoldenTest : public PadwrightAppTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(PadwrightGoldenTest, ViewMatchesItsGoldenImage)
+{
+    const int nFamily = GetParam();
+    CPanelDoc sample;
+    padsample::FillSample(sample, nFamily);
+    sample.bGridLines = true;
+    const QString file = Path(QStringLiteral("golden") + QString::fromLatin1(GetFamilyInfo(nFamily).pszExtension));
+    WriteBytes(file, sample.WriteKeypad());
+    ASSERT_TRUE(m_pApp->OpenDocumentFile(file));
+    // Names are drawn in a font that differs between machines: the golden images show none.
+    for (const auto& p : Doc().buttons.Items())
+        p->data.name.clear();
+    m_pApp->UpdateAllViews();
+    QImage image(View()->size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        View()->PaintPanel(painter, false);
+    }
+    const QString golden = QStringLiteral(ZEL_PADWRIGHT_GOLDEN_DIR "/keypad-%1.png").arg(nFamily);
+    const QString actual = QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR "/keypad-%1.png").arg(nFamily);
+    QDir().mkpath(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR));
+    image.save(actual);
+    if (qEnvironmentVariableIsSet("ZEL_UPDATE_GOLDEN"))
+        image.save(golden);
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << "no golden image " << golden.toStdString() << "; the view is in " << actual.toStdString();
+    ASSERT_EQ(expected.size(), image.size());
+    int nDiffering = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+        {
+            const QRgb a = image.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 || std::abs(qBlue(a) - qBlue(b)) > 8)
+                ++nDiffering;
+        }
+    EXPECT_LE(nDiffering, image.width() * image.height() / 200) << "see " << actual.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFamily, PadwrightGoldenTest, ::testing::Values(kFamilyQ1, kFamilyQ3, kFamilyQ5));
+
+} // namespace
+
+namespace {
+
+TEST(PadwrightPropertiesTest, NamesAreNormalisedAsTheDialogStoresThem)
+{
+    struct Case
+    {
+        const char* pszTyped;
+        const char* pszStored;
+    };
+    const Case cases[] = {
+        {"  Up  Arrow ", "Up_Arrow"},
+        {"'Up  Arrow'", "'Up  Arrow'"},
+        {"\"a b\"", "\"a b\""},
+        {"a__ _b", "a_b"},
+        {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvw"},
+        {"   ", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NormaliseButtonName(c.pszTyped), c.pszStored) << c.pszTyped;
+}
+
+TEST(PadwrightPropertiesTest, FunctionsOfferedPerFamily)
+{
+    EXPECT_EQ(OfferedFunctions(kFamilyQ1).size(), 19u);
+    EXPECT_EQ(OfferedFunctions(kFamilyQ3).size(), 30u);
+    const std::vector<std::int32_t> q5 = OfferedFunctions(kFamilyQ5);
+    ASSERT_EQ(q5.size(), 31u);
+    EXPECT_EQ(q5.front(), 71);
+    EXPECT_EQ(q5.back(), 70);
+    const std::vector<std::int32_t> q1 = OfferedFunctions(kFamilyQ1);
+    for (std::int32_t nCode : {43, 56, 59, 61, 63, 66, 67, 68, 69})
+        EXPECT_EQ(std::find(q1.begin(), q1.end(), nCode), q1.end()) << nCode;
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""The keypad editor as a user meets it, under Xvfb: the real Padwright process is started,
+driven with keys, a pointer drag and a typed file name through the X test extension, and its
+screen saved as PNG files.
+
+Road: first start (the layout dialog: Enter takes TD Q3c), Tools > Draw Button, a drag over
+the key grid, Save with a typed name, exit; the file must hold the keypad header and one
+button. Every run of the program must end with 0.
+
+Usage: xvfb_keypad_road.py <Padwright> <work folder> <screenshot folder>
+"""
+import os
+import shutil
+import struct
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "code", "user", "app",
+                                "tests"))
+from xvfb_driver import Screen, click, drag, environment, finish, key, menu, move, screenshot, start, type_text  # noqa: E402
+
+# The TD Q3c view: the display window's top left and the key grid, in view pixels.
+DISPLAY_WINDOW = (112, 60)
+MARGIN, CELL_WIDTH, CELL_HEIGHT = 11, 47, 43
+
+
+def cell_centre(origin, row, column):
+    return (origin[0] + MARGIN + 1 + column * CELL_WIDTH + CELL_WIDTH // 2,
+            origin[1] + MARGIN + 1 + row * CELL_HEIGHT + CELL_HEIGHT // 2)
+
+
+def main():
+    program, work, shots = sys.argv[1:4]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(shots, exist_ok=True)
+    env = environment(work)
+    keypad = os.path.join(work, "road.tq3")
+
+    process = start(program, env)
+    # The first start asks for the layout; OK keeps TD Q3c.
+    key("Return")
+    time.sleep(2)
+    # Coarsely over the screen, then exactly around the corners found.
+    screen = Screen()
+    coarse = screen.bounds((128, 255, 128), step=8)
+    window = None
+    if coarse is not None:
+        window = screen.bounds((128, 255, 128), region=(coarse[0] - 9, coarse[1] - 9, coarse[2] + 9, coarse[3] + 9))
+    if window is None:
+        screenshot(os.path.join(shots, "padwright-no-display.png"))
+        raise RuntimeError("the keypad's display window is not on the screen")
+    origin = (window[0] - DISPLAY_WINDOW[0], window[1] - DISPLAY_WINDOW[1])
+    # The main window came up under the pointer after the dialog: without a window manager it
+    # gets the keyboard once the pointer enters it again, and a click on the panel makes it
+    # active (with no tool chosen a click selects nothing).
+    move(5, 5)
+    click((window[0] + window[2]) // 2, (window[1] + window[3]) // 2)
+
+    menu("t", "d")
+    start_x, start_y = cell_centre(origin, 5, 1)
+    end_x, end_y = cell_centre(origin, 5, 3)
+    drag(start_x, start_y, end_x, end_y)
+    time.sleep(1)
+    screenshot(os.path.join(shots, "padwright-button-drawn.png"))
+    # The face of a button is blue dithered with green.
+    face = Screen().find((0, 0, 255), region=(start_x - 10, start_y - 10, end_x + 10, end_y + 10))
+    if not face:
+        raise RuntimeError("no button face where the button was drawn")
+
+    key("s", "Control_L")
+    time.sleep(2)
+    key("a", "Control_L")
+    type_text(keypad)
+    key("Return")
+    time.sleep(2)
+    screenshot(os.path.join(shots, "padwright-saved.png"))
+    menu("f", "x", pause=0.5)
+    finish(process, "exit after Save")
+
+    if not os.path.exists(keypad):
+        raise RuntimeError("the keypad was not saved")
+    with open(keypad, "rb") as stream:
+        data = stream.read()
+    if data[:11] != b"TDP\0R01.00\0":
+        raise RuntimeError("the keypad file does not start with the TD Q3c header")
+    # Button list: marker, then 1 before the first button, whose id is 1.
+    marker, follows, _, _, button_id = struct.unpack_from("<BiBBi", data, 11)
+    if marker != 0 or follows != 1 or button_id != 1:
+        raise RuntimeError("the keypad file holds no button 1")
+    print("road done")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except RuntimeError as error:
+        print("FAILED:", error)
+        sys.exit(1)
