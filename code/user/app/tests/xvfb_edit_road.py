@@ -71,16 +71,16 @@ class Road:
         if not condition:
             raise StepFailed(seen)
 
-    # Layout. The screen is 1280x800; without a window manager the main window keeps its
-    # default place and size, and the program editor is maximized inside it in the first step.
-    # What moves (networks scrolling, a highlighted tree row) is found by its colour.
+    # Layout. The screen is 1280x800; the driver gives the main window the whole screen (there
+    # is no window manager to maximize it), and the program editor is maximized inside it in the
+    # first step. What moves (networks scrolling, a highlighted tree row) is found by its colour.
 
-    STATUS_BAR = (500, 689)        # a neutral place: a click there gives the window the keyboard
-    EDITOR = (380, 276, 1160, 424)  # the program editor's network area, the editor maximized
-    TREE = (100, 168, 345, 272)    # the project tree's rows
-    OUTPUT = (104, 484, 1176, 674)  # the output window's list
-    TABS_Y = 445                   # the unit tabs under the networks
-    TAB_X = {"MAIN": 460, "SBR_0": 507}
+    STATUS_BAR = (500, 789)        # a neutral place: a click there gives the window the keyboard
+    EDITOR = (280, 210, 1260, 520)  # the program editor's network area, the editor maximized
+    TREE = (0, 100, 245, 285)      # the project tree's rows
+    OUTPUT = (4, 584, 1276, 774)   # the output window's list
+    TABS_Y = 545                   # the unit tabs under the networks
+    TAB_X = {"MAIN": 360, "SBR_0": 407}
     BAR = (202, 202, 202)          # the grey of the comment bars
     HIGHLIGHT = (48, 141, 200)     # a selected tree row
 
@@ -226,9 +226,11 @@ class Road:
         # The program editor's window maximized in the main window: its maximize button, at the
         # right end of its title bar (the first row below the tool bars in the title's blue).
         screen = x.Screen()
-        title = next((y for y in range(120, 320)
-                      if (lambda c: c[2] > 150 and c[0] < 120)(screen.pixel(760, y))), 163)
-        x.click(1140, title + 8)
+        blue = lambda c: c[2] > 150 and c[0] < 120
+        title = next((y for y in range(40, 320) if blue(screen.pixel(760, y))), 86)
+        # The title bar's right end: its buttons close, maximize, minimize from the right.
+        right = max((px for px in range(760, x.WIDTH) if blue(screen.pixel(px, title + 8))), default=1074)
+        x.click(right - 34, title + 8)
         time.sleep(1)
         self.alive("maximizing the editor")
         self.expect(self.comment_bars(), "the program editor shows no network after start")
