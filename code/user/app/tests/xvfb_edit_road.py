@@ -443,7 +443,8 @@ class Road:
         x.right_click(*point)
         time.sleep(0.6)
         self.expect(self.menu_appeared(before, *point), "right click in the output window: no menu")
-        x.key("c")  # Copy All
+        x.key("Down")  # Copy All, the menu's first entry
+        x.key("Return")
         time.sleep(0.6)
         text = x.clipboard_text()
         self.dismiss_boxes("Copy All of the output window")
