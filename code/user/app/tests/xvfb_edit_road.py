@@ -144,8 +144,10 @@ class Road:
         changed = sum(1 for p in points if after.pixel(*p) != before.pixel(*p))
         return changed > len(points) // 12
 
-    def place(self, fkey, down, operand, what):
-        """A box of the F4/F6 list at the cursor, picked with Down and Enter; its operand typed."""
+    def place(self, fkey, down, operand, what, back=True):
+        """A box of the F4/F6 list at the cursor, picked with Down and Enter; its operand typed.
+        The cursor moves on to the next cell after an element, back=True goes back to it; an
+        element that ends the rung (a coil) keeps the cursor."""
         x.key(fkey)
         time.sleep(0.8)
         listed = x.Screen().bounds(self.HIGHLIGHT, self.EDITOR, tolerance=20, step=2)
@@ -157,13 +159,22 @@ class Road:
             x.key("Down")
         x.key("Return")
         time.sleep(0.5)
-        x.key("Left")
+        if back:
+            x.key("Left")
         x.key("Return")
         time.sleep(0.4)
         x.type_text(operand)
         x.key("Return")
         time.sleep(0.6)
         self.dismiss_boxes("%s typed for %s" % (operand, what))
+
+    @staticmethod
+    def replace_text(text):
+        """Types over the text of a title or comment line (a new network's first title and
+        comment hold the words "Network title" and "Network comment"): Home, Shift+End, the text."""
+        x.key("Home")
+        x.key("End", "Shift_L")
+        x.type_text(text)
 
     def dismiss_boxes(self, what):
         """A message box the step did not ask for is a failure: its screen is kept, Return closes it."""
@@ -251,7 +262,7 @@ class Road:
 
     def step_coil(self):
         x.key("Right")
-        self.place("F6", 0, "Q0.0", "the coil at the end of the rung")
+        self.place("F6", 0, "Q0.0", "the coil at the end of the rung", back=False)
         self.shot("coil")
         self.alive("the coil")
 
@@ -308,14 +319,14 @@ class Road:
         # Up from the rung: the comment, then the title.
         x.key("Up")
         x.key("Up")
-        x.type_text("Start pump")
+        self.replace_text("Start pump")
         x.key("Down")
-        x.type_text("Both start buttons pressed")
+        self.replace_text("Both start buttons pressed")
         # Down to the next network's title: its rung, the rung's second row, the title.
         for _ in range(3):
             x.key("Down")
             time.sleep(0.2)
-        x.type_text("Pump delay")
+        self.replace_text("Pump delay")
         x.key("Down")
         time.sleep(0.4)
         self.shot("titles")
