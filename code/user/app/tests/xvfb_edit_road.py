@@ -138,11 +138,12 @@ class Road:
     def menu_appeared(before, x0, y0):
         """Whether a pop-up menu came up at a point: the area right below it changed in many
         places (the shot before the right click compared with now; a menu's face may be as
-        white as what it covers, its frame and item texts are not)."""
+        white as what it covers, its frame and item texts are not: a short menu of three
+        entries changes about one point in thirty)."""
         after = x.Screen()
         points = [(x0 + dx, y0 + dy) for dx in range(2, 120, 2) for dy in range(2, 120, 2)]
         changed = sum(1 for p in points if after.pixel(*p) != before.pixel(*p))
-        return changed > len(points) // 12
+        return changed > len(points) // 40
 
     def place(self, fkey, down, operand, what, back=True):
         """A box of the F4/F6 list at the cursor, picked with Down and Enter; its operand typed.
@@ -359,8 +360,9 @@ class Road:
         time.sleep(0.4)
         bars = self.comment_bars()
         self.expect(len(bars) >= 2, "the main unit's first network is not shown")
-        # A click on the network's number selects the network.
-        x.click(bars[1][0] + 20, bars[1][1] - 20)
+        # A double click on the network's number selects the network (a single click puts the
+        # caret into its title).
+        x.double_click(bars[1][0] + 20, bars[1][1] - 12)
         time.sleep(0.3)
         x.key("c", "Control_L")
         time.sleep(0.4)
@@ -369,7 +371,7 @@ class Road:
         time.sleep(0.8)
         bars = self.comment_bars()
         self.expect(len(bars) >= 2, "the subroutine's tab shows no network")
-        x.click(bars[1][0] + 20, bars[1][1] - 20)
+        x.double_click(bars[1][0] + 20, bars[1][1] - 12)
         x.key("v", "Control_L")
         time.sleep(0.8)
         self.shot("pasted-network")
