@@ -409,7 +409,9 @@ class Road:
     def step_error(self):
         # Network 3: appended by going down past the last network; contacts in series and no
         # coil, an open rung the compiler refuses. Each contact is two edits (the contact, its
-        # operand), so that the error is the last twenty edits.
+        # operand), so that the error is the last twenty edits. A click on the first network's
+        # rung brings the keyboard back from the output window.
+        x.click(*self.rung_cell(0))
         x.key("End", "Control_L")
         time.sleep(0.4)
         for _ in range(4):
