@@ -425,12 +425,18 @@ class Road:
         self.dismiss_boxes("the contacts of network 3")
 
     def step_views(self):
-        for item, what in (("s", "STL"), ("f", "FBD"), ("l", "LAD")):
+        # The View menu shares its S with Network Symbol Information and its F with Frame: the
+        # letter only marks the first entry of the two, Enter chooses it. L is Ladder's alone.
+        for item, confirm, what in (("s", True, "STL"), ("f", True, "FBD"), ("l", False, "LAD")):
+            before = x.Screen()
             self.menu("v", item)
+            if confirm:
+                x.key("Return")
             time.sleep(1.5)
             self.shot(what)
             self.dismiss_boxes("View > " + what + " with network 3 in error")
             self.alive("View > " + what)
+            self.expect(x.Screen().differs(before, self.EDITOR), "View > %s: the networks look the same" % what)
 
     def step_undo(self):
         # Back in the network area (the last network's rung), twenty times Ctrl+Z.
