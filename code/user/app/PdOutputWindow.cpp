@@ -7,6 +7,7 @@
 
 #include <Execgate/ExecStatus.h>
 #include <Execgate/ExecTab.h>
+#include <ui/CMenu.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelClipboard.h>
 #include <ui/ZelWaitCursor.h>
@@ -14,7 +15,6 @@
 #include <QDockWidget>
 #include <QFontDatabase>
 #include <QListWidget>
-#include <QMenu>
 #include <QVBoxLayout>
 
 void PdOutputListCtrl::PreSubclassWindow()
@@ -24,6 +24,13 @@ void PdOutputListCtrl::PreSubclassWindow()
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setUniformItemSizes(true);
         list->setAccessibleName(ZelQString(PdLoadText(4711)));
+        // The right button and the menu key open the window's menu. The list's own widget
+        // never sees the right button (its viewport takes the clicks), so the menu comes
+        // from the list's context menu request, which both ways raise.
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(list, &QWidget::customContextMenuRequested, list, [this, list](const QPoint& at) {
+            ZelGuard([&] { m_pBar->ShowContextMenu(CPoint(list->viewport()->mapToGlobal(at))); });
+        });
     }
 }
 
@@ -36,12 +43,6 @@ void PdOutputListCtrl::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     }
     Default();
-}
-
-void PdOutputListCtrl::OnRButtonUp(UINT nFlags, CPoint point)
-{
-    ClientToScreen(&point);
-    m_pBar->ShowContextMenu(point);
 }
 
 PdOutputWindow::PdOutputWindow(CMainFrame* pFrame) : m_pFrame(pFrame), m_list(this) {}
@@ -133,15 +134,15 @@ void PdOutputWindow::CopyAll()
 
 void PdOutputWindow::ShowContextMenu(const CPoint& screenPoint)
 {
-    QMenu menu;
-    QObject::connect(menu.addAction(ZelQString(PdLoadText(4766))), &QAction::triggered, &menu,
-                     [this] { m_pFrame->RouteCommand(ID_PD_OUTPUT_COPY_ALL); });
-    QObject::connect(menu.addAction(ZelQString(PdLoadText(4856))), &QAction::triggered, &menu,
-                     [this] { m_pFrame->RouteCommand(ID_PD_OUTPUT_CLEAR); });
-    menu.addSeparator();
-    QObject::connect(menu.addAction(ZelQString(PdLoadText(4855))), &QAction::triggered, &menu,
-                     [this] { m_pFrame->RouteCommand(ID_PD_VIEW_OUTPUT_HIDE); });
-    menu.exec(screenPoint.ToQt());
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    menu.AppendMenu(MF_STRING, ID_PD_OUTPUT_COPY_ALL, PdLoadText(4766));
+    menu.AppendMenu(MF_STRING, ID_PD_OUTPUT_CLEAR, PdLoadText(4856));
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, ID_PD_VIEW_OUTPUT_HIDE, PdLoadText(4855));
+    if (const UINT chosen = menu.TrackPopupMenu(TPM_RETURNCMD, screenPoint.x, screenPoint.y, nullptr))
+        m_pFrame->RouteCommand(chosen);
 }
 
 void PdOutputWindow::GoToSelectedLocation()

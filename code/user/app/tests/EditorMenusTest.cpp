@@ -7,6 +7,8 @@
 
 #include <Plindora/PdEditorTabs.h>
 #include <Plindora/PdHelpers.h>
+#include <Plindora/PdOutputWindow.h>
+#include <Plindora/PdCommandIds.h>
 #include <Plindora/PdShellCommandIds.h>
 
 #include <DataBlockEditor/PdDBDocument.h>
@@ -22,6 +24,8 @@
 #include <TableEditors/PdLocalVarTableView.h>
 #include <ui/CMenu.h>
 
+#include <QClipboard>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -388,6 +392,36 @@ TEST_F(EditorMenus, TitleAndStatusBarFollowTheEditorInFront)
     QApplication::processEvents();
     EXPECT_TRUE(Frame().GetPaneTextById(ID_PD_PANE_POS1).IsEmpty()) << Frame().GetPaneTextById(ID_PD_PANE_POS1).GetString();
     EXPECT_NE(Frame().GetPaneTextById(ID_PD_PANE_POS2), ladderPosition) << ladderPosition.GetString();
+}
+
+// The output window's menu comes to the right button on its lines, as the desktop delivers the
+// click to the window; its Copy All puts every line on the clipboard.
+TEST_F(EditorMenus, TheOutputWindowOpensItsMenuToTheRightButton)
+{
+    StartActive();
+    ChooseMenu(ID_PD_PLC_COMPILE_ALL);
+    QApplication::processEvents();
+    PdOutputWindow& output = Frame().GetOutputWindow();
+    ASSERT_GT(output.GetLineCount(), 1);
+    QListWidget* list = output.GetList().GetList();
+    ASSERT_NE(list, nullptr);
+    QApplication::clipboard()->clear();
+    m_choose = ID_PD_OUTPUT_COPY_ALL;
+    m_shown = 0;
+    QWidget* top = list->window();
+    const QPoint line = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier, list->viewport()->mapTo(top, line));
+    QApplication::processEvents();
+    ASSERT_EQ(m_shown, 1) << "right button on the output window";
+    EXPECT_EQ(m_menu.Untranslated(), std::string());
+    for (UINT id : {ID_PD_OUTPUT_COPY_ALL, ID_PD_OUTPUT_CLEAR, ID_PD_VIEW_OUTPUT_HIDE})
+        EXPECT_TRUE(m_menu.Has(id)) << id;
+    EXPECT_EQ(m_menu.texts[ID_PD_OUTPUT_COPY_ALL], "Copy All");
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_EQ(copied.count(QStringLiteral("\r\n")), output.GetLineCount());
+    EXPECT_TRUE(copied.startsWith(ZelQString(output.GetLine(0)))) << copied.toStdString();
+    EXPECT_GT(output.GetLineCount(), 1) << "Copy All leaves the lines";
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 }
 
 }  // namespace

@@ -234,6 +234,48 @@ TEST_F(ProgramEditorUse, CompileAllWithErrorsPaintsWithoutAStalePainter)
     EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
 }
 
+// The cursor keys in the first network, as the user enters a rung: F4 and a contact, then Left,
+// Right and Enter on the contact. Whatever the view measures meanwhile, what covers the first
+// network's rung on the screen stays the first network's own control (a control used to
+// measure networks came over it, and the network area showed blank there).
+TEST_F(ProgramEditorUse, TheCursorKeysLeaveTheFirstNetworkOnTheScreen)
+{
+    Start();
+    OpenMain();
+    QWidget* ladder = FocusFirstCell();
+    ASSERT_NE(ladder, nullptr);
+    QWidget* view = m_view->GetWidget();
+    const QPoint rung = ladder->mapTo(view, QPoint(ladder->width() / 2, 20));
+    ASSERT_TRUE(view->rect().contains(rung));
+    const auto shownAtRung = [&](const char* what) {
+        QWidget* shown = view->childAt(rung);
+        EXPECT_TRUE(shown == ladder || (shown && ladder->isAncestorOf(shown)))
+            << what << ": " << (shown ? shown->metaObject()->className() : "nothing") << " at the rung";
+        const CWnd* wnd = shown ? CWnd::FromWidget(shown) : nullptr;
+        const auto* part = dynamic_cast<const PEBaseCtrl*>(wnd);
+        if (part && shown != ladder) {
+            EXPECT_EQ(part->GetNetwork(), 0) << what;
+        }
+    };
+    Key(Qt::Key_F4);
+    for (int i = 0; i < 3; ++i)
+        Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    shownAtRung("a contact placed");
+    const struct
+    {
+        int key;
+        const char* name;
+    } keys[] = {{Qt::Key_Left, "Left"}, {Qt::Key_Right, "Right"}, {Qt::Key_Left, "Left again"},
+                {Qt::Key_Return, "Enter on the contact"}, {Qt::Key_Escape, "Escape"}};
+    for (const auto& k : keys) {
+        Key(k.key);
+        RunModalLoop();
+        shownAtRung(k.name);
+    }
+    EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+}
+
 // Edit > Delete with every network selected leaves the unit one empty network, as the Delete
 // key does.
 TEST_F(ProgramEditorUse, DeletingEveryNetworkLeavesOneEmptyNetwork)

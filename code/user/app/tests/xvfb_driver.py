@@ -46,6 +46,10 @@ X11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulo
                                    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
                                    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
 X11.XFree.argtypes = [ctypes.c_void_p]
+X11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                           ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)), ctypes.POINTER(ctypes.c_uint)]
+X11.XMoveResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint]
 XTST.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 XTST.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
 XTST.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
@@ -58,6 +62,19 @@ class XImage(ctypes.Structure):
                 ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
                 ("bits_per_pixel", ctypes.c_int)]
 
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+X11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
 
 X11.XGetImage.restype = ctypes.POINTER(XImage)
 X11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
@@ -247,6 +264,41 @@ class Screen:
         print("screenshot:", path, flush=True)
 
 
+def top_windows():
+    """The shown top-level windows (no pop-ups), as (window, x, y, width, height), top of the
+    stack last."""
+    root = X11.XDefaultRootWindow(DISPLAY)
+    root_back, parent = ctypes.c_ulong(), ctypes.c_ulong()
+    children = ctypes.POINTER(ctypes.c_ulong)()
+    count = ctypes.c_uint()
+    if not X11.XQueryTree(DISPLAY, root, ctypes.byref(root_back), ctypes.byref(parent), ctypes.byref(children),
+                          ctypes.byref(count)):
+        return []
+    windows = []
+    for i in range(count.value):
+        attributes = XWindowAttributes()
+        if not X11.XGetWindowAttributes(DISPLAY, children[i], ctypes.byref(attributes)):
+            continue
+        if attributes.map_state == 2 and not attributes.override_redirect:  # IsViewable
+            windows.append((children[i], attributes.x, attributes.y, attributes.width, attributes.height))
+    if children:
+        X11.XFree(children)
+    return windows
+
+
+def fill_screen():
+    """Gives the largest shown window the whole screen, as a window manager's maximize would:
+    with no window manager on the display a program's own request to be maximized has nobody
+    to carry it out, and the window keeps its default size."""
+    windows = top_windows()
+    if not windows:
+        raise RuntimeError("no window to fit to the screen")
+    window = max(windows, key=lambda w: w[3] * w[4])
+    X11.XMoveResizeWindow(DISPLAY, window[0], 0, 0, WIDTH, HEIGHT)
+    X11.XSync(DISPLAY, 0)
+    time.sleep(1)
+
+
 def screenshot(path):
     """Saves the whole screen as a PNG file and gives back the reading."""
     screen = Screen()
@@ -330,6 +382,8 @@ def start(program, env, *args):
         time.sleep(0.5)
     # The splash's 1.1 s pass.
     time.sleep(3)
+    if process.poll() is None:
+        fill_screen()
     move(WIDTH // 2, HEIGHT // 2)
     time.sleep(0.3)
     if process.poll() is not None:

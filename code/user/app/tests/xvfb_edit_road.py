@@ -71,16 +71,16 @@ class Road:
         if not condition:
             raise StepFailed(seen)
 
-    # Layout. The screen is 1280x800; without a window manager the main window keeps its
-    # default place and size, and the program editor is maximized inside it in the first step.
-    # What moves (networks scrolling, a highlighted tree row) is found by its colour.
+    # Layout. The screen is 1280x800; the driver gives the main window the whole screen (there
+    # is no window manager to maximize it), and the program editor is maximized inside it in the
+    # first step. What moves (networks scrolling, a highlighted tree row) is found by its colour.
 
-    STATUS_BAR = (500, 689)        # a neutral place: a click there gives the window the keyboard
-    EDITOR = (380, 276, 1160, 424)  # the program editor's network area, the editor maximized
-    TREE = (100, 168, 345, 272)    # the project tree's rows
-    OUTPUT = (104, 484, 1176, 674)  # the output window's list
-    TABS_Y = 445                   # the unit tabs under the networks
-    TAB_X = {"MAIN": 460, "SBR_0": 507}
+    STATUS_BAR = (500, 789)        # a neutral place: a click there gives the window the keyboard
+    EDITOR = (280, 210, 1260, 520)  # the program editor's network area, the editor maximized
+    TREE = (0, 100, 245, 285)      # the project tree's rows
+    OUTPUT = (4, 584, 1276, 774)   # the output window's list
+    TABS_Y = 545                   # the unit tabs under the networks
+    TAB_X = {"MAIN": 360, "SBR_0": 407}
     BAR = (202, 202, 202)          # the grey of the comment bars
     HIGHLIGHT = (48, 141, 200)     # a selected tree row
 
@@ -138,14 +138,17 @@ class Road:
     def menu_appeared(before, x0, y0):
         """Whether a pop-up menu came up at a point: the area right below it changed in many
         places (the shot before the right click compared with now; a menu's face may be as
-        white as what it covers, its frame and item texts are not)."""
+        white as what it covers, its frame and item texts are not: a short menu of three
+        entries changes about one point in thirty)."""
         after = x.Screen()
         points = [(x0 + dx, y0 + dy) for dx in range(2, 120, 2) for dy in range(2, 120, 2)]
         changed = sum(1 for p in points if after.pixel(*p) != before.pixel(*p))
-        return changed > len(points) // 12
+        return changed > len(points) // 40
 
-    def place(self, fkey, down, operand, what):
-        """A box of the F4/F6 list at the cursor, picked with Down and Enter; its operand typed."""
+    def place(self, fkey, down, operand, what, back=True):
+        """A box of the F4/F6 list at the cursor, picked with Down and Enter; its operand typed.
+        The cursor moves on to the next cell after an element, back=True goes back to it; an
+        element that ends the rung (a coil) keeps the cursor."""
         x.key(fkey)
         time.sleep(0.8)
         listed = x.Screen().bounds(self.HIGHLIGHT, self.EDITOR, tolerance=20, step=2)
@@ -157,13 +160,22 @@ class Road:
             x.key("Down")
         x.key("Return")
         time.sleep(0.5)
-        x.key("Left")
+        if back:
+            x.key("Left")
         x.key("Return")
         time.sleep(0.4)
         x.type_text(operand)
         x.key("Return")
         time.sleep(0.6)
         self.dismiss_boxes("%s typed for %s" % (operand, what))
+
+    @staticmethod
+    def replace_text(text):
+        """Types over the text of a title or comment line (a new network's first title and
+        comment hold the words "Network title" and "Network comment"): Home, Shift+End, the text."""
+        x.key("Home")
+        x.key("End", "Shift_L")
+        x.type_text(text)
 
     def dismiss_boxes(self, what):
         """A message box the step did not ask for is a failure: its screen is kept, Return closes it."""
@@ -226,9 +238,11 @@ class Road:
         # The program editor's window maximized in the main window: its maximize button, at the
         # right end of its title bar (the first row below the tool bars in the title's blue).
         screen = x.Screen()
-        title = next((y for y in range(120, 320)
-                      if (lambda c: c[2] > 150 and c[0] < 120)(screen.pixel(760, y))), 163)
-        x.click(1140, title + 8)
+        blue = lambda c: c[2] > 150 and c[0] < 120
+        title = next((y for y in range(40, 320) if blue(screen.pixel(760, y))), 86)
+        # The title bar's right end: its buttons close, maximize, minimize from the right.
+        right = max((px for px in range(760, x.WIDTH) if blue(screen.pixel(px, title + 8))), default=1074)
+        x.click(right - 34, title + 8)
         time.sleep(1)
         self.alive("maximizing the editor")
         self.expect(self.comment_bars(), "the program editor shows no network after start")
@@ -249,7 +263,7 @@ class Road:
 
     def step_coil(self):
         x.key("Right")
-        self.place("F6", 0, "Q0.0", "the coil at the end of the rung")
+        self.place("F6", 0, "Q0.0", "the coil at the end of the rung", back=False)
         self.shot("coil")
         self.alive("the coil")
 
@@ -306,14 +320,14 @@ class Road:
         # Up from the rung: the comment, then the title.
         x.key("Up")
         x.key("Up")
-        x.type_text("Start pump")
+        self.replace_text("Start pump")
         x.key("Down")
-        x.type_text("Both start buttons pressed")
+        self.replace_text("Both start buttons pressed")
         # Down to the next network's title: its rung, the rung's second row, the title.
         for _ in range(3):
             x.key("Down")
             time.sleep(0.2)
-        x.type_text("Pump delay")
+        self.replace_text("Pump delay")
         x.key("Down")
         time.sleep(0.4)
         self.shot("titles")
@@ -346,8 +360,9 @@ class Road:
         time.sleep(0.4)
         bars = self.comment_bars()
         self.expect(len(bars) >= 2, "the main unit's first network is not shown")
-        # A click on the network's number selects the network.
-        x.click(bars[1][0] + 20, bars[1][1] - 20)
+        # A double click on the network's number selects the network (a single click puts the
+        # caret into its title).
+        x.double_click(bars[1][0] + 20, bars[1][1] - 12)
         time.sleep(0.3)
         x.key("c", "Control_L")
         time.sleep(0.4)
@@ -356,7 +371,7 @@ class Road:
         time.sleep(0.8)
         bars = self.comment_bars()
         self.expect(len(bars) >= 2, "the subroutine's tab shows no network")
-        x.click(bars[1][0] + 20, bars[1][1] - 20)
+        x.double_click(bars[1][0] + 20, bars[1][1] - 12)
         x.key("v", "Control_L")
         time.sleep(0.8)
         self.shot("pasted-network")
@@ -394,7 +409,9 @@ class Road:
     def step_error(self):
         # Network 3: appended by going down past the last network; contacts in series and no
         # coil, an open rung the compiler refuses. Each contact is two edits (the contact, its
-        # operand), so that the error is the last twenty edits.
+        # operand), so that the error is the last twenty edits. A click on the first network's
+        # rung brings the keyboard back from the output window.
+        x.click(*self.rung_cell(0))
         x.key("End", "Control_L")
         time.sleep(0.4)
         for _ in range(4):
@@ -408,12 +425,18 @@ class Road:
         self.dismiss_boxes("the contacts of network 3")
 
     def step_views(self):
-        for item, what in (("s", "STL"), ("f", "FBD"), ("l", "LAD")):
+        # The View menu shares its S with Network Symbol Information and its F with Frame: the
+        # letter only marks the first entry of the two, Enter chooses it. L is Ladder's alone.
+        for item, confirm, what in (("s", True, "STL"), ("f", True, "FBD"), ("l", False, "LAD")):
+            before = x.Screen()
             self.menu("v", item)
+            if confirm:
+                x.key("Return")
             time.sleep(1.5)
             self.shot(what)
             self.dismiss_boxes("View > " + what + " with network 3 in error")
             self.alive("View > " + what)
+            self.expect(x.Screen().differs(before, self.EDITOR), "View > %s: the networks look the same" % what)
 
     def step_undo(self):
         # Back in the network area (the last network's rung), twenty times Ctrl+Z.
@@ -441,7 +464,8 @@ class Road:
         x.right_click(*point)
         time.sleep(0.6)
         self.expect(self.menu_appeared(before, *point), "right click in the output window: no menu")
-        x.key("c")  # Copy All
+        x.key("Down")  # Copy All, the menu's first entry
+        x.key("Return")
         time.sleep(0.6)
         text = x.clipboard_text()
         self.dismiss_boxes("Copy All of the output window")

@@ -569,7 +569,10 @@ void PdEditorView::EnsureNetworksLaidOut(int nFirst, int nLast)
         m_table.SetCount(n);
     nFirst = std::max(nFirst, 0);
     nLast = std::min(nLast, n - 1);
-    const RECT outOfSight{-PEGetPageWidth() - 100, 0, -100, 100};
+    // Left of the view and above it: a network control spans the view's width whatever its
+    // rect says, so a rect beside the view alone would show the measured network over the
+    // first one on the screen.
+    const RECT outOfSight{-PEGetPageWidth() - 100, -200, -100, -100};
     const CRect clip = ViewClientRect();
     for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind) {
         PEBaseCtrl* part = GetPartAt(kLastRow, kind);

@@ -19,7 +19,6 @@ public:
     explicit PdOutputListCtrl(class PdOutputWindow* pBar) : m_pBar(pBar) {}
     void OnDblClk() override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    void OnRButtonUp(UINT nFlags, CPoint point) override;
 
 protected:
     void PreSubclassWindow() override;
