@@ -64,7 +64,7 @@ public:
     {
         if (m_pUnits == nullptr || g_pProject == nullptr || g_pProject->GetPouMap() == nullptr)
             return;
-        *g_pProject->GetPouMap() = *m_pUnits;
+        PutUnitsBack(*g_pProject->GetPouMap());
         for (const auto& [id, comment] : m_Comments)
             g_PouDataMgr.SetComment(id, PdString(comment));
         WORD count = 0;
@@ -89,6 +89,30 @@ public:
     }
 
 private:
+    // The same units come back into the objects the project holds, so that what refers to a
+    // unit by its tree handle (the project tree, open editors) still finds it; a program whose
+    // units changed meanwhile is replaced whole.
+    void PutUnitsBack(PdPouMap& live) const
+    {
+        std::vector<std::pair<PdPou*, const PdPou*>> pairs;
+        bool same = live.GetCount() == m_pUnits->GetCount();
+        for (PdPouMap::POSITION pos = live.GetStartPosition(); same && pos != nullptr;)
+        {
+            Pd_ID id;
+            PdPou* pLive = nullptr;
+            PdPouMap::GetNextAssoc(pos, id, pLive);
+            const PdPou* kept = KeptUnit(id);
+            same = pLive != nullptr && kept != nullptr;
+            pairs.emplace_back(pLive, kept);
+        }
+        if (!same)
+        {
+            live = *m_pUnits;
+            return;
+        }
+        for (const auto& [pLive, kept] : pairs)
+            *pLive = *kept;
+    }
     const PdPou* KeptUnit(const Pd_ID& id) const
     {
         PdPou* pPou = nullptr;

@@ -16,6 +16,7 @@
 #include <Execgate/ExecTxt.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
+#include <Plindora/PdTree.h>
 #include <Plindora/PdTreeCtrl.h>
 #include <ProgramEditor/PdEditorView.h>
 
@@ -25,6 +26,8 @@
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 #include <fstream>
@@ -431,8 +434,23 @@ TEST_F(EditorWindows, ExportAndImportOfAUnitAsText)
     ASSERT_EQ(subroutine.type, 1001);
     std::filesystem::create_directories(m_dir / "out");
     m_files.push_back(Path("out/sub"));
+    // The project tree's program units, by the text each shows.
+    auto unitTexts = [this] {
+        PdTreeCtrl& ctrl = Frame().GetTreeBar()->GetTreeCtrl();
+        std::vector<std::string> texts;
+        for (QTreeWidgetItemIterator it(ctrl.GetTreeWidget()); *it; ++it) {
+            const Pd_ID node = ctrl.GetNodeId(ctrl.GetItemNode(*it));
+            if (node.type >= 1000 && node.type <= 1002 && ctrl.GetNodeType(ctrl.GetItemNode(*it)) != 4)
+                texts.push_back((*it)->text(0).toStdString());
+        }
+        return texts;
+    };
+    const std::vector<std::string> before = unitTexts();
+    ASSERT_EQ(before.size(), 3u);
     Frame().ExportObject(subroutine);
     ASSERT_TRUE(std::filesystem::exists(m_dir / "out" / "sub.stl"));
+    // The export leaves the tree's names as they were.
+    EXPECT_EQ(unitTexts(), before);
     EXPECT_STREQ(m_app->GetExportDirectory().GetString(), (Path("out") + "/").GetString());
     EXPECT_GE(Frame().GetOutputWindow().GetLineCount(), 1);
     EXPECT_TRUE(m_boxes.empty());
@@ -449,9 +467,9 @@ TEST_F(EditorWindows, ExportAndImportOfAUnitAsText)
     m_files.push_back(Path("out/bad.stl"));
     m_answers.push_back(IDNO);
     m_answers.push_back(IDOK);
-    const std::size_t before = m_boxes.size();
+    const std::size_t boxesBefore = m_boxes.size();
     Frame().ImportObject(1001);
-    ASSERT_GT(m_boxes.size(), before);
+    ASSERT_GT(m_boxes.size(), boxesBefore);
     const CString& shown = m_boxes.back().text;
     EXPECT_GE(shown.Find(Path("out/bad.stl") + ".ERR"), 0) << shown.GetString();
 }
