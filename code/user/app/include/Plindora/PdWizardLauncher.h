@@ -36,6 +36,8 @@ using PdWizardChooser = std::function<INT_PTR(int nKind, int nSelector, int nSta
 // Installs (or, with an empty kind, removes) the launcher of a wizard object type (7000-7012).
 void PdInstallWizardKind(Pd_IDType type, PdWizardWindowKind kind);
 const PdWizardWindowKind* PdFindWizardKind(Pd_IDType type);
+// Installs every wizard kind that has a window (the frame calls it as it binds its commands).
+void PdInstallWizardWindows();
 void PdInstallWizardChooser(PdWizardChooser chooser);
 const PdWizardChooser& PdGetWizardChooser();
 
