@@ -5,6 +5,7 @@
 
 #include <Plindora/PdWizardLauncher.h>
 
+#include <Wizards/CDialogInstructionWizard.h>
 #include <Wizards/PIDWizard.h>
 
 #include <Execgate/ExecPrj.h>
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -250,6 +252,47 @@ TEST_F(PIDWizard, ANewLoopIsStoredCompilesAndIsEditedInPlaceThenDeleted)
     EXPECT_EQ(LoopCount(), 0);
     EXPECT_FALSE(UnitExists("PID0_INIT"));
     EXPECT_FALSE(UnitExists("PID_EXE"));
+    ExpectCompilesClean();
+}
+
+// The Tools menu's instruction wizard offers the three formulas with their descriptions;
+// Next starts the chosen one, and the PID loop walked to Finish is stored.
+TEST_F(PIDWizard, TheToolsMenuChooserStartsThePIDWizardAndItsLoopIsStored)
+{
+    Start();
+    auto chooser = [this](bool next) {
+        m_dialogs.push_back([next](QWidget* dialog) {
+            ShowAndActivate(dialog);
+            auto* list = Child<QListWidget>(dialog, CDialogInstructionWizard::IDC_FORMULAS);
+            EXPECT_EQ(list->count(), 3);
+            const UINT names[] = {10008, 10009, 10010};
+            const UINT descriptions[] = {10012, 10013, 10015};
+            for (int i = 0; i < 3 && i < list->count(); ++i) {
+                EXPECT_EQ(list->item(i)->text().toStdString(), std::string(PdLoadText(names[i]).GetString()));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
+                EXPECT_EQ(Child<QLabel>(dialog, CDialogInstructionWizard::IDC_DESCRIPTION)->text().toStdString(),
+                          std::string(PdLoadText(descriptions[i]).GetString()));
+            }
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+            Click(dialog, next ? CDialogInstructionWizard::IDC_NEXT : CDialogInstructionWizard::IDC_CANCEL);
+            const int result = static_cast<QDialog*>(dialog)->result();
+            return result == QDialog::Accepted ? IDOK : result == QDialog::Rejected ? IDCANCEL : result;
+        });
+    };
+    // Cancel in the chooser starts nothing.
+    chooser(false);
+    ChooseMenu(33143);
+    EXPECT_TRUE(m_dialogs.empty());
+    chooser(true);
+    m_dialogs.push_back([this](QWidget* dialog) {
+        ShowAndActivate(dialog);
+        WalkNewLoop(dialog);
+        return static_cast<QDialog*>(dialog)->result();
+    });
+    ChooseMenu(33143);
+    EXPECT_TRUE(m_dialogs.empty());
+    EXPECT_EQ(LoopCount(), 1);
+    EXPECT_TRUE(UnitExists("PID0_INIT"));
     ExpectCompilesClean();
 }
 
