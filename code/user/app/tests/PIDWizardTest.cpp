@@ -2,6 +2,7 @@
 // through the executive's store, compiled, edited in place, deleted, and cancelled from
 // every page without a trace in the project.
 #include "ShellFixture.h"
+#include "../../dlg/sheets/tests/GoldenImage.h"
 
 #include <Plindora/PdWizardLauncher.h>
 
@@ -296,6 +297,58 @@ TEST_F(PIDWizard, TheToolsMenuChooserStartsThePIDWizardAndItsLoopIsStored)
     ExpectCompilesClean();
 }
 
+// Every page of the wizard and the chooser, as committed: a person looks at them for clipped
+// texts and overlapping controls.
+TEST_F(PIDWizard, EveryPageAsCommitted)
+{
+    Start();
+    std::vector<std::string> failures;
+    auto shoot = [&failures](QWidget* dialog, const std::string& name) {
+        dialog->resize(620, 470);
+        QApplication::processEvents();
+        if (!sheetstest::MatchesGolden(dialog->grab().toImage(), name))
+            failures.push_back(name);
+    };
+    m_dialogs.push_back([&](QWidget* dialog) {
+        ShowAndActivate(dialog);
+        shoot(dialog, "instruction-wizard-194");
+        Click(dialog, CDialogInstructionWizard::IDC_NEXT);
+        return IDOK;
+    });
+    m_dialogs.push_back([&](QWidget* dialog) {
+        ShowAndActivate(dialog);
+        for (UINT page : {332u, 333u, 334u, 335u, 500u, 337u, 523u}) {
+            EXPECT_EQ(ActiveTemplate(dialog), page);
+            if (page == 334u) {
+                // The digital output shows its cycle time instead of the range.
+                shoot(dialog, "pid-page-334");
+                auto* type = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectInputOutput::IDC_OUT_TYPE);
+                type->setFocus();
+                QTest::keyClick(type, Qt::Key_Down);
+                shoot(dialog, "pid-page-334-digital");
+            } else {
+                shoot(dialog, "pid-page-" + std::to_string(page));
+            }
+            if (page != 523u)
+                Next(dialog);
+        }
+        m_answers.push_back(IDYES);
+        Click(dialog, ID_WIZFINISH);
+        return static_cast<QDialog*>(dialog)->result();
+    });
+    ChooseMenu(33143);
+    ASSERT_EQ(LoopCount(), 1);
+    EXPECT_EQ(Run([&](QWidget* dialog) {
+                  shoot(dialog, "pid-page-557");
+                  Next(dialog);
+                  shoot(dialog, "pid-page-532");
+                  m_answers.push_back(IDYES);
+                  Click(dialog, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+}
+
 // Cancel on any page, after the user changed values there, leaves the saved project as it was.
 TEST_F(PIDWizard, CancelOnAnyPageLeavesTheProjectByteForByte)
 {
@@ -332,8 +385,9 @@ TEST_F(PIDWizard, CancelOnAnyPageLeavesTheProjectByteForByte)
     }
 }
 
-// Refusals: a field that is no number and an empty routine name keep the page with the
-// message; a sample time above 3200 is moved into range on leaving the field.
+// Refusals: a field that is no number, a block outside V memory and an empty routine name
+// keep the page with the message; a sample time above 3200 is moved into range on leaving
+// the field.
 TEST_F(PIDWizard, BadInputIsRefusedWithTheMessageAndKeepsThePage)
 {
     Start();
@@ -353,10 +407,46 @@ TEST_F(PIDWizard, BadInputIsRefusedWithTheMessageAndKeepsThePage)
                   EXPECT_EQ(ActiveTemplate(dialog), 333u);
                   EXPECT_TRUE(Child<QLineEdit>(ActivePage(dialog), CWizardPIDSetpoint::IDC_GAIN)->hasFocus());
                   Type(dialog, CWizardPIDSetpoint::IDC_GAIN, "1.0");
-                  for (UINT page : {334u, 335u, 500u, 337u}) {
+                  for (UINT page : {334u, 335u, 500u}) {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), page);
                   }
+                  // The loop table's block: a bare number is a V byte; a block must lie in V
+                  // memory, and one that runs past its end is taken only when the user says so.
+                  const int vSize = Sheet(dialog).m_Allocate.m_nVMemSize;
+                  ASSERT_GT(vSize, 200);
+                  Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS, "150");
+                  EXPECT_EQ(Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS), "VB150");
+                  auto* end = Child<QLabel>(ActivePage(dialog), PdWizardAllocateConfigTablePage::IDC_END_ADDRESS);
+                  EXPECT_TRUE(end->text().endsWith(QStringLiteral("VB269"))) << end->text().toStdString();
+                  struct Case
+                  {
+                      std::string text;
+                      LONG status;  // 0: the question on a block past the end
+                  };
+                  const Case cases[] = {{"MB0", static_cast<LONG>(0xA000070Du)},
+                                        {"VW0", static_cast<LONG>(0xA000070Du)},
+                                        {"PID0_DATA", static_cast<LONG>(0xA000070Du)},
+                                        {"VB" + std::to_string(vSize), static_cast<LONG>(0xA0000AD3u)},
+                                        {"VB" + std::to_string(vSize - 119), 0}};
+                  for (const Case& c : cases) {
+                      Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS, c.text.c_str());
+                      EXPECT_EQ(end->text().isEmpty(), c.status != 0) << c.text;
+                      m_boxes.clear();
+                      m_answers.push_back(c.status == 0 ? IDNO : IDOK);
+                      Next(dialog);
+                      ASSERT_EQ(m_boxes.size(), 1u) << c.text;
+                      EXPECT_STREQ(m_boxes[0].text.GetString(),
+                                   (c.status == 0 ? PdLoadText(18643) : PdLoadText(static_cast<UINT>(c.status))).GetString())
+                          << c.text;
+                      EXPECT_EQ(ActiveTemplate(dialog), 500u) << c.text;
+                  }
+                  // The last byte of V memory ends a valid block.
+                  Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS, ("VB" + std::to_string(vSize - 120)).c_str());
+                  m_boxes.clear();
+                  Next(dialog);
+                  EXPECT_TRUE(m_boxes.empty());
+                  ASSERT_EQ(ActiveTemplate(dialog), 337u);
                   Type(dialog, CWizardPIDSelectPOUs::IDC_SUBROUTINE, "   ");
                   m_boxes.clear();
                   m_answers.push_back(IDOK);

@@ -117,10 +117,11 @@ BOOL PdWizardAllocateConfigTablePage::OnInitDialog()
 
 void PdWizardAllocateConfigTablePage::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Text(pDX, IDC_DESCRIPTION, m_strDescription);
     DDX_Text(pDX, IDC_ADDRESS, m_strAddress);
-    if (!pDX->m_bSaveAndValidate)
+    if (!pDX->m_bSaveAndValidate) {
+        SetText(*this, IDC_DESCRIPTION, m_strDescription);
         SetText(*this, IDC_END_ADDRESS, m_strEndAddress);
+    }
 }
 
 BOOL PdWizardAllocateConfigTablePage::ActivatePage(UINT nTitleId) { return ActivatePageTitled(PdSheetText(nTitleId)); }
