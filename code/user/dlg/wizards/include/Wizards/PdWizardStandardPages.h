@@ -8,8 +8,23 @@
 #include <Ifaceset/codec/COperand.h>
 #include <afx/CString.h>
 
+#include <Sysbase/project/PdNetworkInfo.h>
+
+#include <vector>
+
 class PdWizardConfiguration;
 class QDialog;
+struct sCOMMZel_DEVICE_MODULE_INFORMATION;
+
+// The intelligent modules the controller reports, read by the module pages.
+struct PdWizardModuleRecords
+{
+    // The controller's record first, then one per module position (position n is n + 1).
+    std::vector<sCOMMZel_DEVICE_MODULE_INFORMATION> records;
+    bool Present() const { return !records.empty(); }
+    // The command byte of a position: its output start bit divided by 8; -1 without records.
+    int CommandByteOf(int nPosition) const;
+};
 
 // Reserves a block of V memory for a configuration's table.
 class PdWizardAllocateConfigTablePage : public PdWizardPage
@@ -142,4 +157,104 @@ private:
     CPropertyPage* m_pPreviousPage = nullptr;
     PdWizardConfiguration* m_pConfiguration = nullptr;
     int m_bAllowRename = 1;
+};
+
+// For an intelligent module that already has a configuration: edit it, move it to another
+// module position, or delete it.
+class PdWizardExistingConfigPage : public PdWizardPage
+{
+public:
+    enum : int
+    {
+        IDC_INTRO = 2665,
+        IDC_GROUP = 2717,
+        IDC_MOVE_TEXT = 2776,
+        IDC_MOVE = 2716,
+        IDC_POSITION_LABEL = 2718,
+        IDC_POSITION = 2651,
+        IDC_SPIN = 2672,
+        IDC_READ = 2751,
+        IDC_DELETE_TEXT = 2777,
+        IDC_DELETE = 2719,
+        IDC_MODULES = 2750,
+        IDC_BITMAP = 3777
+    };
+    explicit PdWizardExistingConfigPage(UINT nBitmapId, int bConfirmCancel = 0);
+
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    LRESULT OnWizardNext() override;
+    BOOL OnWizardFinish() override;
+
+    virtual int ReadModules();
+    virtual int FindCommandByte();
+    virtual BOOL ActivatePageTitled(const CString& title);
+
+    void OnMoveClicked();
+    void OnDeleteClicked();
+    void OnReadModules();
+    void OnModuleChosen();
+
+    CString m_strFilter;
+    PdNetworkInfo m_NetworkInfo;
+    PdWizardModuleRecords m_Modules;
+    int m_nCommandByte = -1;
+    PdWizardConfiguration* m_pConfiguration = nullptr;
+    int m_nPositionCount = 0;
+    int m_nNewPosition = 0;
+
+protected:
+    void EnableGroups(bool bMove);
+    UINT m_nBitmapId;
+};
+
+// Asks the position of an intelligent module, optionally reading the modules from the PLC.
+class PdWizardModulePositionPage : public PdWizardPage
+{
+public:
+    enum : int
+    {
+        IDC_INTRO_TITLE = 3661,
+        IDC_INTRO_TEXT = 2695,
+        IDC_POSITION_LABEL = 2793,
+        IDC_POSITION = 2649,
+        IDC_SPIN = 2670,
+        IDC_READ = 3181,
+        IDC_LIST_LABEL = 2792,
+        IDC_MODULES = 2750,
+        IDC_BITMAP = 3777
+    };
+    PdWizardModulePositionPage(UINT nBitmapId, UINT nTitleId, UINT nIDTemplate, int bConfirmCancel = 0);
+
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    LRESULT OnWizardNext() override;
+
+    virtual int ReadModules();
+    virtual int FindCommandByte();
+    virtual BOOL ActivatePageTitled(const CString& title);
+    void SetIntroText(UINT nTitleId, UINT nTextId)
+    {
+        m_nIntroTitleId = nTitleId;
+        m_nIntroTextId = nTextId;
+    }
+
+    void OnReadModules();
+    void OnModuleChosen();
+    void OnPositionFocusLost();
+
+    CString m_strFilter;
+    PdNetworkInfo m_NetworkInfo;
+    PdWizardModuleRecords m_Modules;
+    int m_nCommandByte = -1;
+    int m_nPositionCount = 0;
+    int m_nPosition = 0;
+
+protected:
+    // Reads the position field; false (and the field left alone) when it is no number.
+    bool ReadPosition(int& nPosition) const;
+    UINT m_nBitmapId;
+    UINT m_nTitleId;
+    UINT m_nIntroTitleId = 0;
+    UINT m_nIntroTextId = 0;
 };
