@@ -256,6 +256,59 @@ TEST_F(PIDWizard, ANewLoopIsStoredCompilesAndIsEditedInPlaceThenDeleted)
     ExpectCompilesClean();
 }
 
+// A second loop: chosen as a new configuration on the list page; the loop page refuses to
+// configure the first loop again without asking, and the second loop shares the first loop's
+// interrupt routine, whose name it cannot change.
+TEST_F(PIDWizard, ASecondLoopSharesTheInterruptRoutineOfTheFirst)
+{
+    Start();
+    EXPECT_EQ(Run([this](QWidget* dialog) { WalkNewLoop(dialog); }), ID_WIZFINISH);
+    ASSERT_EQ(LoopCount(), 1);
+    EXPECT_EQ(Run([this](QWidget* dialog) {
+                  ASSERT_EQ(ActiveTemplate(dialog), 557u);
+                  auto* list = Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
+                  ASSERT_EQ(list->count(), 2) << "the loop, then the new configuration";
+                  EXPECT_EQ(list->itemText(1).toStdString(), std::string(PdLoadText(12784).GetString()));
+                  list->setFocus();
+                  QTest::keyClick(list, Qt::Key_Down);
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 332u);
+                  EXPECT_TRUE(Child<QAbstractButton>(dialog, ID_WIZBACK)->isEnabled());
+                  // Loop 0 is configured: the question; No stays, the page keeps the choice.
+                  m_boxes.clear();
+                  m_answers.push_back(IDNO);
+                  Next(dialog);
+                  ASSERT_EQ(m_boxes.size(), 1u);
+                  EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(12993).GetString());
+                  EXPECT_EQ(ActiveTemplate(dialog), 332u);
+                  auto* loop = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectLoopNumber::IDC_LOOP);
+                  loop->setFocus();
+                  QTest::keyClick(loop, Qt::Key_Down);
+                  for (UINT page : {333u, 334u, 335u, 500u, 337u}) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), page);
+                  }
+                  EXPECT_EQ(Text(dialog, CWizardPIDSelectPOUs::IDC_SUBROUTINE), "PID1_INIT");
+                  EXPECT_EQ(Text(dialog, CWizardPIDSelectPOUs::IDC_INTERRUPT), "PID_EXE");
+                  EXPECT_FALSE(Child<QLineEdit>(ActivePage(dialog), CWizardPIDSelectPOUs::IDC_INTERRUPT)->isEnabled());
+                  Next(dialog);
+                  m_answers.push_back(IDYES);
+                  Click(dialog, ID_WIZFINISH);
+              }),
+              ID_WIZFINISH);
+    EXPECT_EQ(LoopCount(), 2);
+    EXPECT_TRUE(UnitExists("PID1_INIT"));
+    EXPIDWizardConfiguration first;
+    EXPIDWizardConfiguration second;
+    ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&first, 0), 0);
+    ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&second, 1), 0);
+    // The two loop tables do not overlap.
+    EXPECT_FALSE(PdWizardAllocateConfigTablePage::RegionsOverlap(
+        static_cast<int>(first.GetStartingAddressOffset()), first.CalculateConfigSize(),
+        static_cast<int>(second.GetStartingAddressOffset()), second.CalculateConfigSize()));
+    ExpectCompilesClean();
+}
+
 // The Tools menu's instruction wizard offers the three formulas with their descriptions;
 // Next starts the chosen one, and the PID loop walked to Finish is stored.
 TEST_F(PIDWizard, TheToolsMenuChooserStartsThePIDWizardAndItsLoopIsStored)
