@@ -11,6 +11,7 @@
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
