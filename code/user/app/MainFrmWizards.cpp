@@ -38,6 +38,7 @@ int SignedHalf(LPARAM value) { return static_cast<int>(static_cast<short>(value 
 
 void CMainFrame::BindWizardCommands()
 {
+    PdInstallWizardWindows(*this);
     for (auto [id, type] : kWizardMenuCommands) {
         const Pd_IDType wizard = type;
         BindShellCommand(id, [this, wizard] {

@@ -163,9 +163,9 @@ LONG PdWizardEncoders::FindPIDConfiguration(PdWizardConfiguration& base)
             const auto start = static_cast<WORD>(config.GetStartingAddressOffset());
             for (WORD row = 0; row < rows; ++row)
             {
-                if (RowOperands(row) == 0)
+                ADDRESS_STRUCT address;
+                if (RowOperands(row) == 0 || !RowAddressIfAny(row, address))
                     continue;
-                const ADDRESS_STRUCT address = RowAddress(row);
                 if (static_cast<WORD>(address.m_ulOffset) == start && address.m_eSize == OPSIZE_DWORD)
                 {
                     config.m_nFirstLoopRow = row;
@@ -188,9 +188,9 @@ LONG PdWizardEncoders::DecodePIDConfiguration(EXPIDWizardConfiguration& config)
     int step = 0;
     for (WORD row = static_cast<WORD>(config.m_nFirstLoopRow + 1); row < rows; ++row)
     {
-        if (RowOperands(row) == 0)
+        ADDRESS_STRUCT address;
+        if (RowOperands(row) == 0 || !RowAddressIfAny(row, address))
             continue;
-        const ADDRESS_STRUCT address = RowAddress(row);
         if (address.m_eSize != OPSIZE_DWORD || address.m_ulOffset != s + expected[step])
             continue;
         const float value = WizReal(RowValue(row).m_Data.m_ulValue);

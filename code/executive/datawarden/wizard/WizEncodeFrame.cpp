@@ -591,6 +591,25 @@ ADDRESS_STRUCT PdWizardEncoders::RowAddress(WORD row) const
     return address;
 }
 
+bool PdWizardEncoders::RowAddressIfAny(WORD row, ADDRESS_STRUCT& address) const
+{
+    if (g_DBDataMgr.GetAddress(m_Page, row, address) == 0)
+        return true;
+    // A compile in symbolic addressing shows the row's address by the symbol the encoder
+    // defined for it: the symbol gives the address back.
+    const PdDBLine* pLine = nullptr;
+    if (g_DBDataMgr.GetLine(m_Page, row, pLine) != 0 || pLine == nullptr)
+        return false;
+    const CBaseOperand* pOperand = pLine->GetOperand(0);
+    if (pOperand == nullptr || pOperand->GetOperandType() != OPERAND_VARIABLE)
+        return false;
+    PdGlobal symbol;
+    if (g_SymDataMgr.GetSymbol(*pOperand, symbol, GUID_NULL) != 0 || !symbol.IsAddress())
+        return false;
+    address = symbol.GetAddress();
+    return true;
+}
+
 LITERAL_STRUCT PdWizardEncoders::RowValue(WORD row, int n) const
 {
     LITERAL_STRUCT literal;

@@ -164,6 +164,8 @@ TEST_F(WizardLaunch, CancelAndTheSheetsOwnConditionStoreNothing)
 TEST_F(WizardLaunch, AKindNotInstalledSaysSoFromMenuTreeAndChooser)
 {
     Start();
+    // The program installs its chooser at start-up; without it the menu says so.
+    PdInstallWizardChooser({});
     struct Case
     {
         UINT command;

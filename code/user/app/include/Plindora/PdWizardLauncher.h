@@ -13,6 +13,7 @@
 
 class PdWizardSheet;
 class PdWizardConfiguration;
+class CMainFrame;
 
 // What a wizard kind with a window of its own gives the launcher (the model's kind of a
 // configuration is PdWizardKind of the project model).
@@ -36,6 +37,8 @@ using PdWizardChooser = std::function<INT_PTR(int nKind, int nSelector, int nSta
 // Installs (or, with an empty kind, removes) the launcher of a wizard object type (7000-7012).
 void PdInstallWizardKind(Pd_IDType type, PdWizardWindowKind kind);
 const PdWizardWindowKind* PdFindWizardKind(Pd_IDType type);
+// Installs every wizard kind that has a window (the frame calls it as it binds its commands).
+void PdInstallWizardWindows(CMainFrame& frame);
 void PdInstallWizardChooser(PdWizardChooser chooser);
 const PdWizardChooser& PdGetWizardChooser();
 

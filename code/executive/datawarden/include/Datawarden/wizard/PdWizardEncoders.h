@@ -316,6 +316,9 @@ protected:
     WORD RowCount() const;
     int RowOperands(WORD row) const;
     ADDRESS_STRUCT RowAddress(WORD row) const;
+    // The row's address when its first operand is one; false for any other row (a row the
+    // compile left with a symbolic or literal first operand).
+    bool RowAddressIfAny(WORD row, ADDRESS_STRUCT& address) const;
     LITERAL_STRUCT RowValue(WORD row, int n = 1) const;
     // A text stored as one ASCII row or as a length row and an ASCII row, from the given row
     // (rows without values skipped); the row is left behind what was read.

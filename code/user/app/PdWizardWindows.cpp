@@ -1,0 +1,32 @@
+// The wizard kinds that have a window: each is installed with the launcher at start-up, so
+// that the Tools menu, the project tree, the navigation bar and the instruction wizard
+// chooser start it.
+#include <Plindora/PdWizardLauncher.h>
+
+#include <Wizards/CDialogInstructionWizard.h>
+#include <Wizards/PIDWizard.h>
+
+#include <Plindora/MainFrm.h>
+
+void PdInstallWizardWindows(CMainFrame& frame)
+{
+    PdWizardWindowKind pid;
+    pid.createSheet = [](const CString&) -> std::unique_ptr<PdWizardSheet> {
+        return std::make_unique<CWizardPIDPropertySheet>();
+    };
+    pid.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
+        return &static_cast<CWizardPIDPropertySheet&>(sheet).GetConfiguration();
+    };
+    PdInstallWizardKind(7005, std::move(pid));
+
+    // The instruction wizard chooser: Next starts the chosen wizard on its first page.
+    PdInstallWizardChooser([&frame](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR {
+        CDialogInstructionWizard chooser;
+        chooser.SetStartPageIndex(nSelector);
+        chooser.SetStartPageID(nStartPageId);
+        if (chooser.DoModal() != IDOK)
+            return IDCANCEL;
+        frame.RunWizard(static_cast<Pd_IDType>(chooser.GetChosenType()), -1, -1);
+        return IDOK;
+    });
+}

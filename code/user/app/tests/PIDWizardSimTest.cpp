@@ -1,0 +1,163 @@
+// The PID wizard's loop in the simulated controller behind the PC/Tarvic cable: the loop the
+// user finishes in the program is compiled and loaded, its loop table reaches the controller,
+// and an upload into a new project brings back the loop's program units and data.
+#include "ShellFixture.h"
+
+#include "ExecPlcRoadRecord.h"
+
+#include <Wizards/PIDWizard.h>
+
+#include <BrightPeer/CBrightPeer.h>
+#include <Execgate/ExecCom.h>
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
+#include <Execgate/ExecWiz.h>
+#include <registry/Registry.h>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using shelltest::ShellFrame;
+
+constexpr Pd_IDType kSubroutines = 1001;
+constexpr Pd_IDType kInterrupts = 1002;
+
+template <class T> T* PidChild(QWidget* root, int id)
+{
+    for (T* w : root->findChildren<T*>())
+        if (ZelGetCtrlId(w) == id)
+            return w;
+    return nullptr;
+}
+
+class PIDWizardSim : public ShellFrame
+{
+protected:
+    void SetUp() override
+    {
+        ShellFrame::SetUp();
+        ASSERT_FALSE(m_station.DevicePath().empty());
+        SetEnv("ZEL_SERIAL_PORT_1", m_station.DevicePath());
+        m_station.Configure([](CSimController& plc) {
+            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
+            plc.SetPDUSize(240);
+        });
+    }
+
+    // The machine settings an installation writes: the cable on the first port.
+    static void InstallCable(const CString& accessPoint)
+    {
+        const auto write = [](const std::string& key, const char* name, const std::string& value) {
+            HKEY hKey = nullptr;
+            ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
+                                      nullptr),
+                      ERROR_SUCCESS);
+            ASSERT_EQ(RegSetValueExA(hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                     static_cast<DWORD>(value.size() + 1)),
+                      ERROR_SUCCESS);
+            RegCloseKey(hKey);
+        };
+        const std::string device = "SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE";
+        write(std::string("SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + accessPoint.GetString(), "LogDevice", "TARVICCABLE");
+        write(device, "DeviceID", "*QNMA040");
+        write(device, "ComPort", "1");
+        write(device, "Baudrate", "0");
+    }
+
+    // One run of the load dialog's steps: the request, then the transfer.
+    static long Transfer(bool bUpload)
+    {
+        void* pRecord = nullptr;
+        EXPECT_EQ(PRJ_GetUDMStateStruct(&pRecord), 0);
+        if (pRecord == nullptr)
+            return E_POINTER;
+        roadtest::Request(pRecord, bUpload);
+        PRJ_SetUDMState(roadtest::kStateInit);
+        EXPECT_TRUE(roadtest::AllClear(pRecord)) << std::hex << roadtest::Error(pRecord);
+        roadtest::LeaveOutCartridge(pRecord);
+        return PRJ_SetUDMState(roadtest::kStateCompile);
+    }
+
+    std::vector<BYTE> Block(char type, WORD number)
+    {
+        std::vector<BYTE> block;
+        m_station.Configure([&](CSimController& plc) { block = plc.Block(type, number, 'A'); });
+        return block;
+    }
+
+    static unsigned short Count(Pd_IDType kind)
+    {
+        unsigned short count = 0;
+        EXPECT_EQ(TAB_GetCount(kind, count), 0);
+        return count;
+    }
+
+    CBrightPeer m_station;
+};
+
+TEST_F(PIDWizardSim, AFinishedLoopIsLoadedIntoTheControllerAndComesBackByUpload)
+{
+    InstallCable("Plindora");
+    Start();
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    const unsigned short subroutines = Count(kSubroutines);
+    const unsigned short interrupts = Count(kInterrupts);
+
+    // The loop with a gain of 2.5, the rest as the wizard proposes it.
+    m_dialogs.push_back([this](QWidget* dialog) {
+        dialog->show();
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        auto next = [dialog] { QTest::mouseClick(PidChild<QAbstractButton>(dialog, ID_WIZNEXT), Qt::LeftButton); };
+        next();
+        QLineEdit* gain = PidChild<QLineEdit>(dialog, CWizardPIDSetpoint::IDC_GAIN);
+        gain->setFocus();
+        gain->selectAll();
+        QTest::keyClicks(gain, QStringLiteral("2.5"));
+        QTest::keyClick(gain, Qt::Key_Tab);
+        for (int i = 0; i < 5; ++i)
+            next();
+        m_answers.push_back(IDYES);
+        QTest::mouseClick(PidChild<QAbstractButton>(dialog, ID_WIZFINISH), Qt::LeftButton);
+        return static_cast<QDialog*>(dialog)->result();
+    });
+    Frame().RunWizard(7005, -1, -1);
+    ASSERT_TRUE(m_dialogs.empty());
+    int loops = 0;
+    ASSERT_EQ(WIZ_GetCountPIDWizardConfigs(&loops), 0);
+    ASSERT_EQ(loops, 1);
+    EXPECT_EQ(Count(kSubroutines), subroutines + 1);
+    EXPECT_EQ(Count(kInterrupts), interrupts + 1);
+
+    unsigned short errors = 99;
+    ASSERT_EQ(Frame().CompileProgramBlocks(errors, 0), 0);
+    EXPECT_EQ(errors, 0);
+    ASSERT_EQ(Frame().CompileDataBlock(errors), 0);
+    EXPECT_EQ(errors, 0);
+    ASSERT_EQ(Transfer(false), 0);
+    // The loop table's gain, a real of 2.5, is in the controller's data block.
+    const std::vector<BYTE> data = Block('A', 1);
+    const BYTE gain[] = {0x40, 0x20, 0x00, 0x00};
+    EXPECT_NE(std::search(data.begin(), data.end(), std::begin(gain), std::end(gain)), data.end());
+    const std::vector<BYTE> program = Block('8', 1);
+    ASSERT_FALSE(program.empty());
+
+    // Up into a new project: the loop's subroutine and interrupt routine and its data come
+    // back, and the controller gets the same data again.
+    ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+    ASSERT_EQ(Transfer(true), 0);
+    EXPECT_EQ(Count(kSubroutines), subroutines + 1);
+    EXPECT_EQ(Count(kInterrupts), interrupts + 1);
+    ASSERT_EQ(Transfer(false), 0);
+    EXPECT_EQ(Block('A', 1), data);
+    EXPECT_FALSE(Block('8', 1).empty());
+}
+
+}  // namespace

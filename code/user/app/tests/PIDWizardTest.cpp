@@ -1,0 +1,524 @@
+// The PID wizard as the program runs it: walked page by page with keys and clicks, finished
+// through the executive's store, compiled, edited in place, deleted, and cancelled from
+// every page without a trace in the project.
+#include "ShellFixture.h"
+#include "../../dlg/sheets/tests/GoldenImage.h"
+
+#include <Plindora/PdWizardLauncher.h>
+
+#include <Wizards/CDialogInstructionWizard.h>
+#include <Wizards/PIDWizard.h>
+
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
+#include <Execgate/ExecWiz.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using shelltest::ShellFrame;
+
+template <class T> T* Child(QWidget* root, int id)
+{
+    for (T* w : root->findChildren<T*>())
+        if (ZelGetCtrlId(w) == id)
+            return w;
+    return nullptr;
+}
+
+class PIDWizard : public ShellFrame
+{
+protected:
+    // The sheet the program runs, found from its window.
+    static CWizardPIDPropertySheet& Sheet(QWidget* dialog)
+    {
+        auto* sheet = dynamic_cast<CWizardPIDPropertySheet*>(CWnd::FromWidget(dialog));
+        EXPECT_NE(sheet, nullptr);
+        return *sheet;
+    }
+    static QWidget* ActivePage(QWidget* dialog) { return Sheet(dialog).GetActivePage()->GetWidget(); }
+    static void ShowAndActivate(QWidget* dialog)
+    {
+        dialog->show();
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    }
+    static void Click(QWidget* root, int id)
+    {
+        auto* button = Child<QAbstractButton>(root, id);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isEnabled()) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    static void Next(QWidget* dialog) { Click(dialog, ID_WIZNEXT); }
+    // Types into a field and leaves it with Tab, as the user does.
+    static void Type(QWidget* dialog, int id, const char* text)
+    {
+        QLineEdit* edit = Child<QLineEdit>(ActivePage(dialog), id);
+        ASSERT_NE(edit, nullptr) << id;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_FALSE(edit->hasFocus()) << id;
+    }
+    static std::string Text(QWidget* dialog, int id)
+    {
+        QLineEdit* edit = Child<QLineEdit>(ActivePage(dialog), id);
+        return edit ? edit->text().toStdString() : std::string("<none>");
+    }
+    static UINT ActiveTemplate(QWidget* dialog) { return Sheet(dialog).GetActivePage()->GetTemplateId(); }
+
+    int LoopCount()
+    {
+        int count = -1;
+        EXPECT_EQ(WIZ_GetCountPIDWizardConfigs(&count), 0);
+        return count;
+    }
+    bool UnitExists(const char* name)
+    {
+        CString text(name);
+        return TAB_IsNameUnique(1004, text) != 0;
+    }
+    // Compile All: the program blocks and the data block.
+    void ExpectCompilesClean()
+    {
+        unsigned short programErrors = 99;
+        ASSERT_EQ(Frame().CompileProgramBlocks(programErrors, 0), 0);
+        EXPECT_EQ(programErrors, 0);
+        unsigned short dataErrors = 99;
+        ASSERT_EQ(Frame().CompileDataBlock(dataErrors), 0);
+        EXPECT_EQ(dataErrors, 0);
+    }
+    std::string SavedBytes(const char* name)
+    {
+        // The project keeps its own file name: every save goes to the same file.
+        (void)name;
+        const std::string path = (m_dir / "Saved.pdp").string();
+        EXPECT_EQ(PRJ_SaveAs(path.c_str()), 0);
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Runs the wizard as the project tree does for a kind without configurations.
+    int Run(std::function<void(QWidget*)> script)
+    {
+        int result = -1;
+        m_dialogs.push_back([&](QWidget* dialog) {
+            ShowAndActivate(dialog);
+            script(dialog);
+            result = static_cast<QDialog*>(dialog)->result();
+            return result;
+        });
+        Frame().RunWizard(7005, -1, -1);
+        EXPECT_TRUE(m_dialogs.empty()) << "the wizard did not run";
+        return result == QDialog::Rejected ? IDCANCEL : result;
+    }
+    // The first loop: walked from the loop page to Finish with the choices of the case.
+    void WalkNewLoop(QWidget* dialog)
+    {
+        EXPECT_EQ(ActiveTemplate(dialog), 332u) << "no loop yet: the loop page first";
+        EXPECT_FALSE(Child<QAbstractButton>(dialog, ID_WIZBACK)->isEnabled());
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 333u);
+        Type(dialog, CWizardPIDSetpoint::IDC_GAIN, "2.5");
+        Type(dialog, CWizardPIDSetpoint::IDC_SP_LOW, "10");
+        // A high range below the low range is raised to it.
+        Type(dialog, CWizardPIDSetpoint::IDC_SP_HIGH, "5");
+        EXPECT_EQ(Text(dialog, CWizardPIDSetpoint::IDC_SP_HIGH), "10.0");
+        Type(dialog, CWizardPIDSetpoint::IDC_SP_HIGH, "200");
+        Type(dialog, CWizardPIDSetpoint::IDC_SAMPLE, "0");
+        EXPECT_EQ(Text(dialog, CWizardPIDSetpoint::IDC_SAMPLE), "0.1");
+        Type(dialog, CWizardPIDSetpoint::IDC_SAMPLE, "0.5");
+        Type(dialog, CWizardPIDSetpoint::IDC_INTEGRAL, " inf ");
+        // Each up arrow of the gain adds 0.1.
+        QTest::mouseClick(Child<QWidget>(ActivePage(dialog), CWizardPIDSetpoint::IDC_GAIN_SPIN)
+                              ->findChild<QAbstractButton*>(QStringLiteral("up")),
+                          Qt::LeftButton);
+        EXPECT_EQ(Text(dialog, CWizardPIDSetpoint::IDC_GAIN), "2.6");
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 334u);
+        QWidget* page = ActivePage(dialog);
+        // Bipolar input scaling: -32000 and no 20 % offset; -40000 is raised to -32768.
+        auto* scaling = Child<QComboBox>(page, CWizardPIDSelectInputOutput::IDC_IN_SCALING);
+        scaling->setFocus();
+        QTest::keyClick(scaling, Qt::Key_Down);
+        EXPECT_EQ(Text(dialog, CWizardPIDSelectInputOutput::IDC_IN_LOW), "-32000");
+        EXPECT_TRUE(Child<QCheckBox>(page, CWizardPIDSelectInputOutput::IDC_IN_20)->isHidden());
+        Type(dialog, CWizardPIDSelectInputOutput::IDC_IN_LOW, "-40000");
+        EXPECT_EQ(Text(dialog, CWizardPIDSelectInputOutput::IDC_IN_LOW), "-32768");
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 335u);
+        Click(ActivePage(dialog), CWizardPIDLoopAlarmOptions::IDC_LOW);
+        Type(dialog, CWizardPIDLoopAlarmOptions::IDC_LOW_LIMIT, "0.001");
+        EXPECT_EQ(Text(dialog, CWizardPIDLoopAlarmOptions::IDC_LOW_LIMIT), "0.10");
+        Click(ActivePage(dialog), CWizardPIDLoopAlarmOptions::IDC_HIGH);
+        Type(dialog, CWizardPIDLoopAlarmOptions::IDC_HIGH_LIMIT, "1.5");
+        EXPECT_EQ(Text(dialog, CWizardPIDLoopAlarmOptions::IDC_HIGH_LIMIT), "1.00");
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 500u);
+        EXPECT_EQ(Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS).rfind("VB", 0), 0u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 337u);
+        EXPECT_EQ(Text(dialog, CWizardPIDSelectPOUs::IDC_SUBROUTINE), "PID0_INIT");
+        EXPECT_EQ(Text(dialog, CWizardPIDSelectPOUs::IDC_INTERRUPT), "PID_EXE");
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 523u);
+        EXPECT_GT(Child<QListWidget>(ActivePage(dialog), CWizardCompletionPage::IDC_COMPONENTS)->count(), 0);
+        EXPECT_FALSE(Text(dialog, CWizardCompletionPage::IDC_NAME).empty()) << "a default name";
+        m_answers.push_back(IDYES);
+        Click(dialog, ID_WIZFINISH);
+    }
+};
+
+TEST_F(PIDWizard, ANewLoopIsStoredCompilesAndIsEditedInPlaceThenDeleted)
+{
+    Start();
+    ASSERT_EQ(LoopCount(), 0);
+    EXPECT_EQ(Run([this](QWidget* dialog) { WalkNewLoop(dialog); }), ID_WIZFINISH);
+    ASSERT_EQ(LoopCount(), 1);
+    EXPIDWizardConfiguration loop;
+    ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&loop, 0), 0);
+    EXPECT_FLOAT_EQ(loop.GetGain(), 2.6F);
+    EXPECT_FLOAT_EQ(loop.GetSetpointLowRange(), 10.0F);
+    EXPECT_FLOAT_EQ(loop.GetSetpointHighRange(), 200.0F);
+    EXPECT_FLOAT_EQ(loop.GetSampleTime(), 0.5F);
+    EXPECT_TRUE(std::isinf(loop.GetIntegralTime()));
+    EXPECT_EQ(loop.GetInputScalingType(), 1);
+    EXPECT_EQ(loop.GetInputLowRange(), -32768);
+    EXPECT_EQ(loop.GetEnableLowAlarm(), 1);
+    EXPECT_FLOAT_EQ(loop.GetLowAlarmLimit(), 0.1F);
+    EXPECT_EQ(loop.GetEnableHighAlarm(), 1);
+    EXPECT_FLOAT_EQ(loop.GetHighAlarmLimit(), 1.0F);
+    EXPECT_TRUE(UnitExists("PID0_INIT"));
+    EXPECT_TRUE(UnitExists("PID_EXE"));
+    const DWORD start = loop.GetStartingAddressOffset();
+    ExpectCompilesClean();
+    {
+        // The compile shows the loop table's rows by their symbols: the loop still reads back.
+        EXPIDWizardConfiguration compiled;
+        ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&compiled, 0), 0);
+        EXPECT_FLOAT_EQ(compiled.GetGain(), 2.6F);
+    }
+
+    // Again: the list page offers the loop; the stored values come back and are changed in
+    // place (the same block, one loop).
+    EXPECT_EQ(Run([this](QWidget* dialog) {
+                  ASSERT_EQ(ActiveTemplate(dialog), 557u);
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 532u);
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 333u);
+                  EXPECT_EQ(Text(dialog, CWizardPIDSetpoint::IDC_GAIN), "2.6");
+                  EXPECT_EQ(Text(dialog, CWizardPIDSetpoint::IDC_INTEGRAL), "INF");
+                  Type(dialog, CWizardPIDSetpoint::IDC_GAIN, "4.0");
+                  for (UINT page : {334u, 335u, 500u, 337u, 523u}) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), page);
+                  }
+                  m_answers.push_back(IDYES);
+                  Click(dialog, ID_WIZFINISH);
+              }),
+              ID_WIZFINISH);
+    ASSERT_EQ(LoopCount(), 1);
+    EXPIDWizardConfiguration edited;
+    ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&edited, 0), 0);
+    EXPECT_FLOAT_EQ(edited.GetGain(), 4.0F);
+    EXPECT_EQ(edited.GetStartingAddressOffset(), start);
+    EXPECT_EQ(edited.GetInputLowRange(), -32768);
+    ExpectCompilesClean();
+
+    // Delete: the box turns Next into Finish; the loop and its program units go.
+    EXPECT_EQ(Run([this](QWidget* dialog) {
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 532u);
+                  Click(ActivePage(dialog), CWizardPIDExistingConfig::IDC_DELETE);
+                  EXPECT_FALSE(Child<QAbstractButton>(dialog, ID_WIZNEXT)->isEnabled());
+                  m_answers.push_back(IDYES);
+                  Click(dialog, ID_WIZFINISH);
+              }),
+              ID_WIZFINISH);
+    EXPECT_EQ(LoopCount(), 0);
+    EXPECT_FALSE(UnitExists("PID0_INIT"));
+    EXPECT_FALSE(UnitExists("PID_EXE"));
+    ExpectCompilesClean();
+}
+
+// A second loop: chosen as a new configuration on the list page; the loop page refuses to
+// configure the first loop again without asking, and the second loop shares the first loop's
+// interrupt routine, whose name it cannot change.
+TEST_F(PIDWizard, ASecondLoopSharesTheInterruptRoutineOfTheFirst)
+{
+    Start();
+    EXPECT_EQ(Run([this](QWidget* dialog) { WalkNewLoop(dialog); }), ID_WIZFINISH);
+    ASSERT_EQ(LoopCount(), 1);
+    EXPECT_EQ(Run([this](QWidget* dialog) {
+                  ASSERT_EQ(ActiveTemplate(dialog), 557u);
+                  auto* list = Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
+                  ASSERT_EQ(list->count(), 2) << "the loop, then the new configuration";
+                  EXPECT_EQ(list->itemText(1).toStdString(), std::string(PdLoadText(12784).GetString()));
+                  list->setFocus();
+                  QTest::keyClick(list, Qt::Key_Down);
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 332u);
+                  EXPECT_TRUE(Child<QAbstractButton>(dialog, ID_WIZBACK)->isEnabled());
+                  // Loop 0 is configured: the question; No stays, the page keeps the choice.
+                  m_boxes.clear();
+                  m_answers.push_back(IDNO);
+                  Next(dialog);
+                  ASSERT_EQ(m_boxes.size(), 1u);
+                  EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(12993).GetString());
+                  EXPECT_EQ(ActiveTemplate(dialog), 332u);
+                  auto* loop = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectLoopNumber::IDC_LOOP);
+                  loop->setFocus();
+                  QTest::keyClick(loop, Qt::Key_Down);
+                  for (UINT page : {333u, 334u, 335u, 500u, 337u}) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), page);
+                  }
+                  EXPECT_EQ(Text(dialog, CWizardPIDSelectPOUs::IDC_SUBROUTINE), "PID1_INIT");
+                  EXPECT_EQ(Text(dialog, CWizardPIDSelectPOUs::IDC_INTERRUPT), "PID_EXE");
+                  EXPECT_FALSE(Child<QLineEdit>(ActivePage(dialog), CWizardPIDSelectPOUs::IDC_INTERRUPT)->isEnabled());
+                  Next(dialog);
+                  m_answers.push_back(IDYES);
+                  Click(dialog, ID_WIZFINISH);
+              }),
+              ID_WIZFINISH);
+    EXPECT_EQ(LoopCount(), 2);
+    EXPECT_TRUE(UnitExists("PID1_INIT"));
+    EXPIDWizardConfiguration first;
+    EXPIDWizardConfiguration second;
+    ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&first, 0), 0);
+    ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&second, 1), 0);
+    // The two loop tables do not overlap.
+    EXPECT_FALSE(PdWizardAllocateConfigTablePage::RegionsOverlap(
+        static_cast<int>(first.GetStartingAddressOffset()), first.CalculateConfigSize(),
+        static_cast<int>(second.GetStartingAddressOffset()), second.CalculateConfigSize()));
+    ExpectCompilesClean();
+}
+
+// The Tools menu's instruction wizard offers the three formulas with their descriptions;
+// Next starts the chosen one, and the PID loop walked to Finish is stored.
+TEST_F(PIDWizard, TheToolsMenuChooserStartsThePIDWizardAndItsLoopIsStored)
+{
+    Start();
+    auto chooser = [this](bool next) {
+        m_dialogs.push_back([next](QWidget* dialog) {
+            ShowAndActivate(dialog);
+            auto* list = Child<QListWidget>(dialog, CDialogInstructionWizard::IDC_FORMULAS);
+            EXPECT_EQ(list->count(), 3);
+            const UINT names[] = {10008, 10009, 10010};
+            const UINT descriptions[] = {10012, 10013, 10015};
+            for (int i = 0; i < 3 && i < list->count(); ++i) {
+                EXPECT_EQ(list->item(i)->text().toStdString(), std::string(PdLoadText(names[i]).GetString()));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
+                EXPECT_EQ(Child<QLabel>(dialog, CDialogInstructionWizard::IDC_DESCRIPTION)->text().toStdString(),
+                          std::string(PdLoadText(descriptions[i]).GetString()));
+            }
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+            Click(dialog, next ? CDialogInstructionWizard::IDC_NEXT : CDialogInstructionWizard::IDC_CANCEL);
+            const int result = static_cast<QDialog*>(dialog)->result();
+            return result == QDialog::Accepted ? IDOK : result == QDialog::Rejected ? IDCANCEL : result;
+        });
+    };
+    // Cancel in the chooser starts nothing.
+    chooser(false);
+    ChooseMenu(33143);
+    EXPECT_TRUE(m_dialogs.empty());
+    chooser(true);
+    m_dialogs.push_back([this](QWidget* dialog) {
+        ShowAndActivate(dialog);
+        WalkNewLoop(dialog);
+        return static_cast<QDialog*>(dialog)->result();
+    });
+    ChooseMenu(33143);
+    EXPECT_TRUE(m_dialogs.empty());
+    EXPECT_EQ(LoopCount(), 1);
+    EXPECT_TRUE(UnitExists("PID0_INIT"));
+    ExpectCompilesClean();
+}
+
+// Every page of the wizard and the chooser, as committed: a person looks at them for clipped
+// texts and overlapping controls.
+TEST_F(PIDWizard, EveryPageAsCommitted)
+{
+    Start();
+    std::vector<std::string> failures;
+    auto shoot = [&failures](QWidget* dialog, const std::string& name) {
+        dialog->resize(620, 470);
+        QApplication::processEvents();
+        if (!sheetstest::MatchesGolden(dialog->grab().toImage(), name))
+            failures.push_back(name);
+    };
+    m_dialogs.push_back([&](QWidget* dialog) {
+        ShowAndActivate(dialog);
+        shoot(dialog, "instruction-wizard-194");
+        Click(dialog, CDialogInstructionWizard::IDC_NEXT);
+        return IDOK;
+    });
+    m_dialogs.push_back([&](QWidget* dialog) {
+        ShowAndActivate(dialog);
+        for (UINT page : {332u, 333u, 334u, 335u, 500u, 337u, 523u}) {
+            EXPECT_EQ(ActiveTemplate(dialog), page);
+            if (page == 334u) {
+                // The digital output shows its cycle time instead of the range.
+                shoot(dialog, "pid-page-334");
+                auto* type = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectInputOutput::IDC_OUT_TYPE);
+                type->setFocus();
+                QTest::keyClick(type, Qt::Key_Down);
+                shoot(dialog, "pid-page-334-digital");
+            } else {
+                shoot(dialog, "pid-page-" + std::to_string(page));
+            }
+            if (page != 523u)
+                Next(dialog);
+        }
+        m_answers.push_back(IDYES);
+        Click(dialog, ID_WIZFINISH);
+        return static_cast<QDialog*>(dialog)->result();
+    });
+    ChooseMenu(33143);
+    ASSERT_EQ(LoopCount(), 1);
+    EXPECT_EQ(Run([&](QWidget* dialog) {
+                  shoot(dialog, "pid-page-557");
+                  Next(dialog);
+                  shoot(dialog, "pid-page-532");
+                  m_answers.push_back(IDYES);
+                  Click(dialog, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+}
+
+// Cancel on any page, after the user changed values there, leaves the saved project as it was.
+TEST_F(PIDWizard, CancelOnAnyPageLeavesTheProjectByteForByte)
+{
+    Start();
+    // The wizard compiles the project in symbolic addressing before its first page, as the
+    // user could at any time: the reference is the project so compiled.
+    ASSERT_EQ(PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(0)), 0);
+    ExpectCompilesClean();
+    const std::string before = SavedBytes("Before.pdp");
+    const std::string again = SavedBytes("Again.pdp");
+    ASSERT_EQ(before, again) << "saving twice gives the same bytes";
+    for (int pages = 0; pages <= 6; ++pages) {
+        SCOPED_TRACE(pages);
+        EXPECT_EQ(Run([&](QWidget* dialog) {
+                      for (int i = 0; i < pages; ++i) {
+                          if (ActiveTemplate(dialog) == 333u)
+                              Type(dialog, CWizardPIDSetpoint::IDC_GAIN, "7.5");
+                          Next(dialog);
+                      }
+                      // The pages where the user typed ask before leaving: No keeps the
+                      // wizard, Yes leaves it. The block and completion pages do not ask.
+                      const UINT at = ActiveTemplate(dialog);
+                      if (at != 500u && at != 523u) {
+                          m_answers.push_back(IDNO);
+                          Click(dialog, IDCANCEL);
+                          EXPECT_TRUE(dialog->isVisible());
+                          m_answers.push_back(IDYES);
+                      }
+                      Click(dialog, IDCANCEL);
+                  }),
+                  IDCANCEL);
+        EXPECT_EQ(LoopCount(), 0);
+        EXPECT_TRUE(SavedBytes("After.pdp") == before);
+    }
+}
+
+// Refusals: a field that is no number, a block outside V memory and an empty routine name
+// keep the page with the message; a sample time above 3200 is moved into range on leaving
+// the field.
+TEST_F(PIDWizard, BadInputIsRefusedWithTheMessageAndKeepsThePage)
+{
+    Start();
+    EXPECT_EQ(Run([this](QWidget* dialog) {
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 333u);
+                  Type(dialog, CWizardPIDSetpoint::IDC_SAMPLE, "5000");
+                  EXPECT_EQ(Text(dialog, CWizardPIDSetpoint::IDC_SAMPLE), "3200.0");
+                  Type(dialog, CWizardPIDSetpoint::IDC_DERIVATIVE, "-3");
+                  EXPECT_EQ(Text(dialog, CWizardPIDSetpoint::IDC_DERIVATIVE), "0.00");
+                  Type(dialog, CWizardPIDSetpoint::IDC_GAIN, "fast");
+                  m_boxes.clear();
+                  m_answers.push_back(IDOK);
+                  Next(dialog);
+                  ASSERT_EQ(m_boxes.size(), 1u);
+                  EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(1804).GetString());
+                  EXPECT_EQ(ActiveTemplate(dialog), 333u);
+                  EXPECT_TRUE(Child<QLineEdit>(ActivePage(dialog), CWizardPIDSetpoint::IDC_GAIN)->hasFocus());
+                  Type(dialog, CWizardPIDSetpoint::IDC_GAIN, "1.0");
+                  for (UINT page : {334u, 335u, 500u}) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), page);
+                  }
+                  // The loop table's block: a bare number is a V byte; a block must lie in V
+                  // memory, and one that runs past its end is taken only when the user says so.
+                  const int vSize = Sheet(dialog).m_Allocate.m_nVMemSize;
+                  ASSERT_GT(vSize, 200);
+                  Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS, "150");
+                  EXPECT_EQ(Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS), "VB150");
+                  auto* end = Child<QLabel>(ActivePage(dialog), PdWizardAllocateConfigTablePage::IDC_END_ADDRESS);
+                  EXPECT_TRUE(end->text().endsWith(QStringLiteral("VB269"))) << end->text().toStdString();
+                  struct Case
+                  {
+                      std::string text;
+                      LONG status;  // 0: the question on a block past the end
+                  };
+                  const Case cases[] = {{"MB0", static_cast<LONG>(0xA000070Du)},
+                                        {"VW0", static_cast<LONG>(0xA000070Du)},
+                                        {"PID0_DATA", static_cast<LONG>(0xA000070Du)},
+                                        {"VB" + std::to_string(vSize), static_cast<LONG>(0xA0000AD3u)},
+                                        {"VB" + std::to_string(vSize - 119), 0}};
+                  for (const Case& c : cases) {
+                      Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS, c.text.c_str());
+                      EXPECT_EQ(end->text().isEmpty(), c.status != 0) << c.text;
+                      m_boxes.clear();
+                      m_answers.push_back(c.status == 0 ? IDNO : IDOK);
+                      Next(dialog);
+                      ASSERT_EQ(m_boxes.size(), 1u) << c.text;
+                      EXPECT_STREQ(m_boxes[0].text.GetString(),
+                                   (c.status == 0 ? PdLoadText(18643) : PdLoadText(static_cast<UINT>(c.status))).GetString())
+                          << c.text;
+                      EXPECT_EQ(ActiveTemplate(dialog), 500u) << c.text;
+                  }
+                  // The last byte of V memory ends a valid block.
+                  Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS, ("VB" + std::to_string(vSize - 120)).c_str());
+                  m_boxes.clear();
+                  Next(dialog);
+                  EXPECT_TRUE(m_boxes.empty());
+                  ASSERT_EQ(ActiveTemplate(dialog), 337u);
+                  Type(dialog, CWizardPIDSelectPOUs::IDC_SUBROUTINE, "   ");
+                  m_boxes.clear();
+                  m_answers.push_back(IDOK);
+                  Next(dialog);
+                  ASSERT_EQ(m_boxes.size(), 1u);
+                  EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(1801).GetString());
+                  EXPECT_EQ(ActiveTemplate(dialog), 337u);
+                  // A name already used by the other routine is refused too.
+                  Type(dialog, CWizardPIDSelectPOUs::IDC_SUBROUTINE, "PID_EXE");
+                  m_boxes.clear();
+                  m_answers.push_back(IDOK);
+                  Next(dialog);
+                  ASSERT_EQ(m_boxes.size(), 1u);
+                  EXPECT_EQ(ActiveTemplate(dialog), 337u);
+                  m_answers.push_back(IDYES);
+                  Click(dialog, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(LoopCount(), 0);
+}
+
+}  // namespace

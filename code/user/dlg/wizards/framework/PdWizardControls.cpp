@@ -1,0 +1,165 @@
+// The wizard pages' controls by id.
+#include <Wizards/PdWizardControls.h>
+
+#include <ui/CDialog.h>
+#include <ui/CWinApp.h>
+#include <ui/UiTypes.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace pdwiz {
+
+QLabel* Label(QWidget* parent, int nID, const CString& text, bool bWrap)
+{
+    auto* label = new QLabel(ZelQString(text), parent);
+    ZelSetCtrlId(label, nID);
+    label->setWordWrap(bWrap);
+    return label;
+}
+
+QLineEdit* Edit(QWidget* parent, int nID, int nMaxLength)
+{
+    auto* edit = new QLineEdit(parent);
+    ZelSetCtrlId(edit, nID);
+    if (nMaxLength > 0)
+        edit->setMaxLength(nMaxLength);
+    return edit;
+}
+
+QCheckBox* CheckBox(QWidget* parent, int nID, const CString& text)
+{
+    auto* box = new QCheckBox(ZelQString(text), parent);
+    ZelSetCtrlId(box, nID);
+    return box;
+}
+
+QComboBox* Combo(QWidget* parent, int nID)
+{
+    auto* combo = new QComboBox(parent);
+    ZelSetCtrlId(combo, nID);
+    return combo;
+}
+
+QPushButton* Button(QWidget* parent, int nID, const CString& text)
+{
+    auto* button = new QPushButton(ZelQString(text), parent);
+    button->setAutoDefault(false);
+    ZelSetCtrlId(button, nID);
+    return button;
+}
+
+QWidget* Spin(QWidget* parent, int nID, std::function<void(int nDelta)> onDelta)
+{
+    auto* box = new QWidget(parent);
+    ZelSetCtrlId(box, nID);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (int delta : {-1, 1}) {
+        auto* arrow = new QToolButton(box);
+        arrow->setArrowType(delta < 0 ? Qt::UpArrow : Qt::DownArrow);
+        arrow->setFixedSize(16, 11);
+        arrow->setAutoRepeat(true);
+        arrow->setObjectName(delta < 0 ? QStringLiteral("up") : QStringLiteral("down"));
+        QObject::connect(arrow, &QToolButton::clicked, box, [onDelta, delta] { ZelGuard([&] { onDelta(delta); }); });
+        column->addWidget(arrow);
+    }
+    return box;
+}
+
+CString GetText(const CWnd& wnd, int nID)
+{
+    QWidget* w = wnd.GetDlgItemWidget(nID);
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return ZelCString(edit->text());
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return ZelCString(label->text());
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return ZelCString(combo->currentText());
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return ZelCString(button->text());
+    return CString();
+}
+
+void SetText(CWnd& wnd, int nID, const CString& text)
+{
+    QWidget* w = wnd.GetDlgItemWidget(nID);
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setText(ZelQString(text));
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(ZelQString(text));
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        button->setText(ZelQString(text));
+    else if (w)
+        w->setWindowTitle(ZelQString(text));
+}
+
+bool IsChecked(const CWnd& wnd, int nID)
+{
+    auto* button = qobject_cast<QAbstractButton*>(wnd.GetDlgItemWidget(nID));
+    return button && button->isChecked();
+}
+
+void SetChecked(CWnd& wnd, int nID, bool bChecked)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(wnd.GetDlgItemWidget(nID)))
+        button->setChecked(bChecked);
+}
+
+void Enable(CWnd& wnd, int nID, bool bEnable)
+{
+    if (QWidget* w = wnd.GetDlgItemWidget(nID))
+        w->setEnabled(bEnable);
+}
+
+void Show(CWnd& wnd, int nID, bool bShow)
+{
+    if (QWidget* w = wnd.GetDlgItemWidget(nID))
+        w->setVisible(bShow);
+}
+
+bool IsShown(const CWnd& wnd, int nID)
+{
+    QWidget* w = wnd.GetDlgItemWidget(nID);
+    return w && !w->isHidden();
+}
+
+int GetSel(const CWnd& wnd, int nID)
+{
+    auto* combo = qobject_cast<QComboBox*>(wnd.GetDlgItemWidget(nID));
+    return combo ? combo->currentIndex() : -1;
+}
+
+void SetSel(CWnd& wnd, int nID, int nIndex)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(wnd.GetDlgItemWidget(nID))) {
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(nIndex);
+    }
+}
+
+void OnFocusLost(QLineEdit* edit, std::function<void()> fn)
+{
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [fn] { ZelGuard(fn); });
+}
+
+void OnClicked(QWidget* button, std::function<void()> fn)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(button))
+        QObject::connect(b, &QAbstractButton::clicked, b, [fn] { ZelGuard(fn); });
+}
+
+void OnSelChange(QComboBox* combo, std::function<void()> fn)
+{
+    QObject::connect(combo, &QComboBox::activated, combo, [fn](int) { ZelGuard(fn); });
+}
+
+}  // namespace pdwiz

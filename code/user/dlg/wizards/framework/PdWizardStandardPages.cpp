@@ -1,0 +1,448 @@
+// The standard wizard pages: V-memory block, configuration list, introduction, completion.
+#include <Wizards/PdWizardStandardPages.h>
+
+#include <Wizards/PdWizardControls.h>
+
+#include <Sheets/PdSheetServices.h>
+
+#include <Execgate/ExecDev.h>
+#include <Execgate/ExecWiz.h>
+#include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <ui/CWinApp.h>
+#include <ui/CGdiObject.h>
+#include <ui/UiTypes.h>
+#include <ui/ZelWaitCursor.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace pdwiz;
+
+namespace {
+
+constexpr UINT IDS_ALLOC_ADDRESS_LABEL = 12831;
+constexpr UINT IDS_ALLOC_SUGGEST = 12631;
+constexpr UINT IDS_ALLOC_GROUP = 12833;
+constexpr UINT IDS_ALLOC_END_PREFIX = 12827;
+constexpr UINT IDS_ALLOC_PAST_END = 18643;
+constexpr UINT IDS_LIST_LABEL = 12693;
+constexpr UINT IDS_LIST_NOTE = 12694;
+constexpr UINT IDS_LIST_NEW_ENTRY = 12784;
+constexpr UINT IDS_INTRO_COMPILE_NOTE = 15482;
+constexpr UINT IDS_COMPLETION_INTRO1 = 10307;
+constexpr UINT IDS_COMPLETION_INTRO2 = 10326;
+constexpr UINT IDS_COMPLETION_NAME = 15605;
+
+constexpr LONG SC_NO_FREE_REGION = static_cast<LONG>(0xA0000718u);
+constexpr LONG SC_NOT_A_V_BYTE = static_cast<LONG>(0xA000070Du);
+constexpr LONG SC_BEYOND_V = static_cast<LONG>(0xA0000AD3u);
+constexpr LONG SC_RUNS_PAST_V = static_cast<LONG>(0xA000071Eu);
+
+constexpr int kMaxConfigurationName = 30;
+
+void SetButtons(PdWizardPage& page, DWORD flags)
+{
+    if (CPropertySheet* sheet = page.GetSheet())
+        sheet->SetWizardButtons(flags);
+}
+
+QLabel* HeaderBitmap(QWidget* parent, int nID, UINT nBitmapId)
+{
+    QLabel* label = Label(parent, nID);
+    CBitmap bitmap;
+    if (nBitmapId && bitmap.LoadBitmap(nBitmapId))
+        label->setPixmap(bitmap.GetPixmap());
+    else
+        label->hide();
+    return label;
+}
+
+}  // namespace
+
+// --- PdWizardAllocateConfigTablePage
+
+PdWizardAllocateConfigTablePage::PdWizardAllocateConfigTablePage(UINT nBitmapId, UINT nIDTemplate, int bConfirmCancel)
+    : PdWizardPage(nIDTemplate, bConfirmCancel), m_nBitmapId(nBitmapId)
+{
+    m_Address.m_eMode = ADDR_DIRECT;
+    m_Address.m_eSize = OPSIZE_BYTE;
+    m_Address.m_eArea = AREA_NONE;
+    m_Address.m_ulOffset = 0;
+}
+
+void PdWizardAllocateConfigTablePage::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label(pDialog, IDC_DESCRIPTION, CString(), true), 1);
+    top->addWidget(HeaderBitmap(pDialog, IDC_BITMAP, m_nBitmapId), 0, Qt::AlignTop);
+    outer->addLayout(top);
+    auto* group = new QGroupBox(pDialog);
+    ZelSetCtrlId(group, IDC_GROUP);
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(Label(group, IDC_ADDRESS_LABEL), 0, 0);
+    QLineEdit* address = Edit(group, IDC_ADDRESS, 12);
+    grid->addWidget(address, 0, 1);
+    grid->addWidget(Label(group, IDC_END_ADDRESS), 0, 2);
+    QPushButton* suggest = Button(group, IDC_SUGGEST);
+    grid->addWidget(suggest, 1, 1);
+    grid->setColumnStretch(3, 1);
+    outer->addWidget(group);
+    outer->addStretch(1);
+    OnFocusLost(address, [this] { OnAddressFocusLost(); });
+    OnClicked(suggest, [this] { OnSuggestAddress(); });
+}
+
+BOOL PdWizardAllocateConfigTablePage::OnInitDialog()
+{
+    SetText(*this, IDC_ADDRESS_LABEL, PdSheetText(IDS_ALLOC_ADDRESS_LABEL));
+    SetText(*this, IDC_SUGGEST, PdSheetText(IDS_ALLOC_SUGGEST));
+    if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_GROUP)))
+        group->setTitle(ZelQString(PdSheetText(IDS_ALLOC_GROUP)));
+    if (const long status = DEV_GetVMemBytes(m_nVMemSize); status != 0)
+        ShowStatus(static_cast<LONG>(status));
+    return PdWizardPage::OnInitDialog();
+}
+
+void PdWizardAllocateConfigTablePage::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Text(pDX, IDC_ADDRESS, m_strAddress);
+    if (!pDX->m_bSaveAndValidate) {
+        SetText(*this, IDC_DESCRIPTION, m_strDescription);
+        SetText(*this, IDC_END_ADDRESS, m_strEndAddress);
+    }
+}
+
+BOOL PdWizardAllocateConfigTablePage::ActivatePage(UINT nTitleId) { return ActivatePageTitled(PdSheetText(nTitleId)); }
+
+BOOL PdWizardAllocateConfigTablePage::ActivatePageTitled(const CString& title)
+{
+    SetButtons(*this, PSWIZB_BACK | PSWIZB_NEXT);
+    if (m_bFirstActivation) {
+        SuggestAddress(0);
+        m_bFirstActivation = 0;
+    }
+    UpdateEndAddress();
+    UpdateData(FALSE);
+    return PdWizardPage::ActivatePageTitled(title);
+}
+
+int PdWizardAllocateConfigTablePage::SuggestAddress(int nStartOffset)
+{
+    m_Address.m_eArea = AREA_V;
+    int offset = -1;
+    long status = 0;
+    {
+        CWaitCursor wait;
+        status = WIZ_FindNextUnusedMemoryRegion(AREA_V, m_Address.m_eSize, m_nBlockSize, nStartOffset, offset);
+    }
+    if (status == 0 && offset >= 0) {
+        m_Address.m_ulOffset = static_cast<DWORD>(offset);
+        return 1;
+    }
+    m_Address.m_ulOffset = 0;
+    ShowStatus(SC_NO_FREE_REGION);
+    return 0;
+}
+
+void PdWizardAllocateConfigTablePage::OnSuggestAddress()
+{
+    UpdateData(TRUE);
+    if (const LONG status = ValidateBlock(); status != 0) {
+        ShowStatus(status);
+        FocusAndSelect(IDC_ADDRESS);
+        return;
+    }
+    SuggestAddress(static_cast<int>(m_Address.m_ulOffset) + m_nBlockSize);
+    UpdateEndAddress();
+    UpdateData(FALSE);
+}
+
+void PdWizardAllocateConfigTablePage::OnAddressFocusLost()
+{
+    UpdateData(TRUE);
+    m_strAddress.Trim();
+    const std::string text = m_strAddress.GetString();
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos)
+        m_strAddress = CString("VB") + m_strAddress;
+    MEMORY_AREA_MASK area = AREA_NONE;
+    OPERAND_SIZE size = OPSIZE_UNDEFINED;
+    int offset = 0;
+    if (WIZ_GetAddressDetailsFromOpString(m_strAddress, area, size, offset) == 0) {
+        m_Address.m_eArea = area;
+        m_Address.m_eSize = size;
+        m_Address.m_ulOffset = static_cast<DWORD>(offset);
+    } else {
+        // Not a direct address: the block stays invalid until one is typed.
+        m_Address.m_eArea = AREA_NONE;
+    }
+    UpdateEndAddress();
+    UpdateData(FALSE);
+}
+
+LONG PdWizardAllocateConfigTablePage::ValidateBlock()
+{
+    if (m_Address.m_eMode != ADDR_DIRECT || m_Address.m_eArea != AREA_V || m_Address.m_eSize != OPSIZE_BYTE)
+        return SC_NOT_A_V_BYTE;
+    const long long offset = m_Address.m_ulOffset;
+    const long long last = static_cast<long long>(m_nVMemSize) - 1;
+    if (offset > last)
+        return SC_BEYOND_V;
+    if (offset + m_nBlockSize - 1 > last)
+        return SC_RUNS_PAST_V;
+    return 0;
+}
+
+void PdWizardAllocateConfigTablePage::UpdateEndAddress()
+{
+    const LONG status = ValidateBlock();
+    if (status != 0 && status != SC_RUNS_PAST_V) {
+        m_strEndAddress.Empty();
+        return;
+    }
+    CString start;
+    CString end;
+    LONG result = FormatAddress(m_Address, start);
+    if (result == 0) {
+        ADDRESS_STRUCT last = m_Address;
+        last.m_ulOffset = m_Address.m_ulOffset + static_cast<DWORD>(std::max(m_nBlockSize, 1)) - 1;
+        result = FormatAddress(last, end);
+    }
+    if (result != 0) {
+        ShowStatus(result);
+        m_strEndAddress.Empty();
+        return;
+    }
+    m_strAddress = start;
+    m_strEndAddress = PdSheetText(IDS_ALLOC_END_PREFIX) + CString(" ") + end;
+}
+
+LRESULT PdWizardAllocateConfigTablePage::OnWizardNext()
+{
+    UpdateData(TRUE);
+    const LONG status = ValidateBlock();
+    if (status == 0)
+        return 0;
+    if (status == SC_RUNS_PAST_V) {
+        if (QuestionBoxText(PdSheetText(IDS_ALLOC_PAST_END)) == IDYES)
+            return 0;
+        FocusAndSelect(IDC_ADDRESS);
+        return -1;
+    }
+    ShowStatus(status);
+    FocusAndSelect(IDC_ADDRESS);
+    return -1;
+}
+
+int PdWizardAllocateConfigTablePage::RegionsOverlap(int nStart1, int nLength1, int nStart2, int nLength2)
+{
+    if (nLength1 <= 0 || nLength2 <= 0)
+        return 0;
+    const long long end1 = static_cast<long long>(nStart1) + nLength1 - 1;
+    const long long end2 = static_cast<long long>(nStart2) + nLength2 - 1;
+    return nStart1 <= end2 && nStart2 <= end1 ? 1 : 0;
+}
+
+// --- PdWizardExistingConfigListPage
+
+PdWizardExistingConfigListPage::PdWizardExistingConfigListPage(UINT nBitmapId, int bConfirmCancel)
+    : PdWizardPage(557, bConfirmCancel), m_nBitmapId(nBitmapId)
+{
+}
+
+void PdWizardExistingConfigListPage::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    auto* top = new QHBoxLayout;
+    auto* texts = new QVBoxLayout;
+    QLabel* title = Label(pDialog, IDC_INTRO_TITLE, CString(), true);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    texts->addWidget(title);
+    texts->addWidget(Label(pDialog, IDC_INTRO_TEXT, CString(), true));
+    top->addLayout(texts, 1);
+    top->addWidget(HeaderBitmap(pDialog, IDC_BITMAP, m_nBitmapId), 0, Qt::AlignTop);
+    outer->addLayout(top);
+    outer->addSpacing(12);
+    outer->addWidget(Label(pDialog, IDC_LIST_LABEL, CString(), true));
+    outer->addWidget(Combo(pDialog, IDC_CONFIGURATIONS));
+    outer->addWidget(Label(pDialog, IDC_NOTE, CString(), true));
+    outer->addStretch(1);
+}
+
+BOOL PdWizardExistingConfigListPage::OnInitDialog()
+{
+    SetText(*this, IDC_INTRO_TITLE, m_strIntroTitle);
+    SetText(*this, IDC_INTRO_TEXT, m_strIntroText);
+    SetText(*this, IDC_LIST_LABEL, PdSheetText(IDS_LIST_LABEL));
+    SetText(*this, IDC_NOTE, PdSheetText(IDS_LIST_NOTE));
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_CONFIGURATIONS)))
+        combo->clear();
+    if (!FillConfigurationList())
+        return FALSE;
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_CONFIGURATIONS))) {
+        combo->addItem(ZelQString(PdSheetText(IDS_LIST_NEW_ENTRY)));
+        combo->setCurrentIndex(0);
+    }
+    return PdWizardPage::OnInitDialog();
+}
+
+void PdWizardExistingConfigListPage::AddConfiguration(const CString& name, DWORD_PTR data)
+{
+    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_CONFIGURATIONS));
+    if (!combo)
+        return;
+    // The list is sorted by name; the entry for a new configuration is appended last.
+    const QString text = ZelQString(name);
+    int at = 0;
+    while (at < combo->count() && QString::compare(combo->itemText(at), text, Qt::CaseInsensitive) <= 0)
+        ++at;
+    combo->insertItem(at, text, QVariant::fromValue<qulonglong>(data));
+}
+
+LRESULT PdWizardExistingConfigListPage::OnWizardNext()
+{
+    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_CONFIGURATIONS));
+    if (!combo || combo->count() == 0)
+        return -1;
+    const int sel = combo->currentIndex();
+    if (sel < 0 || sel == combo->count() - 1)
+        return OnNewConfiguration();
+    return OnExistingConfiguration(static_cast<DWORD_PTR>(combo->itemData(sel).toULongLong()));
+}
+
+// --- PdWizardIntroductionPage
+
+PdWizardIntroductionPage::PdWizardIntroductionPage(UINT nIDTemplate, int bConfirmCancel)
+    : PdWizardPage(nIDTemplate, bConfirmCancel)
+{
+}
+
+void PdWizardIntroductionPage::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    outer->addWidget(Label(pDialog, IDC_INTRO, CString(), true));
+    outer->addStretch(1);
+    outer->addWidget(Label(pDialog, IDC_NOTE, CString(), true));
+}
+
+BOOL PdWizardIntroductionPage::OnInitDialog()
+{
+    SetText(*this, IDC_NOTE, PdSheetText(IDS_INTRO_COMPILE_NOTE));
+    return PdWizardPage::OnInitDialog();
+}
+
+BOOL PdWizardIntroductionPage::ActivatePage(UINT nTitleId)
+{
+    SetText(*this, IDC_INTRO, m_strIntro);
+    SetButtons(*this, PSWIZB_NEXT);
+    return PdWizardPage::ActivatePage(nTitleId);
+}
+
+LRESULT PdWizardIntroductionPage::OnWizardNext()
+{
+    SetButtons(*this, PSWIZB_BACK | PSWIZB_NEXT);
+    if (CPropertySheet* sheet = GetSheet(); sheet && m_pNextPage)
+        sheet->SetActivePage(m_pNextPage);
+    return -1;
+}
+
+// --- CWizardCompletionPage
+
+CWizardCompletionPage::CWizardCompletionPage() : PdWizardPage(523, 0) {}
+
+void CWizardCompletionPage::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    outer->addWidget(Label(pDialog, IDC_INTRO, CString(), true));
+    auto* list = new QListWidget(pDialog);
+    ZelSetCtrlId(list, IDC_COMPONENTS);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    outer->addWidget(list, 1);
+    outer->addWidget(Label(pDialog, IDC_USAGE, CString(), true));
+    auto* row = new QHBoxLayout;
+    row->addWidget(Label(pDialog, IDC_NAME_LABEL));
+    row->addWidget(Edit(pDialog, IDC_NAME, kMaxConfigurationName), 1);
+    outer->addLayout(row);
+}
+
+BOOL CWizardCompletionPage::OnSetActive()
+{
+    Enable(*this, IDC_NAME_LABEL, m_bAllowRename != 0);
+    Enable(*this, IDC_NAME, m_bAllowRename != 0);
+    SetButtons(*this, PSWIZB_BACK | PSWIZB_FINISH);
+    CString intro;
+    intro.Format((PdSheetText(IDS_COMPLETION_INTRO1) + PdSheetText(IDS_COMPLETION_INTRO2)).GetString(),
+                 PdSheetText(m_nTitleId).GetString());
+    SetText(*this, IDC_INTRO, intro);
+    SetText(*this, IDC_NAME_LABEL, PdSheetText(IDS_COMPLETION_NAME));
+    if (auto* list = qobject_cast<QListWidget*>(GetDlgItemWidget(IDC_COMPONENTS))) {
+        list->clear();
+        CStringArray components;
+        if (m_pConfiguration)
+            m_pConfiguration->GetProjectComponentsStrings(components);
+        for (int i = 0; i < components.GetSize(); ++i)
+            list->addItem(ZelQString(components[i]));
+    }
+    SetText(*this, IDC_USAGE, m_pConfiguration ? m_pConfiguration->GetCompletionUsageText() : CString());
+    m_strName.Empty();
+    if (m_bAllowRename && m_pConfiguration) {
+        m_pConfiguration->GetConfigurationName(m_strName);
+        if (m_strName.IsEmpty()) {
+            m_pConfiguration->AssignDefaultName(CString());
+            m_pConfiguration->GetConfigurationName(m_strName);
+        }
+    }
+    SetText(*this, IDC_NAME, m_strName);
+    const CString title = m_pConfiguration
+                              ? m_pConfiguration->GetWizardTitle(static_cast<int>(m_nTitleId),
+                                                                 m_pConfiguration->IsExistingConfig())
+                              : PdSheetText(m_nTitleId);
+    return ActivatePageTitled(title);
+}
+
+LRESULT CWizardCompletionPage::OnWizardBack()
+{
+    if (!m_pPreviousPage)
+        return 0;
+    SetButtons(*this, PSWIZB_BACK | PSWIZB_NEXT);
+    if (CPropertySheet* sheet = GetSheet())
+        sheet->SetActivePage(m_pPreviousPage);
+    return -1;
+}
+
+int CWizardCompletionPage::ValidateConfigurationName()
+{
+    m_strName = GetText(*this, IDC_NAME);
+    if (!m_bAllowRename || !m_pConfiguration)
+        return 1;
+    CString current;
+    m_pConfiguration->GetConfigurationName(current);
+    if (m_strName == current)
+        return 1;
+    if (const long status = m_pConfiguration->ValidateAndSetName(m_strName); status != 0) {
+        ShowStatus(static_cast<LONG>(status));
+        FocusAndSelect(IDC_NAME);
+        return 0;
+    }
+    return 1;
+}
+
+BOOL CWizardCompletionPage::OnWizardFinish()
+{
+    if (!ValidateConfigurationName())
+        return FALSE;
+    return PdWizardPage::OnWizardFinish();
+}

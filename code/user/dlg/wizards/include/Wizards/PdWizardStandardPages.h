@@ -1,0 +1,260 @@
+// The pages every wizard builds on: the V-memory block of a configuration, the list of the
+// existing configurations of a kind, the introduction page and the completion page with the
+// configuration's name.
+#pragma once
+
+#include <Sheets/PdWizardPage.h>
+
+#include <Ifaceset/codec/COperand.h>
+#include <afx/CString.h>
+
+#include <Sysbase/project/PdNetworkInfo.h>
+
+#include <vector>
+
+class PdWizardConfiguration;
+class QDialog;
+struct sCOMMZel_DEVICE_MODULE_INFORMATION;
+
+// The intelligent modules the controller reports, read by the module pages.
+struct PdWizardModuleRecords
+{
+    // The controller's record first, then one per module position (position n is n + 1).
+    std::vector<sCOMMZel_DEVICE_MODULE_INFORMATION> records;
+    bool Present() const { return !records.empty(); }
+    // The command byte of a position: its output start bit divided by 8; -1 without records.
+    int CommandByteOf(int nPosition) const;
+};
+
+// Reserves a block of V memory for a configuration's table.
+class PdWizardAllocateConfigTablePage : public PdWizardPage
+{
+public:
+    enum : int
+    {
+        IDC_DESCRIPTION = 3042,
+        IDC_ADDRESS = 2635,
+        IDC_ADDRESS_LABEL = 3298,
+        IDC_END_ADDRESS = 3296,
+        IDC_SUGGEST = 2632,
+        IDC_GROUP = 3170,
+        IDC_BITMAP = 3777
+    };
+
+    PdWizardAllocateConfigTablePage(UINT nBitmapId, UINT nIDTemplate, int bConfirmCancel = 0);
+
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    LRESULT OnWizardNext() override;
+
+    virtual int SuggestAddress(int nStartOffset);
+    virtual void UpdateEndAddress();
+    virtual LONG ValidateBlock();
+    virtual BOOL ActivatePageTitled(const CString& title);
+    virtual BOOL ActivatePage(UINT nTitleId);
+
+    ADDRESS_STRUCT GetAddress() const { return m_Address; }
+    void SetAddress(const ADDRESS_STRUCT& address) { m_Address = address; }
+    static int RegionsOverlap(int nStart1, int nLength1, int nStart2, int nLength2);
+    void OnSuggestAddress();
+    void OnAddressFocusLost();
+
+    int m_bFirstActivation = 1;
+    int m_nBlockSize = -1;
+    int m_nVMemSize = 0;
+    CString m_strDescription;
+    CString m_strAddress;
+    CString m_strEndAddress;
+
+protected:
+    ADDRESS_STRUCT m_Address;
+    UINT m_nBitmapId;
+};
+
+// Lists the stored configurations of one kind, with the entry for a new one last.
+class PdWizardExistingConfigListPage : public PdWizardPage
+{
+public:
+    enum : int
+    {
+        IDC_INTRO_TITLE = 3458,
+        IDC_INTRO_TEXT = 2821,
+        IDC_LIST_LABEL = 2825,
+        IDC_NOTE = 2824,
+        IDC_CONFIGURATIONS = 2823,
+        IDC_BITMAP = 3777
+    };
+
+    explicit PdWizardExistingConfigListPage(UINT nBitmapId, int bConfirmCancel = 0);
+
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    LRESULT OnWizardNext() override;
+
+    virtual BOOL FillConfigurationList() { return 0; }
+    virtual LRESULT OnNewConfiguration() { return 0; }
+    virtual LRESULT OnExistingConfiguration(DWORD_PTR /*data*/) { return 0; }
+    // Adds an entry to the sorted list and gives it its item data.
+    void AddConfiguration(const CString& name, DWORD_PTR data);
+
+    CString m_strIntroTitle;
+    CString m_strIntroText;
+
+protected:
+    UINT m_nBitmapId;
+};
+
+// The first page: an introduction and the note that the project is compiled.
+class PdWizardIntroductionPage : public PdWizardPage
+{
+public:
+    enum : int
+    {
+        IDC_NOTE = 3878,
+        IDC_INTRO = 3915
+    };
+    explicit PdWizardIntroductionPage(UINT nIDTemplate = 646, int bConfirmCancel = 0);
+
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    LRESULT OnWizardNext() override;
+    virtual BOOL ActivatePage(UINT nTitleId);
+
+    CString m_strIntro;
+    CPropertyPage* m_pNextPage = nullptr;
+};
+
+// The last page of every wizard: what the wizard made, how to use it, the configuration's name.
+class CWizardCompletionPage : public PdWizardPage
+{
+public:
+    enum : int
+    {
+        IDC_INTRO = 3110,
+        IDC_COMPONENTS = 3111,
+        IDC_USAGE = 3112,
+        IDC_NAME_LABEL = 4207,
+        IDC_NAME = 4208
+    };
+    CWizardCompletionPage();
+
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    BOOL OnWizardFinish() override;
+
+    void SetAllowRename(int bAllow) { m_bAllowRename = bAllow; }
+    void SetPreviousPage(CPropertyPage* pPage) { m_pPreviousPage = pPage; }
+    void SetConfiguration(PdWizardConfiguration* pConfig) { m_pConfiguration = pConfig; }
+    void SetTitleId(UINT nTitleId) { m_nTitleId = nTitleId; }
+    int ValidateConfigurationName();
+
+    CString m_strName;
+
+private:
+    UINT m_nTitleId = 0;
+    CPropertyPage* m_pPreviousPage = nullptr;
+    PdWizardConfiguration* m_pConfiguration = nullptr;
+    int m_bAllowRename = 1;
+};
+
+// For an intelligent module that already has a configuration: edit it, move it to another
+// module position, or delete it.
+class PdWizardExistingConfigPage : public PdWizardPage
+{
+public:
+    enum : int
+    {
+        IDC_INTRO = 2665,
+        IDC_GROUP = 2717,
+        IDC_MOVE_TEXT = 2776,
+        IDC_MOVE = 2716,
+        IDC_POSITION_LABEL = 2718,
+        IDC_POSITION = 2651,
+        IDC_SPIN = 2672,
+        IDC_READ = 2751,
+        IDC_DELETE_TEXT = 2777,
+        IDC_DELETE = 2719,
+        IDC_MODULES = 2750,
+        IDC_BITMAP = 3777
+    };
+    explicit PdWizardExistingConfigPage(UINT nBitmapId, int bConfirmCancel = 0);
+
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    LRESULT OnWizardNext() override;
+    BOOL OnWizardFinish() override;
+
+    virtual int ReadModules();
+    virtual int FindCommandByte();
+    virtual BOOL ActivatePageTitled(const CString& title);
+
+    void OnMoveClicked();
+    void OnDeleteClicked();
+    void OnReadModules();
+    void OnModuleChosen();
+
+    CString m_strFilter;
+    PdNetworkInfo m_NetworkInfo;
+    PdWizardModuleRecords m_Modules;
+    int m_nCommandByte = -1;
+    PdWizardConfiguration* m_pConfiguration = nullptr;
+    int m_nPositionCount = 0;
+    int m_nNewPosition = 0;
+
+protected:
+    void EnableGroups(bool bMove);
+    UINT m_nBitmapId;
+};
+
+// Asks the position of an intelligent module, optionally reading the modules from the PLC.
+class PdWizardModulePositionPage : public PdWizardPage
+{
+public:
+    enum : int
+    {
+        IDC_INTRO_TITLE = 3661,
+        IDC_INTRO_TEXT = 2695,
+        IDC_POSITION_LABEL = 2793,
+        IDC_POSITION = 2649,
+        IDC_SPIN = 2670,
+        IDC_READ = 3181,
+        IDC_LIST_LABEL = 2792,
+        IDC_MODULES = 2750,
+        IDC_BITMAP = 3777
+    };
+    PdWizardModulePositionPage(UINT nBitmapId, UINT nTitleId, UINT nIDTemplate, int bConfirmCancel = 0);
+
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    LRESULT OnWizardNext() override;
+
+    virtual int ReadModules();
+    virtual int FindCommandByte();
+    virtual BOOL ActivatePageTitled(const CString& title);
+    void SetIntroText(UINT nTitleId, UINT nTextId)
+    {
+        m_nIntroTitleId = nTitleId;
+        m_nIntroTextId = nTextId;
+    }
+
+    void OnReadModules();
+    void OnModuleChosen();
+    void OnPositionFocusLost();
+
+    CString m_strFilter;
+    PdNetworkInfo m_NetworkInfo;
+    PdWizardModuleRecords m_Modules;
+    int m_nCommandByte = -1;
+    int m_nPositionCount = 0;
+    int m_nPosition = 0;
+
+protected:
+    // Reads the position field; false (and the field left alone) when it is no number.
+    bool ReadPosition(int& nPosition) const;
+    UINT m_nBitmapId;
+    UINT m_nTitleId;
+    UINT m_nIntroTitleId = 0;
+    UINT m_nIntroTextId = 0;
+};
