@@ -8,7 +8,7 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps fuzz-deps build build-check run test bench fuzz clean format tsan plcsim
+.PHONY: deps fuzz-deps build build-check run test bench fuzz clean format tsan plcsim nonunity
 
 # Installs every missing Debian package; a no-op when all are present.
 deps:
@@ -117,8 +117,17 @@ tsan: deps
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	    ctest --test-dir build-tsan -L threads -j $(JOBS) --output-on-failure --timeout 300
 
+# Nightly check that every source includes what it uses: the whole tree compiled one source at
+# a time (no unity batches, which let a source lean on the includes of its neighbours), without
+# optimisation or sanitizers to keep it cheap; nothing is run. Not part of `make test`.
+nonunity: deps
+	cmake -S . -B build-nonunity $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_CXX_FLAGS_DEBUG="-g0 -O0" -DCMAKE_C_FLAGS_DEBUG="-g0 -O0" \
+	    -DZEL_SANITIZE=OFF -DZEL_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=OFF
+	cmake --build build-nonunity -j $(JOBS)
+
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-check build-fuzz build-tsan
+	rm -rf build build-check build-fuzz build-tsan build-nonunity
