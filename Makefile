@@ -103,10 +103,14 @@ fuzz: fuzz-deps
 	    "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$n build-fuzz/fuzz-seeds/$$n; done
 
 # ThreadSanitizer tree: builds only the test programs of threaded code (TSAN_TARGETS, with the
-# server libraries the road test loads) and runs the tests labelled "threads". Not part of
-# `make test`.
+# server libraries the road test loads) and runs those of their tests labelled "threads" (a
+# threaded test whose program is not in the list is not built here, so it is not run either).
+# Not part of `make test`.
 TSAN_TARGETS ?= DatawardenOnlineTests PlindoraOnlineThreadTests MtranskTests SbuskTests DevoshostTests IfserviceTests SeradkTests PtplainTests DosPathTests PcicardkTests PttransTests NodenamekTests SlotkTests ExecgatePlcRoadTests \
                 Signserver ZelData Linkeight Linkseven Apilink Cordlink Blockwright Featserver
+empty :=
+space := $(empty) $(empty)
+TSAN_TESTS = ^($(subst $(space),|,$(strip $(TSAN_TARGETS))))(\.[0-9]+)?$$
 tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
@@ -115,7 +119,7 @@ tsan: deps
 	    -DZEL_SANITIZE=OFF -DZEL_TESTS=ON -DZEL_BENCHMARKS=OFF
 	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	    ctest --test-dir build-tsan -L threads -j $(JOBS) --output-on-failure --timeout 300
+	    ctest --test-dir build-tsan -L threads -R '$(TSAN_TESTS)' -j $(JOBS) --output-on-failure --timeout 300
 
 # Nightly check that every source includes what it uses: the whole tree compiled one source at
 # a time (no unity batches, which let a source lean on the includes of its neighbours), without
