@@ -12,6 +12,7 @@
 #include <ktrace/KTrace.h>
 
 #include <cstring>
+#include <thread>
 
 namespace pcicardk
 {
@@ -251,13 +252,22 @@ NTSTATUS Create(Pldi* pldi, IO_STACK_LOCATION* stack)
 }
 
 // The power-up thread of the last power-down: its handle is closed once it has ended. (It
-// holds the create/close semaphore while it is parked, so a close only ever finds it ended.)
+// holds the create/close semaphore while it is parked, so a close only ever finds it ended or
+// about to end: it has released that semaphore and is leaving. Such a thread is given a few
+// turns of the processor to end, so that its handle is not left behind.)
 void ReapPowerUpThread(Pldi* pldi)
 {
     if (pldi->powerUpThread == nullptr)
         return;
     LARGE_INTEGER now{};
-    if (KhWaitForThread(pldi->powerUpThread, &now) != STATUS_SUCCESS)
+    bool ended = false;
+    for (int turn = 0; turn < 1000 && !ended; ++turn)
+    {
+        ended = KhWaitForThread(pldi->powerUpThread, &now) == STATUS_SUCCESS;
+        if (!ended)
+            std::this_thread::yield();
+    }
+    if (!ended)
         return;
     KhCloseThread(pldi->powerUpThread);
     pldi->powerUpThread = nullptr;
