@@ -8,7 +8,7 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps fuzz-deps build build-check run test bench fuzz clean format tsan plcsim keypad
+.PHONY: deps fuzz-deps build build-check run test bench fuzz clean format tsan plcsim keypad nonunity
 
 # Installs every missing Debian package; a no-op when all are present.
 deps:
@@ -111,10 +111,14 @@ fuzz: fuzz-deps
 	    "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$n build-fuzz/fuzz-seeds/$$n; done
 
 # ThreadSanitizer tree: builds only the test programs of threaded code (TSAN_TARGETS, with the
-# server libraries the road test loads) and runs the tests labelled "threads". Not part of
-# `make test`.
+# server libraries the road test loads) and runs those of their tests labelled "threads" (a
+# threaded test whose program is not in the list is not built here, so it is not run either).
+# Not part of `make test`.
 TSAN_TARGETS ?= DatawardenOnlineTests PlindoraOnlineThreadTests MtranskTests SbuskTests DevoshostTests IfserviceTests SeradkTests PtplainTests DosPathTests PcicardkTests PttransTests NodenamekTests SlotkTests ExecgatePlcRoadTests \
                 Signserver ZelData Linkeight Linkseven Apilink Cordlink Blockwright Featserver
+empty :=
+space := $(empty) $(empty)
+TSAN_TESTS = ^($(subst $(space),|,$(strip $(TSAN_TARGETS))))(\.[0-9]+)?$$
 tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
@@ -123,10 +127,19 @@ tsan: deps
 	    -DZEL_SANITIZE=OFF -DZEL_TESTS=ON -DZEL_BENCHMARKS=OFF
 	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	    ctest --test-dir build-tsan -L threads -j $(JOBS) --output-on-failure --timeout 300
+	    ctest --test-dir build-tsan -L threads -R '$(TSAN_TESTS)' -j $(JOBS) --output-on-failure --timeout 300
+
+# Nightly check that every source includes what it uses: the whole tree compiled one source at
+# a time (no unity batches, which let a source lean on the includes of its neighbours), without
+# optimisation or sanitizers to keep it cheap; nothing is run. Not part of `make test`.
+nonunity: deps
+	cmake -S . -B build-nonunity $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_CXX_FLAGS_DEBUG="-g0 -O0" -DCMAKE_C_FLAGS_DEBUG="-g0 -O0" \
+	    -DZEL_SANITIZE=OFF -DZEL_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=OFF
+	cmake --build build-nonunity -j $(JOBS)
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-check build-fuzz build-tsan
+	rm -rf build build-check build-fuzz build-tsan build-nonunity

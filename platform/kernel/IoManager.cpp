@@ -266,7 +266,9 @@ namespace
 {
 bool ShouldInvoke(const IO_STACK_LOCATION& location, const IRP& irp)
 {
-    if (irp.Cancel && irp.IoStatus.Status == STATUS_CANCELLED)
+    // The status first: a canceller may be setting the flag while a driver completes the
+    // request with success, and the flag matters only for a cancelled one.
+    if (irp.IoStatus.Status == STATUS_CANCELLED && irp.Cancel)
         return (location.Control & SL_INVOKE_ON_CANCEL) != 0;
     if (NT_SUCCESS(irp.IoStatus.Status))
         return (location.Control & SL_INVOKE_ON_SUCCESS) != 0;

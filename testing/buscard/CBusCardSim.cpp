@@ -148,9 +148,21 @@ void CBusCardSim::Unplug()
 
 void CBusCardSim::Fail()
 {
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        m_failed = true;
+        StoreWidth(m_memory + kFaultWordOffset, 2, 0xDEAD);
+    }
+    // A pass over the lists that began before the failure ends before this returns (each
+    // looks at the flag again under the list lock): from here on the chip leaves the card
+    // memory to the driver.
+    std::lock_guard<std::mutex> lists(m_list);
+}
+
+bool CBusCardSim::FailedNow()
+{
     std::lock_guard<std::mutex> hold(m_regs);
-    m_failed = true;
-    StoreWidth(m_memory + kFaultWordOffset, 2, 0xDEAD);
+    return m_failed;
 }
 
 void CBusCardSim::StopAnswering()
@@ -687,6 +699,8 @@ void CBusCardSim::ServeLists()
     bool busy = false;
     {
         std::lock_guard<std::mutex> lists(m_list);
+        if (FailedNow())
+            return;
         const auto isSend = [](BYTE opcode) { return (opcode & 0x1F) == 0x04 || (opcode & 0x1F) == 0x05; };
         const auto working = [&](ULONG head) {
             const ULONG first = Word(head);
@@ -818,6 +832,8 @@ int CBusCardSim::PollCycle()
     bool returned = false;
     {
         std::lock_guard<std::mutex> lists(m_list);
+        if (FailedNow())
+            return 0;
         // The capacities are kept with the registers: a reset of the card forgets them.
         std::map<ULONG, std::pair<USHORT, BYTE>> known;
         {

@@ -95,6 +95,71 @@ void CTokenStation::StartMaster(BYTE address, BYTE driver, int holdMs)
     m_masterActive = true;
 }
 
+void CTokenStation::StartNoise(unsigned seed, BYTE driver, BYTE highest)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_noiseRandom.seed(seed);
+    m_noiseDriver = driver;
+    m_noiseHighest = highest;
+    m_noiseNext = std::chrono::steady_clock::now();
+    m_noise = true;
+}
+
+void CTokenStation::StopNoise()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_noise = false;
+}
+
+// One burst of noise when its time has come.
+void CTokenStation::NoiseTick()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_noise || now < m_noiseNext)
+        return;
+    std::mt19937& random = m_noiseRandom;
+    m_noiseNext = now + std::chrono::milliseconds(2 + random() % 30);
+    // A foreign address: neither the driver's nor a served station's, within the bus.
+    auto foreign = [&]
+    {
+        for (;;)
+        {
+            const auto address = static_cast<BYTE>(random() % (m_noiseHighest + 1u));
+            if (address != m_noiseDriver && m_stations.count(address) == 0)
+                return address;
+        }
+    };
+    std::vector<BYTE> burst;
+    switch (random() % 6)
+    {
+    case 0: // a token passed between two other masters
+        burst = {0xDC, foreign(), foreign()};
+        break;
+    case 1: // a token to the driver
+        burst = {0xDC, m_noiseDriver, foreign()};
+        break;
+    case 2: // another master probes a station
+        burst = Sd1(foreign(), foreign(), 0x49);
+        break;
+    case 3:
+    case 4:
+    { // spoilt octets: a start delimiter and a frame cut off after a few octets
+        const BYTE starts[] = {0x10, 0x68, 0xDC, 0x68};
+        burst.push_back(starts[random() % 4]);
+        const unsigned count = 1 + random() % 6;
+        for (unsigned i = 0; i < count; ++i)
+            burst.push_back(static_cast<BYTE>(random()));
+        break;
+    }
+    default: // random octets
+        for (unsigned i = 0; i < 6; ++i)
+            burst.push_back(static_cast<BYTE>(random()));
+        break;
+    }
+    Write(burst);
+    ++m_noiseBursts;
+}
+
 void CTokenStation::AddGapMaster(BYTE address, BYTE next)
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -211,6 +276,7 @@ void CTokenStation::Run()
         {
             std::lock_guard<std::mutex> guard(m_lock);
             MasterTick();
+            NoiseTick();
         }
         if (std::chrono::steady_clock::now() - lastActivity > std::chrono::seconds(m_idleSeconds))
             return;

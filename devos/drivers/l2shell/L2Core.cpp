@@ -53,6 +53,14 @@ Channel* find_channel(L2Device* device, ULONG handle)
 
 bool Running(ULONG status) { return status == 1 || status == 3 || status == 5; }
 
+// An element the callback thread is completing right now: that thread completes its request
+// outside the device lock and releases the element itself, so no other path touches it.
+bool InDelivery(const L2Device* device, const Iop* iop)
+{
+    const auto index = static_cast<USHORT>(iop - device->elements.data());
+    return std::find(device->cbInProgress.begin(), device->cbInProgress.end(), index) != device->cbInProgress.end();
+}
+
 void uninit_iop(L2Device* device, Iop* iop)
 {
     Channel& channel = device->channels[iop->channel];
@@ -880,7 +888,7 @@ void return_held(L2Device* device, Channel& channel, bool closing)
     for (USHORT index : requests)
     {
         Iop* iop = &device->elements[index];
-        if (iop->queued)
+        if (iop->queued || InDelivery(device, iop))
             continue;
         if (iop->exch != 0)
         {
@@ -910,9 +918,16 @@ void purge_channel_callbacks(L2Device* device, USHORT handle)
             Iop* iop = &device->elements[index];
             if ((!firstOnly || first) && iop->channel_handle == handle)
             {
-                // A block still queued goes back as the callback run would give it back; the
-                // one in delivery has been given back so already.
-                if (BYTE* apb = ApbOf(iop->apb); apb != nullptr && !firstOnly)
+                // The one in delivery stays with the callback thread, which completes its
+                // request with the confirmation and then releases it.
+                if (firstOnly)
+                {
+                    kept.push_back(index);
+                    first = false;
+                    continue;
+                }
+                // A block still queued goes back as the callback run would give it back.
+                if (BYTE* apb = ApbOf(iop->apb); apb != nullptr)
                 {
                     Put16(apb, APB_USR, iop->saved_usr);
                     ExportOpcode(apb, iop->dialect);
@@ -1366,13 +1381,19 @@ LONG drv_cancel(L2Device* device, ULONG handle, ULONG address, IRP* irp, bool cl
     if (index >= device->elementCount)
         return static_cast<LONG>(L2_ERR_RETURNED);
     Iop* iop = &device->elements[index];
-    if (!iop->inUse || iop->apb != address || iop->irp != irp || iop->channel_handle != (handle & 0xFFFF))
+    if (!iop->inUse || iop->apb != address || iop->channel_handle != (handle & 0xFFFF))
+        return 0;
+    // A queued element is completed by the callback run; one in delivery is being completed
+    // by the callback thread right now (its request field is that thread's until it is done).
+    if (iop->queued || InDelivery(device, iop))
+    {
+        iop->cancelMark = true;
+        return 0;
+    }
+    if (iop->irp != irp)
         return 0;
     iop->cancelMark = true;
-    if (iop->queued)
-        return 0;
     const BYTE code = iop->opcode & L2_OPCODE_MASK;
-    bool give = false;
     if (code == L2_FLC_REQUEST && iop->chainHead != kNoChain)
     {
         // A chain of receive buffers: every block still lent comes back withdrawn; the
@@ -1391,28 +1412,37 @@ LONG drv_cancel(L2Device* device, ULONG handle, ULONG address, IRP* irp, bool cl
         put_callback(iop, device, 0);
         return 0;
     }
-    if (code == L2_FDL_REQUEST)
+    const bool fdl = code == L2_FDL_REQUEST;
+    const bool exchange =
+        (code == 0x04 || code == 0x05) && iop->exch != 0 && (device->l2_online_status != 1 || closing);
+    if (!fdl && !exchange)
+        return 0;
+    // The request becomes the cancel's only if no completion took it first; the block is
+    // withdrawn only then.
+    KIRQL irql;
+    IoAcquireCancelSpinLock(&irql);
+    const bool taken = !iop->irpTaken && iop->irp == irp;
+    if (taken)
+    {
+        iop->irpTaken = true;
+        iop->irp = nullptr;
+    }
+    IoReleaseCancelSpinLock(irql);
+    if (!taken)
+        return 0;
+    if (fdl)
     {
         std::erase(device->awaitState, iop);
         FdlConfirm(apb, L2_FDL_INDICATION, 0x12);
-        give = true;
     }
-    else if ((code == 0x04 || code == 0x05) && iop->exch != 0 && (device->l2_online_status != 1 || closing))
+    else
     {
         amp_withdraw(device, iop->exch);
         BYTE* exch = device->memory + iop->exch;
         exch[APB_OPCODE] = static_cast<BYTE>((exch[APB_OPCODE] & L2_VARIANT_BITS) | (code == 0x05 ? 0x07 : 0x06));
         exch[APB_RSP_ST] = 0x9F;
         release_exchange(device, iop, true);
-        give = true;
     }
-    if (!give)
-        return 0;
-    KIRQL irql;
-    IoAcquireCancelSpinLock(&irql);
-    iop->irpTaken = true;
-    iop->irp = nullptr;
-    IoReleaseCancelSpinLock(irql);
     Put16(apb, APB_USR, iop->saved_usr);
     ExportOpcode(apb, iop->dialect);
     uninit_iop(device, iop);

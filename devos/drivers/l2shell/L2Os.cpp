@@ -73,11 +73,16 @@ USHORT TakeCounter(ThreadBlock* worker, bool clear)
 
 void CompleteHeld(Iop* iop, ULONG result)
 {
-    IRP* irp = iop->irp;
-    if (irp == nullptr)
-        return;
+    // The request field is read only under the cancel spin lock: the cancel routine takes the
+    // request under the same lock, and exactly one of the two completes it.
     KIRQL irql;
     IoAcquireCancelSpinLock(&irql);
+    IRP* irp = iop->irp;
+    if (irp == nullptr)
+    {
+        IoReleaseCancelSpinLock(irql);
+        return;
+    }
     if (iop->irpTaken)
     {
         IoReleaseCancelSpinLock(irql);

@@ -12,6 +12,7 @@
 #include <ktrace/KTrace.h>
 
 #include <cstring>
+#include <thread>
 
 namespace pcicardk
 {
@@ -251,13 +252,22 @@ NTSTATUS Create(Pldi* pldi, IO_STACK_LOCATION* stack)
 }
 
 // The power-up thread of the last power-down: its handle is closed once it has ended. (It
-// holds the create/close semaphore while it is parked, so a close only ever finds it ended.)
+// holds the create/close semaphore while it is parked, so a close only ever finds it ended or
+// about to end: it has released that semaphore and is leaving. Such a thread is given a few
+// turns of the processor to end, so that its handle is not left behind.)
 void ReapPowerUpThread(Pldi* pldi)
 {
     if (pldi->powerUpThread == nullptr)
         return;
     LARGE_INTEGER now{};
-    if (KhWaitForThread(pldi->powerUpThread, &now) != STATUS_SUCCESS)
+    bool ended = false;
+    for (int turn = 0; turn < 1000 && !ended; ++turn)
+    {
+        ended = KhWaitForThread(pldi->powerUpThread, &now) == STATUS_SUCCESS;
+        if (!ended)
+            std::this_thread::yield();
+    }
+    if (!ended)
         return;
     KhCloseThread(pldi->powerUpThread);
     pldi->powerUpThread = nullptr;
@@ -1151,17 +1161,22 @@ NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* object, IRP* irp)
 
 void Qnl2_CancelIrp(DEVICE_OBJECT*, IRP* irp)
 {
-    IoReleaseCancelSpinLock(irp->CancelIrql);
+    // The request is read while the cancel spin lock still holds off its completion: once the
+    // lock is released the completion path may complete it, and its buffer is gone then. From
+    // here on the request is touched only when the request core hands it to this routine.
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
     auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
-    if (stack->Parameters.DeviceIoControl.IoControlCode == IOCTL_L2_REQUEST)
+    const bool request = stack->Parameters.DeviceIoControl.IoControlCode == IOCTL_L2_REQUEST;
+    const ULONG handle = request ? Get32(buffer, 0) : 0;
+    const ULONG address = request ? Get32(buffer, 4) : 0;
+    IoReleaseCancelSpinLock(irp->CancelIrql);
+    if (request)
     {
-        const ULONG handle = Get32(buffer, 0);
         L2Device* device = device_of_adapter(handle);
         if (device != nullptr)
         {
             blocking(device, 2);
-            const LONG answer = drv_cancel(device, handle, Get32(buffer, 4), irp, false);
+            const LONG answer = drv_cancel(device, handle, address, irp, false);
             unblocking(device, 2);
             if (answer == 0)
                 return;

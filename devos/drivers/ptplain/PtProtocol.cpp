@@ -219,6 +219,15 @@ void PtProtocol::ByteReceived(BYTE octet)
     Guard guard(m_lock);
     if (!ProtocolRunning)
         return;
+    const Clock::time_point now = Clock::now();
+    if (m_rcvState != 0 && now - m_lastOctetAt > std::chrono::milliseconds(m_Tslot * m_timerScale))
+    {
+        // The frame under way stopped before its end: this octet starts afresh.
+        PT_TRACE("ReadThread", "Frame stalled (state %d): dropped", m_rcvState);
+        ResetReceive();
+        m_lineErrors = 0;
+    }
+    m_lastOctetAt = now;
     Process_RcvChar();
     switch (m_rcvState)
     {
@@ -247,6 +256,18 @@ void PtProtocol::ResetReceive()
     m_sd1Count = m_sd2Count = m_sd4Count = 0;
 }
 
+bool PtProtocol::DropStalledFrame()
+{
+    if (m_rcvState == 0 ||
+        Clock::now() - m_lastOctetAt <= std::chrono::milliseconds(m_Tslot * m_timerScale))
+        return false;
+    PT_TRACE("DropStalledFrame", "Frame stalled (state %d, count %u): dropped", m_rcvState,
+             GetRcvCount());
+    ResetReceive();
+    m_lineErrors = 0;
+    return true;
+}
+
 void PtProtocol::Tarvic_NoState(BYTE octet)
 {
     if (m_lineErrors != 0)
@@ -267,8 +288,26 @@ void PtProtocol::Tarvic_NoState(BYTE octet)
     case PT_SD4:
         m_rcvState = 3;
         m_sd4Count = 0;
-        if (wCurrentState == MS_PASS_TOKEN || wCurrentState == MS_AWAIT_STATUS_RESPONSE ||
-            wCurrentState == MS_AWAIT_DATA_RESPONSE || wCurrentState == MS_USE_TOKEN)
+        if (!m_multi)
+        {
+            // The only master on the line keeps the token: a request under way runs on under
+            // its own supervision (a frame that the token spoilt is repeated within the
+            // retries); an idle station steps back and claims the token again once the line
+            // has been quiet for the token-lost time.
+            if (wCurrentState == MS_PASS_TOKEN)
+            {
+                PT_TRACE("Tarvic_NoState", "WARNING: UNEXPECTED TOKEN RECEIVED !");
+                drv_stop_timer(kTimerPassToken);
+                wCurrentState = MS_ACTIVE_IDLE;
+                ResetIdle();
+                drv_start_timer(kTimerActiveIdle, kIdleTickMs);
+            }
+            else if (wCurrentState == MS_AWAIT_STATUS_RESPONSE || wCurrentState == MS_AWAIT_DATA_RESPONSE ||
+                     wCurrentState == MS_USE_TOKEN)
+                PT_TRACE("Tarvic_NoState", "WARNING: UNEXPECTED TOKEN RECEIVED (request runs on)");
+        }
+        else if (wCurrentState == MS_PASS_TOKEN || wCurrentState == MS_AWAIT_STATUS_RESPONSE ||
+                 wCurrentState == MS_AWAIT_DATA_RESPONSE || wCurrentState == MS_USE_TOKEN)
         {
             PT_TRACE("Tarvic_NoState", "WARNING: UNEXPECTED TOKEN RECEIVED !");
             drv_stop_timer(kTimerAwaitStatus);
@@ -863,6 +902,8 @@ void PtProtocol::GiveUpRequest()
 
 void PtProtocol::AwaitDataDpcThread()
 {
+    // A frame that stopped half-way is no answer: it counts as a missing one (a retry).
+    DropStalledFrame();
     if (Receiving())
     {
         const ULONG count = GetRcvCount();
@@ -892,6 +933,7 @@ void PtProtocol::AwaitDataStartPoll()
 
 void PtProtocol::AwaitDataPollTimeout()
 {
+    DropStalledFrame();
     if (Receiving())
     {
         const ULONG count = GetRcvCount();
@@ -1041,6 +1083,10 @@ void PtProtocol::Process_NAK(BYTE da, BYTE fc)
         return;
     }
     wCurrentState = MS_PASS_TOKEN;
+    // The only master has no later token hold: a refused send that is not confirmed yet goes
+    // out again now (the eighth refusal confirms it), so that it never stays pending.
+    if (m_sendPending && m_writeRequest)
+        UseToken_Enter();
 }
 
 void PtProtocol::Process_LineErr()
@@ -1194,8 +1240,13 @@ void PtProtocol::AwaitStatusTimeout()
             return;
         }
     }
+    DropStalledFrame();
     if (Receiving())
-        return; // the frame under way decides
+    {
+        // The frame under way decides; should it stop half-way, the next expiry ends the wait.
+        drv_start_timer(kTimerAwaitStatus, m_Tfdl);
+        return;
+    }
     wCurrentState = MS_PASS_TOKEN;
     if (m_statusPending)
     {
@@ -1224,6 +1275,12 @@ void PtProtocol::Process_TokenPass(BYTE da, BYTE sa)
     {
         drv_stop_timer(kTimerActiveIdle);
         UseToken_Enter();
+        return;
+    }
+    if (sa == m_TS)
+    {
+        // The own address as another's sender: a spoilt frame, not a station to record.
+        Process_LineErr();
         return;
     }
     PtStation* station = ListAddStation(sa);

@@ -6,6 +6,7 @@
 
 #include <pttrans/PtTranFrame.h>
 
+#include <kernel/KeClock.h>
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 #include <l2shell/L2Apb.h>
@@ -30,6 +31,12 @@ constexpr char kLinkTag[] = "AMP2";
     } while (0)
 
 constexpr WORD kSendRepeats = 4;
+// How long a job waits for the link that another job of the transport holds: the link layer
+// answers every frame job within its own retries and start patience, well inside this. A
+// block it never gives back must not hold the caller for ever.
+constexpr int kLinkWaitMs = 5000;
+constexpr int kSendWaitStepMs = 10;
+constexpr int kCloseWaitStepMs = 100;
 constexpr WORD kPollTicks = 2;
 constexpr BYTE kHandleTransport = 0x40;
 constexpr BYTE kHandleStart = 0x22;
@@ -107,6 +114,20 @@ void free_apb(BYTE* apb)
     CallL2VxDFree_Apb(0, 0, apb);
 }
 
+LONGLONG LinkWaitDeadline()
+{
+    LARGE_INTEGER now;
+    KeQuerySystemTime(&now);
+    return now.QuadPart + static_cast<LONGLONG>(kLinkWaitMs) * 10000;
+}
+
+bool LinkWaitOver(LONGLONG deadline)
+{
+    LARGE_INTEGER now;
+    KeQuerySystemTime(&now);
+    return now.QuadPart >= deadline;
+}
+
 WORD Hand(Cn& cn)
 {
     cn.apb[l2::APB_OPCODE] = l2::L2_MAC_REQUEST_LOW;
@@ -123,10 +144,17 @@ WORD send_auftrag(BYTE* request, int number)
 {
     PTSM_TRACE(kMachineTag, TRC_ENTRY, "send_auftrag", "send_auftrag");
     Cn& cn = g_cn[number];
+    const LONGLONG deadline = LinkWaitDeadline();
     while (apb_active != 0)
     {
+        if (LinkWaitOver(deadline))
+        {
+            // The link layer still holds the other job: this one is not handed over.
+            PTSM_TRACE(kMachineTag, TRC_ERROR, "send_auftrag", "link still busy, job not handed over");
+            return 127;
+        }
         PTSM_TRACE(kMachineTag, TRC_INFO, "send_auftrag", "apb_activ! sleep()");
-        sleep(10);
+        sleep(kSendWaitStepMs);
         mpss_treiber(nullptr, 0, 0);
     }
     const BYTE opcode = request[IHI_OPCODE];
@@ -441,10 +469,12 @@ void t_request(BYTE* ihi, SHORT fd)
         PTSM_TRACE(kMachineTag, TRC_INFO, "t_request", "T_CLOSE %d", n);
         if (n != 0 && n != 1)
             break;
-        while (apb_active != 0)
+        // A job still out after the wait is left to its confirmation.
+        const LONGLONG deadline = LinkWaitDeadline();
+        while (apb_active != 0 && !LinkWaitOver(deadline))
         {
             PTSM_TRACE(kMachineTag, TRC_INFO, "t_request", "T_CLOSE sleep()");
-            sleep(100);
+            sleep(kCloseWaitStepMs);
             mpss_treiber(nullptr, 0, 0);
         }
         Cn& cn = g_cn[n];

@@ -2480,16 +2480,13 @@ BYTE amp_route_soft(SoftContext* destination, BYTE sap, const SendView& view, BY
     return service == 12 || service == 13 ? 9 : 0;
 }
 
-// A hard station's message delivered to another hard station's SAP. Reply data goes back to
-// soft senders only: a hard sender's request for reply data is delivered without a reply.
-BYTE amp_route_hard(HardStation& destination, BYTE sap, const SendView& view, BYTE sender)
+// A hard station's message delivered to another hard station's SAP. A send with request for
+// reply data gets the destination SAP's first reply buffer into the sender's reply area
+// (`view.reply`; the sender's reply length comes back in `replyLength`): 0, 8 or 10 with the
+// reply, 0xBF when it does not fit, 9 when the SAP has no reply buffer.
+BYTE amp_route_hard(HardStation& destination, BYTE sap, const SendView& view, BYTE sender, BYTE* replyLength)
 {
-    SendView once = view;
-    once.reply = nullptr;
-    once.replyCapacity = 0;
-    BYTE replyLength = 0;
-    const BYTE status = amp_deliver_hard(destination, sap, once, sender, &replyLength);
-    return status == 0xBF ? 9 : status;
+    return amp_deliver_hard(destination, sap, view, sender, replyLength);
 }
 } // namespace
 
@@ -2544,6 +2541,12 @@ USHORT SbusSendHardStation(ULONG address)
             send.length = copy[18];
             send.service = copy[21];
             send.localSap = copy[23];
+            if (service == 12 || service == 13)
+            {
+                // The sender's reply area: its position and length in the message.
+                send.reply = block + Get32(copy, 8);
+                send.replyCapacity = copy[12];
+            }
             const bool unacknowledged = service == 4 || service == 6;
             if (unacknowledged && target == kStations)
             {
@@ -2555,7 +2558,10 @@ USHORT SbusSendHardStation(ULONG address)
                     if (g_stations[other] != nullptr)
                         amp_route_soft(g_stations[other], sap, send, station);
                     else if (g_hard[other].scb != nullptr)
-                        amp_route_hard(g_hard[other], sap, send, station);
+                    {
+                        BYTE none = 0;
+                        amp_route_hard(g_hard[other], sap, send, station, &none);
+                    }
                 }
                 status = 0;
             }
@@ -2564,7 +2570,12 @@ USHORT SbusSendHardStation(ULONG address)
                 if (destination != nullptr)
                     status = amp_route_soft(destination, sap, send, station);
                 else if (target < kStations && target != station && g_hard[target].scb != nullptr)
-                    status = amp_route_hard(g_hard[target], sap, send, station);
+                {
+                    BYTE replyLength = 0;
+                    status = amp_route_hard(g_hard[target], sap, send, station, &replyLength);
+                    if (service == 12 || service == 13)
+                        copy[12] = replyLength; // the sender's reply length
+                }
                 else
                     status = 0x9F;
                 if (unacknowledged)

@@ -692,17 +692,41 @@ TEST_F(DpTransportTest, APartnerWithoutAnswersIsPolledEachTickUntilTheSupervisio
     const Bytes block = ExtConnect(reference, 5, 0);
     ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(block.size()), block.data()), 0);
     EXPECT_EQ(g_station.Count("P"), 0);
-    // At most one poll a tick, besides the first one the engine's thread may send as soon as
-    // it takes the connect (before the first tick, after the count above was read).
-    Step(clock, 5);
-    const int early = g_station.Count("P");
-    EXPECT_GE(early, 1);
-    EXPECT_LE(early, 6);
+    // One tick at a time, each followed by the poll it brings (waited for in real time, however
+    // slowly the engine's threads run): the counts go by the test clock, not by the speed of
+    // the machine. Besides, the engine's thread may send a first poll as soon as it takes the
+    // connect, before the first tick.
     Bytes answer;
-    int steps = 0;
-    ASSERT_EQ(StepForAnswer(clock, &answer, 400, &steps), CONN_REJECT); // a time-out on a DP-only channel
-    EXPECT_GE(steps, 180);
-    EXPECT_GE(g_station.Count("P"), 100);
+    LONG response = -1;
+    int ticks = 0;
+    int tickPolls = 0;
+    for (; ticks < 400 && response == -1; ++ticks)
+    {
+        const int before = g_station.Count("P");
+        clock.Advance(10);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (response == -1 && g_station.Count("P") == before && std::chrono::steady_clock::now() < until)
+        {
+            response = Answer(&answer, 0);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        if (g_station.Count("P") > before)
+            ++tickPolls;
+        if (response == -1)
+            response = Answer(&answer, 0);
+        if (ticks == 4)
+        {
+            const int early = g_station.Count("P");
+            EXPECT_GE(early, 1);
+            EXPECT_LE(early, 6); // at most one a tick, and the one at the connect
+        }
+    }
+    ASSERT_EQ(response, CONN_REJECT); // a time-out on a DP-only channel
+    // The supervision time (2 s) ends it, not earlier: polls that bring nothing do not extend it.
+    EXPECT_GE(ticks, 190);
+    EXPECT_LE(ticks, 215);
+    EXPECT_GE(tickPolls, ticks * 9 / 10) << "ticks without their poll";
+    EXPECT_LE(g_station.Count("P"), ticks + 1);
     const BYTE* area = answer.data() + TranWord(answer.data(), scp_rb::offset_2);
     EXPECT_EQ(area[1], 24);
     EXPECT_EQ(area[14], 0x13);

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -193,6 +195,14 @@ protected:
         serial::SetPortPath(61, "");
         ASSERT_EQ(m_line.CommOpen(1, settings.baudrate, 8, 1), 0u);
         ASSERT_TRUE(m_protocol.ProtocolStartup(settings));
+    }
+    // One exchange as the request layer makes it: the request is handed over once the
+    // station holds the token (the layer waits two seconds for that); its confirmation.
+    std::optional<RecordingConfirm::Confirmation> Exchange(BYTE station, const Bytes& data)
+    {
+        if (!Eventually([&] { return m_protocol.SendRequest(station, data); }))
+            return std::nullopt;
+        return m_confirm.NextSend();
     }
     // Probes a station so that it enters the station table.
     void Probe(BYTE station)
@@ -447,25 +457,105 @@ TEST_F(PtProtocolFixture, OnlyTheAskedStationsResponseAnswersARequest)
     }
 }
 
-// Another master on the line: its token frames take the station out of the token hold;
-// the sender is recorded as an active station, and a token passed to this station gives
-// it back. A token from an address above the highest station address is a line error.
+// Another master on the line does not take this station, the only master, out of service.
+// Idle, it steps back at a foreign token (the sender is recorded as an active station) and
+// claims the token again once the line has been quiet for the token-lost time, without a
+// token being passed to it; a request under way when a token frame comes runs on and is
+// answered. A token from an address above the highest station address is a line error.
 TEST_F(PtProtocolFixture, TokenFramesOfAnotherMaster)
 {
     CTokenStation peer({2});
+    peer.SetResponder([](BYTE, const Bytes& request) { return Bytes(request.rbegin(), request.rend()); });
     PtSettings settings = Slow();
     settings.highest_adr = 31;
     Start(peer, settings);
+    Probe(2);
     peer.SendRaw(PtProtocol::BuildToken(7, 5));
-    ASSERT_TRUE(Eventually([&] { return m_protocol.CurrentState() == MS_ACTIVE_IDLE; }));
     ASSERT_TRUE(Eventually([&] { return m_protocol.ListFindStationCopy(5).has_value(); }));
     EXPECT_EQ(m_protocol.ListFindStationCopy(5)->status, 0x20);
     peer.SendRaw({0xDC, 0x05, 0x7F}); // from 127: dropped as a line error
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(m_protocol.ListFindStationCopy(0x7F).has_value());
-    peer.SendRaw(PtProtocol::BuildToken(0, 5));
     ASSERT_TRUE(Eventually([&] { return m_protocol.CurrentState() == MS_PASS_TOKEN; }));
+
+    // One stray token frame (5 to 3), then exchanges: every one is answered.
+    peer.SendRaw({0xDC, 0x05, 0x03});
+    for (BYTE i = 0; i < 10; ++i)
+    {
+        SCOPED_TRACE(int(i));
+        auto answer = Exchange(2, {i, 0x42});
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->result, 0x08);
+        EXPECT_EQ(answer->data, (Bytes{0x42, i}));
+    }
+
+    // A token frame right behind the request: the request runs on and gets its answer.
+    for (BYTE i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(int(i));
+        ASSERT_TRUE(Eventually([&] { return m_protocol.SendRequest(2, {i}); }));
+        peer.SendRaw(PtProtocol::BuildToken(9, 4));
+        auto answer = m_confirm.NextSend();
+        ASSERT_TRUE(answer) << "a request that a token frame met was never confirmed";
+        EXPECT_EQ(answer->result, 0x08);
+    }
+}
+
+// The driver against a line full of noise: token frames of other masters, their status
+// requests, frames cut off after a few octets and random octets. While the noise lasts an
+// exchange may fail, but every request is confirmed; once it ends, and after a frame start
+// that stalls on a quiet line, every exchange succeeds. ZEL_NOISE_SECONDS sets how long the
+// noise lasts (the long check runs a minute).
+TEST_F(PtProtocolFixture, ExchangesSucceedAgainOnceTheLineNoiseEnds)
+{
+    const char* text = std::getenv("ZEL_NOISE_SECONDS");
+    const int seconds = text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : 2;
+    CTokenStation peer({2}, 2 * seconds + 60);
+    peer.SetResponder([](BYTE, const Bytes& request) { return Bytes(request.rbegin(), request.rend()); });
+    PtSettings settings = Slow();
+    settings.highest_adr = 31;
+    Start(peer, settings);
     Probe(2);
+
+    peer.StartNoise(81, settings.ts_adr, settings.highest_adr);
+    int duringOk = 0;
+    int duringFailed = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (BYTE i = 0; std::chrono::steady_clock::now() < end; ++i)
+    {
+        // The request layer hands a request over while the station holds the token (it waits
+        // up to two seconds for that); every request handed over is confirmed.
+        if (!Eventually([&] { return m_protocol.SendRequest(2, {i, 0x17}); }))
+        {
+            ++duringFailed;
+            continue;
+        }
+        auto answer = m_confirm.NextSend();
+        ASSERT_TRUE(answer) << "a request was never confirmed";
+        const bool ok = answer->result == 0x08 && answer->data == Bytes({0x17, i});
+        (ok ? duringOk : duringFailed) += 1;
+    }
+    peer.StopNoise();
+    // The fault the noise is made of, once more on its own: a frame start that stalls,
+    // followed by a quiet line.
+    peer.SendRaw({0x68, 0xF0, 0xF0, 0x68, 0x00, 0x05});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    int afterOk = 0;
+    for (BYTE i = 0; i < 60; ++i)
+    {
+        SCOPED_TRACE(int(i));
+        auto answer = Exchange(2, {i, 0x71});
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->result, 0x08);
+        EXPECT_EQ(answer->data, (Bytes{0x71, i}));
+        afterOk += answer->result == 0x08 && answer->data == Bytes({0x71, i}) ? 1 : 0;
+    }
+    std::printf("noise %d s, %d bursts: %d exchanges answered and %d failed during the noise, %d of 60 "
+                "answered after it\n",
+                seconds, peer.NoiseBursts(), duringOk, duringFailed, afterOk);
+    EXPECT_GT(peer.NoiseBursts(), 10);
+    EXPECT_EQ(afterOk, 60);
 }
 
 // Requests of another master to this station: a status request is answered with the

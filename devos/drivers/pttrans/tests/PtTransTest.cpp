@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 
 namespace
@@ -491,6 +492,54 @@ TEST_F(PtTrans, ASecondSendOnTheConnectionWhileOneIsOutIsADuplicate)
     auto first = user.Next();
     ASSERT_TRUE(first);
     EXPECT_EQ(Response(*first), 1);
+}
+
+// A link layer that never gives a frame job back must not hold the other connection's send
+// for ever: its wait for the link ends in a status (127, not handed over), and the link
+// serves it again once the job comes back.
+TEST_F(PtTrans, ASendWaitingForALinkThatNeverComesBackEndsInAStatus)
+{
+    KhManualClock clock;
+    Transport user = NewUser();
+    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+    const WORD first = Connected(user, 2);
+    const WORD second = Connected(user, 3);
+    ASSERT_NE(first, second);
+    ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 6, first, {1})), kOk);
+    ASSERT_TRUE(fakel2::Eventually([] { return fakel2::HeldCount() == 1; }));
+    // The send waits in the caller's thread: the clock runs on in another, 10 ms at a time
+    // (20 s at most), until the send has been answered.
+    std::atomic<bool> answered{false};
+    std::atomic<int> advanced{0};
+    std::thread ticks([&] {
+        while (!answered && advanced < 20000)
+        {
+            clock.Advance(10);
+            advanced += 10;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const ULONG sent = user.Send(ScpBlock(SUBSYS_TRANSPORT, 6, second, {2}));
+    std::optional<Bytes> waited = user.Next();
+    answered = true;
+    ticks.join();
+    ASSERT_EQ(sent, kOk);
+    ASSERT_TRUE(waited) << "the send still waits after " << advanced << " ms";
+    EXPECT_EQ(Response(*waited), 127);
+    EXPECT_GE(advanced, 5000); // it waited for the link first
+    EXPECT_EQ(fakel2::HeldCount(), 1u);
+
+    // The held job comes back; the link serves the other connection again.
+    fakel2::Confirm(0x80);
+    auto done = user.Next();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(Response(*done), 1);
+    ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 6, second, {3})), kOk);
+    ASSERT_TRUE(fakel2::Eventually([] { return fakel2::HeldCount() == 1; }));
+    fakel2::Confirm(0x80);
+    auto again = user.Next();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Response(*again), 1);
 }
 
 TEST_F(PtTrans, AReceivePollsEveryTwoTicksUntilDataAndACloseEndsIt)

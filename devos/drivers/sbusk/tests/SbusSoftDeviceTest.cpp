@@ -1242,6 +1242,103 @@ TEST_F(SoftDeviceTest, HardStationsReachEachOtherAndBroadcast)
     }
 }
 
+// A send with request for reply data between two cards: the receiver's SAP answers with its
+// first reply buffer, copied into the sender's reply area (status 8 for service 12, 10 for
+// 13); a reply longer than the sender's area gives 0xBF, a SAP without a reply buffer 9.
+// The used reply buffer goes back to its card as kind 10.
+TEST_F(SoftDeviceTest, ASendWithRequestForReplyDataBetweenCardsBringsTheReply)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    FakePartner sender;
+    FakePartner receiver;
+    const struct
+    {
+        FakePartner* partner;
+        USHORT adapter;
+        ULONG station;
+    } cards[] = {{&sender, 0, 9}, {&receiver, 1, 11}};
+    for (const auto& card : cards)
+    {
+        card.partner->Init();
+        SOFTBUS_CONNECT_BLOCK connect;
+        connect.stationNumber = card.station;
+        connect.partnerContext = card.partner;
+        connect.partnerCallback = &FakePartner::Callback;
+        ASSERT_EQ(SoftbusEntry(card.adapter, 4, &connect), 0x44);
+        const ULONG area = LowMemoryArena::Address32(card.partner->block);
+        ASSERT_EQ(SoftbusEntry(card.adapter, 2, const_cast<ULONG*>(&area)), 0x44);
+    }
+    receiver.ActivateSap(0x20);
+    const struct
+    {
+        const char* what;
+        BYTE service;
+        const char* reply; // the receiver's reply buffer, or none
+        BYTE room;         // the sender's reply area
+        BYTE status;
+        BYTE replyLength;
+    } cases[] = {
+        {"reply, service 12", 12, "RPL", 10, 8, 3},
+        {"reply, service 13", 13, "ANSWER", 10, 10, 6},
+        {"empty reply", 12, "", 10, 0, 0},
+        {"reply longer than the area", 12, "TOOLONG", 4, 0xBF, 0},
+        {"no reply buffer", 12, nullptr, 10, 9, 0},
+    };
+    WORD at = 0x470; // behind the SAP table
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const WORD buffer = at;
+        const WORD reply = static_cast<WORD>(at + 0x20);
+        const WORD message = static_cast<WORD>(at + 0x40);
+        const WORD data = static_cast<WORD>(at + 0x60);
+        const WORD area = static_cast<WORD>(at + 0x70);
+        const WORD replyData = static_cast<WORD>(at + 0x80);
+        receiver.Message(buffer, static_cast<ULONG>(at + 0x90), 0, 0);
+        receiver.Append(FakePartner::Sap(0x20), buffer);
+        if (c.reply != nullptr)
+        {
+            receiver.Message(reply, replyData, 0, static_cast<BYTE>(std::strlen(c.reply)));
+            std::memcpy(receiver.block + replyData, c.reply, std::strlen(c.reply));
+            receiver.Append(static_cast<WORD>(FakePartner::Sap(0x20) + 4), reply);
+        }
+        sender.Message(message, data, 5, 3);
+        sender.block[message + 19] = static_cast<BYTE>(0x80 | 11);
+        sender.block[message + 21] = c.service;
+        sender.block[message + 22] = 0x20;
+        sender.block[message + 23] = 0x21;
+        const ULONG areaAt = area;
+        std::memcpy(sender.block + message + 8, &areaAt, 4);
+        sender.block[message + 12] = c.room;
+        std::memset(sender.block + area, 0, 16);
+        std::memcpy(sender.block + data, "req", 3);
+        sender.Append(0x0C, message);
+        ASSERT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
+        EXPECT_EQ(sender.block[message + 4] & 0x1F, 7);
+        EXPECT_EQ(sender.block[message + 13], c.status);
+        EXPECT_EQ(sender.block[message + 12], c.replyLength);
+        if (c.replyLength != 0)
+        {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(sender.block + area), c.replyLength), c.reply);
+        }
+        // The request data reached the receiver's buffer; a used reply buffer is back as kind 10.
+        EXPECT_EQ(receiver.block[buffer + 4] & 0x1F, 3);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(receiver.block + at + 0x90), 3), "req");
+        if (c.reply != nullptr)
+        {
+            EXPECT_EQ(receiver.block[reply + 4] & 0x1F, 10);
+        }
+        at = static_cast<WORD>(at + 0xA0);
+    }
+
+    for (const auto& card : cards)
+    {
+        EXPECT_EQ(SoftbusEntry(card.adapter, 3, nullptr), 0x44);
+        EXPECT_EQ(SoftbusEntry(card.adapter, 5, nullptr), 0x44);
+        LowMemoryArena::Free(card.partner->block);
+    }
+}
+
 TEST(SbusSeedTest, AFreshSystemGetsASoftDeviceItsLogicalDeviceAndAccessPoint)
 {
     zeltest::ScopedRegistry registry;

@@ -1,6 +1,7 @@
 // The serial adapter driver's device: its device interfaces in both builds, and the
 // remote-service device controls from open to close against the adapter simulator: a
 // request that finishes at once, one that is answered later, one cancelled while it waits.
+#include <seradk/AdapterEngine.h>
 #include <seradk/AdapterMessages.h>
 #include <seradk/AdapterRemote.h>
 #include <seradk/SeradkFrame.h>

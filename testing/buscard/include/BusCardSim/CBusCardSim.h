@@ -163,6 +163,7 @@ private:
     int m_livePort = -1;
     ULONG m_broken = 0xFFFFFFFF;
     bool m_failed = false;
+    bool FailedNow(); // m_failed, read under the register lock
     bool m_silent = false;
     bool m_held = false; // control bit 8: the send lists are not served
     bool m_holdReported = false; // request bit 12 raised for the hold

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +58,14 @@ public:
     // passes every token it gets on to `next`.
     void AddGapMaster(BYTE address, BYTE next);
     int GapMasterTokens() const { return m_gapTokens; }
+    // Line noise, until StopNoise: every few milliseconds (random, from `seed`) a token
+    // frame between other masters or to `driver`, a status request between other stations,
+    // or spoilt octets (a start delimiter cut off after a few random octets, or random
+    // octets). Nothing claims `driver`'s own address or an address above `highest`.
+    void StartNoise(unsigned seed, BYTE driver, BYTE highest);
+    void StopNoise();
+    int NoiseBursts() const { return m_noiseBursts; }
+
     // Tokens the master received from the driver.
     int MasterTokens() const { return m_masterTokens; }
     bool DriverInRing() const { return m_driverInRing; }
@@ -81,6 +90,7 @@ private:
     void Run();
     void Parse();
     void MasterTick();
+    void NoiseTick();
     void HandleSd1(BYTE da, BYTE sa, BYTE fc);
     void HandleSd2(BYTE da, BYTE sa, BYTE fc, const std::vector<BYTE>& unit);
     void Answer(Station& station, const std::vector<BYTE>& frame, bool remember = true);
@@ -120,4 +130,11 @@ private:
     bool m_gapHolding = false;
     std::chrono::steady_clock::time_point m_gapSince{};
     std::atomic<int> m_gapTokens{0};
+
+    bool m_noise = false;
+    std::mt19937 m_noiseRandom;
+    BYTE m_noiseDriver = 0;
+    BYTE m_noiseHighest = 126;
+    std::chrono::steady_clock::time_point m_noiseNext{};
+    std::atomic<int> m_noiseBursts{0};
 };

@@ -165,6 +165,9 @@ private:
     void XmitTokenTo(BYTE da);
 
     // Receive machine.
+    // A frame's octets follow each other without a pause: a frame that stalls longer than
+    // a slot time is dead, and the receive machine starts over (true when it did).
+    bool DropStalledFrame();
     void Tarvic_NoState(BYTE octet);
     void Tarvic_SD1State(BYTE octet);
     void Tarvic_SD2State(BYTE octet);
@@ -314,4 +317,5 @@ private:
     bool m_rcvSrcExt = false;
     ULONG m_sd4Count = 0;
     BYTE m_sd4Da = 0;
+    Clock::time_point m_lastOctetAt{}; // when the last octet came in
 };
