@@ -100,15 +100,22 @@ protected:
         return true;
     }
 
+    // Sorts pointers to the elements (the merges move them, not the elements, which may be
+    // large), then moves every element once into its place.
     void StableSortAll()
     {
-        std::vector<T> items;
-        items.reserve(static_cast<std::size_t>(this->m_nSize));
+        const auto n = static_cast<std::size_t>(this->m_nSize);
+        std::vector<T*> order;
+        order.reserve(n);
         for (int i = 0; i < this->m_nSize; ++i)
-            items.push_back(std::move(this->ElementAt(i)));
+            order.push_back(&this->ElementAt(i));
         const PFNCOMPARE pfnCompare = m_pfnCompare;
-        std::stable_sort(items.begin(), items.end(),
-                         [pfnCompare](const T& a, const T& b) { return pfnCompare(a, b) < 0; });
+        std::stable_sort(order.begin(), order.end(),
+                         [pfnCompare](const T* a, const T* b) { return pfnCompare(*a, *b) < 0; });
+        std::vector<T> items;
+        items.reserve(n);
+        for (T* p : order)
+            items.push_back(std::move(*p));
         for (int i = 0; i < this->m_nSize; ++i)
             this->ElementAt(i) = std::move(items[static_cast<std::size_t>(i)]);
     }
