@@ -613,6 +613,13 @@ int ZelMbsICmp(LPCSTR lpsz1, LPCSTR lpsz2)
     {
         for (;; ++p1, ++p2)
         {
+            // Equal bytes fold alike: only a difference needs the table.
+            if (*p1 == *p2)
+            {
+                if (*p1 == 0)
+                    return 0;
+                continue;
+            }
             const unsigned c1 = lower[*p1];
             const unsigned c2 = lower[*p2];
             if (c1 != c2)

@@ -2,8 +2,9 @@
 #include "Ifaceset/object/EXSymbolsVector.h"
 
 #include <cstdlib>
-#include <string>
 #include <cstring>
+#include <string>
+#include <vector>
 
 bool SYM_ELEMENT::operator<(const SYM_ELEMENT& other) const
 {
@@ -51,9 +52,13 @@ EXSymbolsVector::~EXSymbolsVector() = default;
 void EXSymbolsVector::SortColumn(SELECT_COLUMNS eColumn)
 {
     m_bDescending = eColumn == m_eSortColumn ? !m_bDescending : 0;
-    SetCompare(m_apfnCompare[2 * eColumn + (m_bDescending ? 1 : 0)]);
+    const PFNCOMPARE pfnCompare = m_apfnCompare[2 * eColumn + (m_bDescending ? 1 : 0)];
+    SetCompare(pfnCompare);
     m_eSortColumn = eColumn;
-    Sort(0);
+    if (pfnCompare == &CompareAddressAscending || pfnCompare == &CompareAddressDescending)
+        SortByAddress(pfnCompare == &CompareAddressDescending);
+    else
+        Sort(0);
 }
 
 LONG EXSymbolsVector::CompareNameAscending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
@@ -170,6 +175,55 @@ int ComparePrefixes(const char* x, int nX, const char* y, int nY)
 }
 
 } // namespace
+
+namespace {
+
+// An address text read once for the sort: its number and the prefix before it (no digit:
+// the text compares equal to every address).
+struct AddressKey
+{
+    const char* text = nullptr;
+    int nPrefix = -1;
+    double number = 0.0;
+};
+
+AddressKey MakeAddressKey(const CString& address)
+{
+    AddressKey key;
+    key.text = address.GetString();
+    key.nPrefix = FirstDigit(key.text);
+    if (key.nPrefix >= 0)
+        key.number = LeadingNumber(key.text + key.nPrefix);
+    return key;
+}
+
+// CompareAddress on keys.
+LONG CompareAddressKeys(const AddressKey& x, const AddressKey& y)
+{
+    if (x.nPrefix < 0 || y.nPrefix < 0)
+        return 0;
+    if (x.number < y.number)
+        return -1;
+    if (x.number > y.number)
+        return 1;
+    return ComparePrefixes(x.text, x.nPrefix, y.text, y.nPrefix);
+}
+
+} // namespace
+
+void EXSymbolsVector::SortByAddress(bool bDescending)
+{
+    // The address texts are read once, not at every comparison; the order is the one the
+    // address comparison gives.
+    std::vector<AddressKey> keys;
+    keys.reserve(static_cast<size_t>(GetSize()));
+    for (int i = 0; i < GetSize(); ++i)
+        keys.push_back(MakeAddressKey(ElementAt(i).strAddress));
+    if (bDescending)
+        StableSortByIndex([&keys](size_t a, size_t b) { return CompareAddressKeys(keys[b], keys[a]) < 0; });
+    else
+        StableSortByIndex([&keys](size_t a, size_t b) { return CompareAddressKeys(keys[a], keys[b]) < 0; });
+}
 
 LONG EXSymbolsVector::CompareAddress(const CString& x, const CString& y)
 {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,49 @@ TEST(EXSymbolsVectorTest, AddressColumnAlternates)
     v.SortColumn(SELECT_ADDRESS);
     EXPECT_EQ(v.IsDescending(), 1);
     EXPECT_EQ(v.ElementAt(0).strName, "v");
+}
+
+// The address sort reads each text once; its order, both ways, is the stable sort by the
+// address comparison, over many rows with equal addresses, mixed-case prefixes, bits,
+// fractions and texts without digits.
+TEST(EXSymbolsVectorTest, AddressSortIsTheStableSortByTheAddressComparison)
+{
+    const char* const prefixes[] = {"I", "q", "VB", "vw", "VD", "SM", "T", "AIW", "", "none"};
+    std::vector<SYM_ELEMENT> rows;
+    unsigned state = 7;
+    for (int i = 0; i < 600; ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        const unsigned pick = (state >> 16) % 10;
+        std::string address = prefixes[pick];
+        if (pick != 9)
+            address += std::to_string((state >> 8) % 40) + (pick % 3 == 0 ? "." + std::to_string(state % 8) : "");
+        SYM_ELEMENT row;
+        row.strName = ("S" + std::to_string(i)).c_str();
+        row.strAddress = address.c_str();
+        rows.push_back(row);
+    }
+    auto ascending = [](const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+    { return EXSymbolsVector::CompareAddress(a.strAddress, b.strAddress) < 0; };
+    auto descending = [](const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+    { return EXSymbolsVector::CompareAddress(b.strAddress, a.strAddress) < 0; };
+    std::vector<SYM_ELEMENT> expected = rows;
+    std::stable_sort(expected.begin(), expected.end(), ascending);
+
+    EXSymbolsVector v;
+    for (const SYM_ELEMENT& row : rows)
+        v.Add(row);
+    v.SortColumn(SELECT_ADDRESS);
+    ASSERT_EQ(v.IsDescending(), 0);
+    ASSERT_EQ(v.GetSize(), static_cast<int>(expected.size()));
+    for (int i = 0; i < v.GetSize(); ++i)
+        ASSERT_EQ(v.ElementAt(i).strName, expected[static_cast<size_t>(i)].strName) << i;
+    // The second click sorts the ascending list descending.
+    std::stable_sort(expected.begin(), expected.end(), descending);
+    v.SortColumn(SELECT_ADDRESS);
+    ASSERT_EQ(v.IsDescending(), 1);
+    for (int i = 0; i < v.GetSize(); ++i)
+        ASSERT_EQ(v.ElementAt(i).strName, expected[static_cast<size_t>(i)].strName) << i;
 }
 
 TEST(EXSymbolsVectorTest, CompareAddressRules)

@@ -62,6 +62,9 @@ protected:
     static LONG CompareCommentAscending(const SYM_ELEMENT& a, const SYM_ELEMENT& b);
     static LONG CompareCommentDescending(const SYM_ELEMENT& a, const SYM_ELEMENT& b);
 
+    // The address column's sort, with each text read once.
+    void SortByAddress(bool bDescending);
+
     PFNCOMPARE m_apfnCompare[10];
     SELECT_COLUMNS m_eSortColumn = SELECT_NAME;
     LONG m_bDescending = 0;

@@ -100,24 +100,35 @@ protected:
         return true;
     }
 
-    // Sorts pointers to the elements (the merges move them, not the elements, which may be
-    // large), then moves every element once into its place.
     void StableSortAll()
     {
-        const auto n = static_cast<std::size_t>(this->m_nSize);
-        std::vector<T*> order;
-        order.reserve(n);
+        std::vector<T*> elements;
+        elements.reserve(static_cast<std::size_t>(this->m_nSize));
         for (int i = 0; i < this->m_nSize; ++i)
-            order.push_back(&this->ElementAt(i));
+            elements.push_back(&this->ElementAt(i));
         const PFNCOMPARE pfnCompare = m_pfnCompare;
-        std::stable_sort(order.begin(), order.end(),
-                         [pfnCompare](const T* a, const T* b) { return pfnCompare(*a, *b) < 0; });
+        StableSortByIndex([&elements, pfnCompare](std::size_t a, std::size_t b)
+                          { return pfnCompare(*elements[a], *elements[b]) < 0; });
+    }
+
+    // The stable sort with a less-than on the elements' present indices: the merges move
+    // indices, not the elements (which may be large), and every element then moves once into
+    // its place. A derived class whose comparison needs a key per element makes the keys once
+    // and compares them here.
+    template <class Less>
+    void StableSortByIndex(Less less)
+    {
+        const auto n = static_cast<std::size_t>(this->m_nSize);
+        std::vector<std::size_t> order(n);
+        for (std::size_t i = 0; i < n; ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), less);
         std::vector<T> items;
         items.reserve(n);
-        for (T* p : order)
-            items.push_back(std::move(*p));
-        for (int i = 0; i < this->m_nSize; ++i)
-            this->ElementAt(i) = std::move(items[static_cast<std::size_t>(i)]);
+        for (std::size_t i : order)
+            items.push_back(std::move(this->ElementAt(static_cast<int>(i))));
+        for (std::size_t i = 0; i < n; ++i)
+            this->ElementAt(static_cast<int>(i)) = std::move(items[i]);
     }
 
     PFNCOMPARE m_pfnCompare = nullptr;
