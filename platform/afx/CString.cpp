@@ -652,6 +652,20 @@ int ZelMbsICmp(LPCSTR lpsz1, LPCSTR lpsz2)
     }
 }
 
+bool ZelMbsFoldCase(LPCSTR text, std::string& folded)
+{
+    const UINT cp = afxcp::ActiveCodePage();
+    if (HasLeadBytes(cp))
+        return false;
+    const unsigned char* lower = LowerTableFor(cp).map;
+    folded.clear();
+    if (text == nullptr)
+        return true;
+    for (auto p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
+        folded.push_back(static_cast<char>(lower[*p]));
+    return true;
+}
+
 bool operator==(const CString& s1, const CString& s2) { return s1.Compare(s2) == 0; }
 bool operator==(const CString& s1, LPCSTR s2) { return s1.Compare(s2) == 0; }
 bool operator==(LPCSTR s1, const CString& s2) { return s2.Compare(s1) == 0; }

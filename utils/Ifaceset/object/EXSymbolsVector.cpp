@@ -57,8 +57,91 @@ void EXSymbolsVector::SortColumn(SELECT_COLUMNS eColumn)
     m_eSortColumn = eColumn;
     if (pfnCompare == &CompareAddressAscending || pfnCompare == &CompareAddressDescending)
         SortByAddress(pfnCompare == &CompareAddressDescending);
-    else
+    else if (!SortByFoldedTexts(eColumn, m_bDescending != 0))
         Sort(0);
+}
+
+namespace {
+
+// A row's texts for a sort by a text column, folded once into one pool (a few small
+// allocations instead of one per text): the column's text, the name for the columns whose
+// ties the name breaks, and the name as it stands.
+struct TextKey
+{
+    size_t column = 0;
+    size_t name = 0;
+    const char* rawName = nullptr;
+};
+
+int Sign(int n)
+{
+    return n < 0 ? -1 : (n > 0 ? 1 : 0);
+}
+
+} // namespace
+
+bool EXSymbolsVector::SortByFoldedTexts(SELECT_COLUMNS eColumn, bool bDescending)
+{
+    // Only the standard comparisons of the text columns are known here.
+    const struct
+    {
+        SELECT_COLUMNS column;
+        PFNCOMPARE ascending;
+        PFNCOMPARE descending;
+    } standard[] = {{SELECT_NAME, CompareNameAscending, CompareNameDescending},
+                    {SELECT_DATATYPE, CompareDataTypeAscending, CompareDataTypeDescending},
+                    {SELECT_TABLE, CompareTableAscending, CompareTableDescending},
+                    {SELECT_COMMENT, CompareCommentAscending, CompareCommentDescending}};
+    bool known = false;
+    for (const auto& entry : standard)
+        known = known || (entry.column == eColumn && m_apfnCompare[2 * eColumn] == entry.ascending &&
+                          m_apfnCompare[2 * eColumn + 1] == entry.descending);
+    if (!known)
+        return false;
+    const bool byName = eColumn == SELECT_DATATYPE || eColumn == SELECT_TABLE;
+    std::vector<TextKey> keys(static_cast<size_t>(GetSize()));
+    std::string pool;
+    std::string folded;
+    // Each folded text ends with a zero byte in the pool.
+    const auto add = [&pool, &folded](const CString& text, size_t& at) {
+        if (!ZelMbsFoldCase(text.GetString(), folded))
+            return false;
+        at = pool.size();
+        pool.append(folded).push_back('\0');
+        return true;
+    };
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        const SYM_ELEMENT& row = ElementAt(i);
+        TextKey& key = keys[static_cast<size_t>(i)];
+        const CString& text = eColumn == SELECT_NAME      ? row.strName
+                              : eColumn == SELECT_DATATYPE ? row.strDataType
+                              : eColumn == SELECT_TABLE    ? row.strTable
+                                                           : row.strComment;
+        if (!add(text, key.column) || (byName && !add(row.strName, key.name)))
+            return false;
+        key.rawName = row.strName.GetString();
+    }
+    // The comparisons of the column as the Compare... functions make them, on folded texts
+    // (strcmp orders bytes as unsigned values, as the case-blind compare does).
+    const char* const base = pool.data();
+    const auto nameOrder = [base](const TextKey& a, const TextKey& b, size_t foldedA, size_t foldedB) {
+        const int n = Sign(std::strcmp(base + foldedA, base + foldedB));
+        return n != 0 ? n : ZelMbsCmp(a.rawName, b.rawName);
+    };
+    const auto ascending = [eColumn, byName, base, &nameOrder](const TextKey& a, const TextKey& b) -> int {
+        if (eColumn == SELECT_NAME)
+            return nameOrder(a, b, a.column, b.column);
+        const int n = Sign(std::strcmp(base + a.column, base + b.column));
+        if (n != 0 || !byName)
+            return n;
+        return nameOrder(a, b, a.name, b.name);
+    };
+    if (bDescending)
+        StableSortByIndex([&keys, &ascending](size_t a, size_t b) { return ascending(keys[b], keys[a]) < 0; });
+    else
+        StableSortByIndex([&keys, &ascending](size_t a, size_t b) { return ascending(keys[a], keys[b]) < 0; });
+    return true;
 }
 
 LONG EXSymbolsVector::CompareNameAscending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)

@@ -113,7 +113,7 @@ protected:
 
     // The stable sort with a less-than on the elements' present indices: the merges move
     // indices, not the elements (which may be large), and every element then moves once into
-    // its place. A derived class whose comparison needs a key per element makes the keys once
+    // its place, without a second array of them. A derived class whose comparison needs a key per element makes the keys once
     // and compares them here.
     template <class Less>
     void StableSortByIndex(Less less)
@@ -123,12 +123,28 @@ protected:
         for (std::size_t i = 0; i < n; ++i)
             order[i] = i;
         std::stable_sort(order.begin(), order.end(), less);
-        std::vector<T> items;
-        items.reserve(n);
-        for (std::size_t i : order)
-            items.push_back(std::move(this->ElementAt(static_cast<int>(i))));
+        // order[i] is the present index of the element that belongs at i: the elements move
+        // along each cycle of that permutation, with one element aside per cycle.
+        constexpr std::size_t kPlaced = static_cast<std::size_t>(-1);
         for (std::size_t i = 0; i < n; ++i)
-            this->ElementAt(static_cast<int>(i)) = std::move(items[i]);
+        {
+            if (order[i] == i || order[i] == kPlaced)
+                continue;
+            T aside = std::move(this->ElementAt(static_cast<int>(i)));
+            std::size_t j = i;
+            for (;;)
+            {
+                const std::size_t from = order[j];
+                order[j] = kPlaced;
+                if (from == i)
+                {
+                    this->ElementAt(static_cast<int>(j)) = std::move(aside);
+                    break;
+                }
+                this->ElementAt(static_cast<int>(j)) = std::move(this->ElementAt(static_cast<int>(from)));
+                j = from;
+            }
+        }
     }
 
     PFNCOMPARE m_pfnCompare = nullptr;
