@@ -34,10 +34,13 @@ void BM_SortSymbols(benchmark::State& state)
 {
     const EXSymbolsVector source = MakeRows();
     const auto eColumn = static_cast<SELECT_COLUMNS>(state.range(0));
+    // Only the sort is timed: the copy it starts from is made, and the one before it freed,
+    // with the clock stopped.
+    EXSymbolsVector rows;
     for (auto _ : state)
     {
         state.PauseTiming();
-        EXSymbolsVector rows(source);
+        rows = source;
         state.ResumeTiming();
         rows.SortColumn(eColumn);
         benchmark::DoNotOptimize(rows.ElementAt(0));

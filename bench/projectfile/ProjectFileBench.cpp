@@ -12,7 +12,9 @@
 #include <Sysbase/code/PdNetwork.h>
 #include <Sysbase/code/PdPouMap.h>
 #include <Sysbase/project/PdProject.h>
+#include <Sysbase/data/PdStatusChart.h>
 #include <Sysbase/data/PdStatusChartMap.h>
+#include <Sysbase/status/PdStatus.h>
 
 #include <benchmark/benchmark.h>
 
@@ -164,5 +166,83 @@ void BM_OpenPrj(benchmark::State& state)
     state.counters["PeakRSS_MB"] = PeakRssMb();
 }
 BENCHMARK(BM_OpenPrj)->Unit(benchmark::kMillisecond);
+
+// The save of a project as large as users' largest: 64 units of 100 networks (10 instructions
+// and a comment each), 4,000 symbols, a data block of 10,000 lines and 20 charts of 50 rows;
+// the argument multiplies every part (goal: under 50 ms, and twice the project at most 2.2
+// times the time).
+void FillSaveProject(PdProject& project, int scale)
+{
+    auto* pPous = static_cast<PdPouMap*>(project.GetPouMapObject()->QueryBase(g_pdPouMapID));
+    PdInstructionList instructions;
+    PdInstruction instruction;
+    for (int i = 0; i < 10; ++i)
+    {
+        instruction.SetID(static_cast<WORD>(500 + i));
+        instructions.Add(instruction);
+    }
+    const LANGUAGE languages[] = {PD_LANG_LAD, PD_LANG_FBD, PD_LANG_STL};
+    for (int u = 0; u < 64 * scale; ++u)
+    {
+        PdPou unit;
+        unit.InsertNetwork(0, languages[u % 3], 100);
+        for (WORD n = 0; n < 100; ++n)
+        {
+            PdNetwork* pNetwork = unit.GetNetwork(n);
+            pNetwork->ReplaceCompInsts(instructions);
+            pNetwork->SetComment(PdString(("Network " + std::to_string(n) + " of unit " + std::to_string(u) +
+                                           ": starts the conveyor when the guard is closed").c_str()));
+        }
+        pPous->InsertAt(Pd_ID(PD_IDTYPE_SBR, static_cast<WORD>(u), PD_PROT_DEFAULT, GUID_NULL), &unit);
+    }
+    auto* pTables = static_cast<PdGlbTableMap*>(project.GetSymTableMapObject()->QueryBase(g_pdGlbTableMapID));
+    PdGlbTable table;
+    for (int s = 0; s < 4000 * scale; ++s)
+    {
+        PdGlobal symbol;
+        symbol.SetName(PdString(("Symbol_" + std::to_string(s)).c_str()));
+        symbol.SetComment(PdString(("Comment of symbol " + std::to_string(s)).c_str()));
+        symbol.SetAddress(ADDRESS_STRUCT{ADDR_DIRECT, OPSIZE_WORD, AREA_V, static_cast<DWORD>(2 * s)});
+        table.Add(symbol);
+    }
+    pTables->InsertAt(Pd_ID(3000, 0, PD_PROT_DEFAULT, GUID_NULL), table);
+    auto* pCharts = static_cast<PdStatusChartMap*>(project.GetStatusChartMapObject()->QueryBase(g_pdStatChartMapID));
+    PdStatus row;
+    for (int c = 0; c < 20 * scale; ++c)
+    {
+        PdStatusChart* pChart = nullptr;
+        if (!pCharts->GetAt(pCharts->Add(4000), pChart) || pChart == nullptr)
+            continue;
+        for (WORD r = 0; r < 50; ++r)
+            pChart->InsertAt(r, &row);
+    }
+    auto* pBlocks = static_cast<PdDataBlockMap*>(project.GetDBMapObject()->QueryBase(g_pdDataBlockMapID));
+    PdDataBlock* pBlock = nullptr;
+    if (pBlocks->GetAt(pBlocks->Add(5000), pBlock) && pBlock != nullptr)
+    {
+        PdDBLine line;
+        for (int n = 0; n < 10000 * scale; ++n)
+        {
+            line.SetID(static_cast<WORD>(n % 4 == 0 ? PD_DBLINE_BYTE : PD_DBLINE_WORD));
+            line.SetExtra(static_cast<DWORD>(n));
+            pBlock->InsertAt(static_cast<WORD>(n), &line);
+        }
+    }
+}
+
+void BM_SaveLargeProject(benchmark::State& state)
+{
+    BenchDir dir;
+    PdProject project;
+    FillSaveProject(project, static_cast<int>(state.range(0)));
+    const CString path((dir / "save.pdp").c_str());
+    for (auto _ : state)
+    {
+        if (project.SavePrj(path) != 0)
+            state.SkipWithError("save failed");
+    }
+    state.counters["FileBytes"] = static_cast<double>(std::filesystem::file_size(dir / "save.pdp"));
+}
+BENCHMARK(BM_SaveLargeProject)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

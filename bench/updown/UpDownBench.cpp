@@ -89,6 +89,31 @@ void BM_DownloadLargestProgram(benchmark::State& state)
 }
 BENCHMARK(BM_DownloadLargestProgram)->Unit(benchmark::kMillisecond);
 
+// The same download over a controller that runs a program of the same size: the safety copy
+// of its blocks, read before the download, is part of the run.
+void BM_DownloadOverARunningProgram(benchmark::State& state)
+{
+    Setup setup;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        setup.plc->PutBlock('8', 1, 'A', TestBlockImage(0x08, kProgramCode, 11));
+        setup.plc->PutBlock('A', 1, 'A', TestBlockImage(0x0A, kDataBytes, 12));
+        setup.plc->PutBlock('B', 0, 'A', TestBlockImage(0x0B, 120, 13));
+        state.ResumeTiming();
+        g_sState = UDMGR_DATA();
+        g_sState.m_bDownload = 1;
+        UDM_SetState(eUDM_STATE_INIT);
+        if (UDM_SetState(eUDM_STATE_COMPILE) != S_OK || !g_sState.m_bSucceeded)
+        {
+            state.SkipWithError("the download failed");
+            break;
+        }
+    }
+    g_sState = UDMGR_DATA();
+}
+BENCHMARK(BM_DownloadOverARunningProgram)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -408,9 +408,7 @@ HRESULT CL4Link::Receive(int* pLength, BYTE* buffer)
         *pLength = length;
         try
         {
-            // The receiving side reads the switch for every response.
-            CPDUTrace receiveTrace;
-            receiveTrace.Trace(received, length, true);
+            m_receiveTrace.Trace(received, length, true);
         }
         catch (...)
         {

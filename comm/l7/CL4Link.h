@@ -69,6 +69,8 @@ private:
     BYTE m_receiveCopy[1024] = {};
     CDeviceConfig m_config;
     CPDUTrace m_sendTrace;
+    // The switch is read once with the link, not for every PDU received.
+    CPDUTrace m_receiveTrace;
     int m_openRetries = 0;
     bool m_apUnset = true;
     LONG m_msgWnd = 0;

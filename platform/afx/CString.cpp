@@ -613,6 +613,13 @@ int ZelMbsICmp(LPCSTR lpsz1, LPCSTR lpsz2)
     {
         for (;; ++p1, ++p2)
         {
+            // Equal bytes fold alike: only a difference needs the table.
+            if (*p1 == *p2)
+            {
+                if (*p1 == 0)
+                    return 0;
+                continue;
+            }
             const unsigned c1 = lower[*p1];
             const unsigned c2 = lower[*p2];
             if (c1 != c2)
@@ -643,6 +650,20 @@ int ZelMbsICmp(LPCSTR lpsz1, LPCSTR lpsz2)
         if (c1 == 0)
             return 0;
     }
+}
+
+bool ZelMbsFoldCase(LPCSTR text, std::string& folded)
+{
+    const UINT cp = afxcp::ActiveCodePage();
+    if (HasLeadBytes(cp))
+        return false;
+    const unsigned char* lower = LowerTableFor(cp).map;
+    folded.clear();
+    if (text == nullptr)
+        return true;
+    for (auto p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
+        folded.push_back(static_cast<char>(lower[*p]));
+    return true;
 }
 
 bool operator==(const CString& s1, const CString& s2) { return s1.Compare(s2) == 0; }

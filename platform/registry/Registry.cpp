@@ -591,6 +591,32 @@ void ZelRegistryResetForTests()
         hive->Forget();
 }
 
+void ZelRegistryBeginWriteBatch()
+{
+    RegistryHive::BeginWriteBatch();
+}
+
+LONG ZelRegistryEndWriteBatch()
+{
+    if (!RegistryHive::EndWriteBatch())
+        return ERROR_SUCCESS;
+    std::vector<std::shared_ptr<RegistryHive>> hives;
+    {
+        Registry& registry = TheRegistry();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        for (auto& entry : registry.hives)
+            hives.push_back(entry.second);
+    }
+    LONG first = ERROR_SUCCESS;
+    for (auto& hive : hives)
+    {
+        const LONG error = hive->FinishWriteBatch();
+        if (first == ERROR_SUCCESS)
+            first = error;
+    }
+    return first;
+}
+
 std::function<void()> ZelRegistrySetBeforeRenameHookForTests(std::function<void()> hook)
 {
     return zelreg::SetBeforeRenameHook(std::move(hook));

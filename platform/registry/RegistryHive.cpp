@@ -119,6 +119,54 @@ private:
 
 } // namespace
 
+namespace {
+
+std::mutex g_batchMutex;
+int g_batchDepth = 0;
+
+bool BatchOpen()
+{
+    std::lock_guard<std::mutex> lock(g_batchMutex);
+    return g_batchDepth > 0;
+}
+
+} // namespace
+
+void RegistryHive::BeginWriteBatch()
+{
+    std::lock_guard<std::mutex> lock(g_batchMutex);
+    ++g_batchDepth;
+}
+
+bool RegistryHive::EndWriteBatch()
+{
+    std::lock_guard<std::mutex> lock(g_batchMutex);
+    if (g_batchDepth == 0)
+        return false;
+    return --g_batchDepth == 0;
+}
+
+LONG RegistryHive::FinishWriteBatch()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_batch)
+        return ERROR_SUCCESS;
+    LONG error = ERROR_SUCCESS;
+    if (m_batchChanged)
+        error = WriteFile(*m_batch, m_batchStamp);
+    if (error == ERROR_SUCCESS)
+    {
+        m_cache = std::move(m_batch);
+        m_cacheStamp = m_batchStamp;
+    }
+    else
+        m_cache.reset();
+    m_batch.reset();
+    m_batchChanged = false;
+    m_batchLock.reset();
+    return error;
+}
+
 std::function<void()> SetBeforeRenameHook(std::function<void()> hook)
 {
     std::lock_guard<std::mutex> lock(g_hookMutex);
@@ -187,6 +235,8 @@ LONG RegistryHive::Load(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp) co
 LONG RegistryHive::Read(const std::function<LONG(const RegistryKey&)>& fn)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_batch)
+        return fn(*m_batch);
     FileStamp current;
     struct stat info{};
     if (::stat(m_file.c_str(), &info) == 0)
@@ -215,11 +265,19 @@ LONG RegistryHive::Read(const std::function<LONG(const RegistryKey&)>& fn)
 LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>& fn)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_batch)
+    {
+        bool changed = false;
+        const LONG result = fn(*m_batch, changed);
+        if (result == ERROR_SUCCESS && changed)
+            m_batchChanged = true;
+        return result;
+    }
     if (int error = MakeFolders(m_file.parent_path(), m_fileMode))
         return ErrorFromErrno(error);
-    FileLock fileLock(m_lockFile, m_fileMode);
-    if (fileLock.Error() != 0)
-        return ErrorFromErrno(fileLock.Error());
+    auto fileLock = std::make_shared<FileLock>(m_lockFile, m_fileMode);
+    if (fileLock->Error() != 0)
+        return ErrorFromErrno(fileLock->Error());
     if (Exists(m_file) && !MayWrite(m_file))
         return ERROR_ACCESS_DENIED;
     // Another process may have changed the file since it was cached: start
@@ -229,6 +287,17 @@ LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>
     if (LONG error = Load(tree, stamp))
         return error;
     RemoveStaleTemporaries();
+    if (BatchOpen())
+    {
+        // The first change of a batch: the lock stays taken until the batch is written.
+        bool changed = false;
+        const LONG result = fn(*tree, changed);
+        m_batch = std::move(tree);
+        m_batchStamp = stamp;
+        m_batchLock = std::move(fileLock);
+        m_batchChanged = result == ERROR_SUCCESS && changed;
+        return result;
+    }
     bool changed = false;
     const LONG result = fn(*tree, changed);
     if (result == ERROR_SUCCESS && changed)

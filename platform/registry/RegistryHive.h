@@ -37,6 +37,14 @@ public:
     // Drops the cached tree.
     void Forget();
 
+    // While a write batch is open in this process (BeginWriteBatch, nested), the first change
+    // takes the hive's file lock and the tree from disk; later changes and reads work on that
+    // tree, and FinishWriteBatch writes it once (when anything changed) and lets the lock go.
+    static void BeginWriteBatch();
+    // True when the last open batch ended (the hives are then to be finished).
+    static bool EndWriteBatch();
+    LONG FinishWriteBatch();
+
 private:
     struct FileStamp
     {
@@ -58,6 +66,11 @@ private:
     std::mutex m_mutex;
     std::unique_ptr<RegistryKey> m_cache;
     FileStamp m_cacheStamp;
+    // The batch's tree, the file lock held for it, and whether the tree changed.
+    std::unique_ptr<RegistryKey> m_batch;
+    FileStamp m_batchStamp;
+    std::shared_ptr<void> m_batchLock;
+    bool m_batchChanged = false;
 };
 
 // Called between writing a temporary file and renaming it (tests only).

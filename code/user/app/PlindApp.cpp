@@ -181,12 +181,15 @@ void RegisterOwnServers()
     const CString folder = ProgramFolder();
     if (folder.IsEmpty())
         return;
+    // The libraries' class registrations go to the hive in one save, not one per value.
+    ZelRegistryBeginWriteBatch();
     for (const char* library : {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so",
                                 "libBlockwright.so"}) {
         const std::string path = std::string(folder.GetString()) + library;
         if (FileExists(path))
             ZelRegisterServerLibrary(path.c_str());
     }
+    ZelRegistryEndWriteBatch();
     const std::string program = std::string(folder.GetString()) + "Linkeighthost";
     if (!FileExists(program))
         return;

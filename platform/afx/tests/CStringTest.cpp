@@ -341,4 +341,33 @@ TEST(CStringTest, SingleByteCodePageTreatsEveryByteAlone)
     EXPECT_EQ(CString("\x81\x5C").TrimRight('\\'), "\x81");
 }
 
+
+// Texts folded once order as the case-blind compare orders them, in code page 1252 and in
+// one that folds ASCII only; a double-byte code page refuses, leaving the output alone.
+TEST(CStringTest, FoldedTextsOrderAsTheCaseBlindCompare)
+{
+    const char* const texts[] = {"abc", "ABC", "ABD", "", "a", "\xC4pfel", "\xE4PFEL", "\x8A", "\x9A",
+                                 "\xFF", "\x9F", "\xDF", "SS", "_", "A", "\xE9", "z", "Motor_2", "motor_10"};
+    for (const UINT codePage : {1252u, 1251u})
+    {
+        ScopedCodePage cp(codePage);
+        for (const char* a : texts)
+        {
+            for (const char* b : texts)
+            {
+                std::string foldedA;
+                std::string foldedB;
+                ASSERT_TRUE(ZelMbsFoldCase(a, foldedA));
+                ASSERT_TRUE(ZelMbsFoldCase(b, foldedB));
+                EXPECT_EQ(ZelMbsCmp(foldedA.c_str(), foldedB.c_str()), ZelMbsICmp(a, b))
+                    << codePage << ": " << a << " " << b;
+            }
+        }
+    }
+    ScopedCodePage cp(936);
+    std::string folded = "kept";
+    EXPECT_FALSE(ZelMbsFoldCase("\x81\x41" "A", folded));
+    EXPECT_EQ(folded, "kept");
+}
+
 } // namespace

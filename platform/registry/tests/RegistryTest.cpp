@@ -474,6 +474,81 @@ TEST_F(RegistryTest, TwoProcessesWritingKeepEachOthersValues)
     }
 }
 
+// A write batch saves each changed hive once, at its end; inside, the changes read back at
+// once. Another process that writes the hive meanwhile waits for the batch and its value is
+// kept beside the batch's.
+TEST_F(RegistryTest, AWriteBatchSavesEachHiveOnceAndLosesNoOtherWriter)
+{
+    int saves = 0;
+    const auto previous = ZelRegistrySetBeforeRenameHookForTests([&saves] { ++saves; });
+    HKEY user = Create(HKEY_CURRENT_USER, "Software\\Batch");
+    HKEY machine = Create(HKEY_LOCAL_MACHINE, "Software\\Batch");
+    saves = 0;
+
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        // The other writer: starts when the batch has taken the hive.
+        char go = 0;
+        if (read(pipeFds[0], &go, 1) != 1)
+            _exit(1);
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Batch", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS ||
+            RegSetValueExA(key, "other", 0, REG_SZ, reinterpret_cast<const BYTE*>("o"), 2) != ERROR_SUCCESS)
+            _exit(2);
+        _exit(0);
+    }
+    close(pipeFds[0]);
+
+    ZelRegistryBeginWriteBatch();
+    ZelRegistryBeginWriteBatch(); // nested: the outer end counts
+    for (int i = 0; i < 50; ++i)
+    {
+        const std::string name = "value" + std::to_string(i);
+        ASSERT_EQ(Set(user, name.c_str(), REG_BINARY, name), ERROR_SUCCESS);
+        ASSERT_EQ(Set(machine, name.c_str(), REG_BINARY, name), ERROR_SUCCESS);
+        if (i == 0)
+        {
+            ASSERT_EQ(write(pipeFds[1], "g", 1), 1);
+        }
+    }
+    EXPECT_EQ(Query(user, "value7"), "value7");
+    HKEY sub = Create(HKEY_CURRENT_USER, "Software\\Batch\\Sub");
+    ASSERT_EQ(Set(sub, "inner", REG_BINARY, "i"), ERROR_SUCCESS);
+    EXPECT_EQ(ZelRegistryEndWriteBatch(), ERROR_SUCCESS);
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(ZelRegistryEndWriteBatch(), ERROR_SUCCESS);
+    EXPECT_EQ(saves, 2);
+    close(pipeFds[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ZelRegistrySetBeforeRenameHookForTests(previous);
+
+    // What a fresh process reads: every value of the batch and the other writer's.
+    ZelRegistryResetForTests();
+    HKEY reread = Open(HKEY_CURRENT_USER, "Software\\Batch", KEY_READ);
+    HKEY rereadMachine = Open(HKEY_LOCAL_MACHINE, "Software\\Batch", KEY_READ);
+    for (int i = 0; i < 50; ++i)
+    {
+        const std::string name = "value" + std::to_string(i);
+        EXPECT_EQ(Query(reread, name.c_str()), name);
+        EXPECT_EQ(Query(rereadMachine, name.c_str()), name);
+    }
+    EXPECT_EQ(Query(reread, "other"), std::string("o\0", 2));
+    HKEY rereadSub = Open(HKEY_CURRENT_USER, "Software\\Batch\\Sub", KEY_READ);
+    EXPECT_EQ(Query(rereadSub, "inner"), "i");
+    // Outside a batch every change is saved at once again.
+    saves = 0;
+    ZelRegistrySetBeforeRenameHookForTests([&saves] { ++saves; });
+    ASSERT_EQ(Set(user, "after", REG_BINARY, "a"), ERROR_SUCCESS);
+    EXPECT_EQ(saves, 1);
+    ZelRegistrySetBeforeRenameHookForTests(previous);
+}
+
 TEST_F(RegistryTest, ThreadsWritingAndReadingTogetherLoseNothing)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Threads");

@@ -5,6 +5,7 @@
 #include <Ifaceset/object/COleDataSource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -58,6 +59,21 @@ void CCompMemFile::AttachOwned(BYTE* lpBuffer, DWORD nBufferSize, DWORD nLength)
     m_nFileSize = nLength;
     m_nPosition = 0;
     m_bAutoDelete = TRUE;
+}
+
+void CCompMemFile::GrowFile(DWORD dwNewLen)
+{
+    // Geometric growth, in whole grow steps; an attached buffer that may not grow (grow size
+    // 0) is left to the framework, which refuses it.
+    if (dwNewLen <= m_nBufferSize || m_nGrowBytes == 0)
+    {
+        CMemFile::GrowFile(dwNewLen);
+        return;
+    }
+    const std::uint64_t wanted = std::max<std::uint64_t>(dwNewLen, std::uint64_t{m_nBufferSize} + m_nBufferSize / 2);
+    const std::uint64_t steps = (wanted + m_nGrowBytes - 1) / m_nGrowBytes;
+    const std::uint64_t size = std::min<std::uint64_t>(steps * m_nGrowBytes, UINT32_MAX);
+    CMemFile::GrowFile(static_cast<DWORD>(std::max<std::uint64_t>(size, dwNewLen)));
 }
 
 void CCompMemFile::FreeCompressionBuffer()
@@ -259,6 +275,16 @@ UINT CCompMemFile::Read(void* lpBuf, UINT nCount)
 
 void CCompMemFile::Write(const void* lpBuf, UINT nCount)
 {
+    // The stored forms are written a few bytes at a time: what fits the buffer at or before
+    // the end goes straight in; growing, and writing past the end, are the framework's.
+    if (nCount != 0 && m_nPosition <= m_nFileSize && nCount <= m_nBufferSize - m_nPosition)
+    {
+        std::memmove(m_lpBuffer + m_nPosition, lpBuf, nCount);
+        m_nPosition += nCount;
+        if (m_nPosition > m_nFileSize)
+            m_nFileSize = m_nPosition;
+        return;
+    }
     CMemFile::Write(lpBuf, nCount);
 }
 

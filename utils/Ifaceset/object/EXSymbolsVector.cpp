@@ -2,8 +2,9 @@
 #include "Ifaceset/object/EXSymbolsVector.h"
 
 #include <cstdlib>
-#include <string>
 #include <cstring>
+#include <string>
+#include <vector>
 
 bool SYM_ELEMENT::operator<(const SYM_ELEMENT& other) const
 {
@@ -51,9 +52,96 @@ EXSymbolsVector::~EXSymbolsVector() = default;
 void EXSymbolsVector::SortColumn(SELECT_COLUMNS eColumn)
 {
     m_bDescending = eColumn == m_eSortColumn ? !m_bDescending : 0;
-    SetCompare(m_apfnCompare[2 * eColumn + (m_bDescending ? 1 : 0)]);
+    const PFNCOMPARE pfnCompare = m_apfnCompare[2 * eColumn + (m_bDescending ? 1 : 0)];
+    SetCompare(pfnCompare);
     m_eSortColumn = eColumn;
-    Sort(0);
+    if (pfnCompare == &CompareAddressAscending || pfnCompare == &CompareAddressDescending)
+        SortByAddress(pfnCompare == &CompareAddressDescending);
+    else if (!SortByFoldedTexts(eColumn, m_bDescending != 0))
+        Sort(0);
+}
+
+namespace {
+
+// A row's texts for a sort by a text column, folded once into one pool (a few small
+// allocations instead of one per text): the column's text, the name for the columns whose
+// ties the name breaks, and the name as it stands.
+struct TextKey
+{
+    size_t column = 0;
+    size_t name = 0;
+    const char* rawName = nullptr;
+};
+
+int Sign(int n)
+{
+    return n < 0 ? -1 : (n > 0 ? 1 : 0);
+}
+
+} // namespace
+
+bool EXSymbolsVector::SortByFoldedTexts(SELECT_COLUMNS eColumn, bool bDescending)
+{
+    // Only the standard comparisons of the text columns are known here.
+    const struct
+    {
+        SELECT_COLUMNS column;
+        PFNCOMPARE ascending;
+        PFNCOMPARE descending;
+    } standard[] = {{SELECT_NAME, CompareNameAscending, CompareNameDescending},
+                    {SELECT_DATATYPE, CompareDataTypeAscending, CompareDataTypeDescending},
+                    {SELECT_TABLE, CompareTableAscending, CompareTableDescending},
+                    {SELECT_COMMENT, CompareCommentAscending, CompareCommentDescending}};
+    bool known = false;
+    for (const auto& entry : standard)
+        known = known || (entry.column == eColumn && m_apfnCompare[2 * eColumn] == entry.ascending &&
+                          m_apfnCompare[2 * eColumn + 1] == entry.descending);
+    if (!known)
+        return false;
+    const bool byName = eColumn == SELECT_DATATYPE || eColumn == SELECT_TABLE;
+    std::vector<TextKey> keys(static_cast<size_t>(GetSize()));
+    std::string pool;
+    std::string folded;
+    // Each folded text ends with a zero byte in the pool.
+    const auto add = [&pool, &folded](const CString& text, size_t& at) {
+        if (!ZelMbsFoldCase(text.GetString(), folded))
+            return false;
+        at = pool.size();
+        pool.append(folded).push_back('\0');
+        return true;
+    };
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        const SYM_ELEMENT& row = ElementAt(i);
+        TextKey& key = keys[static_cast<size_t>(i)];
+        const CString& text = eColumn == SELECT_NAME      ? row.strName
+                              : eColumn == SELECT_DATATYPE ? row.strDataType
+                              : eColumn == SELECT_TABLE    ? row.strTable
+                                                           : row.strComment;
+        if (!add(text, key.column) || (byName && !add(row.strName, key.name)))
+            return false;
+        key.rawName = row.strName.GetString();
+    }
+    // The comparisons of the column as the Compare... functions make them, on folded texts
+    // (strcmp orders bytes as unsigned values, as the case-blind compare does).
+    const char* const base = pool.data();
+    const auto nameOrder = [base](const TextKey& a, const TextKey& b, size_t foldedA, size_t foldedB) {
+        const int n = Sign(std::strcmp(base + foldedA, base + foldedB));
+        return n != 0 ? n : ZelMbsCmp(a.rawName, b.rawName);
+    };
+    const auto ascending = [eColumn, byName, base, &nameOrder](const TextKey& a, const TextKey& b) -> int {
+        if (eColumn == SELECT_NAME)
+            return nameOrder(a, b, a.column, b.column);
+        const int n = Sign(std::strcmp(base + a.column, base + b.column));
+        if (n != 0 || !byName)
+            return n;
+        return nameOrder(a, b, a.name, b.name);
+    };
+    if (bDescending)
+        StableSortByIndex([&keys, &ascending](size_t a, size_t b) { return ascending(keys[b], keys[a]) < 0; });
+    else
+        StableSortByIndex([&keys, &ascending](size_t a, size_t b) { return ascending(keys[a], keys[b]) < 0; });
+    return true;
 }
 
 LONG EXSymbolsVector::CompareNameAscending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
@@ -170,6 +258,55 @@ int ComparePrefixes(const char* x, int nX, const char* y, int nY)
 }
 
 } // namespace
+
+namespace {
+
+// An address text read once for the sort: its number and the prefix before it (no digit:
+// the text compares equal to every address).
+struct AddressKey
+{
+    const char* text = nullptr;
+    int nPrefix = -1;
+    double number = 0.0;
+};
+
+AddressKey MakeAddressKey(const CString& address)
+{
+    AddressKey key;
+    key.text = address.GetString();
+    key.nPrefix = FirstDigit(key.text);
+    if (key.nPrefix >= 0)
+        key.number = LeadingNumber(key.text + key.nPrefix);
+    return key;
+}
+
+// CompareAddress on keys.
+LONG CompareAddressKeys(const AddressKey& x, const AddressKey& y)
+{
+    if (x.nPrefix < 0 || y.nPrefix < 0)
+        return 0;
+    if (x.number < y.number)
+        return -1;
+    if (x.number > y.number)
+        return 1;
+    return ComparePrefixes(x.text, x.nPrefix, y.text, y.nPrefix);
+}
+
+} // namespace
+
+void EXSymbolsVector::SortByAddress(bool bDescending)
+{
+    // The address texts are read once, not at every comparison; the order is the one the
+    // address comparison gives.
+    std::vector<AddressKey> keys;
+    keys.reserve(static_cast<size_t>(GetSize()));
+    for (int i = 0; i < GetSize(); ++i)
+        keys.push_back(MakeAddressKey(ElementAt(i).strAddress));
+    if (bDescending)
+        StableSortByIndex([&keys](size_t a, size_t b) { return CompareAddressKeys(keys[b], keys[a]) < 0; });
+    else
+        StableSortByIndex([&keys](size_t a, size_t b) { return CompareAddressKeys(keys[a], keys[b]) < 0; });
+}
 
 LONG EXSymbolsVector::CompareAddress(const CString& x, const CString& y)
 {

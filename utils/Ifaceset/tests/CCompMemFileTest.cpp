@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -430,4 +431,40 @@ TEST(CCompMemFileTest, InsertBytesKeepsWhatStoodAround)
         EXPECT_EQ(AllBytes(file), c.expected) << c.position;
         EXPECT_EQ(file.GetPosition(), c.behind) << c.position;
     }
+}
+
+namespace {
+
+// A stream that counts how often its buffer is moved to a larger one.
+class CountingCompMemFile : public CCompMemFile
+{
+public:
+    int m_nReallocs = 0;
+
+protected:
+    BYTE* Realloc(BYTE* lpMem, DWORD nBytes) override
+    {
+        ++m_nReallocs;
+        return CCompMemFile::Realloc(lpMem, nBytes);
+    }
+};
+
+} // namespace
+
+// A large stored form written a few bytes at a time moves its buffer a few dozen times, not
+// once per kilobyte (which made saving grow with the square of the project), and every byte
+// reads back, through a compression too.
+TEST(CCompMemFileTest, LargeStreamsGrowGeometrically)
+{
+    const Bytes body = SampleBody(4 * 1024 * 1024 + 5);
+    CountingCompMemFile file;
+    for (size_t at = 0; at < body.size(); at += 7)
+        file.Write(body.data() + at, static_cast<UINT>(std::min<size_t>(7, body.size() - at)));
+    EXPECT_LT(file.m_nReallocs, 40);
+    EXPECT_EQ(Contents(file), body);
+    file.SeekToBegin();
+    const LONG stored = file.CompressFrom(0);
+    ASSERT_GT(stored, 0);
+    EXPECT_GT(file.UncompressFrom(0, static_cast<LONG>(body.size())), 0);
+    EXPECT_EQ(Contents(file), body);
 }

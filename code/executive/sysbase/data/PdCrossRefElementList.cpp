@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 // {E816969C-BDBD-4DD0-B822-3883F02BBC9A}
 const GUID g_pdXRefID = {0xE816969C, 0xBDBD, 0x4DD0, {0xB8, 0x22, 0x38, 0x83, 0xF0, 0x2B, 0xBC, 0x9A}};
@@ -71,7 +74,6 @@ void PdCrossRefElementList::Empty()
 {
     PdFolder::Empty();
     m_aElements.clear();
-    m_Ordered.clear();
     m_Lookup.clear();
     m_Owned.clear();
     m_bOrderCurrent = true;
@@ -104,18 +106,45 @@ void PdCrossRefElementList::Empty()
 
 bool PdCrossRefElementList::OrderLess::operator()(const PdCrossRefElement* a, const PdCrossRefElement* b) const
 {
-    if (*a > b->GetAddress())
-        return false;
-    if (*b > a->GetAddress())
-        return true;
-    return a->GetAddress().m_eArea < b->GetAddress().m_eArea;
+    const ADDRESS_STRUCT& x = a->GetAddress();
+    const ADDRESS_STRUCT& y = b->GetAddress();
+    const int rankX = PdCrossRefElement::SortOrder(x.m_eArea);
+    const int rankY = PdCrossRefElement::SortOrder(y.m_eArea);
+    if (rankX != rankY)
+        return rankX < rankY;
+    if (x.m_eMode != y.m_eMode)
+        return x.m_eMode < y.m_eMode;
+    if (x.m_eSize != y.m_eSize)
+        return x.m_eSize < y.m_eSize;
+    if (x.m_ulOffset != y.m_ulOffset)
+        return x.m_ulOffset < y.m_ulOffset;
+    return x.m_eArea < y.m_eArea;
 }
 
 const std::vector<PdCrossRefElement*>& PdCrossRefElementList::Elements() const
 {
     if (!m_bOrderCurrent)
     {
-        m_aElements.assign(m_Ordered.begin(), m_Ordered.end());
+        // The elements are owned in the order they were added: those behind the sorted
+        // array's length are the new ones.
+        // Each new element's key is made once, so that the sort does not rank areas again at
+        // every comparison; the keys order as OrderLess does.
+        using Key = std::tuple<int, LONG, LONG, DWORD, DWORD>;
+        std::vector<std::pair<Key, PdCrossRefElement*>> added;
+        added.reserve(m_Owned.size() - m_aElements.size());
+        for (size_t i = m_aElements.size(); i < m_Owned.size(); ++i)
+        {
+            const ADDRESS_STRUCT& a = m_Owned[i]->GetAddress();
+            added.emplace_back(Key(PdCrossRefElement::SortOrder(a.m_eArea), static_cast<LONG>(a.m_eMode),
+                                   static_cast<LONG>(a.m_eSize), a.m_ulOffset, static_cast<DWORD>(a.m_eArea)),
+                               m_Owned[i].get());
+        }
+        std::sort(added.begin(), added.end(),
+                  [](const auto& x, const auto& y) { return x.first < y.first; });
+        const auto sorted = static_cast<std::ptrdiff_t>(m_aElements.size());
+        for (const auto& entry : added)
+            m_aElements.push_back(entry.second);
+        std::inplace_merge(m_aElements.begin(), m_aElements.begin() + sorted, m_aElements.end(), OrderLess());
         m_bOrderCurrent = true;
     }
     return m_aElements;
@@ -132,7 +161,6 @@ void PdCrossRefElementList::AddReference(const ADDRESS_STRUCT& address, const Pd
         PdCrossRefElement* pElement = pNew.get();
         m_Owned.push_back(std::move(pNew));
         it = m_Lookup.emplace(key, pElement).first;
-        m_Ordered.insert(pElement);
         m_bOrderCurrent = false;
     }
     it->second->AddReference(reference);

@@ -129,6 +129,43 @@ TEST(PdCrossRefElementListTest, ElementsStaySortedWhateverTheInsertionOrder)
     EXPECT_FALSE(list.ElementExists(Address(AREA_HC, OPSIZE_DWORD, 1), at));
 }
 
+// Uses added after the elements were read are sorted in among those already sorted: the
+// order is the one a list built in one go has.
+TEST(PdCrossRefElementListTest, UsesAddedBetweenReadsJoinTheSortedOrder)
+{
+    const DWORD areas[] = {AREA_I, AREA_Q, AREA_V, AREA_M, AREA_C, AREA_T, AREA_SM};
+    const OPERAND_SIZE sizes[] = {OPSIZE_BIT, OPSIZE_BYTE, OPSIZE_WORD, OPSIZE_DWORD};
+    std::mt19937 random(11);
+    std::vector<ADDRESS_STRUCT> addresses;
+    for (int i = 0; i < 2000; ++i)
+        addresses.push_back(Address(areas[random() % 7], sizes[random() % 4], random() % 300));
+
+    PdCrossRefElementList whole;
+    for (const ADDRESS_STRUCT& a : addresses)
+        whole.AddReference(a, LadUse(1, 0));
+    PdCrossRefElementList stepwise;
+    for (size_t i = 0; i < addresses.size(); ++i)
+    {
+        stepwise.AddReference(addresses[i], LadUse(1, 0));
+        if (i % 250 == 0)
+        {
+            int at = 0;
+            EXPECT_TRUE(stepwise.ElementExists(addresses[i], at)) << i;
+        }
+    }
+    ASSERT_EQ(stepwise.GetNumElements(), whole.GetNumElements());
+    for (WORD i = 0; i < whole.GetNumElements(); ++i)
+    {
+        PdCrossRefElement a;
+        PdCrossRefElement b;
+        whole.GetElementAt(i, a);
+        stepwise.GetElementAt(i, b);
+        ASSERT_TRUE(a == b.GetAddress()) << i;
+        EXPECT_EQ(a.GetAddress().m_eMode, b.GetAddress().m_eMode) << i;
+        EXPECT_EQ(a.GetNumReferences(), b.GetNumReferences()) << i;
+    }
+}
+
 TEST(PdCrossRefElementListTest, ReferenceIndexSkipsDataBlockUses)
 {
     PdCrossRefElementList list;

@@ -153,6 +153,10 @@ AFX_LOADSTRING_HOOK AfxSetLoadStringHook(AFX_LOADSTRING_HOOK pfnHook);
 // that we do not map.
 int ZelMbsCmp(LPCSTR lpsz1, LPCSTR lpsz2);
 int ZelMbsICmp(LPCSTR lpsz1, LPCSTR lpsz2);
+// The text folded as ZelMbsICmp folds it, so that ZelMbsCmp of two folded texts orders them
+// as ZelMbsICmp orders the texts (for sorts that fold each text once). False, with `folded`
+// untouched, in a double-byte code page, whose pairs do not fold byte by byte.
+bool ZelMbsFoldCase(LPCSTR text, std::string& folded);
 
 // Byte comparisons (ZelMbsCmp order).
 bool operator==(const CString& s1, const CString& s2);

@@ -237,6 +237,15 @@ inline LONG RegQueryValue(HKEY hKey, LPCSTR subKey, LPSTR data, PLONG cbData)
     return RegQueryValueA(hKey, subKey, data, cbData);
 }
 
+// A write batch of this process: between Begin and End (nested pairs count as one), the
+// changes of each hive are made in memory and written at End in one save, so that many
+// settings written in a row (a first start, a library's class registration) do not rewrite
+// the file each. A hive changed in the batch stays locked against other writers until End;
+// readers elsewhere see it as it was before the batch. Do not wait in a batch for another
+// process that writes the registry. End answers the first error of the saves.
+void ZelRegistryBeginWriteBatch();
+LONG ZelRegistryEndWriteBatch();
+
 // Test hooks. ZelRegistryResetForTests forgets every cached hive, so that the
 // next call reads the files again as a fresh process would (open handles stay
 // valid). ZelRegistrySetBeforeRenameHookForTests installs a function called

@@ -13,7 +13,8 @@
 // A text or byte array too long for the length field of its stored form.
 inline constexpr STATUSCODE SC_STREAM_TOO_LONG = E_INVALIDARG;
 
-// The buffer grows in steps of 1024 bytes and is owned by the stream in every state:
+// The buffer grows by half its size at a time (at least 1024 bytes), so that storing a
+// large project copies it a few times, not once per kilobyte. It is owned by the stream in every state:
 // buffers made by loading, compressing or decompressing are attached and freed by it.
 //
 // Reads come in two kinds. `Read` is the framework's: it copies what is there and returns
@@ -124,6 +125,9 @@ public:
     GUID ReadGuid();
     SYSTEMTIME ReadSystemTime();
     void ReadByteArray(CByteArray& data);
+
+protected:
+    void GrowFile(DWORD dwNewLen) override;
 
 private:
     // Takes ownership of a malloc'ed buffer of nBufferSize bytes holding nLength bytes.

@@ -62,6 +62,12 @@ protected:
     static LONG CompareCommentAscending(const SYM_ELEMENT& a, const SYM_ELEMENT& b);
     static LONG CompareCommentDescending(const SYM_ELEMENT& a, const SYM_ELEMENT& b);
 
+    // The address column's sort, with each text read once.
+    void SortByAddress(bool bDescending);
+    // The text columns' sorts, with each text folded once; false (nothing done) when the
+    // comparison is not the column's standard one or the code page does not fold bytewise.
+    bool SortByFoldedTexts(SELECT_COLUMNS eColumn, bool bDescending);
+
     PFNCOMPARE m_apfnCompare[10];
     SELECT_COLUMNS m_eSortColumn = SELECT_NAME;
     LONG m_bDescending = 0;

@@ -102,15 +102,49 @@ protected:
 
     void StableSortAll()
     {
-        std::vector<T> items;
-        items.reserve(static_cast<std::size_t>(this->m_nSize));
+        std::vector<T*> elements;
+        elements.reserve(static_cast<std::size_t>(this->m_nSize));
         for (int i = 0; i < this->m_nSize; ++i)
-            items.push_back(std::move(this->ElementAt(i)));
+            elements.push_back(&this->ElementAt(i));
         const PFNCOMPARE pfnCompare = m_pfnCompare;
-        std::stable_sort(items.begin(), items.end(),
-                         [pfnCompare](const T& a, const T& b) { return pfnCompare(a, b) < 0; });
-        for (int i = 0; i < this->m_nSize; ++i)
-            this->ElementAt(i) = std::move(items[static_cast<std::size_t>(i)]);
+        StableSortByIndex([&elements, pfnCompare](std::size_t a, std::size_t b)
+                          { return pfnCompare(*elements[a], *elements[b]) < 0; });
+    }
+
+    // The stable sort with a less-than on the elements' present indices: the merges move
+    // indices, not the elements (which may be large), and every element then moves once into
+    // its place, without a second array of them. A derived class whose comparison needs a key per element makes the keys once
+    // and compares them here.
+    template <class Less>
+    void StableSortByIndex(Less less)
+    {
+        const auto n = static_cast<std::size_t>(this->m_nSize);
+        std::vector<std::size_t> order(n);
+        for (std::size_t i = 0; i < n; ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), less);
+        // order[i] is the present index of the element that belongs at i: the elements move
+        // along each cycle of that permutation, with one element aside per cycle.
+        constexpr std::size_t kPlaced = static_cast<std::size_t>(-1);
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            if (order[i] == i || order[i] == kPlaced)
+                continue;
+            T aside = std::move(this->ElementAt(static_cast<int>(i)));
+            std::size_t j = i;
+            for (;;)
+            {
+                const std::size_t from = order[j];
+                order[j] = kPlaced;
+                if (from == i)
+                {
+                    this->ElementAt(static_cast<int>(j)) = std::move(aside);
+                    break;
+                }
+                this->ElementAt(static_cast<int>(j)) = std::move(this->ElementAt(static_cast<int>(from)));
+                j = from;
+            }
+        }
     }
 
     PFNCOMPARE m_pfnCompare = nullptr;

@@ -128,14 +128,14 @@ private:
     {
         bool operator()(const PdCrossRefElement* a, const PdCrossRefElement* b) const;
     };
-    // The sorted array, made again from the ordered set after uses were added.
+    // The sorted array: the elements added since it was last asked for are sorted and
+    // merged into it.
     const std::vector<PdCrossRefElement*>& Elements() const;
 
-    // Each added use is found by hash and a new element placed in the ordered set, so that
-    // building stays O(n log n) for programs of any size; readers get the sorted array.
+    // Each added use is found by hash; new elements are sorted in when a reader asks, so
+    // that building stays O(n log n) for programs of any size.
     std::vector<std::unique_ptr<PdCrossRefElement>> m_Owned;
     std::unordered_map<std::tuple<DWORD, LONG, DWORD>, PdCrossRefElement*, KeyHash> m_Lookup;
-    std::set<PdCrossRefElement*, OrderLess> m_Ordered;
     mutable std::vector<PdCrossRefElement*> m_aElements;
     mutable bool m_bOrderCurrent = true;
     std::vector<std::unique_ptr<PdCrossRefElement>> m_aEdgeElements;
