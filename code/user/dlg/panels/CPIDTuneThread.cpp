@@ -6,6 +6,7 @@
 
 #include <CommZel/CommZelRemote.h>
 
+#include <com/ClassRegistry.h>
 #include <com/ComApi.h>
 #include <ui/CWnd.h>
 #include <win/CodePage.h>
@@ -106,18 +107,39 @@ public:
     HostPidLink(const GUID& hostClass, const CString& accessPoint) : m_class(hostClass), m_name(accessPoint) {}
     ~HostPidLink() override { Close(); }
 
+    // The host process's connection server when the class registry names the host program (as
+    // the executive connects), else the connection server of the registered class in this
+    // thread's apartment, each on the access point.
     HRESULT Open() override
     {
         HRESULT hr = CoInitialize(nullptr);
         if (FAILED(hr))
             return hr;
         m_bInitialised = true;
-        hr = CoCreateInstance(m_class, nullptr, CLSCTX_ALL, ICommZelHost::iid, reinterpret_cast<void**>(&m_pHost));
-        if (FAILED(hr) || !m_pHost)
-            return FAILED(hr) ? hr : E_POINTER;
         const std::u16string wide = ZelToUtf16(std::string_view(m_name.GetString(), m_name.GetLength()), CP_ACP);
-        hr = m_pHost->QueryAccessInterface(reinterpret_cast<const WCHAR*>(wide.c_str()), static_cast<LONG>(getpid()),
-                                           ICommZel::iid, reinterpret_cast<void**>(&m_pComm));
+        CLSID hostClass{};
+        std::string program;
+        hr = ZelClsidFromProgId(COMMZELHOST_REMOTE_PROGID_INDEPENDENT, &hostClass);
+        if (SUCCEEDED(hr))
+            hr = ZelGetLocalServerPath(hostClass, &program);
+        if (SUCCEEDED(hr)) {
+            hr = CommZelConnectHost(wide.c_str(), std::string(), &m_pComm);
+        } else {
+            hr = CoCreateInstance(m_class, nullptr, CLSCTX_ALL, ICommZelHost::iid, reinterpret_cast<void**>(&m_pHost));
+            if (SUCCEEDED(hr) && m_pHost) {
+                hr = m_pHost->QueryAccessInterface(reinterpret_cast<const WCHAR*>(wide.c_str()),
+                                                   static_cast<LONG>(getpid()), ICommZel::iid,
+                                                   reinterpret_cast<void**>(&m_pComm));
+            } else {
+                CLSID serverClass{};
+                hr = ZelClsidFromProgId(COMMZEL_PROGID_INDEPENDENT, &serverClass);
+                if (SUCCEEDED(hr))
+                    hr = CoCreateInstance(serverClass, nullptr, CLSCTX_INPROC_SERVER, ICommZel::iid,
+                                          reinterpret_cast<void**>(&m_pComm));
+                if (SUCCEEDED(hr) && m_pComm)
+                    hr = m_pComm->SetAccessPointByName(reinterpret_cast<const WCHAR*>(wide.c_str()));
+            }
+        }
         if (SUCCEEDED(hr) && !m_pComm)
             hr = E_POINTER;
         return hr;
