@@ -152,7 +152,7 @@ void CChart::paintEvent(QPaintEvent*)
     p.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), 18), Qt::AlignRight | Qt::AlignTop,
                ZelQString(PdOnlineText(16184)));
     p.drawText(QRect(plot.left() + 5, plot.bottom() + 2, plot.width() - 10, 18), Qt::AlignHCenter | Qt::AlignTop,
-               QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+               (m_shownTime.isValid() ? m_shownTime : QTime::currentTime()).toString(QStringLiteral("HH:mm:ss")));
     p.setPen(palette().color(QPalette::Dark));
     p.drawRect(client.adjusted(0, 0, -1, -1));
     p.end();

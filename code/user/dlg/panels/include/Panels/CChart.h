@@ -5,10 +5,12 @@
 #include <win/WinTypes.h>
 
 #include <QColor>
+#include <QTime>
 #include <QWidget>
 
 #include <array>
 #include <deque>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -40,6 +42,8 @@ public:
     const std::deque<float>& History(int nSeries) const { return m_history[static_cast<size_t>(nSeries)]; }
     // Columns between time labels for the seconds per column.
     static int LabelInterval(int nSecondsPerColumn);
+    // The time of day the chart shows under the plot (invalid: the current time).
+    QTime m_shownTime;
     // The context menu's commands go to this function (clear, pause).
     std::function<void(UINT)> m_onCommand;
 
