@@ -450,7 +450,10 @@ void CPIDTune::OnLoopChanged()
     const int index = m_pLoops->currentIndex();
     if (index < 0)
         return;
-    m_nLoop = m_pLoops->itemData(index).toInt();
+    // The loop number travels with the entry; an entry without one names it in its text.
+    const QVariant key = m_pLoops->itemData(index);
+    m_nLoop = key.isValid() ? key.toInt()
+                            : ParseLoopNumber(CString(m_pLoops->itemText(index).toLatin1().constData()), m_nLoop);
     SelectLoop();
     m_pChart->Clear();
     ComputeSpans();
@@ -602,8 +605,8 @@ void CPIDTune::UpdateStatusText(BOOL bBlocking)
         text = PdOnlineText(16103);
     } else if (m_bTuneFailed && Finished()) {
         const int code = ResultCode();
-        // Codes beyond the known reasons share the last reason's neighbour text.
-        text = PdOnlineText(code >= 1 && code <= 8 ? 16144 + code : 16153 - 1);
+        // A code beyond the known reasons is shown by its number.
+        text = code >= 1 && code <= 8 ? PdOnlineText(16144 + code) : PdFormatInt(PdOnlineText(16179), code);
     } else if (m_bCommFailed) {
         text = PdOnlineText(328);
     } else if (m_bWarning) {
@@ -1031,6 +1034,17 @@ void CPIDTune::QuerySaveConfig()
     } else {
         m_bChanged = FALSE;
     }
+}
+
+int CPIDTune::ParseLoopNumber(const CString& text, int nCurrent)
+{
+    const std::string t = text.GetString();
+    const size_t open = t.find('(');
+    // The five characters "Loop " after the parenthesis, then the digit.
+    if (open == std::string::npos || open + 6 >= t.size())
+        return nCurrent;
+    const char digit = t[open + 6];
+    return digit >= '0' && digit <= '9' ? digit - '0' : nCurrent;
 }
 
 CString CPIDTune::FormatValue(float value)

@@ -57,6 +57,14 @@ TEST(PidPanelTexts, EditTextsAreCheckedPerField)
     EXPECT_FLOAT_EQ(CPIDTune::ParseValue("junk"), 0.0f);
 }
 
+TEST(PidPanelTexts, LoopNumberComesFromTheListText)
+{
+    EXPECT_EQ(CPIDTune::ParseLoopNumber("Heater (Loop 3)", -1), 3);
+    EXPECT_EQ(CPIDTune::ParseLoopNumber("(Loop 0)", 5), 0);
+    EXPECT_EQ(CPIDTune::ParseLoopNumber("Heater", 2), 2);
+    EXPECT_EQ(CPIDTune::ParseLoopNumber("Heater (", 4), 4);
+}
+
 TEST(PidPanelTexts, ChartTimeStepStaysWithinOneTo480)
 {
     const struct

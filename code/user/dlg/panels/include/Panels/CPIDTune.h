@@ -72,6 +72,9 @@ public:
     static BOOL IsValidNumberText(int nEdit, const CString& text);
     // The value a text stands for: "+INF"/"INF" and "-INF" as infinities, else "%f".
     static float ParseValue(const CString& text);
+    // The loop number of a loop list text: the digit after the five characters "Loop " that
+    // follow the first '(' ("(Loop 3)"); `nCurrent` when the text has none.
+    static int ParseLoopNumber(const CString& text, int nCurrent);
     // A chart time-step text brought into 1..480.
     static CString ClampTimeStep(const CString& text);
 
