@@ -12,7 +12,9 @@
 #include <Panels/CPIDTune.h>
 #include <PlcSim/CSimPidLoop.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QThread>
 
@@ -115,6 +117,14 @@ protected:
         });
     }
 
+    template <typename T> static T* Child(QWidget* root, int id)
+    {
+        for (auto* w : root->findChildren<T*>())
+            if (ZelGetCtrlId(w) == id)
+                return w;
+        return nullptr;
+    }
+
     QPushButton* Button(int id) { return qobject_cast<QPushButton*>(Panel()->GetDlgItemWidget(id)); }
 
     std::string Texts()
@@ -207,6 +217,45 @@ TEST_F(PidPanelSim, AutoTuneEndsWithValuesThePanelWritesBack)
     EXPIDWizardConfiguration stored;
     ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&stored, 0), 0);
     EXPECT_NE(stored.GetGain(), 0.8f);
+}
+
+// Advanced shows the loop's auto-tune parameters as the controller holds them; OK writes the
+// four values and the configuration byte back with the new response (bits 4 to 7 kept).
+TEST_F(PidPanelSim, AdvancedParametersAreWrittenToTheLoop)
+{
+    StartWithLoop();
+    if (HasFatalFailure())
+        return;
+    m_station.Configure([&](CSimController& plc) { plc.Area(CSimPidLoop::kAreaV)[m_table + 43] = 0xF3; });
+    ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+    ASSERT_NE(Panel(), nullptr) << Texts();
+    CPIDTune& panel = *Panel();
+    ASSERT_TRUE(Eventually([&] { return Button(4307)->isEnabled(); }));
+    bool seen = false;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        seen = true;
+        auto* automatic = Child<QCheckBox>(dialog, 4319);
+        EXPECT_TRUE(automatic && automatic->isChecked());
+        EXPECT_TRUE(Child<QRadioButton>(dialog, 1300)->isChecked()) << "Fast";
+        EXPECT_FALSE(Child<QLineEdit>(dialog, 4320)->isEnabled());
+        EXPECT_EQ(Child<QLineEdit>(dialog, 4326)->text(), QStringLiteral("7200")) << "watchdog without decimals";
+        automatic->click();
+        EXPECT_TRUE(Child<QLineEdit>(dialog, 4320)->isEnabled());
+        Child<QRadioButton>(dialog, 1319)->click(); // very slow
+        Child<QPushButton>(dialog, IDOK)->click();
+        return qobject_cast<QDialog*>(dialog)->result();
+    });
+    Button(4307)->click();
+    EXPECT_TRUE(seen);
+    BYTE config = 0;
+    m_station.Configure([&](CSimController& plc) { config = plc.Area(CSimPidLoop::kAreaV)[m_table + 43]; });
+    EXPECT_EQ(config, 0xFC);
+    EXPECT_FLOAT_EQ(TableReal(44), 0.08f);
+    EXPECT_FLOAT_EQ(TableReal(48), 0.02f);
+    EXPECT_FLOAT_EQ(TableReal(56), 7200.0f);
+    EXPECT_TRUE(panel.IsChanged());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    m_answers.push_back(IDNO);
 }
 
 // A controller that stops answering: the panel says so, stops its worker and timer, and the
