@@ -254,6 +254,8 @@ TEST_F(PidPanelSim, AdvancedParametersAreWrittenToTheLoop)
     EXPECT_FLOAT_EQ(TableReal(48), 0.02f);
     EXPECT_FLOAT_EQ(TableReal(56), 7200.0f);
     EXPECT_TRUE(panel.IsChanged());
+    EXPECT_EQ(panel.Config().GetAutoTuneOptions(), 0xFC) << "the panel's copy of the loop follows";
+    EXPECT_FLOAT_EQ(panel.Config().GetWatchdogTime(), 7200.0f);
     EXPECT_TRUE(m_boxes.empty()) << Texts();
     m_answers.push_back(IDNO);
 }

@@ -177,6 +177,13 @@ void CPIDAdvancedDlg::OnOK()
     if (m_fDeviation < m_fHysteresis)
         m_fDeviation = m_fHysteresis;
 
+    EXPIDWizardConfiguration& config = m_pPanel->ConfigCopy();
+    config.SetAutoTuneHysteresis(m_fHysteresis);
+    config.SetAutoTuneDeviation(m_fDeviation);
+    config.SetAutoTuneOptions(ConfigurationByte());
+    config.SetInitialOutputStep(m_fStep);
+    config.SetWatchdogTime(m_fWatchdog);
+
     // Deviation, hysteresis, initial output step and watchdog time, in table order.
     const float values[4] = {m_fDeviation, m_fHysteresis, m_fStep, m_fWatchdog};
     std::array<sCOMMZel_MEM_STRUCT, 4> records{};
