@@ -251,12 +251,8 @@ void CMainFrame::BindOnlineDialogs()
         RefreshAll(0);
     });
     bind(ID_PD_TOOLS_PID_PANEL, [this] { OpenPIDTunePanel(); });
-    // Offered while the project has a PID loop; whether the controller answers is asked when
-    // the command runs (a menu's refresh does not talk to the controller).
-    OnUpdateCommandUI(ID_PD_TOOLS_PID_PANEL, [this](CCmdUI* pCmdUI) {
-        int loops = 0;
-        pCmdUI->Enable(!GetCommandState().nRunModeEdit && WIZ_GetCountPIDWizardConfigs(&loops) == 0 && loops > 0);
-    });
+    // Offered by its rule while the project has a PID loop; whether the controller answers is
+    // asked when the command runs (a menu's refresh does not talk to the controller).
     OnMessage(WM_PD_PID_PANEL_CLOSED, [this](WPARAM, LPARAM) -> LRESULT {
         ClosePIDTunePanel();
         return 0;

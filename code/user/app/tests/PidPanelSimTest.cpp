@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 
 #include <cmath>
@@ -278,7 +279,8 @@ TEST_F(PidPanelSim, AControllerThatStopsAnsweringIsShownAndTheWorkerEnds)
     EXPECT_FALSE(panel.Thread().IsRunning());
     EXPECT_EQ(panel.GetStatusText(), PdLoadText(328));
     EXPECT_FALSE(Button(4236)->isEnabled());
-    Button(4260)->click();
+    // Escape closes the panel as Close does.
+    QTest::keyClick(panel.GetDialog(), Qt::Key_Escape);
     EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }));
 }
 

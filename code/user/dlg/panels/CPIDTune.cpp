@@ -244,6 +244,12 @@ void CPIDTune::CreateControls(QDialog* pDialog)
     QObject::connect(m_pPause, &QPushButton::clicked, pDialog, guard([this] { OnPause(); }));
     QObject::connect(m_pAction, &QPushButton::clicked, pDialog, guard([this] { OnActionButton(); }));
     QObject::connect(close, &QPushButton::clicked, pDialog, guard([this] { OnClose(); }));
+    // Escape and the window's close box reject the dialog: for this modeless window that is
+    // Close, so the worker does not go on polling for a hidden window.
+    QObject::connect(pDialog, &QDialog::rejected, pDialog, guard([this] {
+        if (!m_bClosing)
+            OnClose();
+    }));
     QObject::connect(m_pLoops, qOverload<int>(&QComboBox::activated), pDialog, [this](int) {
         ZelGuard([this] { OnLoopChanged(); });
     });
