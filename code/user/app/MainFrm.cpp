@@ -2,6 +2,8 @@
 // closing, and the status bar with its layouts and progress bar.
 #include <Plindora/MainFrm.h>
 
+#include <Panels/CPIDTune.h>
+
 #include <EditorFramework/PdDocument.h>
 
 #include <Plindora/CFindReplaceGoto.h>

@@ -103,6 +103,8 @@ int CMainFrame::CloseProject()
         PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status & 0xFFFF));
         return 0;
     }
+    // The PID panel goes first: the tuned values it may keep belong to the project saved below.
+    ClosePIDTunePanel();
     int dirty = 0;
     if (PRJ_IsDirty(&dirty) >= 0 && dirty) {
         // An exit the program forces itself offers no Cancel.

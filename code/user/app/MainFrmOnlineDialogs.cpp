@@ -21,6 +21,8 @@
 #include <Online/PdCommLinks.h>
 #include <Online/PdOnlineServices.h>
 #include <Online/PdOnlineUi.h>
+#include <Panels/CPIDTune.h>
+#include <Execgate/ExecWiz.h>
 
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
@@ -162,12 +164,14 @@ void CMainFrame::BindOnlineDialogs()
     bind(ID_PD_PLC_PROGRAM_CARTRIDGE, [upDown] { upDown([](CUpDownDlg& d) { d.DoMemoryCartridge(); }); });
     bind(ID_PD_PLC_RUN, [this] {
         CDialogRunMode dialog(this);
-        dialog.DoModal();
+        if (dialog.DoModal() == IDOK && m_pPIDTune)
+            m_pPIDTune->OnPLCRun();
         PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
     });
     bind(ID_PD_PLC_STOP, [this] {
         CDialogStopMode dialog(this);
-        dialog.DoModal();
+        if (dialog.DoModal() == IDOK && m_pPIDTune)
+            m_pPIDTune->OnPLCStop();
         PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
     });
     bind(ID_PD_PLC_COMPARE, [this] {
@@ -246,10 +250,54 @@ void CMainFrame::BindOnlineDialogs()
             PdReportError(12400, status);
         RefreshAll(0);
     });
+    bind(ID_PD_TOOLS_PID_PANEL, [this] { OpenPIDTunePanel(); });
+    // Offered by its rule while the project has a PID loop; whether the controller answers is
+    // asked when the command runs (a menu's refresh does not talk to the controller).
+    OnMessage(WM_PD_PID_PANEL_CLOSED, [this](WPARAM, LPARAM) -> LRESULT {
+        ClosePIDTunePanel();
+        return 0;
+    });
     bind(ID_PD_TOOLS_COMMUNICATIONS, [this] {
         CommitEditorEdits();
         PdCommLinks dialog(this);
         dialog.DoModal();
         PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
     });
+}
+
+void CMainFrame::OpenPIDTunePanel()
+{
+    if (m_pPIDTune) {
+        if (QDialog* dialog = m_pPIDTune->GetDialog()) {
+            dialog->show();
+            dialog->raise();
+            dialog->activateWindow();
+        }
+        return;
+    }
+    CommitEditorEdits();
+    // The controller must answer before the panel starts polling it.
+    unsigned short mode = 0;
+    if (const long status = COM_GetOpMode(&mode); status != 0) {
+        PdReportError(16106, status);
+        return;
+    }
+    auto panel = std::make_unique<CPIDTune>(this);
+    if (!panel->Create())
+        return;
+    m_pPIDTune = std::move(panel);
+    if (QDialog* dialog = m_pPIDTune->GetDialog())
+        dialog->show();
+}
+
+void CMainFrame::ClosePIDTunePanel()
+{
+    if (!m_pPIDTune)
+        return;
+    std::unique_ptr<CPIDTune> panel = std::move(m_pPIDTune);
+    panel->QuerySaveConfig();
+    panel->StopTuneThread();
+    panel->DestroyWindow();
+    if (PdTree* tree = GetTreeBar())
+        tree->Refresh();
 }

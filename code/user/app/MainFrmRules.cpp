@@ -3,6 +3,8 @@
 // component applications and the user tools.
 #include <Plindora/MainFrm.h>
 
+#include <Execgate/ExecWiz.h>
+
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdCustomToolBar.h>
 #include <Plindora/PdFindData.h>
@@ -133,6 +135,8 @@ void CMainFrame::ReadCommandState(PdCommandState& s)
         s.lRunEditSupportedStatus = PRJ_IsRunModeEditSupported(s.nRunEditSupported);
         if (PRJ_GetNumLibsInUse(s.nLibsInUse) != 0)
             s.nLibsInUse = 0;
+        if (WIZ_GetCountPIDWizardConfigs(&s.nPidLoops) != 0)
+            s.nPidLoops = 0;
         if (SYM_IsInsertAvailable(3000, s.nSystemSymbolInsertable) != 0)
             s.nSystemSymbolInsertable = 0;
         GUID library{};

@@ -122,6 +122,17 @@ public:
         m_writeHook = std::move(hook);
     }
 
+    // Called at the start of every exchange, with the controller locked: one scan of the
+    // controller's cyclic work (a PID loop, a module that moves). It reaches memory through
+    // Area() only and reads the operating mode through OpModeLocked().
+    using ScanHook = std::function<void()>;
+    void SetScanHook(ScanHook hook)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_scanHook = std::move(hook);
+    }
+    int OpModeLocked() const { return m_nOpMode; }
+
     // What the controller saw: the functions of the jobs in order ("F0", "FA", "FB:204"...).
     std::vector<std::string> Journal() const;
     void ClearJournal();
@@ -166,6 +177,7 @@ private:
 
     mutable std::mutex m_lock;
     WriteHook m_writeHook;
+    ScanHook m_scanHook;
     int m_nPDUSize = 240;
     std::map<BYTE, std::vector<BYTE>> m_areas;
     std::map<std::string, std::vector<BYTE>> m_blocks;

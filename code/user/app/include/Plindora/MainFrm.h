@@ -27,6 +27,7 @@ class QToolBar;
 class QLabel;
 class QMdiSubWindow;
 class CUpDownDlg;
+class CPIDTune;
 
 class CMainFrame final : public CMDIFrameWnd
 {
@@ -35,6 +36,12 @@ public:
     void BindEditorCommand(UINT nID, std::function<void()> fn) { BindShellCommand(nID, std::move(fn)); }
     CMainFrame();
     ~CMainFrame() override;
+
+    // The PID tuning control panel while it is open (at most one), else null.
+    CPIDTune* GetPIDTunePanel() const { return m_pPIDTune.get(); }
+    // Opens the panel (or brings it forward); closes it, offering to keep tuned values.
+    void OpenPIDTunePanel();
+    void ClosePIDTunePanel();
 
     // Creates the window with its bars in the start layout; 0 on success, -1 on failure.
     int OnCreate();
@@ -383,6 +390,7 @@ private:
     std::unique_ptr<PdGroupBar> m_pGroupBar;
     std::unique_ptr<PdUserTools> m_pUserTools;
     std::unique_ptr<CFindReplaceGoto> m_pFind;
+    std::unique_ptr<CPIDTune> m_pPIDTune;
     int m_nStatusWasOn = 0;
     int m_nPowerUpWaitMs = 5000;
 };

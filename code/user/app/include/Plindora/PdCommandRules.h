@@ -45,6 +45,8 @@ struct PdCommandState
     // -1: no library selected in the tree or its information could not be read.
     int nLibraryVersionCheck = -1;
     int nUserTools = 0;
+    // PID loops in the project.
+    int nPidLoops = 0;
     // Bars.
     BOOL bNavigationBarVisible = FALSE;
     BOOL bOutputVisible = FALSE;
@@ -103,6 +105,8 @@ enum class PdRule
     UserTool,
     Unchanged,
     Customize,
+    // Outside program edit in RUN, and only with a PID loop in the project.
+    PidLoops,
 };
 
 struct PdCommandRule

@@ -170,6 +170,18 @@ public:
     void SetAnalogModulePosition(unsigned int position) { m_nAnalogModulePosition = static_cast<WORD>(position); }
     int GetEnableManualControl() const { return m_bManualControl; }
     void SetEnableManualControl(int value) { m_bManualControl = value; }
+    // The auto-tune parameters the tuning panel writes back (tune configuration byte in the
+    // options: bits 0 and 1 automatic hysteresis and deviation, bits 2 and 3 the response).
+    float GetAutoTuneHysteresis() const { return m_fAutoTuneHysteresis; }
+    void SetAutoTuneHysteresis(float value) { m_fAutoTuneHysteresis = value; }
+    float GetAutoTuneDeviation() const { return m_fAutoTuneDeviation; }
+    void SetAutoTuneDeviation(float value) { m_fAutoTuneDeviation = value; }
+    int GetAutoTuneOptions() const { return m_nAutoTuneOptions; }
+    void SetAutoTuneOptions(int value) { m_nAutoTuneOptions = value; }
+    float GetInitialOutputStep() const { return m_fInitialOutputStep; }
+    void SetInitialOutputStep(float value) { m_fInitialOutputStep = value; }
+    float GetWatchdogTime() const { return m_fWatchdogTime; }
+    void SetWatchdogTime(float value) { m_fWatchdogTime = value; }
     int GetPIDTableLength() const { return m_nPIDTableLength; }
     void SetPIDTableLength(int nLength) { m_nPIDTableLength = nLength; }
 

@@ -1,0 +1,287 @@
+// The PID tuning control panel from the Tools menu against the simulated controller behind
+// the PC/Tarvic cable, as the program wires itself: the loop's process follows the output with
+// a lag the simulator computes, the panel's worker polls it on its own connection.
+#include "ShellFixture.h"
+
+#include <Plindora/PdShellCommandIds.h>
+
+#include <BrightPeer/CBrightPeer.h>
+#include <Execgate/ExecCom.h>
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecWiz.h>
+#include <Panels/CPIDTune.h>
+#include <PlcSim/CSimPidLoop.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+using shelltest::ShellFrame;
+
+class PidPanelSim : public ShellFrame
+{
+protected:
+    void SetUp() override
+    {
+        ShellFrame::SetUp();
+        ASSERT_FALSE(m_station.DevicePath().empty());
+        SetEnv("ZEL_SERIAL_PORT_1", m_station.DevicePath());
+        m_station.Configure([](CSimController& plc) {
+            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
+            plc.SetPDUSize(240);
+            if (plc.Area(CSimPidLoop::kAreaV).size() < 4096)
+                plc.Area(CSimPidLoop::kAreaV).resize(4096, 0);
+        });
+    }
+
+    void TearDown() override
+    {
+        if (Started())
+            Frame().ClosePIDTunePanel();
+        m_loop.reset();
+        COM_SetOpMode(0);
+        ShellFrame::TearDown();
+    }
+
+    bool Started() { return m_app != nullptr; }
+
+    // The program with a project holding one auto-tunable loop, the controller in RUN, and
+    // the simulated loop at the loop's table.
+    void StartWithLoop(bool bStart = true)
+    {
+        if (bStart)
+            Start();
+        ASSERT_TRUE(Frame().IsProjectLayout());
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+        ASSERT_EQ(COM_SetOpMode(1), 0);
+        EXPIDWizardConfiguration loop;
+        ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&loop, 0), 0);
+        ASSERT_EQ(WIZ_StorePIDWizardConfig(loop), 0);
+        int count = 0;
+        ASSERT_EQ(WIZ_GetCountAutoTunePIDWizardConfigs(count), 0);
+        ASSERT_EQ(count, 1);
+        m_table = loop.GetStartingAddressOffset();
+        m_station.Configure([&](CSimController& plc) {
+            m_loop = std::make_unique<CSimPidLoop>(plc, m_table);
+            m_loop->m_fLagSeconds = 2.0f;
+            m_loop->Initialise(0.6f, 0.5f, 1.0f, 0.02f, 0.0f);
+        });
+        Frame().RefreshAll(0);
+    }
+
+    CPIDTune* Panel() { return Frame().GetPIDTunePanel(); }
+
+    template <class F>
+    static bool Eventually(F condition, int tries = 2000)
+    {
+        for (int i = 0; i < tries; ++i) {
+            QApplication::processEvents();
+            if (condition())
+                return true;
+            QThread::msleep(10);
+        }
+        return condition();
+    }
+
+    float TableReal(int offset)
+    {
+        float value = 0;
+        m_station.Configure([&](CSimController& plc) {
+            const BYTE* p = plc.Area(CSimPidLoop::kAreaV).data() + m_table + offset;
+            const DWORD bits = (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) |
+                               (static_cast<DWORD>(p[2]) << 8) | p[3];
+            std::memcpy(&value, &bits, sizeof(value));
+        });
+        return value;
+    }
+
+    void SetSetpoint(float sp)
+    {
+        m_station.Configure([&](CSimController& plc) {
+            BYTE* p = plc.Area(CSimPidLoop::kAreaV).data() + m_table + 4;
+            DWORD bits = 0;
+            std::memcpy(&bits, &sp, sizeof(sp));
+            p[0] = static_cast<BYTE>(bits >> 24);
+            p[1] = static_cast<BYTE>(bits >> 16);
+            p[2] = static_cast<BYTE>(bits >> 8);
+            p[3] = static_cast<BYTE>(bits);
+        });
+    }
+
+    template <typename T> static T* Child(QWidget* root, int id)
+    {
+        for (auto* w : root->findChildren<T*>())
+            if (ZelGetCtrlId(w) == id)
+                return w;
+        return nullptr;
+    }
+
+    QPushButton* Button(int id) { return qobject_cast<QPushButton*>(Panel()->GetDlgItemWidget(id)); }
+
+    std::string Texts()
+    {
+        std::string all;
+        for (const auto& box : m_boxes)
+            all += std::string(box.text.GetString()) + "\n";
+        return all;
+    }
+
+    CBrightPeer m_station;
+    std::unique_ptr<CSimPidLoop> m_loop;
+    DWORD m_table = 0;
+};
+
+// The command is offered once the project has a loop; the panel shows the process settle at
+// the setpoint on its trend and follows a setpoint change; Close stops its worker and the frame
+// lets the panel go.
+TEST_F(PidPanelSim, TheTrendShowsTheProcessSettleAfterASetpointChange)
+{
+    Start();
+    QApplication::processEvents();
+    Frame().UpdateCommandUI();
+    ASSERT_NE(MenuAction(ID_PD_TOOLS_PID_PANEL), nullptr);
+    EXPECT_FALSE(MenuAction(ID_PD_TOOLS_PID_PANEL)->isEnabled()) << "no loop in the project yet";
+    StartWithLoop(false);
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+    ASSERT_NE(Panel(), nullptr) << Texts();
+    CPIDTune& panel = *Panel();
+    EXPECT_EQ(panel.GetTableOffset(), m_table);
+    EXPECT_TRUE(panel.Thread().IsRunning());
+    EXPECT_TRUE(panel.IsTimerRunning()) << panel.GetStatusText().GetString() << Texts();
+
+    // Setpoint range 0..100: the process settles at 60.
+    EXPECT_TRUE(Eventually([&] { return std::fabs(panel.Image().ProcessValue() - 60.0f) < 1.0f; }))
+        << panel.Image().ProcessValue();
+    EXPECT_NEAR(panel.Image().SetpointValue(), 60.0f, 0.01f);
+    // A setpoint change: the trend follows down to 30.
+    SetSetpoint(0.3f);
+    EXPECT_TRUE(Eventually([&] {
+        const auto& pv = panel.Chart()->History(0);
+        return pv.size() >= 2 && std::fabs(pv.front() - 30.0f) < 1.0f;
+    })) << panel.Image().ProcessValue();
+    const auto& pv = panel.Chart()->History(0);
+    const auto& sp = panel.Chart()->History(1);
+    ASSERT_FALSE(sp.empty());
+    EXPECT_NEAR(sp.front(), 30.0f, 0.01f);
+    EXPECT_GT(*std::max_element(pv.begin(), pv.end()), 50.0f) << "the history keeps the earlier level";
+    EXPECT_GT(panel.ProcessBar()->Position(), 0);
+    shelltest::Screenshot(panel.GetDialog(), "pid_panel_settled");
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+
+    // Close: the worker ends and the frame drops the panel.
+    Button(4260)->click();
+    EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }));
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// Auto-tune from the panel ends with recommendations; Update PLC writes them into the loop.
+TEST_F(PidPanelSim, AutoTuneEndsWithValuesThePanelWritesBack)
+{
+    StartWithLoop();
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+    ASSERT_NE(Panel(), nullptr) << Texts();
+    CPIDTune& panel = *Panel();
+    ASSERT_TRUE(Eventually([&] { return Button(4236)->isEnabled(); })) << panel.GetStatusText().GetString();
+    Button(4236)->click();
+    EXPECT_TRUE(Eventually([&] { return panel.IsTuning(); })) << panel.GetStatusText().GetString();
+    EXPECT_TRUE(Eventually([&] { return (panel.TuneBytes()[0] & 0x80) != 0; })) << panel.GetStatusText().GetString();
+    EXPECT_EQ(panel.TuneBytes()[0], 0x80);
+    auto* gain = qobject_cast<QLineEdit*>(panel.GetDlgItemWidget(4239));
+    ASSERT_NE(gain, nullptr);
+    EXPECT_EQ(gain->text(), QStringLiteral("0.8"));
+    ASSERT_TRUE(Button(4240)->isEnabled());
+    m_answers.push_back(IDYES);
+    Button(4240)->click();
+    EXPECT_EQ(panel.GetUpdateResult(), CPIDTune::UpdateWritten) << Texts();
+    EXPECT_FLOAT_EQ(TableReal(12), 0.8f);
+    EXPECT_FLOAT_EQ(TableReal(20), 2.0f / 60.0f);
+
+    // Closing asks whether the tuned loop goes into the project; No leaves it as it was.
+    m_answers.push_back(IDNO);
+    Button(4260)->click();
+    EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }));
+    EXPECT_EQ(m_boxes.size(), 2u) << Texts();
+    EXPIDWizardConfiguration stored;
+    ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&stored, 0), 0);
+    EXPECT_NE(stored.GetGain(), 0.8f);
+}
+
+// Advanced shows the loop's auto-tune parameters as the controller holds them; OK writes the
+// four values and the configuration byte back with the new response (bits 4 to 7 kept).
+TEST_F(PidPanelSim, AdvancedParametersAreWrittenToTheLoop)
+{
+    StartWithLoop();
+    if (HasFatalFailure())
+        return;
+    m_station.Configure([&](CSimController& plc) { plc.Area(CSimPidLoop::kAreaV)[m_table + 43] = 0xF3; });
+    ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+    ASSERT_NE(Panel(), nullptr) << Texts();
+    CPIDTune& panel = *Panel();
+    ASSERT_TRUE(Eventually([&] { return Button(4307)->isEnabled(); }));
+    bool seen = false;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        seen = true;
+        auto* automatic = Child<QCheckBox>(dialog, 4319);
+        EXPECT_TRUE(automatic && automatic->isChecked());
+        EXPECT_TRUE(Child<QRadioButton>(dialog, 1300)->isChecked()) << "Fast";
+        EXPECT_FALSE(Child<QLineEdit>(dialog, 4320)->isEnabled());
+        EXPECT_EQ(Child<QLineEdit>(dialog, 4326)->text(), QStringLiteral("7200")) << "watchdog without decimals";
+        automatic->click();
+        EXPECT_TRUE(Child<QLineEdit>(dialog, 4320)->isEnabled());
+        Child<QRadioButton>(dialog, 1319)->click(); // very slow
+        Child<QPushButton>(dialog, IDOK)->click();
+        return qobject_cast<QDialog*>(dialog)->result();
+    });
+    Button(4307)->click();
+    EXPECT_TRUE(seen);
+    BYTE config = 0;
+    m_station.Configure([&](CSimController& plc) { config = plc.Area(CSimPidLoop::kAreaV)[m_table + 43]; });
+    EXPECT_EQ(config, 0xFC);
+    EXPECT_FLOAT_EQ(TableReal(44), 0.08f);
+    EXPECT_FLOAT_EQ(TableReal(48), 0.02f);
+    EXPECT_FLOAT_EQ(TableReal(56), 7200.0f);
+    EXPECT_TRUE(panel.IsChanged());
+    EXPECT_EQ(panel.Config().GetAutoTuneOptions(), 0xFC) << "the panel's copy of the loop follows";
+    EXPECT_FLOAT_EQ(panel.Config().GetWatchdogTime(), 7200.0f);
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    m_answers.push_back(IDNO);
+}
+
+// A controller that stops answering: the panel says so, stops its worker and timer, and the
+// window goes on answering.
+TEST_F(PidPanelSim, AControllerThatStopsAnsweringIsShownAndTheWorkerEnds)
+{
+    StartWithLoop();
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+    ASSERT_NE(Panel(), nullptr) << Texts();
+    CPIDTune& panel = *Panel();
+    ASSERT_TRUE(Eventually([&] { return panel.Chart()->History(0).size() >= 1; }));
+    m_answers.assign(8, IDOK);
+    m_station.LoseConnectionsOnNextRequest();
+    EXPECT_TRUE(Eventually([&] { return panel.IsCommFailed(); })) << Texts();
+    EXPECT_FALSE(panel.IsTimerRunning());
+    EXPECT_FALSE(panel.Thread().IsRunning());
+    EXPECT_EQ(panel.GetStatusText(), PdLoadText(328));
+    EXPECT_FALSE(Button(4236)->isEnabled());
+    // Escape closes the panel as Close does.
+    QTest::keyClick(panel.GetDialog(), Qt::Key_Escape);
+    EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }));
+}
+
+}  // namespace
