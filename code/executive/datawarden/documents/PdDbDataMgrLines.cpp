@@ -67,6 +67,10 @@ LONG PdDbDataMgr::SetLine(const Pd_ID& id, WORD line, const PdDBLine& data, cons
 namespace
 {
 
+// The data-page compiler's row kinds: an address with a size, an address without one.
+constexpr PdDataRowType kSizedRow = 1;
+constexpr PdDataRowType kUnsizedRow = 2;
+
 // The data line of an address and its values, with its comment; the line's text is empty.
 LONG StoreBuilt(PdDbDataMgr& manager, const Pd_ID& id, WORD line, const ADDRESS_STRUCT& address,
                 const std::vector<LITERAL_STRUCT>& values, const CString* pComment)
@@ -80,6 +84,12 @@ LONG StoreBuilt(PdDbDataMgr& manager, const Pd_ID& id, WORD line, const ADDRESS_
         data.AddOperand(&literal);
     }
     data.SetModify(1);
+    // The row's kind as the data-page compiler gives a typed row: an address with its size is
+    // loaded with that size, and an upload gives the row back as it was written ("VD100",
+    // not "V100").
+    const bool sized = address.m_eSize == OPSIZE_BYTE || address.m_eSize == OPSIZE_WORD ||
+                       address.m_eSize == OPSIZE_DWORD;
+    data.SetType(sized ? kSizedRow : kUnsizedRow);
     PdComment comment(pComment != nullptr ? *pComment : CString());
     comment.SetType(static_cast<PdCommentType>(2));
     return manager.SetLine(id, line, data, PdString(""), comment);

@@ -30,4 +30,10 @@ void LeaveOutCartridge(void* pRecord)
     s->m_bRecipes = s->m_bDataLogs = 0;
 }
 
+void TakeCartridge(void* pRecord)
+{
+    auto* s = static_cast<UDMGR_DATA*>(pRecord);
+    s->m_bRecipes = s->m_bDataLogs = 1;
+}
+
 } // namespace roadtest

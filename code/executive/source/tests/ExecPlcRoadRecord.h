@@ -9,4 +9,6 @@ void Request(void* pRecord, bool bUpload);
 bool AllClear(void* pRecord);
 long Error(void* pRecord);
 void LeaveOutCartridge(void* pRecord);
+// Recipes and data logs ticked, as the dialog offers them when the project has them.
+void TakeCartridge(void* pRecord);
 } // namespace roadtest

@@ -3,7 +3,8 @@
 // function-block networks and a data page is made, compiled, saved and opened again,
 // downloaded over the PC/Tarvic cable to a controller at the far end of a pseudo-terminal (the
 // intelligent cable, which the access point tries first), run with chart status, a forced
-// value and program status, stopped, uploaded into a new project and downloaded again.
+// value and program status, stopped, uploaded into a new project and downloaded again. A PID
+// loop stored as its wizard stores it travels with the program.
 #include "ExecPlcRoadRecord.h"
 
 #include <Execgate/ExecCom.h>
@@ -30,9 +31,11 @@
 #include <testing/TempDir.h>
 
 #include "ExecInstall.h"
+#include "ExecWizKinds.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -205,7 +208,8 @@ protected:
     }
 
     // One run of the up/down dialog: the request, then the transfer; the transfer's result.
-    static long Transfer(bool bUpload)
+    // With the cartridge, recipes and data logs go too.
+    static long Transfer(bool bUpload, bool bCartridge = false)
     {
         void* pRecord = nullptr;
         EXPECT_EQ(PRJ_GetUDMStateStruct(&pRecord), 0);
@@ -214,7 +218,10 @@ protected:
         roadtest::Request(pRecord, bUpload);
         PRJ_SetUDMState(roadtest::kStateInit);
         EXPECT_TRUE(roadtest::AllClear(pRecord)) << std::hex << roadtest::Error(pRecord);
-        roadtest::LeaveOutCartridge(pRecord);
+        if (bCartridge)
+            roadtest::TakeCartridge(pRecord);
+        else
+            roadtest::LeaveOutCartridge(pRecord);
         return PRJ_SetUDMState(roadtest::kStateCompile);
     }
 
@@ -279,6 +286,31 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
               0);
     const std::vector<std::string> pageLines = StlLines(page, 0);
     ASSERT_GE(pageLines.size(), 3u);
+    // A PID loop as its window stores it, with the names the system suggests and its table at
+    // VB100, clear of the page's bytes, as typed on the window's memory page; its
+    // initialisation routine joins the subroutines.
+    EXPIDWizardConfiguration loop;
+    ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&loop, 0), 0);
+    loop.SetStartingAddress(100);
+    ASSERT_EQ(WIZ_StorePIDWizardConfig(loop), 0);
+    EXPIDWizardConfiguration storedLoop;
+    ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&storedLoop, 0), 0);
+    const std::vector<BYTE> loopForm = wizkinds::StoredForm(storedLoop);
+    ASSERT_EQ(TAB_GetCount(kSubroutine, subroutines), 0);
+    Pd_ID loopInit;
+    ASSERT_EQ(TAB_GetId(kSubroutine, static_cast<unsigned short>(subroutines - 1), loopInit), 0);
+    // Its parameters (its temporaries live in local memory only, not in the controller).
+    const auto parameters = [](const Pd_ID& unit)
+    {
+        std::vector<std::string> rows;
+        for (const std::string& row : Locals(unit))
+            if (row.find(" TEMP") == std::string::npos)
+                rows.push_back(row);
+        return rows;
+    };
+    const std::vector<std::string> loopParameters = parameters(loopInit);
+    ASSERT_NE(std::find(loopParameters.begin(), loopParameters.end(), "Output OUT INT"),
+              loopParameters.end());
     unsigned short errors = 0;
     unsigned short size = 0;
     ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
@@ -415,6 +447,14 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
               std::vector<int>({kStl, kStl, kStl}));
     // The data page's values come back; its comments never went into the controller.
     EXPECT_EQ(StlLines(page, 0), (std::vector<std::string>{"VB0 5", "VW2 1000, 2000"}));
+    // The loop's routine comes back with its parameters, each in its own kind's rows.
+    EXPECT_EQ(parameters(loopInit), loopParameters);
+    // The loop comes back from the program block as it was stored.
+    EXPIDWizardConfiguration uploadedLoop;
+    ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&uploadedLoop, 0), 0);
+    EXPECT_TRUE(uploadedLoop.IsExistingConfig());
+    EXPECT_TRUE(wizkinds::StoredForm(uploadedLoop) == loopForm)
+        << wizkinds::FirstDifference(wizkinds::StoredForm(uploadedLoop), loopForm);
 
     // The controller holds what the new project holds, and gets the same bytes again.
     COMPARE_DLG_OPTIONS options;
@@ -429,6 +469,47 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     ASSERT_EQ(Transfer(false), 0);
     EXPECT_EQ(Block('8', 1), program);
     EXPECT_EQ(Block('A', 1), data);
+}
+
+// Every wizard kind in one project, each stored as its window stores it with the names the
+// system suggests: the project compiles, goes to the controller with its cartridge blocks, and
+// an upload into a new project gives every configuration back byte for byte (recipe and data
+// log from their cartridge blocks, the others from the program block).
+TEST_F(ExecPlcRoad, EveryWizardConfigurationGoesToTheControllerAndComesBack)
+{
+    ASSERT_EQ(m_Started, 0);
+    ASSERT_NE(g_pIComm, nullptr);
+    ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+    ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    wizkinds::StoredKinds kinds;
+    wizkinds::StoreEveryKind(kinds);
+    if (HasFatalFailure())
+        return;
+    const int configs = g_pProject->GetWizardListPointer()->GetSize();
+    ASSERT_EQ(configs, static_cast<int>(wizkinds::Kinds().size()));
+    unsigned short errors = 0;
+    unsigned short size = 0;
+    ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
+    ASSERT_EQ(errors, 0);
+
+    ASSERT_EQ(Transfer(false, true), 0);
+    ASSERT_FALSE(Block('8', 1).empty());
+
+    ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+    ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+    ASSERT_EQ(g_pProject->GetWizardListPointer()->GetSize(), 0);
+    ASSERT_EQ(Transfer(true, true), 0);
+    EXPECT_EQ(g_pProject->GetWizardListPointer()->GetSize(), configs);
+    for (std::size_t i = 0; i < wizkinds::Kinds().size(); ++i)
+    {
+        const wizkinds::Kind& kind = wizkinds::Kinds()[i];
+        SCOPED_TRACE(kind.name);
+        const std::unique_ptr<PdWizardConfiguration> back = kind.make();
+        ASSERT_EQ(kind.read(*back, kinds.keys[i]), 0);
+        EXPECT_TRUE(wizkinds::StoredForm(*back) == kinds.forms[i])
+            << wizkinds::FirstDifference(wizkinds::StoredForm(*back), kinds.forms[i]);
+    }
 }
 
 } // namespace

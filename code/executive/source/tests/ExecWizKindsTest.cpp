@@ -33,6 +33,7 @@
 #include <Execgate/ExecSys.h>
 
 #include "ExecInstall.h"
+#include "ExecWizKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -108,34 +109,6 @@ ProjectItems Items()
     return items;
 }
 
-// The configuration's stored form as the project file keeps it.
-std::vector<BYTE> StoredForm(const PdWizardConfiguration& config)
-{
-    CCompMemFile file;
-    config.Store(file);
-    std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
-    file.SeekToBegin();
-    if (!bytes.empty())
-        file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
-}
-
-// Where two stored forms part, for the failure message.
-std::string FirstDifference(const std::vector<BYTE>& a, const std::vector<BYTE>& b)
-{
-    std::size_t at = 0;
-    while (at < a.size() && at < b.size() && a[at] == b[at])
-        ++at;
-    if (at == a.size() && at == b.size())
-        return "equal";
-    std::string around;
-    for (std::size_t i = at >= 8 ? at - 8 : 0; i < at + 8; ++i)
-        around += " " + (i < a.size() ? std::to_string(a[i]) : std::string("-")) + "/" +
-                  (i < b.size() ? std::to_string(b[i]) : std::string("-"));
-    return "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
-           ", first difference at byte " + std::to_string(at) + ", bytes around it:" + around;
-}
-
 // The names a configuration gives its components.
 std::vector<std::string> Names(const PdWizardConfiguration& config)
 {
@@ -167,162 +140,6 @@ std::string CompileEvents()
         all += std::string(text) + " | ";
     }
     return all;
-}
-
-// The number by which the WIZ_ functions find a stored configuration: its kind's key (module
-// position, pulse generator, loop number), else its unique identifier.
-int KeyOf(const PdWizardConfiguration& config)
-{
-    LONG key = 0;
-    const PdWizardKind* pKind = PdWizardKindOf(config);
-    if (pKind == nullptr || !pKind->GetKey(key))
-        key = config.GetUniqueIdentifier();
-    return static_cast<int>(key);
-}
-
-// One wizard kind as its window uses the WIZ_ functions.
-struct Kind
-{
-    const char* name;
-    WIZARD_CONFIG_TYPE type;
-    // The key the window starts with (-1: a new one takes the next free number).
-    int key;
-    std::function<std::unique_ptr<PdWizardConfiguration>()> make;
-    // The window's start: a configuration with the settings and names the system suggests.
-    std::function<long(PdWizardConfiguration&, int key)> start;
-    std::function<long(const PdWizardConfiguration&)> store;
-    // The read back of the stored configuration of that key (the key of the one stored).
-    std::function<long(PdWizardConfiguration&, int key)> read;
-};
-
-template <class Config> std::function<std::unique_ptr<PdWizardConfiguration>()> Make()
-{
-    return [] { return std::make_unique<Config>(); };
-}
-
-template <class Read> std::function<long(PdWizardConfiguration&, int)> ByKey(Read read)
-{
-    return [read](PdWizardConfiguration& config, int key) { return read(&config, key); };
-}
-
-// A display of the second format with two alarms.
-EX_TDQ3WizardConfiguration SmallDisplay()
-{
-    EX_TDQ3WizardConfiguration display;
-    display.SetHardwareVersion(2);
-    display.SetEnablePassword(FALSE);
-    EXPECT_TRUE(display.ValidateAndSetNumMessagePerSet(2));
-    display.GetMessageRefAt(0).ValidateAndSetSymbolicName("Alm0");
-    display.GetMessageRefAt(0).SetTextAtCharOffset(0, "H");
-    display.GetMessageRefAt(0).SetTextAtCharOffset(1, "i");
-    display.GetMessageRefAt(1).ValidateAndSetSymbolicName("Alm1");
-    return display;
-}
-
-// The text display window: the display part, placed in free V memory, then the names.
-long StartTextDisplay(PdWizardConfiguration& config, int)
-{
-    EX_TDQ3WizardConfiguration display = SmallDisplay();
-    int offset = -1;
-    const long status = WIZ_FindNextUnusedMemoryRegion(AREA_V, OPSIZE_BYTE,
-                                                       display.CalculateConfigSize(), 100, offset);
-    if (status != 0)
-        return status;
-    display.ValidateAnSetStartingAddressOffset(offset);
-    config.SetStartingAddress(offset);
-    config.SetUniqueIdentifier(offset);
-    PdWriteTextDisplayKind(display, config);
-    PdObject* pList = nullptr;
-    WIZ_GetWizardContainer(pList);
-    config.SetContainer(pList);
-    config.AssignDefaultName(CString());
-    return WIZ_SuggestTDQ3ComponentNames(config);
-}
-
-long ReadTextDisplay(PdWizardConfiguration& config, int)
-{
-    EXTDQ3ConfigReferenceArray references;
-    const long status = WIZ_FindTDQ3Configurations(references);
-    if (status != 0)
-        return status;
-    if (references.GetSize() != 1)
-        return -1;
-    return WIZ_ReadTDQ3Configuration(references[0], config);
-}
-
-long StartNetwork(PdWizardConfiguration& config, int)
-{
-    const long status = WIZ_GetNETWizardConfig(&config);
-    return status != 0 ? status : WIZ_AssignNET_SCRs(config);
-}
-
-long StartPulse(PdWizardConfiguration& config, int key)
-{
-    return WIZ_GetMotionPTOConfigAt(&config, static_cast<ePULSE_GENERATOR>(key));
-}
-
-ADDRESS_STRUCT Direct(OPERAND_SIZE size, MEMORY_AREA_MASK area, DWORD offset)
-{
-    ADDRESS_STRUCT address;
-    address.m_eMode = ADDR_DIRECT;
-    address.m_eSize = size;
-    address.m_eArea = area;
-    address.m_ulOffset = offset;
-    return address;
-}
-
-// The AS-Interface window: a new configuration, whose module registers and I/O addresses the
-// window sets from the module's place.
-long StartASi(PdWizardConfiguration& config, int position)
-{
-    const long status = WIZ_GetASiWizardConfigAt(&config, position);
-    auto* pASi = dynamic_cast<EX_ASiWizardConfiguration*>(&config);
-    if (status != 0 || pASi == nullptr)
-        return status != 0 ? status : -1;
-    const auto p = static_cast<DWORD>(position);
-    pASi->m_FirstModuleRegister = Direct(OPSIZE_BYTE, AREA_SM, 2 * p + 11);
-    pASi->m_SecondModuleRegister = Direct(OPSIZE_BYTE, AREA_SM, 2 * p + 8);
-    pASi->m_StatusByte = Direct(OPSIZE_BYTE, AREA_I, 8);
-    pASi->m_ControlByte = Direct(OPSIZE_BYTE, AREA_Q, 8);
-    pASi->m_AnalogInputsStart = Direct(OPSIZE_WORD, AREA_AI, 16);
-    pASi->m_AnalogOutputsStart = Direct(OPSIZE_WORD, AREA_AQ, 16);
-    return 0;
-}
-
-const std::vector<Kind>& Kinds()
-{
-    static const std::vector<Kind> kinds = {
-        {"PID loop", 2, 0, Make<EXPIDWizardConfiguration>(), ByKey(WIZ_GetPIDWizardConfigAt),
-         WIZ_StorePIDWizardConfig, ByKey(WIZ_GetPIDWizardConfigAt)},
-        {"network read/write", 8, 0, Make<EXNETWizardConfiguration>(), StartNetwork,
-         WIZ_StoreNETWizardConfig,
-         [](PdWizardConfiguration& c, int) { return WIZ_GetNETWizardConfig(&c); }},
-        {"text display", 1, 0, Make<PdTextDisplayConfiguration>(), StartTextDisplay, WIZ_EncodeTDQ3,
-         ReadTextDisplay},
-        {"position module", 16, 0, Make<EX_EMQ6WizardConfiguration>(),
-         ByKey(WIZ_GetMotionModuleConfigAt), WIZ_StoreMotionWizardConfig,
-         ByKey(WIZ_GetMotionModuleConfigAt)},
-        {"pulse output", 132, 0, Make<EX_PTOWizardConfiguration>(), StartPulse,
-         WIZ_StorePTOWizardConfig, StartPulse},
-        {"modem module", 32, 1, Make<EX_EMQ2WizardConfiguration>(),
-         ByKey(WIZ_GetModemModuleConfigAt), WIZ_StoreModemWizardConfig,
-         ByKey(WIZ_GetModemModuleConfigAt)},
-        {"Ethernet module", 128, 2, Make<EX_EMQ4WizardConfiguration>(),
-         ByKey(WIZ_GetEthernetWizardConfigAt), WIZ_StoreEthernetWizardConfig,
-         ByKey(WIZ_GetEthernetWizardConfigAt)},
-        {"Internet module", 129, 3, Make<EX_InternetWizardConfiguration>(),
-         ByKey(WIZ_GetInternetWizardConfigAt), WIZ_StoreInternetWizardConfig,
-         ByKey(WIZ_GetInternetWizardConfigAt)},
-        {"AS-Interface module", 64, 4, Make<EX_ASiWizardConfiguration>(), StartASi,
-         WIZ_StoreASiWizardConfig, ByKey(WIZ_GetASiWizardConfigAt)},
-        {"recipe", 130, -1, Make<EX_RecipeWizardConfiguration>(),
-         ByKey(WIZ_GetRecipeWizardConfigAt), WIZ_StoreRecipeWizardConfig,
-         ByKey(WIZ_GetRecipeWizardConfigAt)},
-        {"data log", 131, -1, Make<EX_DataLogWizardConfiguration>(),
-         ByKey(WIZ_GetDataLogWizardConfigAt), WIZ_StoreDataLogWizardConfig,
-         ByKey(WIZ_GetDataLogWizardConfigAt)},
-    };
-    return kinds;
 }
 
 // The delete of the window's list: a text display by its reference, any other kind by its key.
@@ -531,26 +348,10 @@ TEST_F(ExecWizKinds, EveryKindComesBackAfterSaveAndReopen)
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("zel-wizkinds-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    std::vector<int> keys;
-    std::vector<std::vector<BYTE>> forms;
-    DWORD next = 1000;
-    for (const Kind& kind : Kinds())
-    {
-        SCOPED_TRACE(kind.name);
-        const std::unique_ptr<PdWizardConfiguration> config = kind.make();
-        ASSERT_EQ(kind.start(*config, kind.key), 0);
-        // The window's memory page: the loop and the display found their place themselves.
-        if (kind.type != 1 && kind.type != 2 && config->CalculateConfigSize() > 0)
-        {
-            config->SetStartingAddress(static_cast<int>(next));
-            next += static_cast<DWORD>(config->CalculateConfigSize()) + 16;
-        }
-        ASSERT_EQ(kind.store(*config), 0);
-        const std::unique_ptr<PdWizardConfiguration> back = kind.make();
-        keys.push_back(KeyOf(*config));
-        ASSERT_EQ(kind.read(*back, keys.back()), 0);
-        forms.push_back(StoredForm(*back));
-    }
+    StoredKinds kinds;
+    StoreEveryKind(kinds);
+    if (HasFatalFailure())
+        return;
     const ProjectItems stored = Items();
     LOG_ClearEvents();
     EXPECT_EQ(CompileErrors(), 0) << CompileEvents();
@@ -566,8 +367,9 @@ TEST_F(ExecWizKinds, EveryKindComesBackAfterSaveAndReopen)
         const Kind& kind = Kinds()[i];
         SCOPED_TRACE(kind.name);
         const std::unique_ptr<PdWizardConfiguration> back = kind.make();
-        ASSERT_EQ(kind.read(*back, keys[i]), 0);
-        EXPECT_TRUE(StoredForm(*back) == forms[i]) << FirstDifference(StoredForm(*back), forms[i]);
+        ASSERT_EQ(kind.read(*back, kinds.keys[i]), 0);
+        EXPECT_TRUE(StoredForm(*back) == kinds.forms[i])
+            << FirstDifference(StoredForm(*back), kinds.forms[i]);
     }
     CloseAll();
     std::error_code ignored;

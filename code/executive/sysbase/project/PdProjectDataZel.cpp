@@ -1609,6 +1609,10 @@ HRESULT PdProjectDataZel::AddSubParameter(LONG nOB, LONG nPou, LONG, const sBLOC
     local.SetStatFormat(SigConvert(static_cast<LITERAL_TYPE>(sParam.eDisplayFormat)));
     local.SetIllegalDataType(0);
     local.SetIllegalUseName(0);
+    // A parameter is a row the user defined and may edit; only the enable input EN, which
+    // every subroutine has first, is the table's own.
+    const bool bEnable = sParam.eVarType == VAR_IN && local.GetName().m_Text == "EN";
+    local.SetEditable(bEnable ? 0 : 1);
     if (!pPou->GetLocTable().InsertAt(0, &local))
         return eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE;
     MarkModified();
