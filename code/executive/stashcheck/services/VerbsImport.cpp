@@ -582,11 +582,13 @@ long PdStore::PrjImportDB(CFile& importFile, CFile& errorFile, WORD& errors)
         before.Restore();
         return status;
     }
-    if (errors == 0)
-        SRV_PRJ_StampCompile(static_cast<eBLOCKZel_BLOCKTYPES>(2), TRUE);
     OPRND_ADDRESS_MODE mode = 1;
     if (g_PrjDataMgr.GetAddressMode(mode) == 0 && mode == 0)
         status = SRV_PRJ_SwitchToSymbols(TRUE);
+    // Stamped last: showing the operands as symbols touches the pages' time of change but not
+    // what they compile to, and a stamp before it would date the compile before that change.
+    if (errors == 0)
+        SRV_PRJ_StampCompile(static_cast<eBLOCKZel_BLOCKTYPES>(2), TRUE);
     return status;
 }
 

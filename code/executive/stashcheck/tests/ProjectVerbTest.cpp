@@ -550,6 +550,8 @@ TEST_F(OperandRoutineTest, SelectOperandPrefersTheResolvedAddressOfTheSameSymbol
 TEST_F(OperandRoutineTest, CrossReferenceRowsNameUnitPlaceAndElement)
 {
     SetMode(0);
+    // Symbols alone first, whatever the machine's setting is.
+    ScopedMachineSetting off("ShowSymbolsWithAddresses", 0);
     Pd_ID sbr;
     ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
     CString sbrName;

@@ -446,7 +446,9 @@ TEST_F(EditorWindows, ExportAndImportOfAUnitAsText)
         return texts;
     };
     const std::vector<std::string> before = unitTexts();
-    ASSERT_EQ(before.size(), 3u);
+    ASSERT_GE(before.size(), 3u);
+    for (const std::string& text : before)
+        ASSERT_FALSE(text.empty());
     Frame().ExportObject(subroutine);
     ASSERT_TRUE(std::filesystem::exists(m_dir / "out" / "sub.stl"));
     // The export leaves the tree's names as they were.

@@ -10,6 +10,9 @@
 #include <ui/CWnd.h>
 
 #include <QAbstractSlider>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenu>
 #include <QWidget>
 
@@ -433,10 +436,32 @@ int PEBaseCtrl::GetLastStatusLine()
 
 // PENetworkCtrl --------------------------------------------------------------------------
 
+namespace
+{
+
+// Whether the widget's editor window is the one in front of its editor area (a widget outside
+// such an area always is).
+bool IsInFrontWindow(const QWidget* pWidget)
+{
+    for (const QWidget* p = pWidget; p != nullptr; p = p->parentWidget()) {
+        if (const auto* sub = qobject_cast<const QMdiSubWindow*>(p))
+            return sub->mdiArea() == nullptr || sub->mdiArea()->activeSubWindow() == sub;
+    }
+    return true;
+}
+
+} // namespace
+
 int PENetworkCtrl::UpdateStatusBar()
 {
     IPEShell& shell = PEGetShell();
     if (!shell.HasMainFrame())
+        return 1;
+    // Only the editor in front speaks in the status bar: an editor behind it that repaints or
+    // finishes a key afterwards leaves the panes to the one in front.
+    CWnd* pHost = GetHostWnd();
+    QWidget* pHostWidget = pHost != nullptr ? pHost->GetWidget() : nullptr;
+    if (!IsInFrontWindow(pHostWidget))
         return 1;
     CString location;
     CString position;
@@ -444,7 +469,11 @@ int PENetworkCtrl::UpdateStatusBar()
     GetPositionText(&position);
     // A paint shows where the cursor is; the status bar is another window, painted after
     // this paint has ended.
-    ZelPaintPass::AfterPaint([location, position] { PEGetShell().SetStatusPanes(location, position); });
+    QPointer<QWidget> widget(pHostWidget);
+    ZelPaintPass::AfterPaint([location, position, widget] {
+        if (IsInFrontWindow(widget.data()))
+            PEGetShell().SetStatusPanes(location, position);
+    });
     return 1;
 }
 
