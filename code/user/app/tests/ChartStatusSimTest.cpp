@@ -1,7 +1,7 @@
 // Chart status, Write All and Force from the main program's Debug menu against the simulated
 // controller behind the PC/Tarvic cable, as a user reaches them: the status chart need not be
 // open or active, the frame brings it up.
-#include "ShellFixture.h"
+#include "SimStationFixture.h"
 
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdShellCommandIds.h>
@@ -26,24 +26,17 @@
 
 namespace {
 
-using shelltest::ShellFrame;
+using shelltest::SimStationFrame;
 
 constexpr BYTE kSimAreaV = 0x84;
 
-class ChartStatusSim : public ShellFrame
+class ChartStatusSim : public SimStationFrame
 {
 protected:
-    void SetUp() override
+    void ConfigureController(CSimController& plc) override
     {
-        ShellFrame::SetUp();
-        ASSERT_FALSE(m_station.DevicePath().empty());
-        SetEnv("ZEL_SERIAL_PORT_1", m_station.DevicePath());
-        m_station.Configure([](CSimController& plc) {
-            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
-            plc.SetPDUSize(240);
-            plc.Area(kSimAreaV)[10] = 0x12;
-            plc.Area(kSimAreaV)[11] = 0x34;
-        });
+        plc.Area(kSimAreaV)[10] = 0x12;
+        plc.Area(kSimAreaV)[11] = 0x34;
     }
 
     void TearDown() override
@@ -105,7 +98,6 @@ protected:
         return all;
     }
 
-    CBrightPeer m_station;
     Pd_ID m_chart;
 };
 

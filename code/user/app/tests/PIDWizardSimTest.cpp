@@ -1,7 +1,7 @@
 // The PID wizard's loop in the simulated controller behind the PC/Tarvic cable: the loop the
 // user finishes in the program is compiled and loaded, its loop table reaches the controller,
 // and an upload into a new project brings back the loop's program units and data.
-#include "ShellFixture.h"
+#include "SimStationFixture.h"
 
 #include "ExecPlcRoadRecord.h"
 
@@ -24,7 +24,7 @@
 
 namespace {
 
-using shelltest::ShellFrame;
+using shelltest::SimStationFrame;
 
 constexpr Pd_IDType kSubroutines = 1001;
 constexpr Pd_IDType kInterrupts = 1002;
@@ -37,39 +37,9 @@ template <class T> T* PidChild(QWidget* root, int id)
     return nullptr;
 }
 
-class PIDWizardSim : public ShellFrame
+class PIDWizardSim : public SimStationFrame
 {
 protected:
-    void SetUp() override
-    {
-        ShellFrame::SetUp();
-        ASSERT_FALSE(m_station.DevicePath().empty());
-        SetEnv("ZEL_SERIAL_PORT_1", m_station.DevicePath());
-        m_station.Configure([](CSimController& plc) {
-            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
-            plc.SetPDUSize(240);
-        });
-    }
-
-    // The machine settings an installation writes: the cable on the first port.
-    static void InstallCable(const CString& accessPoint)
-    {
-        const auto write = [](const std::string& key, const char* name, const std::string& value) {
-            HKEY hKey = nullptr;
-            ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
-                                      nullptr),
-                      ERROR_SUCCESS);
-            ASSERT_EQ(RegSetValueExA(hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                     static_cast<DWORD>(value.size() + 1)),
-                      ERROR_SUCCESS);
-            RegCloseKey(hKey);
-        };
-        const std::string device = "SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE";
-        write(std::string("SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + accessPoint.GetString(), "LogDevice", "TARVICCABLE");
-        write(device, "DeviceID", "*QNMA040");
-        write(device, "ComPort", "1");
-        write(device, "Baudrate", "0");
-    }
 
     // One run of the load dialog's steps: the request, then the transfer.
     static long Transfer(bool bUpload)
@@ -99,7 +69,6 @@ protected:
         return count;
     }
 
-    CBrightPeer m_station;
 };
 
 TEST_F(PIDWizardSim, AFinishedLoopIsLoadedIntoTheControllerAndComesBackByUpload)

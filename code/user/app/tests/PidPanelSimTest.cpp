@@ -1,7 +1,7 @@
 // The PID tuning control panel from the Tools menu against the simulated controller behind
 // the PC/Tarvic cable, as the program wires itself: the loop's process follows the output with
 // a lag the simulator computes, the panel's worker polls it on its own connection.
-#include "ShellFixture.h"
+#include "SimStationFixture.h"
 
 #include <Plindora/PdShellCommandIds.h>
 
@@ -26,22 +26,15 @@
 
 namespace {
 
-using shelltest::ShellFrame;
+using shelltest::SimStationFrame;
 
-class PidPanelSim : public ShellFrame
+class PidPanelSim : public SimStationFrame
 {
 protected:
-    void SetUp() override
+    void ConfigureController(CSimController& plc) override
     {
-        ShellFrame::SetUp();
-        ASSERT_FALSE(m_station.DevicePath().empty());
-        SetEnv("ZEL_SERIAL_PORT_1", m_station.DevicePath());
-        m_station.Configure([](CSimController& plc) {
-            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
-            plc.SetPDUSize(240);
-            if (plc.Area(CSimPidLoop::kAreaV).size() < 4096)
-                plc.Area(CSimPidLoop::kAreaV).resize(4096, 0);
-        });
+        if (plc.Area(CSimPidLoop::kAreaV).size() < 4096)
+            plc.Area(CSimPidLoop::kAreaV).resize(4096, 0);
     }
 
     void TearDown() override
@@ -136,7 +129,6 @@ protected:
         return all;
     }
 
-    CBrightPeer m_station;
     std::unique_ptr<CSimPidLoop> m_loop;
     DWORD m_table = 0;
 };

@@ -4,7 +4,7 @@
 // whose input is on is drawn in the power-flow colour while status runs, and not otherwise.
 // The status loop hands the view one round of data at a time, and a protected program unit
 // takes its rounds without showing them.
-#include "ShellFixture.h"
+#include "SimStationFixture.h"
 
 #include "ExecPlcRoadRecord.h"
 
@@ -31,45 +31,14 @@
 
 namespace {
 
-using shelltest::ShellFrame;
+using shelltest::SimStationFrame;
 
 constexpr BYTE kSimAreaI = 129;
 constexpr BYTE kSimAreaQ = 130;
 
-class ProgramStatusSim : public ShellFrame
+class ProgramStatusSim : public SimStationFrame
 {
 protected:
-    void SetUp() override
-    {
-        ShellFrame::SetUp();
-        ASSERT_FALSE(m_station.DevicePath().empty());
-        SetEnv("ZEL_SERIAL_PORT_1", m_station.DevicePath());
-        m_station.Configure([](CSimController& plc) {
-            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
-            plc.SetPDUSize(240);
-        });
-    }
-
-    // The machine settings an installation writes for the program's access point: the cable
-    // on the first port.
-    static void InstallCable(const CString& accessPoint)
-    {
-        const auto write = [](const std::string& key, const char* name, const std::string& value) {
-            HKEY hKey = nullptr;
-            ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
-                                      nullptr),
-                      ERROR_SUCCESS);
-            ASSERT_EQ(RegSetValueExA(hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                     static_cast<DWORD>(value.size() + 1)),
-                      ERROR_SUCCESS);
-            RegCloseKey(hKey);
-        };
-        const std::string device = "SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE";
-        write(std::string("SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + accessPoint.GetString(), "LogDevice", "TARVICCABLE");
-        write(device, "DeviceID", "*QNMA040");
-        write(device, "ComPort", "1");
-        write(device, "Baudrate", "0");
-    }
 
     // One run of the load dialog's steps: the request, then the transfer.
     static long Download()
@@ -201,7 +170,6 @@ protected:
         }
     }
 
-    CBrightPeer m_station;
     const Pd_ID m_main{1000, 0, 1, GUID_NULL};
     PdEditorView* m_pView = nullptr;
     int m_nDeliveries = 0;
