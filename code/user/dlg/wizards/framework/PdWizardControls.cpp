@@ -2,6 +2,7 @@
 #include <Wizards/PdWizardControls.h>
 
 #include <ui/CDialog.h>
+#include <ui/CGdiObject.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 
@@ -23,6 +24,32 @@ QLabel* Label(QWidget* parent, int nID, const CString& text, bool bWrap)
     ZelSetCtrlId(label, nID);
     label->setWordWrap(bWrap);
     return label;
+}
+
+QLabel* Bitmap(QWidget* parent, int nID, UINT nBitmapId)
+{
+    QLabel* label = Label(parent, nID);
+    CBitmap bitmap;
+    if (nBitmapId && bitmap.LoadBitmap(nBitmapId))
+        label->setPixmap(bitmap.GetPixmap());
+    else
+        label->hide();
+    return label;
+}
+
+QHBoxLayout* IntroHeader(QWidget* parent, int nTitleId, int nTextId, int nBitmapCtrlId, UINT nBitmapId)
+{
+    auto* top = new QHBoxLayout;
+    auto* texts = new QVBoxLayout;
+    QLabel* title = Label(parent, nTitleId, CString(), true);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    texts->addWidget(title);
+    texts->addWidget(Label(parent, nTextId, CString(), true));
+    top->addLayout(texts, 1);
+    top->addWidget(Bitmap(parent, nBitmapCtrlId, nBitmapId), 0, Qt::AlignTop);
+    return top;
 }
 
 QLineEdit* Edit(QWidget* parent, int nID, int nMaxLength)

@@ -10,7 +10,6 @@
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Sysbase/wizard/PdWizardConfiguration.h>
-#include <ui/CGdiObject.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 #include <ui/ZelWaitCursor.h>
@@ -62,17 +61,6 @@ void SetColumns(CWnd& page, int nID)
         list->resizeColumnToContents(0);
         list->resizeColumnToContents(1);
     }
-}
-
-QLabel* Bitmap(QWidget* parent, int nID, UINT nBitmapId)
-{
-    QLabel* label = Label(parent, nID);
-    CBitmap bitmap;
-    if (nBitmapId && bitmap.LoadBitmap(nBitmapId))
-        label->setPixmap(bitmap.GetPixmap());
-    else
-        label->hide();
-    return label;
 }
 
 // Reads the controller's modules; the status of the call. The records are kept, the device
@@ -318,17 +306,7 @@ PdWizardModulePositionPage::PdWizardModulePositionPage(UINT nBitmapId, UINT nTit
 void PdWizardModulePositionPage::CreateControls(QDialog* pDialog)
 {
     auto* outer = new QVBoxLayout(pDialog);
-    auto* top = new QHBoxLayout;
-    auto* texts = new QVBoxLayout;
-    QLabel* title = Label(pDialog, IDC_INTRO_TITLE, CString(), true);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    texts->addWidget(title);
-    texts->addWidget(Label(pDialog, IDC_INTRO_TEXT, CString(), true));
-    top->addLayout(texts, 1);
-    top->addWidget(Bitmap(pDialog, IDC_BITMAP, m_nBitmapId), 0, Qt::AlignTop);
-    outer->addLayout(top);
+    outer->addLayout(IntroHeader(pDialog, IDC_INTRO_TITLE, IDC_INTRO_TEXT, IDC_BITMAP, m_nBitmapId));
     auto* row = new QHBoxLayout;
     row->addWidget(Label(pDialog, IDC_POSITION_LABEL));
     QLineEdit* position = Edit(pDialog, IDC_POSITION, 1);

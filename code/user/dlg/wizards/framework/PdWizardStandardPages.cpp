@@ -9,7 +9,6 @@
 #include <Execgate/ExecWiz.h>
 #include <Sysbase/wizard/PdWizardConfiguration.h>
 #include <ui/CWinApp.h>
-#include <ui/CGdiObject.h>
 #include <ui/UiTypes.h>
 #include <ui/ZelWaitCursor.h>
 
@@ -57,17 +56,6 @@ void SetButtons(PdWizardPage& page, DWORD flags)
         sheet->SetWizardButtons(flags);
 }
 
-QLabel* HeaderBitmap(QWidget* parent, int nID, UINT nBitmapId)
-{
-    QLabel* label = Label(parent, nID);
-    CBitmap bitmap;
-    if (nBitmapId && bitmap.LoadBitmap(nBitmapId))
-        label->setPixmap(bitmap.GetPixmap());
-    else
-        label->hide();
-    return label;
-}
-
 }  // namespace
 
 // --- PdWizardAllocateConfigTablePage
@@ -86,7 +74,7 @@ void PdWizardAllocateConfigTablePage::CreateControls(QDialog* pDialog)
     auto* outer = new QVBoxLayout(pDialog);
     auto* top = new QHBoxLayout;
     top->addWidget(Label(pDialog, IDC_DESCRIPTION, CString(), true), 1);
-    top->addWidget(HeaderBitmap(pDialog, IDC_BITMAP, m_nBitmapId), 0, Qt::AlignTop);
+    top->addWidget(Bitmap(pDialog, IDC_BITMAP, m_nBitmapId), 0, Qt::AlignTop);
     outer->addLayout(top);
     auto* group = new QGroupBox(pDialog);
     ZelSetCtrlId(group, IDC_GROUP);
@@ -264,17 +252,7 @@ PdWizardExistingConfigListPage::PdWizardExistingConfigListPage(UINT nBitmapId, i
 void PdWizardExistingConfigListPage::CreateControls(QDialog* pDialog)
 {
     auto* outer = new QVBoxLayout(pDialog);
-    auto* top = new QHBoxLayout;
-    auto* texts = new QVBoxLayout;
-    QLabel* title = Label(pDialog, IDC_INTRO_TITLE, CString(), true);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    texts->addWidget(title);
-    texts->addWidget(Label(pDialog, IDC_INTRO_TEXT, CString(), true));
-    top->addLayout(texts, 1);
-    top->addWidget(HeaderBitmap(pDialog, IDC_BITMAP, m_nBitmapId), 0, Qt::AlignTop);
-    outer->addLayout(top);
+    outer->addLayout(IntroHeader(pDialog, IDC_INTRO_TITLE, IDC_INTRO_TEXT, IDC_BITMAP, m_nBitmapId));
     outer->addSpacing(12);
     outer->addWidget(Label(pDialog, IDC_LIST_LABEL, CString(), true));
     outer->addWidget(Combo(pDialog, IDC_CONFIGURATIONS));

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,6 +26,10 @@ QPushButton* Button(QWidget* parent, int nID, const CString& text = CString());
 // An up-down pair beside an edit; each click reports the position change as a spin control
 // does (-1 for the up arrow, +1 for the down arrow).
 QWidget* Spin(QWidget* parent, int nID, std::function<void(int nDelta)> onDelta);
+// The page's picture; hidden when the page has none or it does not load.
+QLabel* Bitmap(QWidget* parent, int nID, UINT nBitmapId);
+// The head of a page: its title in bold over its text, beside the page's picture.
+QHBoxLayout* IntroHeader(QWidget* parent, int nTitleId, int nTextId, int nBitmapCtrlId, UINT nBitmapId);
 
 CString GetText(const CWnd& wnd, int nID);
 void SetText(CWnd& wnd, int nID, const CString& text);
