@@ -193,6 +193,26 @@ TEST_F(UpDownStack, DownloadRunsToTheEndWithItsStepsAndReleasesTheController)
     EXPECT_EQ(UDMGR_DATA::sSelectedCacheDownloading.bSystemBlock, 1);
 }
 
+// The note before a download that forced values stay forced comes from the controller's force
+// table: a controller that forces nothing gets no note, one that forces an output does.
+TEST_F(UpDownStack, DownloadNotesForcedValuesOnlyWhenTheControllerForcesOne)
+{
+    m_features->m_record->Set("IsForceSupported", 1).Set("IsCPULx", 0).Set("IsCPUK0", 0);
+    Request(1, 0);
+    EXPECT_EQ(UDM_SetState(eUDM_STATE_INIT), S_OK);
+    EXPECT_EQ(g_sState.m_hrGather, S_OK);
+    EXPECT_FALSE(g_sState.m_bForcedValues);
+    EXPECT_TRUE(g_sState.m_bAllClear);
+
+    m_plc->Area(3)[564] = 0x01;  // output Q0.0 forced
+    g_sState = UDMGR_DATA();
+    g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
+    Request(1, 0);
+    EXPECT_EQ(UDM_SetState(eUDM_STATE_INIT), S_OK);
+    EXPECT_EQ(g_sState.m_hrGather, S_OK);
+    EXPECT_TRUE(g_sState.m_bForcedValues);
+}
+
 TEST_F(UpDownStack, DownloadAuthorisesWithTheSystemBlockPassword)
 {
     m_plc->SetPassword("Kessel7", CCommSettings::PasswordMask());

@@ -348,8 +348,12 @@ HRESULT CUpDownMgr::GatherForceStatus(BOOL bDownload)
                 bRead = 0;
             pUdm->Release();
         }
-        s.m_bForcedValues = (s.m_bPlcIsLx || !bRead) ? 0 : 1;
-        return 0;
+        // The answer says whether the force table must be read, not whether it holds a value:
+        // the warning before a download comes from the table itself. A table that cannot be
+        // read keeps the warning.
+        s.m_bForcedValues = 0;
+        if (s.m_bPlcIsLx || !bRead)
+            return 0;
     }
     sCOMMZel_FORCE_LOCATIONS* pIn = nullptr;
     sCOMMZel_FORCE_LOCATIONS* pOut = nullptr;
@@ -369,6 +373,11 @@ HRESULT CUpDownMgr::GatherForceStatus(BOOL bDownload)
         };
         if (anyForced(pIn, nIn) || anyForced(pOut, nOut) || nMem > 0)
             s.m_bForcedValues = 1;
+    }
+    else if (bDownload)
+    {
+        s.m_bForcedValues = 1;
+        hr = 0;
     }
     for (int i = 0; pMem != nullptr && i < nMem; ++i)
         CoTaskMemFree(pMem[i].m_pData);

@@ -112,6 +112,21 @@ protected:
         return qobject_cast<QDialog*>(progress)->result();
     }
 
+    // The lines of a network of the main program, one after the other.
+    std::string NetworkText(unsigned short network) const
+    {
+        std::string text;
+        int count = 0;
+        if (TXT_GetLineCount(m_main, network, count) != 0)
+            return text;
+        for (int i = 0; i < count; ++i) {
+            PdClrString line;
+            if (TXT_GetLines(m_main, network, i, line) == 0)
+                text += std::string(line.m_strBlock.GetString()) + "\n";
+        }
+        return text;
+    }
+
     std::string Texts()
     {
         std::string all;
@@ -175,6 +190,42 @@ TEST_F(FreshInstallSim, ADownloadFromTheFrameReachesTheController)
     std::vector<BYTE> program;
     m_station.Configure([&](CSimController& plc) { program = plc.Block('8', 1, 'A'); });
     EXPECT_FALSE(program.empty()) << Texts();
+}
+
+// Upload from the frame into a new project, the controller's type not told either: the main
+// program comes back as it was written, with no status code in any message.
+TEST_F(FreshInstallSim, AnUploadFromTheFrameBringsTheProgramBack)
+{
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    WriteProgram();
+    auto begin = [](QWidget* dialog) {
+        if (auto* button = Child<QAbstractButton>(dialog, 3970))
+            button->click();
+        return IDOK;
+    };
+    m_answers = {IDOK, IDOK, IDOK};
+    m_dialogs.push_back(begin);
+    ChooseMenu(ID_PD_DOWNLOAD);
+    ASSERT_TRUE(m_dialogs.empty());
+    std::vector<BYTE> program;
+    m_station.Configure([&](CSimController& plc) { program = plc.Block('8', 1, 'A'); });
+    ASSERT_FALSE(program.empty()) << Texts();
+
+    ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+    ASSERT_EQ(NetworkText(0).find("I0.0"), std::string::npos) << NetworkText(0);
+    m_boxes.clear();
+    m_answers = {IDNO, IDOK, IDOK, IDOK};  // the new project's changes are not saved
+    m_dialogs.push_back(begin);
+    ChooseMenu(ID_PD_UPLOAD);
+    EXPECT_TRUE(m_dialogs.empty());
+    for (const auto& box : m_boxes)
+        EXPECT_EQ(std::string(box.text.GetString()).find("0xa"), std::string::npos) << box.text.GetString();
+    ChooseMenu(ID_PD_VIEW_STL);
+    const std::string text = NetworkText(0);
+    EXPECT_NE(text.find("LD"), std::string::npos) << text << Texts();
+    EXPECT_NE(text.find("I0.0"), std::string::npos) << text;
+    EXPECT_NE(text.find("Q0.0"), std::string::npos) << text;
 }
 
 // OK with "Save settings with the project" stores the station and the controller's type in the
