@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -138,7 +139,10 @@ std::vector<BYTE> CBrightPeer::Answer(const BYTE* message, size_t length, BYTE d
                 reply.push_back(0x0A), reply.push_back(0), reply.push_back(0), reply.push_back(0), reply.push_back(0);
                 reply.push_back(2); // 19.2 kbit/s on the network
                 for (int address = 0; address <= 126; ++address)
-                    reply.push_back(address == 2 || address == 5 ? 0x00 : address == 0 ? 0x30 : 0xFF);
+                {
+                    const bool station = std::find(m_stations.begin(), m_stations.end(), address) != m_stations.end();
+                    reply.push_back(station ? 0x00 : address == 0 ? 0x30 : 0xFF);
+                }
             }
             if (n > 22 && pdu[22] == 0xFF)
                 ++m_netParams;

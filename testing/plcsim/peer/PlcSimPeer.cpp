@@ -2,17 +2,21 @@
 // to try the program against. One controller answers over two links at once: an Ethernet
 // module's ISO-on-TCP server on the loopback address only, and the intelligent PC/Tarvic cable
 // at the far end of a pseudo-terminal. It prints where each link is and runs until it is ended
-// (Ctrl+C, SIGTERM or SIGHUP), or for --timeout seconds. It is test equipment: the program
+// (Ctrl+C, SIGTERM or SIGHUP), or for --timeout seconds; SIGUSR1 prints the blocks the controller
+// on the cable holds. It is test equipment: the program
 // itself knows nothing of it and reaches it as it reaches any controller.
 #include <BrightPeer/CBrightPeer.h>
 #include <IsoTcpServer/CIsoTcpServer.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +24,24 @@ namespace {
 void SetUp(CSimController& plc)
 {
     plc.SetUpAsCpuM4X();
+}
+
+// One line for each block the controller holds (type, number, size and a digest of its bytes)
+// and one for its operating mode: what a road test compares after a download or a cancel.
+void PrintBlocks(CSimController& plc)
+{
+    for (char type : {'8', 'A', 'B'})
+        for (int number = 0; number <= 2; ++number) {
+            if (!plc.HasBlock(type, number, 'A'))
+                continue;
+            const std::vector<BYTE> bytes = plc.Block(type, number, 'A');
+            unsigned long digest = 2166136261UL;
+            for (BYTE b : bytes)
+                digest = ((digest ^ b) * 16777619UL) & 0xFFFFFFFFUL;
+            std::printf("block %c %d size %zu digest %08lx\n", type, number, bytes.size(), digest);
+        }
+    std::printf("mode %s\nend of blocks\n", plc.OpMode() == 1 ? "RUN" : "STOP");
+    std::fflush(stdout);
 }
 
 int Usage(const char* name)
@@ -50,19 +72,24 @@ int main(int argc, char** argv)
     sigaddset(&ending, SIGINT);
     sigaddset(&ending, SIGTERM);
     sigaddset(&ending, SIGHUP);
+    sigaddset(&ending, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     // A link stops by itself after this long without traffic; a day is beyond any session.
     constexpr int kIdleSeconds = 24 * 60 * 60;
     CIsoTcpServer tcp(kIdleSeconds);
-    CBrightPeer cable(9600, kIdleSeconds);
+    // The cable's own serial line runs at 115.2 kbit/s, the first rate the program tries on a
+    // cable it has not talked to yet (then 57.6 and 19.2): at 9.6 kbit/s it never found it.
+    CBrightPeer cable(115200, kIdleSeconds);
     if (tcp.Port() == 0 || cable.DevicePath().empty()) {
         std::fprintf(stderr, "The simulated controller could not open its links.\n");
         return 1;
     }
     tcp.Configure(SetUp);
     cable.Configure(SetUp);
+    // One controller on the cable's network, at the address printed below.
+    cable.SetStations({2});
 
     std::printf("Simulated controller CPU M4X 02.01, station address 2. Ctrl+C ends it.\n"
                 "TCP/IP: address 127.0.0.1 port %u\n"
@@ -75,12 +102,26 @@ int main(int argc, char** argv)
                 cable.DevicePath().c_str());
     std::fflush(stdout);
 
-    int signal = 0;
-    if (timeout > 0) {
-        const timespec wait{static_cast<time_t>(timeout), 0};
-        signal = sigtimedwait(&ending, nullptr, &wait);
-    } else {
-        sigwait(&ending, &signal);
+    // SIGUSR1 prints the blocks of the controller on the cable; the other signals end the peer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
+    for (;;) {
+        int signal = 0;
+        if (timeout > 0) {
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (left <= std::chrono::seconds(0))
+                break;
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+            const timespec wait{static_cast<time_t>(seconds.count()),
+                                static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
+            signal = sigtimedwait(&ending, nullptr, &wait);
+            if (signal < 0 && errno == EINTR)
+                continue;
+        } else {
+            sigwait(&ending, &signal);
+        }
+        if (signal != SIGUSR1)
+            break;
+        cable.Configure(PrintBlocks);
     }
     std::printf("The simulated controller has stopped.\n");
     return 0;

@@ -31,6 +31,12 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         setup(*m_plc);
     }
+    // The station addresses the cable's live list shows beside its own (0); 2 and 5 unless set.
+    void SetStations(const std::vector<int>& addresses)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stations = addresses;
+    }
     // The next data request is answered with the cable's error 13 (the cable left the
     // network) and every connection is dropped.
     void LoseConnectionsOnNextRequest() { m_bLose = true; }
@@ -52,6 +58,7 @@ private:
     std::shared_ptr<CSimController> m_plc = std::make_shared<CSimController>();
     std::mutex m_lock;
     std::map<DWORD, int> m_framesAt;
+    std::vector<int> m_stations{2, 5};
     std::map<int, BYTE> m_connections; // connection id to station address
     int m_nextConnection = 1;
     BYTE m_fc = 0;
