@@ -184,6 +184,11 @@ HRESULT CBrightcord::Receive(LONG timeoutMs, std::vector<BYTE>* message)
         if (room == 0 || m_hPort->Read(m_abyReceiveBuffer + m_nFrameLength, room, &got) != serial::IoResult::Ok)
             return eCOMMZel_ERROR_RECEIVE_ERROR;
         m_nFrameLength += static_cast<int>(got);
+        // A port that shows itself readable and gives nothing has lost its far end (a
+        // pseudo-terminal whose other side closed): past the deadline that is the time-out,
+        // else the wait would return at once for ever.
+        if (got == 0 && GetTickCount64() >= deadline)
+            return ReceiveFailed(serial::IoResult::TimedOut, eCOMMZel_ERROR_TIMEOUT);
         if (m_nFrameLength == 0)
             continue;
         if (m_abyReceiveBuffer[0] != tarvic::kSD2)
