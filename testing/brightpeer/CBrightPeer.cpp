@@ -78,6 +78,7 @@ void CBrightPeer::Run()
         if (n <= 0)
             continue;
         last = std::chrono::steady_clock::now();
+        m_bytesIn += n;
         buffer.insert(buffer.end(), chunk, chunk + n);
         const tarvic::Frame frame = tarvic::Parse(buffer.data(), buffer.size(), true);
         if (frame.kind == tarvic::Kind::Incomplete)
@@ -93,8 +94,8 @@ void CBrightPeer::Run()
                 answer = Answer(frame.pdu, frame.pduLength, frame.da, frame.sa);
         }
         buffer.clear();
-        if (!answer.empty())
-            (void)!::write(m_master, answer.data(), answer.size());
+        if (!answer.empty() && ::write(m_master, answer.data(), answer.size()) > 0)
+            m_bytesOut += static_cast<long>(answer.size());
     }
 }
 

@@ -5,11 +5,13 @@
 
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdGroupBar.h>
+#include <Plindora/PdHelpers.h>
 #include <Plindora/PdShellCommandIds.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <ui/CWnd.h>
 #include <ui/UiTypes.h>
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -226,6 +229,64 @@ TEST_F(FreshInstallSim, AnUploadFromTheFrameBringsTheProgramBack)
     EXPECT_NE(text.find("LD"), std::string::npos) << text << Texts();
     EXPECT_NE(text.find("I0.0"), std::string::npos) << text;
     EXPECT_NE(text.find("Q0.0"), std::string::npos) << text;
+}
+
+// A project of 64 program units (the main program, 62 subroutines and the interrupt routine,
+// each with a network) is downloaded over the cable with the network at 19.2 kbit/s: every
+// unit reaches the controller. The run's time and the line's characters are recorded beside
+// the time the same characters take on a 19.2 kbit/s line (11 bits each: 8 data bits, even
+// parity, start and stop); the pseudo-terminal itself carries them at no rate of its own.
+TEST_F(FreshInstallSim, ASixtyFourUnitProjectDownloadsOverTheCableAt19200)
+{
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    sCOMMZel_AP_DATA access{};
+    ASSERT_EQ(COM_GetAccessPointData(&access), 0);
+    access.m_eBaudRate = eCOMMZel_BAUDRATE_19_2K;
+    ASSERT_EQ(COM_SetAccessPoint(&access), 0);
+    WriteProgram();
+    unsigned short subroutines = 0;
+    ASSERT_EQ(TAB_GetCount(1001, subroutines), 0);
+    while (subroutines < 62) {
+        ChooseMenu(ID_PD_INSERT_SUBROUTINE);
+        unsigned short now = 0;
+        ASSERT_EQ(TAB_GetCount(1001, now), 0);
+        ASSERT_EQ(now, subroutines + 1);
+        subroutines = now;
+    }
+    for (WORD i = 0; i < subroutines; ++i) {
+        int endLine = 0;
+        int endColumn = 0;
+        char text[32];
+        std::snprintf(text, sizeof text, "LD I0.%d\r\n= Q1.%d\r\n", i % 8, (i + 1) % 8);
+        ASSERT_EQ(TXT_InsBlock(PdGetObjectId(1001, i), 0, 0, 0, endLine, endColumn, CString(text)), 0) << i;
+    }
+    m_answers = {IDOK, IDOK, IDOK};
+    m_dialogs.push_back([](QWidget* dialog) {
+        if (auto* begin = Child<QAbstractButton>(dialog, 3970))
+            begin->click();
+        return IDOK;
+    });
+    const long before = m_station.BytesIn() + m_station.BytesOut();
+    const auto started = std::chrono::steady_clock::now();
+    ChooseMenu(ID_PD_DOWNLOAD);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const long characters = m_station.BytesIn() + m_station.BytesOut() - before;
+    EXPECT_TRUE(m_dialogs.empty());
+    std::vector<BYTE> program;
+    m_station.Configure([&](CSimController& plc) { program = plc.Block('8', 1, 'A'); });
+    ASSERT_FALSE(program.empty()) << Texts();
+    // Each subroutine's network calls nothing and ends with its own coil: 64 units compile
+    // into one program block much larger than the one-network project's.
+    EXPECT_GT(program.size(), 64u * 6u);
+    const double wire = static_cast<double>(characters) * 11.0 / 19200.0;
+    RecordProperty("program_block_bytes", static_cast<int>(program.size()));
+    RecordProperty("line_characters", static_cast<int>(characters));
+    RecordProperty("download_ms", static_cast<int>(seconds * 1000));
+    RecordProperty("wire_ms_at_19200", static_cast<int>(wire * 1000));
+    std::printf("64 units: program block %zu bytes, %ld characters on the line, download %.2f s, "
+                "their wire time at 19.2 kbit/s %.2f s\n",
+                program.size(), characters, seconds, wire);
 }
 
 // OK with "Save settings with the project" stores the station and the controller's type in the

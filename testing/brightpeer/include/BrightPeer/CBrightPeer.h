@@ -44,6 +44,9 @@ public:
     int FramesAt(DWORD rate);
     int Connections();
     int NetworkParameterRequests() const { return m_netParams; }
+    // The characters the cable has read from the line and written to it.
+    long BytesIn() const { return m_bytesIn; }
+    long BytesOut() const { return m_bytesOut; }
 
 private:
     void Run();
@@ -65,5 +68,7 @@ private:
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bLose{false};
     std::atomic<int> m_netParams{0};
+    std::atomic<long> m_bytesIn{0};
+    std::atomic<long> m_bytesOut{0};
     std::thread m_thread;
 };
