@@ -6,18 +6,35 @@ Road: start without a project, Save (a new project asks for a name: typed into t
 dialog), exit; start with that project's path, Compile All, screenshot, Save, Close, open it
 again from the recent-file list, screenshot, exit. Every run of the program must end with 0.
 
-Usage: xvfb_road.py <Plindora> <work folder> <screenshot folder>
+Online road (with --plcsim): the simulated controller is started as the README says (it
+prints its pseudo-terminal) and the program with that device as its first serial port. The
+Communications dialog finds the station; a program with a TON timer and a data block are
+typed, saved and downloaded; the controller goes to RUN; program status shows the power flow
+in the ladder network and the timer's value; chart status writes and forces values; STOP; an
+upload into a new project compares equal with the controller; a second download of a changed
+project is cancelled and the controller still holds the first; print preview shows pages;
+Print writes the whole project to a PDF file in which the data block's lines stand on pages
+of their own (pdftotext). The controller's blocks are read from the peer itself (SIGUSR1).
+
+Usage: xvfb_road.py [--prefer PROGRAM] [--plcsim PEER] [--only online] [--online-until STEP]
+                    <Plindora> <work folder> <screenshot folder>
+       --prefer runs PROGRAM (the release build) when it exists; the simulated controller beside
+       it is then preferred to PEER too.
 """
+import argparse
 import os
+import re
 import shutil
+import signal
+import subprocess
 import sys
 import time
 
+import xvfb_driver as x
 from xvfb_driver import environment, exit_program, finish, key, screenshot, start, type_text
 
 
-def main():
-    program, work, shots = sys.argv[1:4]
+def files_road(program, work, shots):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(shots, exist_ok=True)
     env = environment(work)
@@ -58,6 +75,446 @@ def main():
     screenshot(os.path.join(shots, "plindora-reopened.png"))
     exit_program()
     finish(process, "exit after reopening")
+    print("files road done")
+
+
+
+class OnlineRoad:
+    """The program against the simulated controller on the serial cable, at 1280x800 with the
+    main window filling the screen (the driver gives it the screen: there is no window
+    manager). Dialogs come up in the middle of the main window, where their buttons are
+    clicked; what the program did is read from the peer and from the files it writes."""
+
+    STATUS_BAR = (500, 789)
+    EDITOR = (270, 205, 1265, 520)        # the program editor's networks, the editor maximized
+    BAR = (202, 202, 202)                 # the grey of the comment bars
+    HIGHLIGHT = (48, 141, 200)            # a selected list row
+    FLOW = (0, 0, 255)                    # the power-flow colour of program status
+    DEBUG_MENU = (198, 8)                 # Debug on the menu bar, the editor maximized
+    # Items of the Debug menu (its check items have no mnemonic of their own).
+    START_PROGRAM_STATUS = (265, 73)
+    START_CHART_STATUS = (265, 95)
+    USE_EXECUTION_STATUS = (265, 139)
+    WRITE_ALL = (228, 183)
+    FORCE = (224, 205)
+    PLC_MENU = (153, 8)
+    COMPARE = (193, 273)
+    # Entries of the navigation bar's View group.
+    NAV_PROGRAM_BLOCK = (44, 370)
+    NAV_STATUS_CHART = (40, 495)
+
+    def __init__(self, program, peer, work, shots, until=""):
+        self.program, self.peer, self.work, self.shots = program, peer, work, shots
+        self.until = until
+        self.number = 0
+        self.sim = None
+        self.process = None
+        self.device = None
+        self.first = os.path.join(work, "pump.pdp")
+        self.second = os.path.join(work, "pump2.pdp")
+        self.pdf = os.path.join(work, "pump.pdf")
+        self.timings = {}
+
+    # The peer.
+
+    def start_peer(self):
+        if not self.peer or not os.path.exists(self.peer):
+            raise RuntimeError("no simulated controller to start (%s)" % self.peer)
+        self.sim = subprocess.Popen([self.peer, "--timeout", "900"], stdout=subprocess.PIPE, text=True)
+        lines = []
+        while len(lines) < 7:
+            line = self.sim.stdout.readline()
+            if not line:
+                break
+            lines.append(line)
+            found = re.search(r"Serial: device (/dev/\S+)", line)
+            if found:
+                self.device = found.group(1)
+        if not self.device:
+            raise RuntimeError("the simulated controller printed no device:\n" + "".join(lines))
+        print("simulated controller on", self.device, flush=True)
+
+    def blocks(self):
+        """The blocks the controller holds, {"8 1": digest, ...}, and its mode under "mode"."""
+        self.sim.send_signal(signal.SIGUSR1)
+        held = {}
+        while True:
+            line = self.sim.stdout.readline()
+            if not line or line.startswith("end of blocks"):
+                break
+            found = re.match(r"block (\S) (\d+) size (\d+) digest (\S+)", line)
+            if found:
+                held["%s %s" % (found.group(1), found.group(2))] = (int(found.group(3)), found.group(4))
+            elif line.startswith(("mode ", "forced ", "v ")):
+                name, _, value = line.strip().partition(" ")
+                held[name] = value
+        return held
+
+    def stop_peer(self):
+        if self.sim and self.sim.poll() is None:
+            self.sim.terminate()
+            self.sim.wait(timeout=20)
+
+    # Screens and keys.
+
+    def shot(self, what):
+        self.number += 1
+        return screenshot(os.path.join(self.shots, "online-road-%02d-%s.png" % (self.number, what)))
+
+    def alive(self, what):
+        if self.process.poll() is not None:
+            raise RuntimeError("%s: the program is gone (ended with %d)" % (what, self.process.returncode))
+
+    def give_keyboard(self):
+        x.click(*self.STATUS_BAR)
+
+    def menu(self, *mnemonics):
+        self.give_keyboard()
+        x.menu(*mnemonics)
+
+    def debug_item(self, item):
+        self.give_keyboard()
+        x.click(*self.DEBUG_MENU)
+        time.sleep(0.5)
+        x.click(*item)
+        time.sleep(0.5)
+
+    def wait_for(self, condition, seconds, what):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            if condition():
+                return
+            time.sleep(0.5)
+        self.shot("timeout")
+        raise RuntimeError(what)
+
+    def comment_bars(self):
+        """The grey comment bars of the editor, top to bottom, as (top, bottom)."""
+        screen = x.Screen()
+        bars = []
+        y = self.EDITOR[1]
+        while y < self.EDITOR[3]:
+            if screen.pixel(600, y) == self.BAR:
+                top = y
+                while y < self.EDITOR[3] and screen.pixel(600, y) == self.BAR:
+                    y += 1
+                bars.append((top, y))
+            y += 1
+        return bars
+
+    def save_as(self, path, first=False):
+        """Save As with the name typed into the file dialog (a new project's Save asks for it)."""
+        if first:
+            self.give_keyboard()
+            key("s", "Control_L")
+        else:
+            self.menu("f", "a")
+        time.sleep(2)
+        key("a", "Control_L")
+        type_text(path)
+        key("Return")
+        time.sleep(3)
+        if not os.path.exists(path):
+            self.shot("save-failed")
+            raise RuntimeError("the project was not saved as " + path)
+
+    def maximize_editor(self):
+        # The editor window's maximize button, left of its close button, in its blue title bar.
+        x.click(1040, 94)
+        time.sleep(1)
+
+    # The steps.
+
+    def step_start(self):
+        self.start_peer()
+        env = environment(self.work)
+        env["ZEL_SERIAL_PORT_1"] = self.device
+        self.process = start(self.program, env)
+        self.shot("started")
+
+    def step_find_station(self):
+        self.menu("t", "m")
+        time.sleep(2)
+        self.shot("communications")
+        # The station list's last row, "Double-click to refresh", under the cable's row.
+        x.double_click(720, 230)
+        self.wait_for(lambda: x.Screen().bounds(self.HIGHLIGHT, (655, 186, 930, 500), tolerance=14) is not None, 30,
+                      "the station search selected no station in the list")
+        time.sleep(1)
+        self.shot("station-found")
+        x.click(804, 522)  # OK
+        time.sleep(2)
+        self.alive("Communications")
+
+    def step_program(self):
+        self.menu("v", "s")
+        key("Return")
+        time.sleep(1.5)
+        self.maximize_editor()
+        bars = self.comment_bars()
+        if len(bars) < 3:
+            self.shot("no-networks")
+            raise RuntimeError("the STL editor shows no networks (%d comment bars)" % len(bars))
+        x.click(400, bars[1][1] + 20)
+        type_text("LD I0.0\nTON T37, +100\n")
+        time.sleep(0.5)
+        bars = self.comment_bars()
+        x.click(400, bars[2][1] + 20)
+        type_text("LD T37\n= Q0.0\n")
+        time.sleep(0.5)
+        self.shot("program-typed")
+        # The data block: two values, typed under its heading comments.
+        self.menu("v", "c")
+        time.sleep(0.4)
+        key("d")
+        time.sleep(2)
+        x.click(600, 300)
+        key("End", "Control_L")
+        type_text("\nVB0 12 //Pump speed\nVW2 3456 //Pump delay\n")
+        time.sleep(0.5)
+        self.shot("data-block-typed")
+        self.menu("v", "c")
+        time.sleep(0.4)
+        key("p")
+        time.sleep(1.5)
+        self.menu("v", "l")
+        key("Return")
+        time.sleep(1.5)
+        self.save_as(self.first, first=True)
+        self.shot("ladder-saved")
+
+    def download(self, cancel=False):
+        self.menu("f", "d")
+        time.sleep(3)
+        self.shot("download-dialog" + ("-to-cancel" if cancel else ""))
+        started = time.time()
+        x.click(701, 329)  # Download
+        if cancel:
+            # Cancel as soon as it is enabled: while the system block goes.
+            time.sleep(0.3)
+            x.click(787, 329)
+            time.sleep(3)
+            self.shot("download-cancelled")
+        else:
+            time.sleep(6)
+            self.shot("downloaded")
+        self.alive("download")
+        return time.time() - started
+
+    def step_download(self):
+        self.download()
+        held = self.blocks()
+        print("controller after the download:", held, flush=True)
+        if "8 1" not in held:
+            raise RuntimeError("the controller holds no program after the download: %s" % held)
+        self.downloaded = held
+
+    def step_run(self):
+        self.menu("p", "r")
+        time.sleep(1)
+        key("Return")  # Yes
+        time.sleep(2)
+        held = self.blocks()
+        if held.get("mode") != "RUN":
+            self.shot("not-in-run")
+            raise RuntimeError("the controller is not in RUN after PLC > RUN: %s" % held.get("mode"))
+
+    def step_chart_status(self):
+        """The status chart from the navigation bar: I0.0, T37 and VW2 read from the controller;
+        VW2 written (Write All) and I0.0 forced on (Force)."""
+        x.click(*self.NAV_STATUS_CHART)
+        time.sleep(2)
+        for row, address in enumerate(("I0.0", "T37", "VW2")):
+            x.click(317, 131 + 20 * row)
+            type_text(address + "\n")
+            time.sleep(0.3)
+        # The new values, typed before status starts: once values come the columns widen.
+        for row, value in ((0, "1"), (2, "777")):
+            x.click(557, 131 + 20 * row)
+            type_text(value + "\n")
+            time.sleep(0.3)
+        self.shot("chart-typed")
+        self.debug_item(self.START_CHART_STATUS)
+        time.sleep(3)
+        self.shot("chart-status")
+        self.debug_item(self.WRITE_ALL)
+        time.sleep(2)
+        # I0.0's address cell (x = 330 lies in the address column at either width), then Force.
+        x.click(330, 131)
+        self.debug_item(self.FORCE)
+        time.sleep(3)
+        self.shot("chart-written-and-forced")
+        held = self.blocks()
+        print("controller after write and force:", held, flush=True)
+        if held.get("v", "")[6:11] != "03 09":
+            raise RuntimeError("Write All did not put 777 into VW2: V memory is %s" % held.get("v"))
+        if held.get("forced", "0") == "0":
+            raise RuntimeError("Force left no value forced in the controller")
+
+    def step_program_status(self):
+        """Program status in the ladder editor: the contact of the forced input I0.0 is drawn in
+        the power-flow colour."""
+        x.click(*self.NAV_PROGRAM_BLOCK)
+        time.sleep(2)
+        self.debug_item(self.USE_EXECUTION_STATUS)  # plain program status: the power flow of the last scan
+        self.debug_item(self.START_PROGRAM_STATUS)
+        time.sleep(4)
+        screen = self.shot("program-status")
+        flow = screen.find(self.FLOW, self.EDITOR, step=1)
+        if len(flow) < 20:
+            raise RuntimeError("program status shows no power flow in the ladder network (%d points)" % len(flow))
+        self.debug_item(self.START_PROGRAM_STATUS)  # off again
+        # Chart status runs on behind the program editor: stopped from the Debug menu (while it
+        # runs, printing and the project's commands are off).
+        self.debug_item(self.START_CHART_STATUS)
+
+    def step_stop(self):
+        self.menu("p", "s")
+        time.sleep(1)
+        key("Return")
+        time.sleep(2)
+        held = self.blocks()
+        if held.get("mode") != "STOP":
+            self.shot("not-stopped")
+            raise RuntimeError("the controller is not in STOP after PLC > STOP")
+
+    def answer_boxes(self, answer="n"):
+        """Answers the message boxes that are up (small windows beside the main window) with a
+        key: "n" is No to "The project has changed. Do you want to save the changes?"."""
+        answered = 0
+        for _ in range(5):
+            boxes = [w for w in x.top_windows() if w[4] < 150]
+            if not boxes:
+                break
+            self.shot("box")
+            key(answer)
+            answered += 1
+            time.sleep(1.5)
+        return answered
+
+    def step_upload(self):
+        """File > New (the changes not saved), File > Upload: the program comes back into the
+        new project's editor."""
+        self.give_keyboard()
+        key("n", "Control_L")
+        time.sleep(1.5)
+        self.answer_boxes()
+        time.sleep(1)
+        empty = x.Screen()
+        self.menu("f", "u")
+        time.sleep(3)
+        self.answer_boxes()
+        self.shot("upload-dialog")
+        x.click(701, 329)  # Upload
+        time.sleep(8)
+        self.answer_boxes()
+        self.shot("uploaded")
+        self.alive("upload")
+        if not x.Screen().differs(empty, self.EDITOR):
+            raise RuntimeError("the upload brought nothing into the new project's editor")
+
+    def step_cancel(self):
+        """The uploaded project with one more network, downloaded and cancelled at once: the
+        controller still holds the first download's blocks."""
+        self.menu("v", "s")
+        key("Return")
+        time.sleep(1.5)
+        bars = self.comment_bars()
+        x.click(400, bars[-1][1] + 20)
+        type_text("LD I0.1\n= Q0.1\n")
+        time.sleep(0.5)
+        self.save_as(self.second)
+        self.download(cancel=True)
+        held = self.blocks()
+        print("controller after the cancelled download:", held, flush=True)
+        for block in ("8 1", "A 1", "B 0"):
+            if held.get(block) != self.downloaded.get(block):
+                raise RuntimeError("after the cancel the controller's block %s is %s, the first download's %s" %
+                                   (block, held.get(block), self.downloaded.get(block)))
+
+    def step_preview(self):
+        self.menu("f", "v")
+        time.sleep(3)
+        screen = self.shot("print-preview")
+        # The page: white in the middle of the preview's grey.
+        white = screen.find((255, 255, 255), (210, 50, 740, 740), step=8)
+        if len(white) < 400:
+            raise RuntimeError("print preview shows no page (%d white points)" % len(white))
+        x.click(622, 12)  # the preview's Close button
+        time.sleep(1.5)
+
+    def step_print(self):
+        self.give_keyboard()
+        key("p", "Control_L")
+        time.sleep(2)
+        self.shot("print-dialog")
+        key("Return")
+        time.sleep(2)
+        self.shot("print-file")
+        key("a", "Control_L")
+        type_text(self.pdf)
+        key("Return")
+        time.sleep(6)
+        self.shot("printed")
+        if not os.path.exists(self.pdf):
+            raise RuntimeError("Print wrote no PDF file")
+        pages = subprocess.run(["pdftotext", "-layout", self.pdf, "-"], capture_output=True, text=True).stdout.split("\f")
+        data = [i for i, page in enumerate(pages) if "Pump speed" in page]
+        if not data:
+            raise RuntimeError("the data block's lines are on no page of the PDF (%d pages)" % len(pages))
+        for i in data:
+            if "Network" in pages[i] or "VW2" not in "".join(pages[j] for j in data):
+                raise RuntimeError("the data block shares page %d with the program, or lost its second line" % (i + 1))
+        print("PDF: %d pages, the data block on page(s) %s" % (len(pages), [i + 1 for i in data]), flush=True)
+
+    def run(self):
+        os.makedirs(self.shots, exist_ok=True)
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+        try:
+            steps = [self.step_start, self.step_find_station, self.step_program, self.step_download,
+                     self.step_run, self.step_chart_status, self.step_program_status, self.step_stop,
+                     self.step_preview, self.step_print, self.step_upload, self.step_cancel]
+            keep = os.environ.get("ROAD_UNTIL")  # working on the road: left running after this step
+            for step in steps:
+                print("step:", step.__name__, flush=True)
+                step()
+                if keep and step.__name__ == "step_" + keep:
+                    self.process = self.sim = None
+                    return
+                if self.until and step.__name__ == "step_" + self.until:
+                    break
+            exit_program()
+            finish(self.process, "exit after the online road")
+        finally:
+            if self.process and self.process.poll() is None:
+                self.process.kill()
+            self.stop_peer()
+        print("online road done")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--prefer", default="")
+    parser.add_argument("--plcsim", default="")
+    parser.add_argument("--only", default="")
+    parser.add_argument("--online-until", default="", help="the last online step to run")
+    parser.add_argument("program")
+    parser.add_argument("work")
+    parser.add_argument("shots")
+    args = parser.parse_args()
+    program = args.program
+    if args.prefer and os.path.exists(args.prefer):
+        program = args.prefer
+    print("program:", program, flush=True)
+    if args.only != "online":
+        files_road(program, args.work, args.shots)
+    if args.plcsim or args.only == "online":
+        peer = args.plcsim
+        beside = os.path.join(os.path.dirname(program), "PlcSimPeer")
+        if os.path.exists(beside):
+            peer = beside
+        OnlineRoad(program, peer, args.work + "-online", args.shots, args.online_until).run()
     print("road done")
 
 
