@@ -211,6 +211,12 @@ TEST_F(Printing, TheDataBlockPrintsItsLines)
         const auto [allPages, allText] = print(all, editorOpen ? "all-open.pdf" : "all.pdf");
         EXPECT_GT(allPages, static_cast<LONG>(all.m_Ids[0].size()) + 1);
         EXPECT_TRUE(allText.contains(line)) << allText.toStdString();
+        // The data block's lines stand on pages of their own: counting its pages draws nothing
+        // on the page the job is on (the first program unit's).
+        for (const QString& onePage : allText.split(QLatin1Char('\f')))
+            if (onePage.contains(QStringLiteral("VD8"))) {
+                EXPECT_FALSE(onePage.contains(QStringLiteral("Network"))) << onePage.toStdString();
+            }
     }
 }
 

@@ -326,13 +326,21 @@ int PdDBView::PrintLines(CDC* pDC, int nFirst, int nLast)
 
 int PdDBView::FitLinesOnPage(CDC* pDC, int nFirst, int nLast, int nPageHeight)
 {
+    // The lines are measured by printing them with everything clipped away: the device is
+    // the printer's, on whatever page the job is at, and nothing may appear there.
+    const int saved = pDC->SaveDC();
+    pDC->IntersectClipRect(CRect(0, 0, 0, 0));
     int used = 0;
+    int fitted = nLast;
     for (int line = nFirst; line <= nLast; ++line) {
         used += PrintLines(pDC, line, line);
-        if (used >= nPageHeight)
-            return line;
+        if (used >= nPageHeight) {
+            fitted = line;
+            break;
+        }
     }
-    return nLast;
+    pDC->RestoreDC(saved);
+    return fitted;
 }
 
 int PdDBView::CountPages(CDC* pDC, const CRect& area, int nRangeFirst, int nRangeLast, BOOL bPreview)
