@@ -448,7 +448,13 @@ class OnlineRoad:
         key("p", "Control_L")
         time.sleep(2)
         self.shot("print-dialog")
-        key("Return")
+        # Print What: every component besides the program editor (Symbol Table, Status Chart,
+        # Data Block, System Block; Wizards is off without wizards; Cross Reference), then OK.
+        for y in (329, 343, 357, 371, 399):
+            x.click(354, y)
+            time.sleep(0.2)
+        self.shot("print-all-chosen")
+        x.click(750, 547)
         time.sleep(2)
         self.shot("print-file")
         key("a", "Control_L")
