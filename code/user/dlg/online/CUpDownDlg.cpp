@@ -586,6 +586,8 @@ void CUpDownBaseDlg::FinishOperation(LONG status)
                 online.ActivateObject(1004, 0);
             online.SetStatusText(12220);
             online.RefreshTree();
+            // The open editors show the uploaded project, not what they held before.
+            online.SendToFrame(PD_ONLINE_WM_REFRESH_ALL, 9, 0);
             online.ShowOutput();
         }
     }
