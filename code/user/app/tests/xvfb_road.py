@@ -290,9 +290,11 @@ class OnlineRoad:
         started = time.time()
         x.click(701, 329)  # Download
         if cancel:
-            # Cancel as soon as it is enabled: while the system block goes.
-            time.sleep(0.3)
-            x.click(787, 329)
+            # Cancel as soon as it is enabled (while the system block goes): pressed again and
+            # again until then.
+            for _ in range(20):
+                x.click(787, 329)
+                time.sleep(0.05)
             time.sleep(3)
             self.shot("download-cancelled")
         else:
@@ -419,6 +421,8 @@ class OnlineRoad:
         self.menu("v", "s")
         key("Return")
         time.sleep(1.5)
+        x.click(360, 545)  # the MAIN tab (the upload leaves a subroutine in front)
+        time.sleep(1)
         bars = self.comment_bars()
         x.click(400, bars[-1][1] + 20)
         type_text("LD I0.1\n= Q0.1\n")
