@@ -52,7 +52,7 @@ void PrintBlocks(CSimController& plc)
 
 int Usage(const char* name)
 {
-    std::fprintf(stderr, "usage: %s [--timeout SECONDS]\n", name);
+    std::fprintf(stderr, "usage: %s [--timeout SECONDS] [--delay-ms MS]\n", name);
     return 2;
 }
 
@@ -61,11 +61,17 @@ int Usage(const char* name)
 int main(int argc, char** argv)
 {
     long timeout = 0;
+    long delayMs = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
             char* end = nullptr;
             timeout = std::strtol(argv[++i], &end, 10);
             if (end == argv[i] || *end != '\0' || timeout <= 0)
+                return Usage(argv[0]);
+        } else if (std::strcmp(argv[i], "--delay-ms") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            delayMs = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || delayMs < 0 || delayMs > 10000)
                 return Usage(argv[0]);
         } else {
             return Usage(argv[0]);
@@ -94,8 +100,11 @@ int main(int argc, char** argv)
     }
     tcp.Configure(SetUp);
     cable.Configure(SetUp);
-    // One controller on the cable's network, at the address printed below.
+    // One controller on the cable's network, at the address printed below; --delay-ms makes the
+    // cable's controller answer each request that much later (a slow line, for a test to act
+    // in the middle of a transfer).
     cable.SetStations({2});
+    cable.Configure([delayMs](CSimController& plc) { plc.SetDelayMs(static_cast<int>(delayMs)); });
 
     std::printf("Simulated controller CPU M4X 02.01, station address 2. Ctrl+C ends it.\n"
                 "TCP/IP: address 127.0.0.1 port %u\n"

@@ -120,7 +120,9 @@ class OnlineRoad:
     def start_peer(self):
         if not self.peer or not os.path.exists(self.peer):
             raise RuntimeError("no simulated controller to start (%s)" % self.peer)
-        self.sim = subprocess.Popen([self.peer, "--timeout", "900"], stdout=subprocess.PIPE, text=True)
+        # Each answer 30 ms late: a download takes long enough for its Cancel to be pressed.
+        self.sim = subprocess.Popen([self.peer, "--timeout", "900", "--delay-ms", "30"], stdout=subprocess.PIPE,
+                                    text=True)
         lines = []
         while len(lines) < 7:
             line = self.sim.stdout.readline()
@@ -292,10 +294,9 @@ class OnlineRoad:
         if cancel:
             # Cancel as soon as it is enabled (while the system block goes): pressed again and
             # again until then.
-            for _ in range(20):
+            for _ in range(6):
                 x.click(787, 329)
-                time.sleep(0.05)
-            time.sleep(3)
+            time.sleep(4)
             self.shot("download-cancelled")
         else:
             time.sleep(6)
@@ -416,17 +417,23 @@ class OnlineRoad:
             raise RuntimeError("the upload brought nothing into the new project's editor")
 
     def step_cancel(self):
-        """The uploaded project with one more network, downloaded and cancelled at once: the
+        """The uploaded project, saved under another name, downloaded and cancelled at once: the
         controller still holds the first download's blocks."""
-        self.menu("v", "s")
-        key("Return")
-        time.sleep(1.5)
-        x.click(360, 545)  # the MAIN tab (the upload leaves a subroutine in front)
-        time.sleep(1)
-        bars = self.comment_bars()
-        x.click(400, bars[-1][1] + 20)
-        type_text("LD I0.1\n= Q0.1\n")
+        # The uploaded project compiles to the controller's own bytes: one more value in its
+        # data block makes a download that went through visible.
+        self.menu("v", "c")
+        time.sleep(0.4)
+        key("d")
+        time.sleep(2)
+        x.click(600, 300)
+        key("End", "Control_L")
+        type_text("\nVB10 7 //Second project\n")
         time.sleep(0.5)
+        self.shot("second-data-block")
+        self.menu("v", "c")
+        time.sleep(0.4)
+        key("p")
+        time.sleep(1.5)
         self.save_as(self.second)
         self.download(cancel=True)
         held = self.blocks()
@@ -494,7 +501,10 @@ class OnlineRoad:
                     return
                 if self.until and step.__name__ == "step_" + self.until:
                     break
+            self.give_keyboard()
             exit_program()
+            time.sleep(1.5)
+            self.answer_boxes()  # the uploaded project's changes are not saved
             finish(self.process, "exit after the online road")
         finally:
             if self.process and self.process.poll() is None:
