@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <poll.h>
@@ -65,6 +66,41 @@ std::string Text(const char* key, const char* name)
 class TrayChannelTest : public ::testing::Test
 {
 protected:
+    // Every trace line of the programs goes into one file, watch1.TRC in ZEL_TRACE_DIR.
+    static void TraceToFile()
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr),
+                  ERROR_SUCCESS);
+        for (const auto& [name, value] : {std::pair<const char*, const char*>{"Level", "0xff"},
+                                          {"Format", "text"},
+                                          {"Output", "File"},
+                                          {"Byte/File", "10000000"},
+                                          {"FileName", "watch.trc"}})
+            RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                           static_cast<DWORD>(std::strlen(value) + 1));
+        RegCloseKey(key);
+    }
+
+    // The codes of a message that the programs' windows heard, in their order, from the trace:
+    // the watchdog traces each message that reaches its window, the applet's dialog each of
+    // its own.
+    std::vector<WPARAM> Heard(UINT message) const
+    {
+        char mark[32];
+        std::snprintf(mark, sizeof(mark), "message 0x%x code ", message);
+        std::ifstream trace(m_dir / "trace" / "watch1.TRC");
+        std::vector<WPARAM> heard;
+        for (std::string line; std::getline(trace, line);)
+        {
+            const size_t at = line.find(mark);
+            if (at != std::string::npos)
+                heard.push_back(std::strtoul(line.c_str() + at + std::strlen(mark), nullptr, 10));
+        }
+        return heard;
+    }
+
     zeltest::ScopedRegistry m_registry;
     zeltest::TempDir m_dir;
     zeltest::ScopedEnv m_runtime{"XDG_RUNTIME_DIR", m_dir.Path().string()};
@@ -166,17 +202,7 @@ TEST_F(TrayChannelTest, ARunningWatchdogObeysTheAppletsCommands)
     zeltest::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
     // The watchdog traces what reaches its window into a file of its own.
     zeltest::ScopedEnv traces("ZEL_TRACE_DIR", (m_dir / "trace").string());
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
-    for (const auto& [name, value] : {std::pair<const char*, const char*>{"Level", "0xff"},
-                                      {"Format", "text"},
-                                      {"Output", "File"},
-                                      {"Byte/File", "10000000"},
-                                      {"FileName", "watch.trc"}})
-        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), static_cast<DWORD>(std::strlen(value) + 1));
-    RegCloseKey(key);
+    TraceToFile();
     std::string program = ZEL_TRAYWATCH;
     std::string option = "-ti1";
     char* argv[] = {program.data(), option.data(), nullptr};
@@ -204,15 +230,94 @@ TEST_F(TrayChannelTest, ARunningWatchdogObeysTheAppletsCommands)
     EXPECT_EQ(published(), "(none)");
     EXPECT_FALSE(TrayWindowAlive(window));
     // Each of the four codes reached the watchdog, in the order sent.
-    std::ifstream trace(m_dir / "trace" / "watch1.TRC");
-    std::vector<WPARAM> heard;
-    for (std::string line; std::getline(trace, line);)
-    {
-        const size_t at = line.find("message 0x40b code ");
-        if (at != std::string::npos)
-            heard.push_back(std::strtoul(line.c_str() + at + 19, nullptr, 10));
-    }
-    EXPECT_EQ(heard, (std::vector<WPARAM>{2, 1, 4, 3}));
+    EXPECT_EQ(Heard(WM_TRAY_CONTROL), (std::vector<WPARAM>{2, 1, 4, 3}));
+}
+
+// The watchdog program and the applet in a process of its own with a user, as they run on a
+// desktop: the watchdog tells the open dialog of the programmer's arrival (1) and its removal
+// (2) as the kernel reports them; the dialog answers each with the icon for its new setting (4);
+// the user switches the detection off (2) and on (1), and an opening of the applet from the
+// control panel that switches it off ends the watchdog (3).
+TEST_F(TrayChannelTest, TheWatchdogAndTheAppletPassTheirCodesBothWays)
+{
+    zeltest::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    zeltest::ScopedEnv traces("ZEL_TRACE_DIR", (m_dir / "trace").string());
+    TraceToFile();
+    // A device tree without the programmer, whose events the test sends in the kernel's place,
+    // and the USB programmer's driver and logical devices set up.
+    const std::filesystem::path sys = m_dir / "sys";
+    std::filesystem::create_directories(sys);
+    std::filesystem::create_directories(m_dir / "system" / "Drivers");
+    zeltest::WriteFileBytes(m_dir / "system" / "Drivers" / "usbprogk.SYS", "driver");
+    zeltest::ScopedEnv sysfs("ZEL_SYSFS_ROOT", sys.string());
+    zeltest::ScopedEnv system("ZEL_SYSTEM_DIR", (m_dir / "system").string());
+    zeltest::ScopedEnv tables("ZEL_DMI_TABLES", (m_dir / "no-tables").string());
+    for (const char* device : {"*_/MCARDUSBMCK", "*_/MCARDUSBMMC", "MCDCENT"})
+        DvSP_RegCreateKey((std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\") + device).c_str());
+    // The user took the USB programmer before: its arrival switches without a question.
+    DvSP_RegCreateKey(kAppletKey);
+    const DWORD accepted = 4;
+    DvSP_RegSetValueTyped(kAppletKey, "SetbefUSB", REG_DWORD, reinterpret_cast<const BYTE*>(&accepted), 4);
+    const auto setting = [] {
+        DWORD value = 0xFF;
+        unsigned long type = 0, size = 4;
+        DvSP_RegGetValueTyped(kAppletKey, "EpSetting", type, reinterpret_cast<BYTE*>(&value), size);
+        return value;
+    };
+
+    std::string program = ZEL_TRAYWATCH;
+    std::string option = "-ti1";
+    char* watchArgv[] = {program.data(), option.data(), nullptr};
+    pid_t watchdog = 0;
+    ASSERT_EQ(::posix_spawn(&watchdog, program.c_str(), nullptr, nullptr, watchArgv, environ), 0);
+    const unsigned long watchWindow = static_cast<unsigned long>(watchdog);
+    ASSERT_TRUE(WaitFor([&] { return TrayWindowAlive(watchWindow) && Text(kAppletKey, "USBNOTIFY") == "YES"; }));
+
+    std::string user = ZEL_APPLET_USER;
+    std::string window = std::to_string(watchWindow);
+    char* userArgv[] = {user.data(), window.data(), nullptr};
+    pid_t applet = 0;
+    ASSERT_EQ(::posix_spawn(&applet, user.c_str(), nullptr, nullptr, userArgv, environ), 0);
+    const unsigned long dialog = static_cast<unsigned long>(applet);
+    ASSERT_TRUE(WaitFor([&] {
+        return Text("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance") == std::to_string(dialog) &&
+               TrayWindowAlive(dialog);
+    }));
+
+    // The kernel's news of the programmer's driver binding and unbinding.
+    const auto uevent = [&](const char* action) {
+        const std::string record = std::string(action) + "@/devices/usb1/1-1/1-1:1.0" + '\0' + "ACTION=" + action +
+                                   '\0' + "SUBSYSTEM=usb" + '\0' + "DEVTYPE=usb_interface" + '\0' +
+                                   "PRODUCT=7a3c/2/100" + '\0' + "DEVPATH=/devices/usb1/1-1/1-1:1.0" + '\0';
+        const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", (sys / "uevent").c_str());
+        const ssize_t sent = ::sendto(fd, record.data(), record.size(), 0, reinterpret_cast<sockaddr*>(&address),
+                                      sizeof(address));
+        ::close(fd);
+        return sent == static_cast<ssize_t>(record.size());
+    };
+    ASSERT_TRUE(uevent("bind"));
+    EXPECT_TRUE(WaitFor([&] { return setting() == 4; }));
+    // The removal follows once the user has seen the switch to USB.
+    EXPECT_TRUE(WaitFor([&] { return Text("SOFTWARE\\ZelTest\\AppletUser", "Seen") == "USB"; }));
+    ASSERT_TRUE(uevent("unbind"));
+    EXPECT_TRUE(WaitFor([&] { return setting() == 0; }));
+
+    int status = -1;
+    ASSERT_EQ(::waitpid(applet, &status, 0), applet);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(::waitpid(watchdog, &status, 0), watchdog);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(TrayWindowAlive(watchWindow));
+    EXPECT_FALSE(TrayWindowAlive(dialog));
+    // The dialog heard the arrival and the removal from the watchdog; the watchdog heard the
+    // icon for each new setting, detection off and on, and the end.
+    EXPECT_EQ(Heard(WM_CPL_CONTROL), (std::vector<WPARAM>{1, 2}));
+    EXPECT_EQ(Heard(WM_TRAY_CONTROL), (std::vector<WPARAM>{4, 4, 2, 1, 3}));
 }
 
 } // namespace
