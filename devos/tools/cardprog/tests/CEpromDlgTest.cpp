@@ -244,8 +244,13 @@ TEST_F(CEpromDlgTest, ChoosingTheSecondParallelPortInstallsTheExternalProgrammer
             emit ports->activated(1);
             // A second opening while this one runs is refused: it brings this dialog forward,
             // and only when the dialog cannot be reached does it say so.
+            d.GetWidget()->showMinimized();
+            EXPECT_TRUE(d.GetWidget()->isMinimized());
             EXPECT_EQ(StartCpl(nullptr, 0), DvSP_ERR_ONE_INSTANCE_ACTIVE);
             EXPECT_TRUE(m_script.boxes.empty());
+            for (int i = 0; i < 250 && d.GetWidget()->isMinimized(); ++i)
+                QTest::qWait(20);
+            EXPECT_FALSE(d.GetWidget()->isMinimized());
             DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", "");
             EXPECT_EQ(StartCpl(nullptr, 0), DvSP_ERR_ONE_INSTANCE_ACTIVE);
             Screenshot(d.GetWidget(), "settings-external");
