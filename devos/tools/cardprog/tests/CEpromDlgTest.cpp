@@ -341,9 +341,11 @@ TEST_F(CEpromDlgTest, AnArrivalReportedByTheWatchdogSwitchesToUsb)
             EXPECT_TRUE(usb->isChecked());
             auto* ports = qobject_cast<QComboBox*>(d.GetDlgItemWidget(1013));
             EXPECT_EQ(ports->itemText(ports->count() - 1), QStringLiteral("USB"));
-            // The event timer and the posted control message run in the event loop.
-            for (int i = 0; i < 50 && d.GetWidget()->isVisible(); ++i)
+            // The event timer and the posted control message run in the event loop; the
+            // dialog leaves the screen meanwhile.
+            for (int i = 0; i < 50 && !d.GetWidget()->testAttribute(Qt::WA_DontShowOnScreen); ++i)
                 QTest::qWait(20);
+            EXPECT_TRUE(d.GetWidget()->testAttribute(Qt::WA_DontShowOnScreen));
             QTest::qWait(50);
             return IDOK;
         });

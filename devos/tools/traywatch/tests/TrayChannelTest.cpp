@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <memory>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -233,91 +235,170 @@ TEST_F(TrayChannelTest, ARunningWatchdogObeysTheAppletsCommands)
     EXPECT_EQ(Heard(WM_TRAY_CONTROL), (std::vector<WPARAM>{2, 1, 4, 3}));
 }
 
-// The watchdog program and the applet in a process of its own with a user, as they run on a
-// desktop: the watchdog tells the open dialog of the programmer's arrival (1) and its removal
-// (2) as the kernel reports them; the dialog answers each with the icon for its new setting (4);
-// the user switches the detection off (2) and on (1), and an opening of the applet from the
-// control panel that switches it off ends the watchdog (3).
-TEST_F(TrayChannelTest, TheWatchdogAndTheAppletPassTheirCodesBothWays)
+// A program the test started; one still running at the end of the test is asked to end
+// (SIGTERM ends the watchdog as code 3 does) and then stopped.
+class Child
 {
-    zeltest::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
-    zeltest::ScopedEnv traces("ZEL_TRACE_DIR", (m_dir / "trace").string());
-    TraceToFile();
-    // A device tree without the programmer, whose events the test sends in the kernel's place,
-    // and the USB programmer's driver and logical devices set up.
-    const std::filesystem::path sys = m_dir / "sys";
-    std::filesystem::create_directories(sys);
-    std::filesystem::create_directories(m_dir / "system" / "Drivers");
-    zeltest::WriteFileBytes(m_dir / "system" / "Drivers" / "usbprogk.SYS", "driver");
-    zeltest::ScopedEnv sysfs("ZEL_SYSFS_ROOT", sys.string());
-    zeltest::ScopedEnv system("ZEL_SYSTEM_DIR", (m_dir / "system").string());
-    zeltest::ScopedEnv tables("ZEL_DMI_TABLES", (m_dir / "no-tables").string());
-    for (const char* device : {"*_/MCARDUSBMCK", "*_/MCARDUSBMMC", "MCDCENT"})
-        DvSP_RegCreateKey((std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\") + device).c_str());
-    // The user took the USB programmer before: its arrival switches without a question.
-    DvSP_RegCreateKey(kAppletKey);
-    const DWORD accepted = 4;
-    DvSP_RegSetValueTyped(kAppletKey, "SetbefUSB", REG_DWORD, reinterpret_cast<const BYTE*>(&accepted), 4);
-    const auto setting = [] {
+public:
+    Child(std::string program, std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), program);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+            m_pid = 0;
+    }
+    ~Child()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        if (!WaitFor([this] { return ::waitpid(m_pid, nullptr, WNOHANG) == m_pid; }))
+        {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    unsigned long Window() const { return static_cast<unsigned long>(m_pid); }
+    // The exit status once the program ended by itself, -1 when it did not end so.
+    int Exit()
+    {
+        int status = 0;
+        if (m_pid <= 0 || ::waitpid(m_pid, &status, 0) != m_pid)
+            return -1;
+        m_pid = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t m_pid = 0;
+};
+
+// The watchdog program and the applet on a desktop: a device tree without the programmer,
+// whose events the test sends in the kernel's place, and the USB programmer's driver and
+// logical devices set up. The user took the USB programmer before, so that its arrival switches
+// without a question.
+class TrayProgramsTest : public TrayChannelTest
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_sys);
+        std::filesystem::create_directories(m_dir / "system" / "Drivers");
+        zeltest::WriteFileBytes(m_dir / "system" / "Drivers" / "usbprogk.SYS", "driver");
+        TraceToFile();
+        for (const char* device : {"*_/MCARDUSBMCK", "*_/MCARDUSBMMC", "MCDCENT"})
+            DvSP_RegCreateKey(
+                (std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\") + device)
+                    .c_str());
+        DvSP_RegCreateKey(kAppletKey);
+        const DWORD accepted = 4;
+        DvSP_RegSetValueTyped(kAppletKey, "SetbefUSB", REG_DWORD,
+                              reinterpret_cast<const BYTE*>(&accepted), 4);
+    }
+
+    static DWORD Setting()
+    {
         DWORD value = 0xFF;
         unsigned long type = 0, size = 4;
         DvSP_RegGetValueTyped(kAppletKey, "EpSetting", type, reinterpret_cast<BYTE*>(&value), size);
         return value;
-    };
+    }
 
-    std::string program = ZEL_TRAYWATCH;
-    std::string option = "-ti1";
-    char* watchArgv[] = {program.data(), option.data(), nullptr};
-    pid_t watchdog = 0;
-    ASSERT_EQ(::posix_spawn(&watchdog, program.c_str(), nullptr, nullptr, watchArgv, environ), 0);
-    const unsigned long watchWindow = static_cast<unsigned long>(watchdog);
-    ASSERT_TRUE(WaitFor([&] { return TrayWindowAlive(watchWindow) && Text(kAppletKey, "USBNOTIFY") == "YES"; }));
-
-    std::string user = ZEL_APPLET_USER;
-    std::string window = std::to_string(watchWindow);
-    char* userArgv[] = {user.data(), window.data(), nullptr};
-    pid_t applet = 0;
-    ASSERT_EQ(::posix_spawn(&applet, user.c_str(), nullptr, nullptr, userArgv, environ), 0);
-    const unsigned long dialog = static_cast<unsigned long>(applet);
-    ASSERT_TRUE(WaitFor([&] {
-        return Text("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance") == std::to_string(dialog) &&
-               TrayWindowAlive(dialog);
-    }));
-
-    // The kernel's news of the programmer's driver binding and unbinding.
-    const auto uevent = [&](const char* action) {
-        const std::string record = std::string(action) + "@/devices/usb1/1-1/1-1:1.0" + '\0' + "ACTION=" + action +
-                                   '\0' + "SUBSYSTEM=usb" + '\0' + "DEVTYPE=usb_interface" + '\0' +
-                                   "PRODUCT=7a3c/2/100" + '\0' + "DEVPATH=/devices/usb1/1-1/1-1:1.0" + '\0';
+    // The kernel's news of the programmer's driver binding ("bind") or unbinding ("unbind").
+    bool DeviceEvent(const std::string& action) const
+    {
+        const std::string path = "/devices/usb1/1-1/1-1:1.0";
+        const std::string fields[] = {action + "@" + path, "ACTION=" + action, "SUBSYSTEM=usb",
+                                      "DEVTYPE=usb_interface", "PRODUCT=7a3c/2/100",
+                                      "DEVPATH=" + path};
+        std::string record;
+        for (const std::string& field : fields)
+            record += field + '\0';
         const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", (sys / "uevent").c_str());
-        const ssize_t sent = ::sendto(fd, record.data(), record.size(), 0, reinterpret_cast<sockaddr*>(&address),
-                                      sizeof(address));
+        std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", (m_sys / "uevent").c_str());
+        const ssize_t sent = ::sendto(fd, record.data(), record.size(), 0,
+                                      reinterpret_cast<sockaddr*>(&address), sizeof(address));
         ::close(fd);
         return sent == static_cast<ssize_t>(record.size());
-    };
-    ASSERT_TRUE(uevent("bind"));
-    EXPECT_TRUE(WaitFor([&] { return setting() == 4; }));
-    // The removal follows once the user has seen the switch to USB.
-    EXPECT_TRUE(WaitFor([&] { return Text("SOFTWARE\\ZelTest\\AppletUser", "Seen") == "USB"; }));
-    ASSERT_TRUE(uevent("unbind"));
-    EXPECT_TRUE(WaitFor([&] { return setting() == 0; }));
+    }
 
-    int status = -1;
-    ASSERT_EQ(::waitpid(applet, &status, 0), applet);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    ASSERT_EQ(::waitpid(watchdog, &status, 0), watchdog);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_FALSE(TrayWindowAlive(watchWindow));
-    EXPECT_FALSE(TrayWindowAlive(dialog));
+    // Starts the watchdog as the applet does and waits until it watches.
+    std::unique_ptr<Child> StartWatchdog()
+    {
+        auto watchdog = std::make_unique<Child>(ZEL_TRAYWATCH, std::vector<std::string>{"-ti1"});
+        EXPECT_TRUE(watchdog->Started());
+        EXPECT_TRUE(WaitFor([&] {
+            return TrayWindowAlive(watchdog->Window()) && Text(kAppletKey, "USBNOTIFY") == "YES";
+        }));
+        return watchdog;
+    }
+
+    const std::filesystem::path m_sys = m_dir / "sys";
+    zeltest::ScopedEnv m_platform{"QT_QPA_PLATFORM", "offscreen"};
+    zeltest::ScopedEnv m_traces{"ZEL_TRACE_DIR", (m_dir / "trace").string()};
+    zeltest::ScopedEnv m_sysfs{"ZEL_SYSFS_ROOT", m_sys.string()};
+    zeltest::ScopedEnv m_system{"ZEL_SYSTEM_DIR", (m_dir / "system").string()};
+    zeltest::ScopedEnv m_tables{"ZEL_DMI_TABLES", (m_dir / "no-tables").string()};
+};
+
+// The applet in a process of its own with a user: the watchdog tells the open dialog of the
+// programmer's arrival (1) and its removal (2); the dialog answers each with the icon for its
+// new setting (4); the user switches the detection off (2) and on (1), and an opening of the
+// applet from the control panel that switches it off ends the watchdog (3).
+TEST_F(TrayProgramsTest, TheWatchdogAndTheAppletPassTheirCodesBothWays)
+{
+    std::unique_ptr<Child> watchdog = StartWatchdog();
+    Child applet(ZEL_APPLET_USER, {std::to_string(watchdog->Window())});
+    ASSERT_TRUE(applet.Started());
+    ASSERT_TRUE(WaitFor([&] {
+        return Text("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance") ==
+                   std::to_string(applet.Window()) &&
+               TrayWindowAlive(applet.Window());
+    }));
+
+    ASSERT_TRUE(DeviceEvent("bind"));
+    EXPECT_TRUE(WaitFor([&] { return Setting() == 4; }));
+    // The removal follows once the user has seen the switch to USB.
+    EXPECT_TRUE(
+        WaitFor([&] { return Text("SOFTWARE\\ZelTest\\AppletUser", "Seen") == "USB"; }));
+    ASSERT_TRUE(DeviceEvent("unbind"));
+    EXPECT_TRUE(WaitFor([&] { return Setting() == 0; }));
+
+    EXPECT_EQ(applet.Exit(), 0);
+    EXPECT_EQ(watchdog->Exit(), 0);
+    EXPECT_FALSE(TrayWindowAlive(watchdog->Window()));
+    EXPECT_FALSE(TrayWindowAlive(applet.Window()));
     // The dialog heard the arrival and the removal from the watchdog; the watchdog heard the
     // icon for each new setting, detection off and on, and the end.
     EXPECT_EQ(Heard(WM_CPL_CONTROL), (std::vector<WPARAM>{1, 2}));
     EXPECT_EQ(Heard(WM_TRAY_CONTROL), (std::vector<WPARAM>{4, 4, 2, 1, 3}));
+}
+
+// No dialog open: the watchdog opens the applet in a process of its own with its window. The
+// applet takes the arrival from the registry unseen, switches to USB and tells the watchdog
+// the icon (4) before it ends; the watchdog goes on watching and shows the active programmer.
+TEST_F(TrayProgramsTest, AnArrivalWithoutADialogOpensTheAppletInAProcessOfItsOwn)
+{
+    std::unique_ptr<Child> watchdog = StartWatchdog();
+    ASSERT_TRUE(DeviceEvent("bind"));
+    EXPECT_TRUE(WaitFor([&] { return Setting() == 4; }));
+    // The applet has ended: its dialog's window is gone from the registry.
+    EXPECT_TRUE(WaitFor(
+        [&] { return Text("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance").empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return Heard(WM_TRAY_CONTROL) == std::vector<WPARAM>{4}; }));
+    EXPECT_EQ(Text(kAppletKey, "USBCTL"), "(none)");
+    EXPECT_TRUE(TrayWindowAlive(watchdog->Window()));
+    ASSERT_TRUE(TrayPostMessage(watchdog->Window(), WM_TRAY_CONTROL, TRI_SUSPEND, 0));
+    EXPECT_EQ(watchdog->Exit(), 0);
 }
 
 } // namespace
