@@ -10,7 +10,10 @@
 #include <kernel/ExPool.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -222,5 +225,143 @@ TEST_F(PciCardRaceTest, AChannelClosedWhileItsRequestsAreDeliveredCompletesEachO
         EXPECT_EQ(Locked([](L2Device* d) { return d->freeElements.size(); }), freeElements);
     }
     Close(keeper);
+}
+
+// Blocks that wait for the end of the start-up can be taken by both sides: by their cancel
+// and by a withdraw of the waits (another caller's request, completed through the callback
+// thread). 40 waits are cancelled at random moments while withdraws come at random moments:
+// each wait comes back once, either cancelled by its cancel or withdrawn by a withdraw, and
+// every request element is free again after each round.
+TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
+{
+    m_bus = std::make_unique<buscard::CFdlBus>(187500); // nothing to hear: the start goes on
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "search_baud"}});
+    Bring();
+    std::optional<KhManualClock> clock;
+    clock.emplace();
+    std::atomic<bool> opened{false};
+    ULONG handle = 0;
+    std::thread opener([&] {
+        handle = Open("PCIBUS", IOCTL_L2_OPEN_ASYNC);
+        opened = true;
+    });
+    for (int step = 0; step < 2000 && !opened; ++step)
+    {
+        clock->Advance(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    opener.join();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+    ASSERT_EQ(Locked([](L2Device* d) { return d->l2_online_status.load(); }), 2u); // still starting
+    const std::size_t freeElements = Locked([](L2Device* d) { return d->freeElements.size(); });
+
+    // The card's start-up runs on the stepped clock: it is moved on while the round runs so
+    // that the driver's threads never wait for it.
+    std::atomic<bool> stop{false};
+    std::thread ticker([&] {
+        while (!stop)
+        {
+            clock->Advance(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    std::mt19937 random(110);
+    const int rounds = Rounds(10);
+    int cancelled = 0;
+    int withdrawn = 0;
+    for (int round = 0; round < rounds; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<Flight>> flights;
+        for (int i = 0; i < kInFlight; ++i)
+        {
+            flights.push_back(std::make_unique<Flight>());
+            BYTE* apb = flights.back()->apb.get();
+            std::memset(apb, 0, APB_SIZE);
+            apb[APB_OPCODE] = L2_FDL_REQUEST;
+            apb[APB_FDL_SVC] = L2_FDL_AWAIT_STATE;
+            Put16(apb, APB_USR, static_cast<USHORT>(0x4000 + i));
+        }
+        std::vector<int> delays;
+        for (int i = 0; i < kInFlight; ++i)
+            delays.push_back(static_cast<int>(random() % 400));
+        // Two withdraws a round, after a random number of the waits were sent.
+        const int withdrawAt[2] = {static_cast<int>(random() % kInFlight), static_cast<int>(random() % kInFlight)};
+        std::atomic<int> sent{0};
+        std::thread canceller([&] {
+            for (int i = 0; i < kInFlight; ++i)
+            {
+                while (sent.load() <= i)
+                    std::this_thread::yield();
+                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(delays[i]);
+                while (std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+                IoCancelIrp(flights[static_cast<std::size_t>(i)]->irp);
+            }
+        });
+        std::thread withdrawer([&] {
+            ArenaBlock apb(APB_SIZE);
+            for (const int at : withdrawAt)
+            {
+                while (sent.load() <= at)
+                    std::this_thread::yield();
+                std::memset(apb.get(), 0, APB_SIZE);
+                apb.get()[APB_OPCODE] = L2_FDL_REQUEST;
+                apb.get()[APB_FDL_SVC] = L2_FDL_WITHDRAW_STATE;
+                Control control;
+                Request(control, handle, apb.address());
+                EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+                EXPECT_EQ(apb.get()[APB_OPCODE], L2_FDL_CONFIRM);
+            }
+        });
+        for (auto& flight : flights)
+        {
+            Fly(*flight, handle);
+            sent.fetch_add(1);
+        }
+        canceller.join();
+        withdrawer.join();
+        ASSERT_TRUE(WaitFor([&] {
+            for (const auto& flight : flights)
+            {
+                if (flight->completions.load() == 0)
+                    return false;
+            }
+            return true;
+        }));
+        ASSERT_TRUE(WaitFor([&] { return Locked([](L2Device* d) { return d->cbMain.empty() && d->cbInProgress.empty(); }); }));
+        for (std::size_t i = 0; i < flights.size(); ++i)
+        {
+            Flight& flight = *flights[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(flight.completions.load(), 1);
+            const BYTE* apb = flight.apb.get();
+            EXPECT_EQ(Get16(apb, APB_USR), 0x4000 + i);
+            if (flight.status == STATUS_CANCELLED)
+            {
+                // Taken by its cancel.
+                EXPECT_EQ(flight.opcode, L2_FDL_INDICATION);
+                EXPECT_EQ(apb[APB_FDL_ST], 0x12);
+                ++cancelled;
+            }
+            else
+            {
+                // Taken by a withdraw: its cancel found it on the way to its completion.
+                EXPECT_EQ(flight.status, STATUS_SUCCESS);
+                EXPECT_EQ(flight.result, 0u);
+                EXPECT_EQ(flight.opcode, L2_FDL_CONFIRM);
+                EXPECT_EQ(apb[APB_FDL_ST], 46);
+                ++withdrawn;
+            }
+            Release(flight);
+        }
+        EXPECT_EQ(Locked([](L2Device* d) { return d->awaitState.size(); }), 0u);
+        EXPECT_EQ(Locked([](L2Device* d) { return d->freeElements.size(); }), freeElements);
+    }
+    Close(handle); // its power-down waits on the stepped clock too
+    stop = true;
+    ticker.join();
+    clock.reset();
+    std::printf("%d rounds: %d waits cancelled, %d withdrawn\n", rounds, cancelled, withdrawn);
 }
 } // namespace
