@@ -255,16 +255,6 @@ TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
     ASSERT_EQ(Locked([](L2Device* d) { return d->l2_online_status.load(); }), 2u); // still starting
     const std::size_t freeElements = Locked([](L2Device* d) { return d->freeElements.size(); });
 
-    // The card's start-up runs on the stepped clock: it is moved on while the round runs so
-    // that the driver's threads never wait for it.
-    std::atomic<bool> stop{false};
-    std::thread ticker([&] {
-        while (!stop)
-        {
-            clock->Advance(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-    });
     std::mt19937 random(110);
     const int rounds = Rounds(10);
     int cancelled = 0;
@@ -358,10 +348,8 @@ TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
         EXPECT_EQ(Locked([](L2Device* d) { return d->awaitState.size(); }), 0u);
         EXPECT_EQ(Locked([](L2Device* d) { return d->freeElements.size(); }), freeElements);
     }
-    Close(handle); // its power-down waits on the stepped clock too
-    stop = true;
-    ticker.join();
-    clock.reset();
+    clock.reset(); // the close's power-down waits in real time
+    Close(handle);
     std::printf("%d rounds: %d waits cancelled, %d withdrawn\n", rounds, cancelled, withdrawn);
 }
 } // namespace
