@@ -289,19 +289,18 @@ TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
                 IoCancelIrp(flights[static_cast<std::size_t>(i)]->irp);
             }
         });
+        ArenaBlock withdraws[2] = {ArenaBlock(APB_SIZE), ArenaBlock(APB_SIZE)};
+        Control withdrawControls[2];
         std::thread withdrawer([&] {
-            ArenaBlock apb(APB_SIZE);
-            for (const int at : withdrawAt)
+            for (int w = 0; w < 2; ++w)
             {
-                while (sent.load() <= at)
+                while (sent.load() <= withdrawAt[w])
                     std::this_thread::yield();
-                std::memset(apb.get(), 0, APB_SIZE);
-                apb.get()[APB_OPCODE] = L2_FDL_REQUEST;
-                apb.get()[APB_FDL_SVC] = L2_FDL_WITHDRAW_STATE;
-                Control control;
-                Request(control, handle, apb.address());
-                EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
-                EXPECT_EQ(apb.get()[APB_OPCODE], L2_FDL_CONFIRM);
+                BYTE* apb = withdraws[w].get();
+                std::memset(apb, 0, APB_SIZE);
+                apb[APB_OPCODE] = L2_FDL_REQUEST;
+                apb[APB_FDL_SVC] = L2_FDL_WITHDRAW_STATE;
+                Request(withdrawControls[w], handle, withdraws[w].address());
             }
         });
         for (auto& flight : flights)
@@ -311,15 +310,28 @@ TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
         }
         canceller.join();
         withdrawer.join();
-        ASSERT_TRUE(WaitFor([&] {
+        // A block that comes back while the callback thread is busy waits for the driver's
+        // callback timer: the clock moves on, a millisecond at a time, only while waiting here
+        // (the start-up, which runs on the same clock, goes on for minutes).
+        auto settled = [&] {
             for (const auto& flight : flights)
             {
                 if (flight->completions.load() == 0)
                     return false;
             }
-            return true;
+            return withdrawControls[0].Finished() && withdrawControls[1].Finished() &&
+                   Locked([](L2Device* d) { return d->cbMain.empty() && d->cbDelayed.empty() && d->cbInProgress.empty(); });
+        };
+        ASSERT_TRUE(WaitFor([&] {
+            if (settled())
+                return true;
+            clock->Advance(1);
+            return false;
         }));
-        ASSERT_TRUE(WaitFor([&] { return Locked([](L2Device* d) { return d->cbMain.empty() && d->cbInProgress.empty(); }); }));
+        for (const ArenaBlock& withdraw : withdraws)
+        {
+            EXPECT_EQ(withdraw.get()[APB_OPCODE], L2_FDL_CONFIRM);
+        }
         for (std::size_t i = 0; i < flights.size(); ++i)
         {
             Flight& flight = *flights[i];
