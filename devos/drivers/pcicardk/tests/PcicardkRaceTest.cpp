@@ -237,28 +237,31 @@ TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
     m_bus = std::make_unique<buscard::CFdlBus>(187500); // nothing to hear: the start goes on
     WriteLogicalDevice("PCIBUS", {{"soft_entry", "search_baud"}});
     Bring();
+    // The driver's start-up, its callback timer and its delays run on the stepped clock; it
+    // moves a millisecond for each millisecond of real time, so that the start-up goes on
+    // for minutes. Should it end all the same, the channel is opened afresh and the round,
+    // which raced nothing, is run again.
     std::optional<KhManualClock> clock;
     clock.emplace();
-    std::atomic<bool> opened{false};
-    ULONG handle = 0;
-    std::thread opener([&] {
-        handle = Open("PCIBUS", IOCTL_L2_OPEN_ASYNC);
-        opened = true;
+    std::atomic<bool> stop{false};
+    std::thread ticker([&] {
+        while (!stop)
+        {
+            clock->Advance(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     });
-    for (int step = 0; step < 2000 && !opened; ++step)
-    {
-        clock->Advance(1);
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-    opener.join();
-    ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
-    ASSERT_EQ(Locked([](L2Device* d) { return d->l2_online_status.load(); }), 2u); // still starting
+    auto starting = [&] { return Locked([](L2Device* d) { return d->l2_online_status.load(); }) == 2u; };
     const std::size_t freeElements = Locked([](L2Device* d) { return d->freeElements.size(); });
+    ULONG handle = Open("PCIBUS", IOCTL_L2_OPEN_ASYNC);
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+    ASSERT_TRUE(starting());
 
     std::mt19937 random(110);
     const int rounds = Rounds(10);
     int cancelled = 0;
     int withdrawn = 0;
+    int reopened = 0;
     for (int round = 0; round < rounds; ++round)
     {
         SCOPED_TRACE(round);
@@ -277,6 +280,8 @@ TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
             delays.push_back(static_cast<int>(random() % 400));
         // Two withdraws a round, after a random number of the waits were sent.
         const int withdrawAt[2] = {static_cast<int>(random() % kInFlight), static_cast<int>(random() % kInFlight)};
+        ArenaBlock withdraws[2] = {ArenaBlock(APB_SIZE), ArenaBlock(APB_SIZE)};
+        Control withdrawControls[2];
         std::atomic<int> sent{0};
         std::thread canceller([&] {
             for (int i = 0; i < kInFlight; ++i)
@@ -289,8 +294,6 @@ TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
                 IoCancelIrp(flights[static_cast<std::size_t>(i)]->irp);
             }
         });
-        ArenaBlock withdraws[2] = {ArenaBlock(APB_SIZE), ArenaBlock(APB_SIZE)};
-        Control withdrawControls[2];
         std::thread withdrawer([&] {
             for (int w = 0; w < 2; ++w)
             {
@@ -310,10 +313,7 @@ TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
         }
         canceller.join();
         withdrawer.join();
-        // A block that comes back while the callback thread is busy waits for the driver's
-        // callback timer: the clock moves on, a millisecond at a time, only while waiting here
-        // (the start-up, which runs on the same clock, goes on for minutes).
-        auto settled = [&] {
+        ASSERT_TRUE(WaitFor([&] {
             for (const auto& flight : flights)
             {
                 if (flight->completions.load() == 0)
@@ -321,17 +321,8 @@ TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
             }
             return withdrawControls[0].Finished() && withdrawControls[1].Finished() &&
                    Locked([](L2Device* d) { return d->cbMain.empty() && d->cbDelayed.empty() && d->cbInProgress.empty(); });
-        };
-        ASSERT_TRUE(WaitFor([&] {
-            if (settled())
-                return true;
-            clock->Advance(1);
-            return false;
         }));
-        for (const ArenaBlock& withdraw : withdraws)
-        {
-            EXPECT_EQ(withdraw.get()[APB_OPCODE], L2_FDL_CONFIRM);
-        }
+        const bool raced = starting();
         for (std::size_t i = 0; i < flights.size(); ++i)
         {
             Flight& flight = *flights[i];
@@ -339,7 +330,11 @@ TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
             EXPECT_EQ(flight.completions.load(), 1);
             const BYTE* apb = flight.apb.get();
             EXPECT_EQ(Get16(apb, APB_USR), 0x4000 + i);
-            if (flight.status == STATUS_CANCELLED)
+            if (!raced)
+            {
+                // The start-up ended during the round: its end answered the waits.
+            }
+            else if (flight.status == STATUS_CANCELLED)
             {
                 // Taken by its cancel.
                 EXPECT_EQ(flight.opcode, L2_FDL_INDICATION);
@@ -357,11 +352,28 @@ TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
             }
             Release(flight);
         }
+        for (int w = 0; w < 2 && raced; ++w)
+        {
+            EXPECT_EQ(withdraws[w].get()[APB_OPCODE], L2_FDL_CONFIRM);
+        }
         EXPECT_EQ(Locked([](L2Device* d) { return d->awaitState.size(); }), 0u);
+        if (!raced)
+        {
+            ASSERT_LT(++reopened, 10) << "the start-up keeps ending";
+            Close(handle);
+            handle = Open("PCIBUS", IOCTL_L2_OPEN_ASYNC);
+            ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+            ASSERT_TRUE(starting());
+            --round;
+            continue;
+        }
         EXPECT_EQ(Locked([](L2Device* d) { return d->freeElements.size(); }), freeElements);
     }
-    clock.reset(); // the close's power-down waits in real time
     Close(handle);
-    std::printf("%d rounds: %d waits cancelled, %d withdrawn\n", rounds, cancelled, withdrawn);
+    stop = true;
+    ticker.join();
+    clock.reset();
+    std::printf("%d rounds: %d waits cancelled, %d withdrawn; the start-up was begun again %d times\n", rounds,
+                cancelled, withdrawn, reopened);
 }
 } // namespace
