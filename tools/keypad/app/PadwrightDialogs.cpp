@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>

@@ -11,6 +11,7 @@
 #include <functional>
 
 class CDocument;
+class CFrameWnd;
 class CView;
 class PdTabManager;
 
