@@ -290,6 +290,32 @@ TEST_P(PadwrightGridFamilyTest, DrawNameEraseUndoPictureSaveAndReopen)
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Doc().buttons.Find(1)->data.cells.Count(), 7u);
 
+    // Drawing that starts on a cell of button 1 makes button 1 larger: rows 5 to 7, columns 1
+    // to 4.
+    ClickTool("DrawButtonTool");
+    Drag(CellCentre(6, 1), CellCentre(6, 3));
+    ASSERT_EQ(Doc().buttons.Count(), 2u);
+    EXPECT_EQ(Doc().buttons.Find(1)->data.cells.Count(), 12u);
+    EXPECT_EQ(Doc().buttons.Find(1)->rect, (Rect{CellRect(5, 1).left, CellRect(5, 1).top, CellRect(7, 4).right, CellRect(7, 4).bottom}));
+
+    // Without a tool a drag moves the button by whole cells; undo puts it back.
+    Drag(CellCentre(5, 1), CellCentre(5, 1) + QPoint(CellWidth() + 5, 3));
+    EXPECT_TRUE(Doc().buttons.Find(1)->data.cells.Contains(KeyNumberAt(7, 5)));
+    EXPECT_FALSE(Doc().buttons.Find(1)->data.cells.Contains(KeyNumberAt(5, 1)));
+    EXPECT_EQ(Doc().buttons.Find(1)->data.cells.Count(), 12u);
+    EXPECT_EQ(Doc().buttons.Find(1)->rect.left, CellRect(5, 2).left);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Doc().buttons.Find(1)->data.cells.Contains(KeyNumberAt(5, 1)));
+    EXPECT_FALSE(Doc().buttons.Find(1)->data.cells.Contains(KeyNumberAt(7, 5)));
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(Doc().buttons.Find(1)->data.cells.Contains(KeyNumberAt(7, 5)));
+
+    // A move that would put its top row into the display area moves nothing.
+    const std::vector<std::uint8_t> beforeRefusedMove = Doc().WriteKeypad();
+    Drag(CellCentre(5, 2), CellCentre(5, 2) - QPoint(0, 2 * CellHeight()));
+    EXPECT_EQ(Doc().WriteKeypad(), beforeRefusedMove);
+    EXPECT_TRUE(Doc().buttons.Find(1)->data.cells.Contains(KeyNumberAt(5, 2)));
+
     // A picture loaded at the last release point, then resized by its corner handle.
     const QString bitmap = MakeBitmap(QStringLiteral("picture.bmp"), 60, 40, 2835);
     QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 250));
@@ -322,6 +348,8 @@ TEST_P(PadwrightGridFamilyTest, DrawNameEraseUndoPictureSaveAndReopen)
     ASSERT_EQ(m_pApp->GetFamily(), nFamily);
     EXPECT_EQ(GridColumns(), nFamily == kFamilyQ1 ? 10 : 16);
     EXPECT_EQ(Doc().buttons.Find(1)->data.name, "Start_1");
+    QDir().mkpath(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR));
+    View()->grab().save(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR "/reopened-%1.png").arg(nFamily));
     // Saving what was opened writes the same bytes.
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ReadBytes(file), saved);
