@@ -519,6 +519,97 @@ TEST_F(PadwrightAppTest, PrintsToPdfAndPreviews)
     EXPECT_TRUE(Frame()->findChild<QWidget*>(QStringLiteral("Palette"))->isVisible());
 }
 
+// The printed page at 10 units per millimetre: the overlay at its size in millimetres,
+// mirrored, placed at the offsets, the display area blank, no grid, faces or names, crop marks
+// only on paper, bleed edges from the outermost pixels and the outlines asked for.
+TEST_F(PadwrightAppTest, PrintedPageIsTheMirroredOverlay)
+{
+    const FamilyInfo& family = GetFamilyInfo(kFamilyQ3);
+    KeypadImage panel(family.nImageWidth, family.nImageHeight, 24);
+    panel.FillRect(0, 0, family.nImageWidth / 2, family.nImageHeight, Rgb(220, 0, 0));
+    panel.FillRect(family.nImageWidth / 2, 0, family.nImageWidth, family.nImageHeight, Rgb(0, 0, 220));
+    panel.SetResolution(kPixelsPerMetre96Dpi, kPixelsPerMetre96Dpi);
+    Doc().SetPanelImage(std::make_shared<CPicture>(std::move(panel)));
+    Doc().AssignCells(1, padsample::CellsAt({{5, 1}, {5, 2}, {6, 1}, {6, 2}}));
+    Doc().buttons.Find(1)->data.name = "Start";
+    m_pApp->UpdateAllViews();
+    ASSERT_EQ(m_pApp->Print().nFlipHorizontal, 1);
+    ASSERT_EQ(m_pApp->Print().nHorizontalOffset, 22);
+    ASSERT_EQ(m_pApp->Print().nVerticalOffset, 12);
+
+    const auto draw = [this](bool bPreview) {
+        QImage page(1800, 1000, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        m_pApp->DrawPage(painter, QRectF(), 10.0, bPreview);
+        return page;
+    };
+    // 137.7 × 65.7 mm; mirrored, so it starts 4 units left of the 22 mm offset.
+    const int left = 216, top = 120, W = 1377, H = 657;
+    const QColor red(220, 0, 0), blue(0, 0, 220), black(Qt::black), white(Qt::white);
+    const auto colourAt = [](const QImage& page, int x, int y) { return page.pixelColor(x, y); };
+
+    QImage page = draw(false);
+    EXPECT_EQ(colourAt(page, left + W / 4, top + H - 20), blue) << "the right half of the panel image, mirrored";
+    EXPECT_EQ(colourAt(page, left + 3 * W / 4, top + H - 20), red);
+    EXPECT_EQ(colourAt(page, left + 2, top + H / 2), blue);
+    EXPECT_EQ(colourAt(page, left - 2, top + H / 2), white);
+    EXPECT_EQ(colourAt(page, left + W - 2, top + H / 2), red);
+    EXPECT_EQ(colourAt(page, left + W + 2, top + H / 2), white);
+    EXPECT_EQ(colourAt(page, left + W / 2, top + H + 2), white);
+    // The display window, 19.8 mm from the panel's left edge before mirroring, is blank.
+    const int displayCentreX = left + W - static_cast<int>((19.8 + 81.1 / 2) * 10);
+    EXPECT_EQ(colourAt(page, displayCentreX, top + static_cast<int>((10.7 + 17.3 / 2) * 10)), white);
+    // Nothing but the panel image and the blank display: no grid crosses, faces or names.
+    int nOther = 0;
+    for (int y = top; y < top + H; ++y)
+        for (int x = left; x < left + W; ++x)
+        {
+            const QColor c = page.pixelColor(x, y);
+            if (c != red && c != blue && c != white)
+                ++nOther;
+        }
+    EXPECT_EQ(nOther, 0);
+    // Crop marks 10 units off each corner, on paper only.
+    EXPECT_EQ(colourAt(page, left - 60, top), black);
+    EXPECT_EQ(colourAt(page, left + W, top + H + 60), black);
+    EXPECT_EQ(colourAt(draw(true), left - 60, top), white);
+
+    // A bleed of 4 mm: 20 units of the outermost pixels on every side.
+    m_pApp->Print().nBleedSize = 4;
+    page = draw(true);
+    EXPECT_EQ(colourAt(page, left - 10, top + H / 2), blue);
+    EXPECT_EQ(colourAt(page, left + W + 10, top + H / 2), red);
+    EXPECT_EQ(colourAt(page, left + W / 4, top - 10), blue);
+    EXPECT_EQ(colourAt(page, left + 3 * W / 4, top + H + 10), red);
+    EXPECT_EQ(colourAt(page, left - 10, top - 10), blue);
+    EXPECT_EQ(colourAt(page, left - 30, top + H / 2), white);
+    m_pApp->Print().nBleedSize = 0;
+
+    // Button and panel outlines when asked for.
+    m_pApp->Print().nButtonOutlines = 1;
+    m_pApp->Print().nPanelOutline = 1;
+    page = draw(true);
+    EXPECT_EQ(colourAt(page, left + W / 2, top), black);
+    int nBlack = 0;
+    for (int y = top + 5; y < top + H - 5; ++y)
+        for (int x = left + 5; x < left + W - 5; ++x)
+            if (page.pixelColor(x, y) == black)
+                ++nBlack;
+    EXPECT_GT(nBlack, 200) << "the borders of the button's cells";
+
+    // Without a panel image the page is the background colour with the pictures on it.
+    m_pApp->Print().nButtonOutlines = 0;
+    m_pApp->Print().nPanelOutline = 0;
+    Doc().SetPanelImage(nullptr);
+    Doc().background = Rgb(0, 160, 0);
+    m_pApp->UpdateAllViews();
+    page = draw(true);
+    EXPECT_EQ(colourAt(page, left + W / 4, top + H - 20), QColor(0, 160, 0));
+    QDir().mkpath(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR));
+    draw(false).save(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR "/printed-page.png"));
+}
+
 TEST_F(PadwrightAppTest, AboutAndOptions)
 {
     m_Script.Expect([](QWidget* pModal) {
