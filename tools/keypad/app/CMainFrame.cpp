@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -36,6 +37,7 @@ enum Command
     ID_FILE_PRINT = 57606,
     ID_FILE_PRINT_PREVIEW = 57609,
     ID_APP_EXIT = 57665,
+    ID_FILE_MRU_FILE1 = 57616,
     ID_EDIT_UNDO = 57643,
     ID_EDIT_REDO = 57644,
     ID_EDIT_CUT = 57635,
@@ -197,6 +199,8 @@ void CMainFrame::BuildMenus()
     MakeAction(ID_FILE_PRINT, QKeySequence(Qt::CTRL | Qt::Key_P));
     MakeAction(ID_FILE_PRINT_PREVIEW);
     MakeAction(ID_APP_EXIT);
+    for (int i = 0; i < kRecentFiles; ++i)
+        MakeAction(ID_FILE_MRU_FILE1 + i)->setStatusTip(PwText(ID_FILE_MRU_FILE1));
     QAction* pUndo = MakeAction(ID_EDIT_UNDO, QKeySequence(Qt::CTRL | Qt::Key_Z));
     pUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
     MakeAction(ID_EDIT_REDO, QKeySequence(Qt::CTRL | Qt::Key_Y));
@@ -239,6 +243,9 @@ void CMainFrame::BuildMenus()
     pFile->addSeparator();
     pFile->addAction(Action(ID_FILE_PRINT));
     pFile->addAction(Action(ID_FILE_PRINT_PREVIEW));
+    pFile->addSeparator();
+    for (int i = 0; i < kRecentFiles; ++i)
+        pFile->addAction(Action(ID_FILE_MRU_FILE1 + i));
     pFile->addSeparator();
     pFile->addAction(Action(ID_APP_EXIT));
     QMenu* pEdit = menuBar()->addMenu(PwMenuText(2));
@@ -366,6 +373,10 @@ void CMainFrame::Dispatch(int nCommand)
     case ID_FILE_PRINT: m_App.OnPrint(); break;
     case ID_FILE_PRINT_PREVIEW: m_App.OnPrintPreview(); break;
     case ID_APP_EXIT: close(); break;
+    case ID_FILE_MRU_FILE1:
+    case ID_FILE_MRU_FILE1 + 1:
+    case ID_FILE_MRU_FILE1 + 2:
+    case ID_FILE_MRU_FILE1 + 3: m_App.OpenRecentFile(nCommand - ID_FILE_MRU_FILE1); break;
     case ID_EDIT_UNDO:
         if (pEditor != nullptr)
             pEditor->undo();
@@ -429,6 +440,30 @@ void CMainFrame::Dispatch(int nCommand)
     default: break;
     }
     m_App.UpdateAllViews();
+}
+
+void CMainFrame::UpdateRecentFiles()
+{
+    // Without entries the first item stands disabled as the list's place.
+    const QStringList& files = m_App.RecentFiles();
+    for (int i = 0; i < kRecentFiles; ++i)
+    {
+        QAction* pAction = Action(ID_FILE_MRU_FILE1 + i);
+        if (pAction == nullptr)
+            continue;
+        if (i < files.size())
+        {
+            pAction->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files[i])));
+            pAction->setEnabled(true);
+            pAction->setVisible(true);
+        }
+        else
+        {
+            pAction->setText(PwMenuText(ID_FILE_MRU_FILE1));
+            pAction->setEnabled(false);
+            pAction->setVisible(i == 0 && files.isEmpty());
+        }
+    }
 }
 
 void CMainFrame::SetTool(int nTool)

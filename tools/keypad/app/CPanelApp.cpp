@@ -83,15 +83,71 @@ void CPanelApp::ReadSettings()
     bool bFound = false;
     m_nFamily = NormaliseFamily(m_pUser->ReadInt("WindowStates\\Frame", "Version", 1, &bFound));
     m_bFamilyStored = bFound;
+    m_RecentFiles.clear();
+    for (int i = 1; i <= kRecentFiles; ++i)
+    {
+        const QString name = QStringLiteral("File%1").arg(i);
+        const QString path = QString::fromLocal8Bit(m_pUser->ReadText("Recent File List", name.toLatin1().constData(), "").GetString());
+        if (!path.isEmpty())
+            m_RecentFiles.push_back(path);
+    }
 }
 
-bool CPanelApp::InitInstance()
+void CPanelApp::WriteRecentFiles()
+{
+    for (int i = 0; i < kRecentFiles; ++i)
+    {
+        const QByteArray name = QStringLiteral("File%1").arg(i + 1).toLatin1();
+        const QString path = i < m_RecentFiles.size() ? m_RecentFiles[i] : QString();
+        m_pUser->WriteText("Recent File List", name.constData(), CString(path.toLocal8Bit().constData()));
+    }
+    if (m_pFrame)
+        m_pFrame->UpdateRecentFiles();
+}
+
+void CPanelApp::AddToRecentFiles(const QString& path)
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    m_RecentFiles.removeAll(full);
+    m_RecentFiles.prepend(full);
+    while (m_RecentFiles.size() > kRecentFiles)
+        m_RecentFiles.removeLast();
+    WriteRecentFiles();
+}
+
+bool CPanelApp::OpenRecentFile(int n)
+{
+    if (n < 0 || n >= m_RecentFiles.size())
+        return false;
+    if (!SaveModified())
+        return false;
+    const QString path = m_RecentFiles[n];
+    if (OpenDocumentFile(path))
+        return true;
+    m_RecentFiles.removeAll(path);
+    WriteRecentFiles();
+    return false;
+}
+
+bool CPanelApp::InitInstance(const QStringList& files)
 {
     if (CRDCLg_oRegCmnCUser* pCommon = GetCmnCUser())
         pCommon->SetWriteCacheOnDelete(0);
     ReadSettings();
     m_pFrame = std::make_unique<CMainFrame>(*this);
+    m_pFrame->UpdateRecentFiles();
     m_bStarting = true;
+    if (!files.isEmpty())
+    {
+        // The file decides the family; the family dialog is not needed.
+        NewDocument(m_nFamily);
+        const bool bOpened = OpenDocumentFile(files.front());
+        m_bStarting = false;
+        if (!bOpened)
+            return false;
+        m_pFrame->ActivateFrame();
+        return true;
+    }
     int nFamily = m_nFamily;
     if (!m_bFamilyStored)
     {
@@ -102,6 +158,10 @@ bool CPanelApp::InitInstance()
     }
     NewDocument(nFamily);
     m_bStarting = false;
+    // With the option set the most recent keypad is opened again; one that cannot be read
+    // leaves the new keypad in front.
+    if (m_Print.nLastOpenFile != 0 && !m_RecentFiles.isEmpty())
+        OpenRecentFile(0);
     m_pFrame->ActivateFrame();
     return true;
 }
@@ -213,6 +273,7 @@ bool CPanelApp::OpenDocumentFile(const QString& path)
     }
     m_nFamily = m_Doc.GetFamily();
     m_strPathName = path;
+    AddToRecentFiles(path);
     SetFamilyConstants();
     ComputeViewGeometry();
     if (m_pFrame)
@@ -235,6 +296,7 @@ bool CPanelApp::SaveDocumentFile(const QString& path)
     }
     m_strPathName = path;
     m_Doc.SetModifiedFlag(false);
+    AddToRecentFiles(path);
     SetTitle();
     UpdateAllViews();
     return true;

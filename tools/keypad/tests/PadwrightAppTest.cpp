@@ -119,6 +119,62 @@ TEST(PadwrightFirstStartTest, AsksForTheFamilyOnceThenKeepsIt)
     SetGridFamily(kFamilyQ3);
 }
 
+// A keypad file named on the command line is opened at the start, whatever the stored family,
+// without the family dialog even at the first start; a file that cannot be read ends the
+// start. With the option set, the most recent keypad is opened again at the next start.
+TEST(PadwrightStartTest, OpensTheFileOfTheCommandLineOrTheLastOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CPanelDoc sample;
+    padsample::FillSample(sample, kFamilyQ1);
+    const QString file = dir.filePath(QStringLiteral("given.tq1"));
+    WriteBytes(file, sample.WriteKeypad());
+    std::vector<std::uint8_t> damaged = sample.WriteKeypad();
+    damaged.resize(40);
+    const QString damagedFile = dir.filePath(QStringLiteral("damaged.tq1"));
+    WriteBytes(damagedFile, damaged);
+    SetGridFamily(kFamilyQ3);
+
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Halvren\\Brunnel\\TD Padwright\\1.0.6.35\\WindowStates\\Frame", 0,
+                      KEY_SET_VALUE, &hKey) == ERROR_SUCCESS)
+    {
+        RegDeleteValueA(hKey, "Version");
+        RegCloseKey(hKey);
+    }
+    {
+        ModalScript script; // nothing may ask
+        CPanelApp app;
+        ASSERT_TRUE(app.InitInstance({file}));
+        EXPECT_TRUE(script.AllAnswered());
+        EXPECT_EQ(app.GetFamily(), kFamilyQ1);
+        EXPECT_EQ(GridColumns(), 10);
+        EXPECT_EQ(app.PathName(), file);
+        EXPECT_EQ(app.Frame()->windowTitle(), QStringLiteral("given.tq1 (TDQ1) - TD Padwright"));
+        EXPECT_EQ(app.Doc().WriteKeypad(), sample.WriteKeypad());
+        EXPECT_EQ(app.RecentFiles().front(), QFileInfo(file).absoluteFilePath());
+        app.ExitInstance();
+    }
+    {
+        ModalScript script;
+        script.Expect(AnswerMessage(547, QMessageBox::Ok));
+        CPanelApp app;
+        EXPECT_FALSE(app.InitInstance({damagedFile}));
+    }
+    {
+        // The stored family is TD Q1c now; the option opens given.tq1 again.
+        CPanelApp app;
+        app.UserSettings().WriteInt("Print", "LastOpenFile", 1);
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.PathName(), QFileInfo(file).absoluteFilePath());
+        EXPECT_EQ(app.Doc().buttons.Count(), 3u);
+        app.UserSettings().WriteInt("Print", "LastOpenFile", 0);
+        app.ExitInstance();
+    }
+    SetGridFamily(kFamilyQ3);
+}
+
 class PadwrightAppTest : public ::testing::Test
 {
 protected:
@@ -608,6 +664,75 @@ TEST_F(PadwrightAppTest, PrintedPageIsTheMirroredOverlay)
     EXPECT_EQ(colourAt(page, left + W / 4, top + H - 20), QColor(0, 160, 0));
     QDir().mkpath(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR));
     draw(false).save(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR "/printed-page.png"));
+}
+
+// A modified keypad is not dropped without asking: Cancel keeps it, No lets File New go on.
+TEST_F(PadwrightAppTest, NewAsksBeforeDroppingChanges)
+{
+    ClickTool("DrawButtonTool");
+    Drag(CellCentre(5, 1), CellCentre(5, 1));
+    ASSERT_TRUE(Doc().IsModified());
+    m_Script.Expect(AnswerMessage(549, QMessageBox::Cancel));
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(Doc().buttons.Count(), 1u);
+    EXPECT_TRUE(Doc().IsModified());
+    m_Script.Expect(AnswerMessage(549, QMessageBox::No));
+    m_Script.Expect(ChooseFamily(kFamilyQ1));
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(m_pApp->GetFamily(), kFamilyQ1);
+    EXPECT_TRUE(Doc().buttons.IsEmpty());
+    EXPECT_FALSE(Doc().IsModified());
+}
+
+// Saved and opened keypads go to the top of the File menu's list of four; an entry opens its
+// keypad, and an entry whose file is gone says so and leaves the list.
+TEST_F(PadwrightAppTest, RecentFilesInTheFileMenu)
+{
+    for (int i = 1; i <= kRecentFiles; ++i)
+        m_pApp->UserSettings().WriteText("Recent File List", QStringLiteral("File%1").arg(i).toLatin1().constData(), "");
+    QAction* pFirst = Frame()->Action(57616);
+    ASSERT_NE(pFirst, nullptr);
+
+    QStringList saved;
+    for (int i = 0; i < 5; ++i)
+    {
+        const QString file = Path(QStringLiteral("recent%1.tq3").arg(i));
+        ClickTool("DrawButtonTool");
+        Drag(CellCentre(5, 2 * i), CellCentre(5, 2 * i));
+        ASSERT_TRUE(m_pApp->SaveDocumentFile(file));
+        saved.prepend(QFileInfo(file).absoluteFilePath());
+    }
+    ASSERT_EQ(m_pApp->RecentFiles().size(), kRecentFiles);
+    EXPECT_EQ(m_pApp->RecentFiles(), saved.mid(0, kRecentFiles));
+    EXPECT_EQ(pFirst->text(), QStringLiteral("&1 ") + QDir::toNativeSeparators(saved[0]));
+    EXPECT_TRUE(pFirst->isEnabled());
+    EXPECT_EQ(Frame()->Action(57619)->text(), QStringLiteral("&4 ") + QDir::toNativeSeparators(saved[3]));
+
+    // The list is kept for the next start.
+    EXPECT_EQ(QString::fromLocal8Bit(m_pApp->UserSettings().ReadText("Recent File List", "File2", "").GetString()), saved[1]);
+
+    // The third entry opens recent2.tq3 and moves to the top.
+    m_Script.Expect(ChooseFamily(kFamilyQ1));
+    Key(Qt::Key_N, Qt::ControlModifier);
+    Frame()->UpdateCommandUI();
+    Frame()->Action(57618)->trigger();
+    Settle();
+    EXPECT_EQ(m_pApp->GetFamily(), kFamilyQ3);
+    EXPECT_EQ(m_pApp->PathName(), saved[2]);
+    EXPECT_EQ(Doc().buttons.Count(), 3u);
+    EXPECT_EQ(m_pApp->RecentFiles().front(), saved[2]);
+
+    // A file that is gone: message 546, and its entry is dropped.
+    QFile::remove(saved[0]);
+    const int nIndex = static_cast<int>(m_pApp->RecentFiles().indexOf(saved[0]));
+    ASSERT_GE(nIndex, 0);
+    m_Script.Expect(AnswerMessage(546, QMessageBox::Ok));
+    Frame()->Action(57616 + nIndex)->trigger();
+    Settle();
+    EXPECT_FALSE(m_pApp->RecentFiles().contains(saved[0]));
+    EXPECT_EQ(m_pApp->PathName(), saved[2]);
+    EXPECT_EQ(m_pApp->RecentFiles().size(), kRecentFiles - 1);
+    EXPECT_FALSE(Frame()->Action(57619)->isVisible());
 }
 
 TEST_F(PadwrightAppTest, AboutAndOptions)
