@@ -442,6 +442,19 @@ TEST_F(PadwrightAppTest, FreeFamilyButtonsPropertiesPictureSaveAndReopen)
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Doc().buttons.Find(1)->data.name, "Pump");
 
+    // "No Function" takes a name the grammar refuses; the keypad must still open again.
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(335, 360));
+    ASSERT_TRUE(Doc().buttons.Find(2)->bMarked);
+    m_Script.Expect([](QWidget* pModal) {
+        auto* pFunction = pModal->findChild<QComboBox*>(QStringLiteral("Function1035"));
+        EXPECT_EQ(pFunction->currentData().toInt(), 71);
+        QTest::keyClicks(pModal->findChild<QLineEdit*>(QStringLiteral("Name1034")), QStringLiteral("2-way"));
+        QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    Key(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(Doc().buttons.Find(2)->data.name, "2-way");
+    EXPECT_EQ(Doc().buttons.Find(2)->data.function, 0);
+
     const QString bitmap = MakeBitmap(QStringLiteral("logo.bmp"), 30, 20, 0);
     m_Script.Expect(TypeFileName(bitmap));
     Trigger(32792);
@@ -468,6 +481,7 @@ TEST_F(PadwrightAppTest, FreeFamilyButtonsPropertiesPictureSaveAndReopen)
     Key(Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(m_pApp->GetFamily(), kFamilyQ5);
     EXPECT_EQ(Doc().buttons.Count(), 15u);
+    EXPECT_EQ(Doc().buttons.Find(2)->data.name, "2-way");
     EXPECT_EQ(Doc().WriteKeypad(), saved);
 }
 
