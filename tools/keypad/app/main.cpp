@@ -1,5 +1,7 @@
 // Padwright: the keypad editor program.
+#include "CMainFrame.h"
 #include "CPanelApp.h"
+#include "PadwrightInstance.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -14,6 +16,21 @@ int main(int argc, char* argv[])
         if (!argument.startsWith(QLatin1Char('-')))
             files.push_back(argument);
     CPanelApp app;
+    // One editor per user: a second start brings the running one to the front and ends.
+    PadwrightInstance instance;
+    const bool bOnly = instance.Acquire([&app] {
+        if (CMainFrame* pFrame = app.Frame())
+        {
+            pFrame->showNormal();
+            pFrame->raise();
+            pFrame->activateWindow();
+        }
+    });
+    if (!bOnly)
+    {
+        instance.ActivateRunning();
+        return 1;
+    }
     if (!app.InitInstance(files))
         return 1;
     const int nResult = QApplication::exec();

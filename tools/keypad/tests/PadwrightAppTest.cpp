@@ -7,6 +7,7 @@
 #include "CPanelApp.h"
 #include "CPanelView.h"
 #include "PadwrightDialogs.h"
+#include "PadwrightInstance.h"
 #include "PadwrightSettings.h"
 
 #include <registry/Registry.h>
@@ -173,6 +174,36 @@ TEST(PadwrightStartTest, OpensTheFileOfTheCommandLineOrTheLastOne)
         app.ExitInstance();
     }
     SetGridFamily(kFamilyQ3);
+}
+
+// One editor per user: a second start finds the lock held and brings the first to the front;
+// once the first is gone the lock can be taken again.
+TEST(PadwrightInstanceTest, SecondStartActivatesTheFirst)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    {
+        int nActivations = 0;
+        PadwrightInstance first;
+        ASSERT_TRUE(first.Acquire([&nActivations] { ++nActivations; }));
+        {
+            PadwrightInstance second;
+            EXPECT_FALSE(second.Acquire([] {}));
+            ASSERT_TRUE(second.ActivateRunning());
+            EXPECT_TRUE(QTest::qWaitFor([&nActivations] { return nActivations == 1; }));
+        }
+        EXPECT_EQ(nActivations, 1);
+    }
+    {
+        PadwrightInstance later;
+        EXPECT_TRUE(later.Acquire([] {}));
+    }
+    if (saved.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 class PadwrightAppTest : public ::testing::Test

@@ -4,14 +4,16 @@ driven with keys, a pointer drag and a typed file name through the X test extens
 screen saved as PNG files.
 
 Road: first start (the layout dialog: Enter takes TD Q3c), Tools > Draw Button, a drag over
-the key grid, Save with a typed name, exit; the file must hold the keypad header and one
-button. Every run of the program must end with 0.
+the key grid, Save with a typed name, a second start that must hand over to the running editor
+and end with 1, exit; the file must hold the keypad header and one button. The first run of
+the program must end with 0.
 
 Usage: xvfb_keypad_road.py <Padwright> <work folder> <screenshot folder>
 """
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import time
 
@@ -74,6 +76,12 @@ def main():
     key("Return")
     time.sleep(2)
     screenshot(os.path.join(shots, "padwright-saved.png"))
+    # A second start hands over to the running editor and ends at once with 1.
+    second = subprocess.run([program], env=env, timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if second.returncode != 1:
+        raise RuntimeError("a second start ended with %d instead of handing over" % second.returncode)
+    if process.poll() is not None:
+        raise RuntimeError("the running editor ended when a second one started")
     menu("f", "x", pause=0.5)
     finish(process, "exit after Save")
 
