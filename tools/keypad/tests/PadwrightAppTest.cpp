@@ -586,6 +586,66 @@ TEST_F(PadwrightAppTest, PanelImageImportAsksWhenTheSizeDoesNotFit)
     EXPECT_TRUE(Doc().pPanelImage);
 }
 
+// Pictures come from common image files through the toolkit's image readers: a PNG at its
+// size, without resolution; an indexed PNG whose palette has a see-through entry is drawn
+// with that colour transparent; a file no reader knows gives message 450.
+TEST_F(PadwrightAppTest, PicturesFromCommonImageFiles)
+{
+    QImage plain(40, 30, QImage::Format_RGB32);
+    plain.fill(QColor(10, 200, 30));
+    const QString png = Path(QStringLiteral("plain.png"));
+    ASSERT_TRUE(plain.save(png));
+    QImage indexed(20, 10, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(250, 0, 0), qRgba(0, 0, 255, 0)});
+    indexed.fill(0);
+    for (int x = 0; x < 10; ++x)
+        indexed.setPixel(x, 5, 1);
+    const QString keyed = Path(QStringLiteral("keyed.png"));
+    ASSERT_TRUE(indexed.save(keyed));
+    const QString jpeg = Path(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(plain.save(jpeg, "JPG"));
+
+    m_pApp->UpdateAllViews();
+    Doc().pastePoint = {300, 200};
+    ASSERT_TRUE(m_pApp->LoadPicture(png));
+    ASSERT_EQ(Doc().pictures.Count(), 1u);
+    EXPECT_EQ(Doc().pictures.At(0).rect, (Rect{300, 200, 340, 230}));
+    EXPECT_EQ(Doc().pictures.At(0).pPicture->Image().XResolution(), 0);
+    EXPECT_EQ(Doc().pictures.At(0).pPicture->Image().GetPixel(5, 5), Rgb(10, 200, 30));
+    EXPECT_FALSE(Doc().pictures.At(0).pPicture->bTransparent);
+
+    Doc().pastePoint = {400, 200};
+    ASSERT_TRUE(m_pApp->LoadPicture(keyed));
+    ASSERT_EQ(Doc().pictures.Count(), 2u);
+    const CPicture& picture = *Doc().pictures.At(1).pPicture;
+    EXPECT_EQ(picture.Image().Width(), 20);
+    EXPECT_TRUE(picture.bTransparent);
+    EXPECT_EQ(picture.transparentColour, Rgb(0, 0, 255));
+
+    Doc().pastePoint = {500, 200};
+    ASSERT_TRUE(m_pApp->LoadPicture(jpeg));
+    ASSERT_EQ(Doc().pictures.Count(), 3u);
+    EXPECT_EQ(Doc().pictures.At(2).pPicture->Image().Width(), 40);
+
+    // Drawn without selection marks: the see-through row shows what lies under it.
+    Doc().selection.Clear();
+    QImage view(View()->size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&view);
+        View()->PaintPanel(painter, false);
+    }
+    const Rect& r = Doc().pictures.At(1).rect;
+    EXPECT_EQ(view.pixelColor(r.left + 2, r.top + 2), QColor(250, 0, 0));
+    EXPECT_NE(view.pixelColor(r.left + 2, r.top + 5), QColor(0, 0, 255));
+
+    const QString broken = Path(QStringLiteral("broken.png"));
+    WriteBytes(broken, {0x89, 'P', 'N', 'G', 1, 2, 3});
+    m_Script.Expect(AnswerMessage(450, QMessageBox::Ok));
+    EXPECT_FALSE(m_pApp->LoadPicture(broken));
+    Settle();
+    EXPECT_EQ(Doc().pictures.Count(), 3u);
+}
+
 TEST_F(PadwrightAppTest, PrintsToPdfAndPreviews)
 {
     padsample::FillSample(Doc(), kFamilyQ3);
