@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -494,7 +495,18 @@ void CMainFrame::FitToPanel()
 {
     const FamilyInfo& family = GetFamilyInfo(m_App.GetFamily());
     m_pView->setFixedSize(family.nDisplayWidth, family.nDisplayHeight);
-    adjustSize();
+    // The layouts learn the new panel size at once (their own update would come later, after
+    // the size below was taken), and the window takes exactly what they need around the
+    // panel, smaller or larger than before.
+    for (QWidget* pWidget = m_pView->parentWidget(); pWidget != nullptr && pWidget != this; pWidget = pWidget->parentWidget())
+        if (QLayout* pLayout = pWidget->layout())
+            pLayout->activate();
+    if (QLayout* pLayout = layout())
+    {
+        pLayout->invalidate();
+        pLayout->activate();
+    }
+    setFixedSize(sizeHint());
 }
 
 void CMainFrame::ActivateFrame()

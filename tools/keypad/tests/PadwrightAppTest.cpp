@@ -228,6 +228,17 @@ protected:
     }
 
     CMainFrame* Frame() const { return m_pApp->Frame(); }
+
+    // The window fits the panel: all of it shows, with no more than the bars around it.
+    void ExpectFrameFitsThePanel()
+    {
+        const QRect panel(View()->mapTo(Frame(), QPoint(0, 0)), View()->size());
+        EXPECT_TRUE(Frame()->rect().contains(panel)) << "panel " << panel.width() << "x" << panel.height() << " at "
+                                                     << panel.x() << "," << panel.y() << " in a window of "
+                                                     << Frame()->width() << "x" << Frame()->height();
+        EXPECT_LT(Frame()->width() - panel.width(), 150);
+        EXPECT_LT(Frame()->height() - panel.height(), 200);
+    }
     CPanelView* View() const { return Frame()->View(); }
     CPanelDoc& Doc() const { return m_pApp->Doc(); }
     QString Path(const QString& name) const { return m_Dir.filePath(name); }
@@ -450,6 +461,9 @@ TEST_F(PadwrightAppTest, FreeFamilyButtonsPropertiesPictureSaveAndReopen)
     Key(Qt::Key_N, Qt::ControlModifier);
     ASSERT_EQ(m_pApp->GetFamily(), kFamilyQ5);
     ASSERT_EQ(Doc().buttons.Count(), 15u) << "the default layout";
+    ExpectFrameFitsThePanel();
+    QDir().mkpath(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR));
+    Frame()->grab().save(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR "/new-free-family.png"));
     EXPECT_EQ(Doc().buttons.Find(13)->data.name, "Enter");
     EXPECT_FALSE(Doc().IsModified());
 
@@ -508,9 +522,11 @@ TEST_F(PadwrightAppTest, FreeFamilyButtonsPropertiesPictureSaveAndReopen)
 
     m_Script.Expect(ChooseFamily(kFamilyQ1));
     Key(Qt::Key_N, Qt::ControlModifier);
+    ExpectFrameFitsThePanel();
     m_Script.Expect(TypeFileName(file));
     Key(Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(m_pApp->GetFamily(), kFamilyQ5);
+    ExpectFrameFitsThePanel();
     EXPECT_EQ(Doc().buttons.Count(), 15u);
     EXPECT_EQ(Doc().buttons.Find(2)->data.name, "2-way");
     EXPECT_EQ(Doc().WriteKeypad(), saved);
