@@ -17,11 +17,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Padwright;
 
@@ -99,8 +102,15 @@ void CHelpButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     (m_Bitmap.isNull() ? style()->standardIcon(QStyle::SP_MessageBoxQuestion) : m_Bitmap).paint(&painter, QRect(0, 0, 24, 24));
     painter.setPen(QColor(0, 0, 255));
-    painter.setFont(font());
-    // The text is cut at 330 pixels from the left edge.
+    // The narrow face the text is set in is not on every desktop; a wider stand-in is made
+    // smaller until the text fits the button (it is still cut at 330 pixels from the left
+    // edge).
+    const int nRoom = std::min(300, width() - 30);
+    QFont f = font();
+    f.setStretch(QFont::Condensed);
+    while (f.pointSizeF() > 8.0 && QFontMetrics(f).horizontalAdvance(text()) > nRoom)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    painter.setFont(f);
     painter.drawText(QRect(30, 0, 300, height()), Qt::AlignLeft | Qt::AlignTop, text());
 }
 

@@ -64,11 +64,19 @@ ModalScript::Handler TypeFileName(const QString& path)
     };
 }
 
+// Keeps a picture of a window for a person to look at.
+void Shot(QWidget* pWidget, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR));
+    pWidget->grab().save(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+}
+
 // Chooses the family in the family dialog and presses OK.
 ModalScript::Handler ChooseFamily(int nFamily)
 {
     return [nFamily](QWidget* pModal) {
         ASSERT_EQ(pModal->objectName(), QStringLiteral("KeypadTypes"));
+        Shot(pModal, QStringLiteral("dialog-family"));
         const char* pszRadio = nFamily == kFamilyQ1 ? "Radio1055" : nFamily == kFamilyQ5 ? "Radio1056" : "Radio1054";
         auto* pRadio = pModal->findChild<QRadioButton*>(QString::fromLatin1(pszRadio));
         ASSERT_NE(pRadio, nullptr);
@@ -348,6 +356,7 @@ TEST_P(PadwrightGridFamilyTest, DrawNameEraseUndoPictureSaveAndReopen)
     // Double click opens the properties: a name with blanks is stored with underscores.
     m_Script.Expect([](QWidget* pModal) {
         ASSERT_EQ(pModal->objectName(), QStringLiteral("CPropertiesDialog"));
+        Shot(pModal, QStringLiteral("dialog-properties"));
         auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("Name1034"));
         pName->clear();
         QTest::keyClicks(pName, QStringLiteral("  Start  1 "));
@@ -682,6 +691,8 @@ TEST_F(PadwrightAppTest, PrintsToPdfAndPreviews)
         pOptions->trigger();
         auto* pSettings = pModal->findChild<CSettingsDialog*>();
         ASSERT_NE(pSettings, nullptr);
+        Shot(pSettings, QStringLiteral("dialog-print-options"));
+        Shot(pModal, QStringLiteral("print-preview"));
         auto* pTop = pSettings->findChild<QSpinBox*>(); // the offset from the top comes first
         ASSERT_NE(pTop, nullptr);
         const int nBefore = m_pApp->Print().nVerticalOffset;
@@ -860,12 +871,14 @@ TEST_F(PadwrightAppTest, AboutAndOptions)
 {
     m_Script.Expect([](QWidget* pModal) {
         EXPECT_EQ(pModal->objectName(), QStringLiteral("CAboutDlg"));
+        Shot(pModal, QStringLiteral("dialog-about"));
         EXPECT_EQ(pModal->findChild<QLabel*>(QStringLiteral("Version1029"))->text(), QStringLiteral("V1.0.6.35"));
         QTest::keyClick(pModal, Qt::Key_Escape);
     });
     Trigger(57664);
     m_Script.Expect([](QWidget* pModal) {
         EXPECT_EQ(pModal->objectName(), QStringLiteral("COptionsPropertySheet"));
+        Shot(pModal, QStringLiteral("dialog-options"));
         QTest::keyClick(pModal, Qt::Key_Escape);
     });
     Trigger(32808);
