@@ -8,7 +8,6 @@
 #include "Padwright/ButtonName.h"
 
 #include <Regcommon/Regcommon.h>
-#include <afx/CArray.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRadioButton>
@@ -310,29 +310,33 @@ COptionsGeneralPage::COptionsGeneralPage(QWidget* pParent) : QWidget(pParent)
     m_pLanguages->setObjectName(QStringLiteral("Languages1049"));
     pGroupLayout->addWidget(m_pLanguages);
     pLayout->addWidget(pGroup);
-    CDWordArray installed;
-    REG_GetInstalledLanguages(&installed);
-    const unsigned nCurrent = GetCmnCUser() != nullptr
-                                  ? static_cast<unsigned>(GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId.GetValue())
-                                  : 1033u;
-    for (int i = 0; i < installed.GetSize(); ++i)
+    // The languages the editor's texts come in, by their names in the current language.
+    static constexpr struct
     {
-        const auto nId = static_cast<unsigned>(installed[i]);
-        m_LanguageIds.push_back(nId);
-        QString name = PwFromCodePage(REG_GetLangString(i).GetString());
-        if (name.isEmpty())
-            name = QString::number(nId);
-        m_pLanguages->addItem(name);
-        if (nId == nCurrent)
-            m_pLanguages->setCurrentRow(i);
+        int nText;
+        unsigned nId;
+    } kLanguages[] = {{466, 1031}, {467, 1033}, {468, 1036}, {469, 1034}, {470, 1040}, {471, 2052}};
+    m_nStartId = GetCmnCUser() != nullptr ? static_cast<unsigned>(GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId.GetValue())
+                                          : 1033u;
+    int nRow = 1;
+    for (const auto& language : kLanguages)
+    {
+        if (language.nId == m_nStartId)
+            nRow = m_pLanguages->count();
+        m_LanguageIds.push_back(language.nId);
+        m_pLanguages->addItem(PwText(language.nText));
     }
+    m_pLanguages->setCurrentRow(nRow);
 }
 
-void COptionsGeneralPage::Apply()
+bool COptionsGeneralPage::Apply()
 {
     const int nRow = m_pLanguages->currentRow();
-    if (nRow >= 0 && static_cast<std::size_t>(nRow) < m_LanguageIds.size() && GetCmnCUser() != nullptr)
-        GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId.SetValue(static_cast<int>(m_LanguageIds[static_cast<std::size_t>(nRow)]));
+    if (nRow < 0 || static_cast<std::size_t>(nRow) >= m_LanguageIds.size() || GetCmnCUser() == nullptr)
+        return false;
+    const unsigned nId = m_LanguageIds[static_cast<std::size_t>(nRow)];
+    GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId.SetValue(static_cast<int>(nId));
+    return nId != m_nStartId;
 }
 
 COptionsPropertySheet::COptionsPropertySheet(QWidget* pParent) : QDialog(pParent)
@@ -354,8 +358,15 @@ COptionsPropertySheet::COptionsPropertySheet(QWidget* pParent) : QDialog(pParent
 
 void COptionsPropertySheet::accept()
 {
-    m_pGeneral->Apply();
+    // Another language takes effect at the next start.
+    const bool bRestart = m_pGeneral->Apply();
     QDialog::accept();
+    if (bRestart)
+    {
+        QMessageBox box(QMessageBox::Information, PwText(57344), PwText(472), QMessageBox::Ok, parentWidget());
+        box.setObjectName(QStringLiteral("Message472"));
+        box.exec();
+    }
 }
 
 CSettingsDialog::CSettingsDialog(CPanelApp& app, QWidget* pParent) : QDialog(pParent), m_App(app)

@@ -10,6 +10,7 @@
 #include "PadwrightInstance.h"
 #include "PadwrightSettings.h"
 
+#include <Regcommon/Regcommon.h>
 #include <registry/Registry.h>
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -876,12 +878,41 @@ TEST_F(PadwrightAppTest, AboutAndOptions)
         QTest::keyClick(pModal, Qt::Key_Escape);
     });
     Trigger(57664);
+    // The language list; the language in use again closes without a word, another one asks
+    // for a restart.
+    CRDCLg_oRegCmnCUser* pCommon = GetCmnCUser();
+    ASSERT_NE(pCommon, nullptr);
+    const int nLanguage = pCommon->m_Common.m_Languages.m_CurrentLangId.GetValue();
+    pCommon->m_Common.m_Languages.m_CurrentLangId.SetValue(1033);
     m_Script.Expect([](QWidget* pModal) {
         EXPECT_EQ(pModal->objectName(), QStringLiteral("COptionsPropertySheet"));
         Shot(pModal, QStringLiteral("dialog-options"));
+        auto* pList = pModal->findChild<QListWidget*>(QStringLiteral("Languages1049"));
+        ASSERT_NE(pList, nullptr);
+        ASSERT_EQ(pList->count(), 6);
+        EXPECT_EQ(pList->item(0)->text(), QStringLiteral("German"));
+        EXPECT_EQ(pList->item(5)->text(), QStringLiteral("Chinese"));
+        EXPECT_EQ(pList->currentRow(), 1);
+        QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    Trigger(32808);
+    EXPECT_EQ(pCommon->m_Common.m_Languages.m_CurrentLangId.GetValue(), 1033);
+    m_Script.Expect([](QWidget* pModal) {
+        auto* pList = pModal->findChild<QListWidget*>(QStringLiteral("Languages1049"));
+        pList->setCurrentRow(2);
+        QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    m_Script.Expect(AnswerMessage(472, QMessageBox::Ok));
+    Trigger(32808);
+    EXPECT_EQ(pCommon->m_Common.m_Languages.m_CurrentLangId.GetValue(), 1036);
+    // A language outside the list shows English chosen.
+    pCommon->m_Common.m_Languages.m_CurrentLangId.SetValue(1041);
+    m_Script.Expect([](QWidget* pModal) {
+        EXPECT_EQ(pModal->findChild<QListWidget*>(QStringLiteral("Languages1049"))->currentRow(), 1);
         QTest::keyClick(pModal, Qt::Key_Escape);
     });
     Trigger(32808);
+    pCommon->m_Common.m_Languages.m_CurrentLangId.SetValue(nLanguage);
 }
 
 // The view of a sample keypad of each family, compared with its committed image.
