@@ -756,7 +756,10 @@ void CPanelView::mouseReleaseEvent(QMouseEvent* pEvent)
     else if (nTool == kToolNone && m_dragging)
     {
         const unsigned flags = TrackFlags(pEvent->modifiers());
-        m_Tracker.MouseMove(flags, {point.x(), point.y()});
+        // The release point is one more step of a drag that has begun; a click without a move
+        // only selects (that step would begin the drag and snap the item to the grid).
+        if (m_Tracker.IsTracking())
+            m_Tracker.MouseMove(flags, {point.x(), point.y()});
         if (m_Tracker.IsTracking() && m_Tracker.GetMode() != SelectionTracker::RubberBand)
         {
             // A move or resize is one edit: the snapshot is taken before it happens and

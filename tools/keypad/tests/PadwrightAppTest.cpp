@@ -14,6 +14,8 @@
 #include <registry/Registry.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
@@ -448,6 +451,12 @@ TEST_P(PadwrightGridFamilyTest, DrawNameEraseUndoPictureSaveAndReopen)
                                           QString::fromLatin1(GetFamilyInfo(nFamily).pszTitleSuffix) +
                                           QStringLiteral(" - TD Padwright"));
     const std::vector<std::uint8_t> saved = ReadBytes(file);
+    // A click on a button selects it and changes nothing.
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(6, 3));
+    Settle();
+    EXPECT_EQ(Doc().selection.Count(), 1u);
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(Doc().WriteKeypad(), saved);
 
     m_Script.Expect(ChooseFamily(kFamilyQ5));
     Key(Qt::Key_N, Qt::ControlModifier);
@@ -671,6 +680,72 @@ TEST_F(PadwrightAppTest, PicturesFromCommonImageFiles)
     EXPECT_FALSE(m_pApp->LoadPicture(broken));
     Settle();
     EXPECT_EQ(Doc().pictures.Count(), 3u);
+}
+
+// Pictures through the real clipboard with the program's keys: one selected picture goes as
+// the program's own format and as an image, two only as the own format; a paste lands at the
+// last release point; an image another program put there becomes a picture; cut removes.
+TEST_F(PadwrightAppTest, PicturesThroughTheClipboard)
+{
+    QClipboard* pClipboard = QApplication::clipboard();
+    pClipboard->clear();
+    Doc().pastePoint = {300, 200};
+    ASSERT_TRUE(m_pApp->LoadPicture(MakeBitmap(QStringLiteral("a.bmp"), 30, 20, 2835)));
+    Doc().pastePoint = {400, 200};
+    ASSERT_TRUE(m_pApp->LoadPicture(MakeBitmap(QStringLiteral("b.bmp"), 16, 16, 0)));
+    ASSERT_EQ(Doc().pictures.Count(), 2u);
+
+    // A click selects the first picture and moves nothing; Ctrl+Insert copies it.
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(310, 210));
+    Settle();
+    ASSERT_EQ(Doc().selection.Count(), 1u);
+    EXPECT_EQ(Doc().pictures.At(0).rect, (Rect{300, 200, 330, 220}));
+    Key(Qt::Key_Insert, Qt::ControlModifier);
+    const QMimeData* pData = pClipboard->mimeData();
+    ASSERT_NE(pData, nullptr);
+    EXPECT_TRUE(pData->hasFormat(QString::fromLatin1(CPanelApp::ClipboardFormat())));
+    ASSERT_TRUE(pData->hasImage());
+    EXPECT_EQ(qvariant_cast<QImage>(pData->imageData()).size(), QSize(30, 20));
+
+    // A click on empty panel sets the paste point; Shift+Insert pastes there.
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 250));
+    Settle();
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    ASSERT_EQ(Doc().pictures.Count(), 3u);
+    EXPECT_EQ(Doc().pictures.At(2).rect, (Rect{150, 250, 180, 270}));
+    EXPECT_EQ(Doc().pictures.At(2).pPicture->Image().XResolution(), 2835);
+
+    // Two pictures selected (a click, then a Ctrl+click): only the own format.
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(310, 210));
+    Settle();
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::ControlModifier, QPoint(405, 205));
+    Settle();
+    ASSERT_EQ(Doc().selection.Count(), 2u);
+    EXPECT_EQ(Doc().pictures.At(1).rect, (Rect{400, 200, 416, 216}));
+    Key(Qt::Key_Insert, Qt::ControlModifier);
+    pData = pClipboard->mimeData();
+    EXPECT_TRUE(pData->hasFormat(QString::fromLatin1(CPanelApp::ClipboardFormat())));
+    EXPECT_FALSE(pData->hasImage());
+
+    // An image from another program.
+    QImage foreign(12, 8, QImage::Format_RGB32);
+    foreign.fill(QColor(1, 2, 250));
+    pClipboard->setImage(foreign);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 300));
+    Settle();
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    ASSERT_EQ(Doc().pictures.Count(), 4u);
+    EXPECT_EQ(Doc().pictures.At(3).rect, (Rect{600, 300, 612, 308}));
+    EXPECT_EQ(Doc().pictures.At(3).pPicture->Image().GetPixel(3, 3), Rgb(1, 2, 250));
+    EXPECT_TRUE(Doc().selection.Contains(&Doc().pictures.At(3)));
+
+    // Ctrl+X cuts the selected picture; undo brings it back.
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Doc().pictures.Count(), 3u);
+    EXPECT_TRUE(qvariant_cast<QImage>(pClipboard->mimeData()->imageData()).size() == QSize(12, 8));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Doc().pictures.Count(), 4u);
+    pClipboard->clear();
 }
 
 TEST_F(PadwrightAppTest, PrintsToPdfAndPreviews)
