@@ -19,7 +19,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "code", "user", "app",
                                 "tests"))
-from xvfb_driver import Screen, click, drag, environment, finish, key, menu, move, screenshot, start, type_text  # noqa: E402
+from xvfb_driver import (HEIGHT, WIDTH, Screen, click, drag, environment, finish, key, menu, move, pixel,  # noqa: E402
+                         screenshot, type_text)
 
 # The TD Q3c view: the display window's top left and the key grid, in view pixels.
 DISPLAY_WINDOW = (112, 60)
@@ -31,6 +32,24 @@ def cell_centre(origin, row, column):
             origin[1] + MARGIN + 1 + row * CELL_HEIGHT + CELL_HEIGHT // 2)
 
 
+def start_editor(program, env):
+    """Starts the editor and waits until its first window shows in the middle of the screen,
+    at the size it chose (the main program's starter stretches its window over the screen),
+    then puts the pointer there: without a window manager the keyboard follows the pointer."""
+    process = subprocess.Popen([program], env=env)
+    deadline = time.time() + 90
+    while time.time() < deadline and process.poll() is None:
+        if pixel(WIDTH // 2, HEIGHT // 2) != b"\0\0\0":
+            break
+        time.sleep(0.5)
+    time.sleep(1)
+    if process.poll() is not None:
+        raise RuntimeError("Padwright ended at start with %d" % process.returncode)
+    move(WIDTH // 2, HEIGHT // 2)
+    time.sleep(0.3)
+    return process
+
+
 def main():
     program, work, shots = sys.argv[1:4]
     shutil.rmtree(work, ignore_errors=True)
@@ -38,8 +57,9 @@ def main():
     env = environment(work)
     keypad = os.path.join(work, "road.tq3")
 
-    process = start(program, env)
+    process = start_editor(program, env)
     # The first start asks for the layout; OK keeps TD Q3c.
+    screenshot(os.path.join(shots, "padwright-first-start.png"))
     key("Return")
     time.sleep(2)
     # Coarsely over the screen, then exactly around the corners found.
