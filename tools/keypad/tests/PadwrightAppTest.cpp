@@ -457,6 +457,14 @@ TEST_P(PadwrightGridFamilyTest, DrawNameEraseUndoPictureSaveAndReopen)
     EXPECT_EQ(Doc().selection.Count(), 1u);
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_EQ(Doc().WriteKeypad(), saved);
+    // Delete removes the selected button; undo brings it back.
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Doc().buttons.Find(1), nullptr);
+    EXPECT_TRUE(Doc().IsModified());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NE(Doc().buttons.Find(1), nullptr);
+    EXPECT_EQ(Doc().buttons.Find(1)->data.name, "Start_1");
+    Doc().SetModifiedFlag(false);
 
     m_Script.Expect(ChooseFamily(kFamilyQ5));
     Key(Qt::Key_N, Qt::ControlModifier);
