@@ -402,8 +402,10 @@ bool CPanelApp::RenameButton(std::int32_t nId, const QString& text)
 
 void CPanelApp::OnImportPanelImage()
 {
+    // Like a placed picture, the panel image may come from any common image file.
     const QString path = QFileDialog::getOpenFileName(m_pFrame.get(), PwText(550), QString(),
-                                                      QStringLiteral("Bitmap Files (*.bmp)"), nullptr, DialogOptions());
+                                                      QStringLiteral("Bitmap Files (*.bmp);;Images (*.png *.gif *.jpg *.jpeg *.bmp)"),
+                                                      nullptr, DialogOptions());
     if (!path.isEmpty())
         ImportPanelImage(path);
 }
