@@ -86,8 +86,9 @@ CPaletteDlg::CPaletteDlg(QWidget* pParent) : QToolBar(PwText(455), pParent)
     m_pEraseTool->setText(PwText(454));
     m_pEraseTool->setCheckable(true);
     m_pEraseTool->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
-    addWidget(m_pDrawTool);
-    addWidget(m_pEraseTool);
+    // A tool bar shows and hides its widgets through the actions that hold them.
+    m_pDrawItem = addWidget(m_pDrawTool);
+    m_pEraseItem = addWidget(m_pEraseTool);
     connect(m_pDrawTool, &QToolButton::clicked, this, [this] { emit toolChosen(kToolDrawButtons); });
     connect(m_pEraseTool, &QToolButton::clicked, this, [this] { emit toolChosen(kToolEraseButtons); });
 }
@@ -101,8 +102,8 @@ void CPaletteDlg::SetTool(int nTool)
 
 void CPaletteDlg::PrepareForFamily(bool bGrid)
 {
-    m_pDrawTool->setVisible(bGrid);
-    m_pEraseTool->setVisible(bGrid);
+    m_pDrawItem->setVisible(bGrid);
+    m_pEraseItem->setVisible(bGrid);
     setEnabled(bGrid);
     if (!bGrid)
         SetTool(kToolNone);

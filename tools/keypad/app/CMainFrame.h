@@ -36,6 +36,8 @@ private:
     int m_nTool = 0;
     QToolButton* m_pDrawTool = nullptr;
     QToolButton* m_pEraseTool = nullptr;
+    QAction* m_pDrawItem = nullptr;
+    QAction* m_pEraseItem = nullptr;
 };
 
 class CMainFrame final : public QMainWindow

@@ -490,6 +490,11 @@ TEST_F(PadwrightAppTest, FreeFamilyButtonsPropertiesPictureSaveAndReopen)
     ASSERT_EQ(m_pApp->GetFamily(), kFamilyQ5);
     ASSERT_EQ(Doc().buttons.Count(), 15u) << "the default layout";
     ExpectFrameFitsThePanel();
+    // The palette holds no tools and is disabled; the grid family brings them back.
+    auto* pPalette = Frame()->findChild<QWidget*>(QStringLiteral("Palette"));
+    EXPECT_FALSE(pPalette->isEnabled());
+    EXPECT_FALSE(Frame()->findChild<QToolButton*>(QStringLiteral("DrawButtonTool"))->isVisible());
+    EXPECT_FALSE(Frame()->findChild<QToolButton*>(QStringLiteral("EraseButtonTool"))->isVisible());
     QDir().mkpath(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR));
     Frame()->grab().save(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR "/new-free-family.png"));
     EXPECT_EQ(Doc().buttons.Find(13)->data.name, "Enter");
@@ -551,6 +556,8 @@ TEST_F(PadwrightAppTest, FreeFamilyButtonsPropertiesPictureSaveAndReopen)
     m_Script.Expect(ChooseFamily(kFamilyQ1));
     Key(Qt::Key_N, Qt::ControlModifier);
     ExpectFrameFitsThePanel();
+    EXPECT_TRUE(pPalette->isEnabled());
+    EXPECT_TRUE(Frame()->findChild<QToolButton*>(QStringLiteral("DrawButtonTool"))->isVisible());
     m_Script.Expect(TypeFileName(file));
     Key(Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(m_pApp->GetFamily(), kFamilyQ5);
