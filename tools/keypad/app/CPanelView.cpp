@@ -14,7 +14,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QImage>
 #include <QPainter>
+#include <QPen>
 
 using namespace Padwright;
 

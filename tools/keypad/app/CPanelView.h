@@ -7,6 +7,7 @@
 #include "Padwright/SelectionTracker.h"
 #include "Padwright/TimerScheduler.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <array>

@@ -18,7 +18,10 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QFontMetrics>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>

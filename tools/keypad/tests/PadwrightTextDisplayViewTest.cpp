@@ -3,8 +3,8 @@
 // with its committed image and with the editor's own view of the same file.
 #include "KeypadSamples.h"
 
-#include "CPanelApp.h"
 #include "CMainFrame.h"
+#include "CPanelApp.h"
 #include "CPanelView.h"
 #include "PadwrightSettings.h"
 
@@ -13,6 +13,7 @@
 #include <Ifaceset/textdisplay/ITDPanelCanvas.h>
 
 #include <QDir>
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -22,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
