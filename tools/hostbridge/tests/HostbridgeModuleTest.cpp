@@ -8,6 +8,7 @@
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/FremdStDlg.h"
 #include "Hostbridge/HbRecord.h"
+#include "Hostbridge/HbTrace.h"
 #include "Hostbridge/NamedTableElement.h"
 #include "Hostbridge/HbMainProgram.h"
 #include "Hostbridge/ZuordnungDlg.h"
