@@ -482,6 +482,7 @@ TEST_F(ExecPlcRoad, EveryWizardConfigurationGoesToTheControllerAndComesBack)
     ASSERT_EQ(PRJ_InitNewPdProject(), 0);
     ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    const wizkinds::ProjectItems users = wizkinds::Items();
     wizkinds::StoredKinds kinds;
     wizkinds::StoreEveryKind(kinds);
     if (HasFatalFailure())
@@ -510,6 +511,37 @@ TEST_F(ExecPlcRoad, EveryWizardConfigurationGoesToTheControllerAndComesBack)
         EXPECT_TRUE(wizkinds::StoredForm(*back) == kinds.forms[i])
             << wizkinds::FirstDifference(wizkinds::StoredForm(*back), kinds.forms[i]);
     }
+
+    // In the uploaded project each configuration read back and stored again keeps its one
+    // page and its routines (its symbol table, which the controller does not hold, is made
+    // again); deleting them all leaves only what the user had.
+    wizkinds::ProjectItems uploaded = wizkinds::Items();
+    const auto withoutTables = [](wizkinds::ProjectItems items)
+    {
+        items.tables.clear();
+        return items;
+    };
+    uploaded.tables.clear();
+    for (std::size_t i = 0; i < wizkinds::Kinds().size(); ++i)
+    {
+        const wizkinds::Kind& kind = wizkinds::Kinds()[i];
+        SCOPED_TRACE(kind.name);
+        const std::unique_ptr<PdWizardConfiguration> back = kind.make();
+        ASSERT_EQ(kind.read(*back, kinds.keys[i]), 0);
+        ASSERT_EQ(kind.store(*back), 0);
+        EXPECT_EQ(withoutTables(wizkinds::Items()), uploaded);
+    }
+    ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
+    EXPECT_EQ(errors, 0);
+    for (std::size_t i = 0; i < wizkinds::Kinds().size(); ++i)
+    {
+        const wizkinds::Kind& kind = wizkinds::Kinds()[i];
+        SCOPED_TRACE(kind.name);
+        const std::unique_ptr<PdWizardConfiguration> back = kind.make();
+        ASSERT_EQ(kind.read(*back, kinds.keys[i]), 0);
+        ASSERT_EQ(wizkinds::Delete(kind, *back), 0);
+    }
+    EXPECT_EQ(wizkinds::Items(), users);
 }
 
 } // namespace
