@@ -250,11 +250,14 @@ public:
     HRESULT m_hrCartridge = S_OK;
     LONG m_nCartridge = 0;
 
-    HRESULT UploadBlock(sCOMMZel_NETWORK_INFO, LONG blockType, LONG, LONG, BYTE** ppBytes,
+    HRESULT UploadBlock(sCOMMZel_NETWORK_INFO, LONG blockType, LONG number, LONG, BYTE** ppBytes,
                         int* pnLength) override
     {
         if (FAILED(m_hrUpload))
             return m_hrUpload;
+        // The memory cartridge holds no recipe and no data log.
+        if (number >= 0xFF00)
+            return eCOMMZel_ERROR_BLOCK_NOT_FOUND;
         if (blockType == 10)
         {
             if (FAILED(m_hrDataBlock))
@@ -681,7 +684,7 @@ TEST_F(PdProjectCompareTest, MemoryCartridge)
     const Case cases[] = {
         {"exactly 0x8000 bytes", S_OK, 0x8000, 0, 1},
         {"size not readable", E_FAIL, 0, 0, 1},
-        {"large enough: contents cannot be compared", S_OK, 0x8001, SC_COMPARE_WIZARD_DATA_UNREADABLE, 0},
+        {"large enough, with neither recipes nor data logs on either side", S_OK, 0x8001, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -691,6 +694,7 @@ TEST_F(PdProjectCompareTest, MemoryCartridge)
         PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
         EXPECT_EQ(RunCompare(compare, PD_COMPARE_RECIPES | PD_COMPARE_DATALOGS), c.result);
         ASSERT_EQ(m_Recipes.GetSize(), c.lines);
+        EXPECT_EQ(m_DataLogs.GetSize(), c.lines);
         if (c.lines == 1)
         {
             EXPECT_EQ(m_Recipes[0], EXString(12129));
