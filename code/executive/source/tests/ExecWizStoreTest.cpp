@@ -35,7 +35,7 @@
 namespace
 {
 
-constexpr Pd_IDType kEveryPage = 5001;
+using wizkinds::kEveryPage;
 constexpr WIZARD_CONFIG_TYPE kPid = 2;
 using exectest::kAccessPoint;
 using exectest::InstallAccessPoint;
@@ -64,21 +64,7 @@ protected:
         LOG_ClearEvents();
     }
 
-    static std::vector<std::string> PageNames()
-    {
-        std::vector<std::string> names;
-        unsigned short count = 0;
-        EXPECT_EQ(TAB_GetCount(kEveryPage, count), 0);
-        for (unsigned short i = 0; i < count; ++i)
-        {
-            Pd_ID page;
-            CString name;
-            EXPECT_EQ(TAB_GetId(kEveryPage, i, page), 0);
-            EXPECT_EQ(TAB_GetName(page, name), 0);
-            names.emplace_back(name.Str());
-        }
-        return names;
-    }
+    static std::vector<std::string> PageNames() { return wizkinds::NamesOf(kEveryPage); }
     std::vector<std::string> PagesWith(const char* wizardPage) const
     {
         std::vector<std::string> names = m_UserPages;

@@ -114,6 +114,12 @@ struct TaskBytes
     ~TaskBytes() { CoTaskMemFree(p); }
 };
 
+bool SameBytes(const CByteArray& a, const CByteArray& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           (a.GetSize() == 0 || std::memcmp(a.GetData(), b.GetData(), static_cast<size_t>(a.GetSize())) == 0);
+}
+
 PdPouMap* PouMapOf(const PdProject& project)
 {
     PdObject* pMap = project.GetPouMapObject();
@@ -558,18 +564,14 @@ LONG PdProjectCompare::CompareRecipe(LONG nBlock, const CByteArray* pDefinition,
     CByteArray definition;
     CByteArray instance;
     const bool bOwn = WizardDataOf(m_Project, nBlock, definition, instance);
-    const auto same = [](const CByteArray& a, const CByteArray& b) {
-        return a.GetSize() == b.GetSize() &&
-               (a.GetSize() == 0 || std::memcmp(a.GetData(), b.GetData(), static_cast<size_t>(a.GetSize())) == 0);
-    };
     int textId = 0;
     if (!bOwn)
         textId = pDefinition != nullptr ? 12124 : 0;
     else if (pDefinition == nullptr)
         textId = 12125;
-    else if (pInstance == nullptr || !same(instance, *pInstance))
+    else if (pInstance == nullptr || !SameBytes(instance, *pInstance))
         textId = 12123;
-    else if (!same(definition, *pDefinition))
+    else if (!SameBytes(definition, *pDefinition))
         textId = 12122;
     if (textId != 0)
     {
@@ -590,9 +592,7 @@ LONG PdProjectCompare::CompareDataLog(LONG nBlock, const CByteArray* pDefinition
         textId = pDefinition != nullptr ? 12127 : 0;
     else if (pDefinition == nullptr)
         textId = 12128;
-    else if (definition.GetSize() != pDefinition->GetSize() ||
-             (definition.GetSize() > 0 &&
-              std::memcmp(definition.GetData(), pDefinition->GetData(), static_cast<size_t>(definition.GetSize())) != 0))
+    else if (!SameBytes(definition, *pDefinition))
         textId = 12126;
     if (textId != 0)
     {
