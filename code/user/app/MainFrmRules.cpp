@@ -517,6 +517,7 @@ void CMainFrame::RebuildToolsMenu(QMenu* pTools)
 {
     if (!pTools)
         return;
+    MarkWizardCommands();
     // One item per registered user tool, nothing stale from the last pop-up.
     for (QAction* a : pTools->actions()) {
         const UINT id = a->property("zelCmd").toUInt();

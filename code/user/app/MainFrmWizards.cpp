@@ -17,8 +17,10 @@
 #include <Execgate/ExecWiz.h>
 #include <Sysbase/wizard/PdWizardConfiguration.h>
 #include <ui/CWinApp.h>
+#include <ui/UiTypes.h>
 #include <ui/ZelWaitCursor.h>
 
+#include <QAction>
 #include <QMainWindow>
 #include <QMenuBar>
 
@@ -35,6 +37,30 @@ constexpr std::pair<UINT, Pd_IDType> kWizardMenuCommands[] = {
 int SignedHalf(LPARAM value) { return static_cast<int>(static_cast<short>(value & 0xFFFF)); }
 
 }  // namespace
+
+BOOL CMainFrame::IsCommandBuilt(UINT nID) const
+{
+    for (auto [id, type] : kWizardMenuCommands)
+        if (id == nID)
+            return type == 0 ? static_cast<bool>(PdGetWizardChooser()) : PdFindWizardKind(type) != nullptr;
+    return m_builtCommands.count(nID) != 0;
+}
+
+void CMainFrame::MarkWizardCommands()
+{
+    // A wizard without a window is greyed and says why; one that has it shows its prompt.
+    const QString why = ZelQString(PdLoadText(IDS_PD_NOT_BUILT));
+    for (auto [id, type] : kWizardMenuCommands)
+        for (QAction* action : FindActions(id)) {
+            if (IsCommandBuilt(id)) {
+                action->setToolTip(QString());
+                action->setStatusTip(ZelQString(GetCommandPrompt(id)));
+            } else {
+                action->setToolTip(why);
+                action->setStatusTip(why);
+            }
+        }
+}
 
 void CMainFrame::BindWizardCommands()
 {

@@ -157,8 +157,10 @@ public:
     // Tests replace the model's answers: the source fills the state after the frame read it.
     void SetCommandStateSource(std::function<void(PdCommandState&)> source);
     // Whether the program carries the command out; a command that is not built is greyed
-    // with a tool tip that says so.
-    BOOL IsCommandBuilt(UINT nID) const { return m_builtCommands.count(nID) != 0; }
+    // with a tool tip that says so. A wizard's command is built once its window is installed.
+    BOOL IsCommandBuilt(UINT nID) const;
+    // Gives the wizard commands of the frame's menus and bars the tool tip of their state.
+    void MarkWizardCommands();
     // Customisable toolbars by position (0 standard, 1 debug, 2 common, 3 instruction).
     QToolBar* GetCustomToolBar(int nPosition) const;
     int IsCustomToolBarVisible(int nPosition) const;
