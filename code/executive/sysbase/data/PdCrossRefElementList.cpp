@@ -76,6 +76,8 @@ void PdCrossRefElementList::Empty()
     m_aElements.clear();
     m_aSlots.clear();
     m_Owned.clear();
+    m_aBlocks.clear();
+    m_nBlockRoom = 0;
     m_nUses = 0;
     m_bOrderCurrent = true;
     m_aEdgeElements.clear();
@@ -148,6 +150,12 @@ OrderKey OrderKeyOf(PdCrossRefElement* pElement)
             pElement};
 }
 
+// Elements per block: 16 for the first, doubling up to 512.
+size_t BlockSize(size_t nBlock)
+{
+    return size_t{16} << std::min<size_t>(nBlock, 5);
+}
+
 size_t SlotHash(DWORD area, LONG size, DWORD offset)
 {
     unsigned long long h = (static_cast<unsigned long long>(area) << 32) ^
@@ -170,7 +178,7 @@ const std::vector<PdCrossRefElement*>& PdCrossRefElementList::Elements() const
         std::vector<OrderKey> added;
         added.reserve(m_Owned.size() - m_aElements.size());
         for (size_t i = m_aElements.size(); i < m_Owned.size(); ++i)
-            added.push_back(OrderKeyOf(const_cast<PdCrossRefElement*>(&m_Owned[i])));
+            added.push_back(OrderKeyOf(m_Owned[i]));
         std::sort(added.begin(), added.end(), [](const OrderKey& x, const OrderKey& y) {
             if (x.m_High != y.m_High)
                 return x.m_High < y.m_High;
@@ -218,12 +226,22 @@ PdCrossRefElement& PdCrossRefElementList::ElementOf(const ADDRESS_STRUCT& addres
         if (slot.m_nElementPlusOne == 0)
             break;
         if (slot.m_dwArea == area && slot.m_nSize == size && slot.m_dwOffset == offset)
-            return m_Owned[slot.m_nElementPlusOne - 1];
+            return *m_Owned[slot.m_nElementPlusOne - 1];
     }
-    m_Owned.emplace_back(address);
+    if (m_nBlockRoom == 0)
+    {
+        const size_t count = BlockSize(m_aBlocks.size());
+        m_aBlocks.push_back(std::make_unique<PdCrossRefElement[]>(count));
+        m_nBlockRoom = count;
+    }
+    PdCrossRefElement* pElement = m_aBlocks.back().get() + (BlockSize(m_aBlocks.size() - 1) - m_nBlockRoom);
+    --m_nBlockRoom;
+    // As the element made from the address: an address operand, everything else at its default.
+    pElement->SetAddress(address);
+    m_Owned.push_back(pElement);
     m_aSlots[i] = Slot{area, size, offset, static_cast<DWORD>(m_Owned.size())};
     m_bOrderCurrent = false;
-    return m_Owned.back();
+    return *pElement;
 }
 
 void PdCrossRefElementList::AddReference(const ADDRESS_STRUCT& address, const PdReference& reference)

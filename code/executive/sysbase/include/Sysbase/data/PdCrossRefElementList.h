@@ -8,7 +8,6 @@
 #include <afx/CString.h>
 #include <com/ComPtr.h>
 
-#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -134,10 +133,12 @@ private:
         DWORD m_nElementPlusOne;
     };
 
-    // The elements in the order added; a deque keeps each element where it is as others are
-    // added, and makes them in blocks rather than one by one. New elements are sorted in
-    // when a reader asks, so that building stays O(n log n) for programs of any size.
-    std::deque<PdCrossRefElement> m_Owned;
+    // The elements in the order added, made in blocks that grow up to 512 elements (an
+    // element stays where it is as others are added). New elements are sorted in when a
+    // reader asks, so that building stays O(n log n) for programs of any size.
+    std::vector<std::unique_ptr<PdCrossRefElement[]>> m_aBlocks;
+    size_t m_nBlockRoom = 0;
+    std::vector<PdCrossRefElement*> m_Owned;
     std::vector<Slot> m_aSlots;
     mutable std::vector<PdCrossRefElement*> m_aElements;
     mutable bool m_bOrderCurrent = true;
