@@ -71,15 +71,7 @@ PdBaseThread::~PdBaseThread()
 bool PdBaseThread::WaitAny(std::stop_token stop, int milliseconds,
                            std::initializer_list<const PdStatusEvent*> events)
 {
-    auto anySet = [&] {
-        for (const PdStatusEvent* pEvent : events)
-            if (pEvent != nullptr && pEvent->IsSet())
-                return true;
-        return false;
-    };
-    std::unique_lock lock(m_WakeLock);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    return m_Wake.wait_until(lock, stop, deadline, anySet);
+    return WaitAnyUntil(stop, std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds), events);
 }
 
 bool PdBaseThread::WaitAnyUntil(std::stop_token stop, std::chrono::steady_clock::time_point deadline,

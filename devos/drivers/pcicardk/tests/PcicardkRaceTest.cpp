@@ -10,11 +10,14 @@
 #include <kernel/ExPool.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -83,6 +86,23 @@ protected:
         flight.irp = nullptr;
     }
 
+    // Cancels each flight once it was sent, its own delay in microseconds after that.
+    static std::thread CancelEachAfterItsDelay(const std::vector<std::unique_ptr<Flight>>& flights,
+                                               const std::vector<int>& delays, const std::atomic<int>& sent)
+    {
+        return std::thread([&flights, &delays, &sent] {
+            for (int i = 0; i < kInFlight; ++i)
+            {
+                while (sent.load() <= i)
+                    std::this_thread::yield();
+                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(delays[static_cast<std::size_t>(i)]);
+                while (std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+                IoCancelIrp(flights[static_cast<std::size_t>(i)]->irp);
+            }
+        });
+    }
+
     void Close(ULONG handle)
     {
         BYTE close[8] = {};
@@ -120,17 +140,7 @@ TEST_F(PciCardRaceTest, ExactlyOneOfCancelAndCompletionTakesARequest)
         for (int i = 0; i < kInFlight; ++i)
             delays.push_back(static_cast<int>(random() % 400));
         std::atomic<int> sent{0};
-        std::thread canceller([&] {
-            for (int i = 0; i < kInFlight; ++i)
-            {
-                while (sent.load() <= i)
-                    std::this_thread::yield();
-                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(delays[i]);
-                while (std::chrono::steady_clock::now() < until)
-                    std::this_thread::yield();
-                IoCancelIrp(flights[static_cast<std::size_t>(i)]->irp);
-            }
-        });
+        std::thread canceller = CancelEachAfterItsDelay(flights, delays, sent);
         for (auto& flight : flights)
         {
             Fly(*flight, handle);
@@ -283,17 +293,7 @@ TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
         ArenaBlock withdraws[2] = {ArenaBlock(APB_SIZE), ArenaBlock(APB_SIZE)};
         Control withdrawControls[2];
         std::atomic<int> sent{0};
-        std::thread canceller([&] {
-            for (int i = 0; i < kInFlight; ++i)
-            {
-                while (sent.load() <= i)
-                    std::this_thread::yield();
-                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(delays[i]);
-                while (std::chrono::steady_clock::now() < until)
-                    std::this_thread::yield();
-                IoCancelIrp(flights[static_cast<std::size_t>(i)]->irp);
-            }
-        });
+        std::thread canceller = CancelEachAfterItsDelay(flights, delays, sent);
         std::thread withdrawer([&] {
             for (int w = 0; w < 2; ++w)
             {
