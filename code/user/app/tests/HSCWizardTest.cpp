@@ -19,8 +19,6 @@
 
 namespace {
 
-using wizardwalk::Child;
-
 constexpr Pd_IDType kCounterWizard = 7010;
 
 using Counter = HSCWizSelectCounterAndModePage;

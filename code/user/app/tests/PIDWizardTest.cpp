@@ -25,8 +25,6 @@
 
 namespace {
 
-using wizardwalk::Child;
-
 class PIDWizard : public wizardwalk::WizardWalk
 {
 protected:
@@ -45,7 +43,7 @@ protected:
         return count;
     }
     // Runs the wizard as the project tree does for a kind without configurations.
-    int Run(std::function<void(QWidget*)> script) { return WizardWalk::Run(7005, std::move(script)); }
+    int Run(std::function<void(QWidget*)> script) { return wizardwalk::WizardWalk::Run(7005, std::move(script)); }
     // The first loop: walked from the loop page to Finish with the choices of the case.
     void WalkNewLoop(QWidget* dialog)
     {

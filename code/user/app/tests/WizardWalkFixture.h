@@ -26,17 +26,19 @@
 
 namespace wizardwalk {
 
-template <class T> T* Child(QWidget* root, int id)
-{
-    for (T* w : root->findChildren<T*>())
-        if (ZelGetCtrlId(w) == id)
-            return w;
-    return nullptr;
-}
-
-class WizardWalk : public shelltest::ShellFrame
+// The walk's helpers over a fixture of the program (the program alone, or the program with
+// the simulated controller).
+template <class Base> class WizardWalkOn : public Base
 {
 protected:
+    // The control of the id under the widget.
+    template <class T> static T* Child(QWidget* root, int id)
+    {
+        for (T* w : root->findChildren<T*>())
+            if (ZelGetCtrlId(w) == id)
+                return w;
+        return nullptr;
+    }
     static CPropertySheet& SheetOf(QWidget* dialog)
     {
         auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(dialog));
@@ -97,26 +99,26 @@ protected:
     // Finish, with Yes to the question before the wizard generates.
     void Finish(QWidget* dialog)
     {
-        m_answers.push_back(IDYES);
+        this->m_answers.push_back(IDYES);
         Click(dialog, ID_WIZFINISH);
     }
     // Cancel, with Yes to the question where the page asks.
     void Cancel(QWidget* dialog)
     {
-        m_answers.push_back(IDYES);
+        this->m_answers.push_back(IDYES);
         Click(dialog, IDCANCEL);
-        m_answers.clear();
+        this->m_answers.clear();
     }
     // The message boxes the action shows: each answered with OK.
     std::vector<std::string> Messages(const std::function<void()>& action, int nAnswers = 1)
     {
-        m_boxes.clear();
+        this->m_boxes.clear();
         for (int i = 0; i < nAnswers; ++i)
-            m_answers.push_back(IDOK);
+            this->m_answers.push_back(IDOK);
         action();
-        m_answers.clear();
+        this->m_answers.clear();
         std::vector<std::string> texts;
-        for (const shelltest::Box& box : m_boxes)
+        for (const shelltest::Box& box : this->m_boxes)
             texts.emplace_back(box.text.GetString());
         return texts;
     }
@@ -131,16 +133,16 @@ protected:
     void ExpectCompilesClean()
     {
         unsigned short programErrors = 99;
-        ASSERT_EQ(Frame().CompileProgramBlocks(programErrors, 0), 0);
+        ASSERT_EQ(this->Frame().CompileProgramBlocks(programErrors, 0), 0);
         EXPECT_EQ(programErrors, 0);
         unsigned short dataErrors = 99;
-        ASSERT_EQ(Frame().CompileDataBlock(dataErrors), 0);
+        ASSERT_EQ(this->Frame().CompileDataBlock(dataErrors), 0);
         EXPECT_EQ(dataErrors, 0);
     }
     // The project saved; the project keeps its own file name, so every save goes to one file.
     std::string SavedBytes()
     {
-        const std::string path = (m_dir / "Saved.pdp").string();
+        const std::string path = (this->m_dir / "Saved.pdp").string();
         EXPECT_EQ(PRJ_SaveAs(path.c_str()), 0);
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -160,14 +162,14 @@ protected:
     int Run(Pd_IDType type, std::function<void(QWidget*)> script)
     {
         int result = -1;
-        m_dialogs.push_back([&](QWidget* dialog) {
+        this->m_dialogs.push_back([&](QWidget* dialog) {
             ShowAndActivate(dialog);
             script(dialog);
             result = static_cast<QDialog*>(dialog)->result();
             return result;
         });
-        Frame().RunWizard(type, -1, -1);
-        EXPECT_TRUE(m_dialogs.empty()) << "the wizard did not run";
+        this->Frame().RunWizard(type, -1, -1);
+        EXPECT_TRUE(this->m_dialogs.empty()) << "the wizard did not run";
         return result == QDialog::Rejected ? IDCANCEL : result;
     }
     // The wizard's window at its page size against its committed picture; the names of the
@@ -180,5 +182,7 @@ protected:
             failures.push_back(name);
     }
 };
+
+using WizardWalk = WizardWalkOn<shelltest::ShellFrame>;
 
 }  // namespace wizardwalk
