@@ -5,6 +5,7 @@
 
 #include <Wizards/CDialogInstructionWizard.h>
 #include <Wizards/HSCWizard.h>
+#include <Wizards/NETRWWizard.h>
 #include <Wizards/PIDWizard.h>
 
 #include <Plindora/MainFrm.h>
@@ -28,6 +29,7 @@ void PdInstallWizardWindows(CMainFrame& frame)
 {
     InstallSheetKind<CWizardPIDPropertySheet>(7005);
     InstallSheetKind<CWizardHSCPropertySheet>(7010);
+    InstallSheetKind<CWizardNETRWPropertySheet>(7012);
 
     // The instruction wizard chooser: Next starts the chosen wizard on its first page.
     PdInstallWizardChooser([&frame](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR {

@@ -570,6 +570,9 @@ BOOL CWizardHSCPropertyPage4A::OnKillActive()
     return PdWizardPage::OnKillActive();
 }
 
+// The sheet's Back does not ask the page to be left: the step is saved and checked here.
+LRESULT CWizardHSCPropertyPage4A::OnWizardBack() { return OnKillActive() ? 0 : -1; }
+
 LRESULT CWizardHSCPropertyPage4A::OnWizardNext()
 {
     CWizardCompletionPage& completion = m_sheet.m_Completion;

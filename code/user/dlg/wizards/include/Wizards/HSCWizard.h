@@ -159,6 +159,7 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
+    LRESULT OnWizardBack() override;
     LRESULT OnWizardNext() override;
     virtual void ShowStep();
     virtual BOOL SaveStep();
