@@ -4,6 +4,7 @@
 #include <Plindora/PdWizardLauncher.h>
 
 #include <Wizards/CDialogInstructionWizard.h>
+#include <Wizards/DataLogWizard.h>
 #include <Wizards/HSCWizard.h>
 #include <Wizards/NETRWWizard.h>
 #include <Wizards/PIDWizard.h>
@@ -30,6 +31,7 @@ void PdInstallWizardWindows(CMainFrame& frame)
     InstallSheetKind<CWizardPIDPropertySheet>(7005);
     InstallSheetKind<CWizardHSCPropertySheet>(7010);
     InstallSheetKind<CWizardNETRWPropertySheet>(7012);
+    InstallSheetKind<CDataLogWizardSheet>(7011);
 
     // The instruction wizard chooser: Next starts the chosen wizard on its first page.
     PdInstallWizardChooser([&frame](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR {
