@@ -6,6 +6,8 @@
 
 #include <Wizards/DataLogWizard.h>
 
+#include <Controls/PdColor.h>
+
 #include <Execgate/ExecWiz.h>
 
 #include <QCheckBox>
@@ -197,6 +199,67 @@ TEST_F(DataLogWizard, BadFieldsAreRefusedWithTheMessage)
                       EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{twice.GetString()});
                       EXPECT_EQ(ActiveTemplate(dialog), 697u);
                       TypeCell(dialog, 2, 1, "Rate");
+                      Next(dialog);
+                      EXPECT_EQ(ActiveTemplate(dialog), 641u);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(LogCount(), 0);
+}
+
+// The field grid answers from the record: a name two fields share is underlined, a text that is
+// no symbol name is in the error colour, typing into the last row adds a field and a row,
+// Insert Field and Delete Field change the record; a record of 4 bytes is taken.
+TEST_F(DataLogWizard, TheFieldGridFollowsTheRecordAndMarksNames)
+{
+    StartWithCartridge();
+    EXPECT_EQ(Run(kDataLogWizard,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      // Without stamps the record is its fields alone.
+                      Click(ActivePage(dialog), LogOptions::IDC_TIME);
+                      Click(ActivePage(dialog), LogOptions::IDC_DATE);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 697u);
+                      CDataLogWizardSheet& sheet = Sheet(dialog);
+                      PdWizardGrid& grid = sheet.m_Fields.m_Grid;
+                      EX_DataLogWizardConfiguration& c = sheet.m_Config;
+                      const int fields = c.GetNumberFields();
+                      ASSERT_EQ(grid.GetRowCount(), fields + 1);
+                      TypeCell(dialog, fields + 1, 1, "Extra");
+                      EXPECT_EQ(c.GetNumberFields(), fields + 1) << "the last row made a field";
+                      EXPECT_EQ(grid.GetRowCount(), fields + 2) << "and a new last row";
+                      TypeCell(dialog, 1, 1, "Flag");
+                      TypeCell(dialog, 2, 1, "Flag");
+                      TypeCell(dialog, 3, 1, "9lives");
+                      const DWORD underline = PdGridWizardData::kErrorUnderline;
+                      EXPECT_TRUE(grid.ComposeStyle(2, 1).userFlags.value_or(0) & underline);
+                      EXPECT_FALSE(grid.ComposeStyle(fields + 1, 1).userFlags.value_or(0) & underline);
+                      EXPECT_EQ(grid.ComposeStyle(3, 1).textColor.value_or(0), PdColor::GetColor(80));
+                      EXPECT_EQ(grid.GetValueRowCol(fields + 2, 0).GetString(), std::to_string(fields + 2));
+                      // Insert Field before row 2, then Delete Field there again.
+                      ASSERT_TRUE(grid.SetCurrentCell(2, 1));
+                      sheet.m_Fields.OnCmdMsg(DataLogWizDefinitionPage::ID_INSERT_FIELD, nullptr);
+                      EXPECT_EQ(c.GetNumberFields(), fields + 2);
+                      EXPECT_TRUE(c[1].GetName().IsEmpty());
+                      EXPECT_EQ(std::string(c[2].GetName().GetString()), "Flag");
+                      ASSERT_TRUE(grid.SetCurrentCell(3, 1));
+                      m_answers.push_back(IDYES);
+                      sheet.m_Fields.OnCmdMsg(DataLogWizDefinitionPage::ID_DELETE_FIELD, nullptr);
+                      EXPECT_EQ(c.GetNumberFields(), fields + 1);
+                      EXPECT_TRUE(grid.IsActiveEditing()) << "the first name in editing";
+                      grid.EndEditing(FALSE);
+                      // One field of one byte: too small a record.
+                      while (c.GetNumberFields() > 1) {
+                          ASSERT_TRUE(grid.SetCurrentCell(2, 1));
+                          m_answers.push_back(IDYES);
+                          sheet.m_Fields.OnCmdMsg(DataLogWizDefinitionPage::ID_DELETE_FIELD, nullptr);
+                          grid.EndEditing(FALSE);
+                      }
+                      TypeCell(dialog, 1, 1, "Flag");
+                      TypeCell(dialog, 1, 2, "BYTE");
+                      // The smallest record, 4 bytes, is taken.
+                      EXPECT_EQ(c.GetEncodedDataSetSize(), 4);
                       Next(dialog);
                       EXPECT_EQ(ActiveTemplate(dialog), 641u);
                       Cancel(dialog);
