@@ -75,8 +75,6 @@ void CWizardHSCPropertyPage4::CreateControls(QDialog* pDialog)
     auto* steps = new QHBoxLayout;
     steps->addWidget(Label(pDialog, IDC_STEPS_QUESTION));
     QLineEdit* count = Edit(pDialog, IDC_STEPS, 2);
-    count->setInputMask(QString());
-    count->setValidator(nullptr);
     count->setMaximumWidth(48);
     steps->addWidget(count);
     steps->addWidget(Spin(pDialog, IDC_STEPS_SPIN, [this](int delta) {
@@ -88,15 +86,7 @@ void CWizardHSCPropertyPage4::CreateControls(QDialog* pDialog)
     steps->addStretch(1);
     outer->addLayout(steps);
     outer->addStretch(1);
-    // Digits only, as the range edit takes them.
-    QObject::connect(count, &QLineEdit::textEdited, count, [count](const QString& text) {
-        QString digits;
-        for (QChar ch : text)
-            if (ch.isDigit())
-                digits += ch;
-        if (digits != text)
-            count->setText(digits);
-    });
+    DigitsOnly(count);
 }
 
 BOOL CWizardHSCPropertyPage4::OnInitDialog()

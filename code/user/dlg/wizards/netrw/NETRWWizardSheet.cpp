@@ -132,15 +132,7 @@ void CWizardNETRWPropertyPage2::CreateControls(QDialog* pDialog)
     outer->addWidget(remove);
     outer->addStretch(1);
     OnClicked(remove, [this] { OnDeleteClicked(); });
-    // Digits only, as the range edit takes them.
-    QObject::connect(count, &QLineEdit::textEdited, count, [count](const QString& text) {
-        QString digits;
-        for (QChar ch : text)
-            if (ch.isDigit())
-                digits += ch;
-        if (digits != text)
-            count->setText(digits);
-    });
+    DigitsOnly(count);
 }
 
 BOOL CWizardNETRWPropertyPage2::OnInitDialog()
