@@ -8,6 +8,7 @@
 
 #include <Controls/PdColor.h>
 
+#include <Execgate/ExecDev.h>
 #include <Execgate/ExecWiz.h>
 
 #include <QCheckBox>
@@ -266,6 +267,62 @@ TEST_F(DataLogWizard, TheFieldGridFollowsTheRecordAndMarksNames)
                   }),
               IDCANCEL);
     EXPECT_EQ(LogCount(), 0);
+}
+
+// With as many data logs as the controller has, the list offers no new data log, says so, and
+// each of the logs can be deleted.
+TEST_F(DataLogWizard, TheControllersLastDataLogLeavesNoNewEntry)
+{
+    StartWithCartridge();
+    int logs = 0;
+    int recordSize = 0;
+    ASSERT_EQ(DEV_GetNumDataLogsAndMaxRecordSize(logs, recordSize), 0);
+    ASSERT_GT(logs, 0);
+    for (int n = 0; n < logs; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Run(kDataLogWizard,
+                      [&](QWidget* dialog) {
+                          Next(dialog);
+                          if (ActiveTemplate(dialog) == 694u) {
+                              auto* list = Child<QComboBox>(ActivePage(dialog), LogExisting::IDC_LIST);
+                              list->setFocus();
+                              QTest::keyClick(list, Qt::Key_End);
+                              EXPECT_EQ(list->currentText().toStdString(), TextOf(12784));
+                              Next(dialog);
+                          }
+                          ASSERT_EQ(ActiveTemplate(dialog), 696u);
+                          Next(dialog);
+                          // Field names are symbols of the project: each log has its own.
+                          const std::string name = "Value" + std::to_string(n);
+                          TypeCell(dialog, 1, 1, name.c_str());
+                          TypeCell(dialog, 1, 2, "DINT");
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 641u);
+                          Next(dialog);
+                          Finish(dialog);
+                      }),
+                  ID_WIZFINISH);
+    }
+    ASSERT_EQ(LogCount(), logs);
+    EXPECT_EQ(Run(kDataLogWizard,
+                  [&](QWidget* dialog) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 694u);
+                      auto* list = Child<QComboBox>(ActivePage(dialog), LogExisting::IDC_LIST);
+                      ASSERT_EQ(list->count(), logs) << "no new data log";
+                      auto* text = Child<QLabel>(ActivePage(dialog), LogExisting::IDC_TEXT);
+                      EXPECT_EQ(text->text().toStdString(), TextOf(18345) + TextOf(18346));
+                      for (int i = 0; i < logs; ++i) {
+                          list->setCurrentIndex(i);
+                          QTest::keyClick(list, Qt::Key_Home);
+                          for (int k = 0; k < i; ++k)
+                              QTest::keyClick(list, Qt::Key_Down);
+                          EXPECT_TRUE(Enabled(dialog, LogExisting::IDC_DELETE)) << i;
+                      }
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    ExpectCompilesClean();
 }
 
 // Cancel on any page, after the user changed values there, leaves the saved project as it was.
