@@ -33,6 +33,16 @@ constexpr std::pair<UINT, Pd_IDType> kWizardMenuCommands[] = {
     {33143, 0},    {33144, 7009}, {33357, 7001}, {33359, 7002}, {40002, 7003},
     {40144, 7000}, {40159, 7004}, {40184, 7007}, {40185, 7011}};
 
+// The symbol tables, the data block and the program units may have new or fewer tabs (a
+// wizard may also delete a configuration's components from one of its pages and be cancelled).
+void ReloadEditorTabs(PdPlindoraApp* app)
+{
+    for (int kind : {3, 1, 0})
+        if (auto* doc = dynamic_cast<PdDocument*>(app ? app->GetEditorDocument(kind) : nullptr))
+            if (PdTabManager* manager = doc->GetTabManager())
+                manager->LoadTabs(0);
+}
+
 // A 16-bit half of a message parameter, sign-extended.
 int SignedHalf(LPARAM value) { return static_cast<int>(static_cast<short>(value & 0xFFFF)); }
 
@@ -111,11 +121,7 @@ void CMainFrame::DeleteWizardConfiguration(Pd_IDType type, int nIndex)
 
 void CMainFrame::RefreshAfterWizard()
 {
-    // The symbol tables, the data block and the program units may have new or fewer tabs.
-    for (int kind : {3, 1, 0})
-        if (auto* doc = dynamic_cast<PdDocument*>(App() ? App()->GetEditorDocument(kind) : nullptr))
-            if (PdTabManager* manager = doc->GetTabManager())
-                manager->LoadTabs(0);
+    ReloadEditorTabs(App());
     if (QMainWindow* window = GetMainWindow())
         window->menuBar()->update();
     UpdateCommandUI();
@@ -167,6 +173,7 @@ void CMainFrame::LaunchWizard(Pd_IDType type, int nSelector, int nStartPageId, i
         m_pOutput->Clear();
     const bool finished = sheet->DoModal() == ID_WIZFINISH && (!kind->mayStore || kind->mayStore(*sheet));
     if (!finished) {
+        ReloadEditorTabs(App());
         if (info->nCancelHint >= 0)
             RefreshAll(info->nCancelHint);
         return;

@@ -759,10 +759,10 @@ TEST(NetWizardConfigTest, DefaultsSizesAndBothForms)
 TEST(WizardConfigTreeTest, TitlesPagesAndTableTexts)
 {
     EXNETWizardConfiguration net = NetSample();
-    EXPECT_EQ(net.GetWizardTitle(0, 1), CString(EXString(10026)));
+    EXPECT_EQ(net.GetWizardTitle(0, 1), CString(EXString(10195)));
     net.SetExistingConfig(1);
-    EXPECT_EQ(net.GetWizardTitle(0, 1), CString(EXString(10026)) + " (Loop A)");
-    EXPECT_EQ(net.GetWizardTitle(0, 0), CString(EXString(10026)));
+    EXPECT_EQ(net.GetWizardTitle(0, 1), CString(EXString(10195)) + " (Loop A)");
+    EXPECT_EQ(net.GetWizardTitle(0, 0), CString(EXString(10195)));
     EX_UnknownWizardConfiguration unknown(255);
     EXPECT_EQ(unknown.GetWizardTitle(0, 0), CString(EXString(15591)));
     EXPECT_EQ(unknown.GetPdIDTypeForConfig(), 7006);
