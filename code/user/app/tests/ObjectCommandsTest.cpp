@@ -96,7 +96,7 @@ TEST_F(ObjectCommands, EveryCommandOfTheTableIsBuiltOrSaysWhyItIsGrey)
     // What this part of the program carries out now.
     for (UINT id : {ID_PD_VIEW_DATA_BLOCK, ID_PD_VIEW_STATUS_CHART, ID_PD_INSERT_DATA_BLOCK, ID_PD_SYSTEM_SYMBOL_TABLE,
                     ID_PD_LIBRARY_MEMORY, ID_PD_LIBRARY_HELP, ID_PD_CONTEXT_HELP, ID_PD_PLC_DB_FROM_RAM,
-                    ID_PD_BOOKMARKS_SPAN, ID_PD_DESCRIPTOR, ID_PD_VIEW_NAVIGATION_BAR, 33143u})
+                    ID_PD_BOOKMARKS_SPAN, ID_PD_DESCRIPTOR, ID_PD_VIEW_NAVIGATION_BAR, 33143u, 40185u})
         EXPECT_TRUE(Frame().IsCommandBuilt(id)) << id;
 }
 
