@@ -380,6 +380,17 @@ TEST_F(ProgramEditorUse, UndoAfterTheLanguageSwitchesLeavesEveryNetworkShown)
     GRID_MATRIX_ELEMENT element;
     ASSERT_EQ(GRID_GetElement(m_main, 0, GridCell(0, 0), &element), 0);
     EXPECT_EQ(element.graphic, CONTACT);
+
+    // An edit after the switches is undone: the contact leaves network 3.
+    ASSERT_GE(networks, 3);
+    ASSERT_EQ(GRID_SetElementInst(m_main, 2, GridOperand(0, 0, 1), kContactId, 0, 0, &m_cell, &m_rect), 0);
+    Frame().RefreshAll(7);
+    QApplication::processEvents();
+    ASSERT_NE(FocusFirstCell(), nullptr);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    RunModalLoop();
+    EXPECT_FALSE(GRID_GetElement(m_main, 2, GridCell(0, 0), &element) == 0 && element.graphic == CONTACT)
+        << "the contact is still in network 3";
     EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
     EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
 }
