@@ -439,6 +439,33 @@ TEST_F(ProgramEditorUse, ADoubleClickOnTheNetworkNumberSelectsTheNetwork)
     EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
 }
 
+// The cursor moved along a rung past the right edge of the view: the view scrolls, and the
+// rung scrolls with the titles and comments (the ladder drew its cells from a scroll bar the
+// view does not move, so the rung stood still and the cursor went out of sight).
+TEST_F(ProgramEditorUse, TheRungScrollsWithTheViewWhenTheCursorPassesItsRightEdge)
+{
+    Start();
+    OpenMain();
+    Window()->resize(1000, 800);
+    RunModalLoop();
+    QWidget* cell = FocusFirstCell();
+    ASSERT_NE(cell, nullptr);
+    PEBaseCtrl* title = m_view->GetPart(0, PE_PART_TITLE);
+    PEBaseCtrl* ladder = m_view->GetPart(0, PE_PART_LAD);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(ladder, nullptr);
+    QWidget* titleWidget = PEGetPartWnd(title)->GetWidget();
+    const int titleLeft = titleWidget->x();
+    EXPECT_EQ(ladder->GetScrollPosition(FALSE), 0);
+    for (int i = 0; i < 20; ++i)
+        Key(Qt::Key_Right);
+    RunModalLoop();
+    const int scrolled = titleLeft - titleWidget->x();
+    ASSERT_GT(scrolled, 0) << "the view did not scroll to the cursor";
+    EXPECT_EQ(ladder->GetScrollPosition(FALSE), scrolled) << "the rung stands still while the titles scroll";
+    EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+}
+
 // The lines of a network's text, each with its runs of blanks squeezed to one.
 std::vector<std::string> NetworkLines(const Pd_ID& unit, unsigned short network)
 {
