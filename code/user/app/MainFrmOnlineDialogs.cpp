@@ -21,6 +21,7 @@
 #include <Online/PdCommLinks.h>
 #include <Online/PdOnlineServices.h>
 #include <Online/PdOnlineUi.h>
+#include <Panels/CMotionControlPanel.h>
 #include <Panels/CPIDTune.h>
 #include <Execgate/ExecWiz.h>
 
@@ -257,6 +258,11 @@ void CMainFrame::BindOnlineDialogs()
         ClosePIDTunePanel();
         return 0;
     });
+    bind(ID_PD_TOOLS_MOTION_PANEL, [this] { OpenMotionPanel(); });
+    OnMessage(WM_PD_MOTION_PANEL_CLOSED, [this](WPARAM, LPARAM) -> LRESULT {
+        CloseMotionPanel();
+        return 0;
+    });
     bind(ID_PD_TOOLS_COMMUNICATIONS, [this] {
         CommitEditorEdits();
         PdCommLinks dialog(this);
@@ -300,4 +306,39 @@ void CMainFrame::ClosePIDTunePanel()
     panel->DestroyWindow();
     if (PdTree* tree = GetTreeBar())
         tree->Refresh();
+}
+
+void CMainFrame::OpenMotionPanel()
+{
+    if (m_pMotionPanel) {
+        if (QDialog* dialog = m_pMotionPanel->GetDialog()) {
+            dialog->show();
+            dialog->raise();
+            dialog->activateWindow();
+        }
+        return;
+    }
+    CommitEditorEdits();
+    // Offered by its rule while the project has a position module; the controller must answer
+    // before the panel starts polling it.
+    unsigned short mode = 0;
+    if (const long status = COM_GetOpMode(&mode); status != 0) {
+        PdReportError(4818, status);
+        return;
+    }
+    auto panel = std::make_unique<CMotionControlPanel>();
+    if (!panel->Create(this))
+        return;
+    m_pMotionPanel = std::move(panel);
+    if (QDialog* dialog = m_pMotionPanel->GetDialog())
+        dialog->show();
+}
+
+void CMainFrame::CloseMotionPanel()
+{
+    if (!m_pMotionPanel)
+        return;
+    std::unique_ptr<CMotionControlPanel> panel = std::move(m_pMotionPanel);
+    panel->OnClose();
+    panel->DestroyWindow();
 }
