@@ -4,6 +4,8 @@
 // the panel's worker polls it on its own connection.
 #include "SimStationFixture.h"
 
+#include "GoldenPicture.h"
+
 #include <Plindora/PdShellCommandIds.h>
 
 #include <BrightPeer/CBrightPeer.h>
@@ -200,6 +202,29 @@ TEST_F(MotionPanelSim, JogMovesAndTheReferencePointIsFound)
     EXPECT_TRUE(m_boxes.empty()) << Texts();
     shelltest::Screenshot(panel.GetDialog(), "motion_panel_operation");
 
+    // Disable output off from idle: two writes (execute set with the result byte, then the
+    // command byte alone with execute cleared); the same while the execute bit is still set:
+    // three (cleared, set, cleared).
+    const auto writes = [&] {
+        int n = 0;
+        for (const std::string& job : m_station.Controller()->Journal())
+            n += job == "U8.14"; // the debug write
+        return n;
+    };
+    operation.SelectCommand(118);
+    m_station.Controller()->ClearJournal();
+    qobject_cast<QPushButton*>(Item(operation, 2875))->click();
+    EXPECT_EQ(writes(), 2);
+    EXPECT_EQ(panel.m_byCommand, 118);
+    EXPECT_TRUE(Eventually([&] { return Sim([&] { return Module().m_bDisabled; }) == false && panel.IsDone(); }));
+    operation.SelectCommand(119);
+    panel.m_byCommand |= 0x80;
+    m_station.Controller()->ClearJournal();
+    qobject_cast<QPushButton*>(Item(operation, 2875))->click();
+    EXPECT_EQ(writes(), 3);
+    EXPECT_EQ(panel.m_byCommand, 119);
+    EXPECT_TRUE(Eventually([&] { return Sim([&] { return Module().m_bDisabled; }); }));
+
     // Close: the worker ends, the frame lets the panel go, nothing was changed in the module.
     qobject_cast<QPushButton*>(Item(operation, 3710))->click();
     EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }));
@@ -243,6 +268,8 @@ TEST_F(MotionPanelSim, AnInjectedErrorIsReported)
     EXPECT_EQ(ItemText(errors, 2854), QStringLiteral("01.02"));
     EXPECT_EQ(ItemText(errors, 2949), QStringLiteral("QB2"));
     shelltest::Screenshot(panel.GetDialog(), "motion_panel_diagnostics");
+    paneltest::ExpectLikeReference(errors.GetDialog()->grab().toImage(), QStringLiteral(ZEL_PANELS_TEST_DATA),
+                                   QStringLiteral(ZEL_PANELS_TEST_OUTPUT), QStringLiteral("motion-diagnostics"));
 
     // Clear the following error, then acknowledge: both gone, the title stays.
     panel.SetActivePage(0);
@@ -343,6 +370,9 @@ TEST_F(MotionPanelSim, AConfigurationUpdateIsWrittenAndReloaded)
     auto* jog = qobject_cast<QLineEdit*>(Item(page, 2915));
     ASSERT_NE(jog, nullptr);
     EXPECT_EQ(jog->text(), QStringLiteral("20000"));
+    QApplication::processEvents();
+    paneltest::ExpectLikeReference(page.GetDialog()->grab().toImage(), QStringLiteral(ZEL_PANELS_TEST_DATA),
+                                   QStringLiteral(ZEL_PANELS_TEST_OUTPUT), QStringLiteral("motion-configuration"));
     EXPECT_TRUE(jog->isReadOnly());
     EXPECT_FALSE(Item(page, 2906)->isVisible()) << "spins hidden";
     EXPECT_FALSE(Item(page, 2849)->isEnabled());

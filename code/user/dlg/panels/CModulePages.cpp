@@ -4,6 +4,7 @@
 
 #include <Panels/CMotionControlPanel.h>
 
+#include <Online/PdOnlineServices.h>
 #include <Online/PdOnlineUi.h>
 
 #include <ui/CWinApp.h>
@@ -307,6 +308,10 @@ BOOL CModuleOperation::OnInitDialog()
         PdSetItemText(*this, id, PdFormatText("%s/s", unit));
     for (int id : {3681, 2927, 2935, 2958})
         PdSetItemText(*this, id, unit);
+    // The speed, distance and position arrows speed up while held.
+    for (int id : {2858, 1676, 2957})
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(GetDlgItemWidget(id)))
+            spin->setAccelerated(true);
     UpdateData(FALSE);
     UpdateCommandControls();
     return TRUE;
@@ -315,8 +320,7 @@ BOOL CModuleOperation::OnInitDialog()
 BOOL CModuleOperation::OnSetActive()
 {
     CPropertyPage::OnSetActive();
-    if (IsInitDone() || m_pCommands->count() > 0)
-        UpdateCommandControls();
+    UpdateCommandControls();
     return TRUE;
 }
 

@@ -642,7 +642,7 @@ void CMotionControlPanel::OnDone()
     if (m_nOperatingMode != 0 || m_bClosing)
         return;
     CWaitCursor wait;
-    if (IsDone() && (m_byCommand & kExecute))
+    if (IsDone())
         ResetCommand();
 }
 
