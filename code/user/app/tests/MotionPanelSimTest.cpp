@@ -411,4 +411,63 @@ TEST_F(MotionPanelSim, AConfigurationUpdateIsWrittenAndReloaded)
     EXPECT_EQ(m_boxes[0].text, PdLoadText(14428));
 }
 
+// A controller with a password refuses the panel's debug write: the password dialog is shown
+// and after a correct password the same write is repeated once; Cancel reports the refusal
+// and the command does not reach the module.
+TEST_F(MotionPanelSim, AProtectedControllerAsksForThePasswordOnce)
+{
+    StartWithModule();
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_TOOLS_MOTION_PANEL);
+    ASSERT_NE(Panel(), nullptr) << Texts();
+    CMotionControlPanel& panel = *Panel();
+    const auto writes = [&] {
+        int n = 0;
+        for (const std::string& job : m_station.Controller()->Journal())
+            n += job == "U8.14";
+        return n;
+    };
+    // The password as the connection server scrambles it with its default mask; the next debug
+    // write is refused as protected.
+    m_station.Configure([](CSimController& plc) {
+        plc.SetPassword("Kessel7", 0x5AC3);
+        plc.InjectError(0x100 + 14, 0xD2, 0x41);
+    });
+    bool asked = false;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        asked = true;
+        auto* edit = dialog->findChild<QLineEdit*>();
+        EXPECT_NE(edit, nullptr);
+        if (edit)
+            edit->setText(QStringLiteral("Kessel7"));
+        for (auto* b : dialog->findChildren<QPushButton*>())
+            if (ZelGetCtrlId(b) == IDOK)
+                b->click();
+        return qobject_cast<QDialog*>(dialog)->result();
+    });
+    CModuleOperation& operation = panel.OperationPage();
+    operation.SelectCommand(119);
+    m_station.Controller()->ClearJournal();
+    qobject_cast<QPushButton*>(Item(operation, 2875))->click();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    EXPECT_EQ(writes(), 3) << "refused, repeated, then the reset";
+    EXPECT_TRUE(m_station.Controller()->IsLegitimized());
+    EXPECT_TRUE(Eventually([&] { return Sim([&] { return Module().m_bDisabled; }); }));
+
+    m_station.Configure([](CSimController& plc) { plc.InjectError(0x100 + 14, 0xD2, 0x41); });
+    m_dialogs.push_back([](QWidget*) { return IDCANCEL; });
+    m_answers.assign(2, IDOK);
+    operation.SelectCommand(118);
+    const BYTE before = panel.m_byCommand;
+    qobject_cast<QPushButton*>(Item(operation, 2875))->click();
+    ASSERT_EQ(m_boxes.size(), 2u) << Texts() << "the refusal, then the page's message";
+    EXPECT_EQ(m_boxes[1].text, PdLoadText(14413));
+    EXPECT_EQ(panel.m_byCommand & 0x80, before & 0x80) << "the command byte keeps its bits";
+    QThread::msleep(300);
+    EXPECT_TRUE(Sim([&] { return Module().m_bDisabled; })) << "118 did not reach the module";
+    m_answers.clear();
+}
+
 }  // namespace

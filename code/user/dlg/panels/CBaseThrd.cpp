@@ -28,12 +28,12 @@ BOOL CBaseThrd::Start(HWND hOwner, const PdNetworkInfo& destination, int nModule
         CoTaskMemFree(m_pLatest);
         m_pLatest = nullptr;
     }
-    return m_poller.Start(hOwner, [this](IPdPanelLink& link) { return Poll(link); });
+    return m_poller.Start(hOwner, [this](IPdPanelLink& link) { return ThreadProc(link); });
 }
 
 void CBaseThrd::Stop() { m_poller.Stop(); }
 
-HRESULT CBaseThrd::Poll(IPdPanelLink& link)
+HRESULT CBaseThrd::ThreadProc(IPdPanelLink& link)
 {
     std::lock_guard hold(m_lock);
     if (!m_bPollingEnabled)

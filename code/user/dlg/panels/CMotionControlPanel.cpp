@@ -332,9 +332,9 @@ BOOL CMotionControlPanel::OnInitDialog()
     const CString format = PdOnlineText(4818) + PdOnlineText(14345);
     SetWindowText(PdFormatInt(format, m_nSelectedPosition));
     m_strDiagnosticsTitle = PdOnlineText(14348);
-    SetTabText(0, PdOnlineText(14346));
-    SetTabText(1, PdOnlineText(14347));
-    SetTabText(2, m_strDiagnosticsTitle);
+    SetTabTitle(0, PdOnlineText(14346));
+    SetTabTitle(1, PdOnlineText(14347));
+    SetTabTitle(2, m_strDiagnosticsTitle);
     return TRUE;
 }
 
@@ -617,7 +617,7 @@ void CMotionControlPanel::OnStatus()
         KillTimer(kBlinkTimer);
         m_bBlinking = FALSE;
         m_strDiagnosticsTitle = PdOnlineText(14348);
-        SetTabText(2, m_strDiagnosticsTitle);
+        SetTabTitle(2, m_strDiagnosticsTitle);
     }
     (void)errorShown;
     ShowCommState();
@@ -651,7 +651,7 @@ void CMotionControlPanel::OnTimer(UINT_PTR nIDEvent)
     if (nIDEvent == kBlinkTimer) {
         const CString blink = PdOnlineText(14414);
         m_strDiagnosticsTitle = m_strDiagnosticsTitle != blink ? blink : PdOnlineText(14348);
-        SetTabText(2, m_strDiagnosticsTitle);
+        SetTabTitle(2, m_strDiagnosticsTitle);
     } else if (nIDEvent == kResumeTimer) {
         {
             std::lock_guard hold(m_worker.GetLock());

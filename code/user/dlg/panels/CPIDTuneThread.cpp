@@ -109,7 +109,7 @@ BOOL CPIDTuneThread::Start(HWND hNotify, const PdNetworkInfo& destination, DWORD
         m_dwTable = table;
         m_bFresh = false;
     }
-    return m_poller.Start(hNotify, [this](IPdPanelLink& link) { return ReadTable(link); });
+    return m_poller.Start(hNotify, [this](IPdPanelLink& link) { return Run(link); });
 }
 
 void CPIDTuneThread::SetAddresses(DWORD table)
@@ -131,7 +131,7 @@ BOOL CPIDTuneThread::TakeTable(PdPidTable& table)
     return TRUE;
 }
 
-HRESULT CPIDTuneThread::ReadTable(IPdPanelLink& link)
+HRESULT CPIDTuneThread::Run(IPdPanelLink& link)
 {
     DWORD table = 0;
     {

@@ -47,7 +47,9 @@ public:
     int GetPeriod() const { return m_poller.GetPeriod(); }
 
 private:
-    HRESULT Poll(IPdPanelLink& link);
+    // The thread's work in each period (the poller runs the thread): one read of the status
+    // record under the motion lock, unless polling is suspended.
+    HRESULT ThreadProc(IPdPanelLink& link);
 
     std::mutex m_lock;
     sCOMMZel_MOTION_MODULE_INFO* m_pLatest = nullptr;

@@ -124,8 +124,8 @@ public:
     int GetReadCount() const { return m_poller.GetCycleCount(); }
 
 private:
-    // One read of the table on the worker's thread.
-    HRESULT ReadTable(IPdPanelLink& link);
+    // The thread's work in each period (the poller runs the thread): one read of the table.
+    HRESULT Run(IPdPanelLink& link);
 
     PdNetworkInfo m_destination;
     std::mutex m_lock;
