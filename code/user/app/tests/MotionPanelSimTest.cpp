@@ -470,4 +470,35 @@ TEST_F(MotionPanelSim, AProtectedControllerAsksForThePasswordOnce)
     m_answers.clear();
 }
 
+// A rack the panel cannot work with: no position module at all (text 14349), or a position
+// module behind a plain module, so the intelligent modules are not adjacent (the four texts
+// joined). The panel says so once and does not open.
+TEST_F(MotionPanelSim, ARackWithoutAUsablePositionModuleIsRefused)
+{
+    StartWithModule({});
+    if (HasFatalFailure())
+        return;
+    m_answers.push_back(IDOK);
+    ChooseMenu(ID_PD_TOOLS_MOTION_PANEL);
+    EXPECT_EQ(Panel(), nullptr);
+    ASSERT_EQ(m_boxes.size(), 1u) << Texts();
+    EXPECT_EQ(m_boxes[0].text, PdLoadText(14349));
+
+    // A digital module next to the controller, the position module after it, on a controller
+    // whose intelligent modules must follow it directly (a release without module addressing).
+    m_station.Configure([&](CSimController& plc) {
+        std::memcpy(plc.Area(3).data(), "CPU M4          0120", 20);
+        m_modules.push_back(std::make_unique<CSimPositionModule>(plc, 1, kOutputByte + 1, kConfig));
+        BYTE* ids = plc.Area(CSimPositionModule::kAreaSM).data() + 6;
+        ids[2] = 0x05; // 8 inputs, 8 outputs
+        ids[3] = 0;
+    });
+    m_boxes.clear();
+    m_answers.push_back(IDOK);
+    ChooseMenu(ID_PD_TOOLS_MOTION_PANEL);
+    EXPECT_EQ(Panel(), nullptr);
+    ASSERT_EQ(m_boxes.size(), 1u) << Texts();
+    EXPECT_EQ(m_boxes[0].text, PdLoadText(13960) + PdLoadText(13962) + PdLoadText(13963) + PdLoadText(13964));
+}
+
 }  // namespace
