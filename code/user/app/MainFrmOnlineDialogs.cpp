@@ -310,6 +310,9 @@ void CMainFrame::ClosePIDTunePanel()
 
 void CMainFrame::OpenMotionPanel()
 {
+    // A panel closed a moment ago whose news has not arrived yet is let go first.
+    if (m_pMotionPanel && m_pMotionPanel->IsClosing())
+        CloseMotionPanel();
     if (m_pMotionPanel) {
         if (QDialog* dialog = m_pMotionPanel->GetDialog()) {
             dialog->show();

@@ -352,6 +352,11 @@ TEST_F(MotionPanelSim, TwoModulesAreOfferedForSelection)
     EXPECT_EQ(Panel()->m_nModuleOffset, 250);
     EXPECT_EQ(Panel()->m_strCommandByteName, CString("QB3"));
     EXPECT_EQ(Panel()->m_config.GetStartingAddressOffset(), kConfig + 400);
+    // Choosing the command again shows the same panel (no second selection).
+    CMotionControlPanel* first = Panel();
+    ChooseMenu(ID_PD_TOOLS_MOTION_PANEL);
+    EXPECT_EQ(Panel(), first);
+    EXPECT_TRUE(Panel()->Worker().IsRunning());
 }
 
 // The configuration page: the values the controller holds, read-only until updates are allowed;

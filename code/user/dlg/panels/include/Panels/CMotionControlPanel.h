@@ -89,6 +89,8 @@ public:
     BOOL IsFailed() const { return m_bFailed; }
     BOOL IsBlinking() const { return m_bBlinking; }
     BOOL IsCommFailed() const { return m_bCommFailed; }
+    // Closed by the user; the main window lets it go when it hears so.
+    BOOL IsClosing() const { return m_bClosing; }
     CModuleOperation& OperationPage() { return m_operation; }
     CModuleConfiguration& ConfigurationPage() { return m_configuration; }
     CModuleErrors& ErrorsPage() { return m_errors; }
