@@ -51,7 +51,7 @@ protected:
 
     // The program with a project holding a position module, and the module (or modules, at the
     // positions given) in the simulated rack with the project's configuration block.
-    void StartWithModule(std::vector<int> positions = {0}, bool bStart = true)
+    void StartWithModule(std::vector<int> positions = {0}, bool bStart = true, int nProfiles = 0)
     {
         if (bStart)
             Start();
@@ -66,6 +66,9 @@ protected:
         config.m_lRpFastSpeedPulses = 40000;
         config.m_lRpSlowSpeedPulses = 5000;
         config.m_nRpOffsetPulses = 0;
+        config.RemoveAllProfiles();
+        for (int n = 0; n < nProfiles; ++n)
+            config.AddProfile(MotionProfile(MOTION_PROFILE_ABSOLUTE));
         ASSERT_EQ(WIZ_StoreMotionWizardConfig(config), 0);
         m_station.Configure([&](CSimController& plc) {
             for (int p : positions)
@@ -89,6 +92,33 @@ protected:
             ASSERT_EQ(COM_Write(target, speeds, speedCount), 0);
         }
         Frame().RefreshAll(0);
+    }
+
+    // Profile n of the block at C as the module keeps it: step count, mode, then per step the
+    // target position and speed (DINT, high byte first).
+    void PutProfile(int n, const std::vector<std::pair<LONG, LONG>>& steps, BYTE mode = 0)
+    {
+        m_station.Configure([&](CSimController& plc) {
+            BYTE* p = plc.Area(CSimPositionModule::kAreaV).data() + kConfig + 92 + 34 * n;
+            p[0] = static_cast<BYTE>(steps.size());
+            p[1] = mode;
+            for (size_t i = 0; i < steps.size(); ++i)
+                for (int v = 0; v < 2; ++v) {
+                    const auto value = static_cast<DWORD>(v == 0 ? steps[i].first : steps[i].second);
+                    for (int b = 0; b < 4; ++b)
+                        p[2 + 8 * i + 4 * v + b] = static_cast<BYTE>(value >> (24 - 8 * b));
+                }
+        });
+    }
+    LONG ProfileValue(int n, int step, int which)
+    {
+        LONG value = 0;
+        m_station.Configure([&](CSimController& plc) {
+            const BYTE* p = plc.Area(CSimPositionModule::kAreaV).data() + kConfig + 92 + 34 * n + 2 + 8 * step + 4 * which;
+            value = static_cast<LONG>((static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) |
+                                      (static_cast<DWORD>(p[2]) << 8) | p[3]);
+        });
+        return value;
     }
 
     CMotionControlPanel* Panel() { return Frame().GetMotionPanel(); }
@@ -504,6 +534,60 @@ TEST_F(MotionPanelSim, ARackWithoutAUsablePositionModuleIsRefused)
     EXPECT_EQ(Panel(), nullptr);
     ASSERT_EQ(m_boxes.size(), 1u) << Texts();
     EXPECT_EQ(m_boxes[0].text, PdLoadText(13960) + PdLoadText(13962) + PdLoadText(13963) + PdLoadText(13964));
+}
+
+// Profiles: the command list offers running and teaching them; a profile runs step by step
+// with its progress shown; teaching checks the profile and step first and then stores the
+// module's current position as the step, writes the profile and makes the module reload it.
+TEST_F(MotionPanelSim, ProfilesRunAndAreTaught)
+{
+    StartWithModule({0}, true, 2);
+    if (HasFatalFailure())
+        return;
+    PutProfile(0, {{4000, 20000}, {1000, 10000}});
+    PutProfile(1, {{500, 5000}, {800, 5000}});
+    ChooseMenu(ID_PD_TOOLS_MOTION_PANEL);
+    ASSERT_NE(Panel(), nullptr) << Texts();
+    CMotionControlPanel& panel = *Panel();
+    ASSERT_EQ(panel.m_config.GetNumProfiles(), 2);
+    ASSERT_EQ(panel.m_config.GetProfile(0).GetNumSteps(), 2);
+    EXPECT_EQ(panel.m_config.GetProfile(0).GetStep(0).m_lTargetPosPulses, 4000);
+    EXPECT_EQ(panel.m_config.GetProfile(0).GetStep(1).m_dwEndingSpeedPulses, 10000u);
+    CModuleOperation& operation = panel.OperationPage();
+    EXPECT_EQ(operation.CommandCodes(), (std::vector<int>{122, 0, 126, 123, 121, 118, 119, 120, 240, 127, 241, 242, 243}));
+
+    operation.SelectCommand(0);
+    EXPECT_TRUE(Item(operation, 2887)->isVisible()) << "the profile field";
+    qobject_cast<QLineEdit*>(Item(operation, 2887))->setText(QStringLiteral("0"));
+    qobject_cast<QPushButton*>(Item(operation, 2875))->click();
+    EXPECT_EQ(panel.m_byCommand, 0x80) << "profile 0 runs with its execute bit set";
+    EXPECT_TRUE(Eventually([&] { return panel.m_nCurrentProfile == 0; }));
+    EXPECT_TRUE(Eventually([&] { return ItemText(operation, 2884) == QStringLiteral("0"); }));
+    EXPECT_TRUE(Eventually([&] { return panel.IsDone() && (panel.m_byCommand & 0x80) == 0; }));
+    EXPECT_DOUBLE_EQ(Sim([&] { return Module().PositionPulses(); }), 1000.0) << "the last step's target";
+
+    // Teach: step 3 of a 2-step profile is refused with the profile and its step count.
+    operation.SelectCommand(240);
+    m_station.Controller()->ClearJournal();
+    qobject_cast<QLineEdit*>(Item(operation, 2887))->setText(QStringLiteral("1"));
+    qobject_cast<QLineEdit*>(Item(operation, 2951))->setText(QStringLiteral("3"));
+    m_answers.push_back(IDOK);
+    qobject_cast<QPushButton*>(Item(operation, 2875))->click();
+    ASSERT_EQ(m_boxes.size(), 1u) << Texts();
+    EXPECT_EQ(m_boxes[0].text, CString("Profile 1 has 2 steps: choose a step below the step count."));
+    for (const std::string& job : m_station.Controller()->Journal())
+        EXPECT_NE(job, "U8.14") << "nothing is written";
+    // Step 1 of profile 1 takes the current position and the target speed.
+    qobject_cast<QLineEdit*>(Item(operation, 2951))->setText(QStringLiteral("1"));
+    qobject_cast<QLineEdit*>(Item(operation, 2890))->setText(QStringLiteral("7000"));
+    qobject_cast<QPushButton*>(Item(operation, 2875))->click();
+    EXPECT_EQ(m_boxes.size(), 1u) << Texts();
+    EXPECT_EQ(ProfileValue(1, 1, 0), 1000);
+    EXPECT_EQ(ProfileValue(1, 1, 1), 7000);
+    EXPECT_EQ(ProfileValue(1, 0, 0), 500) << "the other step stays";
+    EXPECT_TRUE(Eventually([&] { return Sim([&] { return Module().m_nLastCommand; }) == 127; }));
+    EXPECT_TRUE(panel.m_bConfigChanged);
+    m_answers.push_back(IDNO);
 }
 
 }  // namespace
