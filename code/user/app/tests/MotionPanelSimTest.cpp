@@ -328,7 +328,7 @@ TEST_F(MotionPanelSim, AControllerThatStopsAnsweringIsShownWithoutFreezing)
     ASSERT_NE(state, nullptr);
     EXPECT_FALSE(state->isVisible());
     // The controller answers so slowly that every read of the worker times out.
-    m_station.Controller()->SetDelayMs(3000);
+    m_station.Configure([](CSimController& plc) { plc.SetDelayMs(3000); });
     m_station.LoseConnectionsOnNextRequest();
     bool ticked = false;
     QTimer::singleShot(50, [&] { ticked = true; });
@@ -342,7 +342,7 @@ TEST_F(MotionPanelSim, AControllerThatStopsAnsweringIsShownWithoutFreezing)
     QApplication::processEvents();
     shelltest::Screenshot(panel.GetDialog(), "motion_panel_no_answer");
     // Answering again: the line goes.
-    m_station.Controller()->SetDelayMs(0);
+    m_station.Configure([](CSimController& plc) { plc.SetDelayMs(0); });
     EXPECT_TRUE(Eventually([&] { return !panel.IsCommFailed(); }, 3000));
     EXPECT_FALSE(state->isVisible());
     QTest::keyClick(panel.GetDialog(), Qt::Key_Escape);
