@@ -131,6 +131,27 @@ private:
     }
 };
 
+// Brings an open panel's window forward.
+void ShowPanelWindow(CDialog& panel)
+{
+    if (QDialog* dialog = panel.GetDialog()) {
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+
+// The controller answers before a panel starts polling it; FALSE after telling the user.
+BOOL ControllerAnswers(UINT nCaptionId)
+{
+    unsigned short mode = 0;
+    if (const long status = COM_GetOpMode(&mode); status != 0) {
+        PdReportError(nCaptionId, status);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 void CMainFrame::RunUpDownDialog(const std::function<void(CUpDownDlg&)>& request)
@@ -274,20 +295,12 @@ void CMainFrame::BindOnlineDialogs()
 void CMainFrame::OpenPIDTunePanel()
 {
     if (m_pPIDTune) {
-        if (QDialog* dialog = m_pPIDTune->GetDialog()) {
-            dialog->show();
-            dialog->raise();
-            dialog->activateWindow();
-        }
+        ShowPanelWindow(*m_pPIDTune);
         return;
     }
     CommitEditorEdits();
-    // The controller must answer before the panel starts polling it.
-    unsigned short mode = 0;
-    if (const long status = COM_GetOpMode(&mode); status != 0) {
-        PdReportError(16106, status);
+    if (!ControllerAnswers(16106))
         return;
-    }
     auto panel = std::make_unique<CPIDTune>(this);
     if (!panel->Create())
         return;
@@ -314,21 +327,13 @@ void CMainFrame::OpenMotionPanel()
     if (m_pMotionPanel && m_pMotionPanel->IsClosing())
         CloseMotionPanel();
     if (m_pMotionPanel) {
-        if (QDialog* dialog = m_pMotionPanel->GetDialog()) {
-            dialog->show();
-            dialog->raise();
-            dialog->activateWindow();
-        }
+        ShowPanelWindow(*m_pMotionPanel);
         return;
     }
     CommitEditorEdits();
-    // Offered by its rule while the project has a position module; the controller must answer
-    // before the panel starts polling it.
-    unsigned short mode = 0;
-    if (const long status = COM_GetOpMode(&mode); status != 0) {
-        PdReportError(4818, status);
+    // Offered by its rule while the project has a position module.
+    if (!ControllerAnswers(4818))
         return;
-    }
     auto panel = std::make_unique<CMotionControlPanel>();
     if (!panel->Create(this))
         return;

@@ -122,18 +122,13 @@ protected:
     }
 
     CMotionControlPanel* Panel() { return Frame().GetMotionPanel(); }
-    CSimPositionModule& Module(size_t i = 0) { return *m_modules[i]; }
-
-    template <class F> static bool Eventually(F condition, int tries = 1500)
+    // The panel from the Tools menu.
+    void OpenPanel()
     {
-        for (int i = 0; i < tries; ++i) {
-            QApplication::processEvents();
-            if (condition())
-                return true;
-            QThread::msleep(10);
-        }
-        return condition();
+        ChooseMenu(ID_PD_TOOLS_MOTION_PANEL);
+        ASSERT_NE(Panel(), nullptr) << Texts();
     }
+    CSimPositionModule& Module(size_t i = 0) { return *m_modules[i]; }
 
     // A value of the module read under the station's lock.
     template <class F> auto Sim(F read)
@@ -156,14 +151,6 @@ protected:
         return QString();
     }
 
-    std::string Texts()
-    {
-        std::string all;
-        for (const auto& box : m_boxes)
-            all += std::string(box.text.GetString()) + "\n";
-        return all;
-    }
-
     std::vector<std::unique_ptr<CSimPositionModule>> m_modules;
 };
 
@@ -184,8 +171,9 @@ TEST_F(MotionPanelSim, JogMovesAndTheReferencePointIsFound)
     QApplication::processEvents();
     Frame().UpdateCommandUI();
     EXPECT_TRUE(MenuAction(ID_PD_TOOLS_MOTION_PANEL)->isEnabled());
-    ChooseMenu(ID_PD_TOOLS_MOTION_PANEL);
-    ASSERT_NE(Panel(), nullptr) << Texts();
+    OpenPanel();
+    if (HasFatalFailure())
+        return;
     CMotionControlPanel& panel = *Panel();
     EXPECT_TRUE(panel.Worker().IsRunning());
     EXPECT_EQ(panel.m_nSelectedPosition, 0);
@@ -268,8 +256,9 @@ TEST_F(MotionPanelSim, AnInjectedErrorIsReported)
     StartWithModule();
     if (HasFatalFailure())
         return;
-    ChooseMenu(ID_PD_TOOLS_MOTION_PANEL);
-    ASSERT_NE(Panel(), nullptr) << Texts();
+    OpenPanel();
+    if (HasFatalFailure())
+        return;
     CMotionControlPanel& panel = *Panel();
     m_station.Configure([&](CSimController&) {
         Module().m_nNextResult = 5;
@@ -320,8 +309,9 @@ TEST_F(MotionPanelSim, AControllerThatStopsAnsweringIsShownWithoutFreezing)
     StartWithModule();
     if (HasFatalFailure())
         return;
-    ChooseMenu(ID_PD_TOOLS_MOTION_PANEL);
-    ASSERT_NE(Panel(), nullptr) << Texts();
+    OpenPanel();
+    if (HasFatalFailure())
+        return;
     CMotionControlPanel& panel = *Panel();
     ASSERT_TRUE(Eventually([&] { return panel.Worker().GetReadCount() >= 2; }));
     auto* state = qobject_cast<QLabel*>(panel.GetDlgItemWidget(4237));
@@ -397,8 +387,9 @@ TEST_F(MotionPanelSim, AConfigurationUpdateIsWrittenAndReloaded)
     StartWithModule();
     if (HasFatalFailure())
         return;
-    ChooseMenu(ID_PD_TOOLS_MOTION_PANEL);
-    ASSERT_NE(Panel(), nullptr) << Texts();
+    OpenPanel();
+    if (HasFatalFailure())
+        return;
     CMotionControlPanel& panel = *Panel();
     panel.SetActivePage(1);
     CModuleConfiguration& page = panel.ConfigurationPage();
@@ -454,8 +445,9 @@ TEST_F(MotionPanelSim, AProtectedControllerAsksForThePasswordOnce)
     StartWithModule();
     if (HasFatalFailure())
         return;
-    ChooseMenu(ID_PD_TOOLS_MOTION_PANEL);
-    ASSERT_NE(Panel(), nullptr) << Texts();
+    OpenPanel();
+    if (HasFatalFailure())
+        return;
     CMotionControlPanel& panel = *Panel();
     const auto writes = [&] {
         int n = 0;
@@ -546,8 +538,9 @@ TEST_F(MotionPanelSim, ProfilesRunAndAreTaught)
         return;
     PutProfile(0, {{4000, 20000}, {1000, 10000}});
     PutProfile(1, {{500, 5000}, {800, 5000}});
-    ChooseMenu(ID_PD_TOOLS_MOTION_PANEL);
-    ASSERT_NE(Panel(), nullptr) << Texts();
+    OpenPanel();
+    if (HasFatalFailure())
+        return;
     CMotionControlPanel& panel = *Panel();
     ASSERT_EQ(panel.m_config.GetNumProfiles(), 2);
     ASSERT_EQ(panel.m_config.GetProfile(0).GetNumSteps(), 2);
