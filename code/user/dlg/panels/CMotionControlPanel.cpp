@@ -36,13 +36,7 @@ bool ResetsAtOnce(int code) { return code == 118 || code == 119 || code == 120 |
 
 sCOMMZel_MEM_STRUCT Record(LONG type, DWORD area, LONG offset, LONG count)
 {
-    sCOMMZel_MEM_STRUCT r{};
-    r.m_sAddress.m_eMemMode = eCOMMZel_DIRECT_ADDRESS;
-    r.m_sAddress.m_eMemType = type;
-    r.m_sAddress.m_dwMemoryArea = area;
-    r.m_sAddress.m_nByteOffset = offset;
-    r.m_nNumberOfAddr = count;
-    return r;
+    return PdPanelRecord(type, area, offset, count);
 }
 
 // The user-interface language of the application's settings (1033 without them).

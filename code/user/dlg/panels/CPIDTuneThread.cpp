@@ -16,14 +16,9 @@ std::array<sCOMMZel_MEM_STRUCT, 3> PdPidReadRecords(DWORD table)
     const LONG types[3] = {eCOMMZel_MEM_TYPE_REAL, eCOMMZel_MEM_TYPE_BYTE, eCOMMZel_MEM_TYPE_REAL};
     const LONG offsets[3] = {0, 36, 44};
     const LONG counts[3] = {9, 8, 9};
-    for (int i = 0; i < 3; ++i) {
-        sCOMMZel_MEM_STRUCT& r = records[static_cast<size_t>(i)];
-        r.m_sAddress.m_eMemMode = eCOMMZel_DIRECT_ADDRESS;
-        r.m_sAddress.m_eMemType = types[i];
-        r.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
-        r.m_sAddress.m_nByteOffset = static_cast<LONG>(table) + offsets[i];
-        r.m_nNumberOfAddr = counts[i];
-    }
+    for (int i = 0; i < 3; ++i)
+        records[static_cast<size_t>(i)] =
+            PdPanelRecord(types[i], eCOMMZel_MEM_AREA_V, static_cast<LONG>(table) + offsets[i], counts[i]);
     return records;
 }
 

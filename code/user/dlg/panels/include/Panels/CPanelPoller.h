@@ -16,6 +16,18 @@
 #include <mutex>
 #include <thread>
 
+// One memory record of a direct address, without data (the read allocates it; a write sets it).
+inline sCOMMZel_MEM_STRUCT PdPanelRecord(LONG eType, DWORD dwArea, LONG nByteOffset, LONG nCount)
+{
+    sCOMMZel_MEM_STRUCT r{};
+    r.m_sAddress.m_eMemMode = eCOMMZel_DIRECT_ADDRESS;
+    r.m_sAddress.m_eMemType = eType;
+    r.m_sAddress.m_dwMemoryArea = dwArea;
+    r.m_sAddress.m_nByteOffset = nByteOffset;
+    r.m_nNumberOfAddr = nCount;
+    return r;
+}
+
 // A panel worker's own connection: opened, used and closed on the worker's thread.
 class IPdPanelLink
 {
