@@ -51,7 +51,7 @@ protected:
 
     // The program with a project holding a position module, and the module (or modules, at the
     // positions given) in the simulated rack with the project's configuration block.
-    void StartWithModule(std::vector<int> positions = {0}, bool bStart = true, int nProfiles = 0)
+    void StartWithModule(std::vector<int> positions = {0}, bool bStart = true, int nProfiles = 0, bool bUnits = false)
     {
         if (bStart)
             Start();
@@ -59,13 +59,26 @@ protected:
         ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
         EX_EMQ6WizardConfiguration config;
         ASSERT_EQ(WIZ_GetMotionModuleConfigAt(&config, 0), 0);
-        config.SetUseEngineeringUnits(0);
-        config.ValidateAndSetMaxSpeedPulses(200000);
-        config.ValidateAndSetStartSpeedPulses(1000);
-        config.ValidateAndSetJogSpeedPulses(20000);
-        config.m_lRpFastSpeedPulses = 40000;
-        config.m_lRpSlowSpeedPulses = 5000;
-        config.m_nRpOffsetPulses = 0;
+        if (bUnits) {
+            // 10000 pulses to the unit.
+            config.SetUseEngineeringUnits(1);
+            config.ValidateAndSetPulsesPerRevolution(10000);
+            config.ValidateAndSetUnitsPerRevolution(1.0f);
+            config.ValidateAndSetMaxSpeedEngr(20.0);
+            config.ValidateAndSetStartSpeedEngr(0.1);
+            config.ValidateAndSetJogSpeedEngr(2.0);
+            config.m_fRpFastSpeedEngr = 4.0f;
+            config.m_fRpSlowSpeedEngr = 0.5f;
+            config.m_fRpOffsetEngr = 0.0f;
+        } else {
+            config.SetUseEngineeringUnits(0);
+            config.ValidateAndSetMaxSpeedPulses(200000);
+            config.ValidateAndSetStartSpeedPulses(1000);
+            config.ValidateAndSetJogSpeedPulses(20000);
+            config.m_lRpFastSpeedPulses = 40000;
+            config.m_lRpSlowSpeedPulses = 5000;
+            config.m_nRpOffsetPulses = 0;
+        }
         config.RemoveAllProfiles();
         for (int n = 0; n < nProfiles; ++n)
             config.AddProfile(MotionProfile(MOTION_PROFILE_ABSOLUTE));
@@ -581,6 +594,37 @@ TEST_F(MotionPanelSim, ProfilesRunAndAreTaught)
     EXPECT_TRUE(Eventually([&] { return Sim([&] { return Module().m_nLastCommand; }) == 127; }));
     EXPECT_TRUE(panel.m_bConfigChanged);
     m_answers.push_back(IDNO);
+}
+
+// A module that works in engineering units: the panel reads REAL values, shows the position
+// and speed with two decimals, and the jog moves the axis at the jog speed in units.
+TEST_F(MotionPanelSim, EngineeringUnitsAreReadAndShown)
+{
+    StartWithModule({0}, true, 0, true);
+    if (HasFatalFailure())
+        return;
+    OpenPanel();
+    if (HasFatalFailure())
+        return;
+    CMotionControlPanel& panel = *Panel();
+    EXPECT_TRUE(panel.IsEngineeringUnits());
+    EXPECT_DOUBLE_EQ(panel.m_config.GetJogSpeedEngr(), 2.0);
+    CModuleOperation& operation = panel.OperationPage();
+    ASSERT_TRUE(Eventually([&] { return operation.JogMinus()->isEnabled(); }));
+    QTest::mousePress(operation.JogMinus(), Qt::LeftButton);
+    EXPECT_TRUE(Eventually([&] { return panel.CurrentPositionReal() < -0.2f; })) << panel.CurrentPositionReal();
+    EXPECT_NEAR(panel.CurrentSpeedReal(), 2.0f, 0.01f) << "the jog speed in units";
+    QTest::mouseRelease(operation.JogMinus(), Qt::LeftButton);
+    ASSERT_TRUE(Eventually([&] { return panel.IsDone() && panel.CurrentSpeedReal() == 0.0f; }));
+    EXPECT_EQ(Sim([&] { return Module().m_nLastCommand; }), 125);
+    const QString shown = ItemText(operation, 2882);
+    EXPECT_TRUE(shown.startsWith(QLatin1Char('-')) && shown.indexOf(QLatin1Char('.')) == shown.size() - 3)
+        << shown.toStdString();
+    EXPECT_EQ(ItemText(operation, 2893), ZelQString(PdLoadText(12604))) << "moving the negative way";
+    panel.SetActivePage(1);
+    EXPECT_EQ(ItemText(panel.ConfigurationPage(), 2915), QStringLiteral("2"));
+    EXPECT_EQ(ItemText(panel.ConfigurationPage(), 2896), QStringLiteral("4"));
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
 }
 
 }  // namespace
