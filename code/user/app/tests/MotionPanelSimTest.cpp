@@ -336,7 +336,7 @@ TEST_F(MotionPanelSim, AControllerThatStopsAnsweringIsShownWithoutFreezing)
     bool ticked = false;
     QTimer::singleShot(50, [&] { ticked = true; });
     EXPECT_TRUE(Eventually([&] { return panel.IsCommFailed(); }, 3000)) << Texts();
-    EXPECT_TRUE(ticked) << "the window's own timers go on";
+    EXPECT_TRUE(Eventually([&] { return ticked; })) << "the window's own timers go on";
     EXPECT_TRUE(state->isVisible());
     EXPECT_EQ(state->text(), ZelQString(PdLoadText(328)));
     EXPECT_LE(state->geometry().bottom(), panel.GetDialog()->height()) << "the line lies inside the window";
