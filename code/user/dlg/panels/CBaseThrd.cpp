@@ -35,16 +35,23 @@ void CBaseThrd::Stop() { m_poller.Stop(); }
 
 HRESULT CBaseThrd::ThreadProc(IPdPanelLink& link)
 {
-    std::lock_guard hold(m_lock);
-    if (!m_bPollingEnabled)
-        return m_poller.GetStatus();
+    {
+        std::lock_guard hold(m_lock);
+        if (!m_bPollingEnabled)
+            return m_poller.GetStatus();
+    }
+    // The read runs without the lock: a controller that answers slowly must not hold up the
+    // window, which takes the lock to copy the record or to suspend polling.
     sCOMMZel_MOTION_MODULE_INFO* pRecord = nullptr;
     const HRESULT hr = link.GetMotionModuleInfo(m_destination.GetInfo(), m_nModuleOffset, &pRecord);
     ++m_nReads;
     // A failed read keeps the record held so far.
     if (SUCCEEDED(hr) && pRecord) {
+        std::lock_guard hold(m_lock);
         CoTaskMemFree(m_pLatest);
         m_pLatest = pRecord;
+    } else {
+        CoTaskMemFree(pRecord);
     }
     return hr;
 }

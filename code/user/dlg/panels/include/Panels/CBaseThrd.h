@@ -1,8 +1,8 @@
 // The position-module panel's polling worker: reads the module's status record about five
 // times a second through a connection of its own and keeps the newest one; it posts
 // WM_PD_MOTION_STATUS to the panel after every cycle, also while polling is suspended. The
-// motion lock guards the newest record and the polling switch; the worker holds it for the
-// whole read.
+// motion lock guards the newest record and the polling switch; the worker takes it to look at
+// the switch and to hand over a new record, not during the read itself.
 #pragma once
 
 #include <Panels/CPanelPoller.h>
@@ -48,7 +48,7 @@ public:
 
 private:
     // The thread's work in each period (the poller runs the thread): one read of the status
-    // record under the motion lock, unless polling is suspended.
+    // record, unless polling is suspended.
     HRESULT ThreadProc(IPdPanelLink& link);
 
     std::mutex m_lock;
