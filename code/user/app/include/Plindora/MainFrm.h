@@ -28,6 +28,7 @@ class QLabel;
 class QMdiSubWindow;
 class CUpDownDlg;
 class CPIDTune;
+class CMotionControlPanel;
 
 class CMainFrame final : public CMDIFrameWnd
 {
@@ -42,6 +43,10 @@ public:
     // Opens the panel (or brings it forward); closes it, offering to keep tuned values.
     void OpenPIDTunePanel();
     void ClosePIDTunePanel();
+    // The position-module control panel while it is open (at most one), else null.
+    CMotionControlPanel* GetMotionPanel() const { return m_pMotionPanel.get(); }
+    void OpenMotionPanel();
+    void CloseMotionPanel();
 
     // Creates the window with its bars in the start layout; 0 on success, -1 on failure.
     int OnCreate();
@@ -393,6 +398,7 @@ private:
     std::unique_ptr<PdUserTools> m_pUserTools;
     std::unique_ptr<CFindReplaceGoto> m_pFind;
     std::unique_ptr<CPIDTune> m_pPIDTune;
+    std::unique_ptr<CMotionControlPanel> m_pMotionPanel;
     int m_nStatusWasOn = 0;
     int m_nPowerUpWaitMs = 5000;
 };

@@ -6,6 +6,7 @@
 
 #include <EditorFramework/PdEditorHost.h>
 #include <ui/CControls.h>
+#include <ui/CDocView.h>
 #include <ui/CZelTabWnd.h>
 
 #include <functional>
