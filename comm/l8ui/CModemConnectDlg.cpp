@@ -94,9 +94,9 @@ CModemConnectDlg::~CModemConnectDlg()
             FreeModemBlock(m, w, l);
         m_inbox->queue.clear();
     }
-    // Nobody listens any more: text blocks are freed.
+    // Nobody listens any more: the line posts nothing, and text blocks are freed.
     if (m_pLine != nullptr)
-        m_pLine->SetNotify([](UINT m, WPARAM w, LPARAM l) { FreeModemBlock(m, w, l); });
+        m_pLine->SetNotify(nullptr);
 }
 
 void CModemConnectDlg::CreateControls(QDialog* pDialog)
