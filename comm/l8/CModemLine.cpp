@@ -15,16 +15,6 @@
 
 #include <termios.h>
 
-namespace
-{
-
-std::string LineText(int id)
-{
-    return CTapiThread::ModemText(id);
-}
-
-} // namespace
-
 CModemLine::CModemLine(PortOpener opener, Notify notify, Timeouts timeouts)
     : m_opener(std::move(opener)), m_hDialog(std::move(notify)), m_timeouts(timeouts)
 {
@@ -190,7 +180,7 @@ HRESULT CModemLine::PlaceCall(const sCOMMZel_MODEM_CONNECTION& connection, int b
     m_line.AddSink(this);
     m_pThread->SetCallObjects(&m_call, &m_line);
     m_pThread->ArmEvents();
-    PostStatusText(LineText(316) + " " + dialable);
+    PostStatusText(CTapiThread::DialogText(316) + " " + dialable);
     SetEvent(m_hStartCall);
     m_bCallPlaced = true;
     SetModemInUse(true);
@@ -456,7 +446,7 @@ void CModemLine::OnCallReply(TelephonyCall& call, LONG, LONG result, DWORD kind)
         std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(result));
         what = hex;
     }
-    PostStatusText(LineText(405) + " " + what);
+    PostStatusText(CTapiThread::DialogText(405) + " " + what);
     if (!OnWorker())
         DeallocateAndClose();
 }
@@ -466,7 +456,7 @@ void CModemLine::OnLineNewCall(TelephonyLineObject& line, ULONG_PTR newCall, DWO
     if (&line != &m_line)
         return;
     char text[160];
-    std::snprintf(text, sizeof text, "%s %ld/%lu", LineText(328).c_str(), static_cast<long>(line.DeviceIndex()),
+    std::snprintf(text, sizeof text, "%s %ld/%lu", CTapiThread::DialogText(328).c_str(), static_cast<long>(line.DeviceIndex()),
                   static_cast<unsigned long>(addressId));
     PostStatusText(text);
     if (m_call.Handle() != newCall)

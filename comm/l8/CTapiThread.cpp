@@ -22,11 +22,12 @@ constexpr int kTextBase = 0x4C380000;
 
 } // namespace
 
-std::string CTapiThread::ModemText(int id)
+std::string CTapiThread::DialogText(int number)
 {
+    const int id = kTextBase + number;
     std::string text;
-    if (!Resbroker_GetStringA(kTextBase + id, text) || text.empty())
-        Resbroker_GetStringInLanguage("en", kTextBase + id, text);
+    if (!Resbroker_GetStringA(id, text) || text.empty())
+        Resbroker_GetStringInLanguage("en", id, text);
     return text;
 }
 
@@ -685,7 +686,7 @@ std::string CTapiThread::TelephonyErrorText(LONG code, bool withSecond)
     };
     for (const auto& row : kTexts)
         if (row.code == code)
-            return ModemText(row.text) + (withSecond && row.second != 0 ? ModemText(row.second) : std::string());
+            return DialogText(row.text) + (withSecond && row.second != 0 ? DialogText(row.second) : std::string());
     return {};
 }
 
@@ -699,7 +700,7 @@ void CTapiThread::ReportTelephonyError(LONG code)
         std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(code));
         what = hex;
     }
-    PostText(ModemText(405) + " " + what);
+    PostText(DialogText(405) + " " + what);
     Post(WM_MODEM_PASSWORD, 7);
 }
 

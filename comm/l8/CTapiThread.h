@@ -113,7 +113,7 @@ public:
     // `withSecond`); empty for a code without text.
     static std::string TelephonyErrorText(LONG code, bool withSecond);
     // A text of the connection dialogs by its number, in English when the language has none.
-    static std::string ModemText(int id);
+    static std::string DialogText(int number);
 
     // The call sink: the connected handling (the module's first answer decides).
     void OnCallState(TelephonyCall& call, DWORD state, DWORD mode, DWORD privilege) override;

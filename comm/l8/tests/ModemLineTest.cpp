@@ -284,7 +284,7 @@ TEST_F(ModemLine, TheModulesCallbackIsAnsweredAndConnected)
     EXPECT_TRUE(Posted(messages, 288)); // connected
     EXPECT_FALSE(Posted(messages, 318)); // no module dialogue
     // The new call's text with the line and the address.
-    EXPECT_TRUE(TextPosted(CTapiThread::ModemText(328) + " 0/0"));
+    EXPECT_TRUE(TextPosted(CTapiThread::DialogText(328) + " 0/0"));
     EXPECT_TRUE(modem.InCall());
     const auto commands = modem.Commands();
     EXPECT_EQ(commands.back(), "ATA");
@@ -359,10 +359,10 @@ TEST_F(ModemLine, CallStatesAndRepliesBecomeStatusLines)
     call.NotifyReply(10, 0, TELEPHONY_REPLY_ANSWER);
     EXPECT_EQ(Messages(), (std::vector<Message>{{WM_MODEM_STATUS, 2, 294}, {WM_MODEM_STATUS, 2, 295},
                                                 {WM_MODEM_STATUS, 2, 292}}));
-    const std::string failed = CTapiThread::ModemText(405);
+    const std::string failed = CTapiThread::DialogText(405);
     ASSERT_FALSE(failed.empty());
     call.NotifyReply(11, LINEERR_NODEVICE, TELEPHONY_REPLY_MAKECALL);
-    EXPECT_TRUE(TextPosted(failed + " " + CTapiThread::ModemText(389) + CTapiThread::ModemText(390)));
+    EXPECT_TRUE(TextPosted(failed + " " + CTapiThread::DialogText(389) + CTapiThread::DialogText(390)));
     // The failed call was released, and the line heard no more of it; a new call again.
     EXPECT_TRUE(Outcome({WM_MODEM_CLOSED, 3, 0}, std::chrono::seconds(1)));
     call.AddSink(line.get());
@@ -425,7 +425,7 @@ TEST_F(ModemLine, ATelephonyErrorIsReportedWithItsText)
     line.SetInterfaces(nullptr, nullptr, m_l7);
     ASSERT_EQ(line.PlaceCall(Connection("0301"), 9600, false), S_OK);
     ASSERT_TRUE(Outcome({WM_MODEM_PASSWORD, 7, 0}));
-    EXPECT_TRUE(TextPosted(CTapiThread::ModemText(405) + " " + CTapiThread::ModemText(402)));
+    EXPECT_TRUE(TextPosted(CTapiThread::DialogText(405) + " " + CTapiThread::DialogText(402)));
     EXPECT_TRUE(Posted(m_seen, 407));
     ASSERT_EQ(line.EndCall(), S_OK);
 }
