@@ -308,8 +308,12 @@ HRESULT CCommZelHostThrd::Run()
     }
     // Stop listening first, so that a new client starts a new host.
     ::unlink(m_options.socketPath.c_str());
-    ::close(m_listenFd);
-    m_listenFd = -1;
+    {
+        // The clients still leaving rebuild the wait set from it.
+        std::lock_guard<std::mutex> hold(m_lock);
+        ::close(m_listenFd);
+        m_listenFd = -1;
+    }
     if (m_hDone != nullptr)
         SetEvent(m_hDone);
     return S_OK;
