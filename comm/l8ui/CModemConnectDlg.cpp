@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -285,6 +286,11 @@ BOOL CModemConnectDlg::OnInitDialog()
             inbox->queue.emplace_back(m, w, l);
             ZelWindowTable::Post(inbox->hWnd, WM_MODEM_INBOX, 0, 0);
         });
+    // A hang-up of the far end once this dialog has gone reaches the client's main window.
+    if (m_hMainWnd != 0)
+        m_pLine->SetMainWindow(
+            [hMain = reinterpret_cast<HWND>(static_cast<intptr_t>(m_hMainWnd))](UINT m, WPARAM w, LPARAM l)
+            { ZelWindowTable::Post(hMain, m, w, l); });
     LONG connected = 0;
     m_bConnected = SUCCEEDED(m_pLine->IsModemConnected(&connected)) && connected != 0;
     if (!m_bConnected)

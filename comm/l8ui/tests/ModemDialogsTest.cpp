@@ -256,22 +256,24 @@ TEST_F(ModemWindows, CallbackNumberIsSentAndTheModuleCallsBack)
             Click(d, 1010);
             // The module hangs up to call back; its call rings until the line answers it, and
             // the dialog ends with the connection up.
-            auto ring = std::chrono::steady_clock::now();
+            const auto start = std::chrono::steady_clock::now();
+            auto ring = start;
             EXPECT_TRUE(SpinUntil(
                 [&]
                 {
                     if (!modem.CallbackNumber().empty() && !modem.InCall() &&
                         std::chrono::steady_clock::now() >= ring)
                     {
-                        if (status.empty())
+                        if (ring == start)
                             Shot(d.GetWidget(), "modem-callback-status");
-                        status = static_cast<CModemConnectDlg&>(d).GetStatusText().GetString();
                         modem.Ring();
                         ring += std::chrono::milliseconds(200);
                     }
                     return IsConnected(comm);
                 },
                 15000));
+            // Every status line of the call, the callback and the answered call.
+            status = static_cast<CModemConnectDlg&>(d).GetStatusText().GetString();
             return d.GetDialog()->result();
         });
     ui.Then(
