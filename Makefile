@@ -114,7 +114,7 @@ fuzz: fuzz-deps
 # server libraries the road test loads) and runs those of their tests labelled "threads" (a
 # threaded test whose program is not in the list is not built here, so it is not run either).
 # Not part of `make test`.
-TSAN_TARGETS ?= DatawardenOnlineTests PlindoraOnlineThreadTests MtranskTests SbuskTests DevoshostTests IfserviceTests SeradkTests PtplainTests DosPathTests PcicardkTests PttransTests NodenamekTests SlotkTests ExecgatePlcRoadTests \
+TSAN_TARGETS ?= DatawardenOnlineTests PlindoraOnlineThreadTests PlindoraPanelsTests MtranskTests SbuskTests DevoshostTests IfserviceTests SeradkTests PtplainTests DosPathTests PcicardkTests PttransTests NodenamekTests SlotkTests ExecgatePlcRoadTests \
                 Signserver ZelData Linkeight Linkseven Apilink Cordlink Blockwright Featserver
 empty :=
 space := $(empty) $(empty)

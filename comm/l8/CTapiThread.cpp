@@ -3,22 +3,90 @@
 
 #include "CUndermineRAS.h"
 
+#include <texts/Resbroker.h>
+#include <win/Sync.h>
+#include <win/TaskMem.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
+namespace
+{
+
+// The connection dialogs' numbers in the text table.
+constexpr int kTextBase = 0x4C380000;
+
+} // namespace
+
+std::string CTapiThread::DialogText(int number)
+{
+    const int id = kTextBase + number;
+    std::string text;
+    if (!Resbroker_GetStringA(id, text) || text.empty())
+        Resbroker_GetStringInLanguage("en", id, text);
+    return text;
+}
+
 CTapiThread::CTapiThread(PortOpener opener, Notify notify, Timeouts timeouts)
-    : m_opener(std::move(opener)), m_notify(std::move(notify))
+    : m_opener(std::move(opener)), m_hDialog(std::move(notify))
 {
     SetTimeouts(timeouts);
+    m_hOwnStartCall = CreateEvent(nullptr, TRUE, FALSE);
+    m_hOwnStartPin = CreateEvent(nullptr, TRUE, FALSE);
+    m_hStartCall = m_hOwnStartCall;
+    m_hStartPin = m_hOwnStartPin;
+    m_hExit = CreateEvent(nullptr, TRUE, FALSE);
+    m_hWork = CreateEvent(nullptr, FALSE, FALSE);
+    m_ownCall.AddSink(this);
+    m_ownLine.AddSink(this);
 }
 
 CTapiThread::~CTapiThread()
 {
     Exit();
     ClosePort();
+    if (m_pCall != &m_ownCall)
+        m_pCall->ClearSinks();
+    for (HANDLE h : {m_hOwnStartCall, m_hOwnStartPin, m_hExit, m_hWork})
+        CloseHandle(h);
+}
+
+void CTapiThread::Post(UINT message, WPARAM w, LPARAM l)
+{
+    if (m_hDialog)
+        m_hDialog(message, w, l);
+    else if (message == WM_MODEM_STATUS && w == 1)
+        CoTaskMemFree(reinterpret_cast<void*>(l));
+}
+
+void CTapiThread::PostText(const std::string& text)
+{
+    // A block of 256 bytes that the receiver frees with the task allocator.
+    auto* block = static_cast<char*>(CoTaskMemAlloc(256));
+    if (block == nullptr)
+        return;
+    std::memset(block, 0, 256);
+    std::memcpy(block, text.data(), std::min<size_t>(text.size(), 255));
+    Post(WM_MODEM_STATUS, 1, reinterpret_cast<LPARAM>(block));
+}
+
+void CTapiThread::SetCallObjects(TelephonyCall* pCall, TelephonyLineObject* pLine)
+{
+    m_pCall = pCall != nullptr ? pCall : &m_ownCall;
+    m_pLine = pLine != nullptr ? pLine : &m_ownLine;
+    m_pCall->AddSink(this);
+    m_pLine->AddSink(this);
+}
+
+void CTapiThread::SetStartEvents(HANDLE hStartCall, HANDLE hStartPin)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_hStartCall = hStartCall != nullptr ? hStartCall : m_hOwnStartCall;
+    m_hStartPin = hStartPin != nullptr ? hStartPin : m_hOwnStartPin;
 }
 
 void CTapiThread::SetTimeouts(const Timeouts& timeouts)
@@ -40,6 +108,7 @@ void CTapiThread::Start()
         m_thread.join();
     m_bRunning = true;
     m_bExit = false;
+    ResetEvent(m_hExit);
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -54,30 +123,37 @@ void CTapiThread::SetCall(const std::string& dialable, int baud, bool elevenBit)
 
 void CTapiThread::ArmEvents()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_bArmed = true;
-    m_wake.notify_all();
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_bArmed = true;
+    }
+    // The loop takes up the start events with its next wait.
+    SetEvent(m_hWork);
 }
 
 void CTapiThread::SignalStartCall()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_bStartCall = true;
-    m_wake.notify_all();
+    SetEvent(m_hStartCall);
 }
 
 void CTapiThread::SignalStartPin()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_bStartPin = true;
-    m_wake.notify_all();
+    SetEvent(m_hStartPin);
 }
 
 void CTapiThread::PostJob(std::function<void()> job)
 {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_jobs.push_back(std::move(job));
+    }
+    SetEvent(m_hWork);
+}
+
+bool CTapiThread::WorkQueued()
+{
     std::lock_guard<std::mutex> hold(m_lock);
-    m_jobs.push_back(std::move(job));
-    m_wake.notify_all();
+    return !m_jobs.empty() || m_bExit;
 }
 
 bool CTapiThread::RunJob(const std::function<void()>& job)
@@ -111,8 +187,8 @@ void CTapiThread::Exit()
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_bExit = true;
-        m_wake.notify_all();
     }
+    SetEvent(m_hExit);
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
 }
@@ -127,43 +203,59 @@ int CTapiThread::Run()
 {
     for (;;)
     {
-        std::function<void()> job;
-        bool startCall = false, startPin = false;
-        std::string dialable;
-        int baud = 9600;
-        bool elevenBit = false;
+        // Queued work first: a caller waits for it, and it runs before the loop ends.
+        for (;;)
         {
-            std::unique_lock<std::mutex> hold(m_lock);
-            m_wake.wait(hold, [this]
-                        { return m_bExit || !m_jobs.empty() || (m_bArmed && (m_bStartCall || m_bStartPin)); });
-            if (!m_jobs.empty())
+            std::function<void()> job;
             {
+                std::lock_guard<std::mutex> hold(m_lock);
+                if (m_jobs.empty())
+                    break;
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
             }
-            else if (m_bExit)
+            job();
+        }
+        bool armed = false;
+        HANDLE startCall = nullptr, startPin = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_bExit)
                 break;
-            else if (m_bStartCall)
+            armed = m_bArmed;
+            startCall = m_hStartCall;
+            startPin = m_hStartPin;
+        }
+        // Armed: start call, start PIN, exit (in this order), and work; else exit and work.
+        const HANDLE armedSet[] = {startCall, startPin, m_hExit, m_hWork};
+        const HANDLE idleSet[] = {m_hExit, m_hWork};
+        const DWORD got = armed ? WaitForMultipleObjects(4, armedSet, FALSE, INFINITE)
+                                : WaitForMultipleObjects(2, idleSet, FALSE, INFINITE) + 2;
+        if (got == WAIT_OBJECT_0)
+        {
+            std::string dialable;
+            int baud = 9600;
+            bool elevenBit = false;
+            bool start = false;
             {
-                m_bStartCall = false;
-                startCall = !m_bCallStarted;
+                std::lock_guard<std::mutex> hold(m_lock);
+                start = !m_bCallStarted;
                 m_bCallStarted = true;
                 dialable = m_strDialable;
                 baud = m_nBaud;
                 elevenBit = m_b11Bit;
             }
-            else if (m_bStartPin)
-            {
-                m_bStartPin = false;
-                startPin = true;
-            }
+            ResetEvent(startCall);
+            if (start)
+                InitiateCall(dialable, baud, elevenBit);
         }
-        if (job)
-            job();
-        else if (startCall)
-            InitiateCall(dialable, baud, elevenBit);
-        else if (startPin)
+        else if (got == WAIT_OBJECT_0 + 1)
+        {
+            ResetEvent(startPin);
             ProbeCellModem();
+        }
+        else if (got != WAIT_OBJECT_0 + 2 && got != WAIT_OBJECT_0 + 3)
+            break; // the wait itself failed
     }
     ClosePort();
     std::lock_guard<std::mutex> hold(m_lock);
@@ -214,14 +306,11 @@ HRESULT CTapiThread::Send(const std::string& text)
                                                                                    : eCOMMZel_ERROR_TRANSMIT_ERROR;
 }
 
-// One answer: complete when its last byte is a carriage return or a line feed.
-HRESULT CTapiThread::Receive()
+HRESULT CTapiThread::GetLineStatus(std::chrono::steady_clock::time_point deadline, std::string* pending)
 {
-    std::string answer;
-    SetAnswer(answer);
+    pending->clear();
     if (m_port == nullptr)
         return eCOMMZel_ERROR_TIMEOUT;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_dwTimeout);
     for (;;)
     {
         const auto left =
@@ -232,7 +321,27 @@ HRESULT CTapiThread::Receive()
         const int n = m_port->Read(buffer, sizeof buffer, static_cast<int>(left));
         if (n < 0)
             return eCOMMZel_ERROR_TIMEOUT;
-        answer.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
+        if (n > 0)
+        {
+            pending->assign(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
+            return S_OK;
+        }
+    }
+}
+
+// One answer: complete when its last byte is a carriage return or a line feed.
+HRESULT CTapiThread::Receive()
+{
+    std::string answer;
+    SetAnswer(answer);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_dwTimeout);
+    for (;;)
+    {
+        std::string pending;
+        if (const HRESULT hr = GetLineStatus(deadline, &pending); hr != S_OK)
+            return hr;
+        // Bounded to the buffer: the last 255 bytes are kept.
+        answer.append(pending);
         SetAnswer(answer);
         answer = Answer();
         if (!answer.empty() && (answer.back() == '\r' || answer.back() == '\n'))
@@ -425,6 +534,8 @@ HRESULT CTapiThread::InitiateCall(const std::string& dialable, int baud, bool el
 {
     m_bReplied = false;
     m_bCallConnected = false;
+    m_bConnectedReported = false;
+    m_strEarly.clear();
     if (!IsDialable(dialable))
     {
         Status(293);
@@ -435,35 +546,41 @@ HRESULT CTapiThread::InitiateCall(const std::string& dialable, int baud, bool el
         m_port = m_opener(baud);
     if (m_port == nullptr)
     {
-        Status(407);
-        Post(WM_MODEM_PASSWORD, 7);
+        // The line cannot be opened.
+        ReportTelephonyError(LINEERR_RESOURCEUNAVAIL);
         return eCOMMZel_ERROR_NOTOPEN;
     }
     CUndermineRAS().Apply(m_port.get(), -1, elevenBit ? TRUE : FALSE);
-    Status(284); // dialling
+    m_pCall->Attach(reinterpret_cast<ULONG_PTR>(m_port.get()));
+    const LONG request = m_pCall->NextRequest();
     if (FAILED(Send("ATD" + dialable + "\r")))
     {
-        Status(293);
-        Post(WM_MODEM_PASSWORD, 7);
         ClosePort();
+        m_pCall->Deallocate();
+        ReportTelephonyError(LINEERR_OPERATIONFAILED);
         return eCOMMZel_ERROR_TRANSMIT_ERROR;
     }
+    // The modem took the dial command: the make-call request is under way.
+    m_pCall->NotifyReply(request, 0, TELEPHONY_REPLY_MAKECALL);
+    m_pCall->NotifyState(LINECALLSTATE_DIALING);
     m_dwTimeout = m_dwConnectTimeout;
-    // The modem's result codes are the call's states.
+    // The modem's result codes are the call's states: each end is a disconnect with its reason.
     const struct
     {
         const char* code;
-        LPARAM status;
-        LPARAM reason;
-    } ends[] = {{"BUSY", 286, 353}, {"NO DIALTONE", 290, 360}, {"NO DIAL TONE", 290, 360},
-                {"NO ANSWER", 290, 354}, {"NO CARRIER", 290, 351}, {"ERROR", 293, 0}};
+        DWORD mode;
+    } ends[] = {{"BUSY", LINEDISCONNECTMODE_BUSY},           {"NO DIALTONE", LINEDISCONNECTMODE_NODIALTONE},
+                {"NO DIAL TONE", LINEDISCONNECTMODE_NODIALTONE}, {"NO ANSWER", LINEDISCONNECTMODE_NOANSWER},
+                {"NO CARRIER", LINEDISCONNECTMODE_UNKNOWN},   {"ERROR", LINEDISCONNECTMODE_BADADDRESS}};
     for (;;)
     {
         if (Receive() != S_OK)
         {
-            Status(293);
+            // No answer from the far end within the connect time-out.
+            m_pCall->NotifyState(LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_NOANSWER);
             Post(WM_MODEM_PASSWORD, 7);
             ClosePort();
+            m_pCall->Deallocate();
             return eCOMMZel_ERROR_TIMEOUT;
         }
         const std::string answer = Answer();
@@ -472,29 +589,183 @@ HRESULT CTapiThread::InitiateCall(const std::string& dialable, int baud, bool el
         {
             // What came behind the CONNECT line is already the module's first answer.
             const size_t lineEnd = answer.find('\n', connect);
-            SetAnswer(lineEnd == std::string::npos ? std::string() : answer.substr(lineEnd + 1));
+            m_strEarly = lineEnd == std::string::npos ? std::string() : answer.substr(lineEnd + 1);
             break;
         }
         for (const auto& end : ends)
             if (answer.find(end.code) != std::string::npos)
             {
-                Status(end.status);
-                if (end.reason != 0)
-                    Status(end.reason);
+                m_pCall->NotifyState(LINECALLSTATE_DISCONNECTED, end.mode);
                 Post(WM_MODEM_PASSWORD, 7);
                 ClosePort();
+                m_pCall->Deallocate();
                 return eCOMMZel_ERROR_NO_MODEM_CONNECT;
             }
     }
-    Status(288); // connected
     m_bCallConnected = true;
+    // The connected handling (OnCallState) reads the module's first answer.
+    m_pCall->NotifyState(LINECALLSTATE_CONNECTED);
+    return S_OK;
+}
+
+void CTapiThread::OnCallState(TelephonyCall& call, DWORD state, DWORD, DWORD)
+{
+    if (&call != m_pCall)
+        return;
+    if (state == LINECALLSTATE_IDLE)
+    {
+        m_bConnectedReported = false;
+        return;
+    }
+    if (state != LINECALLSTATE_CONNECTED || m_bConnectedReported)
+        return;
+    m_bConnectedReported = true;
+    if (m_bAnswerMode)
+    {
+        // The module called back: its line carries data at once.
+        m_bAnswerMode = false;
+        m_bCallConnected = true;
+        Post(WM_MODEM_CONNECTED, 3);
+        return;
+    }
+    Status(318);
+    if (m_port == nullptr || m_port->Handle() < 0)
+    {
+        Status(323);
+        Post(WM_MODEM_PASSWORD, 7);
+        return;
+    }
+    FirstAnswer();
+}
+
+void CTapiThread::FirstAnswer()
+{
     // The module speaks first when it guards its line; silence means no security.
     m_dwTimeout = m_dwInitialInfoTimeout;
-    const std::string first = Answer();
+    const std::string first = m_strEarly;
+    m_strEarly.clear();
     if (first.find_first_not_of("\r\n") != std::string::npos && (first.back() == '\r' || first.back() == '\n'))
+    {
+        SetAnswer(first);
         ParseModuleResponse();
+    }
     else if (ReceiveAndParse(m_dwInitialInfoTimeout) != S_OK)
         Post(WM_MODEM_CONNECTED, 3);
+}
+
+std::string CTapiThread::TelephonyErrorText(LONG code, bool withSecond)
+{
+    // The first text of each error; the second, where there is one, follows it.
+    static const struct
+    {
+        LONG code;
+        int text;
+        int second;
+    } kTexts[] = {
+        {LINEERR_ADDRESSBLOCKED, 363, 0},    {LINEERR_ALLOCATED, 364, 0},
+        {LINEERR_BADDEVICEID, 365, 0},       {LINEERR_CALLUNAVAIL, 366, 0},
+        {LINEERR_COMPLETIONOVERRUN, 367, 0}, {LINEERR_DIALBILLING, 368, 0},
+        {LINEERR_DIALDIALTONE, 368, 0},      {LINEERR_DIALPROMPT, 368, 0},
+        {LINEERR_DIALQUIET, 368, 0},         {LINEERR_INCOMPATIBLEAPIVERSION, 369, 0},
+        {LINEERR_INCOMPATIBLEEXTVERSION, 370, 0}, {LINEERR_INIFILECORRUPT, 371, 372},
+        {LINEERR_INUSE, 373, 0},             {LINEERR_INVALADDRESS, 374, 375},
+        {LINEERR_INVALAPPHANDLE, 376, 0},    {LINEERR_INVALCALLHANDLE, 377, 0},
+        {LINEERR_INVALCALLPARAMS, 378, 0},   {LINEERR_INVALCALLSTATE, 379, 0},
+        {LINEERR_INVALCOUNTRYCODE, 380, 0},  {LINEERR_INVALDEVICECLASS, 381, 0},
+        {LINEERR_INVALDEVICEHANDLE, 382, 0}, {LINEERR_INVALPOINTER, 430, 0},
+        {LINEERR_INVALFEATURE, 383, 0},      {LINEERR_INVALLINEHANDLE, 384, 0},
+        {LINEERR_INVALLINESTATE, 385, 0},    {LINEERR_INVALLOCATION, 386, 0},
+        {LINEERR_INVALTIMEOUT, 387, 0},      {LINEERR_INVALTONE, 388, 0},
+        {LINEERR_NODEVICE, 389, 390},        {LINEERR_NODRIVER, 391, 392},
+        {LINEERR_NOMEM, 393, 0},             {LINEERR_NOMULTIPLEINSTANCE, 394, 0},
+        {LINEERR_NOREQUEST, 395, 0},         {LINEERR_NOTOWNER, 396, 0},
+        {LINEERR_NOTREGISTERED, 397, 0},     {LINEERR_OPERATIONFAILED, 398, 0},
+        {LINEERR_OPERATIONUNAVAIL, 399, 0},  {LINEERR_REINIT, 400, 401},
+        {LINEERR_RESOURCEUNAVAIL, 402, 0},   {LINEERR_TARGETNOTFOUND, 403, 0},
+        {LINEERR_UNINITIALIZED, 404, 0},
+    };
+    for (const auto& row : kTexts)
+        if (row.code == code)
+            return DialogText(row.text) + (withSecond && row.second != 0 ? DialogText(row.second) : std::string());
+    return {};
+}
+
+void CTapiThread::ReportTelephonyError(LONG code)
+{
+    Status(407);
+    std::string what = TelephonyErrorText(code, false);
+    if (what.empty())
+    {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(code));
+        what = hex;
+    }
+    PostText(DialogText(405) + " " + what);
+    Post(WM_MODEM_PASSWORD, 7);
+}
+
+bool CTapiThread::WaitForCall(int baud)
+{
+    if (m_port == nullptr)
+        m_port = m_opener(baud);
+    if (m_port == nullptr)
+        return false;
+    m_pCall->Deallocate();
+    std::string heard;
+    while (!WorkQueued())
+    {
+        std::string pending;
+        // In slices, so that queued work and the exit event are seen.
+        if (GetLineStatus(std::chrono::steady_clock::now() + std::chrono::milliseconds(50), &pending) != S_OK)
+        {
+            if (m_port == nullptr || !m_port->IsOpen())
+                return false;
+            continue;
+        }
+        heard = (heard + pending).substr(heard.size() + pending.size() > 64 ? heard.size() + pending.size() - 64 : 0);
+        if (heard.find("RING") != std::string::npos)
+        {
+            // An offered call: the controller hears of it and answers it through this worker.
+            m_pCall->Attach(reinterpret_cast<ULONG_PTR>(m_port.get()));
+            m_pCall->NotifyState(LINECALLSTATE_OFFERING);
+            m_pLine->NotifyNewCall(reinterpret_cast<ULONG_PTR>(m_port.get()), 0);
+            return true;
+        }
+    }
+    return true;
+}
+
+HRESULT CTapiThread::AnswerCall()
+{
+    const LONG request = m_port != nullptr ? m_pCall->NextRequest() : 0;
+    bool connected = false;
+    if (request > 0 && SUCCEEDED(Send("ATA\r")))
+    {
+        m_dwTimeout = m_dwConnectTimeout;
+        while (Receive() == S_OK)
+        {
+            const std::string answer = Answer();
+            if (answer.find("CONNECT") != std::string::npos)
+            {
+                connected = true;
+                break;
+            }
+            if (answer.find("NO CARRIER") != std::string::npos || answer.find("ERROR") != std::string::npos)
+                break;
+        }
+    }
+    if (!connected)
+    {
+        Status(331);
+        Post(WM_MODEM_CALLBACK, 7);
+        ClosePort();
+        m_pCall->Deallocate();
+        return eCOMMZel_ERROR_NO_MODEM_CONNECT;
+    }
+    Status(330);
+    m_bAnswerMode = true;
+    m_pCall->NotifyReply(request, 0, TELEPHONY_REPLY_ANSWER);
+    m_pCall->NotifyState(LINECALLSTATE_CONNECTED);
     return S_OK;
 }
 
@@ -514,6 +785,7 @@ void CTapiThread::SendPassword(const std::string& password)
 
 void CTapiThread::SendCallbackNumber(const std::string& number)
 {
+    m_strCallback = number;
     m_bReplied = true;
     if (!IsDialable(number) || FAILED(Send(number + "\r\n")) || ReceiveAndParse(m_dwTimeout) != S_OK)
     {
@@ -526,7 +798,14 @@ void CTapiThread::SendCallbackNumber(const std::string& number)
 HRESULT CTapiThread::HangupCall()
 {
     if (m_port == nullptr)
+    {
+        // The far end has ended the call already (the module calling back hung up).
+        m_bCallConnected = false;
+        m_pCall->NotifyReply(m_pCall->NextRequest(), 0, TELEPHONY_REPLY_DROP);
+        m_pCall->NotifyState(LINECALLSTATE_IDLE);
         return S_OK;
+    }
+    const LONG request = m_pCall->NextRequest();
     // Back to command mode: a guard time, the escape, a guard time; then hang up.
     Pause(50);
     m_port->Write(reinterpret_cast<const BYTE*>("+++"), 3);
@@ -540,8 +819,10 @@ HRESULT CTapiThread::HangupCall()
             ok = true;
             break;
         }
-    Status(ok ? 294 : 295);
     ClosePort();
     m_bCallConnected = false;
+    // The drop's reply, then the call is idle.
+    m_pCall->NotifyReply(request, ok ? 0 : LINEERR_OPERATIONFAILED, TELEPHONY_REPLY_DROP);
+    m_pCall->NotifyState(LINECALLSTATE_IDLE);
     return ok ? S_OK : eCOMMZel_ERROR_TIMEOUT;
 }

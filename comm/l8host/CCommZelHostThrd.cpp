@@ -102,6 +102,13 @@ public:
     // The server's abort event, for the connections' readers to signal beside a running
     // call; 0 while there is no server.
     std::atomic<LONG_PTR> abortHandle{0};
+    // Readable (hung up) once the apartment's thread has ended; -1 when none could be made.
+    int doneFd = -1;
+
+    CCommZelAptThrd();
+    ~CCommZelAptThrd();
+    CCommZelAptThrd(const CCommZelAptThrd&) = delete;
+    CCommZelAptThrd& operator=(const CCommZelAptThrd&) = delete;
 
     // Starts the worker, which makes the server; waits until it is ready. The status of the
     // set-up (creation, access point) is the result.
@@ -132,7 +139,28 @@ private:
     HRESULT m_status = S_OK;
     std::once_flag m_started;
     std::promise<HRESULT> m_ready;
+    // The writing end of the done pipe, closed when the thread ends.
+    int m_doneWrite = -1;
+    std::mutex m_joinLock;
 };
+
+CCommZelHostThrd::CCommZelAptThrd::CCommZelAptThrd()
+{
+    int fds[2] = {-1, -1};
+    if (::pipe2(fds, O_CLOEXEC) == 0)
+    {
+        doneFd = fds[0];
+        m_doneWrite = fds[1];
+    }
+}
+
+CCommZelHostThrd::CCommZelAptThrd::~CCommZelAptThrd()
+{
+    if (m_doneWrite >= 0)
+        ::close(m_doneWrite);
+    if (doneFd >= 0)
+        ::close(doneFd);
+}
 
 namespace
 {
@@ -214,13 +242,33 @@ HRESULT CCommZelHostThrd::Run()
     const HRESULT hr = ZelListenLocalServer(m_options.socketPath, &m_listenFd, &m_lockFd);
     if (hr != S_OK)
         return hr;
-    if (::pipe2(m_wakeFd, O_CLOEXEC) != 0)
+    if (::pipe2(m_wakeFd, O_CLOEXEC | O_NONBLOCK) != 0)
         return E_FAIL;
+    RebuildWaitSet(false);
     auto idleSince = std::chrono::steady_clock::now();
     while (!m_bStop)
     {
-        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd[0], POLLIN, 0}};
-        const int ready = ::poll(fds, 2, 20);
+        std::vector<pollfd> fds;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            // While the set is being made, the socket and the refresh pipe alone.
+            if (m_bArmed)
+                fds = m_waitSet;
+            else
+                fds = {{m_listenFd, POLLIN, 0}, {m_wakeFd[0], POLLIN, 0}};
+        }
+        const int ready = ::poll(fds.data(), fds.size(), 20);
+        if (ready > 0 && (fds[1].revents & POLLIN) != 0)
+        {
+            // Refresh: the set has changed (or Stop was called); the next wait takes it up.
+            char drain[64];
+            while (::read(m_wakeFd[0], drain, sizeof drain) > 0)
+            {
+            }
+        }
+        for (size_t i = 2; ready > 0 && i < fds.size(); ++i)
+            if ((fds[i].revents & (POLLIN | POLLHUP)) != 0)
+                RemoveEndedApartment(fds[i].fd);
         // Asked to end: no new clients; the clients' connections close and then every
         // apartment ends (the destructor).
         if (m_hQuit != nullptr && WaitForSingleObject(m_hQuit, 0) == WAIT_OBJECT_0)
@@ -260,8 +308,12 @@ HRESULT CCommZelHostThrd::Run()
     }
     // Stop listening first, so that a new client starts a new host.
     ::unlink(m_options.socketPath.c_str());
-    ::close(m_listenFd);
-    m_listenFd = -1;
+    {
+        // The clients still leaving rebuild the wait set from it.
+        std::lock_guard<std::mutex> hold(m_lock);
+        ::close(m_listenFd);
+        m_listenFd = -1;
+    }
     if (m_hDone != nullptr)
         SetEvent(m_hDone);
     return S_OK;
@@ -335,6 +387,9 @@ void CCommZelHostThrd::CCommZelAptThrd::Quit()
         m_bStop = true;
     }
     m_wake.notify_all();
+    // Ended from more than one place (the host thread for an apartment that ended by itself,
+    // the last client's leaving): one join.
+    std::lock_guard<std::mutex> hold(m_joinLock);
     if (m_worker.joinable())
         m_worker.join();
 }
@@ -388,18 +443,26 @@ void CCommZelHostThrd::CCommZelAptThrd::ThreadProc()
     server.Release();
     if (sink != nullptr)
         sink->Release();
+    // Done: the host sees the pipe hang up.
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_doneWrite >= 0)
+        ::close(m_doneWrite);
+    m_doneWrite = -1;
 }
 
-std::shared_ptr<CCommZelHostThrd::CCommZelAptThrd> CCommZelHostThrd::GetAccessInterface(const std::u16string& name)
+std::shared_ptr<CCommZelHostThrd::CCommZelAptThrd> CCommZelHostThrd::GetAccessInterface(const std::u16string& name,
+                                                                                         bool* created)
 {
     const std::string key = KeyOf(name);
     std::lock_guard<std::mutex> hold(m_lock);
+    *created = false;
     auto it = m_points.find(key);
     if (it != m_points.end())
     {
         ++it->second->clients;
         return it->second;
     }
+    *created = true;
     auto point = std::make_shared<CCommZelAptThrd>();
     point->key = key;
     point->name = name;
@@ -416,7 +479,10 @@ HRESULT CCommZelHostThrd::QueryAccessInterface(const std::u16string& name, LONG 
     *ppv = nullptr;
     if (name.empty())
         return E_INVALIDARG;
-    auto point = GetAccessInterface(name);
+    bool created = false;
+    auto point = GetAccessInterface(name, &created);
+    if (created)
+        RebuildWaitSet(true);
     if (apartment != nullptr)
         *apartment = point;
     HRESULT hr = point->Start(m_options.creator);
@@ -439,8 +505,62 @@ void CCommZelHostThrd::QuitApartments()
         std::lock_guard<std::mutex> hold(m_lock);
         points.swap(m_points);
     }
+    RebuildWaitSet(false);
     for (auto& [key, point] : points)
         RemoveApartment(point);
+}
+
+void CCommZelHostThrd::EndApartmentThread(const std::shared_ptr<CCommZelAptThrd>& apartment)
+{
+    if (apartment != nullptr)
+        apartment->Quit();
+}
+
+void CCommZelHostThrd::RebuildWaitSet(bool addition)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (addition)
+    {
+        m_bArmed = false;
+        if (m_wakeFd[1] >= 0)
+        {
+            const char byte = 2;
+            [[maybe_unused]] const ssize_t n = ::write(m_wakeFd[1], &byte, 1);
+        }
+    }
+    m_waitSet.clear();
+    m_waitSet.push_back({m_listenFd, POLLIN, 0});
+    m_waitSet.push_back({m_wakeFd[0], POLLIN, 0});
+    for (const auto& [key, point] : m_points)
+        if (point->doneFd >= 0)
+            m_waitSet.push_back({point->doneFd, POLLIN, 0});
+    m_bArmed = true;
+}
+
+size_t CCommZelHostThrd::WaitSetSize() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_bArmed ? m_waitSet.size() : 0;
+}
+
+void CCommZelHostThrd::RemoveEndedApartment(int doneFd)
+{
+    std::shared_ptr<CCommZelAptThrd> ended;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (auto it = m_points.begin(); it != m_points.end(); ++it)
+            if (it->second->doneFd == doneFd)
+            {
+                ended = it->second;
+                m_points.erase(it);
+                break;
+            }
+    }
+    if (ended == nullptr)
+        return;
+    RebuildWaitSet(false);
+    // Its clients' calls find it ended, and they leave.
+    RemoveApartment(ended);
 }
 
 void CCommZelHostThrd::SetEvents(HANDLE hQuit, HANDLE hDone)
@@ -606,7 +726,10 @@ void CCommZelHostThrd::Leave(const std::shared_ptr<Connection>& connection)
                 m_points.erase(it);
         }
         if (last)
+        {
+            RebuildWaitSet(false);
             RemoveApartment(point);
+        }
     }
     std::lock_guard<std::mutex> hold(m_lock);
     m_open.erase(connection->fd);

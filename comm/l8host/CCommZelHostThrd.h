@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
+
 class CCommZelHostThrd
 {
 public:
@@ -50,8 +52,10 @@ public:
     // socket.
     HRESULT Run();
     void Stop();
-    // Access points open now, for tests.
+    // Access points open now, and the descriptors Run waits on (listening socket, refresh,
+    // one per access point), for tests.
     size_t OpenAccessPoints() const;
+    size_t WaitSetSize() const;
 
     class CCommZelAptThrd;
     struct Connection;
@@ -63,10 +67,21 @@ public:
                                  std::shared_ptr<CCommZelAptThrd>* apartment = nullptr);
     // Ends every apartment.
     void QuitApartments();
+    // Ends an apartment's thread while the host still holds it, as a server that ends by
+    // itself does; the host thread then removes it.
+    static void EndApartmentThread(const std::shared_ptr<CCommZelAptThrd>& apartment);
 
 private:
     void Serve(std::shared_ptr<Connection> connection);
-    std::shared_ptr<CCommZelAptThrd> GetAccessInterface(const std::u16string& name);
+    // The apartment of a name; `created` tells whether it is new.
+    std::shared_ptr<CCommZelAptThrd> GetAccessInterface(const std::u16string& name, bool* created);
+    // Makes the set Run waits on again: the listening socket and the refresh pipe first, then
+    // the done descriptor of every apartment in name order. An addition sets the refresh
+    // pipe first, so that a wait on the old set ends, and the set is not waited on while it
+    // is being made.
+    void RebuildWaitSet(bool addition);
+    // An apartment whose thread has ended by itself goes from the map.
+    void RemoveEndedApartment(int doneFd);
     // Ends an apartment whose last client left.
     static void RemoveApartment(const std::shared_ptr<CCommZelAptThrd>& point);
     void Leave(const std::shared_ptr<Connection>& connection);
@@ -81,6 +96,8 @@ private:
     std::atomic<bool> m_bStop{false};
     mutable std::mutex m_lock;
     std::map<std::string, std::shared_ptr<CCommZelAptThrd>> m_points;
+    std::vector<pollfd> m_waitSet;
+    bool m_bArmed = false;
     int m_nConnections = 0;
     std::set<int> m_open;
     std::vector<std::thread> m_threads;

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -94,9 +95,9 @@ CModemConnectDlg::~CModemConnectDlg()
             FreeModemBlock(m, w, l);
         m_inbox->queue.clear();
     }
-    // Nobody listens any more: text blocks are freed.
+    // Nobody listens any more: the line posts nothing, and text blocks are freed.
     if (m_pLine != nullptr)
-        m_pLine->SetNotify([](UINT m, WPARAM w, LPARAM l) { FreeModemBlock(m, w, l); });
+        m_pLine->SetNotify(nullptr);
 }
 
 void CModemConnectDlg::CreateControls(QDialog* pDialog)
@@ -285,6 +286,11 @@ BOOL CModemConnectDlg::OnInitDialog()
             inbox->queue.emplace_back(m, w, l);
             ZelWindowTable::Post(inbox->hWnd, WM_MODEM_INBOX, 0, 0);
         });
+    // A hang-up of the far end once this dialog has gone reaches the client's main window.
+    if (m_hMainWnd != 0)
+        m_pLine->SetMainWindow(
+            [hMain = reinterpret_cast<HWND>(static_cast<intptr_t>(m_hMainWnd))](UINT m, WPARAM w, LPARAM l)
+            { ZelWindowTable::Post(hMain, m, w, l); });
     LONG connected = 0;
     m_bConnected = SUCCEEDED(m_pLine->IsModemConnected(&connected)) && connected != 0;
     if (!m_bConnected)

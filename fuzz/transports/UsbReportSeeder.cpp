@@ -15,8 +15,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::vector<std::vector<BYTE>> frames = {
-        bright::Frame(0x82, 0x80, 0x6C, bright::KeepAlive(0, 1)),
-        bright::Frame(0x82, 0x80, 0x6C, bright::CloseRequest()),
+        bright::BuildCableFrame(0x82, 0x80, 0x6C, bright::KeepAlive(0, 1)),
+        bright::BuildCableFrame(0x82, 0x80, 0x6C, bright::CloseRequest()),
     };
     int n = 0;
     for (const auto& frame : frames)

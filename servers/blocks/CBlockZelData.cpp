@@ -55,8 +55,8 @@ std::size_t SizeBytes(LONG size)
 void PutRecord(ByteVec& out, const sIWIZZelDATA_INFO& info)
 {
     PutDWordLE(out, static_cast<DWORD>(info.nBlockVersion));
-    PutDWordLE(out, static_cast<DWORD>(info.nStructureVersion));
-    for (double d : {info.dModifyTime, info.dCreateTime})
+    PutDWordLE(out, static_cast<DWORD>(info.nStructVersion));
+    for (double d : {info.dtModified, info.dtCreated})
     {
         std::uint64_t bits = 0;
         std::memcpy(&bits, &d, 8);
@@ -65,7 +65,7 @@ void PutRecord(ByteVec& out, const sIWIZZelDATA_INFO& info)
     }
     PutDWordLE(out, static_cast<DWORD>(info.nCount));
     PutDWordLE(out, static_cast<DWORD>(info.nSize));
-    PutDWordLE(out, static_cast<DWORD>(info.nAttributes));
+    PutDWordLE(out, static_cast<DWORD>(info.nAttrs));
     BYTE name[62] = {};
     std::memcpy(name, info.szName, std::min<std::size_t>(strnlen(info.szName, sizeof info.szName), 61));
     PutBytes(out, name, sizeof name);
@@ -75,8 +75,8 @@ sIWIZZelDATA_INFO ReadRecord(ByteReader& in)
 {
     sIWIZZelDATA_INFO info;
     info.nBlockVersion = static_cast<LONG>(in.DWordLE());
-    info.nStructureVersion = static_cast<LONG>(in.DWordLE());
-    for (double* pd : {&info.dModifyTime, &info.dCreateTime})
+    info.nStructVersion = static_cast<LONG>(in.DWordLE());
+    for (double* pd : {&info.dtModified, &info.dtCreated})
     {
         const std::uint64_t low = in.DWordLE();
         const std::uint64_t high = in.DWordLE();
@@ -85,7 +85,7 @@ sIWIZZelDATA_INFO ReadRecord(ByteReader& in)
     }
     info.nCount = static_cast<LONG>(in.DWordLE());
     info.nSize = static_cast<LONG>(in.DWordLE());
-    info.nAttributes = static_cast<LONG>(in.DWordLE());
+    info.nAttrs = static_cast<LONG>(in.DWordLE());
     BYTE name[62];
     in.Bytes(name, sizeof name);
     std::memcpy(info.szName, name, 61);
@@ -315,10 +315,10 @@ void CBlockZel::AssembleWizardDataBlock(IWizDataZel* pWizard, LONG wizardType)
     CoTaskMemFree(pDefinition);
     CoTaskMemFree(pInstance);
     CHECK_BLOCK(hr);
-    m_Created = FromDate(info.dCreateTime);
-    m_Modified = FromDate(info.dModifyTime);
+    m_Created = FromDate(info.dtCreated);
+    m_Modified = FromDate(info.dtModified);
     info.nBlockVersion = m_nVersion;
-    info.nStructureVersion = 0;
+    info.nStructVersion = 0;
     ByteVec head;
     if (wizardType == eIWIZZelDATA_WIZARD_TYPE_RECIPE)
     {
@@ -333,7 +333,7 @@ void CBlockZel::AssembleWizardDataBlock(IWizDataZel* pWizard, LONG wizardType)
         PutWordBE(head, 0);
         PutWordBE(head, static_cast<WORD>(info.nCount));
         PutWordBE(head, static_cast<WORD>(info.nSize));
-        PutByte(head, static_cast<BYTE>(info.nAttributes));
+        PutByte(head, static_cast<BYTE>(info.nAttrs));
         PutByte(head, 0);
     }
     else

@@ -104,16 +104,16 @@ void CBlockZel::RegisterProjectSubroutines(IBlockZelRetrieve* pRetrieve)
             sBLOCKZel_SUBPARAM_INFO info;
             CHECK_BLOCK(pRetrieve->GetSubParamInfo(m_nBlockNumber, number, p, &info));
             const std::size_t length = strnlen(info.szName, sizeof info.szName);
-            if (length == 0 || info.eVarType >= 3)
+            if (length == 0 || info.nVarType >= 3)
                 continue;
             CComPtr<ISigZelParameter> parameter;
             CHECK_BLOCK(parameter.CoCreateInstance(CLSID_SigZelParameter, nullptr, CLSCTX_ALL));
             const std::u16string wide = ZelToUtf16(std::string_view(info.szName, length));
             CHECK_BLOCK(parameter->SetName(wide.c_str()));
-            CHECK_BLOCK(parameter->SetDataTypes(info.dwDataType));
-            CHECK_BLOCK(parameter->SetVarType(static_cast<eSIGZel_VAR_TYPE>(info.eVarType)));
+            CHECK_BLOCK(parameter->SetDataTypes(info.nDataType));
+            CHECK_BLOCK(parameter->SetVarType(static_cast<eSIGZel_VAR_TYPE>(info.nVarType)));
             CHECK_BLOCK(parameter->SetDefStatusFormat(info.eDisplayFormat));
-            CHECK_BLOCK(parameter->SetMemoryAreas(ParameterMemoryAreas(info.dwDataType, info.eVarType)));
+            CHECK_BLOCK(parameter->SetMemoryAreas(ParameterMemoryAreas(info.nDataType, info.nVarType)));
             int at = 0;
             CHECK_BLOCK(signature->AddParameter(parameter, &at));
         }
@@ -132,13 +132,13 @@ ByteVec CBlockZel::SubroutineInterface(IBlockZelRetrieve* pRetrieve, LONG pouNum
         sBLOCKZel_SUBPARAM_INFO info;
         CHECK_BLOCK(pRetrieve->GetSubParamInfo(m_nBlockNumber, pouNumber, p, &info));
         const std::size_t length = strnlen(info.szName, sizeof info.szName);
-        if (length == 0 || info.eVarType >= 3)
+        if (length == 0 || info.nVarType >= 3)
             continue;
         ByteVec entry;
         PutByte(entry, static_cast<BYTE>(length));
         PutBytes(entry, reinterpret_cast<const BYTE*>(info.szName), length);
-        PutDWordLE(entry, info.dwDataType);
-        PutByte(entry, static_cast<BYTE>((info.eVarType << 4) | FormatCode(info.eDisplayFormat)));
+        PutDWordLE(entry, info.nDataType);
+        PutByte(entry, static_cast<BYTE>((info.nVarType << 4) | FormatCode(info.eDisplayFormat)));
         entries.push_back(std::move(entry));
     }
     ByteVec bytes;

@@ -399,8 +399,8 @@ void CBlockZel::DecodePou(std::size_t index, IBlockZelStore* pStore, BlockJourna
             if (param.name.size() >= sizeof info.szName)
                 THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK);
             std::memcpy(info.szName, param.name.data(), param.name.size());
-            info.eVarType = param.typeByte >> 4;
-            info.dwDataType = param.dataType;
+            info.nVarType = param.typeByte >> 4;
+            info.nDataType = param.dataType;
             info.eDisplayFormat = static_cast<eSIGZel_LITERAL_TYPE>(StatusFormat(param.typeByte));
             journal.AddSubParameter(number, static_cast<LONG>(params.size() - 1 - k), info);
         }

@@ -155,6 +155,16 @@ void CFakeAtModem::Command(const std::string& line)
             }
         }
     }
+    else if (line == "ATA")
+    {
+        if (m_bRinging.exchange(false))
+        {
+            Reply("\r\nCONNECT 9600\r\n");
+            m_bInCall = true;
+        }
+        else
+            Reply("\r\nNO CARRIER\r\n");
+    }
     else if (line == "ATH" || line == "ATH0")
     {
         m_bHungUp = true;
@@ -162,6 +172,12 @@ void CFakeAtModem::Command(const std::string& line)
     }
     else
         Reply("\r\nERROR\r\n");
+}
+
+void CFakeAtModem::Ring()
+{
+    m_bRinging = true;
+    Reply("\r\nRING\r\n");
 }
 
 void CFakeAtModem::Data(const std::string& line)

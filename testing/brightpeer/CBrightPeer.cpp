@@ -104,7 +104,7 @@ std::vector<BYTE> CBrightPeer::Answer(const BYTE* message, size_t length, BYTE d
     if (length < 3)
         return {};
     m_fc = m_fc == 0x08 ? 0x28 : 0x08;
-    auto frame = [&](const std::vector<BYTE>& reply) { return bright::Frame(sa, da, m_fc, reply); };
+    auto frame = [&](const std::vector<BYTE>& reply) { return bright::BuildCableFrame(sa, da, m_fc, reply); };
     const BYTE c1 = message[0], c2 = message[1];
     switch (message[2])
     {
@@ -147,7 +147,7 @@ std::vector<BYTE> CBrightPeer::Answer(const BYTE* message, size_t length, BYTE d
             }
             if (n > 22 && pdu[22] == 0xFF)
                 ++m_netParams;
-            return frame(bright::DataMessage(0x31, 0x31, reply.data(), reply.size()));
+            return frame(bright::WrapCableMessage(0x31, 0x31, reply.data(), reply.size()));
         }
         if (m_connections.count((c1 << 8) | c2) == 0)
             return frame({c1, c2, bright::kDisconnect, 0x00, 0x03, 0x00});
@@ -157,7 +157,7 @@ std::vector<BYTE> CBrightPeer::Answer(const BYTE* message, size_t length, BYTE d
             return frame({c1, c2, bright::kDisconnect, 0x00, 0x0D, 0x00});
         }
         const std::vector<BYTE> reply = m_plc->Handle(pdu, static_cast<int>(n));
-        return frame(bright::DataMessage(c1, c2, reply.data(), reply.size()));
+        return frame(bright::WrapCableMessage(c1, c2, reply.data(), reply.size()));
     }
     default:
         return {};

@@ -670,8 +670,10 @@ OM_EXPORT LONG OMGetObjectInstance(LONG type, LONG id, LONG, LONG, LONG envType,
 OM_EXPORT LONG OMAddLink(HSTOBJ source, LONG relation, HSTOBJ target)
 {
     EntryTrace("OMAddLink");
+    // The trace reads the source only while its record lives; the target is the host's handle.
+    const HSTOBJ live = HbLiveHandle(source);
     TraceLineAt(kHbTraceProgress, "%s: AddLink: source type = %ld, relId = %ld, dest type %ld\n",
-                kHbModuleName, static_cast<long>(source != nullptr ? source->objType : 0),
+                kHbModuleName, static_cast<long>(live != nullptr ? live->objType : 0),
                 static_cast<long>(relation), static_cast<long>(target != nullptr ? target->objType : 0));
     return Guarded([&]() -> LONG {
         NamedTableElement* element = nullptr;
@@ -686,8 +688,9 @@ OM_EXPORT LONG OMAddLink(HSTOBJ source, LONG relation, HSTOBJ target)
 OM_EXPORT LONG OMRemoveLink(HSTOBJ source, LONG relation, HSTOBJ target)
 {
     EntryTrace("OMRemoveLink");
+    const HSTOBJ live = HbLiveHandle(source);
     TraceLineAt(kHbTraceProgress, "%s: RemoveLink: type = %ld, relId = %ld\n", kHbModuleName,
-                static_cast<long>(source != nullptr ? source->objType : 0), static_cast<long>(relation));
+                static_cast<long>(live != nullptr ? live->objType : 0), static_cast<long>(relation));
     return Guarded([&]() -> LONG {
         NamedTableElement* element = nullptr;
         if (const LONG result = HbResolveHandle(source, 1, &element); result != 0)

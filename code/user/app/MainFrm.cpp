@@ -2,6 +2,7 @@
 // closing, and the status bar with its layouts and progress bar.
 #include <Plindora/MainFrm.h>
 
+#include <Panels/CMotionControlPanel.h>
 #include <Panels/CPIDTune.h>
 
 #include <EditorFramework/PdDocument.h>

@@ -105,6 +105,7 @@ int CMainFrame::CloseProject()
     }
     // The PID panel goes first: the tuned values it may keep belong to the project saved below.
     ClosePIDTunePanel();
+    CloseMotionPanel();
     int dirty = 0;
     if (PRJ_IsDirty(&dirty) >= 0 && dirty) {
         // An exit the program forces itself offers no Cancel.

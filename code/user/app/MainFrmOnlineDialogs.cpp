@@ -21,6 +21,7 @@
 #include <Online/PdCommLinks.h>
 #include <Online/PdOnlineServices.h>
 #include <Online/PdOnlineUi.h>
+#include <Panels/CMotionControlPanel.h>
 #include <Panels/CPIDTune.h>
 #include <Execgate/ExecWiz.h>
 
@@ -129,6 +130,27 @@ private:
         return status;
     }
 };
+
+// Brings an open panel's window forward.
+void ShowPanelWindow(CDialog& panel)
+{
+    if (QDialog* dialog = panel.GetDialog()) {
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+
+// The controller answers before a panel starts polling it; FALSE after telling the user.
+BOOL ControllerAnswers(UINT nCaptionId)
+{
+    unsigned short mode = 0;
+    if (const long status = COM_GetOpMode(&mode); status != 0) {
+        PdReportError(nCaptionId, status);
+        return FALSE;
+    }
+    return TRUE;
+}
 
 }  // namespace
 
@@ -257,6 +279,11 @@ void CMainFrame::BindOnlineDialogs()
         ClosePIDTunePanel();
         return 0;
     });
+    bind(ID_PD_TOOLS_MOTION_PANEL, [this] { OpenMotionPanel(); });
+    OnMessage(WM_PD_MOTION_PANEL_CLOSED, [this](WPARAM, LPARAM) -> LRESULT {
+        CloseMotionPanel();
+        return 0;
+    });
     bind(ID_PD_TOOLS_COMMUNICATIONS, [this] {
         CommitEditorEdits();
         PdCommLinks dialog(this);
@@ -268,20 +295,12 @@ void CMainFrame::BindOnlineDialogs()
 void CMainFrame::OpenPIDTunePanel()
 {
     if (m_pPIDTune) {
-        if (QDialog* dialog = m_pPIDTune->GetDialog()) {
-            dialog->show();
-            dialog->raise();
-            dialog->activateWindow();
-        }
+        ShowPanelWindow(*m_pPIDTune);
         return;
     }
     CommitEditorEdits();
-    // The controller must answer before the panel starts polling it.
-    unsigned short mode = 0;
-    if (const long status = COM_GetOpMode(&mode); status != 0) {
-        PdReportError(16106, status);
+    if (!ControllerAnswers(16106))
         return;
-    }
     auto panel = std::make_unique<CPIDTune>(this);
     if (!panel->Create())
         return;
@@ -300,4 +319,34 @@ void CMainFrame::ClosePIDTunePanel()
     panel->DestroyWindow();
     if (PdTree* tree = GetTreeBar())
         tree->Refresh();
+}
+
+void CMainFrame::OpenMotionPanel()
+{
+    // A panel closed a moment ago whose news has not arrived yet is let go first.
+    if (m_pMotionPanel && m_pMotionPanel->IsClosing())
+        CloseMotionPanel();
+    if (m_pMotionPanel) {
+        ShowPanelWindow(*m_pMotionPanel);
+        return;
+    }
+    CommitEditorEdits();
+    // Offered by its rule while the project has a position module.
+    if (!ControllerAnswers(4818))
+        return;
+    auto panel = std::make_unique<CMotionControlPanel>();
+    if (!panel->Create(this))
+        return;
+    m_pMotionPanel = std::move(panel);
+    if (QDialog* dialog = m_pMotionPanel->GetDialog())
+        dialog->show();
+}
+
+void CMainFrame::CloseMotionPanel()
+{
+    if (!m_pMotionPanel)
+        return;
+    std::unique_ptr<CMotionControlPanel> panel = std::move(m_pMotionPanel);
+    panel->OnClose();
+    panel->DestroyWindow();
 }

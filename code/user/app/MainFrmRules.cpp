@@ -137,6 +137,8 @@ void CMainFrame::ReadCommandState(PdCommandState& s)
             s.nLibsInUse = 0;
         if (WIZ_GetCountPIDWizardConfigs(&s.nPidLoops) != 0)
             s.nPidLoops = 0;
+        if (WIZ_GetCountMotionModuleConfigs(&s.nMotionModules) != 0)
+            s.nMotionModules = 0;
         if (SYM_IsInsertAvailable(3000, s.nSystemSymbolInsertable) != 0)
             s.nSystemSymbolInsertable = 0;
         GUID library{};
@@ -517,6 +519,7 @@ void CMainFrame::RebuildToolsMenu(QMenu* pTools)
 {
     if (!pTools)
         return;
+    MarkWizardCommands();
     // One item per registered user tool, nothing stale from the last pop-up.
     for (QAction* a : pTools->actions()) {
         const UINT id = a->property("zelCmd").toUInt();

@@ -17,8 +17,10 @@
 #include <Execgate/ExecWiz.h>
 #include <Sysbase/wizard/PdWizardConfiguration.h>
 #include <ui/CWinApp.h>
+#include <ui/UiTypes.h>
 #include <ui/ZelWaitCursor.h>
 
+#include <QAction>
 #include <QMainWindow>
 #include <QMenuBar>
 
@@ -31,10 +33,44 @@ constexpr std::pair<UINT, Pd_IDType> kWizardMenuCommands[] = {
     {33143, 0},    {33144, 7009}, {33357, 7001}, {33359, 7002}, {40002, 7003},
     {40144, 7000}, {40159, 7004}, {40184, 7007}, {40185, 7011}};
 
+// The symbol tables, the data block and the program units may have new or fewer tabs (a
+// wizard may also delete a configuration's components from one of its pages and be cancelled).
+void ReloadEditorTabs(PdPlindoraApp* app)
+{
+    for (int kind : {3, 1, 0})
+        if (auto* doc = dynamic_cast<PdDocument*>(app ? app->GetEditorDocument(kind) : nullptr))
+            if (PdTabManager* manager = doc->GetTabManager())
+                manager->LoadTabs(0);
+}
+
 // A 16-bit half of a message parameter, sign-extended.
 int SignedHalf(LPARAM value) { return static_cast<int>(static_cast<short>(value & 0xFFFF)); }
 
 }  // namespace
+
+BOOL CMainFrame::IsCommandBuilt(UINT nID) const
+{
+    for (auto [id, type] : kWizardMenuCommands)
+        if (id == nID)
+            return type == 0 ? static_cast<bool>(PdGetWizardChooser()) : PdFindWizardKind(type) != nullptr;
+    return m_builtCommands.count(nID) != 0;
+}
+
+void CMainFrame::MarkWizardCommands()
+{
+    // A wizard without a window is greyed and says why; one that has it shows its prompt.
+    const QString why = ZelQString(PdLoadText(IDS_PD_NOT_BUILT));
+    for (auto [id, type] : kWizardMenuCommands)
+        for (QAction* action : FindActions(id)) {
+            if (IsCommandBuilt(id)) {
+                action->setToolTip(QString());
+                action->setStatusTip(ZelQString(GetCommandPrompt(id)));
+            } else {
+                action->setToolTip(why);
+                action->setStatusTip(why);
+            }
+        }
+}
 
 void CMainFrame::BindWizardCommands()
 {
@@ -85,11 +121,7 @@ void CMainFrame::DeleteWizardConfiguration(Pd_IDType type, int nIndex)
 
 void CMainFrame::RefreshAfterWizard()
 {
-    // The symbol tables, the data block and the program units may have new or fewer tabs.
-    for (int kind : {3, 1, 0})
-        if (auto* doc = dynamic_cast<PdDocument*>(App() ? App()->GetEditorDocument(kind) : nullptr))
-            if (PdTabManager* manager = doc->GetTabManager())
-                manager->LoadTabs(0);
+    ReloadEditorTabs(App());
     if (QMainWindow* window = GetMainWindow())
         window->menuBar()->update();
     UpdateCommandUI();
@@ -141,6 +173,7 @@ void CMainFrame::LaunchWizard(Pd_IDType type, int nSelector, int nStartPageId, i
         m_pOutput->Clear();
     const bool finished = sheet->DoModal() == ID_WIZFINISH && (!kind->mayStore || kind->mayStore(*sheet));
     if (!finished) {
+        ReloadEditorTabs(App());
         if (info->nCancelHint >= 0)
             RefreshAll(info->nCancelHint);
         return;

@@ -35,7 +35,7 @@ constexpr std::array kRuleRows = {
     PdCommandRule{33163, 33163, R::NoRunEdit},
     PdCommandRule{33156, 33156, R::NoRunEdit},
     PdCommandRule{33377, 33377, R::NoRunEdit},
-    PdCommandRule{33358, 33358, R::NoRunEdit},
+    PdCommandRule{33358, 33358, R::MotionModules},
     PdCommandRule{40188, 40188, R::PidLoops},
     PdCommandRule{33134, 33135, R::NoStatus},
     PdCommandRule{33140, 33141, R::NoStatus},
@@ -157,6 +157,9 @@ BOOL PdApplyCommandRule(UINT nID, const PdCommandState& s, CCmdUI& ui)
         break;
     case R::PidLoops:
         ui.Enable(!s.nRunModeEdit && s.nPidLoops > 0);
+        break;
+    case R::MotionModules:
+        ui.Enable(!s.nRunModeEdit && s.nMotionModules > 0);
         break;
     case R::NoStatus:
     case R::Customize:

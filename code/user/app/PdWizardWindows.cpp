@@ -4,20 +4,34 @@
 #include <Plindora/PdWizardLauncher.h>
 
 #include <Wizards/CDialogInstructionWizard.h>
+#include <Wizards/DataLogWizard.h>
+#include <Wizards/HSCWizard.h>
+#include <Wizards/NETRWWizard.h>
 #include <Wizards/PIDWizard.h>
 
 #include <Plindora/MainFrm.h>
 
+namespace {
+
+// A kind whose sheet holds its configuration and gives it by GetConfiguration.
+template <class Sheet> void InstallSheetKind(Pd_IDType type)
+{
+    PdWizardWindowKind kind;
+    kind.createSheet = [](const CString&) -> std::unique_ptr<PdWizardSheet> { return std::make_unique<Sheet>(); };
+    kind.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
+        return &static_cast<Sheet&>(sheet).GetConfiguration();
+    };
+    PdInstallWizardKind(type, std::move(kind));
+}
+
+}  // namespace
+
 void PdInstallWizardWindows(CMainFrame& frame)
 {
-    PdWizardWindowKind pid;
-    pid.createSheet = [](const CString&) -> std::unique_ptr<PdWizardSheet> {
-        return std::make_unique<CWizardPIDPropertySheet>();
-    };
-    pid.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
-        return &static_cast<CWizardPIDPropertySheet&>(sheet).GetConfiguration();
-    };
-    PdInstallWizardKind(7005, std::move(pid));
+    InstallSheetKind<CWizardPIDPropertySheet>(7005);
+    InstallSheetKind<CWizardHSCPropertySheet>(7010);
+    InstallSheetKind<CWizardNETRWPropertySheet>(7012);
+    InstallSheetKind<CDataLogWizardSheet>(7011);
 
     // The instruction wizard chooser: Next starts the chosen wizard on its first page.
     PdInstallWizardChooser([&frame](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR {

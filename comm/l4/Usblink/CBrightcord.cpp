@@ -141,7 +141,7 @@ HRESULT CBrightcord::Transmit(BYTE da, BYTE sa, const std::vector<BYTE>& message
         TraceString("Station address equals local address!!\n\n");
         return eCOMMZel_ERROR_INVALID_REQUEST;
     }
-    const std::vector<BYTE> frame = bright::Frame(da, sa, NextFc(), message);
+    const std::vector<BYTE> frame = bright::BuildCableFrame(da, sa, NextFc(), message);
     if (frame.empty() || !FitsInBuffer(static_cast<int>(frame.size()), kL4BufferSize))
         return eCOMMZel_ERROR_PRE_ACCESS_VIOLATION;
     m_hPort->PurgeInput();
@@ -191,29 +191,21 @@ HRESULT CBrightcord::Receive(LONG timeoutMs, std::vector<BYTE>* message)
             return ReceiveFailed(serial::IoResult::TimedOut, eCOMMZel_ERROR_TIMEOUT);
         if (m_nFrameLength == 0)
             continue;
-        if (m_abyReceiveBuffer[0] != tarvic::kSD2)
+        const HRESULT stripped =
+            bright::StripCableFrame(m_abyReceiveBuffer, static_cast<size_t>(m_nFrameLength), message);
+        if (stripped == S_FALSE)
+            continue;
+        if (stripped == eCOMMZel_ERROR_SERIOUS_ERROR_CAUGHT)
         {
             TraceString("Invalid start delimiter!!\n\n");
-            return eCOMMZel_ERROR_SERIOUS_ERROR_CAUGHT;
+            return stripped;
         }
-        const tarvic::Frame frame = tarvic::Parse(m_abyReceiveBuffer, static_cast<size_t>(m_nFrameLength), true);
-        if (frame.kind == tarvic::Kind::Incomplete)
-            continue;
         TraceReceivedFrame();
-        if (frame.fault == tarvic::Fault::Crc)
-            return eCOMMZel_ERROR_VERIFY_CRC;
-        if (frame.fault == tarvic::Fault::Checksum)
-        {
+        if (stripped == eCOMMZel_ERROR_VERIFY_CHECKSUM)
             TraceString("Check sum is invalid!!\n\n");
-            return eCOMMZel_ERROR_VERIFY_CHECKSUM;
-        }
-        if (frame.kind != tarvic::Kind::Sd2)
-        {
+        else if (stripped == eCOMMZel_ERROR_RECEIVE_ERROR)
             TraceString("Got SD2 frame, but length or end_delim is bad!!\n\n");
-            return eCOMMZel_ERROR_RECEIVE_ERROR;
-        }
-        message->assign(frame.pdu, frame.pdu + frame.pduLength);
-        return S_OK;
+        return stripped;
     }
 }
 
@@ -282,10 +274,9 @@ HRESULT CBrightcord::Command(const std::vector<BYTE>& message, LONG timeoutMs, s
     std::vector<BYTE> received;
     if (SUCCEEDED(hr))
         hr = Receive(timeoutMs, &received);
-    // The PDU inside a data message; a short answer stays as it is.
+    // The PDU inside a data message; another answer stays as it is.
     if (SUCCEEDED(hr) && answer != nullptr)
-        *answer = received.size() >= 6 && received[2] == bright::kData ? std::vector<BYTE>(received.begin() + 6, received.end())
-                                                                      : received;
+        hr = bright::UnwrapCableMessage(received, answer);
     if (SUCCEEDED(hr) && answer != nullptr)
         hr = CheckRCVBuffer(received);
     return hr;
@@ -544,7 +535,7 @@ HRESULT CBrightcord::SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLengt
             const BYTE address = static_cast<BYTE>(m_currentDest.m_sInfo.m_nPROFIBUSAddress);
             m_wPDURef = static_cast<WORD>(nRequestLength >= 6 ? (pbyRequestBuffer[4] << 8) | pbyRequestBuffer[5] : 0);
             hr = Transmit(address, MakeSourceAddress(),
-                          bright::DataMessage(entry.m_abyConnection[0], entry.m_abyConnection[1], pbyRequestBuffer,
+                          bright::WrapCableMessage(entry.m_abyConnection[0], entry.m_abyConnection[1], pbyRequestBuffer,
                                               static_cast<size_t>(nRequestLength)));
             std::vector<BYTE> answer;
             if (SUCCEEDED(hr))
@@ -553,12 +544,16 @@ HRESULT CBrightcord::SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLengt
                 hr = CheckRCVBuffer(answer);
             if (SUCCEEDED(hr))
                 hr = CheckDataAnswer(answer);
-            if (SUCCEEDED(hr) && (answer.size() < 6 || answer[2] != bright::kData || answer.size() - 6 != answer[5]))
+            // Only a data message carries the station's answer.
+            std::vector<BYTE> pdu;
+            if (SUCCEEDED(hr) && (answer.size() < bright::kMessageHead || answer[2] != bright::kData))
                 hr = eCOMMZel_ERROR_RECEIVE_ERROR;
             if (SUCCEEDED(hr))
+                hr = bright::UnwrapCableMessage(answer, &pdu);
+            if (SUCCEEDED(hr))
             {
-                m_nFrameLength = static_cast<int>(answer.size() - 6);
-                std::memcpy(m_abyReceiveBuffer, answer.data() + 6, answer.size() - 6);
+                m_nFrameLength = static_cast<int>(pdu.size());
+                std::memcpy(m_abyReceiveBuffer, pdu.data(), pdu.size());
                 break;
             }
         }

@@ -1,7 +1,10 @@
 // The intelligent cable on a pseudo-terminal: autobaud falls back a rate, a ninth connection
 // is refused, a lost connection is reported and recovered; and the cable's messages.
+#include "BrightMessages.h"
 #include "CBrightcord.h"
 #include "CableRecord.h"
+#include "L4Codes.h"
+#include "TarvicFrame.h"
 #include "TestLinks.h"
 
 #include <BrightPeer/CBrightPeer.h>
@@ -212,7 +215,7 @@ TEST(BrightMessages, NetworkParametersAndFrames)
     EXPECT_EQ(Bytes(pdu.begin() + 50, pdu.begin() + 52), (Bytes{0x56, 0x78}));
     EXPECT_EQ(bright::CloseRequest().size(), 6u + 26u);
     // A cable frame: SD2 with the CRC; CRC checked before the frame check.
-    Bytes frame = bright::Frame(0x82, 0x80, 0x6C, bright::KeepAlive(0, 1));
+    Bytes frame = bright::BuildCableFrame(0x82, 0x80, 0x6C, bright::KeepAlive(0, 1));
     ASSERT_EQ(frame.size(), 3u + 11u);
     EXPECT_EQ(tarvic::Parse(frame.data(), frame.size(), true).fault, tarvic::Fault::None);
     Bytes badSum = frame;
@@ -222,6 +225,107 @@ TEST(BrightMessages, NetworkParametersAndFrames)
     Bytes badCrc = badSum;
     badCrc.back() ^= 1;
     EXPECT_EQ(tarvic::Parse(badCrc.data(), badCrc.size(), true).fault, tarvic::Fault::Crc);
+}
+
+TEST(BrightMessages, FramingRoundTrips)
+{
+    // A PDU wrapped, framed, stripped and unwrapped comes back as it was, up to the largest a
+    // frame holds (its length byte counts the message and three bytes: 246 bytes of PDU).
+    for (size_t size : {size_t{0}, size_t{1}, size_t{26}, size_t{246}})
+    {
+        Bytes pdu(size);
+        for (size_t i = 0; i < size; ++i)
+            pdu[i] = static_cast<BYTE>(i * 7 + 3);
+        const Bytes message = bright::WrapCableMessage(0x12, 0x34, pdu.data(), pdu.size());
+        ASSERT_EQ(message.size(), bright::kMessageHead + size);
+        EXPECT_EQ(message[5], static_cast<BYTE>(size));
+        const Bytes frame = bright::BuildCableFrame(0x82, 0x80, 0x5C, message);
+        ASSERT_EQ(frame.size(), message.size() + bright::kFrameOverhead) << size;
+        Bytes stripped;
+        ASSERT_EQ(bright::StripCableFrame(frame.data(), frame.size(), &stripped), S_OK) << size;
+        EXPECT_EQ(stripped, message);
+        Bytes back;
+        ASSERT_EQ(bright::UnwrapCableMessage(stripped, &back), S_OK);
+        EXPECT_EQ(back, pdu);
+        // Every shorter piece of the frame waits for more bytes.
+        for (size_t cut : {size_t{1}, size_t{4}, frame.size() - 1})
+            EXPECT_EQ(bright::StripCableFrame(frame.data(), cut, &stripped), S_FALSE) << size << " " << cut;
+    }
+    // Messages that are not data come back from the unwrap unchanged.
+    for (const Bytes& other : {bright::KeepAlive(1, 2), bright::DisconnectRequest(1, 2), bright::ConnectRequest(false)})
+    {
+        Bytes back;
+        EXPECT_EQ(bright::UnwrapCableMessage(other, &back), S_OK);
+        EXPECT_EQ(back, other);
+    }
+    // The commands to the cable are data messages on the cable's own connection.
+    Bytes status;
+    ASSERT_EQ(bright::UnwrapCableMessage(bright::StatusRequest(), &status), S_OK);
+    EXPECT_EQ(status.size(), 26u);
+    EXPECT_EQ(status[16], 0x16);
+}
+
+TEST(BrightMessages, OversizedAndDamagedFrames)
+{
+    // A PDU its one-byte length cannot say is refused, not cut; so is an empty frame.
+    const Bytes big(bright::kMaxPdu + 1, 0x55);
+    EXPECT_TRUE(bright::WrapCableMessage(1, 2, big.data(), big.size()).empty());
+    EXPECT_TRUE(bright::BuildCableFrame(0x82, 0x80, 0x6C, {}).empty());
+    // A message its length byte can say that no frame holds.
+    const Bytes most(bright::kMaxPdu, 0x55);
+    const Bytes longest = bright::WrapCableMessage(1, 2, most.data(), most.size());
+    EXPECT_EQ(longest.size(), bright::kMessageHead + bright::kMaxPdu);
+    EXPECT_TRUE(bright::BuildCableFrame(0x82, 0x80, 0x6C, longest).empty());
+    EXPECT_TRUE(bright::BuildCableFrame(0x82, 0x80, 0x6C, Bytes(bright::kMessageHead + 247, 0)).empty());
+
+    const Bytes pdu = {0x32, 0x03, 0x00, 0x00, 0x12, 0x34, 0x00, 0x02, 0x00, 0x00, 0x04, 0x01};
+    const Bytes good = bright::BuildCableFrame(0x80, 0x82, 0x7C, bright::WrapCableMessage(5, 6, pdu.data(), pdu.size()));
+    ASSERT_FALSE(good.empty());
+    const size_t le = good[1];
+    auto withCrc = [](Bytes frame)
+    {
+        tarvic::AppendCrc(frame.data(), frame.size() - 2, frame.size());
+        return frame;
+    };
+    Bytes badStart = good;
+    badStart[0] = 0x10;
+    Bytes badSum = good;
+    badSum[le + 4] ^= 0x01;
+    Bytes badSumAndCrc = badSum; // the CRC is looked at first
+    badSumAndCrc.back() ^= 0x40;
+    Bytes badEnd = good;
+    badEnd[le + 5] = 0x17;
+    Bytes longer = good;
+    longer.push_back(0x00);
+    Bytes badCrc = good;
+    badCrc[9] ^= 0x80;
+    const struct
+    {
+        const char* what;
+        Bytes frame;
+        HRESULT expected;
+    } cases[] = {
+        {"start byte", badStart, eCOMMZel_ERROR_SERIOUS_ERROR_CAUGHT},
+        {"payload byte, CRC unchanged", badCrc, eCOMMZel_ERROR_VERIFY_CRC},
+        {"frame check, CRC recomputed", withCrc(badSum), eCOMMZel_ERROR_VERIFY_CHECKSUM},
+        {"frame check and CRC", badSumAndCrc, eCOMMZel_ERROR_VERIFY_CRC},
+        {"end delimiter, CRC recomputed", withCrc(badEnd), eCOMMZel_ERROR_RECEIVE_ERROR},
+        {"a byte behind the frame", longer, eCOMMZel_ERROR_RECEIVE_ERROR},
+    };
+    for (const auto& c : cases)
+    {
+        Bytes message = {0xEE};
+        EXPECT_EQ(bright::StripCableFrame(c.frame.data(), c.frame.size(), &message), c.expected) << c.what;
+        EXPECT_TRUE(message.empty()) << c.what;
+    }
+
+    // A data message whose length byte disagrees with what it carries.
+    Bytes message = bright::WrapCableMessage(5, 6, pdu.data(), pdu.size());
+    Bytes back;
+    message[5] = static_cast<BYTE>(pdu.size() + 1);
+    EXPECT_EQ(bright::UnwrapCableMessage(message, &back), eCOMMZel_ERROR_RECEIVE_ERROR);
+    message[5] = static_cast<BYTE>(pdu.size() - 1);
+    EXPECT_EQ(bright::UnwrapCableMessage(message, &back), eCOMMZel_ERROR_RECEIVE_ERROR);
 }
 
 } // namespace

@@ -204,7 +204,7 @@ TEST(RadioLink, RatesParityAndTheCrc)
     record.m_sTimeouts.MODEM_10_BIT_QUIET = 1;
     record.m_sTimeouts.RCV_Tarvic_RADIO_CHAR_DELAY = 100;
     auto& settings = record.m_sModemConnection.m_sRadioConnection;
-    settings.m_eBaud = eCOMMZel_RADIO_BAUD_14400;
+    settings.m_eBaud = eCOMMZel_RADIO_BAUDRATE_14400;
     settings.m_eParity = static_cast<eCOMMZel_RADIO_PARITIES>(3);
     EXPECT_EQ(radio->OpenRadio(std::make_unique<serial::FakeSerialPort>(), record), eCOMMZel_ERROR_INVALIDCONFIG);
     settings.m_eParity = eCOMMZel_RADIO_PARITY_NONE;

@@ -2,9 +2,14 @@
 // probe and PIN, dialling, the module's password prompt, refusals and hang-up.
 #include "CTapiThread.h"
 
+#include <telephony/TelephonyCall.h>
+
 #include <AtModem/CFakeAtModem.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 #include <tuple>
 #include <vector>
@@ -24,6 +29,24 @@ CFakeAtModem::Script Script(std::string pin, std::string password, std::string b
     return script;
 }
 
+// What the telephony stand-in's call object tells the controller: states and replies.
+class CallRecorder final : public ITelephonyCallSink
+{
+public:
+    void OnCallState(TelephonyCall&, DWORD state, DWORD mode, DWORD) override { states.emplace_back(state, mode); }
+    void OnCallReply(TelephonyCall&, LONG id, LONG result, DWORD kind) override
+    {
+        EXPECT_GT(id, 0);
+        replies.emplace_back(kind, result);
+    }
+    bool Told(DWORD state, DWORD mode = 0) const
+    {
+        return std::find(states.begin(), states.end(), std::pair<DWORD, DWORD>(state, mode)) != states.end();
+    }
+    std::vector<std::pair<DWORD, DWORD>> states;
+    std::vector<std::pair<DWORD, LONG>> replies;
+};
+
 class TapiThread : public ::testing::Test
 {
 protected:
@@ -34,13 +57,16 @@ protected:
         timeouts.delay = 5;
         timeouts.connect = 2000;
         timeouts.initialInfo = 300;
-        return std::make_unique<CTapiThread>(
+        auto line = std::make_unique<CTapiThread>(
             [&modem, this](int baud)
             {
                 ++m_opens;
                 return OpenTerminalModemPort(modem.PortPath(), baud);
             },
             [this](UINT m, WPARAM w, LPARAM l) { m_messages.emplace_back(m, w, l); }, timeouts);
+        m_call.AddSink(&m_calls);
+        line->SetCallObjects(&m_call, &m_line);
+        return line;
     }
     // The messages other than status lines.
     std::vector<Message> Outcomes() const
@@ -61,6 +87,9 @@ protected:
 
     std::vector<Message> m_messages;
     int m_opens = 0;
+    CallRecorder m_calls;
+    TelephonyCall m_call;
+    TelephonyLineObject m_line;
 };
 
 TEST_F(TapiThread, CellularModemPinDialPasswordAndHangUp)
@@ -78,8 +107,12 @@ TEST_F(TapiThread, CellularModemPinDialPasswordAndHangUp)
     m_messages.clear();
 
     ASSERT_EQ(line->InitiateCall("0301234567", 9600), S_OK);
-    EXPECT_TRUE(StatusPosted(284));
-    EXPECT_TRUE(StatusPosted(288));
+    // The dial command taken (the make-call reply), dialling, connected; then the worker's
+    // connected handling reads the module's prompt.
+    EXPECT_EQ(m_calls.replies, (std::vector<std::pair<DWORD, LONG>>{{TELEPHONY_REPLY_MAKECALL, 0}}));
+    EXPECT_EQ(m_calls.states, (std::vector<std::pair<DWORD, DWORD>>{{LINECALLSTATE_DIALING, 0},
+                                                                    {LINECALLSTATE_CONNECTED, 0}}));
+    EXPECT_TRUE(StatusPosted(318));
     EXPECT_EQ(Outcomes(), (std::vector<Message>{{WM_MODEM_PASSWORD, 3, 0}}));
     m_messages.clear();
 
@@ -92,7 +125,9 @@ TEST_F(TapiThread, CellularModemPinDialPasswordAndHangUp)
     m_messages.clear();
 
     EXPECT_EQ(line->HangupCall(), S_OK);
-    EXPECT_TRUE(StatusPosted(294));
+    // The hang-up is the drop's reply, and the call is idle after it.
+    EXPECT_EQ(m_calls.replies.back(), (std::pair<DWORD, LONG>{TELEPHONY_REPLY_DROP, 0}));
+    EXPECT_TRUE(m_calls.Told(LINECALLSTATE_IDLE));
     EXPECT_EQ(line->CommHandle(), -1);
     EXPECT_TRUE(modem.HungUp());
     EXPECT_FALSE(modem.InCall());
@@ -133,8 +168,7 @@ TEST_F(TapiThread, BusyLinesSilentModemsAndUnsafeNumbers)
         CFakeAtModem modem(Script("", "", "555"));
         auto line = Line(modem);
         EXPECT_EQ(line->InitiateCall("555", 9600), eCOMMZel_ERROR_NO_MODEM_CONNECT);
-        EXPECT_TRUE(StatusPosted(286));
-        EXPECT_TRUE(StatusPosted(353));
+        EXPECT_TRUE(m_calls.Told(LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_BUSY));
         EXPECT_EQ(Outcomes(), (std::vector<Message>{{WM_MODEM_PASSWORD, 7, 0}}));
         // A number that would carry another command never reaches the modem.
         m_messages.clear();

@@ -201,4 +201,56 @@ TEST(HostObject, AClientsAdvisedValuesGoWithIt)
     runner.join();
 }
 
+// The host waits on its socket, its refresh pipe and one done descriptor per access point:
+// the set grows with each new access point (not with a second client of one), shrinks when
+// the last client of one leaves, and an apartment whose thread ends by itself is removed.
+TEST(HostObject, TheWaitSetFollowsTheAccessPoints)
+{
+    zeltest::TempDir dir;
+    Journal journal;
+    CCommZelHostThrd::Options options;
+    options.socketPath = (dir / "host.sock").string();
+    options.creator = [&](ICommZel** pp)
+    {
+        *pp = new RecordingServer(&journal);
+        (*pp)->AddRef();
+        return S_OK;
+    };
+    CCommZelHostThrd host(options);
+    std::thread runner([&] { host.Run(); });
+    ASSERT_TRUE(Eventually([&] { return host.WaitSetSize() == 2; }));
+
+    int plantFd = -1, millFd = -1, againFd = -1;
+    ASSERT_TRUE(Eventually([&] { return (plantFd = ZelConnectUnixSocket(options.socketPath)) >= 0; }));
+    ASSERT_TRUE((millFd = ZelConnectUnixSocket(options.socketPath)) >= 0);
+    ASSERT_TRUE((againFd = ZelConnectUnixSocket(options.socketPath)) >= 0);
+    {
+        CComPtr<ICommZel> plant, mill, again;
+        ASSERT_EQ(CommZelCreateProxy(plantFd, u"Plant", &plant), S_OK);
+        EXPECT_EQ(host.WaitSetSize(), 3u);
+        ASSERT_EQ(CommZelCreateProxy(millFd, u"Mill", &mill), S_OK);
+        EXPECT_EQ(host.WaitSetSize(), 4u);
+        ASSERT_EQ(CommZelCreateProxy(againFd, u"PLANT", &again), S_OK);
+        EXPECT_EQ(host.WaitSetSize(), 4u);
+        EXPECT_EQ(host.OpenAccessPoints(), 2u);
+        mill.Release();
+        ASSERT_TRUE(Eventually([&] { return host.WaitSetSize() == 3 && host.OpenAccessPoints() == 1; }));
+        again.Release();
+        EXPECT_EQ(host.WaitSetSize(), 3u); // the first client of Plant is still there
+    }
+    ASSERT_TRUE(Eventually([&] { return host.WaitSetSize() == 2 && host.OpenAccessPoints() == 0; }));
+
+    // An apartment that ends while in use: the host thread sees it done and removes it.
+    std::shared_ptr<CCommZelHostThrd::CCommZelAptThrd> apartment;
+    CComPtr<ICommZel> direct;
+    ASSERT_EQ(host.QueryAccessInterface(u"Works", 300, ICommZel::iid, reinterpret_cast<void**>(&direct), &apartment),
+              S_OK);
+    EXPECT_EQ(host.WaitSetSize(), 3u);
+    direct.Release();
+    CCommZelHostThrd::EndApartmentThread(apartment);
+    ASSERT_TRUE(Eventually([&] { return host.WaitSetSize() == 2 && host.OpenAccessPoints() == 0; }));
+    host.Stop();
+    runner.join();
+}
+
 } // namespace

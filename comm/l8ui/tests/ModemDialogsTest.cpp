@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using commzeluitest::Shot;
 using commzeluitest::UiScript;
 
@@ -252,11 +254,26 @@ TEST_F(ModemWindows, CallbackNumberIsSentAndTheModuleCallsBack)
         {
             d.GetWidget()->show();
             Click(d, 1010);
-            // The module hangs up to call back: the dialog waits, then is ready again.
-            EXPECT_TRUE(SpinUntil([&] { return ButtonOf(d, 1010)->isEnabled(); }));
+            // The module hangs up to call back; its call rings until the line answers it, and
+            // the dialog ends with the connection up.
+            const auto start = std::chrono::steady_clock::now();
+            auto ring = start;
+            EXPECT_TRUE(SpinUntil(
+                [&]
+                {
+                    if (!modem.CallbackNumber().empty() && !modem.InCall() &&
+                        std::chrono::steady_clock::now() >= ring)
+                    {
+                        if (ring == start)
+                            Shot(d.GetWidget(), "modem-callback-status");
+                        modem.Ring();
+                        ring += std::chrono::milliseconds(200);
+                    }
+                    return IsConnected(comm);
+                },
+                15000));
+            // Every status line of the call, the callback and the answered call.
             status = static_cast<CModemConnectDlg&>(d).GetStatusText().GetString();
-            Shot(d.GetWidget(), "modem-callback-status");
-            Click(d, IDCANCEL);
             return d.GetDialog()->result();
         });
     ui.Then(
@@ -278,7 +295,23 @@ TEST_F(ModemWindows, CallbackNumberIsSentAndTheModuleCallsBack)
     EXPECT_NE(status.find("The modem module asks for a callback number."), std::string::npos) << status;
     EXPECT_NE(status.find("The modem module will call back."), std::string::npos) << status;
     EXPECT_NE(status.find("Waiting for the modem module to call back."), std::string::npos) << status;
+    EXPECT_TRUE(IsConnected(comm));
+    EXPECT_EQ(modem.Commands().back(), "ATA");
+    // The answered call is the connection: the dialog hangs it up.
+    ui.Then(
+        [&](CDialog& d)
+        {
+            d.GetWidget()->show();
+            EXPECT_EQ(ButtonOf(d, 1010)->text().toStdString(), "Disconnect");
+            Click(d, 1010);
+            EXPECT_TRUE(SpinUntil([&] { return ButtonOf(d, 1010)->text() == "Connect"; }));
+            Click(d, IDCANCEL);
+            return d.GetDialog()->result();
+        });
+    EXPECT_EQ(Modem(comm)->Disconnect(1033, 0), S_OK);
+    EXPECT_TRUE(ui.AllStepsRan());
     EXPECT_FALSE(IsConnected(comm));
+    EXPECT_TRUE(modem.HungUp());
     // Kept: the number is stored with the record.
     EXPECT_EQ(StringValue(key, "CallbackNumber"), "08154711");
 }
@@ -371,7 +404,7 @@ TEST_F(ModemWindows, BusyLineTimeOutAndLongNumbers)
             EXPECT_EQ(dialog.m_nTimerId, 1);
             EXPECT_TRUE(SpinUntil([&] { return ButtonOf(d, 1010)->isEnabled(); }, 15000));
             EXPECT_EQ(dialog.m_nTimerId, -1);
-            EXPECT_GE(dialog.GetStatusText().Find("The line is busy."), 0);
+            EXPECT_GE(dialog.GetStatusText().Find("The other side is busy."), 0);
             // Only the running timer counts; the time-out drops the call and starts again.
             dialog.OnTimer(1);
             EXPECT_EQ(dialog.GetStatusText().Find("The connection was not made in time."), -1);

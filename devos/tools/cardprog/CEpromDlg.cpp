@@ -436,7 +436,9 @@ void CEpromDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == 6)
     {
-        GetWidget()->hide();
+        // Off the screen but still running: hiding a dialog would end its modal run before the
+        // watchdog's event is handled.
+        GetWidget()->setAttribute(Qt::WA_DontShowOnScreen, true);
         KillTimer(6);
     }
     const std::string event = ReadText(kApplet, "USBCTL");

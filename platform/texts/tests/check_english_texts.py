@@ -604,10 +604,10 @@ def collect_text_ids(sources, resolver):
 
 # ---------------------------------------------------------------------------------------
 
-def read_texts(path):
+def read_texts(path, twice=None):
     texts = {}
     with open(path, encoding="utf-8-sig") as f:
-        for line in f:
+        for number, line in enumerate(f, 1):
             line = line.rstrip("\r\n")
             if not line or line.startswith("#") or "\t" not in line:
                 continue
@@ -622,6 +622,10 @@ def read_texts(path):
                     value = int(key) & 0xFFFFFFFF
             except ValueError:
                 continue
+            # One value, one text: a second row would silently give one of its meanings the
+            # other's words.
+            if value in texts and twice is not None:
+                twice.append((value, number))
             texts[value] = text
     return texts
 
@@ -633,7 +637,8 @@ def main(argv):
     root = argv[1]
     texts_path = argv[2] if len(argv) > 2 else os.path.join(root, "data", "texts", "en.tsv")
     sources = read_sources(root)
-    texts = read_texts(texts_path)
+    twice = []
+    texts = read_texts(texts_path, twice)
     per_file, everywhere = collect_constants(sources)
     resolver = Resolver(per_file, everywhere)
     codes = collect_status_codes(sources)
@@ -658,9 +663,11 @@ def main(argv):
             missing.append(("text id", value, where))
     for kind, value, where in missing:
         print("%s 0x%08X (%d) has no English text: %s" % (kind, value, value if value < 0x80000000 else value - (1 << 32), where))
-    print("%d status codes and %d text ids checked, %d without an English text"
-          % (len(codes), len(ids), len(missing)))
-    return 1 if missing else 0
+    for value, number in twice:
+        print("0x%08X (%d) has a second text at line %d of %s" % (value, value, number, texts_path))
+    print("%d status codes and %d text ids checked, %d without an English text, %d given twice"
+          % (len(codes), len(ids), len(missing), len(twice)))
+    return 1 if missing or twice else 0
 
 
 if __name__ == "__main__":

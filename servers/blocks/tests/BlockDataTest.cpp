@@ -215,8 +215,8 @@ TEST_F(BlockDataTest, WizardDataBlocks)
     recipe.m_Instance = {1, 2, 3, 4};
     recipe.m_Info.nCount = 2;
     recipe.m_Info.nSize = 2;
-    recipe.m_Info.dCreateTime = 45000.5;
-    recipe.m_Info.dModifyTime = 45001.25;
+    recipe.m_Info.dtCreated = 45000.5;
+    recipe.m_Info.dtModified = 45001.25;
     std::strcpy(recipe.m_Info.szName, "Recipe A");
     project->m_WizardBlocks.push_back(recipe);
     const std::vector<BYTE> block = Assemble(*project, 2, 0xFF01, -1);

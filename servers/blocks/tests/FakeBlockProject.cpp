@@ -149,7 +149,7 @@ std::string FakeBlockProject::Serialize() const
             << l.m_Address.dwMemoryArea << ":" << l.m_Address.dwOffset << "\n";
     for (const WizardBlock& w : m_WizardBlocks)
         out << "wizard block " << w.m_nNumber << " " << Hex(w.m_Definition) << " " << Hex(w.m_Instance) << " "
-            << w.m_Info.nCount << " " << w.m_Info.nSize << " " << w.m_Info.nAttributes << " " << w.m_Info.szName
+            << w.m_Info.nCount << " " << w.m_Info.nSize << " " << w.m_Info.nAttrs << " " << w.m_Info.szName
             << "\n";
     return out.str();
 }
@@ -324,8 +324,8 @@ HRESULT FakeBlockProject::GetSubParamInfo(LONG, LONG nPou, LONG nParam, sBLOCKZe
     const FakeParam& p = pPou->m_Params[static_cast<size_t>(nParam)];
     *pParamInfo = sBLOCKZel_SUBPARAM_INFO();
     std::strncpy(pParamInfo->szName, p.m_strName.c_str(), sizeof pParamInfo->szName - 1);
-    pParamInfo->eVarType = p.m_eVarType;
-    pParamInfo->dwDataType = p.m_dwDataType;
+    pParamInfo->nVarType = p.m_eVarType;
+    pParamInfo->nDataType = p.m_dwDataType;
     pParamInfo->eDisplayFormat = static_cast<eSIGZel_LITERAL_TYPE>(p.m_eFormat);
     return S_OK;
 }
@@ -602,8 +602,8 @@ HRESULT FakeBlockProject::AddSubParameter(LONG, LONG nPou, LONG, const sBLOCKZel
         return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
     FakeParam p;
     p.m_strName.assign(sParam.szName, strnlen(sParam.szName, sizeof sParam.szName));
-    p.m_eVarType = sParam.eVarType;
-    p.m_dwDataType = sParam.dwDataType;
+    p.m_eVarType = sParam.nVarType;
+    p.m_dwDataType = sParam.nDataType;
     p.m_eFormat = sParam.eDisplayFormat;
     pPou->m_Params.insert(pPou->m_Params.begin(), p);
     return S_OK;

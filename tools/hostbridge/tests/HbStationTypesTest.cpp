@@ -77,14 +77,14 @@ TEST(HbStationTypesTest, ClonesKeepTheTypeTextButNotTheOpenDialog)
     EXPECT_EQ(kv->GetStringAttribute(kAttrObjectTypeName, typeName), 0);
     EXPECT_EQ(typeName, "TESSALY Kv");
 
-    std::unique_ptr<StationV0> dv = HbCreateStation(kTypeDvStation, "PG");
+    std::unique_ptr<StationV0> dv = HbCreateStation(kTypeDvStation, "Dv station");
     static_cast<DvStation&>(*dv).m_dialogOpen = 1;
     std::unique_ptr<NamedTableElement> copy = dv->Clone();
     auto* dvCopy = dynamic_cast<DvStation*>(copy.get());
     ASSERT_NE(dvCopy, nullptr);
     EXPECT_EQ(dvCopy->m_typeText, "Dv/PC");
     EXPECT_EQ(dvCopy->m_dialogOpen, 0);
-    EXPECT_EQ(dvCopy->GetName(), "PG");
+    EXPECT_EQ(dvCopy->GetName(), "Dv station");
 }
 
 TEST(HbStationTypesTest, TheDvTypeAnswersItsVerbMenuAndHelpFile)

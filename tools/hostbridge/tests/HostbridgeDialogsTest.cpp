@@ -360,7 +360,7 @@ TEST_F(HostbridgeDialogsTest, AssignmentVerbsByFlag)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
     HSTOBJ pc = CreateStation(kTypeDvStation);
-    HSTOBJ node = host.AddObject(kNodeProfibus, 50, "CP");
+    HSTOBJ node = host.AddObject(kNodeProfibus, 50, "Bus node");
     ASSERT_EQ(m_om.AddLink(pc, 10, node), 0);
     std::vector<std::string> verbs;
     LONG suspendAnswer = 0;
@@ -399,7 +399,7 @@ TEST_F(HostbridgeDialogsTest, TheAssignedStationShowsTheOnlineIconOnlyWithAnOnli
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
     HSTOBJ pc = CreateStation(kTypeDvStation);
-    HSTOBJ node = host.AddObject(kNodeProfibus, 50, "CP");
+    HSTOBJ node = host.AddObject(kNodeProfibus, 50, "Bus node");
     node->envType = pc->objType;
     node->envId = pc->objId;
     host.baseTypes[kNodeProfibus] = 11;
@@ -600,7 +600,7 @@ TEST_F(HostbridgeDialogsTest, AutoAssignCreatesNodesForLoneDevicesAndLinksThemTo
     host.AllowRelation(kNodeProfibus, kSubnetProfibus, 9);
     host.AllowRelation(0x145203, 0x145103, 9);
     host.logDevices["Bus card"] = {{"LOC_SUBNET_NB", "2"}, {"CP_TYPE", "L2"}, {"TS_ADR", "7"}};
-    host.logDevices["IE card"] = {{"LOC_SUBNET_NB", "3"}, {"CP_TYPE", "E1"}, {"L4_PROTOCOL", "TCPIP"}};
+    host.logDevices["Ethernet card"] = {{"LOC_SUBNET_NB", "3"}, {"CP_TYPE", "E1"}, {"L4_PROTOCOL", "TCPIP"}};
     host.accessPoints["QnONLINE"] = {{"LogDevice", "Bus card"}};
     // The host links a new node to its station; an Ethernet address is unique from A100 on.
     host.onCreate = [this](HSTOBJ created, HSTOBJ container) {
@@ -639,7 +639,7 @@ TEST_F(HostbridgeDialogsTest, AutoAssignCreatesNodesForLoneDevicesAndLinksThemTo
     EXPECT_TRUE(linked(ieNode, ethernet));
     // Both are paired; the access stays on the device "QnONLINE" already used.
     EXPECT_EQ(host.logDevices["Bus card"]["PID:00000001:Dv"], "00000001");
-    EXPECT_EQ(host.logDevices["IE card"]["PID:00000001:Dv"], "00000001");
+    EXPECT_EQ(host.logDevices["Ethernet card"]["PID:00000001:Dv"], "00000001");
     EXPECT_EQ((host.longAttributes[{dpNode, 45075}]), 1);
     EXPECT_EQ((host.longAttributes[{ieNode, 45075}]), 0);
     ASSERT_FALSE(host.errors.empty());
@@ -655,7 +655,7 @@ protected:
         HostbridgeDialogsTest::SetUp();
         hostfake::FakeHost& host = hostfake::FakeHost::Instance();
         host.typeNames[0x145204] = "Point-to-point";
-        host.typeNames[0x145203] = "Industrial Ethernet";
+        host.typeNames[0x145203] = "Ethernet node";
         host.typeInfos[11] = {0x145204, 0x145203};
         host.onCreate = [this](HSTOBJ created, HSTOBJ container) { m_om.AddLink(container, 10, created); };
         host.deleteObject = [this, &host](HSTOBJ object) {
@@ -728,7 +728,7 @@ TEST_F(InterfacesPageTest, EthernetIpIsOfferedOnlyWhereTheProjectAllowsIt)
     NodeTypeDlg plain(m_pc);
     plain.Fill();
     ASSERT_EQ(plain.Items().size(), 2u);
-    EXPECT_EQ(plain.Items()[1].text, "Industrial Ethernet");
+    EXPECT_EQ(plain.Items()[1].text, "Ethernet node");
     host.SetLongAttribute(m_plant, 4104, 1);
     NodeTypeDlg offered(m_pc);
     offered.Fill();
@@ -809,7 +809,7 @@ TEST_F(HostbridgeDialogsTest, StationLinksAreTracedByKindAndUnknownOnesMadeAllTh
     HbTrace::Instance().Start();
 
     HSTOBJ station = CreateStation(kTypeKvStation);
-    HSTOBJ node = host.AddObject(kNodeProfibus, 50, "CP");
+    HSTOBJ node = host.AddObject(kNodeProfibus, 50, "Bus node");
     HSTOBJ other = host.AddObject(0x1B000, 51, "Other");
     ASSERT_EQ(m_om.AddLink(station, 10, node), 0);
     ASSERT_EQ(m_om.AddLink(station, 7, other), 0);

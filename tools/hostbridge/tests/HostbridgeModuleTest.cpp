@@ -8,6 +8,7 @@
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/FremdStDlg.h"
 #include "Hostbridge/HbRecord.h"
+#include "Hostbridge/HbTrace.h"
 #include "Hostbridge/NamedTableElement.h"
 #include "Hostbridge/HbMainProgram.h"
 #include "Hostbridge/ZuordnungDlg.h"
@@ -119,6 +120,7 @@ struct ModuleExports
         SetString = module.Get<LONG (*)(HSTOBJ, LONG, BSTR)>("OMSetStringAttribute");
         GetString = module.Get<LONG (*)(HSTOBJ, LONG, BSTR*)>("OMGetStringAttribute");
         AddLink = module.Get<LONG (*)(HSTOBJ, LONG, HSTOBJ)>("OMAddLink");
+        RemoveLink = module.Get<LONG (*)(HSTOBJ, LONG, HSTOBJ)>("OMRemoveLink");
         GetLinked = module.Get<LONG (*)(HSTOBJ, LONG, LONG, HSTARRAY)>("OMGetLinkedObjects");
         DoVerb = module.Get<LONG (*)(HSTOBJ, const char*, LONG, LONG, LONG, const char*, LONG)>("OMDoVerb");
         GetVerbs = module.Get<LONG (*)(HSTOBJ, BSTR*, BSTR*)>("OMGetVerbs");
@@ -151,6 +153,7 @@ struct ModuleExports
     LONG (*SetString)(HSTOBJ, LONG, BSTR);
     LONG (*GetString)(HSTOBJ, LONG, BSTR*);
     LONG (*AddLink)(HSTOBJ, LONG, HSTOBJ);
+    LONG (*RemoveLink)(HSTOBJ, LONG, HSTOBJ);
     LONG (*GetLinked)(HSTOBJ, LONG, LONG, HSTARRAY);
     LONG (*DoVerb)(HSTOBJ, const char*, LONG, LONG, LONG, const char*, LONG);
     LONG (*GetVerbs)(HSTOBJ, BSTR*, BSTR*);
@@ -1344,13 +1347,13 @@ TEST_F(HostbridgeModuleTest, TheInterfacesPageListsTheNodesAndGeneratesTheirData
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
     host.typeNames[0x145204] = "Point-to-point";
-    host.typeNames[0x145203] = "Industrial Ethernet";
+    host.typeNames[0x145203] = "Ethernet node";
     HSTOBJ pc = CreateStation(kDvStation);
     ASSERT_NE(pc, nullptr);
     HSTOBJ subnet = host.AddObject(0x145103, 40, "Ethernet(1)");
     HSTOBJ ptp = host.AddObject(0x145204, 51, "Point-to-point(1)");
     host.SetByte(ptp, 1401, 5);
-    HSTOBJ ethernet = host.AddObject(0x145203, 52, "IE(1)");
+    HSTOBJ ethernet = host.AddObject(0x145203, 52, "Ethernet node(1)");
     host.SetByte(ethernet, 4063, 1);
     host.SetText(ethernet, 45062, "192.168.0.2");
     host.Link(ethernet, 9, subnet);
@@ -1364,20 +1367,20 @@ TEST_F(HostbridgeModuleTest, TheInterfacesPageListsTheNodesAndGeneratesTheirData
     ASSERT_EQ(page.Refresh(), 0);
     ASSERT_EQ(page.Rows().size(), 2u);
     EXPECT_EQ(page.HighestPtpNumber(), 5);
-    const FremdStDlg::Row& ie = page.Rows()[1].node == ethernet ? page.Rows()[1] : page.Rows()[0];
-    const FremdStDlg::Row& ppi = page.Rows()[1].node == ethernet ? page.Rows()[0] : page.Rows()[1];
-    EXPECT_EQ(ie.type, "Ethernet/IP Schnittstelle");
-    EXPECT_EQ(ie.address, "192.168.0.2");
-    EXPECT_EQ(ie.subnet, "Ethernet(1)");
-    EXPECT_EQ(ppi.type, "Point-to-point");
-    EXPECT_EQ(ppi.subnet, "--- nicht vernetzt ---");
+    const FremdStDlg::Row& ethernetRow = page.Rows()[1].node == ethernet ? page.Rows()[1] : page.Rows()[0];
+    const FremdStDlg::Row& ptpRow = page.Rows()[1].node == ethernet ? page.Rows()[0] : page.Rows()[1];
+    EXPECT_EQ(ethernetRow.type, "Ethernet/IP Schnittstelle");
+    EXPECT_EQ(ethernetRow.address, "192.168.0.2");
+    EXPECT_EQ(ethernetRow.subnet, "Ethernet(1)");
+    EXPECT_EQ(ptpRow.type, "Point-to-point");
+    EXPECT_EQ(ptpRow.subnet, "--- nicht vernetzt ---");
     EXPECT_TRUE(page.OffersDatabase());
 
     // The outcome of a generation is told by the module's messages.
-    const size_t ieRow = &ie == &page.Rows()[0] ? 0 : 1;
+    const size_t ethernetIndex = &ethernetRow == &page.Rows()[0] ? 0 : 1;
     host.errors.clear();
-    EXPECT_EQ(page.GenerateDatabase(ieRow, (m_dir / "startup.ldb").string()), 1854); // no connections
-    EXPECT_EQ(page.GenerateDatabase(ieRow, (m_dir / "startup12.txt").string()), 1856);
+    EXPECT_EQ(page.GenerateDatabase(ethernetIndex, (m_dir / "startup.ldb").string()), 1854); // no connections
+    EXPECT_EQ(page.GenerateDatabase(ethernetIndex, (m_dir / "startup12.txt").string()), 1856);
     EXPECT_EQ(host.ErrorNumbers(), (std::vector<LONG>{1854, 1856}));
 }
 
@@ -1555,6 +1558,26 @@ TEST_F(HostbridgeModuleTest, AHandleKeptPastTheEndOfItsSetIsRefusedBeforeAnythin
     EXPECT_EQ(m_om.ObjectType(station), 0);
     EXPECT_EQ(m_om.ObjectId(station), 0);
     EXPECT_EQ(host.ErrorNumbers(), (std::vector<LONG>{32, 32, 32, 32}));
+    // The link, verb, copy, move and delete exports refuse it the same way, before their
+    // traces or checks read the type or the container through it.
+    host.errors.clear();
+    HSTOBJ net = host.AddObject(0x145102, 9, "Net(1)");
+    EXPECT_NE(m_om.AddLink(station, 7, net), 0);
+    EXPECT_NE(m_om.RemoveLink(station, 7, net), 0);
+    hostfake::FakeArray linked;
+    EXPECT_NE(m_om.GetLinked(station, 7, 0, &linked), 0);
+    BSTR verbs = nullptr;
+    BSTR second = nullptr;
+    EXPECT_NE(m_om.GetVerbs(station, &verbs, &second), 0);
+    SysFreeString(verbs);
+    SysFreeString(second);
+    EXPECT_NE(m_om.DoVerb(station, "EDITATTR", 0, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(m_om.DoVerb(station, "HELP", 0, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(m_om.Copy(station, 0, m_plant), nullptr);
+    LONG mode = 0;
+    EXPECT_EQ(m_om.Move(station, &mode, m_plant), nullptr);
+    EXPECT_NE(m_om.Delete(station), 0);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>(8, 32));
     // The object itself is reached again through the new set.
     HSTOBJ again = m_om.GetObject(kStation, 1, 0, 0, kPlant, 1);
     ASSERT_NE(again, nullptr);
@@ -1741,6 +1764,38 @@ TEST_F(HostbridgeModuleTest, ARenameTheFolderCannotFollowLeavesNameFolderAndFile
     EXPECT_TRUE(fs::is_regular_file(ProjectOf("Line 3")));
     EXPECT_EQ(zeltest::ReadFileBytes(Shelf() / "Line 3" / "Line 3.txt"), "station text");
     EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(HostbridgeModuleTest, ACopyOfATakenLongNameKeepsToTwentyFourCharacters)
+{
+    // The copy's name is the name and (n) while that fits in 24 characters; a longer one keeps
+    // the name's front and ends in ~(n).
+    struct Case
+    {
+        std::string name;
+        std::vector<std::string> copies;
+    };
+    const std::vector<Case> cases = {
+        {"Line 21 characters ab", {"Line 21 characters ab(1)", "Line 21 characters ab(2)"}},
+        {"Line of 23 characters x", {"Line of 23 character~(1)", "Line of 23 character~(2)"}},
+        {"Line of 24 characters xy", {"Line of 24 character~(1)", "Line of 24 character~(2)"}},
+    };
+    for (const Case& c : cases)
+    {
+        HSTOBJ station = CreateStation();
+        ASSERT_NE(station, nullptr);
+        ASSERT_EQ(m_om.SetName(station, c.name.c_str()), 0) << c.name;
+        for (const std::string& expected : c.copies)
+        {
+            HSTOBJ copy = m_om.Copy(station, 0, m_plant);
+            ASSERT_NE(copy, nullptr) << c.name;
+            hostfake::FakeHost::Instance().RememberObject(copy);
+            ASSERT_EQ(m_om.CopyUpdate(station), 0);
+            ASSERT_EQ(m_om.CopyDone(station), 0);
+            EXPECT_EQ(Name(copy), expected);
+            EXPECT_LE(Name(copy).size(), 24u);
+        }
+    }
 }
 
 TEST_F(HostbridgeModuleTest, TheProgramFolderIsReadAsTextWhateverTheValuesRegistryType)

@@ -13,7 +13,9 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -36,6 +38,7 @@ enum Command
     ID_FILE_PRINT = 57606,
     ID_FILE_PRINT_PREVIEW = 57609,
     ID_APP_EXIT = 57665,
+    ID_FILE_MRU_FILE1 = 57616,
     ID_EDIT_UNDO = 57643,
     ID_EDIT_REDO = 57644,
     ID_EDIT_CUT = 57635,
@@ -83,8 +86,9 @@ CPaletteDlg::CPaletteDlg(QWidget* pParent) : QToolBar(PwText(455), pParent)
     m_pEraseTool->setText(PwText(454));
     m_pEraseTool->setCheckable(true);
     m_pEraseTool->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
-    addWidget(m_pDrawTool);
-    addWidget(m_pEraseTool);
+    // A tool bar shows and hides its widgets through the actions that hold them.
+    m_pDrawItem = addWidget(m_pDrawTool);
+    m_pEraseItem = addWidget(m_pEraseTool);
     connect(m_pDrawTool, &QToolButton::clicked, this, [this] { emit toolChosen(kToolDrawButtons); });
     connect(m_pEraseTool, &QToolButton::clicked, this, [this] { emit toolChosen(kToolEraseButtons); });
 }
@@ -98,8 +102,8 @@ void CPaletteDlg::SetTool(int nTool)
 
 void CPaletteDlg::PrepareForFamily(bool bGrid)
 {
-    m_pDrawTool->setVisible(bGrid);
-    m_pEraseTool->setVisible(bGrid);
+    m_pDrawItem->setVisible(bGrid);
+    m_pEraseItem->setVisible(bGrid);
     setEnabled(bGrid);
     if (!bGrid)
         SetTool(kToolNone);
@@ -197,6 +201,8 @@ void CMainFrame::BuildMenus()
     MakeAction(ID_FILE_PRINT, QKeySequence(Qt::CTRL | Qt::Key_P));
     MakeAction(ID_FILE_PRINT_PREVIEW);
     MakeAction(ID_APP_EXIT);
+    for (int i = 0; i < kRecentFiles; ++i)
+        MakeAction(ID_FILE_MRU_FILE1 + i)->setStatusTip(PwText(ID_FILE_MRU_FILE1));
     QAction* pUndo = MakeAction(ID_EDIT_UNDO, QKeySequence(Qt::CTRL | Qt::Key_Z));
     pUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
     MakeAction(ID_EDIT_REDO, QKeySequence(Qt::CTRL | Qt::Key_Y));
@@ -239,6 +245,9 @@ void CMainFrame::BuildMenus()
     pFile->addSeparator();
     pFile->addAction(Action(ID_FILE_PRINT));
     pFile->addAction(Action(ID_FILE_PRINT_PREVIEW));
+    pFile->addSeparator();
+    for (int i = 0; i < kRecentFiles; ++i)
+        pFile->addAction(Action(ID_FILE_MRU_FILE1 + i));
     pFile->addSeparator();
     pFile->addAction(Action(ID_APP_EXIT));
     QMenu* pEdit = menuBar()->addMenu(PwMenuText(2));
@@ -366,6 +375,10 @@ void CMainFrame::Dispatch(int nCommand)
     case ID_FILE_PRINT: m_App.OnPrint(); break;
     case ID_FILE_PRINT_PREVIEW: m_App.OnPrintPreview(); break;
     case ID_APP_EXIT: close(); break;
+    case ID_FILE_MRU_FILE1:
+    case ID_FILE_MRU_FILE1 + 1:
+    case ID_FILE_MRU_FILE1 + 2:
+    case ID_FILE_MRU_FILE1 + 3: m_App.OpenRecentFile(nCommand - ID_FILE_MRU_FILE1); break;
     case ID_EDIT_UNDO:
         if (pEditor != nullptr)
             pEditor->undo();
@@ -431,6 +444,30 @@ void CMainFrame::Dispatch(int nCommand)
     m_App.UpdateAllViews();
 }
 
+void CMainFrame::UpdateRecentFiles()
+{
+    // Without entries the first item stands disabled as the list's place.
+    const QStringList& files = m_App.RecentFiles();
+    for (int i = 0; i < kRecentFiles; ++i)
+    {
+        QAction* pAction = Action(ID_FILE_MRU_FILE1 + i);
+        if (pAction == nullptr)
+            continue;
+        if (i < files.size())
+        {
+            pAction->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files[i])));
+            pAction->setEnabled(true);
+            pAction->setVisible(true);
+        }
+        else
+        {
+            pAction->setText(PwMenuText(ID_FILE_MRU_FILE1));
+            pAction->setEnabled(false);
+            pAction->setVisible(i == 0 && files.isEmpty());
+        }
+    }
+}
+
 void CMainFrame::SetTool(int nTool)
 {
     m_pPalette->SetTool(nTool);
@@ -459,7 +496,18 @@ void CMainFrame::FitToPanel()
 {
     const FamilyInfo& family = GetFamilyInfo(m_App.GetFamily());
     m_pView->setFixedSize(family.nDisplayWidth, family.nDisplayHeight);
-    adjustSize();
+    // The layouts learn the new panel size at once (their own update would come later, after
+    // the size below was taken), and the window takes exactly what they need around the
+    // panel, smaller or larger than before.
+    for (QWidget* pWidget = m_pView->parentWidget(); pWidget != nullptr && pWidget != this; pWidget = pWidget->parentWidget())
+        if (QLayout* pLayout = pWidget->layout())
+            pLayout->activate();
+    if (QLayout* pLayout = layout())
+    {
+        pLayout->invalidate();
+        pLayout->activate();
+    }
+    setFixedSize(sizeHint());
 }
 
 void CMainFrame::ActivateFrame()

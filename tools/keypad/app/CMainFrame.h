@@ -36,6 +36,8 @@ private:
     int m_nTool = 0;
     QToolButton* m_pDrawTool = nullptr;
     QToolButton* m_pEraseTool = nullptr;
+    QAction* m_pDrawItem = nullptr;
+    QAction* m_pEraseItem = nullptr;
 };
 
 class CMainFrame final : public QMainWindow
@@ -61,6 +63,8 @@ public:
     QMenu* ContextMenu(int nMenu);
     // Enables and checks every command as the document's state allows.
     void UpdateCommandUI();
+    // The File menu's recent-file entries from the application's list.
+    void UpdateRecentFiles();
     // The timer clients of the program share one timer of the main window.
     void AddTimer(Padwright::Timer& client) { m_Scheduler.AddTimer(client); }
     void RemoveTimer(Padwright::Timer& client) { m_Scheduler.RemoveTimer(client); }

@@ -21,7 +21,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -83,15 +85,71 @@ void CPanelApp::ReadSettings()
     bool bFound = false;
     m_nFamily = NormaliseFamily(m_pUser->ReadInt("WindowStates\\Frame", "Version", 1, &bFound));
     m_bFamilyStored = bFound;
+    m_RecentFiles.clear();
+    for (int i = 1; i <= kRecentFiles; ++i)
+    {
+        const QString name = QStringLiteral("File%1").arg(i);
+        const QString path = QString::fromLocal8Bit(m_pUser->ReadText("Recent File List", name.toLatin1().constData(), "").GetString());
+        if (!path.isEmpty())
+            m_RecentFiles.push_back(path);
+    }
 }
 
-bool CPanelApp::InitInstance()
+void CPanelApp::WriteRecentFiles()
+{
+    for (int i = 0; i < kRecentFiles; ++i)
+    {
+        const QByteArray name = QStringLiteral("File%1").arg(i + 1).toLatin1();
+        const QString path = i < m_RecentFiles.size() ? m_RecentFiles[i] : QString();
+        m_pUser->WriteText("Recent File List", name.constData(), CString(path.toLocal8Bit().constData()));
+    }
+    if (m_pFrame)
+        m_pFrame->UpdateRecentFiles();
+}
+
+void CPanelApp::AddToRecentFiles(const QString& path)
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    m_RecentFiles.removeAll(full);
+    m_RecentFiles.prepend(full);
+    while (m_RecentFiles.size() > kRecentFiles)
+        m_RecentFiles.removeLast();
+    WriteRecentFiles();
+}
+
+bool CPanelApp::OpenRecentFile(int n)
+{
+    if (n < 0 || n >= m_RecentFiles.size())
+        return false;
+    if (!SaveModified())
+        return false;
+    const QString path = m_RecentFiles[n];
+    if (OpenDocumentFile(path))
+        return true;
+    m_RecentFiles.removeAll(path);
+    WriteRecentFiles();
+    return false;
+}
+
+bool CPanelApp::InitInstance(const QStringList& files)
 {
     if (CRDCLg_oRegCmnCUser* pCommon = GetCmnCUser())
         pCommon->SetWriteCacheOnDelete(0);
     ReadSettings();
     m_pFrame = std::make_unique<CMainFrame>(*this);
+    m_pFrame->UpdateRecentFiles();
     m_bStarting = true;
+    if (!files.isEmpty())
+    {
+        // The file decides the family; the family dialog is not needed.
+        NewDocument(m_nFamily);
+        const bool bOpened = OpenDocumentFile(files.front());
+        m_bStarting = false;
+        if (!bOpened)
+            return false;
+        m_pFrame->ActivateFrame();
+        return true;
+    }
     int nFamily = m_nFamily;
     if (!m_bFamilyStored)
     {
@@ -102,6 +160,10 @@ bool CPanelApp::InitInstance()
     }
     NewDocument(nFamily);
     m_bStarting = false;
+    // With the option set the most recent keypad is opened again; one that cannot be read
+    // leaves the new keypad in front.
+    if (m_Print.nLastOpenFile != 0 && !m_RecentFiles.isEmpty())
+        OpenRecentFile(0);
     m_pFrame->ActivateFrame();
     return true;
 }
@@ -213,6 +275,7 @@ bool CPanelApp::OpenDocumentFile(const QString& path)
     }
     m_nFamily = m_Doc.GetFamily();
     m_strPathName = path;
+    AddToRecentFiles(path);
     SetFamilyConstants();
     ComputeViewGeometry();
     if (m_pFrame)
@@ -235,6 +298,7 @@ bool CPanelApp::SaveDocumentFile(const QString& path)
     }
     m_strPathName = path;
     m_Doc.SetModifiedFlag(false);
+    AddToRecentFiles(path);
     SetTitle();
     UpdateAllViews();
     return true;
@@ -340,8 +404,10 @@ bool CPanelApp::RenameButton(std::int32_t nId, const QString& text)
 
 void CPanelApp::OnImportPanelImage()
 {
+    // Like a placed picture, the panel image may come from any common image file.
     const QString path = QFileDialog::getOpenFileName(m_pFrame.get(), PwText(550), QString(),
-                                                      QStringLiteral("Bitmap Files (*.bmp)"), nullptr, DialogOptions());
+                                                      QStringLiteral("Bitmap Files (*.bmp);;Images (*.png *.gif *.jpg *.jpeg *.bmp)"),
+                                                      nullptr, DialogOptions());
     if (!path.isEmpty())
         ImportPanelImage(path);
 }
@@ -493,58 +559,51 @@ void CPanelApp::OnHelp()
 
 void CPanelApp::DrawPage(QPainter& painter, const QRectF& pageMm, double dUnitsPerMm, bool bPreview)
 {
+    if (!m_pFrame)
+        return;
     const FamilyInfo& family = GetFamilyInfo(m_nFamily);
-    const double W = family.dPanelWidthMm * dUnitsPerMm;
-    const double H = family.dPanelHeightMm * dUnitsPerMm;
-    const double left = (pageMm.left() + m_Print.nHorizontalOffset) * dUnitsPerMm;
-    const double top = (pageMm.top() + m_Print.nVerticalOffset) * dUnitsPerMm;
-    // The panel as the screen shows it, without selection marks, at its physical size.
-    QImage panel(family.nDisplayWidth, family.nDisplayHeight, QImage::Format_RGB32);
+    const PadwrightPrintSettings& p = m_Print;
+    // The overlay at its size in millimetres, mirrored as the settings say.
+    const bool bMirrored = p.nFlipHorizontal != 0;
+    QImage page = m_pFrame->View()->PrintPageBitmap(p.nButtonOutlines != 0, p.nLcdOutline != 0, p.nPanelOutline != 0)
+                      .mirrored(bMirrored, p.nFlipVertical != 0);
+    const int W = static_cast<int>(family.dPanelWidthMm * dUnitsPerMm + 0.5);
+    const int H = static_cast<int>(family.dPanelHeightMm * dUnitsPerMm + 0.5);
+    // A mirrored page is placed from its right edge, which ends 4 units short of the offset
+    // plus the width.
+    const int left = static_cast<int>((pageMm.left() + p.nHorizontalOffset) * dUnitsPerMm + 0.5) - (bMirrored ? 4 : 0);
+    const int top = static_cast<int>((pageMm.top() + p.nVerticalOffset) * dUnitsPerMm + 0.5);
+    painter.drawImage(QRect(left, top, W, H), page);
+
+    // Bleed edges: the outermost rows and columns of the page stretched outwards, the corner
+    // pixels into the corners.
+    const int bx = static_cast<int>(p.nBleedSize * dUnitsPerMm * 0.5);
+    const int by = bx;
+    if (p.nBleedSize > 0 && !page.isNull())
     {
-        QPainter panelPainter(&panel);
-        if (m_pFrame)
-            m_pFrame->View()->PaintPanel(panelPainter, true);
-    }
-    panel = panel.mirrored(m_Print.nFlipHorizontal != 0, m_Print.nFlipVertical != 0);
-    const QRectF target(left, top, W, H);
-    const double bleed = m_Print.nBleedSize * dUnitsPerMm * 0.5;
-    if (bleed > 0)
-        painter.drawImage(target.adjusted(-bleed, -bleed, bleed, bleed), panel);
-    painter.drawImage(target, panel);
-    if (m_Print.nButtonOutlines != 0 && m_pFrame && !m_Doc.IsFreeFamily())
-    {
-        // The outlines of the buttons' cells, over the panel at its physical size.
-        painter.save();
-        painter.translate(target.topLeft());
-        painter.scale(W / family.nDisplayWidth, H / family.nDisplayHeight);
-        if (m_Print.nFlipHorizontal != 0)
-        {
-            painter.translate(family.nDisplayWidth, 0);
-            painter.scale(-1, 1);
-        }
-        if (m_Print.nFlipVertical != 0)
-        {
-            painter.translate(0, family.nDisplayHeight);
-            painter.scale(1, -1);
-        }
-        m_pFrame->View()->DrawCellsForPrint(painter);
-        painter.restore();
-    }
-    if (m_Print.nPanelOutline != 0)
-    {
-        painter.setPen(QPen(Qt::black, 0));
-        painter.drawRect(target);
+        const int w = page.width();
+        const int h = page.height();
+        const int r = left + W;
+        const int b = top + H;
+        painter.drawImage(QRect(left, top - by, W, by), page.copy(0, 0, w, 1));
+        painter.drawImage(QRect(left, b, W, by), page.copy(0, h - 1, w, 1));
+        painter.drawImage(QRect(left - bx, top, bx, H), page.copy(0, 0, 1, h));
+        painter.drawImage(QRect(r, top, bx, H), page.copy(w - 1, 0, 1, h));
+        painter.fillRect(QRect(left - bx, top - by, bx, by), page.pixelColor(0, 0));
+        painter.fillRect(QRect(r, top - by, bx, by), page.pixelColor(w - 1, 0));
+        painter.fillRect(QRect(left - bx, b, bx, by), page.pixelColor(0, h - 1));
+        painter.fillRect(QRect(r, b, bx, by), page.pixelColor(w - 1, h - 1));
     }
     if (bPreview)
         return;
     // Crop marks, 100 units long, 10 units from each corner.
     painter.setPen(QPen(Qt::black, 2));
-    const double r = left + W;
-    const double b = top + H;
-    for (const QLineF& line :
-         {QLineF(left - 10, top, left - 110, top), QLineF(left, top - 10, left, top - 110), QLineF(r + 10, top, r + 110, top),
-          QLineF(r, top - 10, r, top - 110), QLineF(left - 10, b, left - 110, b), QLineF(left, b + 10, left, b + 110),
-          QLineF(r + 10, b, r + 110, b), QLineF(r, b + 10, r, b + 110)})
+    const int r = left + W;
+    const int b = top + H;
+    for (const QLine& line :
+         {QLine(left - 10, top, left - 110, top), QLine(left, top - 10, left, top - 110), QLine(r + 10, top, r + 110, top),
+          QLine(r, top - 10, r, top - 110), QLine(left - 10, b, left - 110, b), QLine(left, b + 10, left, b + 110),
+          QLine(r + 10, b, r + 110, b), QLine(r, b + 10, r, b + 110)})
         painter.drawLine(line);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QMessageBox>
+#include <QStringList>
 #include <QObject>
 #include <QString>
 
@@ -35,6 +36,9 @@ struct PadwrightPrintSettings
     int nLastOpenFile = 0;
 };
 
+// The length of the recent-file list.
+inline constexpr int kRecentFiles = 4;
+
 class CPanelApp final : public QObject
 {
     Q_OBJECT
@@ -43,8 +47,9 @@ public:
     ~CPanelApp() override;
 
     // Reads the settings, builds the main frame and the first keypad (of the stored family,
-    // or of the family the family dialog gives) and shows the frame.
-    bool InitInstance();
+    // or of the family the family dialog gives) and shows the frame. A keypad file named on
+    // the command line is opened instead; when it cannot be read the start fails.
+    bool InitInstance(const QStringList& files = {});
     // Writes the family of the current keypad to the settings.
     int ExitInstance();
 
@@ -75,6 +80,11 @@ public:
     bool SaveDocumentFile(const QString& path);
     // Asks to save a modified keypad; false when the user cancels.
     bool SaveModified();
+    // The recent-file list, newest first (at most four), kept in the settings.
+    const QStringList& RecentFiles() const { return m_RecentFiles; }
+    // Opens entry n of the list after asking to save; an entry that cannot be opened leaves
+    // the list.
+    bool OpenRecentFile(int n);
 
     // Document commands with windows.
     void OnProperties();
@@ -110,6 +120,8 @@ public:
 private:
     void SetTitle();
     void ReadSettings();
+    void AddToRecentFiles(const QString& path);
+    void WriteRecentFiles();
 
     std::unique_ptr<CRDCLg_oRegCUser> m_pUser;
     std::unique_ptr<CRDCLg_oRegLMach> m_pMachine;
@@ -121,6 +133,7 @@ private:
     Padwright::ViewGeometry m_View;
     QFont m_LabelFont;
     QString m_strPathName;
+    QStringList m_RecentFiles;
     PadwrightPrintSettings m_Print;
     // The print options while a preview is open (owned by the preview).
     CSettingsDialog* m_pPrintSettings = nullptr;

@@ -14,7 +14,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QImage>
 #include <QPainter>
+#include <QPen>
 
 using namespace Padwright;
 
@@ -477,6 +479,55 @@ void CPanelView::PaintPanel(QPainter& painter, bool bPrinting)
     m_Tracker.Draw(canvas, m_cells, view);
 }
 
+QImage CPanelView::PrintPageBitmap(bool bButtonOutlines, bool bDisplayOutline, bool bPanelOutline)
+{
+    CPanelDoc& doc = m_App.Doc();
+    const FamilyInfo& family = GetFamilyInfo(doc.GetFamily());
+    const bool bPanelImage = doc.pPanelImage && doc.pPanelImage->HasImage();
+    const int nWidth = bPanelImage ? doc.pPanelImage->Image().Width() : family.nImageWidth;
+    const int nHeight = bPanelImage ? doc.pPanelImage->Image().Height() : family.nImageHeight;
+    QImage page(nWidth, nHeight, QImage::Format_RGB32);
+    page.fill(FromColourRef(doc.background));
+    QPainter painter(&page);
+    if (bPanelImage)
+        DrawBitmapAt(painter, ToQImage(doc.pPanelImage->Image()), QPoint(0, 0));
+
+    // What the view places in its own pixels is scaled to the page, so that it lies on the
+    // panel image as the screen shows it.
+    painter.save();
+    painter.scale(static_cast<double>(nWidth) / family.nDisplayWidth, static_cast<double>(nHeight) / family.nDisplayHeight);
+    PainterCanvas canvas(painter, m_App.LabelFont());
+    doc.pictures.DrawAllForPrint(canvas);
+    painter.restore();
+
+    // The display window stays blank; its size in millimetres scaled to the page.
+    const double sx = nWidth / family.dPanelWidthMm;
+    const double sy = nHeight / family.dPanelHeightMm;
+    const QRect display(static_cast<int>(sx * family.dDisplayLeftMm), static_cast<int>(sy * family.dDisplayTopMm),
+                        static_cast<int>(sx * family.dDisplayWidthMm), static_cast<int>(sy * family.dDisplayHeightMm));
+    painter.fillRect(display, Qt::white);
+    if (bDisplayOutline)
+    {
+        painter.setPen(QPen(Qt::black, 0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(display.adjusted(0, 0, -1, -1));
+    }
+    if (bButtonOutlines && !doc.IsFreeFamily())
+    {
+        painter.save();
+        painter.scale(static_cast<double>(nWidth) / family.nDisplayWidth, static_cast<double>(nHeight) / family.nDisplayHeight);
+        DrawCellsForPrint(painter);
+        painter.restore();
+    }
+    if (bPanelOutline)
+    {
+        painter.setPen(QPen(Qt::black, 0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(0, 0, nWidth - 1, nHeight - 1));
+    }
+    return page;
+}
+
 void CPanelView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -707,7 +758,10 @@ void CPanelView::mouseReleaseEvent(QMouseEvent* pEvent)
     else if (nTool == kToolNone && m_dragging)
     {
         const unsigned flags = TrackFlags(pEvent->modifiers());
-        m_Tracker.MouseMove(flags, {point.x(), point.y()});
+        // The release point is one more step of a drag that has begun; a click without a move
+        // only selects (that step would begin the drag and snap the item to the grid).
+        if (m_Tracker.IsTracking())
+            m_Tracker.MouseMove(flags, {point.x(), point.y()});
         if (m_Tracker.IsTracking() && m_Tracker.GetMode() != SelectionTracker::RubberBand)
         {
             // A move or resize is one edit: the snapshot is taken before it happens and

@@ -7,6 +7,7 @@
 #include "Padwright/SelectionTracker.h"
 #include "Padwright/TimerScheduler.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <array>
@@ -41,6 +42,10 @@ public:
     void CreateDefaultButtons();
     // Paints the keypad as the screen shows it into the painter (also used for golden images).
     void PaintPanel(QPainter& painter, bool bPrinting);
+    // The printed overlay at the pixel size of the panel image (of the family's image size
+    // without one): background, panel image, pictures, the display area left blank and the
+    // outlines the print settings ask for; no grid, faces or names.
+    QImage PrintPageBitmap(bool bButtonOutlines, bool bDisplayOutline, bool bPanelOutline);
     const Padwright::GridCell& CellAt(int nRow, int nColumn) const;
     bool IsBlinking() const { return m_blink.m_bActive; }
     // Clears the marked flag of every button.

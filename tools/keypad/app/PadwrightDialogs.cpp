@@ -8,7 +8,6 @@
 #include "Padwright/ButtonName.h"
 
 #include <Regcommon/Regcommon.h>
-#include <afx/CArray.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,11 +16,18 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QFontMetrics>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Padwright;
 
@@ -99,8 +105,15 @@ void CHelpButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     (m_Bitmap.isNull() ? style()->standardIcon(QStyle::SP_MessageBoxQuestion) : m_Bitmap).paint(&painter, QRect(0, 0, 24, 24));
     painter.setPen(QColor(0, 0, 255));
-    painter.setFont(font());
-    // The text is cut at 330 pixels from the left edge.
+    // The narrow face the text is set in is not on every desktop; a wider stand-in is made
+    // smaller until the text fits the button (it is still cut at 330 pixels from the left
+    // edge).
+    const int nRoom = std::min(300, width() - 30);
+    QFont f = font();
+    f.setStretch(QFont::Condensed);
+    while (f.pointSizeF() > 8.0 && QFontMetrics(f).horizontalAdvance(text()) > nRoom)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    painter.setFont(f);
     painter.drawText(QRect(30, 0, 300, height()), Qt::AlignLeft | Qt::AlignTop, text());
 }
 
@@ -300,29 +313,33 @@ COptionsGeneralPage::COptionsGeneralPage(QWidget* pParent) : QWidget(pParent)
     m_pLanguages->setObjectName(QStringLiteral("Languages1049"));
     pGroupLayout->addWidget(m_pLanguages);
     pLayout->addWidget(pGroup);
-    CDWordArray installed;
-    REG_GetInstalledLanguages(&installed);
-    const unsigned nCurrent = GetCmnCUser() != nullptr
-                                  ? static_cast<unsigned>(GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId.GetValue())
-                                  : 1033u;
-    for (int i = 0; i < installed.GetSize(); ++i)
+    // The languages the editor's texts come in, by their names in the current language.
+    static constexpr struct
     {
-        const auto nId = static_cast<unsigned>(installed[i]);
-        m_LanguageIds.push_back(nId);
-        QString name = PwFromCodePage(REG_GetLangString(i).GetString());
-        if (name.isEmpty())
-            name = QString::number(nId);
-        m_pLanguages->addItem(name);
-        if (nId == nCurrent)
-            m_pLanguages->setCurrentRow(i);
+        int nText;
+        unsigned nId;
+    } kLanguages[] = {{466, 1031}, {467, 1033}, {468, 1036}, {469, 1034}, {470, 1040}, {471, 2052}};
+    m_nStartId = GetCmnCUser() != nullptr ? static_cast<unsigned>(GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId.GetValue())
+                                          : 1033u;
+    int nRow = 1;
+    for (const auto& language : kLanguages)
+    {
+        if (language.nId == m_nStartId)
+            nRow = m_pLanguages->count();
+        m_LanguageIds.push_back(language.nId);
+        m_pLanguages->addItem(PwText(language.nText));
     }
+    m_pLanguages->setCurrentRow(nRow);
 }
 
-void COptionsGeneralPage::Apply()
+bool COptionsGeneralPage::Apply()
 {
     const int nRow = m_pLanguages->currentRow();
-    if (nRow >= 0 && static_cast<std::size_t>(nRow) < m_LanguageIds.size() && GetCmnCUser() != nullptr)
-        GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId.SetValue(static_cast<int>(m_LanguageIds[static_cast<std::size_t>(nRow)]));
+    if (nRow < 0 || static_cast<std::size_t>(nRow) >= m_LanguageIds.size() || GetCmnCUser() == nullptr)
+        return false;
+    const unsigned nId = m_LanguageIds[static_cast<std::size_t>(nRow)];
+    GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId.SetValue(static_cast<int>(nId));
+    return nId != m_nStartId;
 }
 
 COptionsPropertySheet::COptionsPropertySheet(QWidget* pParent) : QDialog(pParent)
@@ -344,8 +361,15 @@ COptionsPropertySheet::COptionsPropertySheet(QWidget* pParent) : QDialog(pParent
 
 void COptionsPropertySheet::accept()
 {
-    m_pGeneral->Apply();
+    // Another language takes effect at the next start.
+    const bool bRestart = m_pGeneral->Apply();
     QDialog::accept();
+    if (bRestart)
+    {
+        QMessageBox box(QMessageBox::Information, PwText(57344), PwText(472), QMessageBox::Ok, parentWidget());
+        box.setObjectName(QStringLiteral("Message472"));
+        box.exec();
+    }
 }
 
 CSettingsDialog::CSettingsDialog(CPanelApp& app, QWidget* pParent) : QDialog(pParent), m_App(app)

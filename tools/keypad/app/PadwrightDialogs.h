@@ -137,12 +137,14 @@ class COptionsGeneralPage final : public QWidget
     Q_OBJECT
 public:
     explicit COptionsGeneralPage(QWidget* pParent);
-    // Stores the chosen language in the common user settings.
-    void Apply();
+    // Stores the chosen language in the common user settings; true when it is another one
+    // than the page started with.
+    bool Apply();
 
 private:
     QListWidget* m_pLanguages = nullptr;
     std::vector<unsigned> m_LanguageIds;
+    unsigned m_nStartId = 1033;
 };
 
 class COptionsPropertySheet final : public QDialog

@@ -39,6 +39,19 @@ void CRDCLg_oRegCUser::WriteInt(const char* pszKey, const char* pszName, int nVa
     CRegDeclHive::WriteInt(UserPath(pszKey).c_str(), pszName, nValue);
 }
 
+CString CRDCLg_oRegCUser::ReadText(const char* pszKey, const char* pszName, const char* pszDefault)
+{
+    CString value;
+    if (!ReadString(UserPath(pszKey).c_str(), pszName, value, pszDefault))
+        value = pszDefault;
+    return value;
+}
+
+void CRDCLg_oRegCUser::WriteText(const char* pszKey, const char* pszName, const CString& text)
+{
+    WriteString(UserPath(pszKey).c_str(), pszName, text.GetString());
+}
+
 CRDCLg_oRegLMach::CRDCLg_oRegLMach()
 {
     SetRootKey(HKEY_LOCAL_MACHINE);

@@ -16,6 +16,9 @@ public:
     // *pbFound tells whether the value was there.
     int ReadInt(const char* pszKey, const char* pszName, int nDefault, bool* pbFound = nullptr);
     void WriteInt(const char* pszKey, const char* pszName, int nValue);
+    // The string under the key, or the default when absent.
+    CString ReadText(const char* pszKey, const char* pszName, const char* pszDefault);
+    void WriteText(const char* pszKey, const char* pszName, const CString& text);
 };
 
 class CRDCLg_oRegLMach final : public CRegDeclHive

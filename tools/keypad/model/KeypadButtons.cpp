@@ -201,12 +201,14 @@ void ButtonData::Read(KeypadReader& in)
     if (id < 1)
         throw KeypadDataError("a button number is not 1 or more");
     name = in.ReadWordString();
-    if (!name.empty() && !IsValidButtonName(name))
-        throw KeypadDataError("a button name is not a valid identifier");
     reserved = in.ReadInt32();
     function = in.ReadInt32();
     if (!IsStoredFunction(function))
         throw KeypadDataError("a button has an unknown function");
+    // A button with a function lends its name to the project as an identifier; the
+    // properties dialog takes any name for a button without one ("No Function").
+    if (!name.empty() && function != kFunctionNone && !IsValidButtonName(name))
+        throw KeypadDataError("a button name is not a valid identifier");
     setBitOption = in.ReadInt32();
     cells.Read(in);
     in.ReadInt32();

@@ -1,5 +1,6 @@
 // The keypad files the editor writes, opened by the text display configuration as the text
 // display wizard opens them: every button, picture and colour arrives as the editor holds it.
+#include "KeypadDamage.h"
 #include "KeypadSamples.h"
 
 #include "Padwright/PanelDocument.h"
@@ -192,6 +193,43 @@ TEST_P(KeypadReaderAgreementTest, TextDisplayModelDrawsThePanelAsTheEditorShowsI
                 }
         }
     EXPECT_LE(nDiffering, 4 * (mine.Width() + mine.Height())) << "of " << mine.Width() * mine.Height();
+}
+
+// The damaged files the editor refuses, given to the text display configuration as the wizard
+// gives it a chosen keypad file: none may crash it or be read past its end, a file that ends
+// before its background colour is refused and leaves no custom keypad in use, and a file it
+// takes is drawn.
+TEST_F(KeypadReaderAgreementTest, TextDisplayConfigurationSurvivesDamagedFiles)
+{
+    const std::vector<padsample::Damage> damaged = padsample::DamagedFiles();
+    ASSERT_GE(damaged.size(), 300u);
+    m_Path = std::filesystem::temp_directory_path() / "padwright-damaged.tq3";
+    int nRefused = 0;
+    for (const padsample::Damage& d : damaged)
+    {
+        SCOPED_TRACE(d.what);
+        {
+            std::ofstream out(m_Path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(d.file.data()), static_cast<std::streamsize>(d.file.size()));
+        }
+        EX_TDQ3WizardConfiguration config;
+        config.SetHardwareVersion(HardwareVersionOf(d.nFamily));
+        const bool bLoaded = config.SetUseCustomPanel(CString(m_Path.string().c_str()));
+        // The text display reads no trailing value after the background colour.
+        if (d.nWholeLength != 0 && d.file.size() + 4 < d.nWholeLength)
+        {
+            EXPECT_FALSE(bLoaded);
+        }
+        const pw::FamilyInfo& family = pw::GetFamilyInfo(d.nFamily);
+        CapturingCanvas canvas;
+        const bool bDrawn = config.DrawKeyboardBackground(canvas, RECT{0, 0, family.nDisplayWidth, family.nDisplayHeight});
+        if (!bLoaded)
+        {
+            ++nRefused;
+            EXPECT_FALSE(bDrawn) << "a refused file leaves no custom keypad in use";
+        }
+    }
+    EXPECT_GT(nRefused, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFamily, KeypadReaderAgreementTest,

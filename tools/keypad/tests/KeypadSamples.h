@@ -38,7 +38,9 @@ inline void FillSample(CPanelDoc& doc, int nFamily)
         doc.buttons.Find(1)->data.function = 41;
         doc.buttons.GetOrCreate(2, {140, 320, 220, 380}).name = "Alarm";
         doc.buttons.Find(2)->data.function = 50;
-        doc.buttons.GetOrCreate(3, {240, 320, 320, 380}); // no function, no name
+        // Without a function a button may carry any name ("No Function" in the dialog).
+        doc.buttons.GetOrCreate(3, {240, 320, 320, 380}).name = "'Spare key'";
+        doc.buttons.GetOrCreate(4, {340, 320, 420, 380}); // no function, no name
     }
     else
     {

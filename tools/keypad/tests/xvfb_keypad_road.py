@@ -4,20 +4,23 @@ driven with keys, a pointer drag and a typed file name through the X test extens
 screen saved as PNG files.
 
 Road: first start (the layout dialog: Enter takes TD Q3c), Tools > Draw Button, a drag over
-the key grid, Save with a typed name, exit; the file must hold the keypad header and one
-button. Every run of the program must end with 0.
+the key grid, Save with a typed name, a second start that must hand over to the running editor
+and end with 1, exit; the file must hold the keypad header and one button. The first run of
+the program must end with 0.
 
 Usage: xvfb_keypad_road.py <Padwright> <work folder> <screenshot folder>
 """
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "code", "user", "app",
                                 "tests"))
-from xvfb_driver import Screen, click, drag, environment, finish, key, menu, move, screenshot, start, type_text  # noqa: E402
+from xvfb_driver import (HEIGHT, WIDTH, Screen, click, drag, environment, finish, key, menu, move, pixel,  # noqa: E402
+                         screenshot, type_text)
 
 # The TD Q3c view: the display window's top left and the key grid, in view pixels.
 DISPLAY_WINDOW = (112, 60)
@@ -29,6 +32,24 @@ def cell_centre(origin, row, column):
             origin[1] + MARGIN + 1 + row * CELL_HEIGHT + CELL_HEIGHT // 2)
 
 
+def start_editor(program, env):
+    """Starts the editor and waits until its first window shows in the middle of the screen,
+    at the size it chose (the main program's starter stretches its window over the screen),
+    then puts the pointer there: without a window manager the keyboard follows the pointer."""
+    process = subprocess.Popen([program], env=env)
+    deadline = time.time() + 90
+    while time.time() < deadline and process.poll() is None:
+        if pixel(WIDTH // 2, HEIGHT // 2) != b"\0\0\0":
+            break
+        time.sleep(0.5)
+    time.sleep(1)
+    if process.poll() is not None:
+        raise RuntimeError("Padwright ended at start with %d" % process.returncode)
+    move(WIDTH // 2, HEIGHT // 2)
+    time.sleep(0.3)
+    return process
+
+
 def main():
     program, work, shots = sys.argv[1:4]
     shutil.rmtree(work, ignore_errors=True)
@@ -36,8 +57,9 @@ def main():
     env = environment(work)
     keypad = os.path.join(work, "road.tq3")
 
-    process = start(program, env)
+    process = start_editor(program, env)
     # The first start asks for the layout; OK keeps TD Q3c.
+    screenshot(os.path.join(shots, "padwright-first-start.png"))
     key("Return")
     time.sleep(2)
     # Coarsely over the screen, then exactly around the corners found.
@@ -74,6 +96,12 @@ def main():
     key("Return")
     time.sleep(2)
     screenshot(os.path.join(shots, "padwright-saved.png"))
+    # A second start hands over to the running editor and ends at once with 1.
+    second = subprocess.run([program], env=env, timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if second.returncode != 1:
+        raise RuntimeError("a second start ended with %d instead of handing over" % second.returncode)
+    if process.poll() is not None:
+        raise RuntimeError("the running editor ended when a second one started")
     menu("f", "x", pause=0.5)
     finish(process, "exit after Save")
 

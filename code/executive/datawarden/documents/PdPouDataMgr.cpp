@@ -807,6 +807,10 @@ LONG PdPouDataMgr::ReverseCompilePou(const Pd_ID& id, LANGUAGE language)
         if (status < 0)
             return status;
     }
+    // Showing the unit in another language is no edit of the user's: its steps are not his
+    // to undo (undone, they would leave networks in the language shown before, which the
+    // editor cannot draw). The compile before the conversion emptied the list already.
+    m_Pou.FlushUndo(id);
     return 0;
 }
 

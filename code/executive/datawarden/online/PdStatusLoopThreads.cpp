@@ -71,6 +71,12 @@ PdBaseThread::~PdBaseThread()
 bool PdBaseThread::WaitAny(std::stop_token stop, int milliseconds,
                            std::initializer_list<const PdStatusEvent*> events)
 {
+    return WaitAnyUntil(stop, std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds), events);
+}
+
+bool PdBaseThread::WaitAnyUntil(std::stop_token stop, std::chrono::steady_clock::time_point deadline,
+                                std::initializer_list<const PdStatusEvent*> events)
+{
     auto anySet = [&] {
         for (const PdStatusEvent* pEvent : events)
             if (pEvent != nullptr && pEvent->IsSet())
@@ -78,8 +84,35 @@ bool PdBaseThread::WaitAny(std::stop_token stop, int milliseconds,
         return false;
     };
     std::unique_lock lock(m_WakeLock);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     return m_Wake.wait_until(lock, stop, deadline, anySet);
+}
+
+void PdBaseThread::PauseForCycle(std::stop_token stop, std::chrono::steady_clock::time_point cycleStart,
+                                 int minimumCycle, const PdStatusEvent& stopEvent,
+                                 const PdStatusEvent* pEditorRegion, const std::atomic<bool>* pViewReady)
+{
+    auto wanted = [&] {
+        return stopEvent.IsSet() || (pEditorRegion != nullptr && pViewReady != nullptr && pEditorRegion->IsSet() &&
+                                     pViewReady->load());
+    };
+    const auto due = cycleStart + std::chrono::milliseconds(minimumCycle);
+    if (std::chrono::steady_clock::now() >= due || wanted())
+        return;
+    std::unique_lock lock(m_WakeLock);
+    m_Wake.wait_until(lock, stop, due, wanted);
+}
+
+LONG PdStatusLoopMgr::SetEDTViewReady(int ready)
+{
+    m_bEditorReady.store(ready != 0);
+    if (ready != 0)
+    {
+        {
+            std::lock_guard guard(m_WakeLock);
+        }
+        m_Wake.notify_all();
+    }
+    return 0;
 }
 
 void PdBaseThread::JoinWorker(std::unique_ptr<PdStatusWorker>& worker)
@@ -479,12 +512,9 @@ void PdStatusLoopMgr::RunExeThread(std::stop_token stop)
     for (;;)
     {
         // Never faster than the minimum cycle, whatever the views ask: a new region is taken
-        // up by the next cycle; only a stop ends the pause at once.
-        const auto elapsed = std::chrono::steady_clock::now() - cycleStart;
-        const int left = m_nMinCycle.load() - static_cast<int>(
-                                                  std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-        if (left > 0)
-            WaitAny(stop, left, {&m_EditorStop});
+        // up by the next cycle (this thread sets the region itself when the controller asks
+        // for the definition again); only a stop ends the pause at once.
+        PauseForCycle(stop, cycleStart, m_nMinCycle.load(), m_EditorStop);
         cycleStart = std::chrono::steady_clock::now();
 
         {
@@ -616,12 +646,9 @@ void PdStatusLoopMgr::RunEosThread(std::stop_token stop)
     auto cycleStart = std::chrono::steady_clock::time_point{};
     for (;;)
     {
-        const auto elapsed = std::chrono::steady_clock::now() - cycleStart;
-        const int left = m_nMinCycle.load() - static_cast<int>(
-                                                  std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-        // As in the execution-status thread: new regions wait for the next cycle.
-        if (left > 0)
-            WaitAny(stop, left, {&m_ChartStop});
+        // A new chart region waits for the next cycle; a new editor region for a ready view is
+        // read at once (only the view sets it, once per region it shows).
+        PauseForCycle(stop, cycleStart, m_nMinCycle.load(), m_ChartStop, &m_EditorEOSRegion, &m_bEditorReady);
         cycleStart = std::chrono::steady_clock::now();
 
         if (LeaveIfStopped(eTHREAD_EOS_STATUS, m_ChartStop, stop))

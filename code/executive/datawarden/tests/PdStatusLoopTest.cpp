@@ -885,6 +885,42 @@ TEST_F(EditorStatusTest, EndOfScanStatusReadsTheVisibleNetworksAndColoursAfterTh
     EXPECT_EQ(m_Mgr.StatusOff(7), 0);
 }
 
+// A view that has taken its refresh and shows a new region gets the new values without
+// waiting for the rest of the cycle, whichever of the two it reports first; the cycle here is
+// a minute long, so a read that waited for it would never come within the wait.
+TEST_F(EditorStatusTest, AReadyViewsNewRegionIsReadWithoutWaitingForTheCycle)
+{
+    m_Plc->features.bExecutionStatus = FALSE;
+    m_Mgr.SetMinimumCycle(60000);
+    SYSTEMTIME prj{};
+    SYSTEMTIME plc{};
+    ASSERT_EQ(m_Mgr.LadStatusOn(kLad, Main(), STAT_RECTANGLE{0, 0, 1, 0}, prj, plc, 1, 1), 0);
+    ASSERT_TRUE(m_Poster.WaitFor(kLad, WM_STATUS_REFRESH));
+    EXPECT_EQ(m_Mgr.LadColorStatus(), 0);
+
+    // Ready first, then the region.
+    m_Mgr.SetEDTViewReady(1);
+    m_Mgr.SetLadStatusRegion(kLad, Main(), STAT_RECTANGLE{1, 0, 1, 0});
+    ASSERT_TRUE(m_Poster.WaitFor(kLad, WM_STATUS_REFRESH, 2));
+    EXPECT_EQ(m_Mgr.LadColorStatus(), 0);
+    {
+        std::lock_guard guard(m_Plc->lock);
+        ASSERT_FALSE(m_Plc->readItems.empty());
+        EXPECT_EQ(m_Plc->readItems.back().m_sAddress.m_nByteOffset, 12) << "the second network's VW12 and VW14";
+    }
+
+    // The region first, then ready.
+    m_Mgr.SetLadStatusRegion(kLad, Main(), STAT_RECTANGLE{0, 0, 1, 0});
+    m_Mgr.SetEDTViewReady(1);
+    ASSERT_TRUE(m_Poster.WaitFor(kLad, WM_STATUS_REFRESH, 3));
+    {
+        std::lock_guard guard(m_Plc->lock);
+        EXPECT_EQ(m_Plc->readItems.back().m_sAddress.m_nByteOffset, 10);
+    }
+    EXPECT_EQ(m_Mgr.StatusOff(0), 0);
+    m_Mgr.SetMinimumCycle(1);
+}
+
 // End-of-scan status of a program changed since its last compile: the program is compiled
 // first; the controller then holds another program, so status starts only when the user
 // skips the comparison. Nothing of the controller is touched before that.

@@ -637,7 +637,7 @@ TEST_F(UpDownProject, RecipeAndDataLogGiveTheirCartridgeBlockData)
     CString name;
     storedRecipe.GetConfigurationName(name);
     EXPECT_STREQ(info.szName, static_cast<const char*>(name));
-    EXPECT_GT(info.dCreateTime, 36526.0); // after 1 January 2000
+    EXPECT_GT(info.dtCreated, 36526.0); // after 1 January 2000
     CoTaskMemFree(pDefinition);
     CoTaskMemFree(pInstance);
 
@@ -656,7 +656,7 @@ TEST_F(UpDownProject, RecipeAndDataLogGiveTheirCartridgeBlockData)
     EXPECT_EQ(nInstance, 0);
     EXPECT_EQ(pInstance, nullptr);
     EXPECT_EQ(info.nCount, storedLog.GetMaxRecords() + 1);
-    EXPECT_EQ(info.nAttributes, static_cast<LONG>(storedLog.GenerateOptionControlWord()));
+    EXPECT_EQ(info.nAttrs, static_cast<LONG>(storedLog.GenerateOptionControlWord()));
     CoTaskMemFree(pDefinition);
 
     // A block number without its configuration, and a block that is no wizard block.

@@ -15,6 +15,7 @@
 #include <Execgate/ExecTxt.h>
 
 #include <Eventkeep/Eventkeep.h>
+#include <Ifaceset/object/EXString.h>
 #include <BrightPeer/CBrightPeer.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/project/PdProject.h>
@@ -482,6 +483,7 @@ TEST_F(ExecPlcRoad, EveryWizardConfigurationGoesToTheControllerAndComesBack)
     ASSERT_EQ(PRJ_InitNewPdProject(), 0);
     ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    const wizkinds::ProjectItems users = wizkinds::Items();
     wizkinds::StoredKinds kinds;
     wizkinds::StoreEveryKind(kinds);
     if (HasFatalFailure())
@@ -493,8 +495,29 @@ TEST_F(ExecPlcRoad, EveryWizardConfigurationGoesToTheControllerAndComesBack)
     ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
     ASSERT_EQ(errors, 0);
 
+    // The memory cartridge against the project: before the download the controller has no
+    // recipe and no data log, after the upload it has the same, and once the project has
+    // deleted its own the controller's are named.
+    const auto compareCartridge = []
+    {
+        COMPARE_DLG_OPTIONS options;
+        options.bProgram = options.bData = options.bSystem = 0;
+        COMPARE_RESULTS results;
+        EXPECT_EQ(PRJ_ExecuteCompare(options, &results, 0, 0), 0);
+        return std::make_pair(Lines(results.aRecipes), Lines(results.aDataLogs));
+    };
+    using LinePair = std::pair<std::vector<std::string>, std::vector<std::string>>;
+    const auto formatted = [](int id)
+    {
+        CString text;
+        text.Format(EXString(id), 0);
+        return std::vector<std::string>{text.Str()};
+    };
+    EXPECT_EQ(compareCartridge(), (LinePair{formatted(12125), formatted(12128)}));
+
     ASSERT_EQ(Transfer(false, true), 0);
     ASSERT_FALSE(Block('8', 1).empty());
+
 
     ASSERT_EQ(PRJ_InitNewPdProject(), 0);
     ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
@@ -510,6 +533,39 @@ TEST_F(ExecPlcRoad, EveryWizardConfigurationGoesToTheControllerAndComesBack)
         EXPECT_TRUE(wizkinds::StoredForm(*back) == kinds.forms[i])
             << wizkinds::FirstDifference(wizkinds::StoredForm(*back), kinds.forms[i]);
     }
+    EXPECT_EQ(compareCartridge(), LinePair{});
+
+    // In the uploaded project each configuration read back and stored again keeps its one
+    // page and its routines (its symbol table, which the controller does not hold, is made
+    // again); deleting them all leaves only what the user had.
+    wizkinds::ProjectItems uploaded = wizkinds::Items();
+    const auto withoutTables = [](wizkinds::ProjectItems items)
+    {
+        items.tables.clear();
+        return items;
+    };
+    uploaded.tables.clear();
+    for (std::size_t i = 0; i < wizkinds::Kinds().size(); ++i)
+    {
+        const wizkinds::Kind& kind = wizkinds::Kinds()[i];
+        SCOPED_TRACE(kind.name);
+        const std::unique_ptr<PdWizardConfiguration> back = kind.make();
+        ASSERT_EQ(kind.read(*back, kinds.keys[i]), 0);
+        ASSERT_EQ(kind.store(*back), 0);
+        EXPECT_EQ(withoutTables(wizkinds::Items()), uploaded);
+    }
+    ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
+    EXPECT_EQ(errors, 0);
+    for (std::size_t i = 0; i < wizkinds::Kinds().size(); ++i)
+    {
+        const wizkinds::Kind& kind = wizkinds::Kinds()[i];
+        SCOPED_TRACE(kind.name);
+        const std::unique_ptr<PdWizardConfiguration> back = kind.make();
+        ASSERT_EQ(kind.read(*back, kinds.keys[i]), 0);
+        ASSERT_EQ(wizkinds::Delete(kind, *back), 0);
+    }
+    EXPECT_EQ(wizkinds::Items(), users);
+    EXPECT_EQ(compareCartridge(), (LinePair{formatted(12124), formatted(12127)}));
 }
 
 } // namespace

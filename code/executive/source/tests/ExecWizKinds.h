@@ -3,10 +3,13 @@
 // and the road to the controller.
 #pragma once
 
+#include <Execgate/ExecTab.h>
 #include <Execgate/ExecWiz.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/wizard/EXNETWizardConfiguration.h>
 #include <Sysbase/wizard/EXPIDWizardConfiguration.h>
 #include <Sysbase/wizard/EXTDQ3ConfigReference.h>
@@ -27,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -245,6 +249,73 @@ inline void StoreEveryKind(StoredKinds& stored)
         ASSERT_EQ(kind.read(*back, stored.keys.back()), 0);
         stored.forms.push_back(StoredForm(*back));
     }
+}
+
+constexpr Pd_IDType kEveryUnit = 1004;
+constexpr Pd_IDType kUserTables = 3001;
+constexpr Pd_IDType kEveryPage = 5001;
+
+// What a wizard can add to a project, by name.
+struct ProjectItems
+{
+    std::vector<std::string> units;
+    std::vector<std::string> tables;
+    std::vector<std::string> pages;
+    int configs = 0;
+    bool operator==(const ProjectItems&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ProjectItems& items)
+{
+    const auto list = [&](const char* what, const std::vector<std::string>& names)
+    {
+        out << what << ":";
+        for (const std::string& name : names)
+            out << " " << name;
+        out << "; ";
+    };
+    list("units", items.units);
+    list("tables", items.tables);
+    list("pages", items.pages);
+    return out << "configurations: " << items.configs;
+}
+
+inline std::vector<std::string> NamesOf(Pd_IDType kind)
+{
+    std::vector<std::string> names;
+    unsigned short count = 0;
+    EXPECT_EQ(TAB_GetCount(kind, count), 0);
+    for (unsigned short i = 0; i < count; ++i)
+    {
+        Pd_ID id;
+        CString name;
+        EXPECT_EQ(TAB_GetId(kind, i, id), 0);
+        EXPECT_EQ(TAB_GetName(id, name), 0);
+        names.emplace_back(name.Str());
+    }
+    return names;
+}
+
+inline ProjectItems Items()
+{
+    ProjectItems items;
+    items.units = NamesOf(kEveryUnit);
+    items.tables = NamesOf(kUserTables);
+    items.pages = NamesOf(kEveryPage);
+    items.configs = g_pProject->GetWizardListPointer()->GetSize();
+    return items;
+}
+
+// The delete of the window's list: a text display by its reference, any other kind by its key.
+inline long Delete(const Kind& kind, const PdWizardConfiguration& config)
+{
+    if (kind.type != 1)
+        return WIZ_DeleteWizardComponentsAndConfig(kind.type, KeyOf(config));
+    EXTDQ3ConfigReferenceArray references;
+    const long status = WIZ_FindTDQ3Configurations(references);
+    if (status != 0 || references.GetSize() != 1)
+        return status != 0 ? status : -1;
+    return WIZ_DeleteTDQ3WizardComponentsAndConfig(references[0]);
 }
 
 } // namespace wizkinds

@@ -5,6 +5,7 @@
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
 #include <Execgate/ExecWiz.h>
 
 #include <Datawarden/wizard/PdWizardDataMgr.h>
@@ -51,63 +52,9 @@ namespace wizkinds
 namespace
 {
 
-constexpr Pd_IDType kEveryUnit = 1004;
-constexpr Pd_IDType kUserTables = 3001;
-constexpr Pd_IDType kEveryPage = 5001;
 using exectest::InstallAccessPoint;
 using exectest::InstallServers;
 using exectest::kAccessPoint;
-
-// What a wizard can add to a project, by name.
-struct ProjectItems
-{
-    std::vector<std::string> units;
-    std::vector<std::string> tables;
-    std::vector<std::string> pages;
-    int configs = 0;
-    bool operator==(const ProjectItems&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const ProjectItems& items)
-{
-    const auto list = [&](const char* what, const std::vector<std::string>& names)
-    {
-        out << what << ":";
-        for (const std::string& name : names)
-            out << " " << name;
-        out << "; ";
-    };
-    list("units", items.units);
-    list("tables", items.tables);
-    list("pages", items.pages);
-    return out << "configurations: " << items.configs;
-}
-
-std::vector<std::string> NamesOf(Pd_IDType kind)
-{
-    std::vector<std::string> names;
-    unsigned short count = 0;
-    EXPECT_EQ(TAB_GetCount(kind, count), 0);
-    for (unsigned short i = 0; i < count; ++i)
-    {
-        Pd_ID id;
-        CString name;
-        EXPECT_EQ(TAB_GetId(kind, i, id), 0);
-        EXPECT_EQ(TAB_GetName(id, name), 0);
-        names.emplace_back(name.Str());
-    }
-    return names;
-}
-
-ProjectItems Items()
-{
-    ProjectItems items;
-    items.units = NamesOf(kEveryUnit);
-    items.tables = NamesOf(kUserTables);
-    items.pages = NamesOf(kEveryPage);
-    items.configs = g_pProject->GetWizardListPointer()->GetSize();
-    return items;
-}
 
 // The names a configuration gives its components.
 std::vector<std::string> Names(const PdWizardConfiguration& config)
@@ -140,18 +87,6 @@ std::string CompileEvents()
         all += std::string(text) + " | ";
     }
     return all;
-}
-
-// The delete of the window's list: a text display by its reference, any other kind by its key.
-long Delete(const Kind& kind, const PdWizardConfiguration& config)
-{
-    if (kind.type != 1)
-        return WIZ_DeleteWizardComponentsAndConfig(kind.type, KeyOf(config));
-    EXTDQ3ConfigReferenceArray references;
-    const long status = WIZ_FindTDQ3Configurations(references);
-    if (status != 0 || references.GetSize() != 1)
-        return status != 0 ? status : -1;
-    return WIZ_DeleteTDQ3WizardComponentsAndConfig(references[0]);
 }
 
 class ExecWizKinds : public ::testing::Test
@@ -232,6 +167,60 @@ TEST_F(ExecWizKinds, EveryKindStoresReadsBackCompilesAndDeletesCleanly)
 
         ASSERT_EQ(Delete(kind, *back), 0);
         EXPECT_EQ(Items(), before);
+    }
+}
+
+// Every name each kind's window gets from the system when it starts a configuration: the
+// routines in their slots, the symbol table and the data page (the AS-Interface module has
+// none), each after the kind's key.
+TEST_F(ExecWizKinds, EveryKindSuggestsEveryNameOfItsComponents)
+{
+    const struct
+    {
+        const char* kind;
+        std::vector<std::string> routines;
+        const char* table;
+        const char* page;
+    } expected[] = {
+        {"PID loop", {"PID0_INIT", "PID_EXE"}, "PID0_SYM", "PID0_DATA"},
+        {"network read/write", {"NET_EXE"}, "NET_SYMS", ""},
+        {"text display", {}, "", ""}, // after its place in V memory: a test of its own
+        {"position module",
+         {"POS0_CTRL", "POS0_MAN", "POS0_RUN", "POS0_SRATE", "POS0_GOTO", "POS0_DIS", "POS0_LDOFF", "POS0_LDPOS",
+          "POS0_RSEEK", "POS0_CLR", "POS0_CFG"},
+         "POS0_SYM",
+         "POS0_DATA"},
+        {"pulse output", {"PTO0_CTRL", "PTO0_MAN", "PTO0_RUN", "PTO0_LDPOS", "PTO0_ADV"}, "PTO0_SYM", "PTO0_DATA"},
+        {"modem module", {"MOD1_XFR", "MOD1_CTRL", "MOD1_MSG"}, "MOD1_SYM", "MOD1_DATA"},
+        {"Ethernet module", {"ETH2_XFR", "ETH2_CTRL", "ETH2_CFG"}, "ETH2_SYM", "ETH2_DATA"},
+        {"Internet module", {"ETH3_XFR", "ETH3_CTRL", "ETH3_CFG", "ETH3_EMAIL", "ETH3_FTPC"}, "ETH3_SYM",
+         "ETH3_DATA"},
+        {"AS-Interface module", {"ASI4_CTRL", "ASI4_READ", "ASI4_WRITE"}, "ASI4_SYM", ""},
+        {"recipe", {"RCP0_READ", "RCP0_WRITE"}, "RCP0_SYM", "RCP0_DATA"},
+        {"data log", {"DAT0_WRITE"}, "DAT0_SYM", "DAT0_DATA"},
+    };
+    ASSERT_EQ(std::size(expected), Kinds().size());
+    for (std::size_t i = 0; i < Kinds().size(); ++i)
+    {
+        const Kind& kind = Kinds()[i];
+        ASSERT_STREQ(expected[i].kind, kind.name);
+        if (expected[i].routines.empty())
+            continue;
+        SCOPED_TRACE(kind.name);
+        const std::unique_ptr<PdWizardConfiguration> config = kind.make();
+        ASSERT_EQ(kind.start(*config, kind.key), 0);
+        const PdWizardKind* pKind = PdWizardKindOf(*config);
+        ASSERT_NE(pKind, nullptr);
+        std::vector<std::string> routines;
+        for (int slot = 0; slot < 12; ++slot)
+        {
+            const CString name = pKind->GetPOUName(WIZ_NAMES_CURRENT, slot);
+            if (!name.IsEmpty())
+                routines.emplace_back(name.Str());
+        }
+        EXPECT_EQ(routines, expected[i].routines);
+        EXPECT_EQ(std::string(config->GetSymTableName().Str()), expected[i].table);
+        EXPECT_EQ(std::string(config->GetDataPageName().Str()), expected[i].page);
     }
 }
 
@@ -338,6 +327,34 @@ TEST_F(ExecWizKinds, GeneratedCodeCompilesOnEveryControllerThatOffersTheKind)
         ASSERT_EQ(WIZ_StoreHSCWizardConfig(counter), 0);
         LOG_ClearEvents();
         EXPECT_EQ(CompileErrors(), 0) << CompileEvents();
+    }
+}
+
+// Edge detection typed by hand in the main program compiles on every controller type, as the
+// generators' routines use it.
+TEST_F(ExecWizKinds, EdgeInstructionsTypedInTheMainProgramCompileOnEveryController)
+{
+    constexpr Pd_IDType kMain = 1000;
+    constexpr LANGUAGE kStl = 6;
+    for (const Controller& controller : kControllers)
+    {
+        SCOPED_TRACE(controller.type);
+        OpenNew(controller.type, controller.version);
+        ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+        const Pd_ID main(kMain, 0, 1, GUID_NULL);
+        int endLine = 0;
+        int endColumn = 0;
+        ASSERT_EQ(TXT_InsBlock(main, 0, 0, 0, endLine, endColumn,
+                               "LD I0.0\r\nEU\r\n= Q0.0\r\nLD I0.1\r\nED\r\n= Q0.1"),
+                  0);
+        LOG_ClearEvents();
+        unsigned short errors = 0xFFFF;
+        unsigned short size = 0;
+        ASSERT_EQ(POU_CompilePou(main, errors, size, 0), 0);
+        EXPECT_EQ(errors, 0) << CompileEvents();
+        int count = 0;
+        ASSERT_EQ(TXT_GetLineCount(main, 0, count), 0);
+        EXPECT_EQ(count, 6);
     }
 }
 

@@ -22,6 +22,7 @@
 #include <registry/Registry.h>
 
 #include "ExecInstall.h"
+#include "ExecWizKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@
 namespace
 {
 
-constexpr Pd_IDType kEveryPage = 5001;
+using wizkinds::kEveryPage;
 constexpr WIZARD_CONFIG_TYPE kPid = 2;
 using exectest::kAccessPoint;
 using exectest::InstallAccessPoint;
@@ -63,21 +64,7 @@ protected:
         LOG_ClearEvents();
     }
 
-    static std::vector<std::string> PageNames()
-    {
-        std::vector<std::string> names;
-        unsigned short count = 0;
-        EXPECT_EQ(TAB_GetCount(kEveryPage, count), 0);
-        for (unsigned short i = 0; i < count; ++i)
-        {
-            Pd_ID page;
-            CString name;
-            EXPECT_EQ(TAB_GetId(kEveryPage, i, page), 0);
-            EXPECT_EQ(TAB_GetName(page, name), 0);
-            names.emplace_back(name.Str());
-        }
-        return names;
-    }
+    static std::vector<std::string> PageNames() { return wizkinds::NamesOf(kEveryPage); }
     std::vector<std::string> PagesWith(const char* wizardPage) const
     {
         std::vector<std::string> names = m_UserPages;
@@ -110,6 +97,44 @@ protected:
         unsigned short errors = 0;
         EXPECT_EQ(DB_Compile(FirstPage(), &size, &errors), 0);
         return errors;
+    }
+    // A row VB<offset> <value> at the top of a page, as the data page editor keeps it.
+    static void SetUserByte(const Pd_ID& page, DWORD offset, ULONG value)
+    {
+        PdDBLine row;
+        row.SetID(PD_DBLINE_BYTE);
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eArea = AREA_V;
+        address.m_eSize = OPSIZE_BYTE;
+        address.m_ulOffset = offset;
+        const PdAddressOperand at(address);
+        row.AddOperand(&at);
+        LITERAL_STRUCT literalValue;
+        literalValue.m_eType = LITERAL_UNSIGNED;
+        literalValue.m_eSize = OPSIZE_BYTE;
+        literalValue.m_Data.m_ulValue = value;
+        const PdLiteralOperand literal(literalValue);
+        row.AddOperand(&literal);
+        ASSERT_EQ(g_DBDataMgr.SetLine(page, 0, row), 0);
+    }
+    // Whether an overlap event of the compile names both pages.
+    static bool OverlapNames(const std::string& first, const std::string& second)
+    {
+        for (const auto& [code, text] : Events())
+        {
+            if (code == SC_DB_OVERLAP_ROWS && text.find(first) != std::string::npos &&
+                text.find(second) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+    static std::string AllEvents()
+    {
+        std::string all;
+        for (const auto& [code, text] : Events())
+            all += text + " | ";
+        return all;
     }
     // A new loop as the window gets it, with every name the system suggests.
     static EXPIDWizardConfiguration NewLoop(int key)
@@ -165,37 +190,30 @@ TEST_F(ExecWizStore, ARowOverlappingTheLoopTableIsAnErrorNamingBothRows)
     ASSERT_EQ(TAB_GetName(user, userName), 0);
     ASSERT_NE(userName, CString("PID0_DATA"));
     // The user's row VB(start + 2) 7, as the data page editor keeps it.
-    PdDBLine row;
-    row.SetID(PD_DBLINE_BYTE);
-    ADDRESS_STRUCT address;
-    address.m_eMode = ADDR_DIRECT;
-    address.m_eArea = AREA_V;
-    address.m_eSize = OPSIZE_BYTE;
-    address.m_ulOffset = loop.GetStartingAddressOffset() + 2;
-    const PdAddressOperand at(address);
-    row.AddOperand(&at);
-    LITERAL_STRUCT value;
-    value.m_eType = LITERAL_UNSIGNED;
-    value.m_eSize = OPSIZE_BYTE;
-    value.m_Data.m_ulValue = 7;
-    const PdLiteralOperand literal(value);
-    row.AddOperand(&literal);
-    ASSERT_EQ(g_DBDataMgr.SetLine(user, 0, row), 0);
-
+    SetUserByte(user, loop.GetStartingAddressOffset() + 2, 7);
     LOG_ClearEvents();
     EXPECT_EQ(CompileDataBlock(), 2);
-    const auto events = Events();
-    std::string all;
-    for (const auto& [code, text] : events)
-        all += text + " | ";
-    bool named = false;
-    for (const auto& [code, text] : events)
-    {
-        if (code != SC_DB_OVERLAP_ROWS)
-            continue;
-        named = text.find(userName.Str()) != std::string::npos && text.find("PID0_DATA") != std::string::npos;
-    }
-    EXPECT_TRUE(named) << all;
+    EXPECT_TRUE(OverlapNames(userName.Str(), "PID0_DATA")) << AllEvents();
+}
+
+// The text display's pointer row at VW0 and a user row at VB0 set the same byte: the compile
+// names both pages' rows.
+TEST_F(ExecWizStore, TheTextDisplaysPointerRowMeetingAUserRowAtVB0IsNamed)
+{
+    PdTextDisplayConfiguration display;
+    ASSERT_EQ(wizkinds::StartTextDisplay(display, 0), 0);
+    ASSERT_EQ(WIZ_EncodeTDQ3(display), 0);
+    LOG_ClearEvents();
+    EXPECT_EQ(CompileDataBlock(), 0) << AllEvents();
+
+    const Pd_ID user = FirstPage();
+    CString userName;
+    ASSERT_EQ(TAB_GetName(user, userName), 0);
+    ASSERT_NE(userName, display.GetDataPageName());
+    SetUserByte(user, 0, 7);
+    LOG_ClearEvents();
+    EXPECT_GT(CompileDataBlock(), 0);
+    EXPECT_TRUE(OverlapNames(userName.Str(), display.GetDataPageName().Str())) << AllEvents();
 }
 
 } // namespace

@@ -34,11 +34,14 @@ PdCrossRefElement& PdCrossRefElement::operator=(const PdCrossRefElement& other)
     COperand::operator=(other);
     Clean();
     m_aReferences.insert(m_aReferences.end(), other.m_aReferences.begin(), other.m_aReferences.end());
+    m_nDataBlockUses = other.m_nDataBlockUses;
     return *this;
 }
 
 WORD PdCrossRefElement::GetNumReferences() const
 {
+    if (m_nDataBlockUses == 0)
+        return static_cast<WORD>(m_aReferences.size());
     int n = 0;
     for (size_t i = 0; i < m_aReferences.size(); ++i)
     {
@@ -52,6 +55,13 @@ bool PdCrossRefElement::GetReferenceAt(int nIndex, PdReference& reference) const
 {
     if (nIndex < 0)
         return false;
+    if (m_nDataBlockUses == 0)
+    {
+        if (static_cast<size_t>(nIndex) >= m_aReferences.size())
+            return false;
+        reference = m_aReferences[static_cast<size_t>(nIndex)];
+        return true;
+    }
     for (size_t i = 0; i < m_aReferences.size(); ++i)
     {
         const PdReference& r = m_aReferences[i];
@@ -68,12 +78,7 @@ bool PdCrossRefElement::GetReferenceAt(int nIndex, PdReference& reference) const
 
 bool PdCrossRefElement::HasDataBlockReferencesOnly() const
 {
-    for (size_t i = 0; i < m_aReferences.size(); ++i)
-    {
-        if (!m_aReferences[i].IsDataBlockReference())
-            return false;
-    }
-    return true;
+    return m_nDataBlockUses == static_cast<int>(m_aReferences.size());
 }
 
 int PdCrossRefElement::SortOrder(DWORD area)

@@ -74,8 +74,11 @@ void PdCrossRefElementList::Empty()
 {
     PdFolder::Empty();
     m_aElements.clear();
-    m_Lookup.clear();
+    m_aSlots.clear();
     m_Owned.clear();
+    m_aBlocks.clear();
+    m_nBlockRoom = 0;
+    m_nUses = 0;
     m_bOrderCurrent = true;
     m_aEdgeElements.clear();
     m_TimeStamp = SYSTEMTIME{};
@@ -121,49 +124,130 @@ bool PdCrossRefElementList::OrderLess::operator()(const PdCrossRefElement* a, co
     return x.m_eArea < y.m_eArea;
 }
 
+namespace {
+
+// The element order as one key of three words that compare as integers: area rank, mode,
+// size, offset, area. The signed values have their sign bit turned, so that they order as
+// unsigned words in the same way.
+struct OrderKey
+{
+    unsigned long long m_High;
+    unsigned long long m_Low;
+    DWORD m_dwArea;
+    PdCrossRefElement* m_pElement;
+};
+
+unsigned long long Signed32(LONG value)
+{
+    return static_cast<unsigned long long>(static_cast<DWORD>(value) ^ 0x80000000u);
+}
+
+OrderKey OrderKeyOf(PdCrossRefElement* pElement)
+{
+    const ADDRESS_STRUCT& a = pElement->GetAddress();
+    return {(Signed32(PdCrossRefElement::SortOrder(a.m_eArea)) << 32) | Signed32(static_cast<LONG>(a.m_eMode)),
+            (Signed32(static_cast<LONG>(a.m_eSize)) << 32) | a.m_ulOffset, static_cast<DWORD>(a.m_eArea),
+            pElement};
+}
+
+// Elements per block: 16 for the first, doubling up to 512.
+size_t BlockSize(size_t nBlock)
+{
+    return size_t{16} << std::min<size_t>(nBlock, 5);
+}
+
+size_t SlotHash(DWORD area, LONG size, DWORD offset)
+{
+    unsigned long long h = (static_cast<unsigned long long>(area) << 32) ^
+                           (static_cast<unsigned long long>(static_cast<DWORD>(size)) << 24) ^ offset;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return static_cast<size_t>(h);
+}
+
+} // namespace
+
 const std::vector<PdCrossRefElement*>& PdCrossRefElementList::Elements() const
 {
     if (!m_bOrderCurrent)
     {
         // The elements are owned in the order they were added: those behind the sorted
-        // array's length are the new ones.
-        // Each new element's key is made once, so that the sort does not rank areas again at
-        // every comparison; the keys order as OrderLess does.
-        using Key = std::tuple<int, LONG, LONG, DWORD, DWORD>;
-        std::vector<std::pair<Key, PdCrossRefElement*>> added;
+        // array's length are the new ones. Each new element's key is made once, so that the
+        // sort does not rank areas again at every comparison; the keys order as OrderLess does.
+        std::vector<OrderKey> added;
         added.reserve(m_Owned.size() - m_aElements.size());
         for (size_t i = m_aElements.size(); i < m_Owned.size(); ++i)
-        {
-            const ADDRESS_STRUCT& a = m_Owned[i]->GetAddress();
-            added.emplace_back(Key(PdCrossRefElement::SortOrder(a.m_eArea), static_cast<LONG>(a.m_eMode),
-                                   static_cast<LONG>(a.m_eSize), a.m_ulOffset, static_cast<DWORD>(a.m_eArea)),
-                               m_Owned[i].get());
-        }
-        std::sort(added.begin(), added.end(),
-                  [](const auto& x, const auto& y) { return x.first < y.first; });
+            added.push_back(OrderKeyOf(m_Owned[i]));
+        std::sort(added.begin(), added.end(), [](const OrderKey& x, const OrderKey& y) {
+            if (x.m_High != y.m_High)
+                return x.m_High < y.m_High;
+            if (x.m_Low != y.m_Low)
+                return x.m_Low < y.m_Low;
+            return x.m_dwArea < y.m_dwArea;
+        });
         const auto sorted = static_cast<std::ptrdiff_t>(m_aElements.size());
-        for (const auto& entry : added)
-            m_aElements.push_back(entry.second);
-        std::inplace_merge(m_aElements.begin(), m_aElements.begin() + sorted, m_aElements.end(), OrderLess());
+        m_aElements.reserve(m_Owned.size());
+        for (const OrderKey& entry : added)
+            m_aElements.push_back(entry.m_pElement);
+        if (sorted > 0)
+            std::inplace_merge(m_aElements.begin(), m_aElements.begin() + sorted, m_aElements.end(), OrderLess());
         m_bOrderCurrent = true;
     }
     return m_aElements;
 }
 
+PdCrossRefElement& PdCrossRefElementList::ElementOf(const ADDRESS_STRUCT& address)
+{
+    const auto area = static_cast<DWORD>(address.m_eArea);
+    const auto size = static_cast<LONG>(address.m_eSize);
+    const DWORD offset = address.m_ulOffset;
+    // The table is kept at most half full.
+    if ((m_Owned.size() + 1) * 2 > m_aSlots.size())
+    {
+        std::vector<Slot> slots(std::max<size_t>(1024, m_aSlots.size() * 2), Slot{0, 0, 0, 0});
+        const size_t mask = slots.size() - 1;
+        for (const Slot& old : m_aSlots)
+        {
+            if (old.m_nElementPlusOne == 0)
+                continue;
+            size_t i = SlotHash(old.m_dwArea, old.m_nSize, old.m_dwOffset) & mask;
+            while (slots[i].m_nElementPlusOne != 0)
+                i = (i + 1) & mask;
+            slots[i] = old;
+        }
+        m_aSlots.swap(slots);
+    }
+    const size_t mask = m_aSlots.size() - 1;
+    size_t i = SlotHash(area, size, offset) & mask;
+    for (;; i = (i + 1) & mask)
+    {
+        Slot& slot = m_aSlots[i];
+        if (slot.m_nElementPlusOne == 0)
+            break;
+        if (slot.m_dwArea == area && slot.m_nSize == size && slot.m_dwOffset == offset)
+            return *m_Owned[slot.m_nElementPlusOne - 1];
+    }
+    if (m_nBlockRoom == 0)
+    {
+        const size_t count = BlockSize(m_aBlocks.size());
+        m_aBlocks.push_back(std::make_unique<PdCrossRefElement[]>(count));
+        m_nBlockRoom = count;
+    }
+    PdCrossRefElement* pElement = m_aBlocks.back().get() + (BlockSize(m_aBlocks.size() - 1) - m_nBlockRoom);
+    --m_nBlockRoom;
+    // As the element made from the address: an address operand, everything else at its default.
+    pElement->SetAddress(address);
+    m_Owned.push_back(pElement);
+    m_aSlots[i] = Slot{area, size, offset, static_cast<DWORD>(m_Owned.size())};
+    m_bOrderCurrent = false;
+    return *pElement;
+}
+
 void PdCrossRefElementList::AddReference(const ADDRESS_STRUCT& address, const PdReference& reference)
 {
-    const auto key = std::make_tuple(static_cast<DWORD>(address.m_eArea), static_cast<LONG>(address.m_eSize),
-                                     address.m_ulOffset);
-    auto it = m_Lookup.find(key);
-    if (it == m_Lookup.end())
-    {
-        auto pNew = std::make_unique<PdCrossRefElement>(address);
-        PdCrossRefElement* pElement = pNew.get();
-        m_Owned.push_back(std::move(pNew));
-        it = m_Lookup.emplace(key, pElement).first;
-        m_bOrderCurrent = false;
-    }
-    it->second->AddReference(reference);
+    ElementOf(address).AddReference(reference);
+    ++m_nUses;
 }
 
 void PdCrossRefElementList::AddEdgeReference(const LITERAL_STRUCT& literal, const PdReference& reference)
@@ -224,11 +308,19 @@ bool PdCrossRefElementList::ElementExists(const ADDRESS_STRUCT& address, int& nF
 DWORD PdCrossRefElementList::GetTotalReferences()
 {
     m_aIndex.clear();
+    m_aIndex.reserve(m_nUses);
     const std::vector<PdCrossRefElement*>& elements = Elements();
     for (size_t e = 0; e < elements.size(); ++e)
     {
         const PdCrossRefElement& element = *elements[e];
         DWORD j = 0;
+        if (element.GetNumDataBlockReferences() == 0)
+        {
+            // No use to skip: the element's uses are numbered as they stand.
+            for (int r = 0; r < element.GetNumAllReferences(); ++r)
+                m_aIndex.push_back({static_cast<DWORD>(e), j++});
+            continue;
+        }
         for (int r = 0; r < element.GetNumAllReferences(); ++r)
         {
             if (element.GetAnyReferenceAt(r).IsDataBlockReference())

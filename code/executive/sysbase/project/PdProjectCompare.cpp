@@ -32,6 +32,13 @@ constexpr LONG kUploadDataBlock = 10;
 constexpr LONG kUploadSystemBlock = 11;
 constexpr LONG kAssembleDataBlock = 2;
 constexpr LONG kDataBlockVersion = 2;
+// The memory cartridge's recipe and data log blocks (four of each), as the controller keeps
+// them, and the upload of a data log's area of log entries.
+constexpr LONG kFirstRecipeBlock = 0xFF00;
+constexpr LONG kFirstDataLogBlock = 0xFF80;
+constexpr LONG kCartridgeItems = 4;
+constexpr LONG kCartridgeStatus = 2;
+constexpr LONG kUploadLogArea = 1;
 
 // The line index of instruction k of an STL network: the k-th line that holds an
 // instruction, or the last line when there are not that many.
@@ -106,6 +113,12 @@ struct TaskBytes
     int n = 0;
     ~TaskBytes() { CoTaskMemFree(p); }
 };
+
+bool SameBytes(const CByteArray& a, const CByteArray& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           (a.GetSize() == 0 || std::memcmp(a.GetData(), b.GetData(), static_cast<size_t>(a.GetSize())) == 0);
+}
 
 PdPouMap* PouMapOf(const PdProject& project)
 {
@@ -455,10 +468,36 @@ int PdProjectCompare::IsCartridgeUsable()
     return data.m_nMCSize > PD_COMPARE_MIN_CARTRIDGE ? 1 : 0;
 }
 
-LONG PdProjectCompare::CompareWizardBlocks(CStringArray& lines)
+bool PdProjectCompare::WizardDataOf(PdProject& project, LONG nBlock, CByteArray& definition,
+                                    CByteArray& instance)
+{
+    CComPtr<IUnknown> unknown;
+    if (FAILED(PdProjectDataZel::Create(&project, PdPasswordAccess::InProcessBlockBuilder, &unknown)))
+        return false;
+    CComPtr<IWizDataZel> wizards;
+    if (FAILED(unknown.QueryInterface(&wizards)))
+        return false;
+    TaskBytes first;
+    TaskBytes second;
+    LONG nFirst = 0;
+    LONG nSecond = 0;
+    sIWIZZelDATA_INFO info{};
+    if (wizards->GetDBWizardConfigData(nBlock, &first.p, &nFirst, &second.p, &nSecond, &info) != S_OK)
+        return false;
+    definition.SetSize(nFirst);
+    if (nFirst > 0)
+        std::memcpy(definition.GetData(), first.p, static_cast<size_t>(nFirst));
+    instance.SetSize(nSecond);
+    if (nSecond > 0)
+        std::memcpy(instance.GetData(), second.p, static_cast<size_t>(nSecond));
+    return true;
+}
+
+LONG PdProjectCompare::CompareWizardBlocks(LONG nFirstBlock, CStringArray& lines)
 {
     sCOMMZel_MC_DATA data{};
-    const LONG result = m_pComm->GetMCSize(m_Project.GetCommRemoteAddress(), &data);
+    const sCOMMZel_NETWORK_INFO destination = m_Project.GetCommRemoteAddress();
+    LONG result = m_pComm->GetMCSize(destination, &data);
     if (FAILED(result))
         return result;
     if (data.m_nMCSize <= PD_COMPARE_MIN_CARTRIDGE)
@@ -466,19 +505,112 @@ LONG PdProjectCompare::CompareWizardBlocks(CStringArray& lines)
         lines.Add(EXString(12129));
         return 0;
     }
-    // The project keeps its recipe and data log configurations only as stored records that
-    // cannot be read back into their parts, so there is nothing to compare them with.
-    return SC_COMPARE_WIZARD_DATA_UNREADABLE;
+    const bool bRecipes = nFirstBlock == kFirstRecipeBlock;
+    CComPtr<ISigZelServer> sigServer = CreateCompareSigServer(m_Project);
+    if (sigServer == nullptr)
+        return E_NOINTERFACE;
+    for (LONG nBlock = nFirstBlock; nBlock < nFirstBlock + kCartridgeItems; ++nBlock)
+    {
+        // A data log block comes from the controller as its area of log entries, which the
+        // block builder composes into the block as the upload does.
+        TaskBytes area;
+        result = m_pComm->UploadBlock(destination, bRecipes ? kUploadDataBlock : kUploadLogArea, nBlock,
+                                      kCartridgeStatus, &area.p, &area.n);
+        if (result == eCOMMZel_ERROR_BLOCK_NOT_FOUND)
+        {
+            result = bRecipes ? CompareRecipe(nBlock, nullptr, nullptr, lines) : CompareDataLog(nBlock, nullptr, lines);
+            if (FAILED(result))
+                break;
+            continue;
+        }
+        if (FAILED(result))
+            break;
+        TaskBytes composed;
+        const BYTE* pBlock = area.p;
+        LONG nBlockBytes = area.n;
+        if (!bRecipes)
+        {
+            LONG nComposed = 0;
+            result = m_pBlockwright->ComposeBlock(kAssembleDataBlock, nBlock, -1, 1, TRUE, area.p, area.n, nullptr, 0,
+                                                  &composed.p, &nComposed);
+            if (FAILED(result))
+                break;
+            composed.n = static_cast<int>(nComposed);
+            pBlock = composed.p;
+            nBlockBytes = nComposed;
+        }
+        PdProject temp;
+        temp.SetSigServer(sigServer);
+        LONG blockVersion = 0;
+        BOOL unitsOrdered = TRUE;
+        result = Decode(temp, sigServer, pBlock, nBlockBytes, &blockVersion, &unitsOrdered);
+        CByteArray definition;
+        CByteArray instance;
+        if (SUCCEEDED(result) && !WizardDataOf(temp, nBlock, definition, instance))
+            result = SC_COMPARE_CANNOT_DECODE;
+        if (SUCCEEDED(result))
+            result = bRecipes ? CompareRecipe(nBlock, &definition, &instance, lines)
+                              : CompareDataLog(nBlock, &definition, lines);
+        if (FAILED(result))
+            break;
+    }
+    sigServer->SetInstructionList(nullptr);
+    return result;
+}
+
+LONG PdProjectCompare::CompareRecipe(LONG nBlock, const CByteArray* pDefinition, const CByteArray* pInstance,
+                                     CStringArray& lines)
+{
+    CByteArray definition;
+    CByteArray instance;
+    const bool bOwn = WizardDataOf(m_Project, nBlock, definition, instance);
+    int textId = 0;
+    if (!bOwn)
+        textId = pDefinition != nullptr ? 12124 : 0;
+    else if (pDefinition == nullptr)
+        textId = 12125;
+    else if (pInstance == nullptr || !SameBytes(instance, *pInstance))
+        textId = 12123;
+    else if (!SameBytes(definition, *pDefinition))
+        textId = 12122;
+    if (textId != 0)
+    {
+        CString line;
+        line.Format(EXString(textId), static_cast<int>(nBlock - kFirstRecipeBlock));
+        lines.Add(line);
+    }
+    return 0;
+}
+
+LONG PdProjectCompare::CompareDataLog(LONG nBlock, const CByteArray* pDefinition, CStringArray& lines)
+{
+    CByteArray definition;
+    CByteArray instance;
+    const bool bOwn = WizardDataOf(m_Project, nBlock, definition, instance);
+    int textId = 0;
+    if (!bOwn)
+        textId = pDefinition != nullptr ? 12127 : 0;
+    else if (pDefinition == nullptr)
+        textId = 12128;
+    else if (!SameBytes(definition, *pDefinition))
+        textId = 12126;
+    if (textId != 0)
+    {
+        CString line;
+        line.Format(EXString(textId), static_cast<int>(nBlock - kFirstDataLogBlock));
+        lines.Add(line);
+    }
+    return 0;
 }
 
 LONG PdProjectCompare::CompareRecipes(CStringArray& lines)
 {
-    return CompareWizardBlocks(lines);
+    return CompareWizardBlocks(kFirstRecipeBlock, lines);
 }
 
 LONG PdProjectCompare::CompareDataLogs(CStringArray& lines)
 {
-    return CompareWizardBlocks(lines);
+    return CompareWizardBlocks(kFirstDataLogBlock, lines);
 }
 
 LONG PdProjectCompare::ComparePous(PdProject& other)

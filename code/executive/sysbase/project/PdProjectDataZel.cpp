@@ -886,8 +886,8 @@ HRESULT PdProjectDataZel::GetSubParamInfo(LONG nOB, LONG nPou, LONG nParam,
     const CString& name = local.GetName().m_Text;
     std::memcpy(pParamInfo->szName, static_cast<const char*>(name),
                 std::min<std::size_t>(static_cast<std::size_t>(name.GetLength()), sizeof pParamInfo->szName - 1));
-    pParamInfo->eVarType = local.GetVarType();
-    pParamInfo->dwDataType = local.GetDataType();
+    pParamInfo->nVarType = local.GetVarType();
+    pParamInfo->nDataType = local.GetDataType();
     pParamInfo->eDisplayFormat = SigConvert(local.GetStatFormat());
     return S_OK;
 }
@@ -1601,8 +1601,8 @@ HRESULT PdProjectDataZel::AddSubParameter(LONG nOB, LONG nPou, LONG, const sBLOC
     if (pPou == nullptr)
         return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
     PdLocal local;
-    local.SetDataType(sParam.dwDataType);
-    local.SetVarType(static_cast<VAR_TYPE>(sParam.eVarType));
+    local.SetDataType(sParam.nDataType);
+    local.SetVarType(static_cast<VAR_TYPE>(sParam.nVarType));
     const std::size_t length = strnlen(sParam.szName, sizeof sParam.szName);
     local.SetName(PdString(CString(std::string(sParam.szName, length).c_str())));
     // The signature server's literal kinds share the values of the model's literal types.
@@ -1611,7 +1611,7 @@ HRESULT PdProjectDataZel::AddSubParameter(LONG nOB, LONG nPou, LONG, const sBLOC
     local.SetIllegalUseName(0);
     // A parameter is a row the user defined and may edit; only the enable input EN, which
     // every subroutine has first, is the table's own.
-    const bool bEnable = sParam.eVarType == VAR_IN && local.GetName().m_Text == "EN";
+    const bool bEnable = sParam.nVarType == VAR_IN && local.GetName().m_Text == "EN";
     local.SetEditable(bEnable ? 0 : 1);
     if (!pPou->GetLocTable().InsertAt(0, &local))
         return eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE;
@@ -2027,7 +2027,7 @@ HRESULT PdProjectDataZel::GetDBWizardConfigData(LONG nDB, BYTE** ppDefinition, L
         const EX_DataLogWizardConfiguration& log = *pLog;
         info.nCount = log.GetMaxRecords() + 1;
         info.nSize = log.GetEncodedDataSetSize();
-        info.nAttributes = log.GenerateOptionControlWord();
+        info.nAttrs = log.GenerateOptionControlWord();
     }
     CByteArray definition;
     pConfig->GetDescriptionParam(definition);
@@ -2048,8 +2048,8 @@ HRESULT PdProjectDataZel::GetDBWizardConfigData(LONG nDB, BYTE** ppDefinition, L
     }
     *pnDefinitionBytes = static_cast<LONG>(definition.GetSize());
     *pnInstanceBytes = static_cast<LONG>(instance.GetSize());
-    info.dCreateTime = DateValue(pConfig->GetTimeCreated());
-    info.dModifyTime = DateValue(pConfig->GetTimeModified());
+    info.dtCreated = DateValue(pConfig->GetTimeCreated());
+    info.dtModified = DateValue(pConfig->GetTimeModified());
     CString name;
     pConfig->GetConfigurationName(name);
     std::strncpy(info.szName, static_cast<const char*>(name), sizeof(info.szName) - 1);

@@ -283,4 +283,115 @@ TEST(PdCrossRefElementListTest, EdgeRowsMarkByEditor)
     EXPECT_EQ(list.GetEdgeUsageRow(1, nFirst, text, 16, 0), SC_XREF_NOT_AN_EDGE);
 }
 
+bool SameId(const Pd_ID& a, const Pd_ID& b)
+{
+    return a.type == b.type && a.offset == b.offset && a.protection == b.protection;
+}
+
+// A use keeps only the record of its kind: the path it gives back holds that record as it was
+// built and every other record at its defaults.
+TEST(PdCrossRefElementListTest, AUseGivesBackThePathOfItsKindAndDefaultsElsewhere)
+{
+    const Pd_ID pou(1000, 3, PD_PROT_DEFAULT, GUID_NULL);
+    const Pd_ID block(5000, 1, PD_PROT_DEFAULT, GUID_NULL);
+    XR_LAD_PATH lad;
+    lad.m_Pou = pou;
+    lad.m_nNetwork = 0xFFFE;
+    lad.m_nCell = 0x1F02;
+    XR_FBD_PATH fbd;
+    fbd.m_Pou = pou;
+    fbd.m_nNetwork = 7;
+    fbd.m_nCell = 0xFFFF;
+    XR_STL_PATH stl;
+    stl.m_Pou = pou;
+    stl.m_nNetwork = 70000;
+    stl.m_nLine = 0xFFFFFFFF;
+    XR_DB_PATH db;
+    db.m_DataBlock = block;
+    db.m_nLine = 123456;
+    const XR_PATH_UNION blank;
+    struct Case
+    {
+        PdReference use;
+        LONG kind;
+        Pd_ID id;
+    };
+    const Case cases[] = {{PdReference(4, 1, lad), XR_PATH_LAD, pou},
+                          {PdReference(5, 2, fbd), XR_PATH_FBD, pou},
+                          {PdReference(6, 3, stl), XR_PATH_STL, pou},
+                          {PdReference(99, db), XR_PATH_DB, block},
+                          {PdReference(), XR_PATH_LAD, Pd_ID()}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        const XR_PATH_UNION p = c.use.GetPath();
+        EXPECT_EQ(p.m_eKind, c.kind);
+        EXPECT_TRUE(SameId(c.use.GetPd_IDPath(), c.id));
+        EXPECT_EQ(c.use.IsDataBlockReference(), c.kind == XR_PATH_DB);
+        const bool isLad = c.kind == XR_PATH_LAD && c.use.GetInstId() != 0;
+        EXPECT_TRUE(SameId(p.m_Lad.m_Pou, (isLad ? pou : blank.m_Lad.m_Pou)));
+        EXPECT_EQ(p.m_Lad.m_nNetwork, isLad ? lad.m_nNetwork : 0);
+        EXPECT_EQ(p.m_Lad.m_nCell, isLad ? lad.m_nCell : 0);
+        const bool isFbd = c.kind == XR_PATH_FBD;
+        EXPECT_TRUE(SameId(p.m_Fbd.m_Pou, (isFbd ? pou : blank.m_Fbd.m_Pou)));
+        EXPECT_EQ(p.m_Fbd.m_nNetwork, isFbd ? fbd.m_nNetwork : 0);
+        EXPECT_EQ(p.m_Fbd.m_nCell, isFbd ? fbd.m_nCell : 0);
+        const bool isStl = c.kind == XR_PATH_STL;
+        EXPECT_TRUE(SameId(p.m_Stl.m_Pou, (isStl ? pou : blank.m_Stl.m_Pou)));
+        EXPECT_EQ(p.m_Stl.m_nNetwork, isStl ? stl.m_nNetwork : 0u);
+        EXPECT_EQ(p.m_Stl.m_nLine, isStl ? stl.m_nLine : 0u);
+        const bool isDb = c.kind == XR_PATH_DB;
+        EXPECT_TRUE(SameId(p.m_Db.m_DataBlock, (isDb ? block : blank.m_Db.m_DataBlock)));
+        EXPECT_EQ(p.m_Db.m_nLine, isDb ? db.m_nLine : 0u);
+    }
+    EXPECT_EQ(cases[3].use.GetInstId(), 99);
+}
+
+// The count of data-block uses goes with the element: a copy skips the same uses, and an
+// element of data-block uses alone reads as such before and after copying.
+TEST(PdCrossRefElementListTest, ElementCopiesSkipTheSameDataBlockUses)
+{
+    PdCrossRefElementList list;
+    list.AddReference(Address(AREA_V, OPSIZE_WORD, 10), DbUse(1));
+    list.AddReference(Address(AREA_V, OPSIZE_WORD, 10), LadUse(7, 2));
+    list.AddReference(Address(AREA_V, OPSIZE_WORD, 10), DbUse(2));
+    list.AddReference(Address(AREA_V, OPSIZE_WORD, 10), LadUse(8, 3));
+    list.AddReference(Address(AREA_M, OPSIZE_BYTE, 1), DbUse(3));
+    list.AddReference(Address(AREA_M, OPSIZE_BYTE, 2), LadUse(9, 4));
+
+    PdCrossRefElement mixed;
+    int nFirst = 0;
+    ASSERT_TRUE(list.ElementExists(Address(AREA_V, OPSIZE_WORD, 10), nFirst));
+    list.GetElementAt(static_cast<WORD>(nFirst), mixed);
+    EXPECT_EQ(mixed.GetNumAllReferences(), 4);
+    EXPECT_EQ(mixed.GetNumDataBlockReferences(), 2);
+    EXPECT_EQ(mixed.GetNumReferences(), 2);
+    EXPECT_FALSE(mixed.HasDataBlockReferencesOnly());
+    PdReference r;
+    ASSERT_TRUE(mixed.GetReferenceAt(1, r));
+    EXPECT_EQ(r.GetInstId(), 8);
+    EXPECT_FALSE(mixed.GetReferenceAt(2, r));
+
+    PdCrossRefElement dbOnly;
+    nFirst = 0;
+    ASSERT_TRUE(list.ElementExists(Address(AREA_M, OPSIZE_BYTE, 1), nFirst));
+    list.GetElementAt(static_cast<WORD>(nFirst), dbOnly);
+    EXPECT_TRUE(dbOnly.HasDataBlockReferencesOnly());
+    EXPECT_EQ(dbOnly.GetNumReferences(), 0);
+    EXPECT_FALSE(dbOnly.GetReferenceAt(0, r));
+    dbOnly = mixed;
+    EXPECT_EQ(dbOnly.GetNumReferences(), 2);
+    EXPECT_FALSE(dbOnly.HasDataBlockReferencesOnly());
+
+    PdCrossRefElement plain;
+    nFirst = 0;
+    ASSERT_TRUE(list.ElementExists(Address(AREA_M, OPSIZE_BYTE, 2), nFirst));
+    list.GetElementAt(static_cast<WORD>(nFirst), plain);
+    EXPECT_EQ(plain.GetNumReferences(), 1);
+    ASSERT_TRUE(plain.GetReferenceAt(0, r));
+    EXPECT_EQ(r.GetInstId(), 9);
+    EXPECT_FALSE(plain.GetReferenceAt(1, r));
+    EXPECT_EQ(list.GetTotalReferences(), 3u);
+}
+
 } // namespace

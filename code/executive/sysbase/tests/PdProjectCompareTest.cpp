@@ -37,6 +37,8 @@
 #include <vector>
 
 #include "fakes/BlockZelStubs.h"
+#include "ConfigurationSamples.h"
+#include <Sysbase/wizard/PdWizardConfigList.h>
 
 namespace
 {
@@ -250,11 +252,14 @@ public:
     HRESULT m_hrCartridge = S_OK;
     LONG m_nCartridge = 0;
 
-    HRESULT UploadBlock(sCOMMZel_NETWORK_INFO, LONG blockType, LONG, LONG, BYTE** ppBytes,
+    HRESULT UploadBlock(sCOMMZel_NETWORK_INFO, LONG blockType, LONG number, LONG, BYTE** ppBytes,
                         int* pnLength) override
     {
         if (FAILED(m_hrUpload))
             return m_hrUpload;
+        // The memory cartridge holds no recipe and no data log.
+        if (number >= 0xFF00)
+            return eCOMMZel_ERROR_BLOCK_NOT_FOUND;
         if (blockType == 10)
         {
             if (FAILED(m_hrDataBlock))
@@ -681,7 +686,7 @@ TEST_F(PdProjectCompareTest, MemoryCartridge)
     const Case cases[] = {
         {"exactly 0x8000 bytes", S_OK, 0x8000, 0, 1},
         {"size not readable", E_FAIL, 0, 0, 1},
-        {"large enough: contents cannot be compared", S_OK, 0x8001, SC_COMPARE_WIZARD_DATA_UNREADABLE, 0},
+        {"large enough, with neither recipes nor data logs on either side", S_OK, 0x8001, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -691,6 +696,7 @@ TEST_F(PdProjectCompareTest, MemoryCartridge)
         PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
         EXPECT_EQ(RunCompare(compare, PD_COMPARE_RECIPES | PD_COMPARE_DATALOGS), c.result);
         ASSERT_EQ(m_Recipes.GetSize(), c.lines);
+        EXPECT_EQ(m_DataLogs.GetSize(), c.lines);
         if (c.lines == 1)
         {
             EXPECT_EQ(m_Recipes[0], EXString(12129));
@@ -831,6 +837,94 @@ TEST_F(PdProjectCompareTest, OnlyDeclaredLocalsAreCompared)
     ASSERT_EQ(compare.GetResults().GetSize(), 1);
     EXPECT_EQ(compare.GetResults()[0].m_eError, eCompLocalTable);
     EXPECT_EQ(compare.GetResults()[0].m_Id.type, PD_IDTYPE_SBR);
+}
+
+// Each cartridge block against the project's: the definition and the data sets of a recipe,
+// the definition of a data log, and a block on one side only.
+TEST_F(PdProjectCompareTest, CartridgeBlocksAreComparedOneByOne)
+{
+    PdWizardConfigList& list = *m_Project.GetWizardListPointer();
+    const auto recipe = reportsamples::MakeRecipe();
+    const auto log = reportsamples::MakeDataLog();
+    list.StoreConfig(recipe.get(), 0);
+    list.StoreConfig(log.get(), 0);
+    const LONG recipeBlock = 0xFF00 + list.GetWizardConfigOfTypeAtIndex(130, 0)->GetUniqueIdentifier();
+    const LONG logBlock = 0xFF80 + list.GetWizardConfigOfTypeAtIndex(131, 0)->GetUniqueIdentifier();
+    ASSERT_LT(recipeBlock, 0xFF03);
+    ASSERT_LT(logBlock, 0xFF83);
+    const auto own = [&](LONG block, CByteArray& definition, CByteArray& instance) {
+        BYTE* pDefinition = nullptr;
+        BYTE* pInstance = nullptr;
+        LONG nDefinition = 0;
+        LONG nInstance = 0;
+        sIWIZZelDATA_INFO info;
+        ASSERT_EQ(m_Project.DataObject().GetDBWizardConfigData(block, &pDefinition, &nDefinition, &pInstance,
+                                                               &nInstance, &info),
+                  S_OK);
+        definition.SetSize(nDefinition);
+        std::memcpy(definition.GetData(), pDefinition, static_cast<size_t>(nDefinition));
+        instance.SetSize(nInstance);
+        if (nInstance > 0)
+            std::memcpy(instance.GetData(), pInstance, static_cast<size_t>(nInstance));
+        CoTaskMemFree(pDefinition);
+        CoTaskMemFree(pInstance);
+    };
+    CByteArray recipeDefinition, recipeInstance, logDefinition, logInstance;
+    own(recipeBlock, recipeDefinition, recipeInstance);
+    own(logBlock, logDefinition, logInstance);
+    ASSERT_GT(recipeInstance.GetSize(), 0);
+    const auto changed = [](const CByteArray& bytes) {
+        CByteArray other;
+        other.Copy(bytes);
+        other[other.GetSize() - 1] = static_cast<BYTE>(other[other.GetSize() - 1] ^ 0x5A);
+        return other;
+    };
+    const CByteArray otherRecipeDefinition = changed(recipeDefinition);
+    const CByteArray otherRecipeInstance = changed(recipeInstance);
+    const CByteArray otherLogDefinition = changed(logDefinition);
+
+    struct Case
+    {
+        const char* what;
+        bool log;
+        LONG block;
+        const CByteArray* definition;
+        const CByteArray* instance;
+        int textId;
+        int number;
+    };
+    const Case cases[] = {
+        {"recipe the same", false, recipeBlock, &recipeDefinition, &recipeInstance, 0, 0},
+        {"recipe definition", false, recipeBlock, &otherRecipeDefinition, &recipeInstance, 12122, recipeBlock - 0xFF00},
+        {"recipe data sets", false, recipeBlock, &recipeDefinition, &otherRecipeInstance, 12123, recipeBlock - 0xFF00},
+        {"recipe both: the data sets are named", false, recipeBlock, &otherRecipeDefinition, &otherRecipeInstance,
+         12123, recipeBlock - 0xFF00},
+        {"recipe without data sets in the controller", false, recipeBlock, &recipeDefinition, nullptr, 12123,
+         recipeBlock - 0xFF00},
+        {"recipe only in the project", false, recipeBlock, nullptr, nullptr, 12125, recipeBlock - 0xFF00},
+        {"recipe only in the controller", false, 0xFF03, &recipeDefinition, &recipeInstance, 12124, 3},
+        {"recipe on neither side", false, 0xFF03, nullptr, nullptr, 0, 0},
+        {"data log the same", true, logBlock, &logDefinition, nullptr, 0, 0},
+        {"data log definition", true, logBlock, &otherLogDefinition, nullptr, 12126, logBlock - 0xFF80},
+        {"data log only in the project", true, logBlock, nullptr, nullptr, 12128, logBlock - 0xFF80},
+        {"data log only in the controller", true, 0xFF83, &logDefinition, nullptr, 12127, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+        CStringArray lines;
+        const LONG result = c.log ? compare.CompareDataLog(c.block, c.definition, lines)
+                                  : compare.CompareRecipe(c.block, c.definition, c.instance, lines);
+        EXPECT_EQ(result, 0);
+        if (c.textId == 0)
+        {
+            EXPECT_EQ(lines.GetSize(), 0);
+            continue;
+        }
+        ASSERT_EQ(lines.GetSize(), 1);
+        EXPECT_EQ(lines[0], Formatted(c.textId, c.number));
+    }
 }
 
 } // namespace

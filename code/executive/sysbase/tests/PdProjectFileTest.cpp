@@ -906,7 +906,9 @@ TEST(WizardConfigListTest, UnknownRecordsRoundTripByteForByte)
     std::string written(again.GetLength(), '\0');
     again.SeekToBegin();
     again.ReadBytes(written.data(), static_cast<UINT>(written.size()));
-    EXPECT_EQ(written, original);
+    // The records as read, behind the list's present head (0 and a 32-bit count) in place of
+    // the first form's (1 and a 16-bit count) that the file had.
+    EXPECT_EQ(written, std::string("\0\2\0\0\0", 5) + original.substr(3));
 
     // A record longer than the stream is refused.
     CCompMemFile cut;

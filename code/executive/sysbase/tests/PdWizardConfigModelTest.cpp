@@ -424,8 +424,8 @@ TEST(WizardConfigListModelTest, UnreadableOwnStreamIsKeptAsItStands)
     std::vector<BYTE> record = Contents(own);
     record[record.size() - 5] = 9;
     CCompMemFile file;
-    file.WriteByte(1);
-    file.WriteWord(1);
+    file.WriteByte(0);
+    file.WriteDWord(1);
     file.WriteLong(255);
     file.WriteDWord(static_cast<DWORD>(record.size()));
     file.Write(record.data(), static_cast<UINT>(record.size()));
@@ -437,6 +437,57 @@ TEST(WizardConfigListModelTest, UnreadableOwnStreamIsKeptAsItStands)
     CCompMemFile again;
     list.Store(again);
     EXPECT_EQ(Contents(again), original);
+}
+
+// The list's stored form begins with a reserved 0 byte and a 32-bit count: an empty list is
+// those five bytes. A list of the first form (form byte 1, a 16-bit count) still reads, and is
+// written back in the present form with the same records; any other form byte is a corrupt
+// file.
+TEST(WizardConfigListModelTest, StoredFormAndTheFirstFormStillRead)
+{
+    CCompMemFile empty;
+    PdWizardConfigList().Store(empty);
+    EXPECT_EQ(Contents(empty), (std::vector<BYTE>{0, 0, 0, 0, 0}));
+
+    PdWizardConfigList list;
+    EXPIDWizardConfiguration loop;
+    loop.SetConfigurationName("Loop");
+    list.StoreConfig(&loop, 1);
+    EX_UnknownWizardConfiguration unknown(255);
+    unknown.SetConfigurationName("U");
+    list.StoreConfig(&unknown, 1);
+    CCompMemFile present;
+    list.Store(present);
+    const std::vector<BYTE> stored = Contents(present);
+    ASSERT_GT(stored.size(), 5u);
+    EXPECT_EQ(std::vector<BYTE>(stored.begin(), stored.begin() + 5), (std::vector<BYTE>{0, 2, 0, 0, 0}));
+
+    // The same records behind the first form's head.
+    std::vector<BYTE> first{1, 2, 0};
+    first.insert(first.end(), stored.begin() + 5, stored.end());
+    CCompMemFile older;
+    FillFile(older, first);
+    PdWizardConfigList reopened;
+    reopened.Retrieve(older);
+    EXPECT_EQ(older.GetRemaining(), 0u);
+    ASSERT_EQ(reopened.GetSize(), 2);
+    EXPECT_EQ(reopened.GetAt(0)->GetConfigType(), 2);
+    EXPECT_NE(reopened.GetAt(0)->QueryBase(g_exPIDWizardConfigurationID), nullptr);
+    EXPECT_EQ(reopened.GetNameForConfigAt(0), CString("Loop"));
+    EXPECT_NE(reopened.GetAt(1)->QueryBase(g_exUnknownWizardConfigurationID), nullptr);
+    CCompMemFile again;
+    reopened.Store(again);
+    EXPECT_EQ(Contents(again), stored);
+
+    for (const BYTE form : {BYTE{2}, BYTE{0xFF}})
+    {
+        std::vector<BYTE> other = stored;
+        other[0] = form;
+        CCompMemFile file;
+        FillFile(file, other);
+        PdWizardConfigList refused;
+        EXPECT_EQ(StatusOf([&] { refused.Retrieve(file); }), SC_PRJ_FILE_CORRUPT) << int(form);
+    }
 }
 
 TEST(WizardConfigListModelTest, IdentifiersModulesAndBlocks)
@@ -708,10 +759,10 @@ TEST(NetWizardConfigTest, DefaultsSizesAndBothForms)
 TEST(WizardConfigTreeTest, TitlesPagesAndTableTexts)
 {
     EXNETWizardConfiguration net = NetSample();
-    EXPECT_EQ(net.GetWizardTitle(0, 1), CString(EXString(10026)));
+    EXPECT_EQ(net.GetWizardTitle(0, 1), CString(EXString(10195)));
     net.SetExistingConfig(1);
-    EXPECT_EQ(net.GetWizardTitle(0, 1), CString(EXString(10026)) + " (Loop A)");
-    EXPECT_EQ(net.GetWizardTitle(0, 0), CString(EXString(10026)));
+    EXPECT_EQ(net.GetWizardTitle(0, 1), CString(EXString(10195)) + " (Loop A)");
+    EXPECT_EQ(net.GetWizardTitle(0, 0), CString(EXString(10195)));
     EX_UnknownWizardConfiguration unknown(255);
     EXPECT_EQ(unknown.GetWizardTitle(0, 0), CString(EXString(15591)));
     EXPECT_EQ(unknown.GetPdIDTypeForConfig(), 7006);

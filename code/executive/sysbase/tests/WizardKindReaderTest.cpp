@@ -12,6 +12,9 @@
 #include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
 #include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
 #include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
+#include <Sysbase/wizard/PdTextDisplayConfiguration.h>
+#include <Sysbase/wizard/PdTextDisplayKind.h>
+#include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 #include <Sysbase/wizard/PdWizardKind.h>
 
 #include <Ifaceset/object/StatusCode.h>
@@ -49,6 +52,19 @@ template <class T> std::unique_ptr<PdWizardConfiguration> MakeRecord()
     return config;
 }
 
+// A text display of the second format with two messages, one with text.
+std::unique_ptr<PdWizardConfiguration> MakeDisplay()
+{
+    EX_TDQ3WizardConfiguration display;
+    display.SetHardwareVersion(2);
+    display.ValidateAndSetNumMessagePerSet(2);
+    display.GetMessageRefAt(0).ValidateAndSetSymbolicName("Alm0");
+    display.GetMessageRefAt(0).SetTextAtCharOffset(0, "H");
+    auto config = std::make_unique<PdTextDisplayConfiguration>();
+    PdWriteTextDisplayKind(display, *config);
+    return config;
+}
+
 std::vector<KindCase> Kinds()
 {
     return {
@@ -62,6 +78,7 @@ std::vector<KindCase> Kinds()
         {"PTO", Make<EX_PTOWizardConfiguration>},
         {"Recipe", MakeRecord<EX_RecipeWizardConfiguration>},
         {"DataLog", MakeRecord<EX_DataLogWizardConfiguration>},
+        {"TextDisplay", MakeDisplay},
     };
 }
 

@@ -393,3 +393,27 @@ CString EXNETWizardConfiguration::GetPOUName(WIZ_NAME_SET set, int slot) const
         return m_strNewSubroutineName;
     return m_strFormerSubroutineName;
 }
+
+void EXNETWizardConfiguration::GetProjectComponentsStrings(CStringArray& texts) const
+{
+    const CString& routine = IsExistingConfig() && !m_strNewSubroutineName.IsEmpty() ? m_strNewSubroutineName
+                                                                                    : m_strSubroutineName;
+    CString text;
+    text.Format(static_cast<LPCSTR>(EXString(10016)), static_cast<LPCSTR>(routine));
+    texts.Add(text);
+    text.Format(static_cast<LPCSTR>(EXString(12925)), static_cast<LPCSTR>(GetSymTableName()));
+    texts.Add(text);
+}
+
+CString EXNETWizardConfiguration::GetCompletionUsageText() const
+{
+    const CString& routine = IsExistingConfig() && !m_strNewSubroutineName.IsEmpty() ? m_strNewSubroutineName
+                                                                                    : m_strSubroutineName;
+    CString format;
+    for (int id = 10246; id <= 10249; ++id)
+        format += CString(EXString(id));
+    CString text;
+    text.Format(static_cast<LPCSTR>(format), static_cast<LPCSTR>(routine), static_cast<LPCSTR>(routine),
+                static_cast<LPCSTR>(GetSymTableName()));
+    return text;
+}

@@ -26,7 +26,10 @@ const GUID g_pdWizardConfigListID = {0x57720758, 0x523A, 0x4479, {0xB6, 0x59, 0x
 PD_REGISTER_FACTORY(PdWizardConfigList, g_pdWizardConfigListID)
 
 namespace {
-constexpr BYTE ListForm = 1;
+// The list's stored form: a reserved 0 byte and a 32-bit count. Files of the first form
+// begin with 1 and a 16-bit count; both frame each record with its type and length.
+constexpr BYTE ListForm = 0;
+constexpr BYTE FirstListForm = 1;
 constexpr WIZARD_CONFIG_TYPE TextDisplayType = 1;
 constexpr WIZARD_CONFIG_TYPE ModemModuleType = 32;
 constexpr WIZARD_CONFIG_TYPE UnknownType = 255;
@@ -480,10 +483,10 @@ int PdWizardConfigList::Is406WizardUsed() const
 
 void PdWizardConfigList::Store(CCompMemFile& file) const
 {
-    if (m_Configs.size() > 0xFFFF)
+    if (m_Configs.size() > 0xFFFFFFFFu)
         THROW_STATUS(SC_STREAM_TOO_LONG);
     file.WriteByte(ListForm);
-    file.WriteWord(static_cast<WORD>(m_Configs.size()));
+    file.WriteDWord(static_cast<DWORD>(m_Configs.size()));
     CByteArray record;
     for (const auto& pConfig : m_Configs)
     {
@@ -509,13 +512,14 @@ void PdWizardConfigList::Store(CCompMemFile& file) const
 void PdWizardConfigList::Retrieve(CCompMemFile& file)
 {
     Empty();
-    if (file.ReadByte() != ListForm)
+    const BYTE form = file.ReadByte();
+    if (form != ListForm && form != FirstListForm)
         THROW_STATUS(SC_PRJ_FILE_CORRUPT);
-    const WORD nCount = file.ReadWord();
+    const DWORD nCount = form == ListForm ? file.ReadDWord() : file.ReadWord();
     // Every entry takes at least its type and length.
     file.RequireBytes(nCount, 8);
     CByteArray record;
-    for (WORD i = 0; i < nCount; ++i)
+    for (DWORD i = 0; i < nCount; ++i)
     {
         const WIZARD_CONFIG_TYPE type = file.ReadLong();
         const DWORD nLength = file.ReadDWord();

@@ -364,20 +364,20 @@ TEST_F(EditorMenus, TitleAndStatusBarFollowTheEditorInFront)
     StartActive();
     PdChildFrame* program = PdChildFrame::FindByEditorKind(1);
     ASSERT_NE(program, nullptr);
+    // Each switch names the language now shown (the English titles start with it).
     const struct
     {
         UINT command;
-        UINT title;
-    } steps[] = {{ID_PD_VIEW_STL, 4701}, {ID_PD_VIEW_FBD, 0}, {ID_PD_VIEW_LADDER, 0}};
+        const char* language;
+    } steps[] = {{ID_PD_VIEW_STL, "STL"}, {ID_PD_VIEW_FBD, "FBD"}, {ID_PD_VIEW_LADDER, "LAD"},
+                 {ID_PD_VIEW_FBD, "FBD"}, {ID_PD_VIEW_STL, "STL"}, {ID_PD_VIEW_LADDER, "LAD"}};
     for (const auto& step : steps) {
         ChooseMenu(step.command);
         QApplication::processEvents();
+        const std::string title = program->GetWidget()->windowTitle().toStdString();
         EXPECT_EQ(program->GetWidget()->windowTitle(), ZelQString(PdGetEditorName())) << step.command;
-        if (step.title) {
-            EXPECT_EQ(program->GetWidget()->windowTitle(), ZelQString(PdLoadText(step.title)));
-        }
+        EXPECT_EQ(title.find(step.language), 0u) << title << " after the switch to " << step.language;
     }
-    EXPECT_EQ(program->GetWidget()->windowTitle().toStdString().find("LAD"), 0u);
 
     QWidget* focus = FocusCode(6);
     ASSERT_NE(focus, nullptr);

@@ -4,6 +4,7 @@
 // web links.
 #include "ShellFixture.h"
 
+#include <Plindora/PdCommandIds.h>
 #include <Plindora/PdEditorTabs.h>
 #include <Plindora/PdShellCommandIds.h>
 #include <Plindora/PdWindowPlacement.h>

@@ -12,6 +12,7 @@
 #include <registry/Registry.h>
 
 #include <QDockWidget>
+#include <QListWidget>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
@@ -152,11 +153,24 @@ TEST_F(NavigationBar, AReleaseWithoutAPressInTheListActivatesNothing)
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
     EXPECT_TRUE(m_boxes.empty());
-    // A whole click on it starts the wizard, which says that it is not available yet.
-    m_answers.push_back(IDOK);
-    Click(1, 8);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_NE(CString(m_boxes[0].text).Find(PdLoadText(19687).GetString()), -1) << m_boxes[0].text.GetString();
+}
+
+TEST_F(NavigationBar, AWizardWithoutItsWindowIsGreyedAndSaysSo)
+{
+    Start();
+    Frame().EnterProjectLayout();
+    Frame().ShowNavigationBar(TRUE);
+    Bar().GetShortcutBar()->SelectGroup(1);
+    QApplication::processEvents();
+    // The text display wizard has no window in this program; the PID wizard's chooser has.
+    QListWidgetItem* display = List(1)->item(1);
+    ASSERT_NE(display, nullptr);
+    EXPECT_FALSE(display->flags() & Qt::ItemIsEnabled);
+    EXPECT_EQ(display->toolTip(), ZelQString(PdLoadText(IDS_PD_NOT_BUILT)));
+    QListWidgetItem* chooser = List(1)->item(0);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(chooser->flags() & Qt::ItemIsEnabled);
+    EXPECT_TRUE(chooser->toolTip().isEmpty());
 }
 
 TEST_F(NavigationBar, OptionsFromTheBarOpenOnItsTopic)

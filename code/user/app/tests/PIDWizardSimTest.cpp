@@ -1,9 +1,7 @@
 // The PID wizard's loop in the simulated controller behind the PC/Tarvic cable: the loop the
 // user finishes in the program is compiled and loaded, its loop table reaches the controller,
 // and an upload into a new project brings back the loop's program units and data.
-#include "SimStationFixture.h"
-
-#include "ExecPlcRoadRecord.h"
+#include "WizardSimFixture.h"
 
 #include <Wizards/PIDWizard.h>
 
@@ -24,51 +22,8 @@
 
 namespace {
 
-using shelltest::SimStationFrame;
-
-constexpr Pd_IDType kSubroutines = 1001;
-constexpr Pd_IDType kInterrupts = 1002;
-
-template <class T> T* PidChild(QWidget* root, int id)
+class PIDWizardSim : public wizardwalk::WizardSim
 {
-    for (T* w : root->findChildren<T*>())
-        if (ZelGetCtrlId(w) == id)
-            return w;
-    return nullptr;
-}
-
-class PIDWizardSim : public SimStationFrame
-{
-protected:
-
-    // One run of the load dialog's steps: the request, then the transfer.
-    static long Transfer(bool bUpload)
-    {
-        void* pRecord = nullptr;
-        EXPECT_EQ(PRJ_GetUDMStateStruct(&pRecord), 0);
-        if (pRecord == nullptr)
-            return E_POINTER;
-        roadtest::Request(pRecord, bUpload);
-        PRJ_SetUDMState(roadtest::kStateInit);
-        EXPECT_TRUE(roadtest::AllClear(pRecord)) << std::hex << roadtest::Error(pRecord);
-        roadtest::LeaveOutCartridge(pRecord);
-        return PRJ_SetUDMState(roadtest::kStateCompile);
-    }
-
-    std::vector<BYTE> Block(char type, WORD number)
-    {
-        std::vector<BYTE> block;
-        m_station.Configure([&](CSimController& plc) { block = plc.Block(type, number, 'A'); });
-        return block;
-    }
-
-    static unsigned short Count(Pd_IDType kind)
-    {
-        unsigned short count = 0;
-        EXPECT_EQ(TAB_GetCount(kind, count), 0);
-        return count;
-    }
-
 };
 
 TEST_F(PIDWizardSim, AFinishedLoopIsLoadedIntoTheControllerAndComesBackByUpload)
@@ -84,9 +39,9 @@ TEST_F(PIDWizardSim, AFinishedLoopIsLoadedIntoTheControllerAndComesBackByUpload)
         dialog->show();
         dialog->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-        auto next = [dialog] { QTest::mouseClick(PidChild<QAbstractButton>(dialog, ID_WIZNEXT), Qt::LeftButton); };
+        auto next = [dialog] { QTest::mouseClick(Child<QAbstractButton>(dialog, ID_WIZNEXT), Qt::LeftButton); };
         next();
-        QLineEdit* gain = PidChild<QLineEdit>(dialog, CWizardPIDSetpoint::IDC_GAIN);
+        QLineEdit* gain = Child<QLineEdit>(dialog, CWizardPIDSetpoint::IDC_GAIN);
         gain->setFocus();
         gain->selectAll();
         QTest::keyClicks(gain, QStringLiteral("2.5"));
@@ -94,7 +49,7 @@ TEST_F(PIDWizardSim, AFinishedLoopIsLoadedIntoTheControllerAndComesBackByUpload)
         for (int i = 0; i < 5; ++i)
             next();
         m_answers.push_back(IDYES);
-        QTest::mouseClick(PidChild<QAbstractButton>(dialog, ID_WIZFINISH), Qt::LeftButton);
+        QTest::mouseClick(Child<QAbstractButton>(dialog, ID_WIZFINISH), Qt::LeftButton);
         return static_cast<QDialog*>(dialog)->result();
     });
     Frame().RunWizard(7005, -1, -1);
@@ -105,11 +60,7 @@ TEST_F(PIDWizardSim, AFinishedLoopIsLoadedIntoTheControllerAndComesBackByUpload)
     EXPECT_EQ(Count(kSubroutines), subroutines + 1);
     EXPECT_EQ(Count(kInterrupts), interrupts + 1);
 
-    unsigned short errors = 99;
-    ASSERT_EQ(Frame().CompileProgramBlocks(errors, 0), 0);
-    EXPECT_EQ(errors, 0);
-    ASSERT_EQ(Frame().CompileDataBlock(errors), 0);
-    EXPECT_EQ(errors, 0);
+    ExpectCompilesClean();
     ASSERT_EQ(Transfer(false), 0);
     // The loop table's gain, a real of 2.5, is in the controller's data block.
     const std::vector<BYTE> data = Block('A', 1);

@@ -1,8 +1,7 @@
 // The PID wizard as the program runs it: walked page by page with keys and clicks, finished
 // through the executive's store, compiled, edited in place, deleted, and cancelled from
 // every page without a trace in the project.
-#include "ShellFixture.h"
-#include "../../dlg/sheets/tests/GoldenImage.h"
+#include "WizardWalkFixture.h"
 
 #include <Plindora/PdWizardLauncher.h>
 
@@ -23,22 +22,10 @@
 #include <QTest>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
-using shelltest::ShellFrame;
-
-template <class T> T* Child(QWidget* root, int id)
-{
-    for (T* w : root->findChildren<T*>())
-        if (ZelGetCtrlId(w) == id)
-            return w;
-    return nullptr;
-}
-
-class PIDWizard : public ShellFrame
+class PIDWizard : public wizardwalk::WizardWalk
 {
 protected:
     // The sheet the program runs, found from its window.
@@ -48,39 +35,6 @@ protected:
         EXPECT_NE(sheet, nullptr);
         return *sheet;
     }
-    static QWidget* ActivePage(QWidget* dialog) { return Sheet(dialog).GetActivePage()->GetWidget(); }
-    static void ShowAndActivate(QWidget* dialog)
-    {
-        dialog->show();
-        dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-    }
-    static void Click(QWidget* root, int id)
-    {
-        auto* button = Child<QAbstractButton>(root, id);
-        ASSERT_NE(button, nullptr) << id;
-        ASSERT_TRUE(button->isEnabled()) << id;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    static void Next(QWidget* dialog) { Click(dialog, ID_WIZNEXT); }
-    // Types into a field and leaves it with Tab, as the user does.
-    static void Type(QWidget* dialog, int id, const char* text)
-    {
-        QLineEdit* edit = Child<QLineEdit>(ActivePage(dialog), id);
-        ASSERT_NE(edit, nullptr) << id;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, QString::fromLatin1(text));
-        QTest::keyClick(edit, Qt::Key_Tab);
-        EXPECT_FALSE(edit->hasFocus()) << id;
-    }
-    static std::string Text(QWidget* dialog, int id)
-    {
-        QLineEdit* edit = Child<QLineEdit>(ActivePage(dialog), id);
-        return edit ? edit->text().toStdString() : std::string("<none>");
-    }
-    static UINT ActiveTemplate(QWidget* dialog) { return Sheet(dialog).GetActivePage()->GetTemplateId(); }
 
     int LoopCount()
     {
@@ -88,44 +42,8 @@ protected:
         EXPECT_EQ(WIZ_GetCountPIDWizardConfigs(&count), 0);
         return count;
     }
-    bool UnitExists(const char* name)
-    {
-        CString text(name);
-        return TAB_IsNameUnique(1004, text) != 0;
-    }
-    // Compile All: the program blocks and the data block.
-    void ExpectCompilesClean()
-    {
-        unsigned short programErrors = 99;
-        ASSERT_EQ(Frame().CompileProgramBlocks(programErrors, 0), 0);
-        EXPECT_EQ(programErrors, 0);
-        unsigned short dataErrors = 99;
-        ASSERT_EQ(Frame().CompileDataBlock(dataErrors), 0);
-        EXPECT_EQ(dataErrors, 0);
-    }
-    std::string SavedBytes(const char* name)
-    {
-        // The project keeps its own file name: every save goes to the same file.
-        (void)name;
-        const std::string path = (m_dir / "Saved.pdp").string();
-        EXPECT_EQ(PRJ_SaveAs(path.c_str()), 0);
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     // Runs the wizard as the project tree does for a kind without configurations.
-    int Run(std::function<void(QWidget*)> script)
-    {
-        int result = -1;
-        m_dialogs.push_back([&](QWidget* dialog) {
-            ShowAndActivate(dialog);
-            script(dialog);
-            result = static_cast<QDialog*>(dialog)->result();
-            return result;
-        });
-        Frame().RunWizard(7005, -1, -1);
-        EXPECT_TRUE(m_dialogs.empty()) << "the wizard did not run";
-        return result == QDialog::Rejected ? IDCANCEL : result;
-    }
+    int Run(std::function<void(QWidget*)> script) { return wizardwalk::WizardWalk::Run(7005, std::move(script)); }
     // The first loop: walked from the loop page to Finish with the choices of the case.
     void WalkNewLoop(QWidget* dialog)
     {
@@ -356,12 +274,7 @@ TEST_F(PIDWizard, EveryPageAsCommitted)
 {
     Start();
     std::vector<std::string> failures;
-    auto shoot = [&failures](QWidget* dialog, const std::string& name) {
-        dialog->resize(620, 470);
-        QApplication::processEvents();
-        if (!sheetstest::MatchesGolden(dialog->grab().toImage(), name))
-            failures.push_back(name);
-    };
+    auto shoot = [&failures](QWidget* dialog, const std::string& name) { Shoot(dialog, name, failures); };
     m_dialogs.push_back([&](QWidget* dialog) {
         ShowAndActivate(dialog);
         shoot(dialog, "instruction-wizard-194");
@@ -410,8 +323,8 @@ TEST_F(PIDWizard, CancelOnAnyPageLeavesTheProjectByteForByte)
     // user could at any time: the reference is the project so compiled.
     ASSERT_EQ(PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(0)), 0);
     ExpectCompilesClean();
-    const std::string before = SavedBytes("Before.pdp");
-    const std::string again = SavedBytes("Again.pdp");
+    const std::string before = SavedBytes();
+    const std::string again = SavedBytes();
     ASSERT_EQ(before, again) << "saving twice gives the same bytes";
     for (int pages = 0; pages <= 6; ++pages) {
         SCOPED_TRACE(pages);
@@ -434,7 +347,7 @@ TEST_F(PIDWizard, CancelOnAnyPageLeavesTheProjectByteForByte)
                   }),
                   IDCANCEL);
         EXPECT_EQ(LoopCount(), 0);
-        EXPECT_TRUE(SavedBytes("After.pdp") == before);
+        EXPECT_TRUE(SavedBytes() == before);
     }
 }
 

@@ -74,18 +74,6 @@ protected:
 
     CPIDTune* Panel() { return Frame().GetPIDTunePanel(); }
 
-    template <class F>
-    static bool Eventually(F condition, int tries = 2000)
-    {
-        for (int i = 0; i < tries; ++i) {
-            QApplication::processEvents();
-            if (condition())
-                return true;
-            QThread::msleep(10);
-        }
-        return condition();
-    }
-
     float TableReal(int offset)
     {
         float value = 0;
@@ -120,14 +108,6 @@ protected:
     }
 
     QPushButton* Button(int id) { return qobject_cast<QPushButton*>(Panel()->GetDlgItemWidget(id)); }
-
-    std::string Texts()
-    {
-        std::string all;
-        for (const auto& box : m_boxes)
-            all += std::string(box.text.GetString()) + "\n";
-        return all;
-    }
 
     std::unique_ptr<CSimPidLoop> m_loop;
     DWORD m_table = 0;

@@ -14,6 +14,7 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
+#include <ProgramEditor/IPEModel.h>
 #include <ProgramEditor/PEBase.h>
 #include <ProgramEditor/PEGraphicsCursor.h>
 #include <ProgramEditor/PdEditorView.h>
@@ -21,6 +22,7 @@
 
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <string>
 #include <vector>
@@ -341,6 +343,127 @@ TEST_F(ProgramEditorUse, UndoAcrossLanguageSwitchesKeepsTheUnitConsistent)
         RunModalLoop();
     }
     EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+}
+
+// Ladder edits, then View > STL, FBD and LAD: showing the unit in another language is no edit
+// to undo. Twenty Ctrl+Z after the switches change nothing: every network is still drawn in
+// the ladder editor (none is put back into a language shown before) and the rung stays.
+TEST_F(ProgramEditorUse, UndoAfterTheLanguageSwitchesLeavesEveryNetworkShown)
+{
+    Start();
+    OpenMain();
+    ASSERT_NE(FocusFirstCell(), nullptr);
+    PlaceContactAndCoil("I0.0", "Q0.0");
+    int available = 0;
+    ASSERT_EQ(TAB_IsUndoAvailable(m_main, available), 0);
+    EXPECT_NE(available, 0) << "the typed operands are steps to undo";
+    for (UINT command : {ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_LADDER}) {
+        ChooseMenu(command);
+        RunModalLoop();
+    }
+    ASSERT_EQ(TAB_IsUndoAvailable(m_main, available), 0);
+    EXPECT_EQ(available, 0) << "the conversions are on the undo list";
+    ASSERT_NE(FocusFirstCell(), nullptr);
+    for (int i = 0; i < 20; ++i) {
+        if (!QApplication::focusWidget())
+            m_view->GetWidget()->setFocus();
+        Key(Qt::Key_Z, Qt::ControlModifier);
+    }
+    RunModalLoop();
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+    for (unsigned short network = 0; network < networks; ++network) {
+        int valid = 0;
+        ASSERT_EQ(PEGetModel().IsValidNet(m_main, network, valid), 0) << network;
+        EXPECT_NE(valid, 0) << "network " << network + 1 << " is not drawn in the ladder editor";
+    }
+    GRID_MATRIX_ELEMENT element;
+    ASSERT_EQ(GRID_GetElement(m_main, 0, GridCell(0, 0), &element), 0);
+    EXPECT_EQ(element.graphic, CONTACT);
+
+    // An edit after the switches is undone: the contact leaves network 3.
+    ASSERT_GE(networks, 3);
+    ASSERT_EQ(GRID_SetElementInst(m_main, 2, GridOperand(0, 0, 1), kContactId, 0, 0, &m_cell, &m_rect), 0);
+    Frame().RefreshAll(7);
+    QApplication::processEvents();
+    ASSERT_NE(FocusFirstCell(), nullptr);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    RunModalLoop();
+    EXPECT_FALSE(GRID_GetElement(m_main, 2, GridCell(0, 0), &element) == 0 && element.graphic == CONTACT)
+        << "the contact is still in network 3";
+    EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+}
+
+// A double click on a network's number selects the network as the desktop delivers it: press,
+// release, the double click and its release (the release must not end the selection it made);
+// a single click on the number afterwards ends it and puts the caret in the title.
+TEST_F(ProgramEditorUse, ADoubleClickOnTheNetworkNumberSelectsTheNetwork)
+{
+    Start();
+    OpenMain();
+    // The unit's start on the screen (the window keeps the size and place a test before left
+    // it), then the first network whose number can be seen.
+    Window()->resize(1280, 1000);
+    ASSERT_NE(FocusFirstCell(), nullptr);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    RunModalLoop();
+    PEBaseCtrl* number = nullptr;
+    QWidget* widget = nullptr;
+    QPoint at;
+    for (int network = 0; network < m_view->GetNetworkCount() && !number; ++network) {
+        PEBaseCtrl* part = m_view->GetPart(network, PE_PART_NET_NUMBER);
+        CWnd* wnd = part ? PEGetPartWnd(part) : nullptr;
+        if (!wnd)
+            continue;
+        QWidget* w = wnd->GetWidget();
+        const QPoint point = w->mapTo(w->window(), QPoint(10, w->height() / 2));
+        if (w->isVisible() && w->window()->childAt(point) == w) {
+            number = part;
+            widget = w;
+            at = point;
+        }
+    }
+    ASSERT_NE(number, nullptr) << "no network number on the screen";
+    // Through the top-level window, as the window system's events come: the toolkit finds the
+    // widget under the pointer and hands what it does not take to the parents.
+    QWindow* window = widget->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_view->HasRange()) << "the release after the double click ended the selection";
+    EXPECT_NE(number->IsSelected(), FALSE);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    EXPECT_FALSE(m_view->HasRange());
+    EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+}
+
+// The cursor moved along a rung past the right edge of the view: the view scrolls, and the
+// rung scrolls with the titles and comments (the ladder drew its cells from a scroll bar the
+// view does not move, so the rung stood still and the cursor went out of sight).
+TEST_F(ProgramEditorUse, TheRungScrollsWithTheViewWhenTheCursorPassesItsRightEdge)
+{
+    Start();
+    OpenMain();
+    Window()->resize(1000, 800);
+    RunModalLoop();
+    QWidget* cell = FocusFirstCell();
+    ASSERT_NE(cell, nullptr);
+    PEBaseCtrl* title = m_view->GetPart(0, PE_PART_TITLE);
+    PEBaseCtrl* ladder = m_view->GetPart(0, PE_PART_LAD);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(ladder, nullptr);
+    QWidget* titleWidget = PEGetPartWnd(title)->GetWidget();
+    const int titleLeft = titleWidget->x();
+    EXPECT_EQ(ladder->GetScrollPosition(FALSE), 0);
+    for (int i = 0; i < 20; ++i)
+        Key(Qt::Key_Right);
+    RunModalLoop();
+    const int scrolled = titleLeft - titleWidget->x();
+    ASSERT_GT(scrolled, 0) << "the view did not scroll to the cursor";
+    EXPECT_EQ(ladder->GetScrollPosition(FALSE), scrolled) << "the rung stands still while the titles scroll";
+    EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
 }
 
 // The lines of a network's text, each with its runs of blanks squeezed to one.

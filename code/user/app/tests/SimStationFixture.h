@@ -7,6 +7,9 @@
 #include <BrightPeer/CBrightPeer.h>
 #include <registry/Registry.h>
 
+#include <QApplication>
+#include <QThread>
+
 #include <cstring>
 #include <string>
 
@@ -49,6 +52,27 @@ protected:
         write(device, "DeviceID", "*QNMA040");
         write(device, "ComPort", "1");
         write(device, "Baudrate", "0");
+    }
+
+    // Runs the program's event loop until the condition holds, at most `tries` rounds of 10 ms.
+    template <class F> static bool Eventually(F condition, int tries = 2000)
+    {
+        for (int i = 0; i < tries; ++i) {
+            QApplication::processEvents();
+            if (condition())
+                return true;
+            QThread::msleep(10);
+        }
+        return condition();
+    }
+
+    // The texts of the message boxes shown so far, one a line.
+    std::string Texts() const
+    {
+        std::string all;
+        for (const auto& box : m_boxes)
+            all += std::string(box.text.GetString()) + "\n";
+        return all;
     }
 
     CBrightPeer m_station;

@@ -10,6 +10,7 @@
 #include <Plindora/PdShellCommandIds.h>
 
 #include <QDockWidget>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QListWidget>
@@ -132,10 +133,15 @@ TEST_F(ToolBars, DragsFromElsewhereOrOutsideCustomisingAreRefused)
     auto garbage = std::make_unique<QMimeData>();
     garbage->setData(QLatin1String(PdCustomToolBar::kMimeType), "x 33132");
     EXPECT_FALSE(common.DropButton(garbage.get(), QPoint(0, 0), TRUE));
-    // A real drop event of a drag that did not start in this program (it has no source here).
+    // A drag that did not start in this program (it has no source here) is refused as it
+    // enters the bar, and its drop, which the desktop sends after the enter, takes nothing.
     std::unique_ptr<QMimeData> ours(PdCustomToolBar::MakeButtonMime(ID_PD_PLC_RUN, 0, -1));
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, ours.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    EXPECT_FALSE(enter.isAccepted());
     QDropEvent drop(QPointF(1, 1), Qt::CopyAction, ours.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &drop);
+    QObject* filter = &common;
+    filter->eventFilter(widget, &drop);
     EXPECT_FALSE(drop.isAccepted());
     EXPECT_EQ(common.GetButtons(), shipped);
 }

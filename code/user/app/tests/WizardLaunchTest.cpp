@@ -9,7 +9,9 @@
 
 #include <Execgate/ExecWiz.h>
 #include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <ui/UiTypes.h>
 
+#include <QAction>
 #include <QMenu>
 
 #include <vector>
@@ -161,23 +163,43 @@ TEST_F(WizardLaunch, CancelAndTheSheetsOwnConditionStoreNothing)
     EXPECT_TRUE(m_boxes.empty());
 }
 
-TEST_F(WizardLaunch, AKindNotInstalledSaysSoFromMenuTreeAndChooser)
+TEST_F(WizardLaunch, AKindNotInstalledIsGreyedInTheMenuAndSaysSoFromTheTree)
 {
     Start();
-    // The program installs its chooser at start-up; without it the menu says so.
+    // The program installs its chooser at start-up; without it, and for the wizards that have
+    // no window, the menu item is greyed and its tool tip says why.
     PdInstallWizardChooser({});
+    const QString why = ZelQString(PdLoadText(IDS_PD_NOT_BUILT));
+    for (UINT command : {33143u, 33144u, 40002u, 40144u}) {
+        QAction* item = MenuAction(command);
+        ASSERT_NE(item, nullptr) << command;
+        Frame().UpdateCommandUI();
+        Frame().MarkWizardCommands();
+        EXPECT_FALSE(item->isEnabled()) << command;
+        EXPECT_EQ(item->toolTip(), why) << command;
+        EXPECT_FALSE(Frame().IsCommandBuilt(command)) << command;
+    }
+    // The project tree starts a kind by its object type: the report names the wizard.
     struct Case
     {
-        UINT command;
+        Pd_IDType type;
         UINT nameId;
     };
-    for (const Case& c : {Case{33143, 19692}, Case{33144, 19688}, Case{40002, 19683}, Case{40184, 19687}}) {
+    for (const Case& c : {Case{7009, 19688}, Case{7003, 19683}, Case{7000, 19680}}) {
         m_boxes.clear();
         m_answers.push_back(IDOK);
-        ChooseMenu(c.command);
-        ASSERT_EQ(m_boxes.size(), 1u) << c.command;
+        Frame().RunWizard(c.type, -1, -1);
+        ASSERT_EQ(m_boxes.size(), 1u) << c.type;
         EXPECT_NE(m_boxes[0].text.Find(PdLoadText(c.nameId).GetString()), -1) << m_boxes[0].text.GetString();
     }
+    // A kind installed later is started from its menu item, which says nothing against it.
+    Install(7009, IDCANCEL);
+    Frame().MarkWizardCommands();
+    EXPECT_TRUE(Frame().IsCommandBuilt(33144));
+    EXPECT_NE(MenuAction(33144)->toolTip(), why);
+    ChooseMenu(33144);
+    ASSERT_EQ(m_runs.size(), 1u);
+    EXPECT_EQ(m_runs[0].type, 7009);
     // The chooser, once installed, runs with the kind argument 0 and the start arguments.
     std::vector<int> seen;
     PdInstallWizardChooser([&](int kind, int selector, int page) {

@@ -14,14 +14,20 @@ The road, step by step (each has a name; see STEPS):
   save         Ctrl+S: a new project asks for a name, typed into the file dialog
   export       the main unit exported from the project tree's right-click menu; the file's
                statement list holds what was typed
-  paste        network 1 copied and pasted into the subroutine's tab; the subroutine exported
-  menus        right click on a network and on the project tree: each shows its menu
-  error        network 3 left in error (contacts with no coil: an open rung), twenty edits
-  views        View > STL, View > FBD and View > LAD with network 3 in error
-  undo         twenty steps of Undo across the language switches: network 3 empty again and
-               the first two networks as exported
-  compile      PLC > Compile All; the output window's text (right click, Copy All) says 0 errors
-  exit         File > Exit: the program ends with 0
+  paste        network 1 selected by a double click on its number, copied (Ctrl+C) and pasted into
+               the subroutine's tab; the subroutine exported
+  menus        right click on a network and in the output window: each shows its menu
+  error        a network after them left in error (ten contacts with no coil: an open rung)
+  views        View > STL, View > FBD and View > LAD with that network in error
+  undo         after the switches, ten contacts (twenty edits) in an empty network and twenty
+               times Ctrl+Z: the network is empty again; one Ctrl+Z more finds nothing to take
+               back (the switches compiled the unit, which empties its undo list) and changes
+               nothing on the screen
+  compile      PLC > Compile All reports the network in error; a double click on its line in the
+               output window goes to the open end of the rung, F6 and the coil list close it;
+               Compile All again says 0 errors (the output window's text, by its right-click
+               Copy All)
+  exit         File > Exit: a changed project asks whether to save, yes; the program ends with 0
 
 Results are checked from outside the program: the exported statement list, the saved project
 file, the clipboard's text. The screenshots are for the reviewer to look at.
@@ -404,25 +410,25 @@ class Road:
         x.key("Escape")
         self.expect(shown, "right click in the output window: no menu")
 
-    ERROR_CONTACTS = 10
+    ERROR_CONTACTS = 6
 
     def step_error(self):
-        # Network 3: appended by going down past the last network; contacts in series and no
-        # coil, an open rung the compiler refuses. Each contact is two edits (the contact, its
-        # operand), so that the error is the last twenty edits. A click on the first network's
-        # rung brings the keyboard back from the output window.
+        # A network below the ones written (Ctrl+End, then down into the next rung): contacts in
+        # series and no coil, an open rung the compiler refuses. A click on the first network's
+        # rung brings the keyboard back from the output window. Six contacts leave the open end
+        # of the rung on the screen for the coil that closes it in the compile step.
         x.click(*self.rung_cell(0))
         x.key("End", "Control_L")
         time.sleep(0.4)
         for _ in range(4):
             x.key("Down")
             time.sleep(0.2)
-        self.shot("network-3")
+        self.shot("network-below")
         for i in range(self.ERROR_CONTACTS):
-            self.place("F4", 3, "I1.%d" % i if i < 8 else "I2.%d" % (i - 8), "a contact of network 3")
+            self.place("F4", 3, "I1.%d" % i if i < 8 else "I2.%d" % (i - 8), "a contact of the network in error")
             x.key("Right")
-        self.shot("network-3-in-error")
-        self.dismiss_boxes("the contacts of network 3")
+        self.shot("network-in-error")
+        self.dismiss_boxes("the contacts of the network in error")
 
     def step_views(self):
         # The View menu shares its S with Network Symbol Information and its F with Frame: the
@@ -434,47 +440,93 @@ class Road:
                 x.key("Return")
             time.sleep(1.5)
             self.shot(what)
-            self.dismiss_boxes("View > " + what + " with network 3 in error")
+            self.dismiss_boxes("View > " + what + " with a network in error")
             self.alive("View > " + what)
             self.expect(x.Screen().differs(before, self.EDITOR), "View > %s: the networks look the same" % what)
 
+    UNDO_CONTACTS = 10
+
     def step_undo(self):
-        # Back in the network area (the last network's rung), twenty times Ctrl+Z.
-        x.key("End", "Control_L")
-        time.sleep(0.4)
-        for i in range(2 * self.ERROR_CONTACTS):
+        # After the switches, in an empty network below the one in error: ten contacts, twenty
+        # edits, then twenty times Ctrl+Z. The network is empty again. One Ctrl+Z more has
+        # nothing to take back: the switches compiled the unit (a compile empties its undo list)
+        # and showing it in another language is no edit; the screen stays as it is.
+        x.click(*self.rung_cell(0))
+        time.sleep(0.3)
+        self.shot("empty-network")
+        for i in range(self.UNDO_CONTACTS):
+            self.place("F4", 3, "I3.%d" % i if i < 8 else "I4.%d" % (i - 8), "a contact typed after the switches")
+            x.key("Right")
+        typed = x.Screen()
+        self.shot("typed")
+        for i in range(2 * self.UNDO_CONTACTS):
             x.key("z", "Control_L")
             time.sleep(0.3)
             self.alive("Ctrl+Z number %d" % (i + 1))
         self.shot("undone")
         self.dismiss_boxes("twenty times Ctrl+Z")
-        if self.exported is not None:
-            now = self.instructions(self.export("MAIN", "main-undone"))
-            self.expect(now == self.exported, "after twenty undo steps the main unit reads %s, before network 3 it read %s"
-                        % (now, self.exported))
+        self.expect(x.Screen().differs(typed, self.EDITOR), "twenty times Ctrl+Z changed nothing on the screen")
+        undone = x.Screen()
+        x.key("z", "Control_L")
+        time.sleep(0.5)
+        self.shot("nothing-more")
+        self.dismiss_boxes("Ctrl+Z with nothing more to undo")
+        self.alive("Ctrl+Z with nothing more to undo")
+        self.expect(not x.Screen().differs(undone, self.EDITOR),
+                    "Ctrl+Z after the undo list was used up changed the networks on the screen")
 
-    def step_compile(self):
-        x.click(self.OUTPUT[0] + 200, self.OUTPUT[1] + 60)
-        self.menu("p", "a")
-        time.sleep(4)
-        self.shot("compiled")
-        self.dismiss_boxes("Compile All")
+    def output_text(self):
+        """The output window's text, by its right-click menu's Copy All (the menu's first entry)."""
         point = (self.OUTPUT[0] + 200, self.OUTPUT[1] + 60)
         before = x.Screen()
         x.right_click(*point)
         time.sleep(0.6)
         self.expect(self.menu_appeared(before, *point), "right click in the output window: no menu")
-        x.key("Down")  # Copy All, the menu's first entry
+        x.key("Down")
         x.key("Return")
         time.sleep(0.6)
         text = x.clipboard_text()
         self.dismiss_boxes("Copy All of the output window")
         self.expect(text, "Copy All of the output window put no text on the clipboard")
+        return text.replace("\r", "")
+
+    def compile_all(self):
+        """PLC > Compile All; gives the output window's text and its total of errors."""
+        x.click(self.OUTPUT[0] + 200, self.OUTPUT[1] + 60)
+        self.menu("p", "a")
+        time.sleep(4)
+        self.dismiss_boxes("Compile All")
+        text = self.output_text()
         print(text, flush=True)
         total = re.findall(r"Total errors:\s*(\d+)", text)
-        self.expect(total, "the output of Compile All has no total of errors: " + text.strip().replace("\r", ""))
-        self.expect(total[-1] == "0", "Compile All: Total errors: %s, not 0 (see ...-compiled.png): %s"
-                    % (total[-1], text.strip().replace("\r", "")))
+        self.expect(total, "the output of Compile All has no total of errors: " + text.strip())
+        return text, int(total[-1])
+
+    def step_compile(self):
+        # The network left in error is reported; a double click on its line in the output
+        # window puts the cursor on the open end of the rung, where F6 and the coil list close
+        # it. Compile All again: 0 errors.
+        text, errors = self.compile_all()
+        self.shot("compiled-with-error")
+        lines = text.splitlines()
+        wrong = [i for i, line in enumerate(lines) if re.match(r"Network \d+, row \d+, column \d+", line)]
+        self.expect(errors == 1 and len(wrong) == 1,
+                    "Compile All with one network in error: %d errors, the lines %s" % (errors, wrong))
+        # The output window's lines, one text line each from the top of its list once Home has
+        # scrolled it back to its first line (Compile All leaves it at its last).
+        x.click(self.OUTPUT[0] + 100, self.OUTPUT[1] + 6)
+        x.key("Home")
+        time.sleep(0.4)
+        line_height = 14
+        x.double_click(self.OUTPUT[0] + 100, self.OUTPUT[1] + 6 + line_height * wrong[0])
+        time.sleep(1)
+        self.shot("error-line-chosen")
+        self.dismiss_boxes("a double click on the error line")
+        self.place("F6", 0, "Q0.1", "the coil that closes the rung in error", back=False)
+        self.shot("rung-closed")
+        text, errors = self.compile_all()
+        self.shot("compiled")
+        self.expect(errors == 0, "Compile All: Total errors: %d, not 0 (see ...-compiled.png): %s" % (errors, text.strip()))
 
     def step_exit(self):
         self.menu("f", "x")

@@ -189,11 +189,8 @@ void CPIDAdvancedDlg::OnOK()
     std::array<sCOMMZel_MEM_STRUCT, 4> records{};
     for (size_t i = 0; i < 4; ++i) {
         sCOMMZel_MEM_STRUCT& r = records[i];
-        r.m_sAddress.m_eMemMode = eCOMMZel_DIRECT_ADDRESS;
-        r.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_REAL;
-        r.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
-        r.m_sAddress.m_nByteOffset = static_cast<LONG>(m_pPanel->TableOffset()) + 44 + static_cast<LONG>(i) * 4;
-        r.m_nNumberOfAddr = 1;
+        r = PdPanelRecord(eCOMMZel_MEM_TYPE_REAL, eCOMMZel_MEM_AREA_V,
+                          static_cast<LONG>(m_pPanel->TableOffset()) + 44 + static_cast<LONG>(i) * 4, 1);
         r.m_nDataLength = 4;
         r.m_pData = static_cast<BYTE*>(CoTaskMemAlloc(4));
         if (r.m_pData)

@@ -721,12 +721,8 @@ LONG CPIDTune::WriteTuneByte(int nOffset, BYTE value)
         return E_OUTOFMEMORY;
     std::memset(data, 0, 4);
     data[0] = value;
-    sCOMMZel_MEM_STRUCT record{};
-    record.m_sAddress.m_eMemMode = eCOMMZel_DIRECT_ADDRESS;
-    record.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_BYTE;
-    record.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
-    record.m_sAddress.m_nByteOffset = static_cast<LONG>(m_dwTable) + nOffset;
-    record.m_nNumberOfAddr = 1;
+    sCOMMZel_MEM_STRUCT record =
+        PdPanelRecord(eCOMMZel_MEM_TYPE_BYTE, eCOMMZel_MEM_AREA_V, static_cast<LONG>(m_dwTable) + nOffset, 1);
     record.m_nDataLength = 1;
     record.m_pData = data;
     const long status = COM_Write(m_target, &record, 1);
@@ -918,11 +914,7 @@ void CPIDTune::OnUpdatePLC()
     std::array<sCOMMZel_MEM_STRUCT, 3> records{};
     for (size_t i = 0; i < 3; ++i) {
         sCOMMZel_MEM_STRUCT& r = records[i];
-        r.m_sAddress.m_eMemMode = eCOMMZel_DIRECT_ADDRESS;
-        r.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_REAL;
-        r.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
-        r.m_sAddress.m_nByteOffset = static_cast<LONG>(m_dwTable) + offsets[i];
-        r.m_nNumberOfAddr = 1;
+        r = PdPanelRecord(eCOMMZel_MEM_TYPE_REAL, eCOMMZel_MEM_AREA_V, static_cast<LONG>(m_dwTable) + offsets[i], 1);
         r.m_nDataLength = 4;
         r.m_pData = static_cast<BYTE*>(CoTaskMemAlloc(4));
         if (r.m_pData)

@@ -7,6 +7,7 @@
 #include <Ifaceset/sysblock/EXSBData.h>
 #include <ui/CWinApp.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollBar>
 #include <QMenu>
 #include <QWidget>
 
@@ -199,17 +200,33 @@ CWnd* PEBase::GetScrollBar(BOOL bVertical)
     return pFrame->GetDlgItem(static_cast<int>(bVertical ? ID_PE_VSCROLL : ID_PE_HSCROLL));
 }
 
+namespace {
+
+// The bar the host view scrolls with: its own when it keeps bars of its own (a view made
+// outside a tab window), else the shared one of its frame.
+QAbstractSlider* HostSlider(PEBase& part, BOOL bVertical)
+{
+    if (CWnd* host = part.GetHostWnd(); host && host->GetWidget()) {
+        const Qt::Orientation orientation = bVertical ? Qt::Vertical : Qt::Horizontal;
+        for (QScrollBar* bar : host->GetWidget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+            if (bar->orientation() == orientation)
+                return bar;
+    }
+    CWnd* pBar = part.GetScrollBar(bVertical);
+    return pBar ? qobject_cast<QAbstractSlider*>(pBar->GetWidget()) : nullptr;
+}
+
+}  // namespace
+
 int PEBase::GetScrollPosition(BOOL bVertical)
 {
-    CWnd* pBar = GetScrollBar(bVertical);
-    auto* slider = pBar ? qobject_cast<QAbstractSlider*>(pBar->GetWidget()) : nullptr;
+    QAbstractSlider* slider = HostSlider(*this, bVertical);
     return slider ? slider->value() : 0;
 }
 
 BOOL PEBase::SetScrollPosition(BOOL bVertical, int nPos)
 {
-    CWnd* pBar = GetScrollBar(bVertical);
-    auto* slider = pBar ? qobject_cast<QAbstractSlider*>(pBar->GetWidget()) : nullptr;
+    QAbstractSlider* slider = HostSlider(*this, bVertical);
     if (!slider)
         return FALSE;
     slider->setValue(nPos);

@@ -1005,6 +1005,7 @@ void PdEditorView::OnKeyDown(UINT nChar, UINT, UINT)
 
 void PdEditorView::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    m_bRangeByMouse = FALSE;
     int network = 0;
     int kind = 0;
     m_table.PartAt(point.y + m_table.GetScrollPos(TRUE), &network, &kind);
@@ -1026,6 +1027,12 @@ void PdEditorView::OnLButtonDown(UINT nFlags, CPoint point)
 void PdEditorView::OnLButtonUp(UINT, CPoint)
 {
     Default();
+    // The release that ends a selection of whole networks keeps it; any other release in the
+    // view ends a selection left from before.
+    if (m_bRangeByMouse) {
+        m_bRangeByMouse = FALSE;
+        return;
+    }
     SendMessage(WM_PE_END_SELECTION);
 }
 
@@ -1237,6 +1244,7 @@ void PdEditorView::BindMessages()
         return LRESULT(0);
     });
     OnMessage(WM_PE_SELECT_AT, [this](WPARAM w, LPARAM) {
+        m_bRangeByMouse = TRUE;
         const int network = m_table.NetworkAtOrPouComment(static_cast<int>(static_cast<LONG_PTR>(w)) +
                                                           m_table.GetScrollPos(TRUE));
         m_nSelAnchor = m_nSelEnd = std::min(network, GetNetworkCount() - 1);
@@ -1249,6 +1257,7 @@ void PdEditorView::BindMessages()
         return LRESULT(0);
     });
     OnMessage(WM_PE_EXTEND_AT, [this](WPARAM w, LPARAM l) {
+        m_bRangeByMouse = TRUE;
         if (l)
             m_nSelAnchor = m_cursor.network;
         const int end = std::min(m_table.NetworkAtOrPouComment(static_cast<int>(static_cast<LONG_PTR>(w)) +
@@ -1323,6 +1332,7 @@ void PdEditorView::BindMessages()
         return LRESULT(0);
     });
     OnMessage(WM_PE_SELECT_NETWORK, [this](WPARAM w, LPARAM) {
+        m_bRangeByMouse = TRUE;
         m_nSelAnchor = m_nSelEnd = static_cast<int>(w);
         SelectRange(m_nSelAnchor, m_nSelEnd);
         Relayout(1);

@@ -10,8 +10,14 @@
 #include <kernel/ExPool.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -80,6 +86,23 @@ protected:
         flight.irp = nullptr;
     }
 
+    // Cancels each flight once it was sent, its own delay in microseconds after that.
+    static std::thread CancelEachAfterItsDelay(const std::vector<std::unique_ptr<Flight>>& flights,
+                                               const std::vector<int>& delays, const std::atomic<int>& sent)
+    {
+        return std::thread([&flights, &delays, &sent] {
+            for (int i = 0; i < kInFlight; ++i)
+            {
+                while (sent.load() <= i)
+                    std::this_thread::yield();
+                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(delays[static_cast<std::size_t>(i)]);
+                while (std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+                IoCancelIrp(flights[static_cast<std::size_t>(i)]->irp);
+            }
+        });
+    }
+
     void Close(ULONG handle)
     {
         BYTE close[8] = {};
@@ -117,17 +140,7 @@ TEST_F(PciCardRaceTest, ExactlyOneOfCancelAndCompletionTakesARequest)
         for (int i = 0; i < kInFlight; ++i)
             delays.push_back(static_cast<int>(random() % 400));
         std::atomic<int> sent{0};
-        std::thread canceller([&] {
-            for (int i = 0; i < kInFlight; ++i)
-            {
-                while (sent.load() <= i)
-                    std::this_thread::yield();
-                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(delays[i]);
-                while (std::chrono::steady_clock::now() < until)
-                    std::this_thread::yield();
-                IoCancelIrp(flights[static_cast<std::size_t>(i)]->irp);
-            }
-        });
+        std::thread canceller = CancelEachAfterItsDelay(flights, delays, sent);
         for (auto& flight : flights)
         {
             Fly(*flight, handle);
@@ -222,5 +235,145 @@ TEST_F(PciCardRaceTest, AChannelClosedWhileItsRequestsAreDeliveredCompletesEachO
         EXPECT_EQ(Locked([](L2Device* d) { return d->freeElements.size(); }), freeElements);
     }
     Close(keeper);
+}
+
+// Blocks that wait for the end of the start-up can be taken by both sides: by their cancel
+// and by a withdraw of the waits (another caller's request, completed through the callback
+// thread). 40 waits are cancelled at random moments while withdraws come at random moments:
+// each wait comes back once, either cancelled by its cancel or withdrawn by a withdraw, and
+// every request element is free again after each round.
+TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
+{
+    m_bus = std::make_unique<buscard::CFdlBus>(187500); // nothing to hear: the start goes on
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "search_baud"}});
+    Bring();
+    // The driver's start-up, its callback timer and its delays run on the stepped clock; it
+    // moves a millisecond for each millisecond of real time, so that the start-up goes on
+    // for minutes. Should it end all the same, the channel is opened afresh and the round,
+    // which raced nothing, is run again.
+    std::optional<KhManualClock> clock;
+    clock.emplace();
+    std::atomic<bool> stop{false};
+    std::thread ticker([&] {
+        while (!stop)
+        {
+            clock->Advance(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    auto starting = [&] { return Locked([](L2Device* d) { return d->l2_online_status.load(); }) == 2u; };
+    const std::size_t freeElements = Locked([](L2Device* d) { return d->freeElements.size(); });
+    ULONG handle = Open("PCIBUS", IOCTL_L2_OPEN_ASYNC);
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+    ASSERT_TRUE(starting());
+
+    std::mt19937 random(110);
+    const int rounds = Rounds(10);
+    int cancelled = 0;
+    int withdrawn = 0;
+    int reopened = 0;
+    for (int round = 0; round < rounds; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<Flight>> flights;
+        for (int i = 0; i < kInFlight; ++i)
+        {
+            flights.push_back(std::make_unique<Flight>());
+            BYTE* apb = flights.back()->apb.get();
+            std::memset(apb, 0, APB_SIZE);
+            apb[APB_OPCODE] = L2_FDL_REQUEST;
+            apb[APB_FDL_SVC] = L2_FDL_AWAIT_STATE;
+            Put16(apb, APB_USR, static_cast<USHORT>(0x4000 + i));
+        }
+        std::vector<int> delays;
+        for (int i = 0; i < kInFlight; ++i)
+            delays.push_back(static_cast<int>(random() % 400));
+        // Two withdraws a round, after a random number of the waits were sent.
+        const int withdrawAt[2] = {static_cast<int>(random() % kInFlight), static_cast<int>(random() % kInFlight)};
+        ArenaBlock withdraws[2] = {ArenaBlock(APB_SIZE), ArenaBlock(APB_SIZE)};
+        Control withdrawControls[2];
+        std::atomic<int> sent{0};
+        std::thread canceller = CancelEachAfterItsDelay(flights, delays, sent);
+        std::thread withdrawer([&] {
+            for (int w = 0; w < 2; ++w)
+            {
+                while (sent.load() <= withdrawAt[w])
+                    std::this_thread::yield();
+                BYTE* apb = withdraws[w].get();
+                std::memset(apb, 0, APB_SIZE);
+                apb[APB_OPCODE] = L2_FDL_REQUEST;
+                apb[APB_FDL_SVC] = L2_FDL_WITHDRAW_STATE;
+                Request(withdrawControls[w], handle, withdraws[w].address());
+            }
+        });
+        for (auto& flight : flights)
+        {
+            Fly(*flight, handle);
+            sent.fetch_add(1);
+        }
+        canceller.join();
+        withdrawer.join();
+        ASSERT_TRUE(WaitFor([&] {
+            for (const auto& flight : flights)
+            {
+                if (flight->completions.load() == 0)
+                    return false;
+            }
+            return withdrawControls[0].Finished() && withdrawControls[1].Finished() &&
+                   Locked([](L2Device* d) { return d->cbMain.empty() && d->cbDelayed.empty() && d->cbInProgress.empty(); });
+        }));
+        const bool raced = starting();
+        for (std::size_t i = 0; i < flights.size(); ++i)
+        {
+            Flight& flight = *flights[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(flight.completions.load(), 1);
+            const BYTE* apb = flight.apb.get();
+            EXPECT_EQ(Get16(apb, APB_USR), 0x4000 + i);
+            if (!raced)
+            {
+                // The start-up ended during the round: its end answered the waits.
+            }
+            else if (flight.status == STATUS_CANCELLED)
+            {
+                // Taken by its cancel.
+                EXPECT_EQ(flight.opcode, L2_FDL_INDICATION);
+                EXPECT_EQ(apb[APB_FDL_ST], 0x12);
+                ++cancelled;
+            }
+            else
+            {
+                // Taken by a withdraw: its cancel found it on the way to its completion.
+                EXPECT_EQ(flight.status, STATUS_SUCCESS);
+                EXPECT_EQ(flight.result, 0u);
+                EXPECT_EQ(flight.opcode, L2_FDL_CONFIRM);
+                EXPECT_EQ(apb[APB_FDL_ST], 46);
+                ++withdrawn;
+            }
+            Release(flight);
+        }
+        for (int w = 0; w < 2 && raced; ++w)
+        {
+            EXPECT_EQ(withdraws[w].get()[APB_OPCODE], L2_FDL_CONFIRM);
+        }
+        EXPECT_EQ(Locked([](L2Device* d) { return d->awaitState.size(); }), 0u);
+        if (!raced)
+        {
+            ASSERT_LT(++reopened, 10) << "the start-up keeps ending";
+            Close(handle);
+            handle = Open("PCIBUS", IOCTL_L2_OPEN_ASYNC);
+            ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+            ASSERT_TRUE(starting());
+            --round;
+            continue;
+        }
+        EXPECT_EQ(Locked([](L2Device* d) { return d->freeElements.size(); }), freeElements);
+    }
+    Close(handle);
+    stop = true;
+    ticker.join();
+    clock.reset();
+    std::printf("%d rounds: %d waits cancelled, %d withdrawn; the start-up was begun again %d times\n", rounds,
+                cancelled, withdrawn, reopened);
 }
 } // namespace

@@ -536,26 +536,31 @@ TEST_F(PtProtocolFixture, ExchangesSucceedAgainOnceTheLineNoiseEnds)
         (ok ? duringOk : duringFailed) += 1;
     }
     peer.StopNoise();
-    // The fault the noise is made of, once more on its own: a frame start that stalls,
-    // followed by a quiet line.
-    peer.SendRaw({0x68, 0xF0, 0xF0, 0x68, 0x00, 0x05});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
+    // The fault the noise is made of, once more on its own: six octets of a frame start that
+    // stalls, followed by a quiet line (half a second, then three seconds: longer than the
+    // token-lost time and the request layer's patience). Every exchange after it succeeds.
     int afterOk = 0;
-    for (BYTE i = 0; i < 60; ++i)
+    for (const int quietMs : {500, 3000})
     {
-        SCOPED_TRACE(int(i));
-        auto answer = Exchange(2, {i, 0x71});
-        ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->result, 0x08);
-        EXPECT_EQ(answer->data, (Bytes{0x71, i}));
-        afterOk += answer->result == 0x08 && answer->data == Bytes({0x71, i}) ? 1 : 0;
+        SCOPED_TRACE(quietMs);
+        peer.SendRaw({0x68, 0xF0, 0xF0, 0x68, 0x00, 0x05});
+        std::this_thread::sleep_for(std::chrono::milliseconds(quietMs));
+        for (BYTE i = 0; i < 60; ++i)
+        {
+            SCOPED_TRACE(int(i));
+            auto answer = Exchange(2, {i, 0x71});
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->result, 0x08);
+            EXPECT_EQ(answer->data, (Bytes{0x71, i}));
+            afterOk += answer->result == 0x08 && answer->data == Bytes({0x71, i}) ? 1 : 0;
+        }
     }
-    std::printf("noise %d s, %d bursts: %d exchanges answered and %d failed during the noise, %d of 60 "
+    std::printf("noise %d s, %d bursts: %d exchanges answered and %d failed during the noise, %d of 120 "
                 "answered after it\n",
                 seconds, peer.NoiseBursts(), duringOk, duringFailed, afterOk);
     EXPECT_GT(peer.NoiseBursts(), 10);
-    EXPECT_EQ(afterOk, 60);
+    EXPECT_EQ(afterOk, 120);
 }
 
 // Requests of another master to this station: a status request is answered with the

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -44,15 +45,17 @@ public:
                                             m_steps.erase(m_steps.begin());
                                             return step(*dialog);
                                         },
-                                        [this](const CString& text, const CString&, UINT)
+                                        [this](const CString& text, const CString&, UINT type)
                                         {
                                             boxes.push_back(text.GetString());
-                                            return IDOK;
+                                            return (type & 0x0F) == MB_YESNO ? yesNo : IDOK;
                                         }});
     }
     ~ModalScript() { ZelSetModalRunner(m_previous); }
     void Then(Step step) { m_steps.push_back(std::move(step)); }
     std::vector<std::string> boxes;
+    // The user's answer to a question with Yes and No.
+    int yesNo = IDNO;
 
 private:
     std::vector<Step> m_steps;
@@ -244,8 +247,13 @@ TEST_F(CEpromDlgTest, ChoosingTheSecondParallelPortInstallsTheExternalProgrammer
             emit ports->activated(1);
             // A second opening while this one runs is refused: it brings this dialog forward,
             // and only when the dialog cannot be reached does it say so.
+            d.GetWidget()->showMinimized();
+            EXPECT_TRUE(d.GetWidget()->isMinimized());
             EXPECT_EQ(StartCpl(nullptr, 0), DvSP_ERR_ONE_INSTANCE_ACTIVE);
             EXPECT_TRUE(m_script.boxes.empty());
+            for (int i = 0; i < 250 && d.GetWidget()->isMinimized(); ++i)
+                QTest::qWait(20);
+            EXPECT_FALSE(d.GetWidget()->isMinimized());
             DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", "");
             EXPECT_EQ(StartCpl(nullptr, 0), DvSP_ERR_ONE_INSTANCE_ACTIVE);
             Screenshot(d.GetWidget(), "settings-external");
@@ -336,9 +344,11 @@ TEST_F(CEpromDlgTest, AnArrivalReportedByTheWatchdogSwitchesToUsb)
             EXPECT_TRUE(usb->isChecked());
             auto* ports = qobject_cast<QComboBox*>(d.GetDlgItemWidget(1013));
             EXPECT_EQ(ports->itemText(ports->count() - 1), QStringLiteral("USB"));
-            // The event timer and the posted control message run in the event loop.
-            for (int i = 0; i < 50 && d.GetWidget()->isVisible(); ++i)
+            // The event timer and the posted control message run in the event loop; the
+            // dialog leaves the screen meanwhile.
+            for (int i = 0; i < 50 && !d.GetWidget()->testAttribute(Qt::WA_DontShowOnScreen); ++i)
                 QTest::qWait(20);
+            EXPECT_TRUE(d.GetWidget()->testAttribute(Qt::WA_DontShowOnScreen));
             QTest::qWait(50);
             return IDOK;
         });
@@ -401,6 +411,62 @@ TEST_F(CEpromDlgTest, TheUsbCheckBoxTellsTheWatchdogThatOpenedTheDialogOrTheOneT
     m_script.Then(toggleTwice);
     StartCpl(nullptr, 0);
     EXPECT_EQ(codes(), (std::vector<WPARAM>{3, 1}));
+}
+
+// A flash-file driver left from before (this system has no drive letters for it) makes OK
+// need a restart: Yes to the question restarts the computer through the session manager, or
+// says why it was not restarted.
+TEST_F(CEpromDlgTest, YesToTheRestartQuestionRestartsTheComputerOrSaysWhyNot)
+{
+    zeltest::TempDir bin;
+    const std::string script = (bin / "systemctl").string();
+    const std::string noted = (bin / "noted").string();
+    zeltest::ScopedEnv path("PATH", bin.Path().string());
+    const std::string question =
+        "You must restart your computer before the new setting will take effect.\n\nDo you want to "
+        "restart your computer now?";
+    for (const int answer : {0, 1})
+    {
+        {
+            std::ofstream out(script);
+            out << "#!/bin/sh\necho \"$@\" > '" << noted << "'\nexit " << answer << "\n";
+        }
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        std::filesystem::remove(noted);
+        const char* flash = "System\\CurrentControlSet\\Services\\flashk\\Parameters";
+        DvSP_RegCreateKey(flash);
+        DvSP_RegSetValue(flash, "DriveLetter", "E:");
+        m_script.boxes.clear();
+        m_script.yesNo = IDYES;
+        m_script.Then(
+            [&](CDialog& d)
+            {
+                QTest::mouseClick(d.GetDlgItemWidget(IDOK), Qt::LeftButton);
+                return IDOK;
+            });
+        EXPECT_EQ(StartCpl(nullptr, 0), 1) << answer;
+        EXPECT_EQ(zeltest::ReadFileBytes(noted), "reboot\n") << answer;
+        const std::vector<std::string> expected =
+            answer == 0 ? std::vector<std::string>{question}
+                        : std::vector<std::string>{
+                              question, "The computer was not restarted (systemctl reboot answered "
+                                        "1). Restart it yourself before you use the new setting."};
+        EXPECT_EQ(m_script.boxes, expected) << answer;
+    }
+    // No to the question: nothing is restarted.
+    DvSP_RegCreateKey("System\\CurrentControlSet\\Services\\flashk\\Parameters");
+    std::filesystem::remove(noted);
+    m_script.boxes.clear();
+    m_script.yesNo = IDNO;
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            QTest::mouseClick(d.GetDlgItemWidget(IDOK), Qt::LeftButton);
+            return IDOK;
+        });
+    EXPECT_EQ(StartCpl(nullptr, 0), 1);
+    EXPECT_EQ(m_script.boxes, std::vector<std::string>{question});
+    EXPECT_FALSE(std::filesystem::exists(noted));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // line. It answers AT commands as a Hayes-style modem and a cellular modem do (PIN answers
 // as the 3GPP AT command set writes them: "+CPIN: SIM PIN", "+CPIN: READY", "+CME ERROR: 16"
 // for a wrong PIN), connects a dialled call, and then plays the remote modem module, which
-// may ask for a password. Test equipment only: it stops when it goes away.
+// may ask for a password or a callback number, and calls back. Test equipment only: it stops when it goes away.
 #pragma once
 
 #include <atomic>
@@ -36,6 +36,9 @@ public:
     // The callback number the module was given; empty when none.
     std::string CallbackNumber() const;
     bool HungUp() const { return m_bHungUp; }
+    // The module calls back: the modem rings until the call is answered (ATA connects it,
+    // without any module dialogue).
+    void Ring();
 
 private:
     void Run();
@@ -50,6 +53,7 @@ private:
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bInCall{false};
     std::atomic<bool> m_bHungUp{false};
+    std::atomic<bool> m_bRinging{false};
     bool m_bPinOk = false;
     bool m_bAskedPassword = false;
     bool m_bAskedCallback = false;

@@ -146,12 +146,12 @@ TEST_F(HostbridgeSheetTest, TheDvSheetShowsItsThreePages)
     host.typeNames[0x145202] = "PROFIBUS";
     host.typeNames[kTypeDvStation] = "Dv/PC";
     HSTOBJ subnet = host.AddObject(0x145102, 40, "PROFIBUS(1)");
-    HSTOBJ dp = host.AddObject(0x145202, 50, "Bus card A (PROFIBUS)");
-    HSTOBJ ppi = host.AddObject(0x145204, 51, "Point-to-point(1)");
-    host.SetText(dp, 45062, "2");
-    host.Link(dp, 9, subnet);
-    ASSERT_EQ(m_addLink(m_pc, 10, dp), 0);
-    ASSERT_EQ(m_addLink(m_pc, 10, ppi), 0);
+    HSTOBJ busNode = host.AddObject(0x145202, 50, "Bus card A (PROFIBUS)");
+    HSTOBJ ptp = host.AddObject(0x145204, 51, "Point-to-point(1)");
+    host.SetText(busNode, 45062, "2");
+    host.Link(busNode, 9, subnet);
+    ASSERT_EQ(m_addLink(m_pc, 10, busNode), 0);
+    ASSERT_EQ(m_addLink(m_pc, 10, ptp), 0);
     host.logDevices["CardA(PROFIBUS)"] = {{"LOC_SUBNET_NB", "1"}, {"CP_TYPE", "L2"}};
     host.logDevices["Bus adapter(Sulvic)"] = {{"LOC_SUBNET_NB", "2"}, {"CP_TYPE", "Sulvic | L2"}};
 
@@ -183,7 +183,7 @@ TEST_F(HostbridgeSheetTest, TheDvSheetShowsItsThreePages)
     EXPECT_EQ(page->List(ZuordnungDlg::kIdNodes)->topLevelItemCount(), 2);
     EXPECT_EQ(page->List(ZuordnungDlg::kIdDevices)->topLevelItemCount(), 2);
     // Pair the PROFIBUS node with its card by hand.
-    const int node = pairs->NodeList().FindData(reinterpret_cast<std::intptr_t>(dp));
+    const int node = pairs->NodeList().FindData(reinterpret_cast<std::intptr_t>(busNode));
     page->List(ZuordnungDlg::kIdNodes)->setCurrentItem(page->List(ZuordnungDlg::kIdNodes)->topLevelItem(node));
     EXPECT_TRUE(page->Button(ZuordnungDlg::kIdAssign)->isEnabled());
     page->Button(ZuordnungDlg::kIdAssign)->click();
@@ -219,7 +219,7 @@ TEST_F(HostbridgeSheetTest, TheTypeChoiceListsTheHostsNodeTypes)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
     host.typeNames[0x145204] = "Point-to-point";
-    host.typeNames[0x145203] = "Industrial Ethernet";
+    host.typeNames[0x145203] = "Ethernet node";
     host.typeInfos[11] = {0x145204, 0x145203};
     NodeTypeDlg choice(m_pc);
     choice.Fill();

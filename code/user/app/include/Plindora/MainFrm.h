@@ -28,6 +28,7 @@ class QLabel;
 class QMdiSubWindow;
 class CUpDownDlg;
 class CPIDTune;
+class CMotionControlPanel;
 
 class CMainFrame final : public CMDIFrameWnd
 {
@@ -42,6 +43,10 @@ public:
     // Opens the panel (or brings it forward); closes it, offering to keep tuned values.
     void OpenPIDTunePanel();
     void ClosePIDTunePanel();
+    // The position-module control panel while it is open (at most one), else null.
+    CMotionControlPanel* GetMotionPanel() const { return m_pMotionPanel.get(); }
+    void OpenMotionPanel();
+    void CloseMotionPanel();
 
     // Creates the window with its bars in the start layout; 0 on success, -1 on failure.
     int OnCreate();
@@ -157,8 +162,10 @@ public:
     // Tests replace the model's answers: the source fills the state after the frame read it.
     void SetCommandStateSource(std::function<void(PdCommandState&)> source);
     // Whether the program carries the command out; a command that is not built is greyed
-    // with a tool tip that says so.
-    BOOL IsCommandBuilt(UINT nID) const { return m_builtCommands.count(nID) != 0; }
+    // with a tool tip that says so. A wizard's command is built once its window is installed.
+    BOOL IsCommandBuilt(UINT nID) const;
+    // Gives the wizard commands of the frame's menus and bars the tool tip of their state.
+    void MarkWizardCommands();
     // Customisable toolbars by position (0 standard, 1 debug, 2 common, 3 instruction).
     QToolBar* GetCustomToolBar(int nPosition) const;
     int IsCustomToolBarVisible(int nPosition) const;
@@ -391,6 +398,7 @@ private:
     std::unique_ptr<PdUserTools> m_pUserTools;
     std::unique_ptr<CFindReplaceGoto> m_pFind;
     std::unique_ptr<CPIDTune> m_pPIDTune;
+    std::unique_ptr<CMotionControlPanel> m_pMotionPanel;
     int m_nStatusWasOn = 0;
     int m_nPowerUpWaitMs = 5000;
 };

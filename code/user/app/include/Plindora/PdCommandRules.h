@@ -47,6 +47,7 @@ struct PdCommandState
     int nUserTools = 0;
     // PID loops in the project.
     int nPidLoops = 0;
+    int nMotionModules = 0;
     // Bars.
     BOOL bNavigationBarVisible = FALSE;
     BOOL bOutputVisible = FALSE;
@@ -107,6 +108,7 @@ enum class PdRule
     Customize,
     // Outside program edit in RUN, and only with a PID loop in the project.
     PidLoops,
+    MotionModules,
 };
 
 struct PdCommandRule

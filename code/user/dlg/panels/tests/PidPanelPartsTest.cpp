@@ -1,5 +1,7 @@
 // The PID panel's parts on their own: value texts and checks, the loop image's scaling, the
 // trend chart and the process-variable bar, and the polling worker over a scripted link.
+#include "GoldenPicture.h"
+
 #include <Panels/CChart.h>
 #include <Panels/CPIDTune.h>
 #include <Panels/CPIDTuneThread.h>
@@ -205,35 +207,8 @@ TEST(PidChart, TrendPictureAsCommitted)
         chart.AddPoint(2, out);
         chart.Advance();
     }
-    const QImage picture = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString reference = QStringLiteral(ZEL_PANELS_TEST_DATA "/pid-trend.png");
-    QDir().mkpath(QStringLiteral(ZEL_PANELS_TEST_OUTPUT));
-    const QString output = QStringLiteral(ZEL_PANELS_TEST_OUTPUT "/pid-trend.png");
-    ASSERT_TRUE(picture.save(output));
-    if (const char* update = std::getenv("ZEL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        ASSERT_TRUE(picture.save(reference));
-        return;
-    }
-    const QImage expected = QImage(reference).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(expected.isNull()) << "no reference picture " << reference.toStdString();
-    ASSERT_EQ(expected.size(), picture.size());
-    QImage diff(picture.size(), QImage::Format_RGB32);
-    diff.fill(Qt::white);
-    int off = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QColor p = picture.pixelColor(x, y);
-            const QColor q = expected.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24 ||
-                std::abs(p.blue() - q.blue()) > 24) {
-                ++off;
-                diff.setPixelColor(x, y, Qt::red);
-            }
-        }
-    const double share = static_cast<double>(off) / (picture.width() * picture.height());
-    if (share > 0.002)
-        diff.save(QStringLiteral(ZEL_PANELS_TEST_OUTPUT "/pid-trend-diff.png"));
-    EXPECT_LE(share, 0.002) << "see " << output.toStdString();
+    paneltest::ExpectLikeReference(chart.grab().toImage(), QStringLiteral(ZEL_PANELS_TEST_DATA),
+                                   QStringLiteral(ZEL_PANELS_TEST_OUTPUT), QStringLiteral("pid-trend"));
 }
 
 // A link that answers from a table the test sets, one loop table per offset.

@@ -173,6 +173,18 @@ void SetSel(CWnd& wnd, int nID, int nIndex)
     }
 }
 
+void DigitsOnly(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        QString digits;
+        for (QChar ch : text)
+            if (ch.isDigit())
+                digits += ch;
+        if (digits != text)
+            edit->setText(digits);
+    });
+}
+
 void OnFocusLost(QLineEdit* edit, std::function<void()> fn)
 {
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [fn] { ZelGuard(fn); });

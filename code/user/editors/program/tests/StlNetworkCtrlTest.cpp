@@ -10,6 +10,7 @@
 #include <Controls/PdColor.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <ui/CDC.h>
+#include <ui/CWinApp.h>
 #include <ui/ZelClipboard.h>
 
 #include <QTest>

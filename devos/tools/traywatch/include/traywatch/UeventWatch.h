@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct DeviceEvent
@@ -24,7 +25,10 @@ std::optional<DeviceEvent> ParseProgrammerUevent(const char* buffer, size_t leng
 class UeventWatch final
 {
 public:
-    // Opens the kernel's device event socket; null when it cannot be opened.
+    // Opens the kernel's device event socket; null when it cannot be opened. A simulated device
+    // tree (ZEL_SYSFS_ROOT, the tree the programmer's presence is read from) has its own event
+    // socket instead: the datagram socket "uevent" in that tree's folder, on which processes of
+    // this user stand in for the kernel.
     static std::unique_ptr<UeventWatch> Open();
     ~UeventWatch();
     UeventWatch(const UeventWatch&) = delete;
@@ -33,10 +37,15 @@ public:
     // The descriptor that becomes readable when events wait.
     int Fd() const { return m_fd; }
     // The programmer's events among those waiting; messages that did not come from the kernel
-    // itself are dropped.
+    // itself (of a simulated tree: from a process of this user) are dropped.
     std::vector<DeviceEvent> ReadEvents();
 
 private:
-    explicit UeventWatch(int fd) : m_fd(fd) {}
+    UeventWatch(int fd, std::string simulated) : m_fd(fd), m_simulated(std::move(simulated)) {}
     int m_fd;
+    // The event socket of a simulated device tree, empty for the kernel's.
+    std::string m_simulated;
 };
+
+// The event socket of the simulated device tree, empty when the kernel's tree is in use.
+std::string UeventSimulatedSocket();

@@ -14,6 +14,7 @@
 #include <win/WinTypes.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -143,6 +144,16 @@ protected:
     Runner m_fnEos;
     // Waits until the deadline, a stop request or one of the events (null entries skipped).
     bool WaitAny(std::stop_token stop, int milliseconds, std::initializer_list<const PdStatusEvent*> events);
+    bool WaitAnyUntil(std::stop_token stop, std::chrono::steady_clock::time_point deadline,
+                      std::initializer_list<const PdStatusEvent*> events);
+    // The pause before a worker's next cycle: until the minimum cycle since the start of the
+    // last one has passed (to the time itself, not to whole milliseconds), or until the stop
+    // event. A new editor region ends the pause too when the view is ready: the view has taken
+    // the last refresh and waits for this one, so that the reads go no faster than the view
+    // takes them. Any other new region waits for the next cycle.
+    void PauseForCycle(std::stop_token stop, std::chrono::steady_clock::time_point cycleStart, int minimumCycle,
+                       const PdStatusEvent& stopEvent, const PdStatusEvent* pEditorRegion = nullptr,
+                       const std::atomic<bool>* pViewReady = nullptr);
     // Called by a worker at the top of its cycle: true (and the worker marked as ending)
     // when its stop event is set or a stop was requested. Decided under the thread lock, so
     // that a start at the same moment either finds the worker running or waits for it.
@@ -287,7 +298,8 @@ public:
     LONG LadColorStatus() { return ColorStatus(); }
     LONG FBDColorStatus() { return ColorStatus(); }
     LONG STLColorStatus() { return ColorStatus(); }
-    LONG SetEDTViewReady(int ready) { m_bEditorReady.store(ready != 0); return 0; }
+    // A ready view wakes a worker that pauses with a new editor region for it.
+    LONG SetEDTViewReady(int ready);
     LONG PauseTrigger(int paused);
     LONG IsTriggerPaused(int& paused) const { paused = m_bTriggerPaused.load(); return 0; }
 

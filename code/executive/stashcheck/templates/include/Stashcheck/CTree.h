@@ -100,36 +100,10 @@ public:
     int SetAt(ARG_KEY key, ARG_VALUE value)
     {
         SNode* pParent = nullptr;
-        SNode* pCur = m_pRoot;
         bool bLeft = false;
-        while (pCur != nullptr)
-        {
-            pParent = pCur;
-            if (Order::Greater(key, pCur->key))
-            {
-                pCur = pCur->pRight;
-                bLeft = false;
-            }
-            else if (Order::Less(key, pCur->key))
-            {
-                pCur = pCur->pLeft;
-                bLeft = true;
-            }
-            else
-            {
-                return 0;
-            }
-        }
-        SNode* pNode = NewNode(key, value);
-        pNode->pParent = pParent;
-        if (pParent == nullptr)
-            m_pRoot = pNode;
-        else if (bLeft)
-            pParent->pLeft = pNode;
-        else
-            pParent->pRight = pNode;
-        ++m_nCount;
-        Retrace(pParent);
+        if (!FindInsertPlace(key, pParent, bLeft))
+            return 0;
+        InsertNode(NewNode(key, value), pParent, bLeft);
         return 1;
     }
 
@@ -462,28 +436,79 @@ private:
         return l;
     }
 
-    // Recomputes heights from the node up to the root and restores the balance of every node
-    // on the way; a double rotation is taken when the heavy child leans the other way.
+    // Where a key would be inserted: its parent and side. False when the key is present.
+    bool FindInsertPlace(ARG_KEY key, SNode*& pParent, bool& bLeft) const
+    {
+        pParent = nullptr;
+        bLeft = false;
+        SNode* pCur = m_pRoot;
+        while (pCur != nullptr)
+        {
+            pParent = pCur;
+            if (Order::Greater(key, pCur->key))
+            {
+                pCur = pCur->pRight;
+                bLeft = false;
+            }
+            else if (Order::Less(key, pCur->key))
+            {
+                pCur = pCur->pLeft;
+                bLeft = true;
+            }
+            else
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Links a new node below its parent (as the root without one), counts it and rebalances
+    // the path back to the root.
+    void InsertNode(SNode* pNode, SNode* pParent, bool bLeft)
+    {
+        pNode->pParent = pParent;
+        if (pParent == nullptr)
+            m_pRoot = pNode;
+        else if (bLeft)
+            pParent->pLeft = pNode;
+        else
+            pParent->pRight = pNode;
+        ++m_nCount;
+        Retrace(pParent);
+    }
+
+    // The double rotations: the heavy child leans the other way.
+    SNode* RotateRightLeft(SNode* q)
+    {
+        RotateRight(q->pRight);
+        return RotateLeft(q);
+    }
+
+    SNode* RotateLeftRight(SNode* q)
+    {
+        RotateLeft(q->pLeft);
+        return RotateRight(q);
+    }
+
+    // Recomputes the node's heights and restores its balance; gives the root of its subtree.
+    SNode* Rebalance(SNode* pNode)
+    {
+        UpdateHeights(pNode);
+        const int nBalance = BalanceOf(pNode);
+        if (nBalance < -1)
+            return BalanceOf(pNode->pLeft) > 0 ? RotateLeftRight(pNode) : RotateRight(pNode);
+        if (nBalance > 1)
+            return BalanceOf(pNode->pRight) < 0 ? RotateRightLeft(pNode) : RotateLeft(pNode);
+        return pNode;
+    }
+
+    // Rebalances every node from the node up to the root. Every node of the tree keeps a
+    // balance of -1 to 1.
     void Retrace(SNode* pNode)
     {
         while (pNode != nullptr)
-        {
-            UpdateHeights(pNode);
-            const int nBalance = BalanceOf(pNode);
-            if (nBalance < -1)
-            {
-                if (BalanceOf(pNode->pLeft) > 0)
-                    RotateLeft(pNode->pLeft);
-                pNode = RotateRight(pNode);
-            }
-            else if (nBalance > 1)
-            {
-                if (BalanceOf(pNode->pRight) < 0)
-                    RotateRight(pNode->pRight);
-                pNode = RotateLeft(pNode);
-            }
-            pNode = pNode->pParent;
-        }
+            pNode = Rebalance(pNode)->pParent;
     }
 
     SNode* m_pRoot = nullptr;

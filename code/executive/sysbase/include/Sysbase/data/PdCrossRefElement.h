@@ -18,10 +18,17 @@ public:
     ~PdCrossRefElement() override;
     PdCrossRefElement& operator=(const PdCrossRefElement& other);
 
-    void AddReference(const PdReference& reference) { m_aReferences.push_back(reference); }
+    void AddReference(const PdReference& reference)
+    {
+        m_aReferences.push_back(reference);
+        if (reference.IsDataBlockReference())
+            ++m_nDataBlockUses;
+    }
     // Uses that are not data-block uses, and the index-th of them (false outside).
     WORD GetNumReferences() const;
     bool GetReferenceAt(int nIndex, PdReference& reference) const;
+    // Uses that are data-block uses.
+    int GetNumDataBlockReferences() const { return m_nDataBlockUses; }
     // All uses, data-block uses included.
     int GetNumAllReferences() const { return static_cast<int>(m_aReferences.size()); }
     const PdReference& GetAnyReferenceAt(int nIndex) const { return m_aReferences[static_cast<size_t>(nIndex)]; }
@@ -44,8 +51,14 @@ public:
 
 private:
     // Drops every reference; the element keeps its operand.
-    void Clean() { m_aReferences.clear(); }
+    void Clean()
+    {
+        m_aReferences.clear();
+        m_nDataBlockUses = 0;
+    }
 
     // Most addresses have a use or two: the array grows as uses arrive.
     std::vector<PdReference> m_aReferences;
+    // Counted as uses arrive, so that the readers skip no use they need not look at.
+    int m_nDataBlockUses = 0;
 };

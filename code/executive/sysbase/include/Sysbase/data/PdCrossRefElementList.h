@@ -11,8 +11,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <tuple>
-#include <unordered_map>
 #include <vector>
 
 struct IDeviceZelFeatures;
@@ -113,16 +111,6 @@ private:
     STATUSCODE GetUsageRow(const UsageMap& map, const DWORD* areas, const OPERAND_SIZE* sizes,
                            int nLine, ADDRESS_STRUCT& address, CString& text, WORD w) const;
 
-    // Element identity: area, size and offset (the addressing mode is not part of it).
-    struct KeyHash
-    {
-        size_t operator()(const std::tuple<DWORD, LONG, DWORD>& k) const
-        {
-            return std::hash<unsigned long long>()((static_cast<unsigned long long>(std::get<0>(k)) << 40) ^
-                                                   (static_cast<unsigned long long>(std::get<1>(k)) << 32) ^
-                                                   std::get<2>(k));
-        }
-    };
     // Element order: area rank, mode, size, offset, and the area between areas of one rank.
     struct OrderLess
     {
@@ -131,13 +119,31 @@ private:
     // The sorted array: the elements added since it was last asked for are sorted and
     // merged into it.
     const std::vector<PdCrossRefElement*>& Elements() const;
+    // The element of an address (identity: area, size and offset; the addressing mode is not
+    // part of it), made when it is new.
+    PdCrossRefElement& ElementOf(const ADDRESS_STRUCT& address);
 
-    // Each added use is found by hash; new elements are sorted in when a reader asks, so
-    // that building stays O(n log n) for programs of any size.
-    std::vector<std::unique_ptr<PdCrossRefElement>> m_Owned;
-    std::unordered_map<std::tuple<DWORD, LONG, DWORD>, PdCrossRefElement*, KeyHash> m_Lookup;
+    // One place of the open-addressed table that finds an element by its identity; the
+    // element's number is kept plus one, 0 marks a free place.
+    struct Slot
+    {
+        DWORD m_dwArea;
+        LONG m_nSize;
+        DWORD m_dwOffset;
+        DWORD m_nElementPlusOne;
+    };
+
+    // The elements in the order added, made in blocks that grow up to 512 elements (an
+    // element stays where it is as others are added). New elements are sorted in when a
+    // reader asks, so that building stays O(n log n) for programs of any size.
+    std::vector<std::unique_ptr<PdCrossRefElement[]>> m_aBlocks;
+    size_t m_nBlockRoom = 0;
+    std::vector<PdCrossRefElement*> m_Owned;
+    std::vector<Slot> m_aSlots;
     mutable std::vector<PdCrossRefElement*> m_aElements;
     mutable bool m_bOrderCurrent = true;
+    // Every use added, data-block uses included.
+    size_t m_nUses = 0;
     std::vector<std::unique_ptr<PdCrossRefElement>> m_aEdgeElements;
     Pd_ID m_CurrentPou;
     WORD m_nCurrentNetwork = 0;

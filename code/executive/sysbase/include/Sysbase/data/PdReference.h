@@ -60,16 +60,22 @@ public:
 
     WORD GetInstId() const { return static_cast<WORD>(m_nInstId); }
     WORD GetSubId() const { return m_nSubId; }
-    const XR_PATH_UNION& GetPath() const { return m_Path; }
+    // The position in the record that the kind selects; the other records keep their defaults.
+    XR_PATH_UNION GetPath() const;
     // The id in the record that the kind selects; the null id for an unknown kind.
     Pd_ID GetPd_IDPath() const;
-    bool IsDataBlockReference() const { return m_Path.m_eKind == XR_PATH_DB; }
+    bool IsDataBlockReference() const { return m_eKind == XR_PATH_DB; }
     void SetRanged() { m_bRanged = 1; }
     BOOL IsRanged() const { return m_bRanged; }
 
 private:
     DWORD m_nInstId = 0;
     WORD m_nSubId = 0;
-    XR_PATH_UNION m_Path;
+    // Only the selected record is kept (a use of a large program is one of many thousands):
+    // its id and its two numbers (network and cell or line; line alone for a data block).
+    LONG m_eKind = XR_PATH_LAD;
+    Pd_ID m_Id;
+    DWORD m_nFirst = 0;
+    DWORD m_nSecond = 0;
     BOOL m_bRanged = 0;
 };

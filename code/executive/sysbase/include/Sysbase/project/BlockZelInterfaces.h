@@ -140,8 +140,8 @@ struct sBLOCKZel_DBITEM_INFO
 struct sBLOCKZel_SUBPARAM_INFO
 {
     char szName[24] = {};
-    LONG eVarType = 0;
-    DWORD dwDataType = 0;
+    LONG nVarType = 0;
+    DWORD nDataType = 0;
     eSIGZel_LITERAL_TYPE eDisplayFormat = eSIGZel_LITERAL_NO_FORMAT;
 };
 

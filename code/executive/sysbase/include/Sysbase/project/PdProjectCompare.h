@@ -47,10 +47,6 @@ inline constexpr DWORD PD_COMPARE_DATALOGS = 0x20;
 inline constexpr LONG SC_COMPARE_CANNOT_DECODE = static_cast<LONG>(0xA00003FA);
 inline constexpr LONG SC_COMPARE_UNORDERED = static_cast<LONG>(0xA0000947);
 
-// Recipe and data log configurations are kept only as stored wizard records, which the model
-// cannot read back into their parts; their comparison answers this status.
-inline constexpr LONG SC_COMPARE_WIZARD_DATA_UNREADABLE = E_NOTIMPL;
-
 // Memory cartridges up to this size hold no recipes or data logs.
 inline constexpr LONG PD_COMPARE_MIN_CARTRIDGE = 0x8000;
 
@@ -74,8 +70,17 @@ public:
     // Records the system block parts that differ from the other project's (two values each:
     // the part's block id and the index within the part).
     LONG CompareSDB(PdProject& other);
+    // The recipes (blocks 0xFF00 to 0xFF03) and data logs (0xFF80 to 0xFF83) of the memory
+    // cartridge: each block is uploaded and decoded, and its wizard data compared with the
+    // project's of that number. A cartridge too small for them gives text 12129.
     LONG CompareRecipes(CStringArray& lines);
     LONG CompareDataLogs(CStringArray& lines);
+    // One block: the controller's wizard data (null when the controller lacks the block)
+    // against the project's. A recipe compares its definition and its data sets, a data log
+    // its definition only.
+    LONG CompareRecipe(LONG nBlock, const CByteArray* pDefinition, const CByteArray* pInstance,
+                       CStringArray& lines);
+    LONG CompareDataLog(LONG nBlock, const CByteArray* pDefinition, CStringArray& lines);
     // 1 when the last comparison found a difference.
     int CompareFailed() const;
 
@@ -95,7 +100,10 @@ private:
                 LONG* pnBlockVersion, BOOL* pbUnitsOrdered);
     // 1 when the memory cartridge can hold recipes and data logs.
     int IsCartridgeUsable();
-    LONG CompareWizardBlocks(CStringArray& lines);
+    // Uploads and decodes the cartridge blocks from the first number on and compares each.
+    LONG CompareWizardBlocks(LONG nFirstBlock, CStringArray& lines);
+    // The wizard data of a block number in a project (false when it has none).
+    static bool WizardDataOf(PdProject& project, LONG nBlock, CByteArray& definition, CByteArray& instance);
 
     PdProject& m_Project;
     ICommZel* m_pComm;

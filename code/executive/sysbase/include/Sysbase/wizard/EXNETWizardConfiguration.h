@@ -58,7 +58,8 @@ public:
 class EXNETWizardConfiguration : public PdWizardConfiguration, public PdWizardKind
 {
 public:
-    static constexpr int TitleTextId = 10026;
+    // The wizard's name (10026 is the comment of the generated routine's first network).
+    static constexpr int TitleTextId = 10195;
     static constexpr int DefaultNameTextId = 15598;
 
     explicit EXNETWizardConfiguration(PdObject* pContainer = nullptr);
@@ -87,6 +88,9 @@ public:
     }
     // The common nodes, then the transfers' page and the port's page.
     void AddTreeNodesForConfig() override;
+    // The subroutine (its new name for a stored configuration) and the symbol table.
+    void GetProjectComponentsStrings(CStringArray& texts) const override;
+    CString GetCompletionUsageText() const override;
     // The report: the port and every transfer.
     void Print(EXPrintData& data) const override;
 

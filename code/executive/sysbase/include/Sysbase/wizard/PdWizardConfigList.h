@@ -9,11 +9,12 @@
 
 extern const GUID g_pdWizardConfigListID;
 
-// Stored form: form byte 1, 16-bit count, then per configuration its type (32 bits), the
+// Stored form: a reserved 0 byte, the 32-bit count, then per configuration its type (32 bits), the
 // record length (32 bits) and the record: the configuration's own stream (it begins with a
 // reserved 0 byte and its 16-bit type) for the classes that have one, else the common-part
 // record of PdWizardConfiguration::StoreRecord (it begins with its form byte 1). Both read
-// back, so projects saved with the common part only still open.
+// back, so projects saved with the common part only still open; so does the list's first
+// form (form byte 1 and a 16-bit count), which older project files hold.
 class PdWizardConfigList : public PdFolder
 {
 public:

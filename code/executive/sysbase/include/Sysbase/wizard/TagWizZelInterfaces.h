@@ -31,12 +31,12 @@ enum eIWIZZelDATA_WIZARD_TYPES : LONG
 struct sIWIZZelDATA_INFO
 {
     LONG nBlockVersion = 0;
-    LONG nStructureVersion = 0;
-    double dModifyTime = 0.0;
-    double dCreateTime = 0.0;
+    LONG nStructVersion = 0;
+    double dtModified = 0.0;
+    double dtCreated = 0.0;
     LONG nCount = 0;
     LONG nSize = 0;
-    LONG nAttributes = 0;
+    LONG nAttrs = 0;
     char szName[64] = {};
 };
 

@@ -5,18 +5,17 @@
 // thread.
 #pragma once
 
+#include <Panels/CPanelPoller.h>
+
 #include <Sysbase/project/PdNetworkInfo.h>
 
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
 #include <array>
-#include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 class EXPIDWizardConfiguration;
 
@@ -87,23 +86,19 @@ private:
     float m_fOutputProcess = 0;
 };
 
-// The worker's own connection: opened, used and closed on the worker's thread.
-class IPdPidLink
-{
-public:
-    virtual ~IPdPidLink() = default;
-    virtual HRESULT Open() = 0;
-    virtual HRESULT DataRead(const sCOMMZel_NETWORK_INFO& destination, sCOMMZel_MEM_STRUCT* records, int count) = 0;
-    virtual void Close() = 0;
-};
+// The worker's own connection (the panels' shared link).
+using IPdPidLink = IPdPanelLink;
 
 // The connection host's ICommZel for the access point, in the worker's own apartment.
-std::unique_ptr<IPdPidLink> PdMakeHostPidLink(const GUID& hostClass, const CString& accessPoint);
+inline std::unique_ptr<IPdPidLink> PdMakeHostPidLink(const GUID& hostClass, const CString& accessPoint)
+{
+    return PdMakeHostPanelLink(hostClass, accessPoint);
+}
 
 class CPIDTuneThread
 {
 public:
-    using LinkMaker = std::function<std::unique_ptr<IPdPidLink>()>;
+    using LinkMaker = CPanelPoller::LinkMaker;
 
     // The period is the user's setting "PIDReadThreadDelay" (default 496 ms).
     explicit CPIDTuneThread(LinkMaker makeLink);
@@ -119,30 +114,23 @@ public:
     void SetAddresses(DWORD table);
     // Ends the worker: it leaves its wait at once and ends after a read in progress.
     void Stop();
-    BOOL IsRunning() const { return m_bRunning.load(); }
+    BOOL IsRunning() const { return m_poller.IsRunning(); }
 
     // The status of the last step: the opening of the connection or the last read.
-    HRESULT GetStatus() const { return m_hrStatus.load(); }
+    HRESULT GetStatus() const { return m_poller.GetStatus(); }
     // The last table read since the last call; FALSE when none came since.
     BOOL TakeTable(PdPidTable& table);
-    int GetPeriod() const { return m_nPeriod; }
-    int GetReadCount() const { return m_nReads.load(); }
+    int GetPeriod() const { return m_poller.GetPeriod(); }
+    int GetReadCount() const { return m_poller.GetCycleCount(); }
 
 private:
-    void Run();
+    // The thread's work in each period (the poller runs the thread): one read of the table.
+    HRESULT Run(IPdPanelLink& link);
 
-    LinkMaker m_makeLink;
-    int m_nPeriod = 496;
     PdNetworkInfo m_destination;
-    HWND m_hNotify = nullptr;
     std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_bStop = false;
     DWORD m_dwTable = 0;
     PdPidTable m_table{};
     bool m_bFresh = false;
-    std::atomic<HRESULT> m_hrStatus{0};
-    std::atomic<bool> m_bRunning{false};
-    std::atomic<int> m_nReads{0};
-    std::thread m_worker;
+    CPanelPoller m_poller;
 };

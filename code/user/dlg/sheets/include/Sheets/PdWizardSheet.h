@@ -48,6 +48,8 @@ public:
     int CheckDataBlockPageLimit();
     // Opens the active page's help (the footer button's command).
     void OnHelpButton();
+    // The text of a tab; 0 when the sheet has no tabs.
+    int SetTabTitle(int nTab, const CString& text) { return SetTabText(nTab, text) ? 1 : 0; }
 
     CFont* GetNormalFont() { return &m_fontNormal; }
     CFont* GetBoldFont() { return &m_fontBold; }

@@ -40,6 +40,8 @@ void Show(CWnd& wnd, int nID, bool bShow);
 bool IsShown(const CWnd& wnd, int nID);
 int GetSel(const CWnd& wnd, int nID);
 void SetSel(CWnd& wnd, int nID, int nIndex);
+// The edit takes digits only, as a range edit does (other characters typed are dropped).
+void DigitsOnly(QLineEdit* edit);
 // Runs fn when the edit loses the focus (or its text is confirmed with Enter).
 void OnFocusLost(QLineEdit* edit, std::function<void()> fn);
 void OnClicked(QWidget* button, std::function<void()> fn);

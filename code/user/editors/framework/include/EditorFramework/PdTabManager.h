@@ -6,11 +6,13 @@
 
 #include <EditorFramework/PdEditorHost.h>
 #include <ui/CControls.h>
+#include <ui/CDocView.h>
 #include <ui/CZelTabWnd.h>
 
 #include <functional>
 
 class CDocument;
+class CFrameWnd;
 class CView;
 class PdTabManager;
 

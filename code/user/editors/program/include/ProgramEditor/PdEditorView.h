@@ -289,6 +289,9 @@ private:
     STAT_RECTANGLE m_statusRegion;
     int m_nSelAnchor = -1;
     int m_nSelEnd = -1;
+    // The networks were selected by the mouse (a press in the gutter, a double click on a
+    // network's number): the release of that button keeps them selected.
+    BOOL m_bRangeByMouse = FALSE;
     int m_nFirstStatus = -1;
     int m_nLastStatus = -1;
     PECursorLocation m_cursor;

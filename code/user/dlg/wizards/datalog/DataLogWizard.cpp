@@ -1,0 +1,662 @@
+// The data log wizard's sheet and its introduction, existing-configurations, options, fields,
+// allocation and completion pages.
+#include <Wizards/DataLogWizard.h>
+
+#include <Wizards/PdWizardControls.h>
+
+#include <Sheets/PdSheetServices.h>
+
+#include <Execgate/ExecDev.h>
+#include <Execgate/ExecTab.h>
+#include <Execgate/ExecWiz.h>
+#include <ui/CWinApp.h>
+#include <ui/UiTypes.h>
+#include <ui/ZelWaitCursor.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
+using namespace pdwiz;
+
+namespace logwiz {
+
+constexpr UINT kTitle = 4825;
+constexpr UINT kLoadCaption = 4694;
+constexpr int kKind = 131;
+constexpr UINT kNoPlcQuestion = 16005;
+constexpr UINT WM_PD_PLC_TYPE_CHANGED = 0x802E;
+constexpr UINT WM_PD_TREE_REFRESH = 0x804E;
+constexpr long kMinRecords = 2;
+constexpr long kMaxRecords = 65535;
+constexpr long kNameIsSymbol = static_cast<long>(0xA000096Bu);
+
+CString Formatted(UINT nId, int a) { CString t; t.Format(PdSheetText(nId).GetString(), a); return t; }
+
+}  // namespace logwiz
+
+// --- the sheet
+
+CDataLogWizardSheet::CDataLogWizardSheet(CWnd* pParent)
+    : CWizardSheetBase(CString(), pParent), m_Intro(*this), m_Options(*this), m_Fields(*this), m_Allocate(*this),
+      m_Completion(*this), m_Existing(*this)
+{
+    for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&m_Intro, &m_Options, &m_Fields, &m_Allocate,
+                                                                    &m_Completion, &m_Existing})
+        AddPage(page);
+    ReadDataLogLimits();
+    PdObject* list = nullptr;
+    if (WIZ_GetWizardContainer(list) == 0)
+        m_Config.SetContainer(list);
+    m_Config.InitializeIndexToNextAvailable();
+    WIZ_SuggestDataLogComponentNames(&m_Config);
+    SetWizardMode();
+}
+
+void CDataLogWizardSheet::ReadDataLogLimits()
+{
+    int logs = 0;
+    int size = 0;
+    if (DEV_GetNumDataLogsAndMaxRecordSize(logs, size) != 0)
+        logs = size = 0;
+    m_nMaxDataLogs = logs;
+    m_nMaxRecordSize = size;
+}
+
+BOOL CDataLogWizardSheet::OnInitDialog()
+{
+    const BOOL result = CWizardSheetBase::OnInitDialog();
+    // The wizard's name (15501 is the framework's help button text).
+    SetWizardTitle(PdSheetText(logwiz::kTitle));
+    AddStepHeader(PdSheetText(18300), PdSheetText(18301));
+    AddStepButton(PdSheetText(18312), 746, 0, TRUE);
+    AddStepPage(&m_Intro);
+    SetHeaderBitmap(739);
+    if (!StartWizard())
+        EndDialog(IDCANCEL);
+    return result;
+}
+
+int CDataLogWizardSheet::ActivateStartPage()
+{
+    if (GetStartPageIndex() == -2) {
+        int count = 0;
+        if (WIZ_GetCountDataLogWizardConfigs(&count) == 0 && count >= m_nMaxDataLogs)
+            return 0;
+    }
+    return CWizardSheetBase::ActivateStartPage();
+}
+
+int CDataLogWizardSheet::LoadConfiguration(int nIndex)
+{
+    if (const long status = WIZ_GetDataLogWizardConfigAt(&m_Config, nIndex); status != 0)
+        PdSheetReportError(logwiz::kLoadCaption, static_cast<LONG>(status));
+    m_Allocate.SetAddress(m_Config.GetStartingAddress());
+    m_Allocate.m_bFirstActivation = 0;
+    return 1;
+}
+
+void CDataLogWizardSheet::ResetToNewConfiguration()
+{
+    m_Config.Empty();
+    m_Config.SetExistingConfig(0);
+    m_Config.InitializeIndexToNextAvailable();
+    m_Config.AssignDefaultName(CString());
+    WIZ_SuggestDataLogComponentNames(&m_Config);
+    m_Allocate.m_bFirstActivation = 1;
+}
+
+// --- introduction page
+
+DataLogWizIntroductionPage::DataLogWizIntroductionPage(CDataLogWizardSheet& sheet)
+    : PdWizardIntroductionPage(857, 0), m_sheet(sheet)
+{
+}
+
+BOOL DataLogWizIntroductionPage::OnSetActive()
+{
+    m_strIntro = PdSheetText(18348) + PdSheetText(18349);
+    SetHelpID(16660);
+    return ActivatePage(logwiz::kTitle);
+}
+
+LRESULT DataLogWizIntroductionPage::OnWizardNext()
+{
+    while (m_sheet.m_nMaxDataLogs == 0) {
+        if (QuestionBox(logwiz::kNoPlcQuestion) != IDYES)
+            return -1;
+        const auto& choose = PdGetSheetServices().choosePlcType;
+        if (!choose || choose(&m_sheet) != IDOK)
+            return -1;
+        if (CWnd* main = AfxGetMainWnd()) {
+            main->PostMessage(logwiz::WM_PD_TREE_REFRESH, 0, 0);
+            main->SendMessage(logwiz::WM_PD_PLC_TYPE_CHANGED, 0, 0);
+        }
+        m_sheet.ReadDataLogLimits();
+    }
+    if (!m_sheet.CompileProject(FALSE)) {
+        m_sheet.EndDialog(IDCANCEL);
+        return -1;
+    }
+    int count = 0;
+    if (WIZ_GetCountDataLogWizardConfigs(&count) != 0)
+        return -1;
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    if (count > 0) {
+        m_sheet.m_bExistingConfigs = 1;
+        m_sheet.m_Existing.m_nNewEntryIndex = count;
+        m_sheet.SetActivePage(&m_sheet.m_Existing);
+        return -1;
+    }
+    if (m_bFirstVisit) {
+        m_sheet.m_bExistingConfigs = 0;
+        m_sheet.ResetToNewConfiguration();
+        if (!m_sheet.CheckDataBlockPageLimit())
+            return -1;
+        m_bFirstVisit = 0;
+    }
+    m_sheet.SetActivePage(&m_sheet.m_Options);
+    return -1;
+}
+
+// --- existing configurations
+
+DataLogWizExistingConfigsPage::DataLogWizExistingConfigsPage(CDataLogWizardSheet& sheet)
+    : PdWizardPage(694, 0), m_sheet(sheet)
+{
+}
+
+void DataLogWizExistingConfigsPage::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    outer->addWidget(Label(pDialog, IDC_TEXT, CString(), true));
+    auto* row = new QHBoxLayout;
+    row->addWidget(Label(pDialog, IDC_LIST_LABEL));
+    QComboBox* list = Combo(pDialog, IDC_LIST);
+    row->addWidget(list, 1);
+    QPushButton* remove = Button(pDialog, IDC_DELETE);
+    row->addWidget(remove);
+    outer->addLayout(row);
+    outer->addWidget(Label(pDialog, IDC_NOTE, CString(), true));
+    outer->addStretch(1);
+    OnSelChange(list, [this] { UpdateDelete(); });
+    OnClicked(remove, [this] { OnDelete(); });
+}
+
+BOOL DataLogWizExistingConfigsPage::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    SetHelpID(16661);
+    SetText(*this, IDC_LIST_LABEL, PdSheetText(18169));
+    SetText(*this, IDC_DELETE, PdSheetText(18170));
+    SetText(*this, IDC_NOTE, PdSheetText(18171));
+    FillList();
+    return TRUE;
+}
+
+void DataLogWizExistingConfigsPage::FillList()
+{
+    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LIST));
+    if (!combo)
+        return;
+    combo->clear();
+    int count = 0;
+    if (const long status = WIZ_GetCountDataLogWizardConfigs(&count); status != 0) {
+        ShowStatus(static_cast<LONG>(status));
+        return;
+    }
+    m_nNewEntryIndex = count;
+    QStringList texts;
+    std::vector<std::pair<QString, int>> entries;
+    for (int i = 0; i < count; ++i) {
+        int key = -1;
+        CString text;
+        if (const long status = WIZ_GetUIForDataLogWizardConfigAt(i, &key, text); status != 0) {
+            ShowStatus(static_cast<LONG>(status));
+            break;
+        }
+        entries.emplace_back(ZelQString(text), key);
+    }
+    // The list is sorted; the new-configuration entry comes last.
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [text, key] : entries)
+        combo->addItem(text, key);
+    if (count < m_sheet.m_nMaxDataLogs) {
+        combo->addItem(ZelQString(PdSheetText(12784)), -1);
+        SetText(*this, IDC_TEXT, PdSheetText(18315));
+    } else {
+        SetText(*this, IDC_TEXT, PdSheetText(18345) + PdSheetText(18346));
+    }
+    combo->setCurrentIndex(0);
+    UpdateDelete();
+}
+
+void DataLogWizExistingConfigsPage::UpdateDelete() { Enable(*this, IDC_DELETE, GetSel(*this, IDC_LIST) != m_nNewEntryIndex); }
+
+BOOL DataLogWizExistingConfigsPage::OnSetActive()
+{
+    m_sheet.SetHeaderTextIds(18166, 18314);
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return ActivatePageTitled(m_sheet.Title());
+}
+
+void DataLogWizExistingConfigsPage::OnDelete()
+{
+    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LIST));
+    if (!combo || combo->currentIndex() < 0 || combo->currentIndex() == m_nNewEntryIndex)
+        return;
+    const int key = combo->currentData().toInt();
+    CString question;
+    question.Format(PdSheetText(18334).GetString(), ZelCString(combo->currentText()).GetString());
+    if (QuestionBoxText(question) != IDYES)
+        return;
+    if (const long status = WIZ_DeleteWizardComponentsAndConfig(logwiz::kKind, key); status != 0)
+        ShowStatus(static_cast<LONG>(status));
+    if (CWnd* main = AfxGetMainWnd())
+        main->PostMessage(logwiz::WM_PD_TREE_REFRESH, 0, 0);
+    FillList();
+}
+
+LRESULT DataLogWizExistingConfigsPage::OnWizardNext()
+{
+    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LIST));
+    const int index = combo ? combo->currentIndex() : -1;
+    if (index == m_nNewEntryIndex) {
+        if (!m_sheet.CheckDataBlockPageLimit())
+            return -1;
+        m_sheet.ResetToNewConfiguration();
+    } else if (index >= 0) {
+        const int key = combo->currentData().toInt();
+        if (key != m_sheet.m_Config.GetUniqueIdentifier() || !m_sheet.m_Config.IsExistingConfig()) {
+            if (const long status = WIZ_GetDataLogWizardConfigAt(&m_sheet.m_Config, key); status != 0)
+                ShowStatus(static_cast<LONG>(status));
+            m_sheet.m_Allocate.SetAddress(m_sheet.m_Config.GetStartingAddress());
+        }
+        m_sheet.m_Allocate.m_bFirstActivation = 0;
+    }
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    m_sheet.SetActivePage(&m_sheet.m_Options);
+    return -1;
+}
+
+LRESULT DataLogWizExistingConfigsPage::OnWizardBack()
+{
+    m_sheet.SetActivePage(&m_sheet.m_Intro);
+    return -1;
+}
+
+// --- options page
+
+DataLogWizOptionsPage::DataLogWizOptionsPage(CDataLogWizardSheet& sheet) : PdWizardPage(696, 0), m_sheet(sheet) {}
+
+void DataLogWizOptionsPage::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    for (auto [text, box] : {std::pair<int, int>{4356, IDC_TIME}, {4357, IDC_DATE}, {4360, IDC_CLEAR}}) {
+        outer->addWidget(Label(pDialog, text, CString(), true));
+        outer->addWidget(CheckBox(pDialog, box));
+    }
+    outer->addWidget(Label(pDialog, 4362, CString(), true));
+    auto* row = new QHBoxLayout;
+    row->addWidget(Label(pDialog, 4363));
+    QLineEdit* records = Edit(pDialog, IDC_RECORDS, 5);
+    records->setMaximumWidth(72);
+    row->addWidget(records);
+    row->addWidget(Spin(pDialog, IDC_RECORDS_SPIN, [this](int delta) {
+        SetText(*this, IDC_RECORDS, CString(std::to_string(std::max(logwiz::kMinRecords, std::min(logwiz::kMaxRecords, ReadRecords() - delta))).c_str()));
+    }));
+    row->addStretch(1);
+    outer->addLayout(row);
+    outer->addStretch(1);
+    OnFocusLost(records, [this] { SetText(*this, IDC_RECORDS, CString(std::to_string(ReadRecords()).c_str())); });
+}
+
+BOOL DataLogWizOptionsPage::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    SetHelpID(16662);
+    const std::pair<int, UINT> texts[] = {{4356, 18320}, {IDC_TIME, 18321}, {4357, 18322}, {IDC_DATE, 18323},
+                                          {4360, 18324}, {IDC_CLEAR, 18325}, {4363, 18328}};
+    for (auto [id, text] : texts)
+        SetText(*this, id, PdSheetText(text));
+    SetText(*this, 4362, PdSheetText(18326) + PdSheetText(18327));
+    return TRUE;
+}
+
+long DataLogWizOptionsPage::ReadRecords()
+{
+    CString text = GetText(*this, IDC_RECORDS);
+    LONG value = 0;
+    if (ParseInteger(text, value) != 0)
+        value = 0;
+    return std::max(logwiz::kMinRecords, std::min(logwiz::kMaxRecords, static_cast<long>(value)));
+}
+
+BOOL DataLogWizOptionsPage::OnSetActive()
+{
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    m_sheet.SetHeaderTextIds(18332, 18333);
+    const EX_DataLogWizardConfiguration& c = m_sheet.m_Config;
+    SetText(*this, IDC_RECORDS, CString(std::to_string(c.GetMaxRecords()).c_str()));
+    SetChecked(*this, IDC_TIME, c.GetUseTimeStamp() != 0);
+    SetChecked(*this, IDC_DATE, c.GetUseDateStamp() != 0);
+    SetChecked(*this, IDC_CLEAR, c.GetClearOnUpload() != 0);
+    return ActivatePageTitled(m_sheet.Title());
+}
+
+LRESULT DataLogWizOptionsPage::OnWizardNext()
+{
+    EX_DataLogWizardConfiguration& c = m_sheet.m_Config;
+    c.SetMaxRecords(ReadRecords());
+    c.SetUseTimeStamp(IsChecked(*this, IDC_TIME) ? 1 : 0);
+    c.SetUseDateStamp(IsChecked(*this, IDC_DATE) ? 1 : 0);
+    c.SetClearOnUpload(IsChecked(*this, IDC_CLEAR) ? 1 : 0);
+    m_sheet.SetActivePage(&m_sheet.m_Fields);
+    return -1;
+}
+
+LRESULT DataLogWizOptionsPage::OnWizardBack()
+{
+    m_sheet.SetActivePage(m_sheet.m_bExistingConfigs ? static_cast<CPropertyPage*>(&m_sheet.m_Existing)
+                                                     : static_cast<CPropertyPage*>(&m_sheet.m_Intro));
+    return -1;
+}
+
+// --- fields page
+
+DataLogWizDefinitionPage::DataLogWizDefinitionPage(CDataLogWizardSheet& sheet) : PdWizardPage(697, 0), m_sheet(sheet) {}
+
+void DataLogWizDefinitionPage::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    outer->addWidget(Label(pDialog, IDC_TEXT, CString(), true));
+    outer->addWidget(Label(pDialog, IDC_SIZE, CString(), true));
+    QLabel* place = Label(pDialog, IDC_GRID);
+    place->setMinimumHeight(200);
+    outer->addWidget(place, 1);
+    outer->addWidget(Label(pDialog, IDC_NOTE, CString(), true));
+}
+
+namespace {
+
+// Keeps the page's row count and record size in step with the cells the user commits.
+class FieldSink final : public IZelGridEditSink
+{
+public:
+    explicit FieldSink(DataLogWizDefinitionPage& page) : m_page(page) {}
+    void OnCellChanged(int /*row*/, int /*col*/, const CString& /*oldValue*/) override
+    {
+        m_page.RefreshRows();
+        m_page.UpdateRecordSize();
+    }
+
+private:
+    DataLogWizDefinitionPage& m_page;
+};
+
+}  // namespace
+
+BOOL DataLogWizDefinitionPage::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    SetHelpID(16663);
+    SetText(*this, IDC_TEXT, logwiz::Formatted(18319, m_sheet.m_nMaxRecordSize));
+    SetText(*this, IDC_NOTE, PdSheetText(18336));
+    m_pData = std::make_unique<CDataLogWizDefinitionData>(m_sheet.m_Config);
+    QWidget* place = GetDlgItemWidget(IDC_GRID);
+    QLayout* layout = place && place->parentWidget() ? place->parentWidget()->layout() : nullptr;
+    m_Grid.Create(this, IDC_GRID, m_pData.get(), 698, 1);
+    // The grid takes the placeholder's place in the page's layout.
+    if (layout && m_Grid.GetWidget()) {
+        delete layout->replaceWidget(place, m_Grid.GetWidget());
+        m_Grid.GetWidget()->show();
+    }
+    m_pSink = std::make_unique<FieldSink>(*this);
+    m_Grid.SetEditSink(m_pSink.get());
+    m_Grid.SetColCount(3);
+    for (int col = 1; col <= 3; ++col)
+        m_Grid.SetValueRange(CZelGridRange::Cell(0, col), PdSheetText(18158 + static_cast<UINT>(col)));
+    RefreshRows();
+    m_Grid.SetColWidth(1, 150);
+    m_Grid.SetColWidth(2, 75);
+    m_Grid.SetColWidth(3, 260);
+    return TRUE;
+}
+
+void DataLogWizDefinitionPage::RefreshRows()
+{
+    auto* data = static_cast<PdGridWizardData*>(m_Grid.GetGridData());
+    if (!data)
+        return;
+    const int rows = data->GetRowCount();
+    if (m_Grid.GetRowCount() != rows)
+        m_Grid.SetRowCount(rows);
+    for (int row = 1; row <= rows; ++row)
+        m_Grid.SetValueRange(CZelGridRange::Cell(row, 0), CString(std::to_string(row).c_str()));
+    m_Grid.Redraw();
+}
+
+void DataLogWizDefinitionPage::UpdateRecordSize()
+{
+    const int size = m_sheet.m_Config.GetEncodedDataSetSize();
+    const int max = m_sheet.m_nMaxRecordSize;
+    CString text;
+    text.Format(PdSheetText(18335).GetString(), size, size > max ? 0 : max - size);
+    SetText(*this, IDC_SIZE, text);
+}
+
+BOOL DataLogWizDefinitionPage::OnSetActive()
+{
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    m_sheet.SetHeaderTextIds(18302, 18303);
+    RefreshRows();
+    UpdateRecordSize();
+    return ActivatePageTitled(m_sheet.Title());
+}
+
+int DataLogWizDefinitionPage::OnPageActivated()
+{
+    m_Grid.SetCurrentCell(1, 1);
+    if (QWidget* view = reinterpret_cast<QWidget*>(m_Grid.GetView()))
+        view->setFocus();
+    return 1;
+}
+
+void DataLogWizDefinitionPage::EditCell(int nRow, int nCol)
+{
+    m_Grid.SetCurrentCell(nRow, nCol);
+    m_Grid.StartEditing();
+}
+
+void DataLogWizDefinitionPage::InsertField()
+{
+    int row = 0;
+    int col = 0;
+    if (!m_Grid.GetCurrentCell(row, col) || row < 1)
+        return;
+    static_cast<PdGridWizardData*>(m_Grid.GetGridData())->StoreInsertRows(row, 1);
+    RefreshRows();
+    UpdateRecordSize();
+}
+
+void DataLogWizDefinitionPage::DeleteField()
+{
+    int row = 0;
+    int col = 0;
+    EX_DataLogWizardConfiguration& c = m_sheet.m_Config;
+    if (!m_Grid.GetCurrentCell(row, col) || row < 1 || row > c.GetNumberFields())
+        return;
+    CString question;
+    question.Format(PdSheetText(18207).GetString(), c[row - 1].GetName().GetString());
+    if (QuestionBoxText(question) != IDYES)
+        return;
+    static_cast<PdGridWizardData*>(m_Grid.GetGridData())->StoreRemoveRows(row, row);
+    RefreshRows();
+    UpdateRecordSize();
+    EditCell(1, 1);
+}
+
+BOOL DataLogWizDefinitionPage::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
+{
+    if (nID != ID_INSERT_FIELD && nID != ID_DELETE_FIELD)
+        return PdWizardPage::OnCmdMsg(nID, pCmdUI);
+    if (pCmdUI) {
+        pCmdUI->Enable(TRUE);
+        return TRUE;
+    }
+    if (nID == ID_INSERT_FIELD)
+        InsertField();
+    else
+        DeleteField();
+    return TRUE;
+}
+
+BOOL DataLogWizDefinitionPage::ValidateFields()
+{
+    EX_DataLogWizardConfiguration& c = m_sheet.m_Config;
+    bool any = false;
+    for (int i = 0; i < c.GetNumberFields(); ++i)
+        any = any || !c[i].IsEmpty();
+    if (!any) {
+        ShowMessage(18329);
+        return FALSE;
+    }
+    for (int i = 0; i < c.GetNumberFields(); ++i) {
+        if (c[i].IsEmpty())
+            continue;
+        CString name = c[i].GetName();
+        const long status = WIZ_ValidateAndConvertSymbol(name, c.GetSymTableName());
+        UINT message = 0;
+        if (status == logwiz::kNameIsSymbol)
+            message = 18186;
+        else if (status != 0)
+            message = name.IsEmpty() ? 18337 : 18187;
+        else if (!c.IsDataFieldNameAtIndexUnique(i))
+            message = 18185;
+        if (message != 0) {
+            CString text;
+            text.Format(PdSheetText(message).GetString(), c[i].GetName().GetString());
+            WarningBox(text);
+            EditCell(i + 1, 1);
+            return FALSE;
+        }
+    }
+    const int size = c.GetEncodedDataSetSize();
+    if (size < 4 || size > m_sheet.m_nMaxRecordSize) {
+        CString text;
+        text.Format(PdSheetText(18338).GetString(), size, 4, m_sheet.m_nMaxRecordSize);
+        WarningBox(text);
+        EditCell(1, 1);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+LRESULT DataLogWizDefinitionPage::OnWizardNext()
+{
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    m_Grid.EndEditing(TRUE);
+    if (!ValidateFields())
+        return -1;
+    m_sheet.m_Config.RemoveEmptyFields();
+    RefreshRows();
+    m_sheet.SetActivePage(&m_sheet.m_Allocate);
+    return -1;
+}
+
+// --- allocation page
+
+DataLogWizAllocateConfigPage::DataLogWizAllocateConfigPage(CDataLogWizardSheet& sheet)
+    : PdWizardAllocateConfigTablePage(0, 641, 0), m_sheet(sheet)
+{
+}
+
+BOOL DataLogWizAllocateConfigPage::OnInitDialog()
+{
+    SetAddress(m_sheet.m_Config.GetStartingAddress());
+    return PdWizardAllocateConfigTablePage::OnInitDialog();
+}
+
+BOOL DataLogWizAllocateConfigPage::OnSetActive()
+{
+    m_nBlockSize = m_sheet.m_Config.CalculateConfigSize();
+    SetHelpID(16664);
+    m_strDescription = logwiz::Formatted(18306, m_nBlockSize);
+    m_sheet.SetHeaderTextIds(18304, 18305);
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return ActivatePageTitled(m_sheet.Title());
+}
+
+BOOL DataLogWizAllocateConfigPage::ConfirmAllocation()
+{
+    OnAddressFocusLost();
+    if (PdWizardAllocateConfigTablePage::OnWizardNext() != 0)
+        return FALSE;
+    EX_DataLogWizardConfiguration& c = m_sheet.m_Config;
+    c.SetStartingAddress(GetAddress());
+    if (!c.ConfigSizeHasGrown())
+        return TRUE;
+    int start = 0;
+    int size = 0;
+    c.GetMemoryRequiredDelta(start, size);
+    int offset = -1;
+    long status = 0;
+    {
+        CWaitCursor wait;
+        status = WIZ_FindNextUnusedMemoryRegion(GetAddress().m_eArea, GetAddress().m_eSize, size, start, offset);
+    }
+    if (status == 0 && offset == start)
+        return TRUE;
+    if (QuestionBox(15590) != IDYES)
+        return TRUE;
+    OnSuggestAddress();
+    c.SaveCurrentMemoryRequirements();
+    return FALSE;
+}
+
+LRESULT DataLogWizAllocateConfigPage::OnWizardNext()
+{
+    UpdateData(TRUE);
+    if (!ConfirmAllocation())
+        return -1;
+    m_bLeftByButton = 1;
+    CWizardCompletionPage& completion = m_sheet.m_Completion;
+    completion.SetPreviousPage(this);
+    completion.SetConfiguration(&m_sheet.m_Config);
+    completion.SetHelpID(16665);
+    m_sheet.SetActivePage(&completion);
+    return -1;
+}
+
+LRESULT DataLogWizAllocateConfigPage::OnWizardBack()
+{
+    m_bLeftByButton = 1;
+    m_sheet.SetActivePage(&m_sheet.m_Fields);
+    return -1;
+}
+
+BOOL DataLogWizAllocateConfigPage::OnKillActive()
+{
+    if (!m_bLeftByButton && !ConfirmAllocation())
+        return FALSE;
+    return PdWizardPage::OnKillActive();
+}
+
+// --- completion page
+
+BOOL DataLogWizProjectComponentsPage::OnSetActive()
+{
+    SetTitleId(logwiz::kTitle);
+    m_sheet.SetHeaderTextIds(18310, 18311);
+    return CWizardCompletionPage::OnSetActive();
+}

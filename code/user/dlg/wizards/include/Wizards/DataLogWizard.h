@@ -1,0 +1,211 @@
+// The data log wizard: one data log of the controller's memory cartridge (its time and date
+// stamps, clearing on upload, the maximum number of records, the record's fields, the V-memory
+// block of its configuration), new, a stored one edited in place, or a stored one deleted; and
+// the grid model of the record's fields that its fields page shows.
+#pragma once
+
+#include <Controls/PdGridControl.h>
+#include <Sheets/CWizardSheetBase.h>
+#include <Wizards/PdWizardStandardPages.h>
+
+#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
+
+#include <memory>
+
+// The grids of the memory-cartridge wizards: answered straight from the configuration's
+// record, each committed edit written into it. Every cell style carries the permission block
+// of the cell in its item data (rewritten on every style request).
+class PdGridWizardData : public PdGridData
+{
+public:
+    // The marks of the owner's flag word: the error text colour, the error underline.
+    static constexpr DWORD kErrorText = 0x1;
+    static constexpr DWORD kErrorUnderline = 0x2;
+
+    PdGridWizardData(PdWizardConfiguration& config, EX_MemCartridgeRecord& record);
+
+    BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
+    // The field grids' rows: one per field and the empty row where a new field is typed.
+    virtual int GetRowCount() const;
+    // Field row (from 1) inserted before, or the fields of the rows removed.
+    virtual BOOL StoreInsertRows(int nRow, int nCount);
+    virtual BOOL StoreRemoveRows(int nFrom, int nTo);
+
+    PdGridCellFlags m_Flags;
+
+protected:
+    // The name of field i as the grid shows it (converted) and its marks.
+    DWORD NameMarks(int nField, CString& name) const;
+    PdWizardConfiguration& m_config;
+    EX_MemCartridgeRecord& m_record;
+};
+
+class CDataLogWizDefinitionData : public PdGridWizardData
+{
+public:
+    explicit CDataLogWizDefinitionData(EX_DataLogWizardConfiguration& config);
+    BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
+    BOOL StoreValueRowCol(int nRow, int nCol, const CString& value) override;
+    int IsCellEditable(int /*nRow*/, int /*nCol*/) override { return 1; }
+};
+
+// The wizards' grid: the error underline drawn as a zigzag under a marked cell's text.
+class PdWizardGrid : public PdGridControl
+{
+public:
+    void OnDrawCellText(CDC* pDC, int nRow, int nCol, const CRect& textRect, const CZelGridStyle& style) override;
+};
+
+class CDataLogWizardSheet;
+
+class DataLogWizIntroductionPage : public PdWizardIntroductionPage
+{
+public:
+    explicit DataLogWizIntroductionPage(CDataLogWizardSheet& sheet);
+    BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
+    int m_bFirstVisit = 1;
+
+private:
+    CDataLogWizardSheet& m_sheet;
+};
+
+class DataLogWizExistingConfigsPage : public PdWizardPage
+{
+public:
+    enum : int
+    {
+        IDC_TEXT = 2821,
+        IDC_LIST_LABEL = 2825,
+        IDC_LIST = 2823,
+        IDC_DELETE = 4347,
+        IDC_NOTE = 2824
+    };
+    explicit DataLogWizExistingConfigsPage(CDataLogWizardSheet& sheet);
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
+    LRESULT OnWizardBack() override;
+    void FillList();
+    int m_nNewEntryIndex = 0;
+
+private:
+    void UpdateDelete();
+    void OnDelete();
+    CDataLogWizardSheet& m_sheet;
+};
+
+class DataLogWizOptionsPage : public PdWizardPage
+{
+public:
+    enum : int
+    {
+        IDC_TIME = 4358,
+        IDC_DATE = 4359,
+        IDC_CLEAR = 4361,
+        IDC_RECORDS = 4364,
+        IDC_RECORDS_SPIN = 1676
+    };
+    explicit DataLogWizOptionsPage(CDataLogWizardSheet& sheet);
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
+    LRESULT OnWizardBack() override;
+
+private:
+    // The field's number kept within 2 to 65535.
+    long ReadRecords();
+    CDataLogWizardSheet& m_sheet;
+};
+
+class DataLogWizDefinitionPage : public PdWizardPage
+{
+public:
+    enum : int
+    {
+        IDC_TEXT = 4366,
+        IDC_SIZE = 4367,
+        IDC_GRID = 4365,
+        IDC_NOTE = 4368,
+        ID_INSERT_FIELD = 40190,
+        ID_DELETE_FIELD = 40191
+    };
+    explicit DataLogWizDefinitionPage(CDataLogWizardSheet& sheet);
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
+    int OnPageActivated() override;
+    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+    // The record's non-empty fields checked; false after the message, with the cell in editing.
+    BOOL ValidateFields();
+    void UpdateRecordSize();
+    // The grid's rows follow the record (a field typed into the last row adds a row).
+    void RefreshRows();
+    void InsertField();
+    void DeleteField();
+
+    PdWizardGrid m_Grid;
+
+private:
+    void EditCell(int nRow, int nCol);
+    CDataLogWizardSheet& m_sheet;
+    std::unique_ptr<CDataLogWizDefinitionData> m_pData;
+    std::unique_ptr<IZelGridEditSink> m_pSink;
+};
+
+class DataLogWizAllocateConfigPage : public PdWizardAllocateConfigTablePage
+{
+public:
+    explicit DataLogWizAllocateConfigPage(CDataLogWizardSheet& sheet);
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    LRESULT OnWizardNext() override;
+    LRESULT OnWizardBack() override;
+    BOOL ConfirmAllocation();
+    int m_bLeftByButton = 0;
+
+private:
+    CDataLogWizardSheet& m_sheet;
+};
+
+class DataLogWizProjectComponentsPage : public CWizardCompletionPage
+{
+public:
+    explicit DataLogWizProjectComponentsPage(CDataLogWizardSheet& sheet) : m_sheet(sheet) {}
+    BOOL OnSetActive() override;
+
+private:
+    CDataLogWizardSheet& m_sheet;
+};
+
+class CDataLogWizardSheet : public CWizardSheetBase
+{
+public:
+    explicit CDataLogWizardSheet(CWnd* pParent = nullptr);
+
+    BOOL OnInitDialog() override;
+    int ActivateStartPage() override;
+    int LoadConfiguration(int nIndex) override;
+    CPropertyPage* GetConfigurationPage() override { return &m_Existing; }
+    CPropertyPage* GetChoicePage() override { return &m_Options; }
+    void ReadDataLogLimits();
+    void ResetToNewConfiguration();
+
+    EX_DataLogWizardConfiguration& GetConfiguration() { return m_Config; }
+    CString Title() const { return m_Config.GetWizardTitle(0, 1); }
+
+    int m_nMaxDataLogs = 0;
+    int m_nMaxRecordSize = 0;
+    int m_bExistingConfigs = 0;
+    DataLogWizIntroductionPage m_Intro;
+    DataLogWizOptionsPage m_Options;
+    DataLogWizDefinitionPage m_Fields;
+    DataLogWizAllocateConfigPage m_Allocate;
+    DataLogWizProjectComponentsPage m_Completion;
+    DataLogWizExistingConfigsPage m_Existing;
+    EX_DataLogWizardConfiguration m_Config;
+};
