@@ -4,6 +4,7 @@
 #include <Plindora/PdWizardLauncher.h>
 
 #include <Wizards/CDialogInstructionWizard.h>
+#include <Wizards/EthernetWizard.h>
 #include <Wizards/PIDWizard.h>
 
 #include <Plindora/MainFrm.h>
@@ -18,6 +19,15 @@ void PdInstallWizardWindows(CMainFrame& frame)
         return &static_cast<CWizardPIDPropertySheet&>(sheet).GetConfiguration();
     };
     PdInstallWizardKind(7005, std::move(pid));
+
+    PdWizardWindowKind ethernet;
+    ethernet.createSheet = [](const CString& caption) -> std::unique_ptr<PdWizardSheet> {
+        return std::make_unique<CEMQ4WizardDlg>(caption);
+    };
+    ethernet.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
+        return &static_cast<CEMQ4WizardDlg&>(sheet).GetConfiguration();
+    };
+    PdInstallWizardKind(7003, std::move(ethernet));
 
     // The instruction wizard chooser: Next starts the chosen wizard on its first page.
     PdInstallWizardChooser([&frame](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR {
