@@ -292,7 +292,7 @@ public:
     CPropertyPage* GetChoicePage() override { return &m_Position; }
 
     EX_EMQ4WizardConfiguration& GetConfiguration() { return m_Config; }
-    CString Title() const { return m_Config.GetWizardTitle(0, 1); }
+    CString Title() const { return m_Config.GetWizardTitle(EX_EMQ4WizardConfiguration::TitleTextId, 1); }
     // The command byte came from the module read from the controller.
     DWORD& CommandByteKnown() { return m_dwWord1; }
     DWORD& HadConfigurations() { return m_dwWord2; }
