@@ -537,7 +537,7 @@ CEMQ4WizConnectionProperties::CEMQ4WizConnectionProperties(const EX_EMQ4WizardCo
 void CEMQ4WizConnectionProperties::CreateControls(QDialog* pDialog)
 {
     auto* outer = new QVBoxLayout(pDialog);
-    outer->addWidget(Label(pDialog, IDC_COUNT_TEXT, CString(), true));
+    outer->addWidget(Label(pDialog, IDC_COUNT_TEXT));
     QGroupBox* group = EthGroup(pDialog, IDC_GROUP);
     auto* grid = new QGridLayout(group);
     QRadioButton* client = EthRadio(group, IDC_CLIENT);
@@ -563,6 +563,7 @@ void CEMQ4WizConnectionProperties::CreateControls(QDialog* pDialog)
     grid->addWidget(Edit(group, IDC_NAME, kMaxName), 8, 1, 1, 2);
     grid->setColumnStretch(1, 1);
     outer->addWidget(group);
+    outer->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button(pDialog, IDC_PREVIOUS));
     buttons->addWidget(Button(pDialog, IDC_NEXT));
@@ -622,7 +623,9 @@ void CEMQ4WizConnectionProperties::ShowConnection()
     SetText(*this, IDC_CLIENT_ADDRESS,
             !client && !c.AcceptAllConnectionRequests() ? c.m_PartnerAddress.GenerateString() : CString());
     SetText(*this, IDC_REMOTE_TSAP, c.m_RemoteTSAP.GenerateString());
-    SetText(*this, IDC_SERVER_ADDRESS, client ? c.m_ServerAddress.GenerateString() : CString());
+    SetText(*this, IDC_SERVER_ADDRESS, client && static_cast<unsigned long>(c.m_ServerAddress) != 0
+                                           ? c.m_ServerAddress.GenerateString()
+                                           : CString());
     SetChecked(*this, IDC_KEEP_ALIVE, c.m_bKeepAlive != 0);
     SetText(*this, IDC_NAME, c.m_strSymbolicName);
     Enable(*this, IDC_PREVIOUS, m_nCurrent > 0);
@@ -763,6 +766,7 @@ void CEMQ4WizPeerMessages::CreateControls(QDialog* pDialog)
     grid->addWidget(Label(group, IDC_NAME_LABEL), 4, 0);
     grid->addWidget(Edit(group, IDC_NAME, kMaxName), 4, 1, 1, 2);
     outer->addWidget(group);
+    outer->addStretch(1);
     auto* buttons = new QHBoxLayout;
     for (int id : {IDC_DELETE, IDC_PREVIOUS, IDC_NEXT})
         buttons->addWidget(Button(pDialog, id));
@@ -811,11 +815,19 @@ void CEMQ4WizPeerMessages::ShowMessage()
     if (m.m_LocalAddress.m_eArea != AREA_NONE)
         PdWizardPage::FormatAddress(m.m_LocalAddress, local);
     SetText(*this, IDC_LOCAL, local);
-    SetText(*this, IDC_LOCAL_END, CString());
+    CString localEnd;
+    if (m.m_LocalAddress.m_eArea != AREA_NONE) {
+        ADDRESS_STRUCT end = m.m_LocalAddress;
+        end.m_ulOffset += static_cast<DWORD>(m.m_nLength - 1);
+        PdWizardPage::FormatAddress(end, localEnd);
+    }
+    SetText(*this, IDC_LOCAL_END, localEnd);
     SetText(*this, IDC_REMOTE, m.m_RemoteAddress.m_Address.m_eArea != AREA_NONE || m.m_RemoteAddress.IsDataBlockAddr()
                                    ? m.m_RemoteAddress.Render()
                                    : CString());
-    SetText(*this, IDC_REMOTE_END, CString());
+    SetText(*this, IDC_REMOTE_END, m.m_RemoteAddress.m_Address.m_eArea != AREA_NONE || m.m_RemoteAddress.IsDataBlockAddr()
+                                       ? m.m_RemoteAddress.RenderEnd(static_cast<int>(m.m_nLength))
+                                       : CString());
     SetText(*this, IDC_NAME, m.m_strSymbolicName);
     Enable(*this, IDC_PREVIOUS, m_nCurrent > 0);
     SetText(*this, IDC_NEXT, PdSheetText(m_nCurrent + 1 < count ? 12820 : 12819));
