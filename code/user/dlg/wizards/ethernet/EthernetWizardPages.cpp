@@ -236,7 +236,10 @@ void CEMQ4WizModuleAddress::Refuse(UINT nTextId, int nID)
 BOOL CEMQ4WizModuleAddress::OnSetActive()
 {
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    return ActivateWithTitle();
+    const BOOL result = ActivateWithTitle();
+    // The keyboard starts in the first field the user can type in.
+    EthFocus(*this, IsChecked(*this, IDC_BOOTP) ? IDC_TYPE : IDC_IP);
+    return result;
 }
 
 LRESULT CEMQ4WizModuleAddress::OnWizardBack()
@@ -379,7 +382,9 @@ BOOL CEMQ4WizNumConnections::OnSetActive()
     m_nConnections = Config().GetNumberConnections();
     SetText(*this, IDC_COUNT, CString(std::to_string(m_nConnections).c_str()));
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    return ActivateWithTitle();
+    const BOOL result = ActivateWithTitle();
+    EthFocus(*this, locked ? IDC_COUNT : IDC_BYTE);
+    return result;
 }
 
 bool CEMQ4WizNumConnections::ReadNumber(int nID, int& value) const
