@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The Ethernet module wizard as a user runs it in the real program under Xvfb: Tools >
-Ethernet Wizard, Next to the position page (module 0), the module's IP address and command byte
+Ethernet Wizard, Next, the PLC type chosen when the wizard asks for one, the position page
+(module 0), the module's IP address and command byte
 typed, Next through the checksum and V-memory pages, Finish and Yes to the question; the project
 saved under a typed name then holds the module's control subroutine. Screenshots of each page
 and of the program afterwards are saved as PNG files.
@@ -27,9 +28,23 @@ def main():
     menu("t", "e", pause=0.6)
     time.sleep(2)
     screenshot(os.path.join(shots, "wizard-ethernet-introduction.png"))
-    # Next compiles the project, then shows the module position.
+    # Next compiles the project; the fresh project's controller takes no expansion module, so
+    # the wizard asks for a PLC type: Yes opens the PLC type dialog, where the type is chosen
+    # in its list and taken with Return; then the module position shows.
     key("n", "Alt_L")
     time.sleep(5)
+    screenshot(os.path.join(shots, "wizard-ethernet-plc-question.png"))
+    key("y", "Alt_L")
+    time.sleep(2)
+    # The list of types starts with the keyboard: End chooses its last type, CPU M4X.
+    key("End")
+    time.sleep(0.5)
+    screenshot(os.path.join(shots, "wizard-ethernet-plc-type.png"))
+    key("Return")
+    time.sleep(3)
+    # A click on the wizard's page gives it the keyboard back after the PLC type dialog.
+    click(500, 200)
+    time.sleep(0.5)
     screenshot(os.path.join(shots, "wizard-ethernet-position.png"))
     key("n", "Alt_L")
     time.sleep(1.5)
