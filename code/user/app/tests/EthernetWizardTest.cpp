@@ -44,20 +44,15 @@ using Transfers = CEMQ4WizPeerMessages;
 class EthernetWizard : public ShellFrame
 {
 protected:
-    // The program with a controller type that takes expansion modules.
+    // The program with a controller type that takes expansion modules. (Test names stay short:
+    // the fixture's runtime folder is named after the test and holds the program's sockets.)
     void Start()
     {
+        ShellFrame::Start();
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M3P", "02.01"), 0);
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
         EXSBData block;
-        for (int attempt = 0; attempt < 2 && block.GetEMConfiguration().GetSupportedCount() == 0; ++attempt) {
-            // The first start of a process may come before the device profiles can be read:
-            // the program is started again then, as a user would.
-            if (attempt > 0)
-                Stop();
-            ShellFrame::Start();
-            ASSERT_EQ(PRJ_SetDeviceIDs("CPU M3P", "02.01"), 0);
-            ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
-            ASSERT_EQ(PRJ_GetSystemBlockData(block), 0);
-        }
+        ASSERT_EQ(PRJ_GetSystemBlockData(block), 0);
         ASSERT_GT(block.GetEMConfiguration().GetSupportedCount(), 1);
     }
     static CEMQ4WizardDlg& Sheet(QWidget* dialog)
