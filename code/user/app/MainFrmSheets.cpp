@@ -33,6 +33,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <Online/CDialogCPUType.h>
 #include <Sheets/PdSheetServices.h>
 #include <Sheets/SBSheet.h>
 
@@ -58,6 +59,15 @@ void CMainFrame::InstallSheetServices()
     services.projectDirectoryChanged = [](const CString& folder) {
         if (auto* app = dynamic_cast<PdPlindoraApp*>(AfxGetApp()))
             app->SetProjectDirectory(folder);
+    };
+    // A wizard that needs a PLC type offers the PLC type dialog of the PLC menu.
+    services.choosePlcType = [this](CWnd* pParent) -> int {
+        CDialogCPUType dialog(pParent ? pParent : this, ePLC_TYPE_ALL);
+        const int result = static_cast<int>(dialog.DoModal());
+        if (result == IDOK)
+            if (PdTree* tree = GetTreeBar())
+                tree->Refresh();
+        return result;
     };
     PdSetSheetServices(services);
 }

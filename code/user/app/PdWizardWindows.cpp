@@ -5,6 +5,7 @@
 
 #include <Wizards/CDialogInstructionWizard.h>
 #include <Wizards/DataLogWizard.h>
+#include <Wizards/EthernetWizard.h>
 #include <Wizards/HSCWizard.h>
 #include <Wizards/NETRWWizard.h>
 #include <Wizards/PIDWizard.h>
@@ -32,6 +33,15 @@ void PdInstallWizardWindows(CMainFrame& frame)
     InstallSheetKind<CWizardHSCPropertySheet>(7010);
     InstallSheetKind<CWizardNETRWPropertySheet>(7012);
     InstallSheetKind<CDataLogWizardSheet>(7011);
+
+    PdWizardWindowKind ethernet;
+    ethernet.createSheet = [](const CString& caption) -> std::unique_ptr<PdWizardSheet> {
+        return std::make_unique<CEMQ4WizardDlg>(caption);
+    };
+    ethernet.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
+        return &static_cast<CEMQ4WizardDlg&>(sheet).GetConfiguration();
+    };
+    PdInstallWizardKind(7003, std::move(ethernet));
 
     // The instruction wizard chooser: Next starts the chosen wizard on its first page.
     PdInstallWizardChooser([&frame](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR {

@@ -586,8 +586,10 @@ int PdWizardEncoders::RowOperands(WORD row) const
 
 ADDRESS_STRUCT PdWizardEncoders::RowAddress(WORD row) const
 {
+    // A row the compile shows by its symbol reads back through the symbol.
     ADDRESS_STRUCT address;
-    WIZ_FRAME_CHECK(g_DBDataMgr.GetAddress(m_Page, row, address));
+    if (!RowAddressIfAny(row, address))
+        WIZ_FRAME_CHECK(g_DBDataMgr.GetAddress(m_Page, row, address));
     return address;
 }
 

@@ -1,0 +1,533 @@
+// The Ethernet module wizard as the program runs it: walked page by page with keys and clicks
+// (one server and two client connections with their data transfers), finished through the
+// executive's store, compiled, edited in place, deleted, refused on bad addresses and values,
+// and cancelled from every page without a trace in the project.
+#include "ShellFixture.h"
+#include "../../dlg/sheets/tests/GoldenImage.h"
+
+#include <Plindora/PdWizardLauncher.h>
+
+#include <Wizards/EthernetWizard.h>
+
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
+#include <Execgate/ExecWiz.h>
+#include <Ifaceset/sysblock/EXSBData.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using shelltest::ShellFrame;
+
+template <class T> T* EthChild(QWidget* root, int id)
+{
+    for (T* w : root->findChildren<T*>())
+        if (ZelGetCtrlId(w) == id)
+            return w;
+    return nullptr;
+}
+
+using Props = CEMQ4WizConnectionProperties;
+using Transfers = CEMQ4WizPeerMessages;
+
+class EthernetWizard : public ShellFrame
+{
+protected:
+    // The program with a controller type that takes expansion modules. (Test names stay short:
+    // the fixture's runtime folder is named after the test and holds the program's sockets.)
+    void Start()
+    {
+        ShellFrame::Start();
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M3P", "02.01"), 0);
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+        EXSBData block;
+        ASSERT_EQ(PRJ_GetSystemBlockData(block), 0);
+        ASSERT_GT(block.GetEMConfiguration().GetSupportedCount(), 1);
+    }
+    static CEMQ4WizardDlg& Sheet(QWidget* dialog)
+    {
+        auto* sheet = dynamic_cast<CEMQ4WizardDlg*>(CWnd::FromWidget(dialog));
+        EXPECT_NE(sheet, nullptr);
+        return *sheet;
+    }
+    static QWidget* ActivePage(QWidget* dialog) { return Sheet(dialog).GetActivePage()->GetWidget(); }
+    static UINT ActiveTemplate(QWidget* dialog) { return Sheet(dialog).GetActivePage()->GetTemplateId(); }
+    static void ShowAndActivate(QWidget* dialog)
+    {
+        dialog->show();
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    }
+    static void Click(QWidget* root, int id)
+    {
+        auto* button = EthChild<QAbstractButton>(root, id);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isEnabled()) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    static void Next(QWidget* dialog) { Click(dialog, ID_WIZNEXT); }
+    static void TypeIn(QWidget* root, int id, const QString& text)
+    {
+        QLineEdit* edit = EthChild<QLineEdit>(root, id);
+        ASSERT_NE(edit, nullptr) << id;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    static void Type(QWidget* dialog, int id, const char* text) { TypeIn(ActivePage(dialog), id, QString::fromLatin1(text)); }
+    static std::string Text(QWidget* root, int id)
+    {
+        QLineEdit* edit = EthChild<QLineEdit>(root, id);
+        return edit ? edit->text().toStdString() : std::string("<none>");
+    }
+
+    int ModuleCount()
+    {
+        int count = -1;
+        EXPECT_EQ(WIZ_GetCountEthernetWizardConfigs(&count), 0);
+        return count;
+    }
+    bool UnitExists(const CString& name)
+    {
+        CString text(name);
+        return TAB_IsNameUnique(1004, text) != 0;
+    }
+    void ExpectCompilesClean()
+    {
+        unsigned short programErrors = 99;
+        ASSERT_EQ(Frame().CompileProgramBlocks(programErrors, 0), 0);
+        EXPECT_EQ(programErrors, 0);
+        unsigned short dataErrors = 99;
+        ASSERT_EQ(Frame().CompileDataBlock(dataErrors), 0);
+        EXPECT_EQ(dataErrors, 0);
+    }
+    std::string SavedBytes()
+    {
+        const std::string path = (m_dir / "Saved.pdp").string();
+        EXPECT_EQ(PRJ_SaveAs(path.c_str()), 0);
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Runs the wizard from the Tools menu; the script drives the sheet and the dialogs it opens
+    // are queued by the script itself.
+    int Run(std::function<void(QWidget*)> script)
+    {
+        int result = -1;
+        m_dialogs.push_front([&, script](QWidget* dialog) {
+            ShowAndActivate(dialog);
+            script(dialog);
+            result = static_cast<QDialog*>(dialog)->result();
+            return result;
+        });
+        ChooseMenu(40002);
+        EXPECT_TRUE(m_dialogs.empty()) << "the wizard or a dialog of it did not run";
+        return result == QDialog::Rejected ? IDCANCEL : result;
+    }
+    // Queues a script for the next modal dialog the wizard opens.
+    void OnDialog(std::function<int(QWidget*)> script) { m_dialogs.push_back(std::move(script)); }
+
+    // One data transfer as the user types it, then New transfer / OK.
+    static void TypeTransfer(QWidget* d, bool write, const char* length, const char* local, const char* remote)
+    {
+        Click(d, write ? Transfers::IDC_WRITE : Transfers::IDC_READ);
+        TypeIn(d, Transfers::IDC_LENGTH, QString::fromLatin1(length));
+        TypeIn(d, Transfers::IDC_LOCAL, QString::fromLatin1(local));
+        TypeIn(d, Transfers::IDC_REMOTE, QString::fromLatin1(remote));
+    }
+    static int DialogResult(QWidget* d)
+    {
+        const int r = static_cast<QDialog*>(d)->result();
+        return r == QDialog::Accepted ? IDOK : IDCANCEL;
+    }
+
+    // The connections dialog: a server for every client at 192.168.1.20, then two clients of
+    // servers 192.168.1.30 and .31 with one and two transfers.
+    void QueueThreeConnections()
+    {
+        OnDialog([this](QWidget* d) {
+            ShowAndActivate(d);
+            EXPECT_TRUE(EthChild<QRadioButton>(d, Props::IDC_CLIENT)->isChecked()) << "a new connection is a client";
+            Click(d, Props::IDC_SERVER);
+            EXPECT_TRUE(EthChild<QWidget>(d, Props::IDC_SERVER_ADDRESS)->isHidden());
+            Click(d, Props::IDC_ACCEPT_ALL);
+            TypeIn(d, Props::IDC_REMOTE_TSAP, QStringLiteral("10.01"));
+            Click(d, Props::IDC_NEXT);
+            EXPECT_TRUE(EthChild<QRadioButton>(d, Props::IDC_CLIENT)->isChecked());
+            TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
+            TypeIn(d, Props::IDC_REMOTE_TSAP, QStringLiteral("10.00"));
+            OnDialog([](QWidget* t) {
+                ShowAndActivate(t);
+                TypeTransfer(t, false, "8", "VB1000", "VB0");
+                Click(t, IDOK);
+                return DialogResult(t);
+            });
+            Click(d, Props::IDC_TRANSFERS);
+            // OK with a client that has no transfer yet is refused.
+            Click(d, Props::IDC_NEXT);
+            TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.31"));
+            TypeIn(d, Props::IDC_REMOTE_TSAP, QStringLiteral("10.00"));
+            Click(d, Props::IDC_KEEP_ALIVE);
+            m_boxes.clear();
+            m_answers.push_back(IDOK);
+            Click(d, IDOK);
+            EXPECT_EQ(m_boxes.size(), 1u);
+            if (!m_boxes.empty()) {
+                EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(14755).GetString());
+            }
+            EXPECT_TRUE(d->isVisible());
+            OnDialog([](QWidget* t) {
+                ShowAndActivate(t);
+                TypeTransfer(t, true, "4", "VB1010", "DB1.DBB20");
+                Click(t, Transfers::IDC_NEXT);
+                TypeTransfer(t, false, "212", "VB1020", "MB0");
+                Click(t, IDOK);
+                return DialogResult(t);
+            });
+            Click(d, Props::IDC_TRANSFERS);
+            Click(d, IDOK);
+            return DialogResult(d);
+        });
+    }
+
+    // The first module, at position 0, walked from the introduction page to Finish.
+    void WalkNewModule(QWidget* dialog)
+    {
+        ASSERT_EQ(ActiveTemplate(dialog), 612u) << "the introduction first";
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 392u) << "no module yet: the position page";
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 613u);
+        Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
+        Type(dialog, CEMQ4WizModuleAddress::IDC_MASK, "255.255.255.0");
+        Type(dialog, CEMQ4WizModuleAddress::IDC_GATEWAY, "192.168.1.1");
+        auto* type = EthChild<QComboBox>(ActivePage(dialog), CEMQ4WizModuleAddress::IDC_TYPE);
+        ASSERT_EQ(type->count(), 5);
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_Down);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 614u);
+        Type(dialog, CEMQ4WizNumConnections::IDC_BYTE, "2");
+        Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "3");
+        QueueThreeConnections();
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 619u);
+        Type(dialog, CEMQ4WizGenerateCRC::IDC_INTERVAL, "45");
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 500u);
+        EXPECT_EQ(Text(ActivePage(dialog), PdWizardAllocateConfigTablePage::IDC_ADDRESS).rfind("VB", 0), 0u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 523u);
+        m_answers.push_back(IDYES);
+        Click(dialog, ID_WIZFINISH);
+    }
+};
+
+TEST_F(EthernetWizard, ThreeConnectionsStoredEditedDeleted)
+{
+    Start();
+    ASSERT_TRUE(Frame().IsCommandBuilt(40002));
+    ASSERT_EQ(ModuleCount(), 0);
+    EXPECT_EQ(Run([this](QWidget* dialog) { WalkNewModule(dialog); }), ID_WIZFINISH);
+    ASSERT_EQ(ModuleCount(), 1);
+    EX_EMQ4WizardConfiguration module(128);
+    ASSERT_EQ(WIZ_GetEthernetWizardConfigAt(&module, 0), 0);
+    EXPECT_TRUE(module.IsExistingConfig());
+    EXPECT_EQ(module.GetCommandByte(), 2);
+    EXPECT_EQ(module.m_IPAddress.GenerateString(), CString("192.168.1.10"));
+    EXPECT_EQ(module.m_SubnetMask.GenerateString(), CString("255.255.255.0"));
+    EXPECT_EQ(module.m_GatewayAddress.GenerateString(), CString("192.168.1.1"));
+    EXPECT_EQ(module.m_nConnectionType, 1);
+    EXPECT_EQ(module.GetKeepAliveInterval(), 45);
+    EXPECT_EQ(module.GenerateCRC(), 1);
+    ASSERT_EQ(module.GetNumberConnections(), 3);
+    EXPECT_EQ(module.m_Connections[0].m_bClient, 0);
+    EXPECT_TRUE(module.m_Connections[0].AcceptAllConnectionRequests());
+    EXPECT_EQ(module.m_Connections[1].m_bClient, 1);
+    EXPECT_EQ(module.m_Connections[1].m_ServerAddress.GenerateString(), CString("192.168.1.30"));
+    ASSERT_EQ(module.m_Connections[1].GetNumberPeerMessages(), 1);
+    EXPECT_EQ(module.m_Connections[1].m_PeerMessages[0].m_nLength, 8);
+    EXPECT_EQ(module.m_Connections[1].m_PeerMessages[0].m_LocalAddress.m_ulOffset, 1000u);
+    EXPECT_EQ(module.m_Connections[2].m_bKeepAlive, 0);
+    ASSERT_EQ(module.m_Connections[2].GetNumberPeerMessages(), 2);
+    EXPECT_EQ(module.m_Connections[2].m_PeerMessages[0].m_nDirection, 1);
+    EXPECT_EQ(module.m_Connections[2].m_PeerMessages[0].m_RemoteAddress.m_nDataBlockNumber, 1);
+    EXPECT_EQ(module.m_Connections[2].m_PeerMessages[1].m_nLength, 212);
+    EXPECT_TRUE(UnitExists(module.m_strCtrlSbrName)) << module.m_strCtrlSbrName.GetString();
+    EXPECT_TRUE(UnitExists(module.m_strXfrSbrName)) << module.m_strXfrSbrName.GetString();
+    const DWORD start = module.GetStartingAddressOffset();
+    ExpectCompilesClean();
+
+    // Again: the list offers the module; its values come back and are changed in place.
+    EXPECT_EQ(Run([this](QWidget* dialog) {
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 557u);
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 558u);
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 613u);
+                  EXPECT_EQ(Text(ActivePage(dialog), CEMQ4WizModuleAddress::IDC_IP), "192.168.1.10");
+                  Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.11");
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 614u);
+                  EXPECT_EQ(Text(ActivePage(dialog), CEMQ4WizNumConnections::IDC_BYTE), "2");
+                  EXPECT_EQ(Text(ActivePage(dialog), CEMQ4WizNumConnections::IDC_COUNT), "3");
+                  OnDialog([](QWidget* d) {
+                      ShowAndActivate(d);
+                      EXPECT_TRUE(EthChild<QRadioButton>(d, Props::IDC_SERVER)->isChecked());
+                      Click(d, Props::IDC_NEXT);
+                      EXPECT_EQ(Text(d, Props::IDC_SERVER_ADDRESS), "192.168.1.30");
+                      Click(d, IDOK);
+                      return DialogResult(d);
+                  });
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 619u);
+                  EXPECT_EQ(Text(ActivePage(dialog), CEMQ4WizGenerateCRC::IDC_INTERVAL), "45");
+                  Next(dialog);
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                  m_answers.push_back(IDYES);
+                  Click(dialog, ID_WIZFINISH);
+              }),
+              ID_WIZFINISH);
+    ASSERT_EQ(ModuleCount(), 1);
+    EX_EMQ4WizardConfiguration edited(128);
+    ASSERT_EQ(WIZ_GetEthernetWizardConfigAt(&edited, 0), 0);
+    EXPECT_EQ(edited.m_IPAddress.GenerateString(), CString("192.168.1.11"));
+    EXPECT_EQ(edited.GetStartingAddressOffset(), start);
+    EXPECT_EQ(edited.m_strCtrlSbrName, module.m_strCtrlSbrName);
+    EXPECT_EQ(edited.m_Connections, module.m_Connections);
+    ExpectCompilesClean();
+
+    // Delete: the box turns Next into Finish; the module and its subroutines go.
+    EXPECT_EQ(Run([this](QWidget* dialog) {
+                  Next(dialog);
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 558u);
+                  Click(ActivePage(dialog), PdWizardExistingConfigPage::IDC_DELETE);
+                  m_answers.push_back(IDYES);
+                  m_answers.push_back(IDYES);
+                  Click(dialog, ID_WIZFINISH);
+              }),
+              ID_WIZFINISH);
+    EXPECT_EQ(ModuleCount(), 0);
+    EXPECT_FALSE(UnitExists(module.m_strCtrlSbrName));
+    EXPECT_FALSE(UnitExists(module.m_strXfrSbrName));
+    ExpectCompilesClean();
+}
+
+// The address, connection-count and keep-alive refusals, each with its message, the page kept
+// and the focus on the field at fault; BOOTP stores no address.
+TEST_F(EthernetWizard, BadInputRefused)
+{
+    Start();
+    EXPECT_EQ(Run([this](QWidget* dialog) {
+                  Next(dialog);
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 613u);
+                  struct Case
+                  {
+                      const char* ip;
+                      const char* mask;
+                      const char* gateway;
+                      UINT message;
+                      int field;
+                  };
+                  using A = CEMQ4WizModuleAddress;
+                  const Case cases[] = {
+                      {"0.0.0.0", "255.255.255.0", "", 15614, A::IDC_IP},
+                      {"192.168.1", "255.255.255.0", "", 15614, A::IDC_IP},
+                      {"192.168.1.10", "255.0.255.0", "", 14719, A::IDC_MASK},
+                      {"192.168.1.10", "255.255.255.0", "300.1.1.1", 14720, A::IDC_GATEWAY},
+                      {"192.168.1.10", "255.255.255.0", "192.168.1.255", 14720, A::IDC_GATEWAY},
+                      {"192.168.1.10", "255.255.255.0", "10.0.0.1", 14760, A::IDC_GATEWAY},
+                  };
+                  for (const Case& c : cases) {
+                      Type(dialog, A::IDC_IP, c.ip);
+                      Type(dialog, A::IDC_MASK, c.mask);
+                      Type(dialog, A::IDC_GATEWAY, c.gateway);
+                      m_boxes.clear();
+                      m_answers.push_back(IDOK);
+                      Next(dialog);
+                      ASSERT_EQ(m_boxes.size(), 1u) << c.ip << " " << c.mask << " " << c.gateway;
+                      EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(c.message).GetString()) << c.gateway;
+                      EXPECT_EQ(ActiveTemplate(dialog), 613u);
+                      EXPECT_TRUE(EthChild<QLineEdit>(ActivePage(dialog), c.field)->hasFocus()) << c.ip;
+                  }
+                  // No gateway passes the gateway checks.
+                  Type(dialog, A::IDC_GATEWAY, "0.0.0.0");
+                  m_boxes.clear();
+                  Next(dialog);
+                  EXPECT_TRUE(m_boxes.empty());
+                  ASSERT_EQ(ActiveTemplate(dialog), 614u);
+                  using N = CEMQ4WizNumConnections;
+                  const int outputs = Sheet(dialog).m_Connections.m_nQMemBytes;
+                  ASSERT_GT(outputs, 2);
+                  struct Count
+                  {
+                      std::string byte;
+                      std::string count;
+                      UINT message;
+                      int field;
+                  };
+                  const Count counts[] = {{"2", "9", 14647, N::IDC_COUNT},
+                                          {"0", "0", 14766, N::IDC_BYTE},
+                                          {std::to_string(outputs), "0", 14766, N::IDC_BYTE}};
+                  for (const Count& c : counts) {
+                      Type(dialog, N::IDC_BYTE, c.byte.c_str());
+                      Type(dialog, N::IDC_COUNT, c.count.c_str());
+                      m_boxes.clear();
+                      m_answers.push_back(IDOK);
+                      Next(dialog);
+                      ASSERT_EQ(m_boxes.size(), 1u) << c.byte;
+                      EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(c.message).GetString()) << c.byte;
+                      EXPECT_TRUE(EthChild<QLineEdit>(ActivePage(dialog), c.field)->hasFocus()) << c.byte;
+                  }
+                  // No connection: no dialog, an empty connection array.
+                  Type(dialog, N::IDC_BYTE, std::to_string(outputs - 1).c_str());
+                  Type(dialog, N::IDC_COUNT, "");
+                  EXPECT_EQ(Text(ActivePage(dialog), N::IDC_COUNT), "0");
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 619u);
+                  EXPECT_EQ(Sheet(dialog).m_Config.GetNumberConnections(), 0);
+                  for (const char* interval : {"0", "32768"}) {
+                      Type(dialog, CEMQ4WizGenerateCRC::IDC_INTERVAL, interval);
+                      m_boxes.clear();
+                      m_answers.push_back(IDOK);
+                      Next(dialog);
+                      ASSERT_EQ(m_boxes.size(), 1u) << interval;
+                      EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(14731).GetString());
+                      EXPECT_EQ(ActiveTemplate(dialog), 619u);
+                  }
+                  Type(dialog, CEMQ4WizGenerateCRC::IDC_INTERVAL, "32767");
+                  Click(ActivePage(dialog), CEMQ4WizGenerateCRC::IDC_CRC_OFF);
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 500u);
+                  EXPECT_EQ(Sheet(dialog).m_Config.GenerateCRC(), 0);
+                  // Back to the address page: BOOTP stores 0.0.0.0 and keeps the mask.
+                  for (int i = 0; i < 3; ++i)
+                      Click(dialog, ID_WIZBACK);
+                  ASSERT_EQ(ActiveTemplate(dialog), 613u);
+                  Click(ActivePage(dialog), A::IDC_BOOTP);
+                  EXPECT_FALSE(EthChild<QLineEdit>(ActivePage(dialog), A::IDC_IP)->isEnabled());
+                  m_boxes.clear();
+                  Next(dialog);
+                  EXPECT_TRUE(m_boxes.empty());
+                  const EX_EMQ4WizardConfiguration& c = Sheet(dialog).m_Config;
+                  EXPECT_EQ(c.GetUseBOOTP(), 1);
+                  EXPECT_EQ(static_cast<unsigned long>(c.m_IPAddress), 0UL);
+                  EXPECT_EQ(static_cast<unsigned long>(c.m_GatewayAddress), 0UL);
+                  EXPECT_EQ(c.m_SubnetMask.GenerateString(), CString("255.255.255.0"));
+                  m_answers.push_back(IDYES);
+                  Click(dialog, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(ModuleCount(), 0);
+}
+
+// Cancel on any page, after the user typed there, leaves the saved project as it was.
+TEST_F(EthernetWizard, CancelLeavesProject)
+{
+    Start();
+    ASSERT_EQ(PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(0)), 0);
+    ExpectCompilesClean();
+    const std::string before = SavedBytes();
+    ASSERT_EQ(before, SavedBytes());
+    for (int pages = 0; pages <= 6; ++pages) {
+        SCOPED_TRACE(pages);
+        EXPECT_EQ(Run([&](QWidget* dialog) {
+                      for (int i = 0; i < pages; ++i) {
+                          switch (ActiveTemplate(dialog)) {
+                          case 613u:
+                              Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "10.0.0.5");
+                              Type(dialog, CEMQ4WizModuleAddress::IDC_MASK, "255.0.0.0");
+                              break;
+                          case 614u: Type(dialog, CEMQ4WizNumConnections::IDC_BYTE, "3"); break;
+                          default: break;
+                          }
+                          Next(dialog);
+                      }
+                      m_answers.push_back(IDYES);
+                      Click(dialog, IDCANCEL);
+                  }),
+                  IDCANCEL);
+        EXPECT_EQ(ModuleCount(), 0);
+        EXPECT_TRUE(SavedBytes() == before);
+    }
+}
+
+// Every page and both dialogs, as committed: a person looks at them for clipped texts and
+// overlapping controls.
+TEST_F(EthernetWizard, EveryPageAsCommitted)
+{
+    Start();
+    std::vector<std::string> failures;
+    auto shoot = [&failures](QWidget* dialog, const std::string& name) {
+        dialog->resize(620, 470);
+        QApplication::processEvents();
+        if (!sheetstest::MatchesGolden(dialog->grab().toImage(), name))
+            failures.push_back(name);
+    };
+    EXPECT_EQ(Run([&](QWidget* dialog) {
+                  for (UINT page : {612u, 392u, 613u, 614u}) {
+                      ASSERT_EQ(ActiveTemplate(dialog), page);
+                      shoot(dialog, "ethernet-page-" + std::to_string(page));
+                      if (page == 613u)
+                          Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
+                      if (page == 614u)
+                          Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "1");
+                      if (page != 614u)
+                          Next(dialog);
+                  }
+                  OnDialog([&](QWidget* d) {
+                      ShowAndActivate(d);
+                      shoot(d, "ethernet-connection-616");
+                      TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
+                      OnDialog([&](QWidget* t) {
+                          ShowAndActivate(t);
+                          shoot(t, "ethernet-transfer-615");
+                          TypeTransfer(t, false, "8", "VB1000", "VB0");
+                          Click(t, IDOK);
+                          return DialogResult(t);
+                      });
+                      Click(d, Props::IDC_TRANSFERS);
+                      Click(d, IDOK);
+                      return DialogResult(d);
+                  });
+                  Next(dialog);
+                  for (UINT page : {619u, 500u, 523u}) {
+                      ASSERT_EQ(ActiveTemplate(dialog), page);
+                      shoot(dialog, "ethernet-page-" + std::to_string(page));
+                      if (page != 523u)
+                          Next(dialog);
+                  }
+                  m_answers.push_back(IDYES);
+                  Click(dialog, ID_WIZFINISH);
+              }),
+              ID_WIZFINISH);
+    ASSERT_EQ(ModuleCount(), 1);
+    EXPECT_EQ(Run([&](QWidget* dialog) {
+                  Next(dialog);
+                  shoot(dialog, "ethernet-page-557");
+                  Next(dialog);
+                  shoot(dialog, "ethernet-page-558");
+                  m_answers.push_back(IDYES);
+                  Click(dialog, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""The Ethernet module wizard as a user runs it in the real program under Xvfb: Tools >
+Ethernet Wizard, Next, the PLC type chosen when the wizard asks for one, the position page
+(module 0), the module's IP address and command byte
+typed, Next through the checksum and V-memory pages, Finish and Yes to the question; the project
+saved under a typed name then holds the module's control subroutine. Screenshots of each page
+and of the program afterwards are saved as PNG files.
+
+Usage: xvfb_ethernet_road.py <Plindora> <work folder> <screenshot folder>
+"""
+import os
+import shutil
+import sys
+import time
+
+from xvfb_driver import click, environment, exit_program, finish, key, menu, screenshot, start, type_text
+from xvfb_wizard_road import project_texts
+
+
+def main():
+    program, work, shots = sys.argv[1:4]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(shots, exist_ok=True)
+    env = environment(work)
+    project = os.path.join(work, "ethernet.pdp")
+
+    process = start(program, env)
+    menu("t", "e", pause=0.6)
+    time.sleep(2)
+    screenshot(os.path.join(shots, "wizard-ethernet-introduction.png"))
+    # Next compiles the project; the fresh project's controller takes no expansion module, so
+    # the wizard asks for a PLC type: Yes opens the PLC type dialog, where the type is chosen
+    # in its list and taken with Return; then the module position shows.
+    key("n", "Alt_L")
+    time.sleep(5)
+    screenshot(os.path.join(shots, "wizard-ethernet-plc-question.png"))
+    key("y", "Alt_L")
+    time.sleep(2)
+    # The list of types starts with the keyboard: End chooses its last type, CPU M4X.
+    key("End")
+    time.sleep(0.5)
+    screenshot(os.path.join(shots, "wizard-ethernet-plc-type.png"))
+    key("Return")
+    time.sleep(3)
+    # A click on the wizard's page gives it the keyboard back after the PLC type dialog.
+    click(500, 200)
+    time.sleep(0.5)
+    screenshot(os.path.join(shots, "wizard-ethernet-position.png"))
+    key("n", "Alt_L")
+    time.sleep(1.5)
+    # The address page starts in the IP address field.
+    type_text("192.168.1.10")
+    screenshot(os.path.join(shots, "wizard-ethernet-address.png"))
+    key("n", "Alt_L")
+    time.sleep(1.5)
+    # The connection-count page starts in the command byte, its text selected.
+    type_text("2")
+    screenshot(os.path.join(shots, "wizard-ethernet-connections.png"))
+    for page in ["crc", "table", "completion"]:
+        key("n", "Alt_L")
+        time.sleep(1.5)
+        screenshot(os.path.join(shots, "wizard-ethernet-%s.png" % page))
+    key("f", "Alt_L")
+    time.sleep(1.5)
+    key("y", "Alt_L")
+    time.sleep(4)
+    screenshot(os.path.join(shots, "wizard-ethernet-finished.png"))
+
+    click(640, 620)
+    time.sleep(0.5)
+    menu("f", "s", pause=0.6)
+    time.sleep(2)
+    key("a", "Control_L")
+    type_text(project)
+    key("Return")
+    time.sleep(3)
+    if not os.path.exists(project):
+        screenshot(os.path.join(shots, "wizard-ethernet-save-failed.png"))
+        raise RuntimeError("the project was not saved")
+    texts = project_texts(project)
+    if b"ETH0_CTRL" not in texts and "ETH0_CTRL".encode("utf-16-le") not in texts:
+        raise RuntimeError("the saved project has no module subroutine ETH0_CTRL")
+    exit_program()
+    finish(process, "exit after the Ethernet wizard")
+    print("ethernet wizard road done")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except RuntimeError as error:
+        print("FAILED:", error)
+        sys.exit(1)

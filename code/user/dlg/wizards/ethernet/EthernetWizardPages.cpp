@@ -1,0 +1,934 @@
+// The Ethernet module wizard's own pages (the module's addresses and connection type, the
+// command byte and the number of connections, checksum protection and keep-alive) and the
+// dialogs of its connections and their data transfers.
+#include <Wizards/EthernetWizard.h>
+
+#include <Wizards/PdWizardControls.h>
+
+#include <Sheets/PdOptionsData.h>
+#include <Sheets/PdSheetServices.h>
+
+#include <Execgate/ExecCom.h>
+#include <Execgate/ExecDev.h>
+#include <Execgate/ExecWiz.h>
+#include <ui/CWinApp.h>
+#include <ui/UiTypes.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <string>
+
+using namespace pdwiz;
+
+namespace {
+
+constexpr UINT kEthPageBitmap = 620;
+constexpr UINT IDS_BAD_IP = 15614;
+constexpr UINT IDS_BAD_MASK = 14719;
+constexpr UINT IDS_MASK_AGAINST_IP = 14721;
+constexpr UINT IDS_BAD_GATEWAY = 14720;
+constexpr UINT IDS_GATEWAY_AGAINST_IP = 14760;
+constexpr UINT IDS_TOO_MANY_CONNECTIONS = 14647;
+constexpr UINT IDS_BAD_COMMAND_BYTE = 14766;
+constexpr UINT IDS_BAD_INTERVAL = 14731;
+constexpr UINT IDS_CLIENT_WITHOUT_TRANSFER = 14755;
+constexpr UINT IDS_BAD_PARTNER = 14767;
+constexpr UINT IDS_BAD_TSAP = 14768;
+constexpr UINT IDS_BAD_LENGTH = 14769;
+constexpr UINT IDS_BAD_LOCAL = 14770;
+constexpr UINT IDS_BAD_REMOTE = 14771;
+constexpr UINT IDS_TOO_MANY_TRANSFERS = 14772;
+constexpr int kMaxTransfers = 32;
+constexpr int kMaxLength = 212;
+constexpr int kMaxName = 23;
+
+QRadioButton* EthRadio(QWidget* parent, int nID)
+{
+    auto* radio = new QRadioButton(parent);
+    ZelSetCtrlId(radio, nID);
+    return radio;
+}
+
+QGroupBox* EthGroup(QWidget* parent, int nID)
+{
+    auto* group = new QGroupBox(parent);
+    ZelSetCtrlId(group, nID);
+    return group;
+}
+
+void EthSetTitle(CWnd& wnd, int nID, const CString& text)
+{
+    if (auto* group = qobject_cast<QGroupBox*>(wnd.GetDlgItemWidget(nID)))
+        group->setTitle(ZelQString(text));
+}
+
+CString EthFormatted(UINT nTextId, const CString& argument)
+{
+    CString text;
+    text.Format(PdSheetText(nTextId).GetString(), argument.GetString());
+    return text;
+}
+
+// A dotted address as typed; false for any other text.
+bool EthParseIP(const CString& typed, IPAddress& address)
+{
+    CString text = typed;
+    text.Trim();
+    // Four numbers of 0 to 255: the model's reading alone would wrap a larger number.
+    const QStringList parts = ZelQString(text).split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int value = part.toInt(&ok);
+        if (!ok || part.isEmpty() || part.size() > 3 || value < 0 || value > 255)
+            return false;
+    }
+    IPAddress parsed;
+    if (!parsed.InitializeFromString(text))
+        return false;
+    address = parsed;
+    return true;
+}
+
+void EthFocus(CWnd& wnd, int nID)
+{
+    if (QWidget* w = wnd.GetDlgItemWidget(nID)) {
+        w->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            edit->selectAll();
+    }
+}
+
+void EthWarn(UINT nTextId)
+{
+    AfxMessageBox(PdSheetText(nTextId), MB_OK | MB_ICONWARNING, PdSheetText(14615));
+}
+
+}  // namespace
+
+// --- address page
+
+void CEMQ4WizModuleAddress::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QHBoxLayout(pDialog);
+    outer->addWidget(Bitmap(pDialog, 3777, kEthPageBitmap), 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    QGroupBox* group = EthGroup(pDialog, IDC_GROUP);
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(Label(group, IDC_TEXT, CString(), true), 0, 0, 1, 4);
+    const int labels[] = {IDC_IP_LABEL, IDC_MASK_LABEL, IDC_GATEWAY_LABEL};
+    const int edits[] = {IDC_IP, IDC_MASK, IDC_GATEWAY};
+    for (int i = 0; i < 3; ++i) {
+        grid->addWidget(Label(group, labels[i]), i + 1, 0);
+        QLineEdit* edit = Edit(group, edits[i], 15);
+        edit->setFixedWidth(120);
+        grid->addWidget(edit, i + 1, 1);
+    }
+    grid->addWidget(Button(group, IDC_BROWSE, CString("...")), 1, 2);
+    QCheckBox* bootp = CheckBox(group, IDC_BOOTP);
+    grid->addWidget(bootp, 4, 0, 1, 4);
+    grid->setColumnStretch(3, 1);
+    column->addWidget(group);
+    QGroupBox* typeGroup = EthGroup(pDialog, IDC_TYPE_GROUP);
+    auto* typeLayout = new QVBoxLayout(typeGroup);
+    typeLayout->addWidget(Label(typeGroup, IDC_TYPE_TEXT, CString(), true));
+    typeLayout->addWidget(Combo(typeGroup, IDC_TYPE));
+    column->addWidget(typeGroup);
+    column->addStretch(1);
+    outer->addLayout(column, 1);
+    OnClicked(bootp, [this] { OnBootpClicked(); });
+    OnClicked(GetDlgItemWidget(IDC_BROWSE), [this] {
+        PdNetworkInfo target;
+        if (COM_ShowIPAddressBrowser(target, 0) == 0 && !target.GetIPAddressText().IsEmpty())
+            SetText(*this, IDC_IP, target.GetIPAddressText());
+    });
+}
+
+BOOL CEMQ4WizModuleAddress::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    EX_EMQ4WizardConfiguration& c = Config();
+    EthSetTitle(*this, IDC_GROUP, PdSheetText(14704));
+    SetText(*this, IDC_TEXT, EthFormatted(14705, CString()) + PdSheetText(14706));
+    SetText(*this, IDC_IP_LABEL, PdSheetText(14709));
+    SetText(*this, IDC_MASK_LABEL, PdSheetText(14710));
+    SetText(*this, IDC_GATEWAY_LABEL, PdSheetText(14711));
+    SetText(*this, IDC_BOOTP, PdSheetText(14707));
+    EthSetTitle(*this, IDC_TYPE_GROUP, PdSheetText(14712));
+    SetText(*this, IDC_TYPE_TEXT, PdSheetText(14713));
+    SetChecked(*this, IDC_BOOTP, c.GetUseBOOTP() != 0);
+    if (c.GetUseBOOTP()) {
+        // The shown addresses are still empty: they become the configuration's.
+        c.m_IPAddress = 0UL;
+        c.m_SubnetMask = 0UL;
+        c.m_GatewayAddress = 0UL;
+        EnableAddresses(false);
+    }
+    const bool existing = c.IsExistingConfig() != 0;
+    const bool bootp = c.GetUseBOOTP() != 0;
+    SetText(*this, IDC_IP, existing && !bootp ? c.m_IPAddress.GenerateString() : CString());
+    SetText(*this, IDC_MASK, existing && !bootp ? c.m_SubnetMask.GenerateString() : CString("255.255.255.0"));
+    SetText(*this, IDC_GATEWAY, existing && !bootp ? c.m_GatewayAddress.GenerateString() : CString());
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE))) {
+        combo->clear();
+        for (int i = 0; i < 5; ++i) {
+            combo->addItem(ZelQString(PdSheetText(14680 + i)), i);
+            if (c.m_nConnectionType == i)
+                combo->setCurrentIndex(i);
+        }
+    }
+    return TRUE;
+}
+
+void CEMQ4WizModuleAddress::EnableAddresses(bool bEnable)
+{
+    for (int id : {IDC_IP_LABEL, IDC_MASK_LABEL, IDC_GATEWAY_LABEL, IDC_IP, IDC_MASK, IDC_GATEWAY, IDC_BROWSE})
+        Enable(*this, id, bEnable);
+}
+
+void CEMQ4WizModuleAddress::OnBootpClicked()
+{
+    EX_EMQ4WizardConfiguration& c = Config();
+    if (IsChecked(*this, IDC_BOOTP)) {
+        ReadAddress(IDC_IP, c.m_IPAddress);
+        ReadAddress(IDC_MASK, c.m_SubnetMask);
+        ReadAddress(IDC_GATEWAY, c.m_GatewayAddress);
+        SetText(*this, IDC_IP, CString());
+        SetText(*this, IDC_MASK, CString("255.255.255.0"));
+        SetText(*this, IDC_GATEWAY, CString("0.0.0.0"));
+        EnableAddresses(false);
+    } else {
+        SetText(*this, IDC_IP, c.m_IPAddress.GenerateString());
+        SetText(*this, IDC_MASK, c.m_SubnetMask.GenerateString());
+        SetText(*this, IDC_GATEWAY, c.m_GatewayAddress.GenerateString());
+        EnableAddresses(true);
+    }
+}
+
+bool CEMQ4WizModuleAddress::ReadAddress(int nID, IPAddress& address) const
+{
+    const CString text = GetText(*this, nID);
+    if (text.IsEmpty()) {
+        address = 0UL;
+        return true;
+    }
+    return EthParseIP(text, address);
+}
+
+void CEMQ4WizModuleAddress::Refuse(UINT nTextId, int nID)
+{
+    ShowMessage(nTextId);
+    EthFocus(*this, nID);
+}
+
+BOOL CEMQ4WizModuleAddress::OnSetActive()
+{
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    const BOOL result = ActivateWithTitle();
+    // The keyboard starts in the first field the user can type in.
+    EthFocus(*this, IsChecked(*this, IDC_BOOTP) ? IDC_TYPE : IDC_IP);
+    return result;
+}
+
+LRESULT CEMQ4WizModuleAddress::OnWizardBack()
+{
+    m_sheet.SetActivePage(Config().IsExistingConfig() ? static_cast<CPropertyPage*>(&m_sheet.m_Existing)
+                                                      : static_cast<CPropertyPage*>(&m_sheet.m_Position));
+    return -1;
+}
+
+LRESULT CEMQ4WizModuleAddress::OnWizardNext()
+{
+    EX_EMQ4WizardConfiguration& c = Config();
+    if (!IsChecked(*this, IDC_BOOTP)) {
+        c.SetUseBOOTP(0);
+        if (!ReadAddress(IDC_IP, c.m_IPAddress) || !c.m_IPAddress.Validate(IPAddress::STATION_ADDRESS)) {
+            Refuse(IDS_BAD_IP, IDC_IP);
+            return -1;
+        }
+        if (!ReadAddress(IDC_MASK, c.m_SubnetMask) || !c.m_SubnetMask.Validate(IPAddress::SUBNET_MASK)) {
+            Refuse(IDS_BAD_MASK, IDC_MASK);
+            return -1;
+        }
+        if (!c.ValidateSubnetAgainstIPAddress()) {
+            Refuse(IDS_MASK_AGAINST_IP, IDC_MASK);
+            return -1;
+        }
+        if (!ReadAddress(IDC_GATEWAY, c.m_GatewayAddress) || !c.m_GatewayAddress.Validate(IPAddress::GATEWAY_ADDRESS)) {
+            Refuse(IDS_BAD_GATEWAY, IDC_GATEWAY);
+            return -1;
+        }
+        if (!c.ValidateGatewayAgainstIPAddress()) {
+            Refuse(IDS_GATEWAY_AGAINST_IP, IDC_GATEWAY);
+            return -1;
+        }
+        if (!c.ValidateIPAddress(c.m_IPAddress, IPAddress::STATION_ADDRESS)) {
+            Refuse(IDS_MASK_AGAINST_IP, IDC_MASK);
+            return -1;
+        }
+        if (static_cast<unsigned long>(c.m_GatewayAddress) != 0 &&
+            !c.ValidateIPAddress(c.m_GatewayAddress, IPAddress::GATEWAY_ADDRESS)) {
+            Refuse(IDS_GATEWAY_AGAINST_IP, IDC_GATEWAY);
+            return -1;
+        }
+    } else {
+        c.SetUseBOOTP(1);
+        c.m_IPAddress = 0UL;
+        ReadAddress(IDC_MASK, c.m_SubnetMask);
+        c.m_GatewayAddress = 0UL;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)); combo && combo->currentIndex() >= 0)
+        c.m_nConnectionType = combo->currentData().toInt();
+    m_sheet.SetActivePage(&m_sheet.m_Connections);
+    return -1;
+}
+
+// --- connection-count page
+
+void CEMQ4WizNumConnections::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QHBoxLayout(pDialog);
+    outer->addWidget(Bitmap(pDialog, 3777, kEthPageBitmap), 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    QGroupBox* byteGroup = EthGroup(pDialog, IDC_BYTE_GROUP);
+    auto* byteGrid = new QGridLayout(byteGroup);
+    byteGrid->addWidget(Label(byteGroup, IDC_BYTE_TEXT, CString(), true), 0, 0, 1, 4);
+    byteGrid->addWidget(Label(byteGroup, IDC_BYTE_PREFIX), 1, 0);
+    QLineEdit* byte = Edit(byteGroup, IDC_BYTE, 5);
+    byte->setFixedWidth(60);
+    byteGrid->addWidget(byte, 1, 1);
+    byteGrid->addWidget(Spin(byteGroup, IDC_BYTE_SPIN, [this](int delta) {
+                            int value = 0;
+                            ReadNumber(IDC_BYTE, value);
+                            value = std::clamp(value - delta, 0, std::max(0, m_nQMemBytes - 1));
+                            SetText(*this, IDC_BYTE, CString(std::to_string(value).c_str()));
+                        }),
+                        1, 2);
+    byteGrid->setColumnStretch(3, 1);
+    column->addWidget(byteGroup);
+    QGroupBox* countGroup = EthGroup(pDialog, IDC_COUNT_GROUP);
+    auto* countGrid = new QGridLayout(countGroup);
+    countGrid->addWidget(Label(countGroup, IDC_COUNT_TEXT, CString(), true), 0, 0, 1, 5);
+    countGrid->addWidget(Label(countGroup, IDC_COUNT_LABEL), 1, 0);
+    QLineEdit* count = Edit(countGroup, IDC_COUNT, 2);
+    count->setFixedWidth(60);
+    countGrid->addWidget(count, 1, 1);
+    countGrid->addWidget(Spin(countGroup, IDC_COUNT_SPIN, [this](int delta) {
+                             int value = 0;
+                             ReadNumber(IDC_COUNT, value);
+                             value = std::clamp(value - delta, 0, EX_EMQ4WizardConfiguration::MaxConnections);
+                             SetText(*this, IDC_COUNT, CString(std::to_string(value).c_str()));
+                         }),
+                         1, 2);
+    countGrid->addWidget(Label(countGroup, IDC_COUNT_RANGE), 1, 3);
+    countGrid->addWidget(Label(countGroup, IDC_NOTE, CString(), true), 2, 0, 1, 5);
+    countGrid->setColumnStretch(4, 1);
+    column->addWidget(countGroup);
+    column->addStretch(1);
+    outer->addLayout(column, 1);
+    for (QLineEdit* edit : {byte, count})
+        OnFocusLost(edit, [edit] {
+            if (edit->text().trimmed().isEmpty())
+                edit->setText(QStringLiteral("0"));
+        });
+}
+
+BOOL CEMQ4WizNumConnections::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    EthSetTitle(*this, IDC_BYTE_GROUP, PdSheetText(14628));
+    SetText(*this, IDC_BYTE_TEXT, EthFormatted(14623, CString()));
+    SetText(*this, IDC_BYTE_PREFIX, CString(PdOptionsData::Mnemonic == 0 ? "AB" : "QB"));
+    EthSetTitle(*this, IDC_COUNT_GROUP, PdSheetText(14626));
+    SetText(*this, IDC_COUNT_TEXT, EthFormatted(14624, CString()));
+    SetText(*this, IDC_COUNT_LABEL, PdSheetText(14627));
+    CString range;
+    range.Format("(%d-%d)", 0, EX_EMQ4WizardConfiguration::MaxConnections);
+    SetText(*this, IDC_COUNT_RANGE, range);
+    SetText(*this, IDC_NOTE, PdSheetText(14635));
+    int bytes = 0;
+    if (const long status = DEV_GetQMemBytes(bytes); status != 0) {
+        ShowStatus(static_cast<LONG>(status));
+        return TRUE;
+    }
+    m_nQMemBytes = bytes;
+    m_bRanges = true;
+    m_nCommandByte = Config().GetCommandByte();
+    SetText(*this, IDC_BYTE, CString(std::to_string(m_nCommandByte).c_str()));
+    return TRUE;
+}
+
+BOOL CEMQ4WizNumConnections::OnSetActive()
+{
+    const bool locked = m_sheet.CommandByteKnown() != 0;
+    Enable(*this, IDC_BYTE, !locked);
+    Enable(*this, IDC_BYTE_SPIN, !locked);
+    if (locked) {
+        m_nCommandByte = Config().GetCommandByte();
+        SetText(*this, IDC_BYTE, CString(std::to_string(m_nCommandByte).c_str()));
+    }
+    m_nConnections = Config().GetNumberConnections();
+    SetText(*this, IDC_COUNT, CString(std::to_string(m_nConnections).c_str()));
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    const BOOL result = ActivateWithTitle();
+    EthFocus(*this, locked ? IDC_COUNT : IDC_BYTE);
+    return result;
+}
+
+bool CEMQ4WizNumConnections::ReadNumber(int nID, int& value) const
+{
+    bool ok = false;
+    const int typed = ZelQString(GetText(*this, nID)).trimmed().toInt(&ok);
+    if (ok)
+        value = typed;
+    return ok;
+}
+
+void CEMQ4WizNumConnections::Refuse(UINT nTextId, int nID)
+{
+    ShowMessage(nTextId);
+    EthFocus(*this, nID);
+}
+
+void CEMQ4WizNumConnections::Refuse(LONG status, int nID)
+{
+    ShowStatus(status);
+    EthFocus(*this, nID);
+}
+
+LRESULT CEMQ4WizNumConnections::OnWizardNext()
+{
+    EX_EMQ4WizardConfiguration& c = Config();
+    int count = -1;
+    if (!ReadNumber(IDC_COUNT, count) || count < 0 || count > EX_EMQ4WizardConfiguration::MaxConnections) {
+        Refuse(IDS_TOO_MANY_CONNECTIONS, IDC_COUNT);
+        return -1;
+    }
+    m_nConnections = count;
+    int commandByte = -1;
+    if (!ReadNumber(IDC_BYTE, commandByte))
+        commandByte = -1;
+    if (!(c.IsExistingConfig() && commandByte == c.GetCommandByte())) {
+        if (commandByte < 1 || commandByte > m_nQMemBytes - 1) {
+            Refuse(IDS_BAD_COMMAND_BYTE, IDC_BYTE);
+            return -1;
+        }
+        if (const long status = WIZ_CheckForIMWizardCommandByteOverlap(commandByte); status != 0) {
+            Refuse(static_cast<LONG>(status), IDC_BYTE);
+            return -1;
+        }
+        c.SetCommandByte(commandByte);
+    }
+    m_nCommandByte = commandByte;
+    while (static_cast<int>(c.m_Connections.size()) < count) {
+        EX_EMQ4Connection connection(c.GetUniqueIdentifier(), static_cast<int>(c.m_Connections.size()));
+        if (const long status = WIZ_GenerateUniqueSymbolicName(connection.m_strSymbolicName); status != 0) {
+            ShowStatus(static_cast<LONG>(status));
+            return -1;
+        }
+        c.m_Connections.push_back(connection);
+    }
+    while (static_cast<int>(c.m_Connections.size()) > count)
+        c.m_Connections.pop_back();
+    if (count > 0) {
+        CEMQ4WizConnectionProperties dialog(c);
+        if (dialog.DoModal() == IDOK) {
+            c.m_Connections = dialog.GetConnections();
+        } else {
+            for (const EX_EMQ4Connection& connection : c.m_Connections)
+                if (connection.m_bClient && connection.m_PeerMessages.empty()) {
+                    ShowMessage(IDS_CLIENT_WITHOUT_TRANSFER);
+                    return -1;
+                }
+        }
+    }
+    m_sheet.SetActivePage(&m_sheet.m_CRC);
+    return -1;
+}
+
+// --- CRC page
+
+void CEMQ4WizGenerateCRC::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QHBoxLayout(pDialog);
+    outer->addWidget(Bitmap(pDialog, 3777, kEthPageBitmap), 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    QGroupBox* crc = EthGroup(pDialog, IDC_CRC_GROUP);
+    auto* crcLayout = new QVBoxLayout(crc);
+    crcLayout->addWidget(Label(crc, IDC_CRC_TEXT, CString(), true));
+    crcLayout->addWidget(EthRadio(crc, IDC_CRC_ON));
+    crcLayout->addWidget(EthRadio(crc, IDC_CRC_OFF));
+    column->addWidget(crc);
+    QGroupBox* keep = EthGroup(pDialog, IDC_KEEP_GROUP);
+    auto* keepGrid = new QGridLayout(keep);
+    keepGrid->addWidget(Label(keep, IDC_KEEP_TEXT, CString(), true), 0, 0, 1, 4);
+    QLineEdit* interval = Edit(keep, IDC_INTERVAL, 5);
+    interval->setFixedWidth(60);
+    keepGrid->addWidget(interval, 1, 0);
+    keepGrid->addWidget(Spin(keep, IDC_INTERVAL_SPIN, [this, interval](int delta) {
+                            bool ok = false;
+                            int value = interval->text().trimmed().toInt(&ok);
+                            value = std::clamp((ok ? value : 0) - delta, 1, 32767);
+                            interval->setText(QString::number(value));
+                        }),
+                        1, 1);
+    keepGrid->addWidget(Label(keep, IDC_UNIT), 1, 2);
+    keepGrid->setColumnStretch(3, 1);
+    column->addWidget(keep);
+    column->addStretch(1);
+    outer->addLayout(column, 1);
+    OnFocusLost(interval, [interval] {
+        if (interval->text().trimmed().isEmpty())
+            interval->setText(QStringLiteral("0"));
+    });
+}
+
+BOOL CEMQ4WizGenerateCRC::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    EthSetTitle(*this, IDC_CRC_GROUP, PdSheetText(14727));
+    SetText(*this, IDC_CRC_TEXT, PdSheetText(14692) + PdSheetText(14693));
+    SetText(*this, IDC_CRC_ON, PdSheetText(14714));
+    SetText(*this, IDC_CRC_OFF, PdSheetText(14715));
+    EthSetTitle(*this, IDC_KEEP_GROUP, PdSheetText(14728));
+    SetText(*this, IDC_KEEP_TEXT, EthFormatted(14729, CString()) + PdSheetText(14730));
+    SetText(*this, IDC_UNIT, PdSheetText(10289));
+    SetChecked(*this, Config().GenerateCRC() ? IDC_CRC_ON : IDC_CRC_OFF, true);
+    SetText(*this, IDC_INTERVAL, CString(std::to_string(Config().GetKeepAliveInterval()).c_str()));
+    return TRUE;
+}
+
+BOOL CEMQ4WizGenerateCRC::OnSetActive()
+{
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return ActivateWithTitle();
+}
+
+LRESULT CEMQ4WizGenerateCRC::OnWizardNext()
+{
+    bool ok = false;
+    const int interval = ZelQString(GetText(*this, IDC_INTERVAL)).trimmed().toInt(&ok);
+    if (ok)
+        Config().SetKeepAliveInterval(interval);
+    if (!ok || interval < 1 || interval > 32767) {
+        ShowMessage(IDS_BAD_INTERVAL);
+        EthFocus(*this, IDC_INTERVAL);
+        return -1;
+    }
+    Config().SetGenerateCRC(IsChecked(*this, IDC_CRC_ON) ? 1 : 0);
+    m_sheet.SetActivePage(&m_sheet.m_Allocate);
+    return -1;
+}
+
+// --- connection properties
+
+CEMQ4WizConnectionProperties::CEMQ4WizConnectionProperties(const EX_EMQ4WizardConfiguration& config, CWnd* pParent)
+    : CDialog(616, pParent), m_Config(config), m_Connections(config.m_Connections)
+{
+}
+
+void CEMQ4WizConnectionProperties::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    outer->addWidget(Label(pDialog, IDC_COUNT_TEXT));
+    QGroupBox* group = EthGroup(pDialog, IDC_GROUP);
+    auto* grid = new QGridLayout(group);
+    QRadioButton* client = EthRadio(group, IDC_CLIENT);
+    QRadioButton* server = EthRadio(group, IDC_SERVER);
+    grid->addWidget(client, 0, 0);
+    grid->addWidget(server, 0, 1);
+    grid->addWidget(Label(group, 3790), 1, 0);
+    QLineEdit* local = Edit(group, IDC_LOCAL_TSAP, 5);
+    local->setReadOnly(true);
+    grid->addWidget(local, 1, 1);
+    grid->addWidget(CheckBox(group, IDC_PANEL), 2, 0, 1, 2);
+    QCheckBox* all = CheckBox(group, IDC_ACCEPT_ALL);
+    grid->addWidget(all, 3, 0, 1, 2);
+    grid->addWidget(Label(group, IDC_CLIENT_LABEL), 4, 0);
+    grid->addWidget(Edit(group, IDC_CLIENT_ADDRESS, 15), 4, 1);
+    grid->addWidget(Label(group, 3791), 5, 0);
+    grid->addWidget(Edit(group, IDC_REMOTE_TSAP, 5), 5, 1);
+    grid->addWidget(Label(group, IDC_SERVER_LABEL), 6, 0);
+    grid->addWidget(Edit(group, IDC_SERVER_ADDRESS, 15), 6, 1);
+    grid->addWidget(Button(group, IDC_TRANSFERS), 6, 2);
+    grid->addWidget(CheckBox(group, IDC_KEEP_ALIVE), 7, 0, 1, 2);
+    grid->addWidget(Label(group, IDC_NAME_LABEL), 8, 0);
+    grid->addWidget(Edit(group, IDC_NAME, kMaxName), 8, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
+    outer->addWidget(group);
+    outer->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button(pDialog, IDC_PREVIOUS));
+    buttons->addWidget(Button(pDialog, IDC_NEXT));
+    buttons->addStretch(1);
+    buttons->addWidget(Button(pDialog, IDOK));
+    buttons->addWidget(Button(pDialog, IDCANCEL));
+    outer->addLayout(buttons);
+    OnClicked(client, [this] { OnTypeClicked(); });
+    OnClicked(server, [this] { OnTypeClicked(); });
+    OnClicked(all, [this] { Enable(*this, IDC_CLIENT_LABEL, !IsChecked(*this, IDC_ACCEPT_ALL));
+                            Enable(*this, IDC_CLIENT_ADDRESS, !IsChecked(*this, IDC_ACCEPT_ALL)); });
+    OnClicked(GetDlgItemWidget(IDC_PREVIOUS), [this] { Go(m_nCurrent - 1); });
+    OnClicked(GetDlgItemWidget(IDC_NEXT), [this] { Go(m_nCurrent + 1); });
+    OnClicked(GetDlgItemWidget(IDC_TRANSFERS), [this] { OnTransfers(); });
+}
+
+BOOL CEMQ4WizConnectionProperties::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (QDialog* dialog = GetDialog())
+        dialog->setWindowTitle(ZelQString(PdSheetText(14615)));
+    CString count;
+    count.Format(PdSheetText(14633).GetString(), static_cast<int>(m_Connections.size()));
+    SetText(*this, IDC_COUNT_TEXT, count);
+    SetText(*this, IDC_CLIENT, PdSheetText(14702));
+    SetText(*this, IDC_SERVER, PdSheetText(14703));
+    SetText(*this, 3790, PdSheetText(14773));
+    SetText(*this, 3791, PdSheetText(14774));
+    SetText(*this, IDC_PANEL, PdSheetText(14757));
+    SetText(*this, IDC_ACCEPT_ALL, PdSheetText(14695));
+    SetText(*this, IDC_TRANSFERS, PdSheetText(14696));
+    SetText(*this, IDC_SERVER_LABEL, PdSheetText(14697));
+    SetText(*this, IDC_KEEP_ALIVE, PdSheetText(14698));
+    SetText(*this, IDC_NAME_LABEL, PdSheetText(14699));
+    SetText(*this, IDC_PREVIOUS, PdSheetText(14700));
+    SetText(*this, IDC_NEXT, PdSheetText(14701));
+    SetText(*this, IDOK, PdSheetText(4730));
+    SetText(*this, IDCANCEL, PdSheetText(4731));
+    ShowConnection();
+    return TRUE;
+}
+
+void CEMQ4WizConnectionProperties::ShowConnection()
+{
+    if (m_Connections.empty())
+        return;
+    const EX_EMQ4Connection& c = m_Connections[static_cast<size_t>(m_nCurrent)];
+    CString title;
+    title.Format(PdSheetText(14632).GetString(), m_nCurrent, static_cast<int>(m_Connections.size()));
+    EthSetTitle(*this, IDC_GROUP, title);
+    const bool client = c.m_bClient != 0;
+    SetChecked(*this, IDC_CLIENT, client);
+    SetChecked(*this, IDC_SERVER, !client);
+    SetText(*this, IDC_LOCAL_TSAP, m_Config.GenerateLocalTSAPString(m_nCurrent));
+    SetChecked(*this, IDC_PANEL, c.m_bOperatorPanel != 0);
+    SetChecked(*this, IDC_ACCEPT_ALL, !client && c.AcceptAllConnectionRequests());
+    SetText(*this, IDC_CLIENT_ADDRESS,
+            !client && !c.AcceptAllConnectionRequests() ? c.m_PartnerAddress.GenerateString() : CString());
+    SetText(*this, IDC_REMOTE_TSAP, c.m_RemoteTSAP.GenerateString());
+    SetText(*this, IDC_SERVER_ADDRESS, client && static_cast<unsigned long>(c.m_ServerAddress) != 0
+                                           ? c.m_ServerAddress.GenerateString()
+                                           : CString());
+    SetChecked(*this, IDC_KEEP_ALIVE, c.m_bKeepAlive != 0);
+    SetText(*this, IDC_NAME, c.m_strSymbolicName);
+    Enable(*this, IDC_PREVIOUS, m_nCurrent > 0);
+    Enable(*this, IDC_NEXT, m_nCurrent + 1 < static_cast<int>(m_Connections.size()));
+    OnTypeClicked();
+}
+
+void CEMQ4WizConnectionProperties::OnTypeClicked()
+{
+    const bool client = IsChecked(*this, IDC_CLIENT);
+    SetText(*this, IDC_CLIENT_LABEL, PdSheetText(client ? 14652 : 14653));
+    for (int id : {IDC_PANEL, IDC_ACCEPT_ALL})
+        Show(*this, id, !client);
+    Show(*this, IDC_CLIENT_LABEL, !client);
+    Show(*this, IDC_CLIENT_ADDRESS, !client);
+    for (int id : {IDC_TRANSFERS, IDC_SERVER_LABEL, IDC_SERVER_ADDRESS})
+        Show(*this, id, client);
+    Enable(*this, IDC_NAME_LABEL, client);
+    Enable(*this, IDC_NAME, client);
+    const bool all = IsChecked(*this, IDC_ACCEPT_ALL);
+    Enable(*this, IDC_CLIENT_LABEL, !all);
+    Enable(*this, IDC_CLIENT_ADDRESS, !all);
+}
+
+bool CEMQ4WizConnectionProperties::ReadConnection()
+{
+    if (m_Connections.empty())
+        return true;
+    EX_EMQ4Connection& c = m_Connections[static_cast<size_t>(m_nCurrent)];
+    const bool client = IsChecked(*this, IDC_CLIENT);
+    EX_EMQ4Connection read = c;
+    read.m_bClient = client ? 1 : 0;
+    if (read.SetRemoteTSAP(GetText(*this, IDC_REMOTE_TSAP)) == 0) {
+        EthWarn(IDS_BAD_TSAP);
+        EthFocus(*this, IDC_REMOTE_TSAP);
+        return false;
+    }
+    read.m_bKeepAlive = IsChecked(*this, IDC_KEEP_ALIVE) ? 1 : 0;
+    if (client) {
+        IPAddress server;
+        if (!EthParseIP(GetText(*this, IDC_SERVER_ADDRESS), server) || !server.Validate(IPAddress::PARTNER_ADDRESS)) {
+            EthWarn(IDS_BAD_PARTNER);
+            EthFocus(*this, IDC_SERVER_ADDRESS);
+            return false;
+        }
+        read.m_ServerAddress = server;
+        read.m_PartnerAddress = 0UL;
+        read.m_bOperatorPanel = 0;
+        CString name = GetText(*this, IDC_NAME);
+        name.Trim();
+        if (name.IsEmpty() || name.GetLength() > kMaxName) {
+            EthWarn(14775);
+            EthFocus(*this, IDC_NAME);
+            return false;
+        }
+        read.m_strSymbolicName = name;
+    } else {
+        read.m_ServerAddress = 0UL;
+        read.m_bOperatorPanel = IsChecked(*this, IDC_PANEL) ? 1 : 0;
+        read.m_PeerMessages.clear();
+        if (IsChecked(*this, IDC_ACCEPT_ALL)) {
+            read.m_PartnerAddress = 0UL;
+        } else {
+            IPAddress partner;
+            if (!EthParseIP(GetText(*this, IDC_CLIENT_ADDRESS), partner) || !partner.Validate(IPAddress::PARTNER_ADDRESS)) {
+                EthWarn(IDS_BAD_PARTNER);
+                EthFocus(*this, IDC_CLIENT_ADDRESS);
+                return false;
+            }
+            read.m_PartnerAddress = partner;
+        }
+    }
+    c = read;
+    return true;
+}
+
+void CEMQ4WizConnectionProperties::Go(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_Connections.size()) || !ReadConnection())
+        return;
+    m_nCurrent = nIndex;
+    ShowConnection();
+}
+
+void CEMQ4WizConnectionProperties::OnTransfers()
+{
+    if (!ReadConnection())
+        return;
+    EX_EMQ4Connection& c = m_Connections[static_cast<size_t>(m_nCurrent)];
+    CEMQ4WizPeerMessages dialog(m_Config, c, m_nCurrent);
+    if (dialog.DoModal() == IDOK)
+        c.m_PeerMessages = dialog.GetMessages();
+}
+
+void CEMQ4WizConnectionProperties::OnOK()
+{
+    if (!ReadConnection())
+        return;
+    for (size_t i = 0; i < m_Connections.size(); ++i)
+        if (m_Connections[i].m_bClient && m_Connections[i].m_PeerMessages.empty()) {
+            EthWarn(IDS_CLIENT_WITHOUT_TRANSFER);
+            m_nCurrent = static_cast<int>(i);
+            ShowConnection();
+            return;
+        }
+    CDialog::OnOK();
+}
+
+// --- data transfers
+
+CEMQ4WizPeerMessages::CEMQ4WizPeerMessages(const EX_EMQ4WizardConfiguration& config, const EX_EMQ4Connection& connection,
+                                           int nConnection, CWnd* pParent)
+    : CDialog(615, pParent), m_nConfigType(static_cast<int>(config.GetConfigType())),
+      m_nModulePosition(config.GetUniqueIdentifier()), m_nConnection(nConnection), m_Messages(connection.m_PeerMessages)
+{
+}
+
+void CEMQ4WizPeerMessages::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    outer->addWidget(Label(pDialog, IDC_TEXT, CString(), true));
+    QGroupBox* group = EthGroup(pDialog, IDC_GROUP);
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(EthRadio(group, IDC_READ), 0, 0);
+    grid->addWidget(EthRadio(group, IDC_WRITE), 0, 1);
+    grid->addWidget(Label(group, IDC_LENGTH_LABEL), 1, 0);
+    grid->addWidget(Edit(group, IDC_LENGTH, 3), 1, 1);
+    grid->addWidget(Label(group, IDC_LOCAL_LABEL), 2, 0);
+    grid->addWidget(Edit(group, IDC_LOCAL, 12), 2, 1);
+    QLineEdit* localEnd = Edit(group, IDC_LOCAL_END, 12);
+    localEnd->setReadOnly(true);
+    grid->addWidget(localEnd, 2, 2);
+    grid->addWidget(Label(group, IDC_REMOTE_LABEL), 3, 0);
+    grid->addWidget(Edit(group, IDC_REMOTE, 16), 3, 1);
+    QLineEdit* remoteEnd = Edit(group, IDC_REMOTE_END, 16);
+    remoteEnd->setReadOnly(true);
+    grid->addWidget(remoteEnd, 3, 2);
+    grid->addWidget(Label(group, IDC_NAME_LABEL), 4, 0);
+    grid->addWidget(Edit(group, IDC_NAME, kMaxName), 4, 1, 1, 2);
+    outer->addWidget(group);
+    outer->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    for (int id : {IDC_DELETE, IDC_PREVIOUS, IDC_NEXT})
+        buttons->addWidget(Button(pDialog, id));
+    buttons->addStretch(1);
+    buttons->addWidget(Button(pDialog, IDOK));
+    buttons->addWidget(Button(pDialog, IDCANCEL));
+    outer->addLayout(buttons);
+    OnClicked(GetDlgItemWidget(IDC_NEXT), [this] { OnNext(); });
+    OnClicked(GetDlgItemWidget(IDC_PREVIOUS), [this] { OnPrevious(); });
+    OnClicked(GetDlgItemWidget(IDC_DELETE), [this] { OnDelete(); });
+}
+
+BOOL CEMQ4WizPeerMessages::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (QDialog* dialog = GetDialog())
+        dialog->setWindowTitle(ZelQString(PdSheetText(14615)));
+    SetText(*this, IDC_TEXT, EthFormatted(14641, CString(m_nConfigType == 129 ? "IT" : "")) + PdSheetText(14642));
+    SetText(*this, IDC_READ, PdSheetText(14637));
+    SetText(*this, IDC_WRITE, PdSheetText(14638));
+    SetText(*this, IDC_LENGTH_LABEL, PdSheetText(14645));
+    SetText(*this, IDC_LOCAL_LABEL, PdSheetText(14776));
+    SetText(*this, IDC_REMOTE_LABEL, PdSheetText(14640));
+    SetText(*this, IDC_NAME_LABEL, PdSheetText(12826));
+    SetText(*this, IDC_DELETE, PdSheetText(12822));
+    SetText(*this, IDC_PREVIOUS, PdSheetText(12821));
+    SetText(*this, IDOK, PdSheetText(4730));
+    SetText(*this, IDCANCEL, PdSheetText(4731));
+    if (m_Messages.empty())
+        m_Messages.emplace_back(m_nModulePosition, m_nConnection, 0);
+    ShowMessage();
+    return TRUE;
+}
+
+void CEMQ4WizPeerMessages::ShowMessage()
+{
+    const int count = static_cast<int>(m_Messages.size());
+    const EX_EMQ4PeerMessage& m = m_Messages[static_cast<size_t>(m_nCurrent)];
+    CString title;
+    title.Format(PdSheetText(14718).GetString(), m_nCurrent, count);
+    EthSetTitle(*this, IDC_GROUP, title);
+    SetChecked(*this, IDC_READ, m.m_nDirection == 0);
+    SetChecked(*this, IDC_WRITE, m.m_nDirection != 0);
+    SetText(*this, IDC_LENGTH, CString(std::to_string(m.m_nLength).c_str()));
+    CString local;
+    if (m.m_LocalAddress.m_eArea != AREA_NONE)
+        PdWizardPage::FormatAddress(m.m_LocalAddress, local);
+    SetText(*this, IDC_LOCAL, local);
+    CString localEnd;
+    if (m.m_LocalAddress.m_eArea != AREA_NONE) {
+        ADDRESS_STRUCT end = m.m_LocalAddress;
+        end.m_ulOffset += static_cast<DWORD>(m.m_nLength - 1);
+        PdWizardPage::FormatAddress(end, localEnd);
+    }
+    SetText(*this, IDC_LOCAL_END, localEnd);
+    SetText(*this, IDC_REMOTE, m.m_RemoteAddress.m_Address.m_eArea != AREA_NONE || m.m_RemoteAddress.IsDataBlockAddr()
+                                   ? m.m_RemoteAddress.Render()
+                                   : CString());
+    SetText(*this, IDC_REMOTE_END, m.m_RemoteAddress.m_Address.m_eArea != AREA_NONE || m.m_RemoteAddress.IsDataBlockAddr()
+                                       ? m.m_RemoteAddress.RenderEnd(static_cast<int>(m.m_nLength))
+                                       : CString());
+    SetText(*this, IDC_NAME, m.m_strSymbolicName);
+    Enable(*this, IDC_PREVIOUS, m_nCurrent > 0);
+    SetText(*this, IDC_NEXT, PdSheetText(m_nCurrent + 1 < count ? 12820 : 12819));
+    Enable(*this, IDC_NEXT, m_nCurrent + 1 < count || count < kMaxTransfers);
+}
+
+bool CEMQ4WizPeerMessages::ReadMessage()
+{
+    EX_EMQ4PeerMessage m = m_Messages[static_cast<size_t>(m_nCurrent)];
+    m.m_nDirection = IsChecked(*this, IDC_WRITE) ? 1 : 0;
+    bool ok = false;
+    const int length = ZelQString(GetText(*this, IDC_LENGTH)).trimmed().toInt(&ok);
+    if (!ok || length < 1 || length > kMaxLength) {
+        EthWarn(IDS_BAD_LENGTH);
+        EthFocus(*this, IDC_LENGTH);
+        return false;
+    }
+    m.m_nLength = length;
+    ADDRESS_STRUCT local;
+    CString localText = GetText(*this, IDC_LOCAL);
+    localText.Trim();
+    localText.MakeUpper();
+    if (PdWizardPage::ParseAddress(localText, local) != 0 || local.m_eArea != AREA_V || local.m_eSize != OPSIZE_BYTE) {
+        EthWarn(IDS_BAD_LOCAL);
+        EthFocus(*this, IDC_LOCAL);
+        return false;
+    }
+    m.m_LocalAddress = local;
+    CString remoteText = GetText(*this, IDC_REMOTE);
+    remoteText.Trim();
+    remoteText.MakeUpper();
+    EX_ExtendedAddress remote;
+    if (remote.ValidateAsDataBlockAddress(remoteText) == 0) {
+        ADDRESS_STRUCT address;
+        const bool area = PdWizardPage::ParseAddress(remoteText, address) == 0 &&
+                          (address.m_eArea == AREA_I || address.m_eArea == AREA_Q || address.m_eArea == AREA_V ||
+                           address.m_eArea == AREA_M) &&
+                          address.m_eSize == OPSIZE_BYTE;
+        if (!area) {
+            EthWarn(IDS_BAD_REMOTE);
+            EthFocus(*this, IDC_REMOTE);
+            return false;
+        }
+        remote.m_Address = address;
+        remote.m_nDataBlockNumber = -1;
+        remote.m_nDataBlockOffset = -1;
+    }
+    m.m_RemoteAddress = remote;
+    CString name = GetText(*this, IDC_NAME);
+    name.Trim();
+    if (name.IsEmpty() || name.GetLength() > kMaxName) {
+        EthWarn(14775);
+        EthFocus(*this, IDC_NAME);
+        return false;
+    }
+    m.m_strSymbolicName = name;
+    m_Messages[static_cast<size_t>(m_nCurrent)] = m;
+    return true;
+}
+
+void CEMQ4WizPeerMessages::OnNext()
+{
+    if (!ReadMessage())
+        return;
+    if (m_nCurrent + 1 >= static_cast<int>(m_Messages.size())) {
+        if (static_cast<int>(m_Messages.size()) >= kMaxTransfers) {
+            EthWarn(IDS_TOO_MANY_TRANSFERS);
+            return;
+        }
+        m_Messages.emplace_back(m_nModulePosition, m_nConnection, static_cast<int>(m_Messages.size()));
+    }
+    ++m_nCurrent;
+    ShowMessage();
+}
+
+void CEMQ4WizPeerMessages::OnPrevious()
+{
+    if (m_nCurrent == 0 || !ReadMessage())
+        return;
+    --m_nCurrent;
+    ShowMessage();
+}
+
+void CEMQ4WizPeerMessages::OnDelete()
+{
+    m_Messages.erase(m_Messages.begin() + m_nCurrent);
+    if (m_Messages.empty())
+        m_Messages.emplace_back(m_nModulePosition, m_nConnection, 0);
+    if (m_nCurrent >= static_cast<int>(m_Messages.size()))
+        m_nCurrent = static_cast<int>(m_Messages.size()) - 1;
+    ShowMessage();
+}
+
+void CEMQ4WizPeerMessages::OnOK()
+{
+    if (!ReadMessage())
+        return;
+    CDialog::OnOK();
+}

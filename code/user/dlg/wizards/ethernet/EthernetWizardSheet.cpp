@@ -1,0 +1,407 @@
+// The Ethernet module wizard's sheet, its introduction page and the standard pages it builds
+// on: the list of configured modules, an existing module, a new module's position and the
+// V-memory block of its configuration table.
+#include <Wizards/EthernetWizard.h>
+
+#include <Wizards/PdWizardControls.h>
+
+#include <Sheets/PdSheetServices.h>
+
+#include <Execgate/ExecWiz.h>
+#include <ui/CWinApp.h>
+#include <ui/UiTypes.h>
+#include <ui/ZelWaitCursor.h>
+
+#include <QDialog>
+#include <QVBoxLayout>
+
+#include <initializer_list>
+
+using namespace pdwiz;
+
+namespace {
+
+constexpr UINT IDS_ETH_TITLE = 14615;
+constexpr UINT IDS_ETH_LOAD_CAPTION = 4694;
+constexpr UINT IDS_ETH_INTRO = 14616;
+constexpr UINT IDS_ETH_HINT = 12689;
+constexpr UINT IDS_ETH_LIST_TITLE = 14618;
+constexpr UINT IDS_ETH_POSITION_TEXT = 14617;
+constexpr UINT IDS_ETH_LIST_TEXT = 14619;
+constexpr UINT IDS_ETH_LIST_TEXT2 = 14036;
+constexpr UINT IDS_ETH_MOVE_TAKEN = 14733;
+constexpr UINT IDS_ETH_POSITION_TAKEN = 12913;
+constexpr UINT IDS_ETH_TABLE_GREW = 15590;
+constexpr LONG kDefaultConfigAccepted = static_cast<LONG>(0xA0000715u);
+constexpr DWORD kListHelp = 180100;
+constexpr DWORD kPositionHelp = 180101;
+constexpr DWORD kExistingHelp = 180102;
+constexpr DWORD kAllocateHelp = 180103;
+constexpr DWORD kCompletionHelp = 180104;
+constexpr UINT kEthBitmap = 620;
+const char* const kModuleFilter = "CPQ9-1";
+
+}  // namespace
+
+EX_EMQ4WizardConfiguration& CEMQ4WizPage::Config() { return m_sheet.GetConfiguration(); }
+
+BOOL CEMQ4WizPage::ActivateWithTitle() { return ActivatePageTitled(m_sheet.Title()); }
+
+// --- the sheet
+
+CEMQ4WizardDlg::CEMQ4WizardDlg(const CString& caption, CWnd* pParent)
+    : Pd_IMWizardSheet(caption.IsEmpty() ? PdSheetText(IDS_ETH_TITLE) : caption, pParent), m_Config(128),
+      m_Initial(*this), m_List(*this), m_Existing(*this), m_Position(*this), m_Address(*this), m_Connections(*this),
+      m_CRC(*this), m_Allocate(*this)
+{
+    for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&m_Initial, &m_List, &m_Existing, &m_Position,
+                                                                    &m_Address, &m_Connections, &m_CRC, &m_Allocate,
+                                                                    &m_Completion})
+        AddPage(page);
+    SetWizardMode();
+    PdObject* container = nullptr;
+    if (WIZ_GetWizardContainer(container) == 0)
+        m_Config.SetContainer(container);
+}
+
+BOOL CEMQ4WizardDlg::OnInitDialog()
+{
+    const BOOL result = Pd_IMWizardSheet::OnInitDialog();
+    StartWizard();
+    return result;
+}
+
+int CEMQ4WizardDlg::LoadConfiguration(int nIndex)
+{
+    if (const long status = WIZ_GetEthernetWizardConfigAt(&m_Config, nIndex); status != 0) {
+        PdSheetReportError(IDS_ETH_LOAD_CAPTION, static_cast<LONG>(status));
+        return 0;
+    }
+    m_Allocate.m_bFirstActivation = 0;
+    return 1;
+}
+
+// --- introduction page
+
+void CEMQ4WizInitialPage::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QHBoxLayout(pDialog);
+    outer->addWidget(Bitmap(pDialog, 3777, kEthBitmap), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(Label(pDialog, IDC_INTRO, CString(), true));
+    texts->addStretch(1);
+    texts->addWidget(Label(pDialog, IDC_HINT, CString(), true));
+    outer->addLayout(texts, 1);
+}
+
+BOOL CEMQ4WizInitialPage::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    CString intro = PdSheetText(IDS_ETH_INTRO);
+    for (UINT id = 14722; id <= 14726; ++id)
+        intro += PdSheetText(id);
+    SetText(*this, IDC_INTRO, intro);
+    SetText(*this, IDC_HINT, PdSheetText(IDS_ETH_HINT));
+    return TRUE;
+}
+
+BOOL CEMQ4WizInitialPage::OnSetActive()
+{
+    m_sheet.SetWizardButtons(PSWIZB_NEXT);
+    return ActivatePage(IDS_ETH_TITLE);
+}
+
+LRESULT CEMQ4WizInitialPage::OnWizardNext()
+{
+    if (!m_sheet.CompileProject(FALSE)) {
+        m_sheet.EndDialog(IDCANCEL);
+        return -1;
+    }
+    if (!m_sheet.EnsurePLCTypeSelected())
+        return -1;
+    int count = 0;
+    if (WIZ_GetCountEthernetWizardConfigs(&count) != 0)
+        return -1;
+    if (count > 0) {
+        m_sheet.m_Allocate.m_bFirstActivation = 0;
+        m_sheet.HadConfigurations() = 1;
+        m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+        m_sheet.SetActivePage(&m_sheet.m_List);
+        return -1;
+    }
+    if (!m_sheet.CheckDataBlockPageLimit())
+        return -1;
+    m_sheet.m_Allocate.m_bFirstActivation = 1;
+    m_sheet.HadConfigurations() = 0;
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    m_sheet.SetActivePage(&m_sheet.m_Position);
+    return -1;
+}
+
+// --- list page
+
+CEMQ4WizExistingConfigList::CEMQ4WizExistingConfigList(CEMQ4WizardDlg& sheet)
+    : PdWizardExistingConfigListPage(kEthBitmap, 1), m_sheet(sheet)
+{
+}
+
+BOOL CEMQ4WizExistingConfigList::OnInitDialog()
+{
+    m_strIntroTitle = PdSheetText(IDS_ETH_LIST_TITLE);
+    m_strIntroText = PdSheetText(IDS_ETH_LIST_TEXT) + PdSheetText(IDS_ETH_LIST_TEXT2);
+    return PdWizardExistingConfigListPage::OnInitDialog();
+}
+
+BOOL CEMQ4WizExistingConfigList::OnSetActive()
+{
+    SetHelpID(kListHelp);
+    return ActivatePage(IDS_ETH_TITLE);
+}
+
+LRESULT CEMQ4WizExistingConfigList::OnWizardBack()
+{
+    m_sheet.SetActivePage(&m_sheet.m_Initial);
+    return -1;
+}
+
+BOOL CEMQ4WizExistingConfigList::FillConfigurationList()
+{
+    int count = 0;
+    if (const long status = WIZ_GetCountEthernetWizardConfigs(&count); status != 0) {
+        ShowStatus(static_cast<LONG>(status));
+        return FALSE;
+    }
+    for (int i = 0; i < count; ++i) {
+        int key = -1;
+        CString text;
+        if (const long status = WIZ_GetUIForEthernetWizardConfigAt(i, &key, text); status != 0) {
+            ShowStatus(static_cast<LONG>(status));
+            return FALSE;
+        }
+        AddConfiguration(text, static_cast<DWORD_PTR>(key));
+    }
+    return TRUE;
+}
+
+LRESULT CEMQ4WizExistingConfigList::OnNewConfiguration()
+{
+    if (!m_sheet.CheckDataBlockPageLimit())
+        return -1;
+    m_sheet.m_Allocate.m_bFirstActivation = 1;
+    m_sheet.SetActivePage(&m_sheet.m_Position);
+    return -1;
+}
+
+LRESULT CEMQ4WizExistingConfigList::OnExistingConfiguration(DWORD_PTR data)
+{
+    if (const long status = WIZ_GetEthernetWizardConfigAt(&m_sheet.m_Config, static_cast<int>(data)); status != 0)
+        ShowStatus(static_cast<LONG>(status));
+    m_sheet.m_Allocate.m_bFirstActivation = 0;
+    m_sheet.SetActivePage(&m_sheet.m_Existing);
+    return -1;
+}
+
+// --- existing-configuration page
+
+CEMQ4WizExistingConfig::CEMQ4WizExistingConfig(CEMQ4WizardDlg& sheet) : PdWizardExistingConfigPage(kEthBitmap, 1), m_sheet(sheet)
+{
+}
+
+BOOL CEMQ4WizExistingConfig::OnSetActive()
+{
+    m_pConfiguration = &m_sheet.m_Config;
+    m_nNewPosition = m_sheet.m_Config.GetUniqueIdentifier();
+    m_nPositionCount = m_sheet.GetModulePositionCount();
+    m_strFilter = kModuleFilter;
+    SetHelpID(kExistingHelp);
+    return ActivatePageTitled(m_sheet.Title());
+}
+
+LRESULT CEMQ4WizExistingConfig::OnWizardBack()
+{
+    m_sheet.SetActivePage(&m_sheet.m_List);
+    return -1;
+}
+
+LRESULT CEMQ4WizExistingConfig::OnWizardNext()
+{
+    if (PdWizardExistingConfigPage::OnWizardNext() != 0)
+        return -1;
+    EX_EMQ4WizardConfiguration& c = m_sheet.m_Config;
+    if (c.GetUpdateType() == 2) {
+        c.SetMoveToPosition(m_nNewPosition);
+        EX_EMQ4WizardConfiguration there(128);
+        if (WIZ_GetEthernetWizardConfigAt(&there, m_nNewPosition) != 0)
+            return -1;
+        if (there.IsExistingConfig()) {
+            ShowMessage(IDS_ETH_MOVE_TAKEN);
+            FocusAndSelect(IDC_POSITION);
+            return -1;
+        }
+        if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0) {
+            ShowStatus(static_cast<LONG>(status));
+            FocusAndSelect(IDC_POSITION);
+            return -1;
+        }
+        if (WIZ_SuggestEthernetComponentNames(&c) != 0)
+            return -1;
+        if (const int commandByte = FindCommandByte(); commandByte >= 0)
+            c.SetCommandByte(commandByte);
+    }
+    m_sheet.SetActivePage(&m_sheet.m_Address);
+    return -1;
+}
+
+// --- module-position page
+
+CEMQ4WizModulePosition::CEMQ4WizModulePosition(CEMQ4WizardDlg& sheet)
+    : PdWizardModulePositionPage(kEthBitmap, IDS_ETH_TITLE, 392, 1), m_sheet(sheet)
+{
+}
+
+BOOL CEMQ4WizModulePosition::OnInitDialog()
+{
+    m_nPositionCount = m_sheet.GetModulePositionCount();
+    m_strFilter = kModuleFilter;
+    SetIntroText(IDS_ETH_LIST_TITLE, IDS_ETH_POSITION_TEXT);
+    SetHelpID(kPositionHelp);
+    return PdWizardModulePositionPage::OnInitDialog();
+}
+
+BOOL CEMQ4WizModulePosition::OnSetActive()
+{
+    m_nPositionCount = m_sheet.GetModulePositionCount();
+    return ActivatePageTitled(m_sheet.Title());
+}
+
+LRESULT CEMQ4WizModulePosition::OnWizardBack()
+{
+    m_sheet.SetActivePage(m_sheet.HadConfigurations() ? static_cast<CPropertyPage*>(&m_sheet.m_List)
+                                                      : static_cast<CPropertyPage*>(&m_sheet.m_Initial));
+    return -1;
+}
+
+LRESULT CEMQ4WizModulePosition::OnWizardNext()
+{
+    if (PdWizardModulePositionPage::OnWizardNext() != 0)
+        return -1;
+    EX_EMQ4WizardConfiguration& c = m_sheet.m_Config;
+    if (m_bFirstNext || m_nPosition != c.GetUniqueIdentifier()) {
+        if (const long status = WIZ_GetEthernetWizardConfigAt(&c, m_nPosition); status != 0) {
+            ShowStatus(static_cast<LONG>(status));
+            if (status != kDefaultConfigAccepted)
+                return -1;
+        }
+    }
+    if (c.IsExistingConfig()) {
+        m_bFirstNext = 0;
+        if (QuestionBox(IDS_ETH_POSITION_TAKEN) == IDYES) {
+            m_sheet.m_Allocate.m_bFirstActivation = 0;
+            m_sheet.SetActivePage(&m_sheet.m_Existing);
+        } else {
+            FocusAndSelect(IDC_POSITION);
+        }
+        return -1;
+    }
+    if (const long status = WIZ_CheckForIMWizardPositionOverlap(c.GetUniqueIdentifier()); status != 0) {
+        ShowStatus(static_cast<LONG>(status));
+        FocusAndSelect(IDC_POSITION);
+        return -1;
+    }
+    m_bFirstNext = 0;
+    m_sheet.SetActivePage(&m_sheet.m_Address);
+    if (m_nCommandByte >= 0) {
+        c.SetCommandByte(m_nCommandByte);
+        m_sheet.CommandByteKnown() = 1;
+    } else {
+        m_sheet.CommandByteKnown() = 0;
+    }
+    return -1;
+}
+
+// --- V-memory page
+
+CEMQ4WizAllocateConfigTable::CEMQ4WizAllocateConfigTable(CEMQ4WizardDlg& sheet)
+    : PdWizardAllocateConfigTablePage(kEthBitmap, 500, 1), m_sheet(sheet)
+{
+}
+
+BOOL CEMQ4WizAllocateConfigTable::OnInitDialog()
+{
+    SetAddress(m_sheet.m_Config.GetStartingAddress());
+    return PdWizardAllocateConfigTablePage::OnInitDialog();
+}
+
+BOOL CEMQ4WizAllocateConfigTable::OnSetActive()
+{
+    const EX_EMQ4WizardConfiguration& c = m_sheet.m_Config;
+    m_nBlockSize = c.CalculateConfigSize();
+    if (!m_bFirstActivation)
+        SetAddress(c.GetStartingAddress());
+    CString size;
+    size.Format(PdSheetText(12830).GetString(), m_nBlockSize);
+    m_strDescription = PdSheetText(12828) + size + PdSheetText(12829);
+    SetHelpID(kAllocateHelp);
+    UpdateData(FALSE);
+    return ActivatePageTitled(m_sheet.Title());
+}
+
+int CEMQ4WizAllocateConfigTable::SuggestAddress(int nStartOffset)
+{
+    int start = nStartOffset;
+    for (;;) {
+        if (!PdWizardAllocateConfigTablePage::SuggestAddress(start))
+            return 0;
+        if (ValidateBlock() != 0)
+            return 1;
+        const int offset = static_cast<int>(m_Address.m_ulOffset);
+        bool overlaps = false;
+        for (const EX_EMQ4Connection& connection : m_sheet.m_Config.m_Connections) {
+            if (!connection.m_bClient)
+                continue;
+            for (const EX_EMQ4PeerMessage& message : connection.m_PeerMessages)
+                overlaps = overlaps || RegionsOverlap(offset, m_nBlockSize, static_cast<int>(message.m_LocalAddress.m_ulOffset),
+                                                      static_cast<int>(message.m_nLength));
+        }
+        if (!overlaps)
+            return 1;
+        start = nStartOffset + offset + 5;
+    }
+}
+
+LRESULT CEMQ4WizAllocateConfigTable::OnWizardBack()
+{
+    m_sheet.SetActivePage(&m_sheet.m_CRC);
+    return -1;
+}
+
+LRESULT CEMQ4WizAllocateConfigTable::OnWizardNext()
+{
+    if (PdWizardAllocateConfigTablePage::OnWizardNext() != 0)
+        return -1;
+    EX_EMQ4WizardConfiguration& c = m_sheet.m_Config;
+    c.SetStartingAddress(GetAddress());
+    if (c.ConfigSizeHasGrown()) {
+        int start = 0;
+        int size = 0;
+        c.GetMemoryRequiredDelta(start, size);
+        int offset = -1;
+        long status = 0;
+        {
+            CWaitCursor wait;
+            status = WIZ_FindNextUnusedMemoryRegion(GetAddress().m_eArea, GetAddress().m_eSize, size, start, offset);
+        }
+        if ((status != 0 || offset != start) && QuestionBox(IDS_ETH_TABLE_GREW) == IDYES) {
+            OnSuggestAddress();
+            c.SaveCurrentMemoryRequirements();
+            return -1;
+        }
+    }
+    CWizardCompletionPage& completion = m_sheet.m_Completion;
+    completion.SetPreviousPage(this);
+    completion.SetTitleId(IDS_ETH_TITLE);
+    completion.SetHelpID(kCompletionHelp);
+    completion.SetConfiguration(&c);
+    m_sheet.SetActivePage(&completion);
+    return -1;
+}

@@ -1,0 +1,310 @@
+// The Ethernet module wizard: one Ethernet expansion module (its position and command byte,
+// its addresses, connection type, up to eight client or server connections with the data
+// transfers of each client, checksum protection with the keep-alive interval, and the
+// V-memory block of its configuration table), a new module, an existing one edited in place,
+// moved or deleted.
+#pragma once
+
+#include <Sheets/PdWizardSheet.h>
+#include <Wizards/PdWizardStandardPages.h>
+
+#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
+
+#include <ui/CDialog.h>
+
+class CEMQ4WizardDlg;
+
+// Common to the pages of their own: the sheet and the title every page shows.
+class CEMQ4WizPage : public PdWizardPage
+{
+public:
+    CEMQ4WizPage(CEMQ4WizardDlg& sheet, UINT nIDTemplate) : PdWizardPage(nIDTemplate, 1), m_sheet(sheet) {}
+
+protected:
+    EX_EMQ4WizardConfiguration& Config();
+    BOOL ActivateWithTitle();
+    CEMQ4WizardDlg& m_sheet;
+};
+
+class CEMQ4WizInitialPage : public CEMQ4WizPage
+{
+public:
+    enum : int
+    {
+        IDC_INTRO = 3736,
+        IDC_HINT = 2826
+    };
+    explicit CEMQ4WizInitialPage(CEMQ4WizardDlg& sheet) : CEMQ4WizPage(sheet, 612) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
+};
+
+class CEMQ4WizExistingConfigList : public PdWizardExistingConfigListPage
+{
+public:
+    explicit CEMQ4WizExistingConfigList(CEMQ4WizardDlg& sheet);
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    BOOL FillConfigurationList() override;
+    LRESULT OnNewConfiguration() override;
+    LRESULT OnExistingConfiguration(DWORD_PTR data) override;
+
+private:
+    CEMQ4WizardDlg& m_sheet;
+};
+
+class CEMQ4WizExistingConfig : public PdWizardExistingConfigPage
+{
+public:
+    explicit CEMQ4WizExistingConfig(CEMQ4WizardDlg& sheet);
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    LRESULT OnWizardNext() override;
+
+private:
+    CEMQ4WizardDlg& m_sheet;
+};
+
+class CEMQ4WizModulePosition : public PdWizardModulePositionPage
+{
+public:
+    explicit CEMQ4WizModulePosition(CEMQ4WizardDlg& sheet);
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    LRESULT OnWizardNext() override;
+
+    int m_bFirstNext = 1;
+
+private:
+    CEMQ4WizardDlg& m_sheet;
+};
+
+class CEMQ4WizModuleAddress : public CEMQ4WizPage
+{
+public:
+    enum : int
+    {
+        IDC_GROUP = 3717,
+        IDC_TEXT = 3670,
+        IDC_IP_LABEL = 3665,
+        IDC_MASK_LABEL = 3666,
+        IDC_GATEWAY_LABEL = 3667,
+        IDC_IP = 3662,
+        IDC_MASK = 3663,
+        IDC_GATEWAY = 3664,
+        IDC_BROWSE = 3766,
+        IDC_BOOTP = 3776,
+        IDC_TYPE_GROUP = 3716,
+        IDC_TYPE_TEXT = 3732,
+        IDC_TYPE = 3718
+    };
+    explicit CEMQ4WizModuleAddress(CEMQ4WizardDlg& sheet) : CEMQ4WizPage(sheet, 613) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    LRESULT OnWizardNext() override;
+    void OnBootpClicked();
+
+private:
+    void EnableAddresses(bool bEnable);
+    // Reads an address field; false when its text is no dotted address.
+    bool ReadAddress(int nID, IPAddress& address) const;
+    void Refuse(UINT nTextId, int nID);
+};
+
+class CEMQ4WizNumConnections : public CEMQ4WizPage
+{
+public:
+    enum : int
+    {
+        IDC_BYTE_GROUP = 3735,
+        IDC_BYTE_TEXT = 3734,
+        IDC_BYTE_PREFIX = 3729,
+        IDC_BYTE = 3728,
+        IDC_BYTE_SPIN = 3727,
+        IDC_COUNT_GROUP = 3733,
+        IDC_COUNT_TEXT = 3719,
+        IDC_COUNT_LABEL = 3721,
+        IDC_COUNT = 3722,
+        IDC_COUNT_SPIN = 3720,
+        IDC_COUNT_RANGE = 3774,
+        IDC_NOTE = 3737
+    };
+    explicit CEMQ4WizNumConnections(CEMQ4WizardDlg& sheet) : CEMQ4WizPage(sheet, 614) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
+
+    int m_nCommandByte = 0;
+    int m_nConnections = 0;
+    int m_nQMemBytes = 0;
+
+private:
+    bool ReadNumber(int nID, int& value) const;
+    void Refuse(UINT nTextId, int nID);
+    void Refuse(LONG status, int nID);
+    bool m_bRanges = false;
+};
+
+class CEMQ4WizGenerateCRC : public CEMQ4WizPage
+{
+public:
+    enum : int
+    {
+        IDC_CRC_GROUP = 3769,
+        IDC_CRC_TEXT = 3745,
+        IDC_CRC_ON = 1300,
+        IDC_CRC_OFF = 1307,
+        IDC_KEEP_GROUP = 3770,
+        IDC_KEEP_TEXT = 3771,
+        IDC_INTERVAL = 3772,
+        IDC_INTERVAL_SPIN = 1676,
+        IDC_UNIT = 3773
+    };
+    explicit CEMQ4WizGenerateCRC(CEMQ4WizardDlg& sheet) : CEMQ4WizPage(sheet, 619) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
+};
+
+class CEMQ4WizAllocateConfigTable : public PdWizardAllocateConfigTablePage
+{
+public:
+    explicit CEMQ4WizAllocateConfigTable(CEMQ4WizardDlg& sheet);
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    LRESULT OnWizardNext() override;
+    int SuggestAddress(int nStartOffset) override;
+
+private:
+    CEMQ4WizardDlg& m_sheet;
+};
+
+// The connections of a configuration, one at a time: client or server, the partner's
+// address and transport access point, keep-alive, and the data transfers of a client.
+class CEMQ4WizConnectionProperties : public CDialog
+{
+public:
+    enum : int
+    {
+        IDC_COUNT_TEXT = 3704,
+        IDC_GROUP = 3700,
+        IDC_CLIENT = 3702,
+        IDC_SERVER = 3703,
+        IDC_LOCAL_TSAP = 3708,
+        IDC_PANEL = 3784,
+        IDC_ACCEPT_ALL = 3725,
+        IDC_CLIENT_LABEL = 3713,
+        IDC_CLIENT_ADDRESS = 3662,
+        IDC_TRANSFERS = 3701,
+        IDC_REMOTE_TSAP = 3709,
+        IDC_SERVER_LABEL = 3710,
+        IDC_SERVER_ADDRESS = 3663,
+        IDC_KEEP_ALIVE = 3705,
+        IDC_NAME_LABEL = 3712,
+        IDC_NAME = 3711,
+        IDC_PREVIOUS = 3699,
+        IDC_NEXT = 3698
+    };
+    explicit CEMQ4WizConnectionProperties(const EX_EMQ4WizardConfiguration& config, CWnd* pParent = nullptr);
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    const std::vector<EX_EMQ4Connection>& GetConnections() const { return m_Connections; }
+    int GetCurrent() const { return m_nCurrent; }
+
+private:
+    void ShowConnection();
+    // Reads the shown connection; false (with the message and the focus) when it is refused.
+    bool ReadConnection();
+    void OnTypeClicked();
+    void Go(int nIndex);
+    void OnTransfers();
+
+    EX_EMQ4WizardConfiguration m_Config;
+    std::vector<EX_EMQ4Connection> m_Connections;
+    int m_nCurrent = 0;
+};
+
+// The data transfers of one client connection, one at a time.
+class CEMQ4WizPeerMessages : public CDialog
+{
+public:
+    enum : int
+    {
+        IDC_TEXT = 3671,
+        IDC_GROUP = 3696,
+        IDC_READ = 3714,
+        IDC_WRITE = 3715,
+        IDC_LENGTH_LABEL = 3673,
+        IDC_LENGTH = 3674,
+        IDC_LOCAL_LABEL = 3680,
+        IDC_LOCAL = 3681,
+        IDC_LOCAL_END = 3692,
+        IDC_REMOTE_LABEL = 3678,
+        IDC_REMOTE = 3679,
+        IDC_REMOTE_END = 3693,
+        IDC_NAME_LABEL = 3690,
+        IDC_NAME = 3691,
+        IDC_DELETE = 3672,
+        IDC_PREVIOUS = 3683,
+        IDC_NEXT = 3682
+    };
+    CEMQ4WizPeerMessages(const EX_EMQ4WizardConfiguration& config, const EX_EMQ4Connection& connection, int nConnection,
+                         CWnd* pParent = nullptr);
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    const std::vector<EX_EMQ4PeerMessage>& GetMessages() const { return m_Messages; }
+
+private:
+    void ShowMessage();
+    bool ReadMessage();
+    void OnNext();
+    void OnPrevious();
+    void OnDelete();
+
+    int m_nConfigType;
+    int m_nModulePosition;
+    int m_nConnection;
+    std::vector<EX_EMQ4PeerMessage> m_Messages;
+    int m_nCurrent = 0;
+};
+
+class CEMQ4WizardDlg : public Pd_IMWizardSheet
+{
+public:
+    explicit CEMQ4WizardDlg(const CString& caption = CString(), CWnd* pParent = nullptr);
+
+    BOOL OnInitDialog() override;
+    int LoadConfiguration(int nIndex) override;
+    CPropertyPage* GetConfigurationPage() override { return &m_Existing; }
+    CPropertyPage* GetChoicePage() override { return &m_Position; }
+
+    EX_EMQ4WizardConfiguration& GetConfiguration() { return m_Config; }
+    CString Title() const { return m_Config.GetWizardTitle(EX_EMQ4WizardConfiguration::TitleTextId, 1); }
+    // The command byte came from the module read from the controller.
+    DWORD& CommandByteKnown() { return m_dwWord1; }
+    DWORD& HadConfigurations() { return m_dwWord2; }
+
+    EX_EMQ4WizardConfiguration m_Config;
+    CEMQ4WizInitialPage m_Initial;
+    CEMQ4WizExistingConfigList m_List;
+    CEMQ4WizExistingConfig m_Existing;
+    CEMQ4WizModulePosition m_Position;
+    CEMQ4WizModuleAddress m_Address;
+    CEMQ4WizNumConnections m_Connections;
+    CEMQ4WizGenerateCRC m_CRC;
+    CEMQ4WizAllocateConfigTable m_Allocate;
+    CWizardCompletionPage m_Completion;
+};
