@@ -223,19 +223,26 @@ HRESULT CUpDownMgr::DoExecutionStateDownloading(int& nNext)
     {
         SetTask(eUDM_STEP_DOWNLOAD_SDB);
         bWritten = TRUE;
-        hr = ExecuteSDB(TRUE);
+        // The step's show lets the dialog's events through: a cancel pressed while the last
+        // step ran stops the run before this one writes anything.
+        if (!Aborted())
+            hr = ExecuteSDB(TRUE);
     }
     if (hr == 0 && s.m_bProgramBlock && !Aborted())
     {
         SetTask(eUDM_STEP_DOWNLOAD_OB);
         bWritten = TRUE;
-        hr = ExecuteOB();
-        bProgramWritten = hr == 0;
+        if (!Aborted())
+        {
+            hr = ExecuteOB();
+            bProgramWritten = hr == 0;
+        }
     }
     if (hr == 0 && s.m_bDataBlock && !Aborted())
     {
         SetTask(eUDM_STEP_DOWNLOAD_DB);
-        hr = ExecuteDB();
+        if (!Aborted())
+            hr = ExecuteDB();
     }
     if (hr == 0 && s.m_bModuleConfig && s.m_bModuleConfigPossible && !Aborted())
         hr = ExecuteConfigFiles();

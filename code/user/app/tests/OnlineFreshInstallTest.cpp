@@ -9,6 +9,7 @@
 #include <Plindora/PdShellCommandIds.h>
 
 #include <BrightPeer/CBrightPeer.h>
+#include <Datawarden/updown/PdUpDownState.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
@@ -23,12 +24,16 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -229,6 +234,98 @@ TEST_F(FreshInstallSim, AnUploadFromTheFrameBringsTheProgramBack)
     EXPECT_NE(text.find("LD"), std::string::npos) << text << Texts();
     EXPECT_NE(text.find("I0.0"), std::string::npos) << text;
     EXPECT_NE(text.find("Q0.0"), std::string::npos) << text;
+}
+
+// The user presses Cancel while the system block goes to the controller: the press waits in
+// the queue until the run next lets the dialog's events through, when the program block's
+// step has begun. It still cancels: the controller holds the first download's blocks, and
+// the report says the download was cancelled.
+TEST_F(FreshInstallSim, CancelInTheSystemBlockKeepsTheBlocks)
+{
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    WriteProgram();
+    auto begin = [](QWidget* dialog) {
+        if (auto* button = Child<QAbstractButton>(dialog, 3970))
+            button->click();
+        return IDOK;
+    };
+    m_answers = {IDOK, IDOK, IDOK};
+    m_dialogs.push_back(begin);
+    ChooseMenu(ID_PD_DOWNLOAD);
+    ASSERT_TRUE(m_dialogs.empty());
+    std::map<char, std::vector<BYTE>> first;
+    m_station.Configure([&](CSimController& plc) {
+        for (char type : {'8', 'A', 'B'})
+            first[type] = plc.Block(type, type == 'B' ? 0 : 1, 'A');
+    });
+    ASSERT_FALSE(first['8'].empty()) << Texts();
+
+    // The second project: another network and values in the data block.
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(m_main, 1, 0, 0, endLine, endColumn, CString("LD I0.1\r\n= Q0.1\r\n")), 0);
+    Pd_ID page;
+    ASSERT_EQ(TAB_GetId(5002, 0, page), 0);
+    ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 5\r\nVW2 1000, 2000\r\n"), 0);
+    m_station.Configure([](CSimController& plc) { plc.SetDelayMs(5); });
+
+    m_boxes.clear();
+    m_answers = {IDOK, IDOK, IDOK};
+    // The user's press: posted from the controller's side while the system block goes, the
+    // program busy with the transfer; the dialog handles it when the run lets its events through.
+    std::atomic<bool> inSystemBlock{false};
+    std::atomic<bool> pressed{false};
+    std::string report;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        QPointer<QAbstractButton> cancel = Child<QAbstractButton>(dialog, IDCANCEL);
+        m_station.Configure([&, cancel](CSimController& plc) {
+            plc.SetScanHook([&, cancel] {
+                if (!inSystemBlock || pressed.exchange(true))
+                    return;
+                // A disabled button takes no press, as on the screen.
+                QMetaObject::invokeMethod(
+                    cancel,
+                    [cancel] {
+                        if (cancel && cancel->isEnabled())
+                            cancel->click();
+                    },
+                    Qt::QueuedConnection);
+            });
+        });
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            void* record = nullptr;
+            if (PRJ_GetUDMStateStruct(&record) == 0 && record != nullptr &&
+                static_cast<UDMGR_DATA*>(record)->m_nTask == eUDM_STEP_DOWNLOAD_SDB)
+                inSystemBlock = true;
+        });
+        watch.start();
+        if (auto* button = Child<QAbstractButton>(dialog, 3970))
+            button->click();
+        watch.stop();
+        m_station.Configure([](CSimController& plc) { plc.SetScanHook(nullptr); });
+        for (auto* label : dialog->findChildren<QLabel*>())
+            report += label->text().toStdString() + "\n";
+        for (auto* edit : dialog->findChildren<QPlainTextEdit*>())
+            report += edit->toPlainText().toStdString() + "\n";
+        shelltest::Screenshot(dialog, "fresh_install_download_cancelled");
+        return IDCANCEL;
+    });
+    ChooseMenu(ID_PD_DOWNLOAD);
+    EXPECT_TRUE(m_dialogs.empty());
+    ASSERT_TRUE(pressed) << "the run never reached the system block";
+    std::map<char, std::vector<BYTE>> after;
+    m_station.Configure([&](CSimController& plc) {
+        plc.SetDelayMs(0);
+        for (char type : {'8', 'A', 'B'})
+            after[type] = plc.Block(type, type == 'B' ? 0 : 1, 'A');
+    });
+    EXPECT_EQ(after['8'], first['8']) << "the program block is the second project's";
+    EXPECT_EQ(after['A'], first['A']) << "the data block is the second project's";
+    EXPECT_EQ(after['B'], first['B']) << "the system block is the second project's";
+    EXPECT_NE(report.find("The download was cancelled."), std::string::npos) << report;
 }
 
 // A project of 64 program units (the main program, 62 subroutines and the interrupt routine,

@@ -972,6 +972,14 @@ void CUpDownBaseDlg::Redraw()
 {
     if (!m_bShown || m_bClosing || !m_pData || !GetWidget())
         return;
+    // The step that ran kept the dialog's events waiting: a press on Cancel made while it ran
+    // acts on the buttons as the user saw them, before this step enables or disables them. A
+    // redraw that the waiting events ask for (the step's progress) is this one's.
+    if (m_bInRedraw)
+        return;
+    PumpEvents();
+    if (!m_bShown || m_bClosing || !m_pData || !GetWidget())
+        return;
     const UDMGR_DATA& s = *m_pData;
     if (s.nState == eUDM_STATE_CLOSED)
         return;
@@ -1006,14 +1014,21 @@ void CUpDownBaseDlg::Redraw()
         m_pBitmap->setPixmap(m_pBitmap->style()->standardIcon(icon).pixmap(24, 24));
     }
     UpdateControls();
+    PumpEvents();
+}
+
+void CUpDownBaseDlg::PumpEvents()
+{
     // The manager's state calls run on this thread: the dialog's own messages (progress,
     // the Cancel button) are dispatched here so that they show and act during the run.
-    if (!m_bInRedraw) {
-        m_bInRedraw = TRUE;
-        ZelWindowTable::DeliverPending();
-        QCoreApplication::processEvents();
-        m_bInRedraw = FALSE;
-    }
+    if (m_bInRedraw)
+        return;
+    m_bInRedraw = TRUE;
+    // The user's input first: the progress the step posted redraws for the new step.
+    QCoreApplication::processEvents();
+    ZelWindowTable::DeliverPending();
+    QCoreApplication::processEvents();
+    m_bInRedraw = FALSE;
 }
 
 // --- runs without the dialog

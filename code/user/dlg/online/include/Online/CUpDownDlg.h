@@ -65,6 +65,8 @@ protected:
     BOOL ShouldClose() const;
     void StoreStatus(LONG status);
     void Redraw();
+    // Lets the events the run kept waiting through (never twice at once).
+    void PumpEvents();
     void UpdateControls();
     void ShowOptions(BOOL bCollapse);
     void OnOptions();
