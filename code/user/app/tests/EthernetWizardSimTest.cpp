@@ -2,9 +2,7 @@
 // the module the user finishes in the program (a server and two clients with their data
 // transfers) is compiled and loaded, its configuration table reaches the controller's data
 // block, and an upload into a new project brings back its subroutines and the same data.
-#include "SimStationFixture.h"
-
-#include "ExecPlcRoadRecord.h"
+#include "WizardSimFixture.h"
 
 #include <Wizards/EthernetWizard.h>
 
@@ -26,74 +24,21 @@
 
 namespace {
 
-using shelltest::SimStationFrame;
-
-constexpr Pd_IDType kEthSubroutines = 1001;
-
-template <class T> T* EthSimChild(QWidget* root, int id)
-{
-    for (T* w : root->findChildren<T*>())
-        if (ZelGetCtrlId(w) == id)
-            return w;
-    return nullptr;
-}
-
-void EthSimClick(QWidget* root, int id)
-{
-    auto* button = EthSimChild<QAbstractButton>(root, id);
-    ASSERT_NE(button, nullptr) << id;
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void EthSimType(QWidget* root, int id, const char* text)
-{
-    QLineEdit* edit = EthSimChild<QLineEdit>(root, id);
-    ASSERT_NE(edit, nullptr) << id;
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, QString::fromLatin1(text));
-    QTest::keyClick(edit, Qt::Key_Tab);
-}
-
-int EthSimShown(QWidget* dialog)
-{
-    dialog->show();
-    dialog->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-    return 0;
-}
-
-class EthernetWizardSim : public SimStationFrame
+class EthernetWizardSim : public wizardwalk::WizardSim
 {
 protected:
-    static long Transfer(bool bUpload)
+    // Types into a field of a dialog that is no wizard page (the connection and transfer
+    // dialogs) and leaves it with Tab, as the user does.
+    static void EthSimType(QWidget* root, int id, const char* text)
     {
-        void* pRecord = nullptr;
-        EXPECT_EQ(PRJ_GetUDMStateStruct(&pRecord), 0);
-        if (pRecord == nullptr)
-            return E_POINTER;
-        roadtest::Request(pRecord, bUpload);
-        PRJ_SetUDMState(roadtest::kStateInit);
-        EXPECT_TRUE(roadtest::AllClear(pRecord)) << std::hex << roadtest::Error(pRecord);
-        roadtest::LeaveOutCartridge(pRecord);
-        return PRJ_SetUDMState(roadtest::kStateCompile);
+        QLineEdit* edit = Child<QLineEdit>(root, id);
+        ASSERT_NE(edit, nullptr) << id;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Tab);
     }
-
-    std::vector<BYTE> Block(char type, WORD number)
-    {
-        std::vector<BYTE> block;
-        m_station.Configure([&](CSimController& plc) { block = plc.Block(type, number, 'A'); });
-        return block;
-    }
-
-    static unsigned short Count(Pd_IDType kind)
-    {
-        unsigned short count = 0;
-        EXPECT_EQ(TAB_GetCount(kind, count), 0);
-        return count;
-    }
-
     static int Result(QWidget* d) { return static_cast<QDialog*>(d)->result() == QDialog::Accepted ? IDOK : IDCANCEL; }
 
     // The connections: a server for every client, then clients of 192.168.1.30 and .31.
@@ -102,28 +47,28 @@ protected:
         using P = CEMQ4WizConnectionProperties;
         using T = CEMQ4WizPeerMessages;
         m_dialogs.push_back([this](QWidget* d) {
-            EthSimShown(d);
-            EthSimClick(d, P::IDC_SERVER);
-            EthSimClick(d, P::IDC_ACCEPT_ALL);
-            EthSimClick(d, P::IDC_NEXT);
+            ShowAndActivate(d);
+            Click(d, P::IDC_SERVER);
+            Click(d, P::IDC_ACCEPT_ALL);
+            Click(d, P::IDC_NEXT);
             const char* servers[] = {"192.168.1.30", "192.168.1.31"};
             for (int i = 0; i < 2; ++i) {
                 EthSimType(d, P::IDC_SERVER_ADDRESS, servers[i]);
                 m_dialogs.push_back([i](QWidget* t) {
-                    EthSimShown(t);
+                    ShowAndActivate(t);
                     EthSimType(t, T::IDC_LENGTH, i == 0 ? "8" : "4");
                     EthSimType(t, T::IDC_LOCAL, i == 0 ? "VB1000" : "VB1010");
                     EthSimType(t, T::IDC_REMOTE, i == 0 ? "VB0" : "DB1.DBB20");
                     if (i == 1)
-                        EthSimClick(t, T::IDC_WRITE);
-                    EthSimClick(t, IDOK);
+                        Click(t, T::IDC_WRITE);
+                    Click(t, IDOK);
                     return Result(t);
                 });
-                EthSimClick(d, P::IDC_TRANSFERS);
+                Click(d, P::IDC_TRANSFERS);
                 if (i == 0)
-                    EthSimClick(d, P::IDC_NEXT);
+                    Click(d, P::IDC_NEXT);
             }
-            EthSimClick(d, IDOK);
+            Click(d, IDOK);
             return Result(d);
         });
     }
@@ -135,11 +80,11 @@ TEST_F(EthernetWizardSim, LoadedAndUploaded)
     Start();
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M3P", "02.01"), 0);
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
-    const unsigned short subroutines = Count(kEthSubroutines);
+    const unsigned short subroutines = Count(kSubroutines);
 
     m_dialogs.push_back([this](QWidget* dialog) {
-        EthSimShown(dialog);
-        auto next = [dialog] { EthSimClick(dialog, ID_WIZNEXT); };
+        ShowAndActivate(dialog);
+        auto next = [dialog] { Click(dialog, ID_WIZNEXT); };
         next();
         next();
         EthSimType(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
@@ -151,7 +96,7 @@ TEST_F(EthernetWizardSim, LoadedAndUploaded)
         next();
         next();
         m_answers.push_back(IDYES);
-        EthSimClick(dialog, ID_WIZFINISH);
+        Click(dialog, ID_WIZFINISH);
         return static_cast<QDialog*>(dialog)->result();
     });
     Frame().RunWizard(7003, -1, -1);
@@ -162,8 +107,8 @@ TEST_F(EthernetWizardSim, LoadedAndUploaded)
     EX_EMQ4WizardConfiguration module(128);
     ASSERT_EQ(WIZ_GetEthernetWizardConfigAt(&module, 0), 0);
     ASSERT_EQ(module.GetNumberConnections(), 3);
-    EXPECT_GT(Count(kEthSubroutines), subroutines);
-    const unsigned short withModule = Count(kEthSubroutines);
+    EXPECT_GT(Count(kSubroutines), subroutines);
+    const unsigned short withModule = Count(kSubroutines);
 
     unsigned short errors = 99;
     ASSERT_EQ(Frame().CompileProgramBlocks(errors, 0), 0);
@@ -181,7 +126,7 @@ TEST_F(EthernetWizardSim, LoadedAndUploaded)
     // controller gets the same data again.
     ASSERT_EQ(PRJ_InitNewPdProject(), 0);
     ASSERT_EQ(Transfer(true), 0);
-    EXPECT_EQ(Count(kEthSubroutines), withModule);
+    EXPECT_EQ(Count(kSubroutines), withModule);
     ASSERT_EQ(Transfer(false), 0);
     EXPECT_EQ(Block('A', 1), data);
 }
