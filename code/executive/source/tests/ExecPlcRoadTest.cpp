@@ -5,7 +5,7 @@
 // intelligent cable, which the access point tries first), run with chart status, a forced
 // value and program status, stopped, uploaded into a new project and downloaded again. A PID
 // loop stored as its wizard stores it travels with the program.
-#include "ExecPlcRoadRecord.h"
+#include "ExecPlcRoadTransfer.h"
 
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPou.h>
@@ -208,23 +208,7 @@ protected:
         LOG_ClearEvents();
     }
 
-    // One run of the up/down dialog: the request, then the transfer; the transfer's result.
-    // With the cartridge, recipes and data logs go too.
-    static long Transfer(bool bUpload, bool bCartridge = false)
-    {
-        void* pRecord = nullptr;
-        EXPECT_EQ(PRJ_GetUDMStateStruct(&pRecord), 0);
-        if (pRecord == nullptr)
-            return E_POINTER;
-        roadtest::Request(pRecord, bUpload);
-        PRJ_SetUDMState(roadtest::kStateInit);
-        EXPECT_TRUE(roadtest::AllClear(pRecord)) << std::hex << roadtest::Error(pRecord);
-        if (bCartridge)
-            roadtest::TakeCartridge(pRecord);
-        else
-            roadtest::LeaveOutCartridge(pRecord);
-        return PRJ_SetUDMState(roadtest::kStateCompile);
-    }
+    static long Transfer(bool bUpload, bool bCartridge = false) { return roadtest::Transfer(bUpload, bCartridge); }
 
     std::string Path(const char* file) const { return (m_Dir / file).string(); }
 

@@ -2,7 +2,7 @@
 // load dialog's request and transfer, the blocks the controller holds, the units' counts.
 #pragma once
 
-#include "ExecPlcRoadRecord.h"
+#include "ExecPlcRoadTransfer.h"
 #include "SimStationFixture.h"
 #include "WizardWalkFixture.h"
 
@@ -19,23 +19,7 @@ protected:
     static constexpr Pd_IDType kSubroutines = 1001;
     static constexpr Pd_IDType kInterrupts = 1002;
 
-    // One run of the load dialog's steps: the request, then the transfer; the memory
-    // cartridge's recipes and data logs go along when asked.
-    static long Transfer(bool bUpload, bool bCartridge = false)
-    {
-        void* pRecord = nullptr;
-        EXPECT_EQ(PRJ_GetUDMStateStruct(&pRecord), 0);
-        if (pRecord == nullptr)
-            return E_POINTER;
-        roadtest::Request(pRecord, bUpload);
-        PRJ_SetUDMState(roadtest::kStateInit);
-        EXPECT_TRUE(roadtest::AllClear(pRecord)) << std::hex << roadtest::Error(pRecord);
-        if (bCartridge)
-            roadtest::TakeCartridge(pRecord);
-        else
-            roadtest::LeaveOutCartridge(pRecord);
-        return PRJ_SetUDMState(roadtest::kStateCompile);
-    }
+    static long Transfer(bool bUpload, bool bCartridge = false) { return roadtest::Transfer(bUpload, bCartridge); }
 
     std::vector<BYTE> Block(char type, WORD number)
     {
