@@ -12,6 +12,7 @@
 #include <cstring>
 #include <strings.h>
 #include <dlfcn.h>
+#include <filesystem>
 #include <mutex>
 #include <unistd.h>
 #include <spawn.h>
@@ -609,13 +610,23 @@ std::string LanguageModuleName(const std::string& moduleName, const std::string&
 
 bool CardprogRestartComputer(std::string* why)
 {
-    std::string program = "systemctl";
+    // The session manager is started by its full path only (a setting, so that a system that
+    // keeps it elsewhere can say where): a name looked up in the caller's PATH could start any
+    // program of that name.
+    std::string program = "/usr/bin/systemctl";
+    if (std::string configured; DvSP_RegGetValue(kRestartKey, kRestartProgram, &configured) == 0 &&
+                                !configured.empty())
+        program = configured;
+    const std::string name = std::filesystem::path(program).filename().string();
     std::string verb = "reboot";
     char* argv[] = {program.data(), verb.data(), nullptr};
     pid_t pid = 0;
     std::string reason;
-    if (const int error = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ); error != 0)
-        reason = "systemctl: " + std::string(std::strerror(error));
+    if (program.front() != '/')
+        reason = "the restart program \"" + program + "\" is not a full path";
+    else if (const int error = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+             error != 0)
+        reason = name + ": " + std::string(std::strerror(error));
     else
     {
         int status = 0;
@@ -624,11 +635,11 @@ bool CardprogRestartComputer(std::string* why)
         {
         }
         if (ended != pid)
-            reason = "systemctl: " + std::string(std::strerror(errno));
+            reason = name + ": " + std::string(std::strerror(errno));
         else if (!WIFEXITED(status))
-            reason = "systemctl reboot was ended by signal " + std::to_string(WTERMSIG(status));
+            reason = name + " reboot was ended by signal " + std::to_string(WTERMSIG(status));
         else if (WEXITSTATUS(status) != 0)
-            reason = "systemctl reboot answered " + std::to_string(WEXITSTATUS(status));
+            reason = name + " reboot answered " + std::to_string(WEXITSTATUS(status));
     }
     if (reason.empty())
         return true;

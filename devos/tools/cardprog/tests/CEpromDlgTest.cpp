@@ -421,7 +421,8 @@ TEST_F(CEpromDlgTest, YesToTheRestartQuestionRestartsTheComputerOrSaysWhyNot)
     zeltest::TempDir bin;
     const std::string script = (bin / "systemctl").string();
     const std::string noted = (bin / "noted").string();
-    zeltest::ScopedEnv path("PATH", bin.Path().string());
+    DvSP_RegCreateKey(kRestartKey);
+    ASSERT_EQ(DvSP_RegSetValue(kRestartKey, kRestartProgram, script), 0);
     const std::string question =
         "You must restart your computer before the new setting will take effect.\n\nDo you want to "
         "restart your computer now?";

@@ -279,17 +279,26 @@ TEST_F(CardprogLibraryTest, TheRestartGoesToTheSessionManagerAndSaysWhyWhenRefus
             out << "#!/bin/sh\necho \"$@\" > '" << noted << "'\nexit " << answer << "\n";
         }
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        zeltest::ScopedEnv path("PATH", bin.Path().string());
+        DvSP_RegCreateKey(kRestartKey);
+        ASSERT_EQ(DvSP_RegSetValue(kRestartKey, kRestartProgram, script), 0);
         std::string why;
         EXPECT_EQ(CardprogRestartComputer(&why), expected) << answer;
         EXPECT_EQ(zeltest::ReadFileBytes(noted), "reboot\n");
         EXPECT_EQ(why, expected ? "" : "systemctl reboot answered 1");
     }
-    // Without a session manager the reason is that it is missing.
-    zeltest::ScopedEnv nowhere("PATH", (bin / "none").string());
-    std::string why;
-    EXPECT_FALSE(CardprogRestartComputer(&why));
-    EXPECT_NE(why.find("systemctl"), std::string::npos);
+    // The program path does not choose the session manager: a "systemctl" found there is not
+    // started when the setting names one that is missing, nor when the setting is not a full
+    // path.
+    std::filesystem::remove(noted);
+    zeltest::ScopedEnv path("PATH", bin.Path().string());
+    for (const std::string& configured : {(bin / "none" / "systemctl").string(), std::string("systemctl")})
+    {
+        ASSERT_EQ(DvSP_RegSetValue(kRestartKey, kRestartProgram, configured), 0);
+        std::string why;
+        EXPECT_FALSE(CardprogRestartComputer(&why)) << configured;
+        EXPECT_NE(why.find("systemctl"), std::string::npos) << why;
+        EXPECT_FALSE(std::filesystem::exists(noted)) << configured;
+    }
 }
 
 } // namespace

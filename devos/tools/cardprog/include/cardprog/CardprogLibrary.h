@@ -87,7 +87,10 @@ long DvSP_DllLoad(const char* name, void** handle, unsigned unused = 0);
 long MCP_NT_InstallDriver(const char* service, unsigned long serviceType);
 long MCP_NT_DeinstallDriver(const char* service);
 
-// Restarts the computer through the system's session manager ("systemctl reboot", found in
-// the program path), which decides whether this user may. False with the reason when the
-// restart was not accepted.
+// Restarts the computer through the system's session manager ("systemctl reboot"), which
+// decides whether this user may. The session manager is the program named, by its full path,
+// in the value below (default "/usr/bin/systemctl"); a name that is not a full path is refused.
+// False with the reason when the restart was not accepted.
+inline constexpr const char* kRestartKey = "SOFTWARE\\HALVREN\\VARNE\\DvMCP";
+inline constexpr const char* kRestartProgram = "RestartProgram";
 bool CardprogRestartComputer(std::string* why);
