@@ -406,3 +406,12 @@ def finish(process, what):
 def exit_program():
     """File > Exit by its mnemonics (there is no window manager for Alt+F4)."""
     menu("f", "x", pause=0.5)
+
+
+def run(main):
+    """Runs a road; a failure is one line and exit code 1."""
+    try:
+        main()
+    except RuntimeError as error:
+        print("FAILED:", error)
+        sys.exit(1)

@@ -9,22 +9,16 @@ and of the program afterwards are saved as PNG files.
 Usage: xvfb_ethernet_road.py <Plindora> <work folder> <screenshot folder>
 """
 import os
-import shutil
 import sys
 import time
 
-from xvfb_driver import click, environment, exit_program, finish, key, menu, screenshot, start, type_text
-from xvfb_wizard_road import project_texts
+from xvfb_driver import click, key, menu, run, screenshot, type_text
+from xvfb_wizard_steps import finish_wizard, save_and_exit, start_road
 
 
 def main():
     program, work, shots = sys.argv[1:4]
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(shots, exist_ok=True)
-    env = environment(work)
-    project = os.path.join(work, "ethernet.pdp")
-
-    process = start(program, env)
+    process = start_road(program, work, shots)
     menu("t", "e", pause=0.6)
     time.sleep(2)
     screenshot(os.path.join(shots, "wizard-ethernet-introduction.png"))
@@ -60,34 +54,9 @@ def main():
         key("n", "Alt_L")
         time.sleep(1.5)
         screenshot(os.path.join(shots, "wizard-ethernet-%s.png" % page))
-    key("f", "Alt_L")
-    time.sleep(1.5)
-    key("y", "Alt_L")
-    time.sleep(4)
-    screenshot(os.path.join(shots, "wizard-ethernet-finished.png"))
-
-    click(640, 620)
-    time.sleep(0.5)
-    menu("f", "s", pause=0.6)
-    time.sleep(2)
-    key("a", "Control_L")
-    type_text(project)
-    key("Return")
-    time.sleep(3)
-    if not os.path.exists(project):
-        screenshot(os.path.join(shots, "wizard-ethernet-save-failed.png"))
-        raise RuntimeError("the project was not saved")
-    texts = project_texts(project)
-    if b"ETH0_CTRL" not in texts and "ETH0_CTRL".encode("utf-16-le") not in texts:
-        raise RuntimeError("the saved project has no module subroutine ETH0_CTRL")
-    exit_program()
-    finish(process, "exit after the Ethernet wizard")
-    print("ethernet wizard road done")
+    finish_wizard(shots, "ethernet")
+    save_and_exit(process, os.path.join(work, "ethernet.pdp"), "ETH0_CTRL", shots, "ethernet")
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except RuntimeError as error:
-        print("FAILED:", error)
-        sys.exit(1)
+    run(main)

@@ -27,11 +27,10 @@ import re
 import shutil
 import signal
 import subprocess
-import sys
 import time
 
 import xvfb_driver as x
-from xvfb_driver import environment, exit_program, finish, key, screenshot, start, type_text
+from xvfb_driver import environment, exit_program, finish, key, run, screenshot, start, type_text
 
 
 def files_road(program, work, shots):
@@ -539,8 +538,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except RuntimeError as error:
-        print("FAILED:", error)
-        sys.exit(1)
+    run(main)
