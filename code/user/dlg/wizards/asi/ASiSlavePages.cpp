@@ -234,7 +234,7 @@ void CAsiDigitalSlaves::SetColumns()
         else
             label = AsiFormatted(15194, n);
         m_Grid.SetItemText(0, n, label);
-        m_Grid.SetColumnWidth(n, 120);
+        m_Grid.SetColumnWidth(n, 170);
     }
 }
 
@@ -529,7 +529,7 @@ BOOL CAsiAnalogSlaves::OnInitDialog()
         m_Grid.SetItemText(1 + i, 0, AsiFormatted(15180, i));
     for (int n = 1; n < 32; ++n) {
         m_Grid.SetItemText(0, n, AsiFormatted(15178, n));
-        m_Grid.SetColumnWidth(n, 125);
+        m_Grid.SetColumnWidth(n, 200);
     }
     m_Grid.SetRowHeaderWidth(102);
     m_Grid.SetFocusCell(1, 1);
