@@ -12,6 +12,7 @@
 #include <Execgate/ExecWiz.h>
 #include <PlcSim/CSimAsiMaster.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -80,6 +81,17 @@ protected:
         line.Format(PdLoadText(nId).GetString(), address, PdLoadText(nProfileId).GetString());
         line.TrimRight();
         return line;
+    }
+    // Picks the entry of the item data with the arrow keys, as the user does.
+    static void Choose(QComboBox* combo, int data)
+    {
+        const int target = combo->findData(data);
+        ASSERT_GE(target, 0) << data;
+        combo->setFocus();
+        while (combo->currentIndex() < target)
+            QTest::keyClick(combo, Qt::Key_Down);
+        while (combo->currentIndex() > target)
+            QTest::keyClick(combo, Qt::Key_Up);
     }
     std::unique_ptr<CSimAsiMaster> m_master;
 };
@@ -168,22 +180,41 @@ TEST_F(ASiWizardSim, ReadChangedCompared)
                       auto* old = Child<QComboBox>(ActivePage(dialog), CASiChangeAddress::IDC_OLD);
                       ASSERT_EQ(old->count(), 5) << "slave 0, 3, 5A, 7 and 5B";
                       EXPECT_EQ(old->itemData(0).toInt(), 0);
-                      const int three = old->findData(3);
-                      ASSERT_GE(three, 0);
-                      old->setFocus();
-                      for (int i = 0; i < three; ++i)
-                          QTest::keyClick(old, Qt::Key_Down);
-                      ASSERT_EQ(old->currentIndex(), three);
+                      Choose(old, 3);
                       EXPECT_FALSE(Enabled(dialog, CASiChangeAddress::IDC_AB)) << "a standard slave stays one";
                       Type(dialog, CASiChangeAddress::IDC_NEW, "4");
                       m_boxes.clear();
                       Click(ActivePage(dialog), CASiChangeAddress::IDC_CHANGE);
                       EXPECT_TRUE(m_boxes.empty());
+                      // The A slave 5A made the B slave 6B (address byte 0x26); the B slave 5B
+                      // (byte 0x25) kept a B slave at 9 (0x29).
+                      Choose(old, 5);
+                      ASSERT_TRUE(Enabled(dialog, CASiChangeAddress::IDC_AB));
+                      EXPECT_EQ(Child<QAbstractButton>(ActivePage(dialog), CASiChangeAddress::IDC_AB)->text().toStdString(),
+                                TextOf(15293));
+                      Click(ActivePage(dialog), CASiChangeAddress::IDC_AB);
+                      Type(dialog, CASiChangeAddress::IDC_NEW, "6");
+                      Click(ActivePage(dialog), CASiChangeAddress::IDC_CHANGE);
+                      Choose(old, 36);
+                      EXPECT_FALSE(Checked(dialog, CASiChangeAddress::IDC_AB));
+                      EXPECT_EQ(Child<QAbstractButton>(ActivePage(dialog), CASiChangeAddress::IDC_AB)->text().toStdString(),
+                                TextOf(15292));
+                      Type(dialog, CASiChangeAddress::IDC_NEW, "9");
+                      Click(ActivePage(dialog), CASiChangeAddress::IDC_CHANGE);
+                      // An address of 32 or more is refused before anything is sent.
+                      Type(dialog, CASiChangeAddress::IDC_NEW, "32");
+                      const std::vector<std::string> refused =
+                          Messages([&] { Click(ActivePage(dialog), CASiChangeAddress::IDC_CHANGE); });
+                      ASSERT_EQ(refused.size(), 1u);
+                      EXPECT_EQ(refused[0], TextOf(15294));
                       Finish(dialog);
                   }),
               ID_WIZFINISH);
     bool moved = false;
-    m_station.Configure([&](CSimController&) { moved = m_master->HasSlave(4) && !m_master->HasSlave(3); });
+    m_station.Configure([&](CSimController&) {
+        moved = m_master->HasSlave(4) && !m_master->HasSlave(3) && m_master->HasSlave(38) && !m_master->HasSlave(5) &&
+                m_master->HasSlave(41) && !m_master->HasSlave(37);
+    });
     EXPECT_TRUE(moved);
     EXPECT_EQ(SavedBytes(), before) << "the online branch stores nothing";
 
@@ -212,6 +243,45 @@ TEST_F(ASiWizardSim, ReadChangedCompared)
                       Cancel(dialog);
                   }),
               IDCANCEL);
+}
+
+// A master of the first firmware takes standard slaves only; the slaves are read only when the
+// slave-type page is reached going forward, so coming back from the table keeps the user's.
+TEST_F(ASiWizardSim, FirstFirmwareStandardOnly)
+{
+    InstallCable("Plindora");
+    Start();
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    m_station.Configure([&](CSimController&) { m_master->m_version = "CP Q9-2 V1.00"; });
+    EXPECT_EQ(Run(kASiWizard,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      AnswerModeQuestion(m_answers);
+                      Click(ActivePage(dialog), PdWizardModulePositionPage::IDC_READ);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 590u);
+                      EXPECT_EQ(Messages([&] { Next(dialog); }).size(), 1u);
+                      ASSERT_EQ(ActiveTemplate(dialog), 591u);
+                      for (int id : {CAsiSlaveType::IDC_A, CAsiSlaveType::IDC_B, CAsiSlaveType::IDC_ANALOG})
+                          EXPECT_FALSE(Enabled(dialog, id)) << id;
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 593u);
+                      EXPECT_EQ(Sheet(dialog).m_Config.GetSlaves().count(3), 1u);
+                      CGridCtrl& digital = Sheet(dialog).m_Digital.Grid();
+                      ASSERT_TRUE(digital.SetCurrentCell(1, 3));
+                      digital.GetView()->setFocus();
+                      QTest::keyClick(digital.GetView(), Qt::Key_Delete);
+                      EXPECT_EQ(Sheet(dialog).m_Config.GetSlaves().count(3), 0u);
+                      Back(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 591u);
+                      m_boxes.clear();
+                      Next(dialog);
+                      EXPECT_TRUE(m_boxes.empty()) << "no second read";
+                      EXPECT_EQ(Sheet(dialog).m_Config.GetSlaves().count(3), 0u);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(MasterCount(), 0);
 }
 
 }  // namespace

@@ -361,6 +361,74 @@ TEST_F(ASiWizard, TwinColumns)
               IDCANCEL);
 }
 
+// The profile a slave's codes give: IO code, ID code A for the A/B slaves, and the analog
+// profiles that ID code 3 or 4 and the extended ID code 2 give with IO code 7.
+TEST(ASiProfiles, FromCodes)
+{
+    struct Case
+    {
+        int id;
+        int io;
+        int ext;
+        ASIWIZ_SLAVE_PROFILE profile;
+    };
+    const Case cases[] = {{0x0, 0x0, 0, 1},  {0x0, 0xE, 0, 15}, {0x0, 0xF, 0, 0},  {0xA, 0x0, 0, 16},
+                          {0xA, 0x2, 0, 0},  {0xA, 0xA, 0, 0},  {0xA, 0x7, 0, 22}, {0xA, 0xE, 0, 28},
+                          {0x1, 0x7, 0, 0},  {0x2, 0x7, 0, 0},  {0x3, 0x7, 0xD, 50}, {0x3, 0x7, 0x3, 54},
+                          {0x4, 0x7, 0, 0},  {0x4, 0x7, 0x8, 0}, {0x4, 0x7, 0xC, 49}, {0x5, 0x7, 0, 8}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CAsiWizDlg::ProfileFromCodes(c.id, c.io, c.ext), c.profile) << c.id << "/" << c.io << "/" << c.ext;
+}
+
+// At module position 2 the module registers are SMB12 and SMB15 and the symbols carry the 2.
+TEST_F(ASiWizard, PositionTwo)
+{
+    StartM4X();
+    EXPECT_EQ(Run(kASiWizard,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 392u);
+                      Type(dialog, PdWizardModulePositionPage::IDC_POSITION, "2");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 590u);
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 593u);
+                      PickProfile(Digital(dialog), 1, 1);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 500u);
+                      Next(dialog);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    EX_ASiWizardConfiguration master;
+    ASSERT_EQ(WIZ_GetASiWizardConfigAt(&master, 2), 0);
+    ASSERT_TRUE(master.IsExistingConfig());
+    EXPECT_EQ(master.m_SecondModuleRegister.m_ulOffset, 12u);
+    EXPECT_EQ(master.m_FirstModuleRegister.m_ulOffset, 15u);
+    EXPECT_EQ(master.m_SecondModuleRegister.m_eArea, AREA_SM);
+    EXPECT_STREQ(master.GetSlaves().at(1).Symbol(0).m_strName.GetString(), "ASi2_S1_I1");
+    ExpectCompilesClean();
+}
+
+// A controller that takes no expansion module does not enter the configure branch.
+TEST_F(ASiWizard, NoExpansionNoConfiguration)
+{
+    Start();
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU K0", "01.00"), 0);
+    EXPECT_EQ(Run(kASiWizard,
+                  [this](QWidget* dialog) {
+                      m_boxes.clear();
+                      m_answers.push_back(IDNO);
+                      Next(dialog);
+                      EXPECT_EQ(m_boxes.size(), 1u) << "the question for another controller type";
+                      EXPECT_EQ(ActiveTemplate(dialog), 589u);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(MasterCount(), 0);
+}
+
 // Cancel on any page, after the user chose there, leaves the saved project as it was.
 TEST_F(ASiWizard, CancelLeavesProject)
 {

@@ -173,7 +173,7 @@ void CAsiWizDlg::SetControllerDefaults(EX_ASiWizardConfiguration& config)
     config.SetConfigureAlalogSlaves(0);
 }
 
-int CAsiWizDlg::LoadConfiguration(int nIndex)
+int CAsiWizDlg::LoadConfigurationAt(int nIndex)
 {
     const long status = WIZ_GetASiWizardConfigAt(&m_Config, nIndex);
     m_Config.m_FirstModuleRegister = AsiDirect(OPSIZE_BYTE, AREA_SM, m_Config.m_FirstModuleRegister.m_ulOffset);

@@ -367,9 +367,13 @@ public:
     explicit CAsiWizDlg(const CString& caption = CString(), CWnd* pParent = nullptr);
 
     BOOL OnInitDialog() override;
-    int LoadConfiguration(int nIndex) override;
-    CPropertyPage* GetConfigurationPage() override { return &m_Existing; }
-    CPropertyPage* GetChoicePage() override { return &m_Position; }
+    // The framework's start: the configuration at a start index, the pages it opens at.
+    int LoadConfiguration(int nIndex) override { return LoadConfigurationAt(nIndex); }
+    CPropertyPage* GetConfigurationPage() override { return GetExistingConfigPage(); }
+    CPropertyPage* GetChoicePage() override { return GetNewConfigPage(); }
+    int LoadConfigurationAt(int nIndex);
+    CPropertyPage* GetExistingConfigPage() { return &m_Existing; }
+    CPropertyPage* GetNewConfigPage() { return &m_Position; }
 
     EX_ASiWizardConfiguration& GetConfiguration() { return m_Config; }
     CString Title() const { return m_Config.GetWizardTitle(EX_ASiWizardConfiguration::TitleTextId, 1); }
