@@ -166,10 +166,12 @@ TEST_F(ASiWizardSim, ReadChangedCompared)
     ASSERT_EQ(Transfer(false), 0);
     EXPECT_EQ(Block('A', 1), data);
     const std::string before = SavedBytes();
+    // The pictures of the online pages, looked at as the others.
+    std::vector<std::string> failures;
 
     // Online: slave 3 gets address 4; the wizard stores nothing.
     EXPECT_EQ(Run(kASiWizard,
-                  [this](QWidget* dialog) {
+                  [&](QWidget* dialog) {
                       Click(ActivePage(dialog), CAsiIntroduction::IDC_CHANGE);
                       AnswerModeQuestion(m_answers);
                       // The slave list read for the page names the unsupported slave again.
@@ -180,6 +182,7 @@ TEST_F(ASiWizardSim, ReadChangedCompared)
                       auto* old = Child<QComboBox>(ActivePage(dialog), CASiChangeAddress::IDC_OLD);
                       ASSERT_EQ(old->count(), 5) << "slave 0, 3, 5A, 7 and 5B";
                       EXPECT_EQ(old->itemData(0).toInt(), 0);
+                      Shoot(dialog, "asi-page-30725", failures);
                       Choose(old, 3);
                       EXPECT_FALSE(Enabled(dialog, CASiChangeAddress::IDC_AB)) << "a standard slave stays one";
                       Type(dialog, CASiChangeAddress::IDC_NEW, "4");
@@ -221,7 +224,7 @@ TEST_F(ASiWizardSim, ReadChangedCompared)
     // The comparison: slave 3 configured but gone, slave 4 online but not configured; Update
     // takes the master's slaves over (the configured ones missing online stay).
     EXPECT_EQ(Run(kASiWizard,
-                  [this](QWidget* dialog) {
+                  [&](QWidget* dialog) {
                       Next(dialog);
                       Next(dialog);
                       Next(dialog);
@@ -236,6 +239,7 @@ TEST_F(ASiWizardSim, ReadChangedCompared)
                       EXPECT_TRUE(lines.contains(ZelQString(Line(15278, "3", 15201)))) << lines.join('|').toStdString();
                       EXPECT_TRUE(lines.contains(ZelQString(Line(15251, "4", 15201)))) << lines.join('|').toStdString();
                       ASSERT_TRUE(Enabled(dialog, CASiCompare::IDC_UPDATE));
+                      Shoot(dialog, "asi-page-30724-compared", failures);
                       Click(ActivePage(dialog), CASiCompare::IDC_UPDATE);
                       EXPECT_FALSE(Enabled(dialog, CASiCompare::IDC_UPDATE));
                       EXPECT_EQ(Sheet(dialog).m_Config.GetSlaves().count(4), 1u);
@@ -243,6 +247,7 @@ TEST_F(ASiWizardSim, ReadChangedCompared)
                       Cancel(dialog);
                   }),
               IDCANCEL);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
 }
 
 // A master of the first firmware takes standard slaves only; the slaves are read only when the
