@@ -210,7 +210,9 @@ TEST_F(ASiWizardSim, ReadChangedCompared)
                           Messages([&] { Click(ActivePage(dialog), CASiChangeAddress::IDC_CHANGE); });
                       ASSERT_EQ(refused.size(), 1u);
                       EXPECT_EQ(refused[0], TextOf(15294));
-                      Finish(dialog);
+                      m_boxes.clear();
+                      Click(dialog, ID_WIZFINISH);
+                      EXPECT_TRUE(m_boxes.empty()) << "Finish asks nothing in the online branch";
                   }),
               ID_WIZFINISH);
     bool moved = false;

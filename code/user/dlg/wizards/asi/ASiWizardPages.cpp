@@ -1019,6 +1019,8 @@ void CASiChangeAddress::OnChange()
         ShowStatus(status);
 }
 
+BOOL CASiChangeAddress::OnWizardFinish() { return CPropertyPage::OnWizardFinish(); }
+
 LRESULT CASiChangeAddress::OnWizardBack()
 {
     Config().GetSlaves().clear();

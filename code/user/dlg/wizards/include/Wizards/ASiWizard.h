@@ -352,6 +352,8 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     LRESULT OnWizardBack() override;
+    // Finish leaves the online branch: nothing is generated, so nothing is asked.
+    BOOL OnWizardFinish() override;
     void OnModuleChosen();
     void OnOldAddressChosen();
     void OnChange();
