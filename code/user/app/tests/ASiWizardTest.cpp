@@ -456,6 +456,40 @@ TEST_F(ASiWizard, CancelLeavesProject)
     }
 }
 
+// An existing master edited on every page and cancelled: the saved project keeps it as it was.
+TEST_F(ASiWizard, CancelledEditLeavesMaster)
+{
+    StartM4X();
+    EXPECT_EQ(Run(kASiWizard, [this](QWidget* dialog) { WalkNewMaster(dialog); }), ID_WIZFINISH);
+    const std::string before = CompiledProjectBytes();
+    EXPECT_EQ(Run(kASiWizard,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      Next(dialog);
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 590u);
+                      Type(dialog, CAsiCPModule::IDC_STATUS, "10");
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 593u);
+                      TypeSymbol(Digital(dialog), 2, 3, "Renamed");
+                      PickProfile(Digital(dialog), 3, 0);
+                      PickProfile(Digital(dialog), 9, 5);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 594u);
+                      ASSERT_TRUE(Analog(dialog).SetCurrentCell(1, 7));
+                      Analog(dialog).GetView()->setFocus();
+                      QTest::keyClick(Analog(dialog).GetView(), Qt::Key_Delete);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 500u);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(MasterCount(), 1);
+    EXPECT_TRUE(SavedBytes() == before);
+}
+
 // Every page, as committed: a person looks at them for clipped texts and overlapping controls.
 TEST_F(ASiWizard, EveryPageAsCommitted)
 {
