@@ -411,6 +411,73 @@ TEST_F(ASiWizard, PositionTwo)
     ExpectCompilesClean();
 }
 
+// A second master at position 1, then the first moved: onto position 1 refused, onto 3 taken
+// with its registers.
+TEST_F(ASiWizard, MovedToAnotherPosition)
+{
+    StartM4X();
+    auto newMaster = [this](QWidget* dialog, bool bList, const char* position) {
+        Next(dialog);
+        if (bList) {
+            ASSERT_EQ(ActiveTemplate(dialog), 557u);
+            auto* list = Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
+            ASSERT_NE(list, nullptr);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_End);
+            Next(dialog);
+        }
+        ASSERT_EQ(ActiveTemplate(dialog), 392u);
+        Type(dialog, PdWizardModulePositionPage::IDC_POSITION, position);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 590u);
+        Next(dialog);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 593u);
+        PickProfile(Digital(dialog), 1, 1);
+        Next(dialog);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 523u);
+        Finish(dialog);
+    };
+    EXPECT_EQ(Run(kASiWizard, [&](QWidget* dialog) { newMaster(dialog, false, "0"); }), ID_WIZFINISH);
+    EXPECT_EQ(Run(kASiWizard, [&](QWidget* dialog) { newMaster(dialog, true, "1"); }), ID_WIZFINISH);
+    ASSERT_EQ(MasterCount(), 2);
+    EXPECT_EQ(Run(kASiWizard,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 558u);
+                      Click(ActivePage(dialog), PdWizardExistingConfigPage::IDC_MOVE);
+                      Type(dialog, PdWizardExistingConfigPage::IDC_POSITION, "1");
+                      const std::vector<std::string> boxes = Messages([&] { Next(dialog); });
+                      ASSERT_EQ(boxes.size(), 1u);
+                      EXPECT_EQ(boxes[0], TextOf(15281));
+                      EXPECT_EQ(ActiveTemplate(dialog), 558u);
+                      Type(dialog, PdWizardExistingConfigPage::IDC_POSITION, "3");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 590u);
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 593u);
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    ASSERT_EQ(MasterCount(), 2);
+    EX_ASiWizardConfiguration moved;
+    ASSERT_EQ(WIZ_GetASiWizardConfigAt(&moved, 3), 0);
+    ASSERT_TRUE(moved.IsExistingConfig());
+    EXPECT_EQ(moved.m_SecondModuleRegister.m_ulOffset, 14u);
+    EXPECT_EQ(moved.m_FirstModuleRegister.m_ulOffset, 17u);
+    EXPECT_EQ(moved.GetSlaves().size(), 1u);
+    EX_ASiWizardConfiguration gone;
+    WIZ_GetASiWizardConfigAt(&gone, 0);
+    EXPECT_FALSE(gone.IsExistingConfig());
+    ExpectCompilesClean();
+}
+
 // A controller that takes no expansion module does not enter the configure branch.
 TEST_F(ASiWizard, NoExpansionNoConfiguration)
 {
