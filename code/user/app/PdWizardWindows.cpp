@@ -3,6 +3,7 @@
 // chooser start it.
 #include <Plindora/PdWizardLauncher.h>
 
+#include <Wizards/ASiWizard.h>
 #include <Wizards/CDialogInstructionWizard.h>
 #include <Wizards/DataLogWizard.h>
 #include <Wizards/EthernetWizard.h>
@@ -42,6 +43,17 @@ void PdInstallWizardWindows(CMainFrame& frame)
         return &static_cast<CEMQ4WizardDlg&>(sheet).GetConfiguration();
     };
     PdInstallWizardKind(7003, std::move(ethernet));
+
+    PdWizardWindowKind asi;
+    asi.createSheet = [](const CString& caption) -> std::unique_ptr<PdWizardSheet> {
+        return std::make_unique<CAsiWizDlg>(caption);
+    };
+    asi.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
+        return &static_cast<CAsiWizDlg&>(sheet).GetConfiguration();
+    };
+    // The online branch (a slave's address changed) stores nothing.
+    asi.mayStore = [](PdWizardSheet& sheet) -> BOOL { return static_cast<CAsiWizDlg&>(sheet).MayStore(); };
+    PdInstallWizardKind(7000, std::move(asi));
 
     // The instruction wizard chooser: Next starts the chosen wizard on its first page.
     PdInstallWizardChooser([&frame](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR {

@@ -170,7 +170,7 @@ TEST_F(WizardLaunch, AKindNotInstalledIsGreyedInTheMenuAndSaysSoFromTheTree)
     // no window, the menu item is greyed and its tool tip says why.
     PdInstallWizardChooser({});
     const QString why = ZelQString(PdLoadText(IDS_PD_NOT_BUILT));
-    for (UINT command : {33143u, 33144u, 40144u}) {
+    for (UINT command : {33143u, 33144u, 40184u}) {
         QAction* item = MenuAction(command);
         ASSERT_NE(item, nullptr) << command;
         Frame().UpdateCommandUI();
@@ -185,7 +185,7 @@ TEST_F(WizardLaunch, AKindNotInstalledIsGreyedInTheMenuAndSaysSoFromTheTree)
         Pd_IDType type;
         UINT nameId;
     };
-    for (const Case& c : {Case{7009, 19688}, Case{7000, 19680}}) {
+    for (const Case& c : {Case{7009, 19688}, Case{7007, 19687}}) {
         m_boxes.clear();
         m_answers.push_back(IDOK);
         Frame().RunWizard(c.type, -1, -1);

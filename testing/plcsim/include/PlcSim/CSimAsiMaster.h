@@ -45,6 +45,22 @@ public:
     std::vector<BYTE> m_config; // the 144 bytes of the extended total configuration
     bool m_acknowledge = true;
 
+    // The slaves of the network, by their index in the list of active slaves (0 to 31 the
+    // standard and A slaves, 32 + n the B slave n): the slave answers with its ID code, IO
+    // code and extended ID code 2.
+    void SetSlave(int index, BYTE idCode, BYTE ioCode, BYTE extCode2 = 0)
+    {
+        if (index < 0 || index > 63)
+            return;
+        m_config[2 + index / 8] = static_cast<BYTE>(m_config[2 + index / 8] | (0x80 >> (index % 8)));
+        m_config[10 + 2 * index] = static_cast<BYTE>((idCode << 4) | (ioCode & 0x0F));
+        m_config[11 + 2 * index] = static_cast<BYTE>(extCode2 & 0x0F);
+    }
+    bool HasSlave(int index) const
+    {
+        return index >= 0 && index <= 63 && (m_config[2 + index / 8] & (0x80 >> (index % 8))) != 0;
+    }
+
     // What the master saw: every value of the control byte, and the commands started.
     std::vector<BYTE> m_controlBytes;
     std::vector<Command> m_commands;
@@ -90,6 +106,10 @@ private:
             m_answer = m_config;
             m_answer.resize(144, 0);
             break;
+        case 13:
+            m_answer.assign(16, 0);
+            MoveSlave(command.first, command.second);
+            break;
         case 20:
             m_answer.assign(16, 0);
             std::memcpy(m_answer.data() + 2, m_version.data(), std::min<size_t>(m_version.size(), 14));
@@ -100,6 +120,21 @@ private:
         }
         m_answer[0] = command.code;
         m_answer[1] = m_statusByte;
+    }
+
+    // Command 13: the slave at the old address (the index of the list of active slaves) answers
+    // at the new one from now on; an absent slave or a taken address leaves the network as it is.
+    // A slave at address 0 is never in the list of active slaves, but answers there.
+    void MoveSlave(BYTE from, BYTE to)
+    {
+        if (from > 63 || to > 63 || from == to || (from != 0 && !HasSlave(from)) || HasSlave(to))
+            return;
+        const BYTE codes = m_config[10 + 2 * from];
+        const BYTE ext = m_config[11 + 2 * from];
+        m_config[2 + from / 8] = static_cast<BYTE>(m_config[2 + from / 8] & ~(0x80 >> (from % 8)));
+        m_config[10 + 2 * from] = 0;
+        m_config[11 + 2 * from] = 0;
+        SetSlave(to, static_cast<BYTE>(codes >> 4), static_cast<BYTE>(codes & 0x0F), ext);
     }
 
     CSimController& m_plc;
