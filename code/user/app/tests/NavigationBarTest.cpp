@@ -4,6 +4,7 @@
 
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdGroupBar.h>
+#include <Plindora/PdWizardLauncher.h>
 #include <Plindora/PdShellCommandIds.h>
 
 #include <PrintView/PdPreviewView.h>
@@ -158,11 +159,13 @@ TEST_F(NavigationBar, AReleaseWithoutAPressInTheListActivatesNothing)
 TEST_F(NavigationBar, AWizardWithoutItsWindowIsGreyedAndSaysSo)
 {
     Start();
+    // Without the text display wizard's window (the program installs every kind's at start-up)
+    // its entry is greyed; the PID wizard's chooser stays.
+    PdInstallWizardKind(7009, {});
     Frame().EnterProjectLayout();
     Frame().ShowNavigationBar(TRUE);
     Bar().GetShortcutBar()->SelectGroup(1);
     QApplication::processEvents();
-    // The text display wizard has no window in this program; the PID wizard's chooser has.
     QListWidgetItem* display = List(1)->item(1);
     ASSERT_NE(display, nullptr);
     EXPECT_FALSE(display->flags() & Qt::ItemIsEnabled);

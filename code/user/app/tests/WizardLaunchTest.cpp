@@ -166,9 +166,11 @@ TEST_F(WizardLaunch, CancelAndTheSheetsOwnConditionStoreNothing)
 TEST_F(WizardLaunch, AKindNotInstalledIsGreyedInTheMenuAndSaysSoFromTheTree)
 {
     Start();
-    // The program installs its chooser at start-up; without it, and for the wizards that have
-    // no window, the menu item is greyed and its tool tip says why.
+    // The program installs its chooser and every kind's window at start-up; without them the
+    // menu item is greyed and its tool tip says why.
     PdInstallWizardChooser({});
+    for (Pd_IDType type : {7009, 7007})
+        PdInstallWizardKind(type, {});
     const QString why = ZelQString(PdLoadText(IDS_PD_NOT_BUILT));
     for (UINT command : {33143u, 33144u, 40184u}) {
         QAction* item = MenuAction(command);
