@@ -7,6 +7,7 @@
 #include <Wizards/DataLogWizard.h>
 #include <Wizards/EthernetWizard.h>
 #include <Wizards/HSCWizard.h>
+#include <Wizards/InternetWizard.h>
 #include <Wizards/NETRWWizard.h>
 #include <Wizards/PIDWizard.h>
 
@@ -42,6 +43,15 @@ void PdInstallWizardWindows(CMainFrame& frame)
         return &static_cast<CEMQ4WizardDlg&>(sheet).GetConfiguration();
     };
     PdInstallWizardKind(7003, std::move(ethernet));
+
+    PdWizardWindowKind internet;
+    internet.createSheet = [](const CString& caption) -> std::unique_ptr<PdWizardSheet> {
+        return std::make_unique<CInternetWizardSheet>(caption);
+    };
+    internet.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
+        return &static_cast<CInternetWizardSheet&>(sheet).GetConfiguration();
+    };
+    PdInstallWizardKind(7004, std::move(internet));
 
     // The instruction wizard chooser: Next starts the chosen wizard on its first page.
     PdInstallWizardChooser([&frame](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR {

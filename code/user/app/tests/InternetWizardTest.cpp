@@ -1,0 +1,442 @@
+// The Internet module wizard as the program runs it: the module step walked page by page, then
+// the user, e-mail and FTP steps reached by their keys (two users, one e-mail, one FTP client
+// operation), finished through the executive's store, compiled, edited in place, deleted,
+// refused on bad input with the pages' messages, and cancelled without a trace in the project.
+#include "WizardWalkFixture.h"
+
+#include <Wizards/InternetWizard.h>
+
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecWiz.h>
+#include <Ifaceset/sysblock/EXSBData.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+using Sheet = CInternetWizardSheet;
+using Users = CInternetWizUserPage1;
+using Servers = CInternetWizEmailPage1;
+using Mails = CInternetWizEmailPage2;
+using Ftp = CInternetWizFTPPage1;
+using Admin = InternetWizAdminPage;
+
+class InternetWizard : public wizardwalk::WizardWalk
+{
+protected:
+    // The program with a controller type that takes expansion modules. (Test names stay short:
+    // the runtime folder is named after the test and holds the program's sockets.)
+    void Start()
+    {
+        ShellFrame::Start();
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+        EXSBData block;
+        ASSERT_EQ(PRJ_GetSystemBlockData(block), 0);
+        ASSERT_GT(block.GetEMConfiguration().GetSupportedCount(), 1);
+    }
+    static Sheet& SheetOf(QWidget* dialog)
+    {
+        auto* sheet = dynamic_cast<Sheet*>(CWnd::FromWidget(dialog));
+        EXPECT_NE(sheet, nullptr);
+        return *sheet;
+    }
+    int ModuleCount()
+    {
+        int count = -1;
+        EXPECT_EQ(WIZ_GetCountInternetWizardConfigs(&count), 0);
+        return count;
+    }
+    // A step by its key, Ctrl+Shift+F2 to F5.
+    static void Step(QWidget* dialog, int step)
+    {
+        QTest::keyClick(dialog, static_cast<Qt::Key>(Qt::Key_F2 + step), Qt::ControlModifier | Qt::ShiftModifier);
+        QApplication::processEvents();
+    }
+    static void TypeText(QWidget* dialog, int id, const char* text)
+    {
+        auto* edit = Child<QPlainTextEdit>(ActivePage(dialog), id);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    // One refusal: the action shows exactly the message, the page stays, the field has the focus.
+    void ExpectRefused(QWidget* dialog, const std::function<void()>& action, UINT message, int field)
+    {
+        const UINT page = ActiveTemplate(dialog);
+        const std::vector<std::string> shown = Messages(action);
+        ASSERT_EQ(shown.size(), 1u) << message;
+        EXPECT_EQ(shown[0], TextOf(message));
+        EXPECT_EQ(ActiveTemplate(dialog), page);
+        QWidget* w = Child<QWidget>(ActivePage(dialog), field);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->hasFocus()) << message;
+    }
+
+    // The module step of a new module at position 0, to the step-finished page.
+    void WalkModule(QWidget* dialog)
+    {
+        ASSERT_EQ(ActiveTemplate(dialog), 646u) << "the introduction first";
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 637u) << "no module yet: the position page";
+        EXPECT_FALSE(SheetOf(dialog).IsStepVisible(Sheet::STEP_USERS));
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 638u);
+        Type(dialog, InternetWizModuleAddress::IDC_IP, "192.168.1.10");
+        Type(dialog, InternetWizModuleAddress::IDC_MASK, "255.255.255.0");
+        Type(dialog, InternetWizModuleAddress::IDC_GATEWAY, "192.168.1.1");
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 639u);
+        Type(dialog, InternetWizNumConnections::IDC_BYTE, "2");
+        Type(dialog, InternetWizNumConnections::IDC_COUNT, "0");
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 640u);
+        Type(dialog, InternetWizGenerateCRC::IDC_INTERVAL, "40");
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 652u);
+        Type(dialog, Admin::IDC_LOGIN, "chief");
+        Type(dialog, Admin::IDC_PASSWORD, "Adm1n-pass");
+        Type(dialog, Admin::IDC_VERIFY, "Adm1n-pass");
+        Click(ActivePage(dialog), Admin::IDC_WEB);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 654u);
+        Click(ActivePage(dialog), InternetWizEnableFlagsPage::IDC_EMAIL);
+        Click(ActivePage(dialog), InternetWizEnableFlagsPage::IDC_FTP);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 641u);
+        EXPECT_EQ(Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS).rfind("VB", 0), 0u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 523u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+        EXPECT_TRUE(SheetOf(dialog).IsStepVisible(Sheet::STEP_FTP));
+    }
+    void TypeUser(QWidget* dialog, const char* login, const char* password, int privilege)
+    {
+        Type(dialog, Users::IDC_LOGIN, login);
+        Type(dialog, Users::IDC_PASSWORD, password);
+        Type(dialog, Users::IDC_VERIFY, password);
+        Click(ActivePage(dialog), privilege);
+    }
+    // The three service steps: two users, one e-mail, one FTP client operation.
+    void WalkServices(QWidget* dialog)
+    {
+        Step(dialog, Sheet::STEP_USERS);
+        ASSERT_EQ(ActiveTemplate(dialog), 632u);
+        TypeUser(dialog, "alice", "alice-pw1", Users::IDC_READ);
+        Click(ActivePage(dialog), Users::IDC_FIRST_ENTRY + 1);
+        EXPECT_EQ(Text(dialog, Users::IDC_LOGIN), "") << "entry 1 shown";
+        TypeUser(dialog, "bob", "bob-pw22", Users::IDC_READ_WRITE);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+        Step(dialog, Sheet::STEP_EMAIL);
+        ASSERT_EQ(ActiveTemplate(dialog), 642u);
+        Type(dialog, Servers::IDC_FROM, "plc@plant.example");
+        Type(dialog, Servers::IDC_SERVER1, "192.168.1.25");
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 643u);
+        Type(dialog, Mails::IDC_TO, "ops@plant.example");
+        Type(dialog, Mails::IDC_SUBJECT, "Tank full");
+        TypeText(dialog, Mails::IDC_TEXT, "Tank 3 is full.");
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+        Step(dialog, Sheet::STEP_FTP);
+        ASSERT_EQ(ActiveTemplate(dialog), 644u);
+        Type(dialog, Ftp::IDC_START, "3000");
+        Type(dialog, Ftp::IDC_LENGTH, "16");
+        EXPECT_EQ(Child<QLabel>(ActivePage(dialog), Ftp::IDC_END)->text().toStdString(), "VB3015");
+        Type(dialog, Ftp::IDC_PATH, "/logs/tank.dat");
+        Type(dialog, Ftp::IDC_USER, "ftpuser");
+        Type(dialog, Ftp::IDC_SERVER, "192.168.1.40");
+        Type(dialog, Ftp::IDC_PASSWORD, "ftp-pass1");
+        Type(dialog, Ftp::IDC_VERIFY, "ftp-pass1");
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+    }
+};
+
+TEST_F(InternetWizard, TwoUsersMailFtpStored)
+{
+    Start();
+    ASSERT_TRUE(Frame().IsCommandBuilt(40159));
+    ASSERT_EQ(ModuleCount(), 0);
+    EXPECT_EQ(Run(7004,
+                  [this](QWidget* dialog) {
+                      WalkModule(dialog);
+                      WalkServices(dialog);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    ASSERT_EQ(ModuleCount(), 1);
+    EX_InternetWizardConfiguration module;
+    ASSERT_EQ(WIZ_GetInternetWizardConfigAt(&module, 0), 0);
+    EXPECT_TRUE(module.IsExistingConfig());
+    EXPECT_EQ(module.GetCommandByte(), 2);
+    EXPECT_EQ(module.m_IPAddress.GenerateString(), CString("192.168.1.10"));
+    EXPECT_EQ(module.GetKeepAliveInterval(), 40);
+    EXPECT_EQ(module.GetAdminLogin(), CString("chief"));
+    EXPECT_EQ(module.GetAdminPassword(), CString("Adm1n-pass"));
+    EXPECT_EQ(module.IsWebAccessEnabled(), 1);
+    EXPECT_EQ(module.IsEmailEnabled(), 1);
+    EXPECT_EQ(module.IsFTPEnabled(), 1);
+    EXPECT_EQ(module.GetNumberConfiguredUsers(), 2);
+    const EX_CPQ09_User alice = module.m_UserFile.GetUserAt(0);
+    EXPECT_EQ(alice.GetUserLogin(), CString("alice"));
+    EXPECT_EQ(alice.GetUserPassword(), CString("alice-pw1"));
+    EXPECT_EQ(alice.IsUserReadEnabled(), 1);
+    EXPECT_EQ(module.m_UserFile.GetUserAt(1).IsUserReadWriteEnabled(), 1);
+    EXPECT_EQ(module.m_EmailFile.GetEmailFromName(), CString("plc@plant.example"));
+    EXPECT_EQ(IPAddress(module.m_EmailFile.GetServer1Address()).GenerateString(), CString("192.168.1.25"));
+    const EX_CPQ09_EMail mail = module.m_EmailFile.GetEmailAt(0);
+    EXPECT_EQ(mail.GetMailTo(), CString("ops@plant.example"));
+    EXPECT_EQ(mail.GetMailText(), CString("Tank 3 is full."));
+    EXPECT_FALSE(mail.GetMailSymbol().IsEmpty());
+    const EX_CPQ09_FtpOperation op = module.m_FtpFile.GetFtpOpAt(0);
+    EXPECT_EQ(op.GetAddressOffset(), 3000);
+    EXPECT_EQ(op.GetDataLength(), 16);
+    EXPECT_EQ(op.GetRemotePath(), CString("/logs/tank.dat"));
+    EXPECT_EQ(op.GetUserPassword(), CString("ftp-pass1"));
+    EXPECT_EQ(IPAddress(op.GetIpAddress()).GenerateString(), CString("192.168.1.40"));
+    for (const CString& unit : {module.m_strCtrlSbrName, module.m_strEmailSbrName, module.m_strFtpSbrName})
+        EXPECT_TRUE(UnitExists(unit.GetString())) << unit.GetString();
+    const DWORD start = module.GetStartingAddressOffset();
+    ExpectCompilesClean();
+
+    // Again: the introduction leads to the stored module; its values come back and change in place.
+    EXPECT_EQ(Run(7004,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 558u);
+                      EXPECT_TRUE(SheetOf(dialog).IsStepVisible(Sheet::STEP_EMAIL));
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 638u);
+                      EXPECT_EQ(Text(dialog, InternetWizModuleAddress::IDC_IP), "192.168.1.10");
+                      Type(dialog, InternetWizModuleAddress::IDC_IP, "192.168.1.11");
+                      Next(dialog);
+                      EXPECT_EQ(Text(dialog, InternetWizNumConnections::IDC_BYTE), "2");
+                      Next(dialog);
+                      EXPECT_EQ(Text(dialog, InternetWizGenerateCRC::IDC_INTERVAL), "40");
+                      Next(dialog);
+                      EXPECT_EQ(Text(dialog, Admin::IDC_LOGIN), "chief");
+                      Next(dialog);
+                      Next(dialog);
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      Step(dialog, Sheet::STEP_USERS);
+                      EXPECT_EQ(Text(dialog, Users::IDC_LOGIN), "alice");
+                      Click(ActivePage(dialog), Users::IDC_FIRST_ENTRY + 1);
+                      EXPECT_EQ(Text(dialog, Users::IDC_LOGIN), "bob");
+                      Next(dialog);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    ASSERT_EQ(ModuleCount(), 1);
+    EX_InternetWizardConfiguration edited;
+    ASSERT_EQ(WIZ_GetInternetWizardConfigAt(&edited, 0), 0);
+    EXPECT_EQ(edited.m_IPAddress.GenerateString(), CString("192.168.1.11"));
+    EXPECT_EQ(edited.GetStartingAddressOffset(), start);
+    EXPECT_EQ(edited.m_strCtrlSbrName, module.m_strCtrlSbrName);
+    EXPECT_EQ(edited.m_strEmailSbrName, module.m_strEmailSbrName);
+    EXPECT_TRUE(edited.m_UserFile == module.m_UserFile);
+    EXPECT_TRUE(edited.m_EmailFile == module.m_EmailFile);
+    EXPECT_TRUE(edited.m_FtpFile == module.m_FtpFile);
+    ExpectCompilesClean();
+
+    // Delete: the box turns Next into Finish; the module and its subroutines go.
+    EXPECT_EQ(Run(7004,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 558u);
+                      Click(ActivePage(dialog), PdWizardExistingConfigPage::IDC_DELETE);
+                      m_answers.push_back(IDYES);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    EXPECT_EQ(ModuleCount(), 0);
+    for (const CString& unit : {module.m_strCtrlSbrName, module.m_strEmailSbrName, module.m_strFtpSbrName})
+        EXPECT_FALSE(UnitExists(unit.GetString())) << unit.GetString();
+    ExpectCompilesClean();
+}
+
+// Passwords are typed into masked fields only.
+TEST_F(InternetWizard, PasswordsMasked)
+{
+    Start();
+    EXPECT_EQ(Run(7004,
+                  [this](QWidget* dialog) {
+                      WalkModule(dialog);
+                      Sheet& sheet = SheetOf(dialog);
+                      const std::pair<CPropertyPage*, std::vector<int>> fields[] = {
+                          {&sheet.m_Admin, {Admin::IDC_PASSWORD, Admin::IDC_VERIFY}},
+                          {&sheet.m_Users, {Users::IDC_PASSWORD, Users::IDC_VERIFY}},
+                          {&sheet.m_Ftp, {Ftp::IDC_PASSWORD, Ftp::IDC_VERIFY}}};
+                      Step(dialog, Sheet::STEP_USERS);
+                      Step(dialog, Sheet::STEP_FTP);
+                      for (const auto& [page, ids] : fields)
+                          for (int id : ids) {
+                              QLineEdit* edit = Child<QLineEdit>(page->GetWidget(), id);
+                              ASSERT_NE(edit, nullptr) << id;
+                              EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << id;
+                          }
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+}
+
+// The refusals of the service pages, each with its message, the page kept and the focus on the
+// field at fault.
+TEST_F(InternetWizard, BadInputRefused)
+{
+    Start();
+    EXPECT_EQ(Run(7004,
+                  [this](QWidget* dialog) {
+                      WalkModule(dialog);
+                      Step(dialog, Sheet::STEP_USERS);
+                      QWidget* page = ActivePage(dialog);
+                      Type(dialog, Users::IDC_LOGIN, "carol");
+                      Type(dialog, Users::IDC_PASSWORD, "one-pw11");
+                      Type(dialog, Users::IDC_VERIFY, "other-pw");
+                      ExpectRefused(dialog, [&] { Next(dialog); }, 13520, Users::IDC_PASSWORD);
+                      Type(dialog, Users::IDC_LOGIN, "chief");
+                      ExpectRefused(dialog, [&] { Next(dialog); }, 15558, Users::IDC_LOGIN);
+                      // Read and write clears read.
+                      Click(page, Users::IDC_READ);
+                      Click(page, Users::IDC_READ_WRITE);
+                      EXPECT_FALSE(Checked(dialog, Users::IDC_READ));
+                      Click(page, Users::IDC_CLEAR);
+                      EXPECT_EQ(Text(dialog, Users::IDC_LOGIN), "");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      Step(dialog, Sheet::STEP_EMAIL);
+                      ExpectRefused(dialog, [&] { Next(dialog); }, 15531, Servers::IDC_FROM);
+                      Type(dialog, Servers::IDC_FROM, "plc@plant.example");
+                      Type(dialog, Servers::IDC_SERVER1, "10.0.0.9");
+                      ExpectRefused(dialog, [&] { Next(dialog); }, 15529, Servers::IDC_SERVER1);
+                      Type(dialog, Servers::IDC_SERVER1, "192.168.1.25");
+                      Type(dialog, Servers::IDC_PORT1, "");
+                      EXPECT_EQ(Text(dialog, Servers::IDC_PORT1), "25");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 643u);
+                      Type(dialog, Mails::IDC_SUBJECT, "No receiver");
+                      TypeText(dialog, Mails::IDC_TEXT, "Text");
+                      ExpectRefused(dialog, [&] { Next(dialog); }, 15531, Mails::IDC_TO);
+                      Type(dialog, Mails::IDC_TO, "ops@plant.example");
+                      Type(dialog, Mails::IDC_NAME, "A_name_of_23_characters");
+                      ExpectRefused(dialog, [&] { Next(dialog); }, 15535, Mails::IDC_NAME);
+                      Type(dialog, Mails::IDC_NAME, "TankMail");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      Step(dialog, Sheet::STEP_FTP);
+                      ASSERT_EQ(ActiveTemplate(dialog), 644u);
+                      Type(dialog, Ftp::IDC_USER, "ftpuser");
+                      Type(dialog, Ftp::IDC_PASSWORD, "ftp-pass1");
+                      Type(dialog, Ftp::IDC_VERIFY, "ftp-pass1");
+                      Type(dialog, Ftp::IDC_PATH, "/a.dat");
+                      Type(dialog, Ftp::IDC_SERVER, "192.168.1.40");
+                      // The e-mail's name is taken.
+                      Type(dialog, Ftp::IDC_NAME, "TankMail");
+                      EXPECT_EQ(Messages([&] { Next(dialog); }).size(), 1u);
+                      EXPECT_EQ(ActiveTemplate(dialog), 644u);
+                      Type(dialog, Ftp::IDC_NAME, "TankFile");
+                      int vmem = SheetOf(dialog).m_Ftp.m_nVMemBytes;
+                      ASSERT_GT(vmem, 100);
+                      Type(dialog, Ftp::IDC_START, std::to_string(vmem - 10).c_str());
+                      Type(dialog, Ftp::IDC_LENGTH, "11");
+                      ExpectRefused(dialog, [&] { Next(dialog); }, 15588, Ftp::IDC_START);
+                      Type(dialog, Ftp::IDC_LENGTH, "20000");
+                      EXPECT_EQ(Text(dialog, Ftp::IDC_LENGTH), "10240");
+                      // A read into the configuration's own block is refused; a write from it is not.
+                      const int table = static_cast<int>(SheetOf(dialog).m_Config.GetStartingAddressOffset());
+                      Type(dialog, Ftp::IDC_START, std::to_string(table).c_str());
+                      Type(dialog, Ftp::IDC_LENGTH, "4");
+                      ExpectRefused(dialog, [&] { Next(dialog); }, 15583, Ftp::IDC_START);
+                      auto* type = Child<QComboBox>(ActivePage(dialog), Ftp::IDC_TYPE);
+                      type->setFocus();
+                      QTest::keyClick(type, Qt::Key_Down);
+                      EXPECT_TRUE(Messages([&] { Next(dialog); }, 0).empty());
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(ModuleCount(), 0);
+}
+
+// Cancel on any page of the module step, and on the service steps, leaves the saved project as
+// it was.
+TEST_F(InternetWizard, CancelLeavesProject)
+{
+    Start();
+    const std::string before = CompiledProjectBytes();
+    for (int pages = 0; pages <= 10; ++pages) {
+        SCOPED_TRACE(pages);
+        EXPECT_EQ(Run(7004,
+                      [&](QWidget* dialog) {
+                          if (pages == 10) {
+                              WalkModule(dialog);
+                              WalkServices(dialog);
+                          }
+                          for (int i = 0; i < pages && pages < 10; ++i) {
+                              switch (ActiveTemplate(dialog)) {
+                              case 638u: Type(dialog, InternetWizModuleAddress::IDC_IP, "192.168.1.10"); break;
+                              case 639u: Type(dialog, InternetWizNumConnections::IDC_BYTE, "3"); break;
+                              case 652u:
+                                  Type(dialog, Admin::IDC_LOGIN, "chief");
+                                  Type(dialog, Admin::IDC_PASSWORD, "Adm1n-pass");
+                                  Type(dialog, Admin::IDC_VERIFY, "Adm1n-pass");
+                                  break;
+                              default: break;
+                              }
+                              Next(dialog);
+                          }
+                          Cancel(dialog);
+                      }),
+                  IDCANCEL);
+        EXPECT_EQ(ModuleCount(), 0);
+        EXPECT_TRUE(SavedBytes() == before);
+    }
+}
+
+// Every page, as committed: a person looks at them for clipped texts and overlapping controls.
+TEST_F(InternetWizard, EveryPageAsCommitted)
+{
+    Start();
+    std::vector<std::string> failures;
+    EXPECT_EQ(Run(7004,
+                  [&](QWidget* dialog) {
+                      for (UINT page : {646u, 637u, 638u, 639u, 640u, 652u, 654u, 641u, 523u}) {
+                          ASSERT_EQ(ActiveTemplate(dialog), page);
+                          Shoot(dialog, "internet-page-" + std::to_string(page), failures);
+                          if (page == 638u)
+                              Type(dialog, InternetWizModuleAddress::IDC_IP, "192.168.1.10");
+                          if (page == 639u)
+                              Type(dialog, InternetWizNumConnections::IDC_BYTE, "2");
+                          if (page == 652u) {
+                              Type(dialog, Admin::IDC_LOGIN, "chief");
+                              Type(dialog, Admin::IDC_PASSWORD, "Adm1n-pass");
+                              Type(dialog, Admin::IDC_VERIFY, "Adm1n-pass");
+                          }
+                          Next(dialog);
+                      }
+                      Shoot(dialog, "internet-page-30727", failures);
+                      for (int step : {1, 2, 3}) {
+                          Step(dialog, step);
+                          Shoot(dialog, "internet-page-" + std::to_string(ActiveTemplate(dialog)), failures);
+                          if (step == 2) {
+                              Type(dialog, Servers::IDC_FROM, "plc@plant.example");
+                              Type(dialog, Servers::IDC_SERVER1, "192.168.1.25");
+                              Next(dialog);
+                              Shoot(dialog, "internet-page-643", failures);
+                          }
+                      }
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+}
+
+}  // namespace
