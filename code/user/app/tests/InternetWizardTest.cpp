@@ -315,7 +315,7 @@ TEST_F(InternetWizard, BadInputRefused)
                       Step(dialog, Sheet::STEP_EMAIL);
                       ExpectRefused(dialog, [&] { Next(dialog); }, 15531, Servers::IDC_FROM);
                       Type(dialog, Servers::IDC_FROM, "plc@plant.example");
-                      Type(dialog, Servers::IDC_SERVER1, "10.0.0.9");
+                      Type(dialog, Servers::IDC_SERVER1, "192.168.1.255");
                       ExpectRefused(dialog, [&] { Next(dialog); }, 15529, Servers::IDC_SERVER1);
                       Type(dialog, Servers::IDC_SERVER1, "192.168.1.25");
                       Type(dialog, Servers::IDC_PORT1, "");
@@ -352,7 +352,7 @@ TEST_F(InternetWizard, BadInputRefused)
                       EXPECT_EQ(Text(dialog, Ftp::IDC_LENGTH), "10240");
                       // A read into the configuration's own block is refused; a write from it is not.
                       const int table = static_cast<int>(SheetOf(dialog).m_Config.GetStartingAddressOffset());
-                      Type(dialog, Ftp::IDC_START, std::to_string(table).c_str());
+                      Type(dialog, Ftp::IDC_START, std::to_string(table + 1).c_str());
                       Type(dialog, Ftp::IDC_LENGTH, "4");
                       ExpectRefused(dialog, [&] { Next(dialog); }, 15583, Ftp::IDC_START);
                       auto* type = Child<QComboBox>(ActivePage(dialog), Ftp::IDC_TYPE);
