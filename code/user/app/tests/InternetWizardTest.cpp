@@ -6,14 +6,22 @@
 
 #include <Wizards/InternetWizard.h>
 
+#include <Datawarden/updown/PdFtpSession.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecWiz.h>
 #include <Ifaceset/sysblock/EXSBData.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <afx/CFile.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +31,63 @@ using Servers = CInternetWizEmailPage1;
 using Mails = CInternetWizEmailPage2;
 using Ftp = CInternetWizFTPPage1;
 using Admin = InternetWizAdminPage;
+
+constexpr const char* kFtpUser = "loader";
+constexpr const char* kFtpPassword = "Lq4!copper-Kettle";
+
+// The test file server on the loopback address: started with its folder, stopped when its
+// input closes, and it stops by itself after a minute in any case.
+class FtpServer
+{
+public:
+    explicit FtpServer(const std::filesystem::path& root)
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0)
+            return;
+        const std::string log = (root.parent_path() / "ftp-commands.log").string();
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(toChild[0], 0);
+            dup2(fromChild[1], 1);
+            close(toChild[1]);
+            close(fromChild[0]);
+            execl("/usr/bin/python3", "python3", ZEL_FTP_SERVER_SCRIPT, root.c_str(), kFtpUser, kFtpPassword, log.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        m_input = toChild[1];
+        FILE* out = fdopen(fromChild[0], "r");
+        if (out != nullptr && std::fscanf(out, "%d", &m_port) != 1)
+            m_port = 0;
+        if (out != nullptr)
+            std::fclose(out);
+    }
+    ~FtpServer()
+    {
+        if (m_input >= 0)
+            close(m_input);
+        if (m_pid > 0)
+            waitpid(m_pid, nullptr, 0);
+    }
+    int Port() const { return m_port; }
+
+private:
+    pid_t m_pid = -1;
+    int m_input = -1;
+    int m_port = 0;
+};
+
+CByteArray BytesOf(const std::string& text)
+{
+    CByteArray bytes;
+    bytes.SetSize(static_cast<INT_PTR>(text.size()));
+    std::copy(text.begin(), text.end(), bytes.GetData());
+    return bytes;
+}
 
 class InternetWizard : public wizardwalk::WizardWalk
 {
@@ -261,6 +326,75 @@ TEST_F(InternetWizard, TwoUsersMailFtpStored)
     for (const CString& unit : {module.m_strCtrlSbrName, module.m_strEmailSbrName, module.m_strFtpSbrName})
         EXPECT_FALSE(UnitExists(unit.GetString())) << unit.GetString();
     ExpectCompilesClean();
+}
+
+// The module's three configuration files, as the finished wizard gives them, go to a file
+// server and come back byte for byte; read back they give the same users, e-mails and FTP
+// operations, and no password stands in them in the clear.
+TEST_F(InternetWizard, FilesOverFtp)
+{
+    Start();
+    EXPECT_EQ(Run(7004,
+                  [this](QWidget* dialog) {
+                      WalkModule(dialog);
+                      WalkServices(dialog);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    EX_InternetWizardConfiguration module;
+    ASSERT_EQ(WIZ_GetInternetWizardConfigAt(&module, 0), 0);
+    const std::filesystem::path root = m_dir / "ftp-root";
+    std::filesystem::create_directories(root);
+    FtpServer server(root);
+    ASSERT_GT(server.Port(), 0);
+    PdFtpSession session;
+    session.SetTimeout(5000);
+    ASSERT_EQ(session.Connect(CString("127.0.0.1"), static_cast<WORD>(server.Port()), CString(kFtpUser),
+                              CString(kFtpPassword), ""),
+              FtpResult::Ok);
+    struct File
+    {
+        const char* name;
+        long (EX_InternetWizardConfiguration::*generate)(CString&) const;
+        long (EX_InternetWizardConfiguration::*read)(const CString&);
+    };
+    const File files[] = {
+        {"module", &EX_InternetWizardConfiguration::GenerateUserConfigFile, &EX_InternetWizardConfiguration::ValidateAndStoreUserConfigFile},
+        {"module", &EX_InternetWizardConfiguration::GenerateEmailConfigFile, &EX_InternetWizardConfiguration::ValidateAndStoreEmailConfigFile},
+        {"module", &EX_InternetWizardConfiguration::GenerateFtpClientConfigFile, &EX_InternetWizardConfiguration::ValidateAndStoreFtpClientConfigFile}};
+    EX_InternetWizardConfiguration back;
+    for (const File& file : files) {
+        CString path((m_dir / file.name).string().c_str());
+        ASSERT_EQ((module.*file.generate)(path), 0);
+        std::ifstream in(path.GetString(), std::ios::binary);
+        const std::string sent((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(sent.empty());
+        for (const char* password : {"alice-pw1", "bob-pw22", "ftp-pass1", "Adm1n-pass"})
+            EXPECT_EQ(sent.find(password), std::string::npos) << path.GetString();
+        const std::string name = std::filesystem::path(path.GetString()).filename().string();
+        ASSERT_EQ(session.Write(name, BytesOf(sent)), FtpResult::Ok) << name;
+        CByteArray received;
+        ASSERT_EQ(session.Read(name, received), FtpResult::Ok) << name;
+        const std::string got(reinterpret_cast<const char*>(received.GetData()), static_cast<size_t>(received.GetSize()));
+        EXPECT_TRUE(got == sent) << name;
+        const std::string copy = (m_dir / ("back-" + name)).string();
+        std::ofstream(copy, std::ios::binary) << got;
+        ASSERT_EQ((back.*file.read)(CString(copy.c_str())), 0) << name;
+        // Read back, the configuration writes the same file again.
+        CString again((m_dir / "again").string().c_str());
+        ASSERT_EQ((back.*file.generate)(again), 0);
+        std::ifstream rewritten(again.GetString(), std::ios::binary);
+        EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(rewritten)), std::istreambuf_iterator<char>()) == sent)
+            << name;
+    }
+    session.Close();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(back.m_UserFile.GetUserAt(i).GetUserLogin(), module.m_UserFile.GetUserAt(i).GetUserLogin());
+        EXPECT_EQ(back.m_UserFile.GetUserAt(i).GetUserPassword(), module.m_UserFile.GetUserAt(i).GetUserPassword());
+    }
+    EXPECT_EQ(back.m_EmailFile.GetEmailAt(0).GetMailText(), CString("Tank 3 is full."));
+    EXPECT_EQ(back.m_FtpFile.GetFtpOpAt(0).GetUserPassword(), CString("ftp-pass1"));
+    EXPECT_EQ(back.m_FtpFile.GetFtpOpAt(0).GetRemotePath(), CString("/logs/tank.dat"));
 }
 
 // Passwords are typed into masked fields only.
