@@ -535,6 +535,59 @@ TEST_F(InternetWizard, CancelLeavesProject)
     }
 }
 
+// The step bar and its keys: a step that is not shown is not reached; a changed entry asks
+// before the step is left (No drops an incomplete entry, Yes saves or keeps the page); an
+// unchanged entry asks nothing.
+TEST_F(InternetWizard, StepsAndLeaving)
+{
+    Start();
+    EXPECT_EQ(Run(7004,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 637u);
+                      Step(dialog, Sheet::STEP_USERS);
+                      EXPECT_EQ(ActiveTemplate(dialog), 637u) << "only the module step is shown";
+                      Back(dialog);
+                      WalkModule(dialog);
+                      // The bar's second button, by mouse.
+                      CWizardMultiButton& bar = SheetOf(dialog).GetStepBar();
+                      const CRect button = bar.GetButtonRect(Sheet::STEP_USERS);
+                      QTest::mouseClick(bar.GetWidget(), Qt::LeftButton, {}, QPoint((button.left + button.right) / 2, (button.top + button.bottom) / 2));
+                      QApplication::processEvents();
+                      ASSERT_EQ(ActiveTemplate(dialog), 632u);
+                      EXPECT_EQ(bar.GetCurrent(), Sheet::STEP_USERS);
+                      // Nothing typed: the FTP step opens without a question.
+                      EXPECT_TRUE(Messages([&] { Step(dialog, Sheet::STEP_FTP); }, 0).empty());
+                      ASSERT_EQ(ActiveTemplate(dialog), 644u);
+                      Step(dialog, Sheet::STEP_USERS);
+                      // A login without a password is incomplete: No drops it.
+                      Type(dialog, Users::IDC_LOGIN, "dave");
+                      m_answers.push_back(IDNO);
+                      const std::vector<std::string> asked = Messages([&] { Step(dialog, Sheet::STEP_FTP); }, 0);
+                      ASSERT_EQ(asked.size(), 1u);
+                      EXPECT_EQ(asked[0], TextOf(15585));
+                      ASSERT_EQ(ActiveTemplate(dialog), 644u);
+                      EXPECT_TRUE(SheetOf(dialog).m_Config.m_UserFile.GetUserAt(0).IsEmpty());
+                      // Yes with a refused entry keeps the page and its step.
+                      Step(dialog, Sheet::STEP_USERS);
+                      Type(dialog, Users::IDC_LOGIN, "dave");
+                      Type(dialog, Users::IDC_PASSWORD, "dave-pw1");
+                      m_answers.push_back(IDYES);
+                      const std::vector<std::string> refused = Messages([&] { Step(dialog, Sheet::STEP_FTP); });
+                      ASSERT_EQ(refused.size(), 2u);
+                      EXPECT_EQ(refused[1], TextOf(13520));
+                      EXPECT_EQ(ActiveTemplate(dialog), 632u);
+                      EXPECT_EQ(bar.GetCurrent(), Sheet::STEP_USERS);
+                      Type(dialog, Users::IDC_VERIFY, "dave-pw1");
+                      m_answers.push_back(IDYES);
+                      EXPECT_EQ(Messages([&] { Step(dialog, Sheet::STEP_EMAIL); }, 0).size(), 1u);
+                      ASSERT_EQ(ActiveTemplate(dialog), 642u);
+                      EXPECT_EQ(SheetOf(dialog).m_Config.m_UserFile.GetUserAt(0).GetUserLogin(), CString("dave"));
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+}
+
 // Every page, as committed: a person looks at them for clipped texts and overlapping controls.
 TEST_F(InternetWizard, EveryPageAsCommitted)
 {
@@ -567,6 +620,16 @@ TEST_F(InternetWizard, EveryPageAsCommitted)
                               Shoot(dialog, "internet-page-643", failures);
                           }
                       }
+                      Next(dialog);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    ASSERT_EQ(ModuleCount(), 1);
+    EXPECT_EQ(Run(7004,
+                  [&](QWidget* dialog) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 558u);
+                      Shoot(dialog, "internet-page-558", failures);
                       Cancel(dialog);
                   }),
               IDCANCEL);

@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QShortcut>
@@ -33,6 +34,7 @@ constexpr UINT IDS_IT_POSITION_TITLE = 15553;
 constexpr UINT IDS_IT_POSITION_TEXT = 15554;
 constexpr UINT IDS_IT_EXISTING_TEXT = 15551;
 constexpr UINT IDS_IT_EXISTING_TEXT2 = 15552;
+constexpr UINT IDS_IT_EXISTING_GROUP = 15545;
 constexpr UINT IDS_IT_TABLE_GREW = 15590;
 constexpr UINT IDS_IT_MODULE_DONE = 15483;
 constexpr LONG kItDefaultConfigAccepted = static_cast<LONG>(0xA0000715u);
@@ -214,6 +216,8 @@ BOOL InternetWizExistingConfig::OnSetActive()
     text.Format((PdSheetText(IDS_IT_EXISTING_TEXT) + PdSheetText(IDS_IT_EXISTING_TEXT2)).GetString(),
                 m_sheet.m_Config.GetUniqueIdentifier());
     SetText(*this, IDC_INTRO, text);
+    if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_GROUP)))
+        group->setTitle(ZelQString(PdSheetText(IDS_IT_EXISTING_GROUP)));
     const bool remove = IsChecked(*this, IDC_DELETE);
     m_sheet.SetWizardButtons(PSWIZB_BACK | (remove ? PSWIZB_FINISH : PSWIZB_NEXT));
     if (remove || IsChecked(*this, IDC_MOVE))
