@@ -397,6 +397,81 @@ TEST_F(InternetWizard, FilesOverFtp)
     EXPECT_EQ(back.m_FtpFile.GetFtpOpAt(0).GetRemotePath(), CString("/logs/tank.dat"));
 }
 
+// Move: the module goes to another position with its settings; a position that holds another
+// Internet module is refused.
+TEST_F(InternetWizard, MovedToAnotherPosition)
+{
+    Start();
+    ASSERT_EQ(Run(7004,
+                  [this](QWidget* dialog) {
+                      WalkModule(dialog);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    auto moveTo = [this](const char* position) {
+        return Run(7004, [this, position](QWidget* dialog) {
+            Next(dialog);
+            ASSERT_EQ(ActiveTemplate(dialog), 558u);
+            Click(ActivePage(dialog), PdWizardExistingConfigPage::IDC_MOVE);
+            EXPECT_FALSE(SheetOf(dialog).IsStepVisible(Sheet::STEP_USERS));
+            Type(dialog, PdWizardExistingConfigPage::IDC_POSITION, position);
+            if (std::string(position) == "0") {
+                ExpectRefused(dialog, [&] { Next(dialog); }, 14733, PdWizardExistingConfigPage::IDC_POSITION);
+                Cancel(dialog);
+                return;
+            }
+            Next(dialog);
+            ASSERT_EQ(ActiveTemplate(dialog), 638u);
+            EXPECT_EQ(Text(dialog, InternetWizModuleAddress::IDC_IP), "192.168.1.10");
+            for (int i = 0; i < 7; ++i)
+                Next(dialog);
+            ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+            Finish(dialog);
+        });
+    };
+    EXPECT_EQ(moveTo("1"), ID_WIZFINISH);
+    EXPECT_EQ(ModuleCount(), 1);
+    EX_InternetWizardConfiguration moved;
+    ASSERT_EQ(WIZ_GetInternetWizardConfigAt(&moved, 1), 0);
+    EXPECT_TRUE(moved.IsExistingConfig());
+    EXPECT_EQ(moved.GetAdminLogin(), CString("chief"));
+    EXPECT_EQ(moved.m_IPAddress.GenerateString(), CString("192.168.1.10"));
+    EX_InternetWizardConfiguration old;
+    ASSERT_EQ(WIZ_GetInternetWizardConfigAt(&old, 0), 0);
+    EXPECT_FALSE(old.IsExistingConfig());
+    ExpectCompilesClean();
+
+    // A second module at position 0, from the position page; the one at 1 may not move there.
+    m_dialogs.push_back([this](QWidget* dialog) {
+        ShowAndActivate(dialog);
+        EXPECT_EQ(ActiveTemplate(dialog), 637u);
+        Type(dialog, PdWizardModulePositionPage::IDC_POSITION, "0");
+        Next(dialog);
+        EXPECT_EQ(ActiveTemplate(dialog), 638u);
+        Type(dialog, InternetWizModuleAddress::IDC_IP, "192.168.1.12");
+        Type(dialog, InternetWizModuleAddress::IDC_MASK, "255.255.255.0");
+        Next(dialog);
+        Type(dialog, InternetWizNumConnections::IDC_BYTE, "3");
+        Next(dialog);
+        Next(dialog);
+        Type(dialog, Admin::IDC_LOGIN, "second");
+        Type(dialog, Admin::IDC_PASSWORD, "Adm1n-pass");
+        Type(dialog, Admin::IDC_VERIFY, "Adm1n-pass");
+        for (int i = 0; i < 4; ++i)
+            Next(dialog);
+        EXPECT_EQ(ActiveTemplate(dialog), 30727u);
+        Finish(dialog);
+        return static_cast<QDialog*>(dialog)->result();
+    });
+    Frame().RunWizard(7004, -2, -1);
+    ASSERT_TRUE(m_dialogs.empty());
+    ASSERT_EQ(ModuleCount(), 2);
+    // The wizard edits the last module: the one at position 1.
+    EXPECT_EQ(moveTo("0"), IDCANCEL);
+    EXPECT_EQ(ModuleCount(), 2);
+    ExpectCompilesClean();
+}
+
 // Passwords are typed into masked fields only.
 TEST_F(InternetWizard, PasswordsMasked)
 {

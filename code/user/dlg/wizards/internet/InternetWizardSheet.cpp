@@ -206,6 +206,21 @@ InternetWizExistingConfig::InternetWizExistingConfig(CInternetWizardSheet& sheet
 {
 }
 
+void InternetWizExistingConfig::CreateControls(QDialog* pDialog)
+{
+    PdWizardExistingConfigPage::CreateControls(pDialog);
+    for (int id : {IDC_MOVE, IDC_DELETE})
+        OnClicked(GetDlgItemWidget(id), [this] { ShowSteps(); });
+}
+
+void InternetWizExistingConfig::ShowSteps()
+{
+    if (IsChecked(*this, IDC_DELETE) || IsChecked(*this, IDC_MOVE))
+        m_sheet.ShowOnlyStep(CInternetWizardSheet::STEP_MODULE);
+    else
+        m_sheet.ShowAllSteps();
+}
+
 BOOL InternetWizExistingConfig::OnSetActive()
 {
     m_pConfiguration = &m_sheet.m_Config;
@@ -220,10 +235,7 @@ BOOL InternetWizExistingConfig::OnSetActive()
         group->setTitle(ZelQString(PdSheetText(IDS_IT_EXISTING_GROUP)));
     const bool remove = IsChecked(*this, IDC_DELETE);
     m_sheet.SetWizardButtons(PSWIZB_BACK | (remove ? PSWIZB_FINISH : PSWIZB_NEXT));
-    if (remove || IsChecked(*this, IDC_MOVE))
-        m_sheet.ShowOnlyStep(CInternetWizardSheet::STEP_MODULE);
-    else
-        m_sheet.ShowAllSteps();
+    ShowSteps();
     m_sheet.SelectStep(CInternetWizardSheet::STEP_MODULE);
     return ActivatePageTitled(m_sheet.Title());
 }

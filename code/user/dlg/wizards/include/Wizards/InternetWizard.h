@@ -48,12 +48,15 @@ class InternetWizExistingConfig : public PdWizardExistingConfigPage
 {
 public:
     explicit InternetWizExistingConfig(CInternetWizardSheet& sheet);
+    void CreateControls(QDialog* pDialog) override;
     BOOL OnSetActive() override;
     LRESULT OnWizardBack() override;
     LRESULT OnWizardNext() override;
     BOOL OnWizardFinish() override;
 
 private:
+    // Only the module step while the module is moved or deleted; all steps otherwise.
+    void ShowSteps();
     CInternetWizardSheet& m_sheet;
 };
 
