@@ -497,6 +497,90 @@ TEST_F(InternetWizard, PasswordsMasked)
               IDCANCEL);
 }
 
+// The refusals of the module pages, each with its message, the page kept and the focus on the
+// field at fault; BOOTP stores no address but keeps the mask.
+TEST_F(InternetWizard, ModuleInputRefused)
+{
+    Start();
+    EXPECT_EQ(Run(7004,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 638u);
+                      using A = InternetWizModuleAddress;
+                      struct Case
+                      {
+                          const char* ip;
+                          const char* mask;
+                          const char* gateway;
+                          UINT message;
+                          int field;
+                      };
+                      const Case cases[] = {
+                          {"", "255.255.255.0", "", 15614, A::IDC_IP},
+                          {"192.168.1", "255.255.255.0", "", 15614, A::IDC_IP},
+                          {"192.168.1.300", "255.255.255.0", "", 15614, A::IDC_IP},
+                          {"192.168.1.10", "255.0.255.0", "", 14719, A::IDC_MASK},
+                          {"192.168.1.10", "255.255.255.0", "192.168.1.255", 14720, A::IDC_GATEWAY},
+                          {"192.168.1.10", "255.255.255.0", "10.0.0.1", 14760, A::IDC_GATEWAY},
+                      };
+                      for (const Case& c : cases) {
+                          SCOPED_TRACE(std::string(c.ip) + " " + c.mask + " " + c.gateway);
+                          Type(dialog, A::IDC_IP, c.ip);
+                          Type(dialog, A::IDC_MASK, c.mask);
+                          Type(dialog, A::IDC_GATEWAY, c.gateway);
+                          ExpectRefused(dialog, [&] { Next(dialog); }, c.message, c.field);
+                      }
+                      Type(dialog, A::IDC_GATEWAY, "");
+                      EXPECT_TRUE(Messages([&] { Next(dialog); }, 0).empty());
+                      ASSERT_EQ(ActiveTemplate(dialog), 639u);
+                      using N = InternetWizNumConnections;
+                      Type(dialog, N::IDC_COUNT, "9");
+                      ExpectRefused(dialog, [&] { Next(dialog); }, 14647, N::IDC_COUNT);
+                      Type(dialog, N::IDC_COUNT, "0");
+                      Type(dialog, N::IDC_BYTE, "0");
+                      ExpectRefused(dialog, [&] { Next(dialog); }, 14766, N::IDC_BYTE);
+                      Type(dialog, N::IDC_BYTE, "1");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 640u);
+                      for (const char* interval : {"0", "32768"}) {
+                          Type(dialog, InternetWizGenerateCRC::IDC_INTERVAL, interval);
+                          ExpectRefused(dialog, [&] { Next(dialog); }, 14731, InternetWizGenerateCRC::IDC_INTERVAL);
+                      }
+                      Type(dialog, InternetWizGenerateCRC::IDC_INTERVAL, "32767");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 652u);
+                      Type(dialog, Admin::IDC_LOGIN, "chief");
+                      Type(dialog, Admin::IDC_PASSWORD, "Adm1n-pass");
+                      Type(dialog, Admin::IDC_VERIFY, "Adm1n-pasS");
+                      ExpectRefused(dialog, [&] { Next(dialog); }, 13520, Admin::IDC_PASSWORD);
+                      Type(dialog, Admin::IDC_PASSWORD, "short");
+                      Type(dialog, Admin::IDC_VERIFY, "short");
+                      ExpectRefused(dialog, [&] { Next(dialog); }, 15512, Admin::IDC_PASSWORD);
+                      // An empty login is one the empty user entries hold already.
+                      Type(dialog, Admin::IDC_LOGIN, "");
+                      ExpectRefused(dialog, [&] { Next(dialog); }, 15558, Admin::IDC_LOGIN);
+                      Type(dialog, Admin::IDC_LOGIN, "a:b");
+                      ExpectRefused(dialog, [&] { Next(dialog); }, 15511, Admin::IDC_LOGIN);
+                      // Back to the address page: BOOTP.
+                      for (int i = 0; i < 3; ++i)
+                          Back(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 638u);
+                      Click(ActivePage(dialog), A::IDC_BOOTP);
+                      EXPECT_FALSE(Enabled(dialog, A::IDC_IP));
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 639u);
+                      const EX_InternetWizardConfiguration& c = SheetOf(dialog).m_Config;
+                      EXPECT_EQ(c.GetUseBOOTP(), 1);
+                      EXPECT_EQ(static_cast<unsigned long>(c.m_IPAddress), 0UL);
+                      EXPECT_EQ(static_cast<unsigned long>(c.m_GatewayAddress), 0UL);
+                      EXPECT_EQ(c.m_SubnetMask.GenerateString(), CString("255.255.255.0"));
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(ModuleCount(), 0);
+}
+
 // The refusals of the service pages, each with its message, the page kept and the focus on the
 // field at fault.
 TEST_F(InternetWizard, BadInputRefused)
