@@ -616,7 +616,14 @@ TEST_F(InternetWizard, BadInputRefused)
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 643u);
                       Type(dialog, Mails::IDC_SUBJECT, "No receiver");
-                      TypeText(dialog, Mails::IDC_TEXT, "Text");
+                      TypeText(dialog, Mails::IDC_TEXT, "Level");
+                      // Ctrl+Tab types a tab into the message; Tab alone leaves it.
+                      auto* message = Child<QPlainTextEdit>(ActivePage(dialog), Mails::IDC_TEXT);
+                      QTest::keyClick(message, Qt::Key_Tab, Qt::ControlModifier);
+                      QTest::keyClicks(message, QStringLiteral("high"));
+                      EXPECT_EQ(message->toPlainText().toStdString(), "Level\thigh");
+                      QTest::keyClick(message, Qt::Key_Tab);
+                      EXPECT_FALSE(message->hasFocus());
                       ExpectRefused(dialog, [&] { Next(dialog); }, 15531, Mails::IDC_TO);
                       Type(dialog, Mails::IDC_TO, "ops@plant.example");
                       Type(dialog, Mails::IDC_NAME, "A_name_of_23_characters");
