@@ -8,6 +8,7 @@
 #include <Wizards/DataLogWizard.h>
 #include <Wizards/EthernetWizard.h>
 #include <Wizards/HSCWizard.h>
+#include <Wizards/InternetWizard.h>
 #include <Wizards/NETRWWizard.h>
 #include <Wizards/PIDWizard.h>
 
@@ -54,6 +55,14 @@ void PdInstallWizardWindows(CMainFrame& frame)
     // The online branch (a slave's address changed) stores nothing.
     asi.mayStore = [](PdWizardSheet& sheet) -> BOOL { return static_cast<CAsiWizDlg&>(sheet).MayStore(); };
     PdInstallWizardKind(7000, std::move(asi));
+    PdWizardWindowKind internet;
+    internet.createSheet = [](const CString& caption) -> std::unique_ptr<PdWizardSheet> {
+        return std::make_unique<CInternetWizardSheet>(caption);
+    };
+    internet.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
+        return &static_cast<CInternetWizardSheet&>(sheet).GetConfiguration();
+    };
+    PdInstallWizardKind(7004, std::move(internet));
 
     // The instruction wizard chooser: Next starts the chosen wizard on its first page.
     PdInstallWizardChooser([&frame](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR {

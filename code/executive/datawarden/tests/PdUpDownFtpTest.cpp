@@ -51,7 +51,7 @@ public:
             dup2(fromChild[1], 1);
             close(toChild[1]);
             close(fromChild[0]);
-            const std::string script = std::string(ZEL_TEST_SOURCE_DIR) + "/PdUpDownFtpServer.py";
+            const std::string script = ZEL_FTP_SERVER_SCRIPT;
             execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), kUser, kPassword, m_log.c_str(),
                   static_cast<char*>(nullptr));
             _exit(127);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A file server in the place of the Internet module, for the tests of the module's files.
 
-Usage: PdUpDownFtpServer.py ROOT USER PASSWORD LOG
+Usage: ftp_server.py ROOT USER PASSWORD LOG
 Serves ROOT on 127.0.0.1 at a free port, prints the port on one line, writes every command
 it receives to LOG (one line each; the password of PASS is never written), and ends when its
 standard input closes or after 60 seconds.

@@ -1,0 +1,511 @@
+// The Internet module wizard's sheet with its four steps, its introduction page, the pages it
+// takes from the standard ones (an existing module, a new module's position, the V-memory
+// block, the name) and the page that ends a step.
+#include <Wizards/InternetWizard.h>
+
+#include <Wizards/PdWizardControls.h>
+
+#include <Sheets/PdSheetServices.h>
+
+#include <Execgate/ExecWiz.h>
+#include <ui/CWinApp.h>
+#include <ui/UiTypes.h>
+#include <ui/ZelWaitCursor.h>
+
+#include <QDialog>
+#include <QFont>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <initializer_list>
+
+using namespace pdwiz;
+
+namespace {
+
+constexpr UINT IDS_IT_TITLE = 4822;
+constexpr UINT IDS_IT_LOAD_FAILED = 4694;
+constexpr UINT IDS_IT_POSITION_TAKEN = 12913;
+constexpr UINT IDS_IT_MOVE_TAKEN = 14733;
+constexpr UINT IDS_IT_POSITION_TITLE = 15553;
+constexpr UINT IDS_IT_POSITION_TEXT = 15554;
+constexpr UINT IDS_IT_EXISTING_TEXT = 15551;
+constexpr UINT IDS_IT_EXISTING_TEXT2 = 15552;
+constexpr UINT IDS_IT_EXISTING_GROUP = 15545;
+constexpr UINT IDS_IT_TABLE_GREW = 15590;
+constexpr UINT IDS_IT_MODULE_DONE = 15483;
+constexpr LONG kItDefaultConfigAccepted = static_cast<LONG>(0xA0000715u);
+constexpr DWORD kItPositionHelp = 180105;
+constexpr DWORD kItAllocateHelp = 180109;
+constexpr DWORD kItCompletionHelp = 180110;
+constexpr UINT kItHeaderBitmap = 3808;
+const char* const kItModuleFilter = "CPQ9-1 INTERNET";
+
+}  // namespace
+
+EX_InternetWizardConfiguration& CInternetWizPage::Config() { return m_sheet.GetConfiguration(); }
+
+BOOL CInternetWizPage::ActivateWithTitle() { return ActivatePageTitled(m_sheet.Title()); }
+
+void CInternetWizPage::Refuse(UINT nTextId, int nID)
+{
+    ShowMessage(nTextId);
+    FocusAndSelect(nID);
+}
+
+void CInternetWizPage::RefuseStatus(LONG status, int nID)
+{
+    ShowStatus(status);
+    FocusAndSelect(nID);
+}
+
+// --- the sheet
+
+CInternetWizardSheet::CInternetWizardSheet(const CString& caption, CWnd* pParent)
+    : CWizardSheetBase(caption.IsEmpty() ? PdSheetText(15450) : caption, pParent), m_Intro(*this), m_Existing(*this),
+      m_Position(*this), m_Address(*this), m_Connections(*this), m_CRC(*this), m_Admin(*this), m_Flags(*this),
+      m_Allocate(*this), m_Completion(*this), m_Users(*this), m_EmailServers(*this), m_Emails(*this), m_Ftp(*this),
+      m_Finished(*this)
+{
+    for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{
+             &m_Intro, &m_Existing, &m_Position, &m_Address, &m_Connections, &m_CRC, &m_Admin, &m_Flags, &m_Allocate,
+             &m_Completion, &m_Users, &m_EmailServers, &m_Emails, &m_Ftp, &m_Finished})
+        AddPage(page);
+    SetHeaderBitmap(kItHeaderBitmap);
+    SetWizardMode();
+    PdObject* container = nullptr;
+    if (WIZ_GetWizardContainer(container) == 0)
+        m_Config.SetContainer(container);
+    OnMessage(WM_PD_STEP_SELECTED, [this](WPARAM wParam, LPARAM) { return OnStepPicked(wParam); });
+}
+
+BOOL CInternetWizardSheet::OnInitDialog()
+{
+    const BOOL result = CWizardSheetBase::OnInitDialog();
+    SetWizardTitle(PdSheetText(IDS_IT_TITLE));
+    const UINT icons[4][2] = {{633, 647}, {634, 648}, {635, 650}, {636, 649}};
+    for (int step = 0; step < 4; ++step) {
+        AddStepHeader(PdSheetText(15489 + step), PdSheetText(15493 + step));
+        AddStepButton(PdSheetText(15497 + step), icons[step][0], icons[step][1], step == 0);
+    }
+    for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&m_Position, &m_Users, &m_EmailServers, &m_Ftp})
+        AddStepPage(page);
+    if (QDialog* dialog = GetDialog()) {
+        for (int step = 0; step < 4; ++step) {
+            auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | static_cast<Qt::Key>(Qt::Key_F2 + step)), dialog);
+            QObject::connect(key, &QShortcut::activated, dialog, [this, step] { ZelGuard([this, step] { GoToStep(step); }); });
+        }
+    }
+    if (!result)
+        return FALSE;
+    return StartWizard();
+}
+
+int CInternetWizardSheet::IsSymbolNameUnique(const CString& name)
+{
+    for (int i = 0; i < EX_CPQ09_EMailConfigFile::EmailCount; ++i) {
+        const EX_CPQ09_EMail email = m_Config.m_EmailFile.GetEmailAt(i);
+        if (!email.IsEmpty() && email.GetMailSymbol() == name)
+            return 0;
+    }
+    for (int i = 0; i < EX_CPQ09_FTPConfigFile::OperationCount; ++i) {
+        const EX_CPQ09_FtpOperation op = m_Config.m_FtpFile.GetFtpOpAt(i);
+        if (!op.IsEmpty() && op.GetSymbolicName() == name)
+            return 0;
+    }
+    return 1;
+}
+
+int CInternetWizardSheet::LoadConfiguration(int nIndex)
+{
+    if (const long status = WIZ_GetInternetWizardConfigAt(&m_Config, nIndex); status != 0) {
+        PdSheetReportError(IDS_IT_LOAD_FAILED, static_cast<LONG>(status));
+        return 0;
+    }
+    m_Allocate.m_bFirstActivation = 0;
+    SetStepPage(STEP_MODULE, &m_Existing);
+    return 1;
+}
+
+void CInternetWizardSheet::ShowFinished(CPropertyPage* pFrom, UINT nHeadingId)
+{
+    m_Finished.SetHeading(PdSheetText(nHeadingId));
+    m_Finished.m_pPrevious = pFrom;
+    SetActivePage(&m_Finished);
+}
+
+void CInternetWizardSheet::GoToStep(int nStep)
+{
+    if (!IsStepVisible(nStep))
+        return;
+    CPropertyPage* page = GetStepPage(nStep);
+    // A page that refuses to be left selects its own step again.
+    if (page && page != GetActivePage() && SetActivePage(page))
+        SelectStep(nStep);
+}
+
+LRESULT CInternetWizardSheet::OnStepPicked(WPARAM wParam)
+{
+    // The bar has marked the button already.
+    if (const int step = static_cast<int>(wParam); step >= 0)
+        GoToStep(step);
+    return 1;
+}
+
+// --- introduction page
+
+BOOL CInternetWizCompilePage::OnSetActive()
+{
+    m_strIntro = PdSheetText(15569);
+    for (UINT id = 15570; id <= 15578; ++id)
+        m_strIntro += PdSheetText(id);
+    return ActivatePage(IDS_IT_TITLE);
+}
+
+LRESULT CInternetWizCompilePage::OnWizardNext()
+{
+    if (!m_sheet.EnsurePLCTypeSelected())
+        return -1;
+    if (!m_sheet.CompileProject(FALSE)) {
+        m_sheet.EndDialog(IDCANCEL);
+        return -1;
+    }
+    int count = 0;
+    if (WIZ_GetCountInternetWizardConfigs(&count) != 0)
+        return -1;
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    if (count <= 0) {
+        m_sheet.m_Allocate.m_bFirstActivation = 1;
+        m_sheet.EditsExisting() = 0;
+        if (m_sheet.CheckDataBlockPageLimit())
+            m_sheet.SetActivePage(&m_sheet.m_Position);
+        return -1;
+    }
+    int key = -1;
+    CString text;
+    if (const long status = WIZ_GetUIForInternetWizardConfigAt(count - 1, &key, text); status != 0) {
+        ShowStatus(static_cast<LONG>(status));
+        return 0;
+    }
+    if (const long status = WIZ_GetInternetWizardConfigAt(&m_sheet.m_Config, key); status != 0)
+        ShowStatus(static_cast<LONG>(status));
+    m_sheet.m_Allocate.m_bFirstActivation = 0;
+    m_sheet.EditsExisting() = 1;
+    m_sheet.SetStepPage(CInternetWizardSheet::STEP_MODULE, &m_sheet.m_Existing);
+    m_sheet.SetActivePage(&m_sheet.m_Existing);
+    return -1;
+}
+
+// --- existing-configuration page
+
+InternetWizExistingConfig::InternetWizExistingConfig(CInternetWizardSheet& sheet)
+    : PdWizardExistingConfigPage(0, 1), m_sheet(sheet)
+{
+}
+
+void InternetWizExistingConfig::CreateControls(QDialog* pDialog)
+{
+    PdWizardExistingConfigPage::CreateControls(pDialog);
+    for (int id : {IDC_MOVE, IDC_DELETE})
+        OnClicked(GetDlgItemWidget(id), [this] { ShowSteps(); });
+}
+
+void InternetWizExistingConfig::ShowSteps()
+{
+    if (IsChecked(*this, IDC_DELETE) || IsChecked(*this, IDC_MOVE))
+        m_sheet.ShowOnlyStep(CInternetWizardSheet::STEP_MODULE);
+    else
+        m_sheet.ShowAllSteps();
+}
+
+BOOL InternetWizExistingConfig::OnSetActive()
+{
+    m_pConfiguration = &m_sheet.m_Config;
+    m_nNewPosition = m_sheet.m_Config.GetUniqueIdentifier();
+    m_nPositionCount = m_sheet.GetModulePositionCount();
+    m_strFilter = kItModuleFilter;
+    CString text;
+    text.Format((PdSheetText(IDS_IT_EXISTING_TEXT) + PdSheetText(IDS_IT_EXISTING_TEXT2)).GetString(),
+                m_sheet.m_Config.GetUniqueIdentifier());
+    SetText(*this, IDC_INTRO, text);
+    if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_GROUP)))
+        group->setTitle(ZelQString(PdSheetText(IDS_IT_EXISTING_GROUP)));
+    const bool remove = IsChecked(*this, IDC_DELETE);
+    m_sheet.SetWizardButtons(PSWIZB_BACK | (remove ? PSWIZB_FINISH : PSWIZB_NEXT));
+    ShowSteps();
+    m_sheet.SelectStep(CInternetWizardSheet::STEP_MODULE);
+    return ActivatePageTitled(m_sheet.Title());
+}
+
+LRESULT InternetWizExistingConfig::OnWizardBack()
+{
+    m_sheet.SetWizardButtons(PSWIZB_NEXT);
+    m_sheet.SetActivePage(&m_sheet.m_Intro);
+    return -1;
+}
+
+LRESULT InternetWizExistingConfig::OnWizardNext()
+{
+    if (PdWizardExistingConfigPage::OnWizardNext() != 0)
+        return -1;
+    EX_InternetWizardConfiguration& c = m_sheet.m_Config;
+    if (c.GetUpdateType() == 2) {
+        c.SetMoveToPosition(m_nNewPosition);
+        EX_InternetWizardConfiguration there;
+        if (WIZ_GetInternetWizardConfigAt(&there, m_nNewPosition) != 0)
+            return -1;
+        if (there.IsExistingConfig()) {
+            ShowMessage(IDS_IT_MOVE_TAKEN);
+            FocusAndSelect(IDC_POSITION);
+            return -1;
+        }
+        if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0) {
+            ShowStatus(static_cast<LONG>(status));
+            FocusAndSelect(IDC_POSITION);
+            return -1;
+        }
+        if (WIZ_SuggestInternetComponentNames(&c) != 0)
+            return -1;
+        if (const int commandByte = FindCommandByte(); commandByte >= 0)
+            c.SetCommandByte(commandByte);
+    }
+    m_sheet.m_Allocate.m_bFirstActivation = 0;
+    m_sheet.ShowOnlyStep(CInternetWizardSheet::STEP_MODULE);
+    m_sheet.SetActivePage(&m_sheet.m_Address);
+    return -1;
+}
+
+BOOL InternetWizExistingConfig::OnWizardFinish()
+{
+    m_sheet.m_Config.SetUpdateType(1);
+    return PdWizardExistingConfigPage::OnWizardFinish();
+}
+
+// --- module-position page
+
+InternetWizModulePosition::InternetWizModulePosition(CInternetWizardSheet& sheet)
+    : PdWizardModulePositionPage(0, IDS_IT_TITLE, 637, 1), m_sheet(sheet)
+{
+}
+
+BOOL InternetWizModulePosition::OnInitDialog()
+{
+    m_nPositionCount = m_sheet.GetModulePositionCount();
+    m_strFilter = kItModuleFilter;
+    SetIntroText(IDS_IT_POSITION_TITLE, IDS_IT_POSITION_TEXT);
+    SetHelpID(kItPositionHelp);
+    return PdWizardModulePositionPage::OnInitDialog();
+}
+
+BOOL InternetWizModulePosition::OnSetActive()
+{
+    m_nPositionCount = m_sheet.GetModulePositionCount();
+    m_sheet.ShowOnlyStep(CInternetWizardSheet::STEP_MODULE);
+    m_sheet.SelectStep(CInternetWizardSheet::STEP_MODULE);
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return ActivatePageTitled(m_sheet.Title());
+}
+
+LRESULT InternetWizModulePosition::OnWizardBack()
+{
+    m_sheet.SetWizardButtons(PSWIZB_NEXT);
+    m_sheet.SetActivePage(&m_sheet.m_Intro);
+    return -1;
+}
+
+LRESULT InternetWizModulePosition::OnWizardNext()
+{
+    if (PdWizardModulePositionPage::OnWizardNext() != 0)
+        return -1;
+    EX_InternetWizardConfiguration& c = m_sheet.m_Config;
+    if (m_bFirstNext || m_nPosition != c.GetUniqueIdentifier()) {
+        if (const long status = WIZ_GetInternetWizardConfigAt(&c, m_nPosition); status != 0) {
+            ShowStatus(static_cast<LONG>(status));
+            if (status != kItDefaultConfigAccepted)
+                return -1;
+        }
+    }
+    m_bFirstNext = 0;
+    if (c.IsExistingConfig()) {
+        if (QuestionBox(IDS_IT_POSITION_TAKEN) == IDYES) {
+            m_sheet.m_Allocate.m_bFirstActivation = 0;
+            m_sheet.SetActivePage(&m_sheet.m_Address);
+        } else {
+            FocusAndSelect(IDC_POSITION);
+        }
+        return -1;
+    }
+    if (const long status = WIZ_CheckForIMWizardPositionOverlap(c.GetUniqueIdentifier()); status != 0) {
+        ShowStatus(static_cast<LONG>(status));
+        FocusAndSelect(IDC_POSITION);
+        return -1;
+    }
+    if (m_nCommandByte >= 0) {
+        c.SetCommandByte(m_nCommandByte);
+        m_sheet.CommandByteKnown() = 1;
+    } else {
+        m_sheet.CommandByteKnown() = 0;
+    }
+    m_sheet.SetActivePage(&m_sheet.m_Address);
+    return -1;
+}
+
+// --- V-memory page
+
+InternetWizAllocateConfigTable::InternetWizAllocateConfigTable(CInternetWizardSheet& sheet)
+    : PdWizardAllocateConfigTablePage(0, 641, 1), m_sheet(sheet)
+{
+}
+
+BOOL InternetWizAllocateConfigTable::OnInitDialog()
+{
+    SetAddress(m_sheet.m_Config.GetStartingAddress());
+    return PdWizardAllocateConfigTablePage::OnInitDialog();
+}
+
+BOOL InternetWizAllocateConfigTable::OnSetActive()
+{
+    const EX_InternetWizardConfiguration& c = m_sheet.m_Config;
+    m_nBlockSize = c.CalculateConfigSize();
+    if (!m_bFirstActivation)
+        SetAddress(c.GetStartingAddress());
+    CString size;
+    size.Format(PdSheetText(12830).GetString(), m_nBlockSize);
+    m_strDescription = size + PdSheetText(12829);
+    SetHelpID(kItAllocateHelp);
+    UpdateData(FALSE);
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return ActivatePageTitled(m_sheet.Title());
+}
+
+int InternetWizAllocateConfigTable::SuggestAddress(int nStartOffset)
+{
+    int start = nStartOffset;
+    for (;;) {
+        if (!PdWizardAllocateConfigTablePage::SuggestAddress(start))
+            return 0;
+        if (ValidateBlock() != 0)
+            return 1;
+        const int offset = static_cast<int>(m_Address.m_ulOffset);
+        bool overlaps = false;
+        for (const EX_EMQ4Connection& connection : m_sheet.m_Config.m_Connections) {
+            if (!connection.m_bClient)
+                continue;
+            for (const EX_EMQ4PeerMessage& message : connection.m_PeerMessages)
+                overlaps = overlaps || RegionsOverlap(offset, m_nBlockSize, static_cast<int>(message.m_LocalAddress.m_ulOffset),
+                                                      static_cast<int>(message.m_nLength));
+        }
+        if (!overlaps)
+            return 1;
+        start = nStartOffset + offset + 5;
+    }
+}
+
+LRESULT InternetWizAllocateConfigTable::OnWizardBack()
+{
+    m_sheet.SetActivePage(&m_sheet.m_Flags);
+    return -1;
+}
+
+LRESULT InternetWizAllocateConfigTable::OnWizardNext()
+{
+    if (PdWizardAllocateConfigTablePage::OnWizardNext() != 0)
+        return -1;
+    EX_InternetWizardConfiguration& c = m_sheet.m_Config;
+    c.SetStartingAddress(GetAddress());
+    if (c.ConfigSizeHasGrown()) {
+        int start = 0;
+        int size = 0;
+        c.GetMemoryRequiredDelta(start, size);
+        int offset = -1;
+        long status = 0;
+        {
+            CWaitCursor wait;
+            status = WIZ_FindNextUnusedMemoryRegion(GetAddress().m_eArea, GetAddress().m_eSize, size, start, offset);
+        }
+        if ((status != 0 || offset != start) && QuestionBox(IDS_IT_TABLE_GREW) == IDYES) {
+            OnSuggestAddress();
+            c.SaveCurrentMemoryRequirements();
+            return -1;
+        }
+    }
+    m_sheet.SetActivePage(&m_sheet.m_Completion);
+    return -1;
+}
+
+// --- completion page
+
+BOOL InternetWizModuleConfigCompletionPage::OnSetActive()
+{
+    SetPreviousPage(&m_sheet.m_Allocate);
+    SetTitleId(IDS_IT_TITLE);
+    SetConfiguration(&m_sheet.m_Config);
+    SetHelpID(kItCompletionHelp);
+    const BOOL result = CWizardCompletionPage::OnSetActive();
+    m_sheet.ShowOnlyStep(CInternetWizardSheet::STEP_MODULE);
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return result;
+}
+
+LRESULT InternetWizModuleConfigCompletionPage::OnWizardNext()
+{
+    if (!ValidateConfigurationName())
+        return -1;
+    m_sheet.ShowFinished(this, IDS_IT_MODULE_DONE);
+    return -1;
+}
+
+// --- step-finished page
+
+void CInternetWizFinishedPage::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    QLabel* heading = Label(pDialog, IDC_HEADING, CString(), true);
+    QFont font = heading->font();
+    font.setPointSizeF(14.5);
+    font.setBold(true);
+    heading->setFont(font);
+    QPalette palette = heading->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    heading->setPalette(palette);
+    outer->addWidget(heading);
+    outer->addSpacing(12);
+    outer->addWidget(Label(pDialog, IDC_TEXT1, CString(), true));
+    outer->addSpacing(8);
+    outer->addWidget(Label(pDialog, IDC_TEXT2, CString(), true));
+    outer->addStretch(1);
+}
+
+BOOL CInternetWizFinishedPage::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    SetText(*this, IDC_TEXT1, PdSheetText(15487));
+    SetText(*this, IDC_TEXT2, PdSheetText(15488));
+    return TRUE;
+}
+
+void CInternetWizFinishedPage::SetHeading(const CString& text)
+{
+    m_strHeading = text;
+    if (GetWidget())
+        SetText(*this, IDC_HEADING, text);
+}
+
+BOOL CInternetWizFinishedPage::OnSetActive()
+{
+    SetText(*this, IDC_HEADING, m_strHeading);
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+    m_sheet.ShowAllSteps();
+    return ActivateWithTitle();
+}
+
+LRESULT CInternetWizFinishedPage::OnWizardBack()
+{
+    if (!m_pPrevious)
+        return 0;
+    m_sheet.SetActivePage(m_pPrevious);
+    return -1;
+}
