@@ -9,6 +9,7 @@
 #include <Wizards/HSCWizard.h>
 #include <Wizards/NETRWWizard.h>
 #include <Wizards/PIDWizard.h>
+#include <Wizards/RecipeWizard.h>
 
 #include <Plindora/MainFrm.h>
 
@@ -33,6 +34,7 @@ void PdInstallWizardWindows(CMainFrame& frame)
     InstallSheetKind<CWizardHSCPropertySheet>(7010);
     InstallSheetKind<CWizardNETRWPropertySheet>(7012);
     InstallSheetKind<CDataLogWizardSheet>(7011);
+    InstallSheetKind<CRecipeWizardSheet>(7007);
 
     PdWizardWindowKind ethernet;
     ethernet.createSheet = [](const CString& caption) -> std::unique_ptr<PdWizardSheet> {

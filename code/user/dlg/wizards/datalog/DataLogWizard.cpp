@@ -35,7 +35,6 @@ constexpr UINT kTitle = 4825;
 constexpr UINT kLoadCaption = 4694;
 constexpr int kKind = 131;
 constexpr UINT kNoPlcQuestion = 16005;
-constexpr UINT WM_PD_PLC_TYPE_CHANGED = 0x802E;
 constexpr UINT WM_PD_TREE_REFRESH = 0x804E;
 constexpr long kMinRecords = 2;
 constexpr long kMaxRecords = 65535;
@@ -132,18 +131,11 @@ BOOL DataLogWizIntroductionPage::OnSetActive()
 
 LRESULT DataLogWizIntroductionPage::OnWizardNext()
 {
-    while (m_sheet.m_nMaxDataLogs == 0) {
-        if (QuestionBox(logwiz::kNoPlcQuestion) != IDYES)
-            return -1;
-        const auto& choose = PdGetSheetServices().choosePlcType;
-        if (!choose || choose(&m_sheet) != IDOK)
-            return -1;
-        if (CWnd* main = AfxGetMainWnd()) {
-            main->PostMessage(logwiz::WM_PD_TREE_REFRESH, 0, 0);
-            main->SendMessage(logwiz::WM_PD_PLC_TYPE_CHANGED, 0, 0);
-        }
-        m_sheet.ReadDataLogLimits();
-    }
+    if (!cartridgewiz::EnsureControllerType(*this, m_sheet, logwiz::kNoPlcQuestion, [this] {
+            m_sheet.ReadDataLogLimits();
+            return m_sheet.m_nMaxDataLogs;
+        }))
+        return -1;
     if (!m_sheet.CompileProject(FALSE)) {
         m_sheet.EndDialog(IDCANCEL);
         return -1;
@@ -206,38 +198,9 @@ BOOL DataLogWizExistingConfigsPage::OnInitDialog()
 
 void DataLogWizExistingConfigsPage::FillList()
 {
-    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LIST));
-    if (!combo)
-        return;
-    combo->clear();
-    int count = 0;
-    if (const long status = WIZ_GetCountDataLogWizardConfigs(&count); status != 0) {
-        ShowStatus(static_cast<LONG>(status));
-        return;
-    }
-    m_nNewEntryIndex = count;
-    QStringList texts;
-    std::vector<std::pair<QString, int>> entries;
-    for (int i = 0; i < count; ++i) {
-        int key = -1;
-        CString text;
-        if (const long status = WIZ_GetUIForDataLogWizardConfigAt(i, &key, text); status != 0) {
-            ShowStatus(static_cast<LONG>(status));
-            break;
-        }
-        entries.emplace_back(ZelQString(text), key);
-    }
-    // The list is sorted; the new-configuration entry comes last.
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [text, key] : entries)
-        combo->addItem(text, key);
-    if (count < m_sheet.m_nMaxDataLogs) {
-        combo->addItem(ZelQString(PdSheetText(12784)), -1);
-        SetText(*this, IDC_TEXT, PdSheetText(18315));
-    } else {
-        SetText(*this, IDC_TEXT, PdSheetText(18345) + PdSheetText(18346));
-    }
-    combo->setCurrentIndex(0);
+    m_nNewEntryIndex = cartridgewiz::FillExistingList(
+        *this, IDC_LIST, IDC_TEXT, {WIZ_GetCountDataLogWizardConfigs, WIZ_GetUIForDataLogWizardConfigAt},
+        m_sheet.m_nMaxDataLogs, 18315, PdSheetText(18345) + PdSheetText(18346));
     UpdateDelete();
 }
 
@@ -597,32 +560,7 @@ BOOL DataLogWizAllocateConfigPage::OnSetActive()
     return ActivatePageTitled(m_sheet.Title());
 }
 
-BOOL DataLogWizAllocateConfigPage::ConfirmAllocation()
-{
-    OnAddressFocusLost();
-    if (PdWizardAllocateConfigTablePage::OnWizardNext() != 0)
-        return FALSE;
-    EX_DataLogWizardConfiguration& c = m_sheet.m_Config;
-    c.SetStartingAddress(GetAddress());
-    if (!c.ConfigSizeHasGrown())
-        return TRUE;
-    int start = 0;
-    int size = 0;
-    c.GetMemoryRequiredDelta(start, size);
-    int offset = -1;
-    long status = 0;
-    {
-        CWaitCursor wait;
-        status = WIZ_FindNextUnusedMemoryRegion(GetAddress().m_eArea, GetAddress().m_eSize, size, start, offset);
-    }
-    if (status == 0 && offset == start)
-        return TRUE;
-    if (QuestionBox(15590) != IDYES)
-        return TRUE;
-    OnSuggestAddress();
-    c.SaveCurrentMemoryRequirements();
-    return FALSE;
-}
+BOOL DataLogWizAllocateConfigPage::ConfirmAllocation() { return cartridgewiz::ConfirmAllocation(*this, m_sheet.m_Config); }
 
 LRESULT DataLogWizAllocateConfigPage::OnWizardNext()
 {

@@ -4,57 +4,13 @@
 // the grid model of the record's fields that its fields page shows.
 #pragma once
 
-#include <Controls/PdGridControl.h>
 #include <Sheets/CWizardSheetBase.h>
+#include <Wizards/PdGridWizardData.h>
 #include <Wizards/PdWizardStandardPages.h>
 
 #include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
 
 #include <memory>
-
-// The grids of the memory-cartridge wizards: answered straight from the configuration's
-// record, each committed edit written into it. Every cell style carries the permission block
-// of the cell in its item data (rewritten on every style request).
-class PdGridWizardData : public PdGridData
-{
-public:
-    // The marks of the owner's flag word: the error text colour, the error underline.
-    static constexpr DWORD kErrorText = 0x1;
-    static constexpr DWORD kErrorUnderline = 0x2;
-
-    PdGridWizardData(PdWizardConfiguration& config, EX_MemCartridgeRecord& record);
-
-    BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
-    // The field grids' rows: one per field and the empty row where a new field is typed.
-    virtual int GetRowCount() const;
-    // Field row (from 1) inserted before, or the fields of the rows removed.
-    virtual BOOL StoreInsertRows(int nRow, int nCount);
-    virtual BOOL StoreRemoveRows(int nFrom, int nTo);
-
-    PdGridCellFlags m_Flags;
-
-protected:
-    // The name of field i as the grid shows it (converted) and its marks.
-    DWORD NameMarks(int nField, CString& name) const;
-    PdWizardConfiguration& m_config;
-    EX_MemCartridgeRecord& m_record;
-};
-
-class CDataLogWizDefinitionData : public PdGridWizardData
-{
-public:
-    explicit CDataLogWizDefinitionData(EX_DataLogWizardConfiguration& config);
-    BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
-    BOOL StoreValueRowCol(int nRow, int nCol, const CString& value) override;
-    int IsCellEditable(int /*nRow*/, int /*nCol*/) override { return 1; }
-};
-
-// The wizards' grid: the error underline drawn as a zigzag under a marked cell's text.
-class PdWizardGrid : public PdGridControl
-{
-public:
-    void OnDrawCellText(CDC* pDC, int nRow, int nCol, const CRect& textRect, const CZelGridStyle& style) override;
-};
 
 class CDataLogWizardSheet;
 

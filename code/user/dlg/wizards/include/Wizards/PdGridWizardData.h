@@ -1,0 +1,149 @@
+// The grid models of the memory-cartridge wizards (data log and recipe): the record's fields,
+// and a recipe's data sets, in a grid; each committed cell written into the record, names and
+// values marked while the user types; and the steps the two wizards' pages share.
+#pragma once
+
+#include <Controls/PdGridControl.h>
+
+#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
+#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
+
+#include <functional>
+
+class PdWizardAllocateConfigTablePage;
+class PdWizardPage;
+class CWnd;
+
+// The grids of the memory-cartridge wizards: answered straight from the configuration's
+// record, each committed edit written into it. Every cell style carries the permission block
+// of the cell in its item data (rewritten on every style request).
+class PdGridWizardData : public PdGridData
+{
+public:
+    // The marks of the owner's flag word: the error text colour, the error underline.
+    static constexpr DWORD kErrorText = 0x1;
+    static constexpr DWORD kErrorUnderline = 0x2;
+
+    PdGridWizardData(PdWizardConfiguration& config, EX_MemCartridgeRecord& record);
+
+    BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
+    // The field grids' rows: one per field and the empty row where a new field is typed.
+    virtual int GetRowCount() const;
+    // Field row (from 1) inserted before, or the fields of the rows removed.
+    virtual BOOL StoreInsertRows(int nRow, int nCount);
+    virtual BOOL StoreRemoveRows(int nFrom, int nTo);
+    // Data sets inserted before a column, or the data set of the first column removed; the
+    // field grids have none.
+    virtual BOOL StoreInsertCols(int /*nCol*/, int /*nCount*/) { return TRUE; }
+    virtual BOOL StoreRemoveCols(int /*nFrom*/, int /*nTo*/) { return TRUE; }
+
+    PdGridCellFlags m_Flags;
+
+    // The marks of a default or data set value: an unreadable text in the error colour, a value
+    // outside the field's data type underlined.
+    static DWORD ValueMarks(const EX_MemCartridgeFieldValue& value, LONG nDataType);
+    // The marks as the cell shows them (text colour and the owner's flag word).
+    static void ApplyMarks(CZelGridStyle& style, DWORD marks);
+
+protected:
+    // The name of field i as the grid shows it (converted) and its marks.
+    DWORD NameMarks(int nField, CString& name) const;
+    // The name, data type and comment cells of a field row of the field grids.
+    void StyleNameCell(int nField, CZelGridStyle& style) const;
+    void StyleTypeCell(int nField, CZelGridStyle& style) const;
+    static void StyleCommentCell(const EX_MemCartridgeField* pField, CZelGridStyle& style);
+    // A committed name (converted, at most 23 characters) and data type (unchanged when the
+    // text names no type).
+    static void StoreName(EX_MemCartridgeField& field, CString text);
+    static void StoreType(EX_MemCartridgeField& field, const CString& text);
+    // The field's record, or null for the trailing row.
+    const EX_MemCartridgeField* FieldOfRow(int nRow) const;
+
+    PdWizardConfiguration& m_config;
+    EX_MemCartridgeRecord& m_record;
+};
+
+class CDataLogWizDefinitionData : public PdGridWizardData
+{
+public:
+    explicit CDataLogWizDefinitionData(EX_DataLogWizardConfiguration& config);
+    BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
+    BOOL StoreValueRowCol(int nRow, int nCol, const CString& value) override;
+    int IsCellEditable(int /*nRow*/, int /*nCol*/) override { return 1; }
+};
+
+// The recipe's fields: name, data type, default value, comment.
+class CRecipeWizDefinitionData : public PdGridWizardData
+{
+public:
+    enum : int
+    {
+        COL_NAME = 1,
+        COL_TYPE = 2,
+        COL_DEFAULT = 3,
+        COL_COMMENT = 4
+    };
+    explicit CRecipeWizDefinitionData(EX_RecipeWizardConfiguration& config);
+    BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
+    BOOL StoreValueRowCol(int nRow, int nCol, const CString& value) override;
+    int IsCellEditable(int /*nRow*/, int /*nCol*/) override { return 1; }
+};
+
+// The recipe's data sets: one row per field (name, data type, comment read-only), one column
+// per data set of the working array, whose header is the data set's name.
+class CRecipeWizDataSetsData : public PdGridWizardData
+{
+public:
+    CRecipeWizDataSetsData(EX_RecipeWizardConfiguration& config, EX_RecipeDataSetArray& dataSets);
+    BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
+    // Row 0 of a data set column is the data set's name.
+    BOOL StoreValueRowCol(int nRow, int nCol, const CString& value) override;
+    int IsCellEditable(int nRow, int nCol) override;
+    int GetRowCount() const override { return m_record.GetNumberFields(); }
+    BOOL StoreInsertRows(int /*nRow*/, int /*nCount*/) override { return TRUE; }
+    BOOL StoreRemoveRows(int /*nFrom*/, int /*nTo*/) override { return TRUE; }
+    // Columns from 3: new default data sets there, each named; the data set of nFrom removed.
+    BOOL StoreInsertCols(int nCol, int nCount) override;
+    BOOL StoreRemoveCols(int nFrom, int nTo) override;
+    // The column of the comment: after the data sets.
+    int CommentColumn() const { return m_dataSets.GetSize() + 3; }
+
+private:
+    void SaveAll();
+    EX_RecipeWizardConfiguration& m_recipe;
+    EX_RecipeDataSetArray& m_dataSets;
+};
+
+// Names data set nIndex of the recipe "DEF<id>_RCP<n>" with the first n that is free among its
+// data sets (and, with bCheckSymbols, a symbol name the project accepts); 1.
+int SuggestDataSetName(EX_RecipeWizardConfiguration& config, int nIndex, int bCheckSymbols);
+
+// The wizards' grid: the error underline drawn as a zigzag under a marked cell's text.
+class PdWizardGrid : public PdGridControl
+{
+public:
+    void OnDrawCellText(CDC* pDC, int nRow, int nCol, const CRect& textRect, const CZelGridStyle& style) override;
+};
+
+namespace cartridgewiz {
+
+// The configuration's block of V memory at the page's address: when the configuration has
+// grown and the memory behind its block is used, the user may let the page suggest a new
+// address (FALSE: the page stays with it).
+BOOL ConfirmAllocation(PdWizardAllocateConfigTablePage& page, PdWizardConfiguration& config);
+// Until the project's controller type supports the kind (readLimit gives its count): the
+// question, then the controller type dialog; FALSE when the user declines.
+BOOL EnsureControllerType(PdWizardPage& page, CWnd& sheet, UINT nQuestion, const std::function<int()>& readLimit);
+
+// The stored configurations of a kind in the list of an existing-configurations page: the
+// entries sorted, the new entry last while fewer than nMax exist; the text of the page tells
+// which. Answers the index of the new entry (the count of configurations).
+struct ConfigList
+{
+    long (*count)(int*);
+    long (*entry)(int, int*, CString&);
+};
+int FillExistingList(PdWizardPage& page, int nListId, int nTextId, const ConfigList& list, int nMax, UINT nTextNew,
+                     const CString& textFull);
+
+}  // namespace cartridgewiz
