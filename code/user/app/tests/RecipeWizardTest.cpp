@@ -506,6 +506,22 @@ TEST_F(RecipeWizard, CancelOnAnyPageLeavesTheProjectByteForByte)
                   IDCANCEL);
         EXPECT_TRUE(SavedBytes() == before);
     }
+    // Cancel in the data set editor, after values and a new data set were typed there.
+    EXPECT_EQ(Run(kRecipeWizard,
+                  [&](QWidget* dialog) {
+                      Next(dialog);
+                      TypeFields(dialog);
+                      OnEditor([this](QWidget* d) {
+                          Editor& editor = EditorOf(d);
+                          TypeInto(editor.m_Grid, 1, 3, "5");
+                          Click(d, Editor::IDC_NEW);
+                          m_answers.push_back(IDYES);
+                          Click(d, IDCANCEL);
+                      });
+                      Next(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_TRUE(SavedBytes() == before);
 }
 
 // Every page and the data set editor as committed: a person looks at them for clipped texts and

@@ -387,7 +387,7 @@ BOOL CRecipeWizDataSetsData::StoreValueRowCol(int nRow, int nCol, const CString&
     return TRUE;
 }
 
-void CRecipeWizDataSetsData::SaveAll()
+void CRecipeWizDataSetsData::SaveAllDataSets()
 {
     for (int k = 0; k < m_dataSets.GetSize(); ++k)
         m_record.SaveDataSetAt(k, m_dataSets[k]);
@@ -397,7 +397,7 @@ BOOL CRecipeWizDataSetsData::StoreInsertCols(int nCol, int nCount)
 {
     if (nCol <= 2)
         return TRUE;
-    SaveAll();
+    SaveAllDataSets();
     for (int i = 0; i < nCount; ++i) {
         const int index = nCol + i - 3;
         m_record.AddDefaultDataSet(m_recipe.GetUniqueIdentifier(), index);
@@ -412,7 +412,7 @@ BOOL CRecipeWizDataSetsData::StoreRemoveCols(int nFrom, int /*nTo*/)
 {
     if (nFrom <= 2)
         return TRUE;
-    SaveAll();
+    SaveAllDataSets();
     m_record.RemoveDataSetAt(nFrom - 3);
     m_dataSets.RebuildArray();
     m_bModified = 1;

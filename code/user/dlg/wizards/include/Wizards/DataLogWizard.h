@@ -1,7 +1,7 @@
 // The data log wizard: one data log of the controller's memory cartridge (its time and date
 // stamps, clearing on upload, the maximum number of records, the record's fields, the V-memory
-// block of its configuration), new, a stored one edited in place, or a stored one deleted; and
-// the grid model of the record's fields that its fields page shows.
+// block of its configuration), new, a stored one edited in place, or a stored one deleted (the
+// grid model of its fields page is with the other memory-cartridge grids).
 #pragma once
 
 #include <Sheets/CWizardSheetBase.h>

@@ -109,7 +109,7 @@ public:
     int CommentColumn() const { return m_dataSets.GetSize() + 3; }
 
 private:
-    void SaveAll();
+    void SaveAllDataSets();
     EX_RecipeWizardConfiguration& m_recipe;
     EX_RecipeDataSetArray& m_dataSets;
 };
