@@ -330,6 +330,9 @@ TEST_F(RecipeWizard, BadFieldsAndDataSetsAreRefused)
                           editor.m_Grid.EndHeaderEditing(TRUE);
                           TypeHeader(editor, 3, "Same");
                           TypeHeader(editor, 4, "Same");
+                          EXPECT_TRUE(editor.m_Grid.ComposeStyle(0, 4).userFlags.value_or(0) & PdGridWizardData::kErrorUnderline)
+                              << "a name two data sets share is marked in the header";
+                          EXPECT_FALSE(editor.m_Grid.ComposeStyle(0, 1).userFlags.value_or(0) & PdGridWizardData::kErrorUnderline);
                           CString same;
                           same.Format(PdLoadText(18185).GetString(), "Same");
                           EXPECT_EQ(Messages([&] { Click(d, Editor::IDC_PREV); }), std::vector<std::string>{same.GetString()});

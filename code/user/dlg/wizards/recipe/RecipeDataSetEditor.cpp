@@ -4,9 +4,11 @@
 
 #include <Wizards/PdWizardControls.h>
 
+#include <Controls/PdColor.h>
 #include <Sheets/PdSheetServices.h>
 
 #include <Execgate/ExecWiz.h>
+#include <ui/CDC.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 #include <ui/ZelHelp.h>
@@ -14,6 +16,7 @@
 
 #include <QDialog>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -42,6 +45,46 @@ CString Formatted(UINT nId, const CString& a)
 void Warn(const CString& text) { AfxMessageBox(text, MB_OK | MB_ICONWARNING); }
 
 }  // namespace setwiz
+
+// --- the header of the data set grid
+
+namespace {
+
+// The header cell of a data set: its name marked as the data cells mark theirs (the error
+// colour for a text that is no symbol name, the zigzag for a name used twice or a symbol).
+constexpr UINT kDataSetHeaderControl = 33398;
+
+class DataSetHeader final : public IZelGridCellControl
+{
+public:
+    BOOL Draw(CDC* pDC, const CRect& rect, int /*nRow*/, int /*nCol*/, const CZelGridStyle& style) override
+    {
+        QPainter* painter = pDC ? pDC->GetPainter() : nullptr;
+        if (!painter)
+            return FALSE;
+        const DWORD marks = style.userFlags.value_or(0);
+        const QRect r(rect.left, rect.top, rect.Width(), rect.Height());
+        const QString text = ZelQString(style.GetValue());
+        painter->save();
+        painter->fillRect(r.adjusted(1, 1, -2, -2), ZelQColor(GetSysColor(COLOR_BTNFACE)));
+        painter->setPen(ZelQColor(marks & PdGridWizardData::kErrorText ? PdColor::GetColor(80)
+                                                                      : GetSysColor(COLOR_BTNTEXT)));
+        painter->drawText(r.adjusted(2, 0, -2, 0), Qt::AlignCenter, text);
+        if (marks & PdGridWizardData::kErrorUnderline) {
+            const QFontMetrics metrics(painter->font());
+            const int width = std::min(metrics.horizontalAdvance(text), r.width() - 4);
+            const int left = r.center().x() - width / 2;
+            const int y = r.center().y() + metrics.ascent() / 2 + 2;
+            painter->setPen(ZelQColor(PdColor::GetColor(80)));
+            for (int x = 0; x + 2 <= width; x += 2)
+                painter->drawLine(left + x, y + ((x / 2) % 2 ? 0 : 1), left + x + 2, y + ((x / 2) % 2 ? 1 : 0));
+        }
+        painter->restore();
+        return TRUE;
+    }
+};
+
+}  // namespace
 
 // --- the header editor of the data set grid
 
@@ -92,10 +135,17 @@ void CRecipeDataSetGrid::RefreshHeaders()
     PdGridData* data = GetGridData();
     if (!data)
         return;
+    if (!GetRegisteredControl(kDataSetHeaderControl))
+        RegisterControl(kDataSetHeaderControl, std::make_unique<DataSetHeader>());
     for (int col = 1; col <= GetColCount(); ++col) {
         CZelGridStyle style;
         data->GetStyleRowCol(0, col, style);
-        SetValueRange(CZelGridRange::Cell(0, col), style.GetValue());
+        CZelGridStyle header;
+        header.value = style.GetValue();
+        // The data sets' headers show their names' marks; the other headers are plain.
+        header.userFlags = style.userFlags.value_or(0);
+        header.control = style.control ? kDataSetHeaderControl : GX_IDS_CTRL_STATIC;
+        SetStyleRange(CZelGridRange::Cell(0, col), header);
     }
     Redraw();
 }
