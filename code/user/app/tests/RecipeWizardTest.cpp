@@ -421,11 +421,28 @@ TEST_F(RecipeWizard, TheEditorsButtonsAndCount)
                           EXPECT_EQ(grid.GetColCount(), 7);
                           EXPECT_EQ(editor.m_Grid.GetHeaderEditColumn(), 6);
                           editor.m_Grid.EndHeaderEditing(FALSE);
+                          // The context menu: none on the type column; Delete Data Set from it.
+                          UINT shown = 0;
+                          CWnd* target = nullptr;
+                          auto old = PdGridControl::SetMenuRunner([&](UINT id, CPoint, CWnd* t) {
+                              shown = id;
+                              target = t;
+                          });
+                          EXPECT_FALSE(grid.ShowCellMenu(1, 2, CPoint(0, 0)));
+                          EXPECT_TRUE(grid.ShowCellMenu(1, 5, CPoint(0, 0)));
+                          EXPECT_EQ(shown, 700u);
+                          EXPECT_EQ(target, &editor);
+                          ASSERT_TRUE(grid.SetCurrentCell(1, 5));
+                          m_answers.push_back(IDYES);
+                          editor.OnCmdMsg(Editor::ID_DELETE_DATA_SET, nullptr);
+                          PdGridControl::SetMenuRunner(old);
+                          EXPECT_EQ(grid.GetColCount(), 6);
+                          editor.m_Grid.EndHeaderEditing(FALSE);
                           Click(d, IDOK);
                       });
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 641u);
-                      EXPECT_EQ(Sheet(dialog).m_Config.GetNumberDataSets(), 4);
+                      EXPECT_EQ(Sheet(dialog).m_Config.GetNumberDataSets(), 3);
                       Cancel(dialog);
                   }),
               IDCANCEL);
