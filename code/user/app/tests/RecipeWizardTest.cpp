@@ -233,6 +233,9 @@ TEST_F(RecipeWizard, ThreeDataSetsStoredCompiledEditedDeleted)
                       ASSERT_EQ(ActiveTemplate(dialog), 694u);
                       auto* list = Child<QComboBox>(ActivePage(dialog), Existing::IDC_LIST);
                       ASSERT_EQ(list->count(), 2) << "the recipe, then the new configuration";
+                      CString suffix;
+                      suffix.Format(PdLoadText(15611).GetString(), 0);
+                      EXPECT_TRUE(list->itemText(0).endsWith(ZelQString(suffix))) << list->itemText(0).toStdString();
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 692u);
                       EXPECT_EQ(Sheet(dialog).m_Fields.m_Grid.GetValueRowCol(2, 1).GetString(), std::string("Heat"));
