@@ -9,6 +9,7 @@
 
 #include <Controls/PdColor.h>
 
+#include <Execgate/ExecDev.h>
 #include <Execgate/ExecWiz.h>
 
 #include <QComboBox>
@@ -506,6 +507,59 @@ TEST_F(RecipeWizard, StartOnTheDataSetEditor)
     EXPECT_TRUE(editorShown);
     EXPECT_TRUE(m_dialogs.empty());
     EXPECT_EQ(RecipeCount(), 1);
+}
+
+// With as many recipes as the controller has, the list offers no new recipe and says so; a
+// start that asks for a new recipe opens no page.
+TEST_F(RecipeWizard, TheControllersLastRecipeLeavesNoNewEntry)
+{
+    StartWithCartridge();
+    int recipes = 0;
+    ASSERT_EQ(DEV_GetNumRecipes(recipes), 0);
+    ASSERT_GT(recipes, 0);
+    for (int n = 0; n < recipes; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Run(kRecipeWizard,
+                      [&](QWidget* dialog) {
+                          Next(dialog);
+                          if (ActiveTemplate(dialog) == 694u) {
+                              auto* list = Child<QComboBox>(ActivePage(dialog), Existing::IDC_LIST);
+                              list->setFocus();
+                              QTest::keyClick(list, Qt::Key_End);
+                              EXPECT_EQ(list->currentText().toStdString(), TextOf(12784));
+                              Next(dialog);
+                          }
+                          ASSERT_EQ(ActiveTemplate(dialog), 692u);
+                          // Field names are symbols of the project: each recipe has its own.
+                          const std::string name = "Value" + std::to_string(n);
+                          TypeCell(dialog, 1, 1, name.c_str());
+                          TypeCell(dialog, 1, 2, "DINT");
+                          OnEditor([](QWidget* d) { Click(d, IDOK); });
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 641u);
+                          Next(dialog);
+                          Finish(dialog);
+                      }),
+                  ID_WIZFINISH);
+    }
+    ASSERT_EQ(RecipeCount(), recipes);
+    EXPECT_EQ(Run(kRecipeWizard,
+                  [&](QWidget* dialog) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 694u);
+                      auto* list = Child<QComboBox>(ActivePage(dialog), Existing::IDC_LIST);
+                      EXPECT_EQ(list->count(), recipes) << "no new recipe";
+                      auto* text = Child<QLabel>(ActivePage(dialog), Existing::IDC_TEXT);
+                      EXPECT_EQ(text->text().toStdString(), TextOf(18201) + TextOf(18202));
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    // A new recipe asked for by the chooser's start: no page, the wizard does not open.
+    m_dialogs.push_back([](QWidget* dialog) { return static_cast<QDialog*>(dialog)->result(); });
+    Frame().RunWizard(kRecipeWizard, -2, -1);
+    m_dialogs.clear();
+    EXPECT_EQ(RecipeCount(), recipes);
+    ExpectCompilesClean();
 }
 
 // Cancel on any page, after the user changed values there, leaves the saved project as it was.
