@@ -6,6 +6,8 @@
 #include <Wizards/PdWizardControls.h>
 #include <Wizards/PdWizardStandardPages.h>
 
+#include <Sheets/CWizardSheetBase.h>
+
 #include <Controls/PdColor.h>
 #include <Controls/PdListControl.h>
 #include <Sheets/PdSheetServices.h>
@@ -16,6 +18,10 @@
 #include <ui/ZelWaitCursor.h>
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QPainter>
 
 #include <algorithm>
@@ -551,4 +557,109 @@ void PdWizardGrid::OnDrawCellText(CDC* pDC, int /*nRow*/, int /*nCol*/, const CR
         painter->drawLine(textRect.left + x, y + ((x / 2) % 2 ? 0 : 1), textRect.left + x + 2,
                           y + ((x / 2) % 2 ? 1 : 0));
     painter->restore();
+}
+
+// --- the list of stored configurations
+
+PdCartridgeExistingConfigsPage::PdCartridgeExistingConfigsPage(const Kind& kind, CWizardSheetBase& sheet,
+                                                               PdWizardConfiguration& config,
+                                                               PdWizardAllocateConfigTablePage& allocate)
+    : PdWizardPage(694, 0), m_kind(kind), m_base(sheet), m_config(config), m_allocate(allocate)
+{
+}
+
+void PdCartridgeExistingConfigsPage::CreateControls(QDialog* pDialog)
+{
+    using namespace pdwiz;
+    auto* outer = new QVBoxLayout(pDialog);
+    outer->addWidget(Label(pDialog, IDC_TEXT, CString(), true));
+    auto* row = new QHBoxLayout;
+    row->addWidget(Label(pDialog, IDC_LIST_LABEL));
+    QComboBox* list = Combo(pDialog, IDC_LIST);
+    row->addWidget(list, 1);
+    QPushButton* remove = Button(pDialog, IDC_DELETE);
+    row->addWidget(remove);
+    outer->addLayout(row);
+    outer->addWidget(Label(pDialog, IDC_NOTE, CString(), true));
+    outer->addStretch(1);
+    OnSelChange(list, [this] { UpdateDelete(); });
+    OnClicked(remove, [this] { OnDelete(); });
+}
+
+BOOL PdCartridgeExistingConfigsPage::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    if (m_kind.dwHelpId)
+        SetHelpID(m_kind.dwHelpId);
+    pdwiz::SetText(*this, IDC_LIST_LABEL, PdSheetText(18169));
+    pdwiz::SetText(*this, IDC_DELETE, PdSheetText(18170));
+    pdwiz::SetText(*this, IDC_NOTE, PdSheetText(18171));
+    FillList();
+    return TRUE;
+}
+
+void PdCartridgeExistingConfigsPage::FillList()
+{
+    m_nNewEntryIndex = cartridgewiz::FillExistingList(*this, IDC_LIST, IDC_TEXT, m_kind.list, MaxConfigs(),
+                                                      m_kind.nTextNew,
+                                                      PdSheetText(m_kind.nTextFull) + PdSheetText(m_kind.nTextFull2));
+    UpdateDelete();
+}
+
+void PdCartridgeExistingConfigsPage::UpdateDelete()
+{
+    pdwiz::Enable(*this, IDC_DELETE, pdwiz::GetSel(*this, IDC_LIST) != m_nNewEntryIndex);
+}
+
+BOOL PdCartridgeExistingConfigsPage::OnSetActive()
+{
+    m_base.SetHeaderTextIds(m_kind.nHeaderTitle, m_kind.nHeaderText);
+    m_base.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return ActivatePageTitled(m_config.GetWizardTitle(0, 1));
+}
+
+void PdCartridgeExistingConfigsPage::OnDelete()
+{
+    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LIST));
+    if (!combo || combo->currentIndex() < 0 || combo->currentIndex() == m_nNewEntryIndex)
+        return;
+    const int key = combo->currentData().toInt();
+    CString question;
+    question.Format(PdSheetText(m_kind.nDeleteQuestion).GetString(), ZelCString(combo->currentText()).GetString());
+    if (QuestionBoxText(question) != IDYES)
+        return;
+    if (const long status = WIZ_DeleteWizardComponentsAndConfig(static_cast<WIZARD_CONFIG_TYPE>(m_kind.nConfigType), key);
+        status != 0)
+        ShowStatus(static_cast<LONG>(status));
+    if (CWnd* main = AfxGetMainWnd())
+        main->PostMessage(cartridgewiz::WM_PD_TREE_REFRESH, 0, 0);
+    FillList();
+}
+
+LRESULT PdCartridgeExistingConfigsPage::OnWizardNext()
+{
+    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LIST));
+    const int index = combo ? combo->currentIndex() : -1;
+    if (index == m_nNewEntryIndex) {
+        if (!m_base.CheckDataBlockPageLimit())
+            return -1;
+        ResetToNewConfiguration();
+    } else if (index >= 0) {
+        const int key = combo->currentData().toInt();
+        if (key != m_config.GetUniqueIdentifier() || !m_config.IsExistingConfig()) {
+            if (const long status = m_kind.read(&m_config, key); status != 0)
+                ShowStatus(static_cast<LONG>(status));
+            m_allocate.SetAddress(m_config.GetStartingAddress());
+        }
+        m_allocate.m_bFirstActivation = 0;
+    }
+    m_base.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    m_base.SetActivePage(NextPage());
+    return -1;
+}
+
+LRESULT PdCartridgeExistingConfigsPage::OnWizardBack()
+{
+    m_base.SetActivePage(BackPage());
+    return -1;
 }

@@ -35,7 +35,6 @@ constexpr UINT kTitle = 4825;
 constexpr UINT kLoadCaption = 4694;
 constexpr int kKind = 131;
 constexpr UINT kNoPlcQuestion = 16005;
-constexpr UINT WM_PD_TREE_REFRESH = 0x804E;
 constexpr long kMinRecords = 2;
 constexpr long kMaxRecords = 65535;
 constexpr long kNameIsSymbol = static_cast<long>(0xA000096Bu);
@@ -163,100 +162,23 @@ LRESULT DataLogWizIntroductionPage::OnWizardNext()
 
 // --- existing configurations
 
+namespace logwiz {
+
+const PdCartridgeExistingConfigsPage::Kind kList = {
+    kKind, {WIZ_GetCountDataLogWizardConfigs, WIZ_GetUIForDataLogWizardConfigAt}, WIZ_GetDataLogWizardConfigAt,
+    16661, 18166, 18314, 18315, 18345, 18346, 18334};
+
+}  // namespace logwiz
+
 DataLogWizExistingConfigsPage::DataLogWizExistingConfigsPage(CDataLogWizardSheet& sheet)
-    : PdWizardPage(694, 0), m_sheet(sheet)
+    : PdCartridgeExistingConfigsPage(logwiz::kList, sheet, sheet.m_Config, sheet.m_Allocate), m_sheet(sheet)
 {
 }
 
-void DataLogWizExistingConfigsPage::CreateControls(QDialog* pDialog)
-{
-    auto* outer = new QVBoxLayout(pDialog);
-    outer->addWidget(Label(pDialog, IDC_TEXT, CString(), true));
-    auto* row = new QHBoxLayout;
-    row->addWidget(Label(pDialog, IDC_LIST_LABEL));
-    QComboBox* list = Combo(pDialog, IDC_LIST);
-    row->addWidget(list, 1);
-    QPushButton* remove = Button(pDialog, IDC_DELETE);
-    row->addWidget(remove);
-    outer->addLayout(row);
-    outer->addWidget(Label(pDialog, IDC_NOTE, CString(), true));
-    outer->addStretch(1);
-    OnSelChange(list, [this] { UpdateDelete(); });
-    OnClicked(remove, [this] { OnDelete(); });
-}
-
-BOOL DataLogWizExistingConfigsPage::OnInitDialog()
-{
-    PdWizardPage::OnInitDialog();
-    SetHelpID(16661);
-    SetText(*this, IDC_LIST_LABEL, PdSheetText(18169));
-    SetText(*this, IDC_DELETE, PdSheetText(18170));
-    SetText(*this, IDC_NOTE, PdSheetText(18171));
-    FillList();
-    return TRUE;
-}
-
-void DataLogWizExistingConfigsPage::FillList()
-{
-    m_nNewEntryIndex = cartridgewiz::FillExistingList(
-        *this, IDC_LIST, IDC_TEXT, {WIZ_GetCountDataLogWizardConfigs, WIZ_GetUIForDataLogWizardConfigAt},
-        m_sheet.m_nMaxDataLogs, 18315, PdSheetText(18345) + PdSheetText(18346));
-    UpdateDelete();
-}
-
-void DataLogWizExistingConfigsPage::UpdateDelete() { Enable(*this, IDC_DELETE, GetSel(*this, IDC_LIST) != m_nNewEntryIndex); }
-
-BOOL DataLogWizExistingConfigsPage::OnSetActive()
-{
-    m_sheet.SetHeaderTextIds(18166, 18314);
-    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    return ActivatePageTitled(m_sheet.Title());
-}
-
-void DataLogWizExistingConfigsPage::OnDelete()
-{
-    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LIST));
-    if (!combo || combo->currentIndex() < 0 || combo->currentIndex() == m_nNewEntryIndex)
-        return;
-    const int key = combo->currentData().toInt();
-    CString question;
-    question.Format(PdSheetText(18334).GetString(), ZelCString(combo->currentText()).GetString());
-    if (QuestionBoxText(question) != IDYES)
-        return;
-    if (const long status = WIZ_DeleteWizardComponentsAndConfig(logwiz::kKind, key); status != 0)
-        ShowStatus(static_cast<LONG>(status));
-    if (CWnd* main = AfxGetMainWnd())
-        main->PostMessage(logwiz::WM_PD_TREE_REFRESH, 0, 0);
-    FillList();
-}
-
-LRESULT DataLogWizExistingConfigsPage::OnWizardNext()
-{
-    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LIST));
-    const int index = combo ? combo->currentIndex() : -1;
-    if (index == m_nNewEntryIndex) {
-        if (!m_sheet.CheckDataBlockPageLimit())
-            return -1;
-        m_sheet.ResetToNewConfiguration();
-    } else if (index >= 0) {
-        const int key = combo->currentData().toInt();
-        if (key != m_sheet.m_Config.GetUniqueIdentifier() || !m_sheet.m_Config.IsExistingConfig()) {
-            if (const long status = WIZ_GetDataLogWizardConfigAt(&m_sheet.m_Config, key); status != 0)
-                ShowStatus(static_cast<LONG>(status));
-            m_sheet.m_Allocate.SetAddress(m_sheet.m_Config.GetStartingAddress());
-        }
-        m_sheet.m_Allocate.m_bFirstActivation = 0;
-    }
-    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    m_sheet.SetActivePage(&m_sheet.m_Options);
-    return -1;
-}
-
-LRESULT DataLogWizExistingConfigsPage::OnWizardBack()
-{
-    m_sheet.SetActivePage(&m_sheet.m_Intro);
-    return -1;
-}
+int DataLogWizExistingConfigsPage::MaxConfigs() const { return m_sheet.m_nMaxDataLogs; }
+void DataLogWizExistingConfigsPage::ResetToNewConfiguration() { m_sheet.ResetToNewConfiguration(); }
+CPropertyPage* DataLogWizExistingConfigsPage::NextPage() { return &m_sheet.m_Options; }
+CPropertyPage* DataLogWizExistingConfigsPage::BackPage() { return &m_sheet.m_Intro; }
 
 // --- options page
 

@@ -32,7 +32,6 @@ constexpr UINT kLoadCaption = 4694;
 constexpr int kKind = 130;
 constexpr UINT kNoPlcQuestion = 16004;
 constexpr UINT kDataSetTemplate = 693;
-constexpr UINT WM_PD_TREE_REFRESH = 0x804E;
 constexpr long kNameIsSymbol = static_cast<long>(0xA000096Bu);
 
 CString Formatted(UINT nId, const CString& a)
@@ -189,100 +188,23 @@ LRESULT RecipeWizIntroductionPage::OnWizardNext()
 
 // --- existing configurations
 
+namespace recipewiz {
+
+const PdCartridgeExistingConfigsPage::Kind kList = {
+    kKind, {WIZ_GetCountRecipeWizardConfigs, WIZ_GetUIForRecipeWizardConfigAt}, WIZ_GetRecipeWizardConfigAt,
+    0, 18166, 18167, 18168, 18201, 18202, 18204};
+
+}  // namespace recipewiz
+
 RecipeWizExistingConfigsPage::RecipeWizExistingConfigsPage(CRecipeWizardSheet& sheet)
-    : PdWizardPage(694, 0), m_sheet(sheet)
+    : PdCartridgeExistingConfigsPage(recipewiz::kList, sheet, sheet.m_Config, sheet.m_Allocate), m_sheet(sheet)
 {
 }
 
-void RecipeWizExistingConfigsPage::CreateControls(QDialog* pDialog)
-{
-    auto* outer = new QVBoxLayout(pDialog);
-    outer->addWidget(Label(pDialog, IDC_TEXT, CString(), true));
-    auto* row = new QHBoxLayout;
-    row->addWidget(Label(pDialog, IDC_LIST_LABEL));
-    QComboBox* list = Combo(pDialog, IDC_LIST);
-    row->addWidget(list, 1);
-    QPushButton* remove = Button(pDialog, IDC_DELETE);
-    row->addWidget(remove);
-    outer->addLayout(row);
-    outer->addWidget(Label(pDialog, IDC_NOTE, CString(), true));
-    outer->addStretch(1);
-    OnSelChange(list, [this] { UpdateDelete(); });
-    OnClicked(remove, [this] { OnDelete(); });
-}
-
-BOOL RecipeWizExistingConfigsPage::OnInitDialog()
-{
-    PdWizardPage::OnInitDialog();
-    SetText(*this, IDC_LIST_LABEL, PdSheetText(18169));
-    SetText(*this, IDC_DELETE, PdSheetText(18170));
-    SetText(*this, IDC_NOTE, PdSheetText(18171));
-    FillList();
-    return TRUE;
-}
-
-void RecipeWizExistingConfigsPage::FillList()
-{
-    m_nNewEntryIndex = cartridgewiz::FillExistingList(
-        *this, IDC_LIST, IDC_TEXT, {WIZ_GetCountRecipeWizardConfigs, WIZ_GetUIForRecipeWizardConfigAt},
-        m_sheet.m_nMaxRecipes, 18168, PdSheetText(18201) + PdSheetText(18202));
-    UpdateDelete();
-}
-
-void RecipeWizExistingConfigsPage::UpdateDelete()
-{
-    Enable(*this, IDC_DELETE, GetSel(*this, IDC_LIST) != m_nNewEntryIndex);
-}
-
-BOOL RecipeWizExistingConfigsPage::OnSetActive()
-{
-    m_sheet.SetHeaderTextIds(18166, 18167);
-    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    return ActivatePageTitled(m_sheet.Title());
-}
-
-void RecipeWizExistingConfigsPage::OnDelete()
-{
-    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LIST));
-    if (!combo || combo->currentIndex() < 0 || combo->currentIndex() == m_nNewEntryIndex)
-        return;
-    const int key = combo->currentData().toInt();
-    if (QuestionBoxText(recipewiz::Formatted(18204, ZelCString(combo->currentText()))) != IDYES)
-        return;
-    if (const long status = WIZ_DeleteWizardComponentsAndConfig(recipewiz::kKind, key); status != 0)
-        ShowStatus(static_cast<LONG>(status));
-    if (CWnd* main = AfxGetMainWnd())
-        main->PostMessage(recipewiz::WM_PD_TREE_REFRESH, 0, 0);
-    FillList();
-}
-
-LRESULT RecipeWizExistingConfigsPage::OnWizardNext()
-{
-    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LIST));
-    const int index = combo ? combo->currentIndex() : -1;
-    if (index == m_nNewEntryIndex) {
-        if (!m_sheet.CheckDataBlockPageLimit())
-            return -1;
-        m_sheet.ResetToNewConfiguration();
-    } else if (index >= 0) {
-        const int key = combo->currentData().toInt();
-        if (key != m_sheet.m_Config.GetUniqueIdentifier() || !m_sheet.m_Config.IsExistingConfig()) {
-            if (const long status = WIZ_GetRecipeWizardConfigAt(&m_sheet.m_Config, key); status != 0)
-                ShowStatus(static_cast<LONG>(status));
-            m_sheet.m_Allocate.SetAddress(m_sheet.m_Config.GetStartingAddress());
-        }
-        m_sheet.m_Allocate.m_bFirstActivation = 0;
-    }
-    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    m_sheet.SetActivePage(&m_sheet.m_Fields);
-    return -1;
-}
-
-LRESULT RecipeWizExistingConfigsPage::OnWizardBack()
-{
-    m_sheet.SetActivePage(&m_sheet.m_Intro);
-    return -1;
-}
+int RecipeWizExistingConfigsPage::MaxConfigs() const { return m_sheet.m_nMaxRecipes; }
+void RecipeWizExistingConfigsPage::ResetToNewConfiguration() { m_sheet.ResetToNewConfiguration(); }
+CPropertyPage* RecipeWizExistingConfigsPage::NextPage() { return &m_sheet.m_Fields; }
+CPropertyPage* RecipeWizExistingConfigsPage::BackPage() { return &m_sheet.m_Intro; }
 
 // --- fields page
 

@@ -10,8 +10,10 @@
 
 #include <functional>
 
+#include <Sheets/PdWizardPage.h>
+
+class CWizardSheetBase;
 class PdWizardAllocateConfigTablePage;
-class PdWizardPage;
 class CWnd;
 
 // The grids of the memory-cartridge wizards: answered straight from the configuration's
@@ -147,3 +149,56 @@ int FillExistingList(PdWizardPage& page, int nListId, int nTextId, const ConfigL
                      const CString& textFull);
 
 }  // namespace cartridgewiz
+
+// The list page of a memory-cartridge kind's stored configurations: one chosen to edit, one
+// deleted with what it generated, or the new entry (while the controller has room for one).
+class PdCartridgeExistingConfigsPage : public PdWizardPage
+{
+public:
+    enum : int
+    {
+        IDC_TEXT = 2821,
+        IDC_LIST_LABEL = 2825,
+        IDC_LIST = 2823,
+        IDC_DELETE = 4347,
+        IDC_NOTE = 2824
+    };
+    // What the page says and calls for its kind.
+    struct Kind
+    {
+        int nConfigType;
+        cartridgewiz::ConfigList list;
+        long (*read)(PdWizardConfiguration*, int);
+        DWORD dwHelpId;  // 0: the page's default
+        UINT nHeaderTitle;
+        UINT nHeaderText;
+        UINT nTextNew;
+        UINT nTextFull;
+        UINT nTextFull2;
+        UINT nDeleteQuestion;
+    };
+    PdCartridgeExistingConfigsPage(const Kind& kind, CWizardSheetBase& sheet, PdWizardConfiguration& config,
+                                   PdWizardAllocateConfigTablePage& allocate);
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
+    LRESULT OnWizardBack() override;
+    void FillList();
+    int m_nNewEntryIndex = 0;
+
+protected:
+    // The number of configurations of the kind the controller has room for.
+    virtual int MaxConfigs() const = 0;
+    virtual void ResetToNewConfiguration() = 0;
+    virtual CPropertyPage* NextPage() = 0;
+    virtual CPropertyPage* BackPage() = 0;
+
+private:
+    void UpdateDelete();
+    void OnDelete();
+    const Kind& m_kind;
+    CWizardSheetBase& m_base;
+    PdWizardConfiguration& m_config;
+    PdWizardAllocateConfigTablePage& m_allocate;
+};

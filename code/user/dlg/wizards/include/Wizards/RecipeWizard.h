@@ -27,29 +27,18 @@ private:
     CRecipeWizardSheet& m_sheet;
 };
 
-class RecipeWizExistingConfigsPage : public PdWizardPage
+class RecipeWizExistingConfigsPage : public PdCartridgeExistingConfigsPage
 {
 public:
-    enum : int
-    {
-        IDC_TEXT = 2821,
-        IDC_LIST_LABEL = 2825,
-        IDC_LIST = 2823,
-        IDC_DELETE = 4347,
-        IDC_NOTE = 2824
-    };
     explicit RecipeWizExistingConfigsPage(CRecipeWizardSheet& sheet);
-    void CreateControls(QDialog* pDialog) override;
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
-    LRESULT OnWizardNext() override;
-    LRESULT OnWizardBack() override;
-    void FillList();
-    int m_nNewEntryIndex = 0;
+
+protected:
+    int MaxConfigs() const override;
+    void ResetToNewConfiguration() override;
+    CPropertyPage* NextPage() override;
+    CPropertyPage* BackPage() override;
 
 private:
-    void UpdateDelete();
-    void OnDelete();
     CRecipeWizardSheet& m_sheet;
 };
 
