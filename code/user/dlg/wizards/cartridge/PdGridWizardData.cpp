@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -662,4 +663,121 @@ LRESULT PdCartridgeExistingConfigsPage::OnWizardBack()
 {
     m_base.SetActivePage(BackPage());
     return -1;
+}
+
+// --- the fields page
+
+namespace {
+
+// Keeps the page's rows in step with the cells the user commits.
+class FieldRowsSink final : public IZelGridEditSink
+{
+public:
+    explicit FieldRowsSink(std::function<void()> changed) : m_changed(std::move(changed)) {}
+    void OnCellChanged(int /*row*/, int /*col*/, const CString& /*oldValue*/) override { m_changed(); }
+
+private:
+    std::function<void()> m_changed;
+};
+
+}  // namespace
+
+PdCartridgeFieldsPage::PdCartridgeFieldsPage(UINT nIDTemplate, EX_MemCartridgeRecord& record)
+    : PdWizardPage(nIDTemplate, 0), m_record(record)
+{
+}
+
+PdCartridgeFieldsPage::~PdCartridgeFieldsPage() = default;
+
+void PdCartridgeFieldsPage::AttachGrid(UINT nPlaceholderId, std::unique_ptr<PdGridWizardData> pData,
+                                       const std::vector<CString>& titles)
+{
+    m_pData = std::move(pData);
+    QWidget* place = GetDlgItemWidget(static_cast<int>(nPlaceholderId));
+    QLayout* layout = place && place->parentWidget() ? place->parentWidget()->layout() : nullptr;
+    m_Grid.Create(this, nPlaceholderId, m_pData.get(), 698, 1);
+    // The grid takes the placeholder's place in the page's layout.
+    if (layout && m_Grid.GetWidget()) {
+        delete layout->replaceWidget(place, m_Grid.GetWidget());
+        m_Grid.GetWidget()->show();
+    }
+    m_pSink = std::make_unique<FieldRowsSink>([this] {
+        RefreshRows();
+        OnFieldsChanged();
+    });
+    m_Grid.SetEditSink(m_pSink.get());
+    m_Grid.SetColCount(static_cast<int>(titles.size()));
+    for (size_t col = 0; col < titles.size(); ++col)
+        m_Grid.SetValueRange(CZelGridRange::Cell(0, static_cast<int>(col) + 1), titles[col]);
+    RefreshRows();
+}
+
+void PdCartridgeFieldsPage::RefreshRows()
+{
+    if (!m_pData)
+        return;
+    const int rows = m_pData->GetRowCount();
+    if (m_Grid.GetRowCount() != rows)
+        m_Grid.SetRowCount(rows);
+    for (int row = 1; row <= rows; ++row)
+        m_Grid.SetValueRange(CZelGridRange::Cell(row, 0), gridwiz::RowNumber(row));
+    m_Grid.Redraw();
+}
+
+int PdCartridgeFieldsPage::OnPageActivated()
+{
+    if (m_Grid.GetRowCount() >= 1)
+        m_Grid.SetCurrentCell(1, 1);
+    if (QWidget* view = reinterpret_cast<QWidget*>(m_Grid.GetView()))
+        view->setFocus();
+    return 1;
+}
+
+void PdCartridgeFieldsPage::EditCell(int nRow, int nCol)
+{
+    m_Grid.SetCurrentCell(nRow, nCol);
+    m_Grid.StartEditing();
+}
+
+void PdCartridgeFieldsPage::InsertField()
+{
+    int row = 0;
+    int col = 0;
+    if (!m_pData || !m_Grid.GetCurrentCell(row, col) || row < 1)
+        return;
+    m_pData->StoreInsertRows(row, 1);
+    RefreshRows();
+    OnFieldsChanged();
+}
+
+void PdCartridgeFieldsPage::DeleteField()
+{
+    int row = 0;
+    int col = 0;
+    if (!m_pData || !m_Grid.GetCurrentCell(row, col) || row < 1 || row > m_record.GetNumberFields())
+        return;
+    CString question;
+    question.Format(PdSheetText(18207).GetString(), m_record[row - 1].GetName().GetString());
+    if (QuestionBoxText(question) != IDYES)
+        return;
+    m_pData->StoreRemoveRows(row, row);
+    RefreshRows();
+    OnFieldsChanged();
+    if (m_bEditAfterDelete)
+        EditCell(1, 1);
+}
+
+BOOL PdCartridgeFieldsPage::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
+{
+    if (nID != ID_INSERT_FIELD && nID != ID_DELETE_FIELD)
+        return PdWizardPage::OnCmdMsg(nID, pCmdUI);
+    if (pCmdUI) {
+        pCmdUI->Enable(TRUE);
+        return TRUE;
+    }
+    if (nID == ID_INSERT_FIELD)
+        InsertField();
+    else
+        DeleteField();
+    return TRUE;
 }

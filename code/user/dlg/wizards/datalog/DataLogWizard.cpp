@@ -259,7 +259,11 @@ LRESULT DataLogWizOptionsPage::OnWizardBack()
 
 // --- fields page
 
-DataLogWizDefinitionPage::DataLogWizDefinitionPage(CDataLogWizardSheet& sheet) : PdWizardPage(697, 0), m_sheet(sheet) {}
+DataLogWizDefinitionPage::DataLogWizDefinitionPage(CDataLogWizardSheet& sheet)
+    : PdCartridgeFieldsPage(697, sheet.m_Config), m_sheet(sheet)
+{
+    m_bEditAfterDelete = 1;
+}
 
 void DataLogWizDefinitionPage::CreateControls(QDialog* pDialog)
 {
@@ -272,63 +276,18 @@ void DataLogWizDefinitionPage::CreateControls(QDialog* pDialog)
     outer->addWidget(Label(pDialog, IDC_NOTE, CString(), true));
 }
 
-namespace {
-
-// Keeps the page's row count and record size in step with the cells the user commits.
-class FieldSink final : public IZelGridEditSink
-{
-public:
-    explicit FieldSink(DataLogWizDefinitionPage& page) : m_page(page) {}
-    void OnCellChanged(int /*row*/, int /*col*/, const CString& /*oldValue*/) override
-    {
-        m_page.RefreshRows();
-        m_page.UpdateRecordSize();
-    }
-
-private:
-    DataLogWizDefinitionPage& m_page;
-};
-
-}  // namespace
-
 BOOL DataLogWizDefinitionPage::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
     SetHelpID(16663);
     SetText(*this, IDC_TEXT, logwiz::Formatted(18319, m_sheet.m_nMaxRecordSize));
     SetText(*this, IDC_NOTE, PdSheetText(18336));
-    m_pData = std::make_unique<CDataLogWizDefinitionData>(m_sheet.m_Config);
-    QWidget* place = GetDlgItemWidget(IDC_GRID);
-    QLayout* layout = place && place->parentWidget() ? place->parentWidget()->layout() : nullptr;
-    m_Grid.Create(this, IDC_GRID, m_pData.get(), 698, 1);
-    // The grid takes the placeholder's place in the page's layout.
-    if (layout && m_Grid.GetWidget()) {
-        delete layout->replaceWidget(place, m_Grid.GetWidget());
-        m_Grid.GetWidget()->show();
-    }
-    m_pSink = std::make_unique<FieldSink>(*this);
-    m_Grid.SetEditSink(m_pSink.get());
-    m_Grid.SetColCount(3);
-    for (int col = 1; col <= 3; ++col)
-        m_Grid.SetValueRange(CZelGridRange::Cell(0, col), PdSheetText(18158 + static_cast<UINT>(col)));
-    RefreshRows();
+    AttachGrid(IDC_GRID, std::make_unique<CDataLogWizDefinitionData>(m_sheet.m_Config),
+               {PdSheetText(18159), PdSheetText(18160), PdSheetText(18161)});
     m_Grid.SetColWidth(1, 150);
     m_Grid.SetColWidth(2, 75);
     m_Grid.SetColWidth(3, 260);
     return TRUE;
-}
-
-void DataLogWizDefinitionPage::RefreshRows()
-{
-    auto* data = static_cast<PdGridWizardData*>(m_Grid.GetGridData());
-    if (!data)
-        return;
-    const int rows = data->GetRowCount();
-    if (m_Grid.GetRowCount() != rows)
-        m_Grid.SetRowCount(rows);
-    for (int row = 1; row <= rows; ++row)
-        m_Grid.SetValueRange(CZelGridRange::Cell(row, 0), CString(std::to_string(row).c_str()));
-    m_Grid.Redraw();
 }
 
 void DataLogWizDefinitionPage::UpdateRecordSize()
@@ -347,63 +306,6 @@ BOOL DataLogWizDefinitionPage::OnSetActive()
     RefreshRows();
     UpdateRecordSize();
     return ActivatePageTitled(m_sheet.Title());
-}
-
-int DataLogWizDefinitionPage::OnPageActivated()
-{
-    m_Grid.SetCurrentCell(1, 1);
-    if (QWidget* view = reinterpret_cast<QWidget*>(m_Grid.GetView()))
-        view->setFocus();
-    return 1;
-}
-
-void DataLogWizDefinitionPage::EditCell(int nRow, int nCol)
-{
-    m_Grid.SetCurrentCell(nRow, nCol);
-    m_Grid.StartEditing();
-}
-
-void DataLogWizDefinitionPage::InsertField()
-{
-    int row = 0;
-    int col = 0;
-    if (!m_Grid.GetCurrentCell(row, col) || row < 1)
-        return;
-    static_cast<PdGridWizardData*>(m_Grid.GetGridData())->StoreInsertRows(row, 1);
-    RefreshRows();
-    UpdateRecordSize();
-}
-
-void DataLogWizDefinitionPage::DeleteField()
-{
-    int row = 0;
-    int col = 0;
-    EX_DataLogWizardConfiguration& c = m_sheet.m_Config;
-    if (!m_Grid.GetCurrentCell(row, col) || row < 1 || row > c.GetNumberFields())
-        return;
-    CString question;
-    question.Format(PdSheetText(18207).GetString(), c[row - 1].GetName().GetString());
-    if (QuestionBoxText(question) != IDYES)
-        return;
-    static_cast<PdGridWizardData*>(m_Grid.GetGridData())->StoreRemoveRows(row, row);
-    RefreshRows();
-    UpdateRecordSize();
-    EditCell(1, 1);
-}
-
-BOOL DataLogWizDefinitionPage::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
-{
-    if (nID != ID_INSERT_FIELD && nID != ID_DELETE_FIELD)
-        return PdWizardPage::OnCmdMsg(nID, pCmdUI);
-    if (pCmdUI) {
-        pCmdUI->Enable(TRUE);
-        return TRUE;
-    }
-    if (nID == ID_INSERT_FIELD)
-        InsertField();
-    else
-        DeleteField();
-    return TRUE;
 }
 
 BOOL DataLogWizDefinitionPage::ValidateFields()

@@ -208,7 +208,10 @@ CPropertyPage* RecipeWizExistingConfigsPage::BackPage() { return &m_sheet.m_Intr
 
 // --- fields page
 
-RecipeWizDefinitionPage::RecipeWizDefinitionPage(CRecipeWizardSheet& sheet) : PdWizardPage(692, 0), m_sheet(sheet) {}
+RecipeWizDefinitionPage::RecipeWizDefinitionPage(CRecipeWizardSheet& sheet)
+    : PdCartridgeFieldsPage(692, sheet.m_Config), m_sheet(sheet)
+{
+}
 
 void RecipeWizDefinitionPage::CreateControls(QDialog* pDialog)
 {
@@ -220,62 +223,19 @@ void RecipeWizDefinitionPage::CreateControls(QDialog* pDialog)
     outer->addWidget(Label(pDialog, IDC_NOTE, CString(), true));
 }
 
-namespace {
-
-// Keeps the page's rows in step with the cells the user commits.
-class RecipeFieldSink final : public IZelGridEditSink
-{
-public:
-    explicit RecipeFieldSink(RecipeWizDefinitionPage& page) : m_page(page) {}
-    void OnCellChanged(int /*row*/, int /*col*/, const CString& /*oldValue*/) override { m_page.RefreshRows(); }
-
-private:
-    RecipeWizDefinitionPage& m_page;
-};
-
-}  // namespace
-
 BOOL RecipeWizDefinitionPage::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
     SetText(*this, IDC_TEXT, PdSheetText(18172) + PdSheetText(18173));
     SetText(*this, IDC_NOTE, PdSheetText(18210));
-    m_pData = std::make_unique<CRecipeWizDefinitionData>(m_sheet.m_Config);
-    QWidget* place = GetDlgItemWidget(IDC_GRID);
-    QLayout* layout = place && place->parentWidget() ? place->parentWidget()->layout() : nullptr;
-    m_Grid.Create(this, IDC_GRID, m_pData.get(), 698, 1);
-    // The grid takes the placeholder's place in the page's layout.
-    if (layout && m_Grid.GetWidget()) {
-        delete layout->replaceWidget(place, m_Grid.GetWidget());
-        m_Grid.GetWidget()->show();
-    }
-    m_pSink = std::make_unique<RecipeFieldSink>(*this);
-    m_Grid.SetEditSink(m_pSink.get());
-    m_Grid.SetColCount(4);
-    for (int col = 1; col <= 4; ++col) {
-        const UINT header = col == 3 ? 18162 : col == 4 ? 18161 : 18158 + static_cast<UINT>(col);
-        m_Grid.SetValueRange(CZelGridRange::Cell(0, col), PdSheetText(header));
-    }
-    RefreshRows();
+    AttachGrid(IDC_GRID, std::make_unique<CRecipeWizDefinitionData>(m_sheet.m_Config),
+               {PdSheetText(18159), PdSheetText(18160), PdSheetText(18162), PdSheetText(18161)});
     m_Grid.SetColWidth(1, 130);
     m_Grid.SetColWidth(2, 75);
     m_Grid.SetColWidth(3, 100);
     const int rest = m_Grid.GetWidget() ? m_Grid.GetWidget()->width() : 0;
     m_Grid.SetColWidth(4, std::max(200, rest - m_Grid.GetRowHeaderWidth() - 130 - 75 - 100 - 3));
     return TRUE;
-}
-
-void RecipeWizDefinitionPage::RefreshRows()
-{
-    auto* data = static_cast<PdGridWizardData*>(m_Grid.GetGridData());
-    if (!data)
-        return;
-    const int rows = data->GetRowCount();
-    if (m_Grid.GetRowCount() != rows)
-        m_Grid.SetRowCount(rows);
-    for (int row = 1; row <= rows; ++row)
-        m_Grid.SetValueRange(CZelGridRange::Cell(row, 0), CString(std::to_string(row).c_str()));
-    m_Grid.Redraw();
 }
 
 BOOL RecipeWizDefinitionPage::OnSetActive()
@@ -285,61 +245,6 @@ BOOL RecipeWizDefinitionPage::OnSetActive()
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     RefreshRows();
     return ActivatePageTitled(m_sheet.Title());
-}
-
-int RecipeWizDefinitionPage::OnPageActivated()
-{
-    if (m_Grid.GetRowCount() >= 1)
-        m_Grid.SetCurrentCell(1, 1);
-    if (QWidget* view = reinterpret_cast<QWidget*>(m_Grid.GetView()))
-        view->setFocus();
-    return 1;
-}
-
-void RecipeWizDefinitionPage::EditCell(int nRow, int nCol)
-{
-    m_Grid.SetCurrentCell(nRow, nCol);
-    m_Grid.StartEditing();
-}
-
-void RecipeWizDefinitionPage::InsertField()
-{
-    int row = 0;
-    int col = 0;
-    if (!m_Grid.GetCurrentCell(row, col) || row < 1)
-        return;
-    static_cast<PdGridWizardData*>(m_Grid.GetGridData())->StoreInsertRows(row, 1);
-    RefreshRows();
-}
-
-void RecipeWizDefinitionPage::DeleteField()
-{
-    int row = 0;
-    int col = 0;
-    EX_RecipeWizardConfiguration& c = m_sheet.m_Config;
-    if (!m_Grid.GetCurrentCell(row, col) || row < 1 || row > c.GetNumberFields())
-        return;
-    CString question;
-    question.Format(PdSheetText(18207).GetString(), c[row - 1].GetName().GetString());
-    if (QuestionBoxText(question) != IDYES)
-        return;
-    static_cast<PdGridWizardData*>(m_Grid.GetGridData())->StoreRemoveRows(row, row);
-    RefreshRows();
-}
-
-BOOL RecipeWizDefinitionPage::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
-{
-    if (nID != ID_INSERT_FIELD && nID != ID_DELETE_FIELD)
-        return PdWizardPage::OnCmdMsg(nID, pCmdUI);
-    if (pCmdUI) {
-        pCmdUI->Enable(TRUE);
-        return TRUE;
-    }
-    if (nID == ID_INSERT_FIELD)
-        InsertField();
-    else
-        DeleteField();
-    return TRUE;
 }
 
 BOOL RecipeWizDefinitionPage::ValidateFields()

@@ -65,7 +65,7 @@ private:
     CDataLogWizardSheet& m_sheet;
 };
 
-class DataLogWizDefinitionPage : public PdWizardPage
+class DataLogWizDefinitionPage : public PdCartridgeFieldsPage
 {
 public:
     enum : int
@@ -73,32 +73,22 @@ public:
         IDC_TEXT = 4366,
         IDC_SIZE = 4367,
         IDC_GRID = 4365,
-        IDC_NOTE = 4368,
-        ID_INSERT_FIELD = 40190,
-        ID_DELETE_FIELD = 40191
+        IDC_NOTE = 4368
     };
     explicit DataLogWizDefinitionPage(CDataLogWizardSheet& sheet);
     void CreateControls(QDialog* pDialog) override;
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     LRESULT OnWizardNext() override;
-    int OnPageActivated() override;
-    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
     // The record's non-empty fields checked; false after the message, with the cell in editing.
     BOOL ValidateFields();
     void UpdateRecordSize();
-    // The grid's rows follow the record (a field typed into the last row adds a row).
-    void RefreshRows();
-    void InsertField();
-    void DeleteField();
 
-    PdWizardGrid m_Grid;
+protected:
+    void OnFieldsChanged() override { UpdateRecordSize(); }
 
 private:
-    void EditCell(int nRow, int nCol);
     CDataLogWizardSheet& m_sheet;
-    std::unique_ptr<CDataLogWizDefinitionData> m_pData;
-    std::unique_ptr<IZelGridEditSink> m_pSink;
 };
 
 class DataLogWizAllocateConfigPage : public PdWizardAllocateConfigTablePage

@@ -9,6 +9,8 @@
 #include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <Sheets/PdWizardPage.h>
 
@@ -201,4 +203,43 @@ private:
     CWizardSheetBase& m_base;
     PdWizardConfiguration& m_config;
     PdWizardAllocateConfigTablePage& m_allocate;
+};
+
+// The fields page of a memory-cartridge wizard: the record's fields in the wizard's grid (one
+// row more than fields, for a new one), Insert Field and Delete Field of the grid's menu.
+class PdCartridgeFieldsPage : public PdWizardPage
+{
+public:
+    enum : int
+    {
+        ID_INSERT_FIELD = 40190,
+        ID_DELETE_FIELD = 40191
+    };
+    PdCartridgeFieldsPage(UINT nIDTemplate, EX_MemCartridgeRecord& record);
+    ~PdCartridgeFieldsPage() override;
+    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+    // The first name current and the keyboard in the grid.
+    int OnPageActivated() override;
+    // The grid's rows follow the record (a field typed into the last row adds a row).
+    void RefreshRows();
+    // A field before the current row; the current row's field removed after the question.
+    void InsertField();
+    void DeleteField();
+
+    PdWizardGrid m_Grid;
+
+protected:
+    // The grid in the placeholder's place in the page's layout, over the data (the page keeps
+    // it), with context menu 698 and the column titles.
+    void AttachGrid(UINT nPlaceholderId, std::unique_ptr<PdGridWizardData> pData, const std::vector<CString>& titles);
+    void EditCell(int nRow, int nCol);
+    // After every change of the fields (a committed cell, Insert or Delete Field).
+    virtual void OnFieldsChanged() {}
+    // Delete Field puts the first name into editing.
+    int m_bEditAfterDelete = 0;
+
+private:
+    EX_MemCartridgeRecord& m_record;
+    std::unique_ptr<PdGridWizardData> m_pData;
+    std::unique_ptr<IZelGridEditSink> m_pSink;
 };

@@ -42,16 +42,14 @@ private:
     CRecipeWizardSheet& m_sheet;
 };
 
-class RecipeWizDefinitionPage : public PdWizardPage
+class RecipeWizDefinitionPage : public PdCartridgeFieldsPage
 {
 public:
     enum : int
     {
         IDC_TEXT = 4351,
         IDC_GRID = 4289,
-        IDC_NOTE = 4374,
-        ID_INSERT_FIELD = 40190,
-        ID_DELETE_FIELD = 40191
+        IDC_NOTE = 4374
     };
     explicit RecipeWizDefinitionPage(CRecipeWizardSheet& sheet);
     void CreateControls(QDialog* pDialog) override;
@@ -60,26 +58,16 @@ public:
     BOOL OnKillActive() override;
     LRESULT OnWizardNext() override;
     LRESULT OnWizardBack() override;
-    int OnPageActivated() override;
-    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
     // The record's non-empty fields checked; false after the message, with the cell in editing.
     // A field that passes gets its default value in every data set it has no value for.
     BOOL ValidateFields();
-    // The grid's rows follow the record (a field typed into the last row adds a row).
-    void RefreshRows();
-    void InsertField();
-    void DeleteField();
     // Next: the fields checked, the data set editor run, then the allocation page.
     LRESULT GoToDataSets();
 
-    PdWizardGrid m_Grid;
     int m_bLeftByButton = 0;
 
 private:
-    void EditCell(int nRow, int nCol);
     CRecipeWizardSheet& m_sheet;
-    std::unique_ptr<CRecipeWizDefinitionData> m_pData;
-    std::unique_ptr<IZelGridEditSink> m_pSink;
 };
 
 class RecipeWizAllocateConfigPage : public PdWizardAllocateConfigTablePage
