@@ -353,8 +353,13 @@ TEST_F(RecipeWizard, BadFieldsAndDataSetsAreRefused)
                       TypeCell(dialog, 2, 1, "Other");
                       EXPECT_TRUE(grid.ComposeStyle(2, 1).userFlags.value_or(0) & PdGridWizardData::kErrorUnderline);
                       TypeCell(dialog, 2, 1, "Rate");
-                      // Cancel in the editor: the question, then the wizard is over.
+                      // Escape in the editor asks as Cancel does (No: the editor stays); Cancel:
+                      // the question, then the wizard is over.
                       OnEditor([this](QWidget* d) {
+                          m_answers.push_back(IDNO);
+                          QTest::keyClick(d, Qt::Key_Escape);
+                          EXPECT_TRUE(d->isVisible()) << "No keeps the editor";
+                          EXPECT_EQ(m_boxes.back().text.GetString(), TextOf(18211));
                           m_answers.push_back(IDYES);
                           Click(d, IDCANCEL);
                       });

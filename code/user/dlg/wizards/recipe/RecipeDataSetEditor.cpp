@@ -25,6 +25,8 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <string>
 
 using namespace pdwiz;
@@ -167,6 +169,26 @@ CRecipeDefineDataSets::CRecipeDefineDataSets(const EX_RecipeWizardConfiguration&
     if (m_initialRect.Width() < 450 || m_initialRect.Height() < 300)
         m_initialRect = CRect(m_initialRect.left, m_initialRect.top, m_initialRect.left + 620, m_initialRect.top + 470);
     m_bAdvance = 1;
+}
+
+namespace {
+
+// A dialog whose Escape key and close button go through the owner's Cancel.
+class AskingDialog final : public QDialog
+{
+public:
+    AskingDialog(QWidget* parent, std::function<void()> cancel) : QDialog(parent), m_cancel(std::move(cancel)) {}
+    void reject() override { ZelGuard([this] { m_cancel(); }); }
+
+private:
+    std::function<void()> m_cancel;
+};
+
+}  // namespace
+
+QWidget* CRecipeDefineDataSets::CreateWidget(QWidget* pParent)
+{
+    return new AskingDialog(pParent, [this] { OnCancel(); });
 }
 
 void CRecipeDefineDataSets::CreateControls(QDialog* pDialog)

@@ -139,6 +139,8 @@ public:
     static constexpr int kMaxDataSets = 65565;
 
     CRecipeDefineDataSets(const EX_RecipeWizardConfiguration& config, CWnd* pSheet);
+    // Escape and the window's close button ask as Cancel does.
+    QWidget* CreateWidget(QWidget* pParent) override;
     void CreateControls(QDialog* pDialog) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
