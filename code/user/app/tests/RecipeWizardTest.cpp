@@ -8,11 +8,13 @@
 #include <Wizards/RecipeWizard.h>
 
 #include <Controls/PdColor.h>
+#include <ui/CMenu.h>
 
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecWiz.h>
 
 #include <QComboBox>
+#include <QMenu>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -456,6 +458,53 @@ TEST_F(RecipeWizard, TheEditorsButtonsAndCount)
                   }),
               IDCANCEL);
     EXPECT_EQ(RecipeCount(), 0);
+}
+
+// The grids' context menus as the program builds them: Insert Field from the field grid's
+// menu, Insert Data Set from the data set grid's.
+TEST_F(RecipeWizard, TheGridsContextMenus)
+{
+    StartWithCartridge();
+    std::vector<std::string> entries;
+    UINT choice = 0;
+    ZelPopupMenuRunner old = ZelSetPopupMenuRunner([&](QMenu* menu) {
+        entries.clear();
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                entries.push_back(action->text().toStdString());
+        return choice;
+    });
+    EXPECT_EQ(Run(kRecipeWizard,
+                  [&](QWidget* dialog) {
+                      Next(dialog);
+                      CRecipeWizardSheet& sheet = Sheet(dialog);
+                      TypeCell(dialog, 1, 1, "Level");
+                      const int fields = sheet.m_Config.GetNumberFields();
+                      choice = Fields::ID_INSERT_FIELD;
+                      ASSERT_TRUE(sheet.m_Fields.m_Grid.SetCurrentCell(1, 1));
+                      EXPECT_TRUE(sheet.m_Fields.m_Grid.ShowCellMenu(1, 1, CPoint(10, 10)));
+                      EXPECT_EQ(entries, (std::vector<std::string>{TextOf(19377), TextOf(19378), TextOf(19379),
+                                                                   TextOf(18212), TextOf(18213)}));
+                      EXPECT_EQ(sheet.m_Config.GetNumberFields(), fields + 1);
+                      EXPECT_EQ(std::string(sheet.m_Config[1].GetName().GetString()), "Level");
+                      OnEditor([&](QWidget* d) {
+                          Editor& editor = EditorOf(d);
+                          choice = Editor::ID_INSERT_DATA_SET;
+                          ASSERT_TRUE(editor.m_Grid.SetCurrentCell(1, 3));
+                          editor.m_Grid.GetView()->setFocus();
+                          EXPECT_TRUE(editor.m_Grid.ShowCellMenu(1, 3, CPoint(10, 10)));
+                          EXPECT_EQ(entries.size(), 6u);
+                          EXPECT_EQ(editor.m_Grid.GetColCount(), 5) << "a second data set";
+                          editor.m_Grid.EndHeaderEditing(TRUE);
+                          Click(d, IDOK);
+                      });
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 641u);
+                      EXPECT_EQ(sheet.m_Config.GetNumberDataSets(), 2);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    ZelSetPopupMenuRunner(old);
 }
 
 // Fifty data sets inserted at once are named with the stem and the suffixes in order, without

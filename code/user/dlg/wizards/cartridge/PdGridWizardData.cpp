@@ -14,6 +14,7 @@
 
 #include <Execgate/ExecWiz.h>
 #include <ui/CDC.h>
+#include <ui/CMenu.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelWaitCursor.h>
 
@@ -26,6 +27,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -534,6 +536,33 @@ int FillExistingList(PdWizardPage& page, int nListId, int nTextId, const ConfigL
     return count;
 }
 
+BOOL LoadGridMenu(UINT nMenuId, CMenu& menu)
+{
+    // Command and text of each entry; 0 a separator.
+    static const std::pair<UINT, UINT> kFields[] = {{40194, 19377}, {40195, 19378}, {40196, 19379}, {0, 0},
+                                                    {40190, 18212}, {40191, 18213}};
+    static const std::pair<UINT, UINT> kDataSets[] = {{40197, 19377}, {40199, 19378}, {40198, 19379}, {0, 0},
+                                                      {40200, 18214}, {40192, 18215}, {40193, 18216}};
+    const std::pair<UINT, UINT>* items = nullptr;
+    size_t count = 0;
+    if (nMenuId == 698) {
+        items = kFields;
+        count = std::size(kFields);
+    } else if (nMenuId == 700) {
+        items = kDataSets;
+        count = std::size(kDataSets);
+    } else {
+        return FALSE;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (items[i].first == 0)
+            menu.AppendMenu(MF_SEPARATOR);
+        else
+            menu.AppendMenu(MF_STRING, items[i].first, PdSheetText(items[i].second));
+    }
+    return TRUE;
+}
+
 }  // namespace cartridgewiz
 
 // --- the grid
@@ -769,8 +798,9 @@ void PdCartridgeFieldsPage::DeleteField()
 
 BOOL PdCartridgeFieldsPage::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
+    // The grid's own commands (Cut, Copy, Paste of its menu) go to the grid.
     if (nID != ID_INSERT_FIELD && nID != ID_DELETE_FIELD)
-        return PdWizardPage::OnCmdMsg(nID, pCmdUI);
+        return m_Grid.OnCmdMsg(nID, pCmdUI) || PdWizardPage::OnCmdMsg(nID, pCmdUI);
     if (pCmdUI) {
         pCmdUI->Enable(TRUE);
         return TRUE;

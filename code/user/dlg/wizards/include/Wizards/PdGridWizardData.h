@@ -149,6 +149,8 @@ struct ConfigList
 };
 int FillExistingList(PdWizardPage& page, int nListId, int nTextId, const ConfigList& list, int nMax, UINT nTextNew,
                      const CString& textFull);
+// The context menus of the field grid (698) and the data set grid (700); FALSE for another id.
+BOOL LoadGridMenu(UINT nMenuId, class CMenu& menu);
 
 }  // namespace cartridgewiz
 
