@@ -12,6 +12,7 @@
 #include <Wizards/RecipeWizard.h>
 
 #include <Plindora/MainFrm.h>
+#include <ui/CMenu.h>
 
 namespace {
 
