@@ -11,8 +11,10 @@
 #include <Wizards/InternetWizard.h>
 #include <Wizards/NETRWWizard.h>
 #include <Wizards/PIDWizard.h>
+#include <Wizards/RecipeWizard.h>
 
 #include <Plindora/MainFrm.h>
+#include <ui/CMenu.h>
 
 namespace {
 
@@ -35,6 +37,16 @@ void PdInstallWizardWindows(CMainFrame& frame)
     InstallSheetKind<CWizardHSCPropertySheet>(7010);
     InstallSheetKind<CWizardNETRWPropertySheet>(7012);
     InstallSheetKind<CDataLogWizardSheet>(7011);
+    InstallSheetKind<CRecipeWizardSheet>(7007);
+    // The memory-cartridge grids' context menus (once); other menus go to the loader there was.
+    static const bool menus = [] {
+        PdGridControl::MenuLoader loader = PdGridControl::SetMenuLoader(nullptr);
+        PdGridControl::SetMenuLoader([loader](UINT nMenuId, CMenu& menu) {
+            return cartridgewiz::LoadGridMenu(nMenuId, menu) || (loader && loader(nMenuId, menu));
+        });
+        return true;
+    }();
+    (void)menus;
 
     PdWizardWindowKind ethernet;
     ethernet.createSheet = [](const CString& caption) -> std::unique_ptr<PdWizardSheet> {

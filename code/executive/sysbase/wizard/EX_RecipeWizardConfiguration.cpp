@@ -15,7 +15,7 @@ PD_REGISTER_FACTORY(EX_RecipeWizardConfiguration, g_exRecipeWizardConfigurationI
 namespace {
 constexpr int RcpMaxRecipes = 4;
 constexpr int RcpDefaultNameTextId = 15602;
-constexpr int RcpExtensionTextId = 15610;
+constexpr int RcpExtensionTextId = 15611;
 constexpr int RcpUsageTextIds[] = {18183, 18184};
 constexpr int RcpSubroutineTextId = 10016;
 constexpr int RcpSymbolTableTextId = 12925;

@@ -35,8 +35,6 @@ constexpr UINT kTitle = 4825;
 constexpr UINT kLoadCaption = 4694;
 constexpr int kKind = 131;
 constexpr UINT kNoPlcQuestion = 16005;
-constexpr UINT WM_PD_PLC_TYPE_CHANGED = 0x802E;
-constexpr UINT WM_PD_TREE_REFRESH = 0x804E;
 constexpr long kMinRecords = 2;
 constexpr long kMaxRecords = 65535;
 constexpr long kNameIsSymbol = static_cast<long>(0xA000096Bu);
@@ -132,18 +130,11 @@ BOOL DataLogWizIntroductionPage::OnSetActive()
 
 LRESULT DataLogWizIntroductionPage::OnWizardNext()
 {
-    while (m_sheet.m_nMaxDataLogs == 0) {
-        if (QuestionBox(logwiz::kNoPlcQuestion) != IDYES)
-            return -1;
-        const auto& choose = PdGetSheetServices().choosePlcType;
-        if (!choose || choose(&m_sheet) != IDOK)
-            return -1;
-        if (CWnd* main = AfxGetMainWnd()) {
-            main->PostMessage(logwiz::WM_PD_TREE_REFRESH, 0, 0);
-            main->SendMessage(logwiz::WM_PD_PLC_TYPE_CHANGED, 0, 0);
-        }
-        m_sheet.ReadDataLogLimits();
-    }
+    if (!cartridgewiz::EnsureControllerType(*this, m_sheet, logwiz::kNoPlcQuestion, [this] {
+            m_sheet.ReadDataLogLimits();
+            return m_sheet.m_nMaxDataLogs;
+        }))
+        return -1;
     if (!m_sheet.CompileProject(FALSE)) {
         m_sheet.EndDialog(IDCANCEL);
         return -1;
@@ -171,129 +162,23 @@ LRESULT DataLogWizIntroductionPage::OnWizardNext()
 
 // --- existing configurations
 
+namespace logwiz {
+
+const PdCartridgeExistingConfigsPage::Kind kList = {
+    kKind, {WIZ_GetCountDataLogWizardConfigs, WIZ_GetUIForDataLogWizardConfigAt}, WIZ_GetDataLogWizardConfigAt,
+    16661, 18166, 18314, 18315, 18345, 18346, 18334};
+
+}  // namespace logwiz
+
 DataLogWizExistingConfigsPage::DataLogWizExistingConfigsPage(CDataLogWizardSheet& sheet)
-    : PdWizardPage(694, 0), m_sheet(sheet)
+    : PdCartridgeExistingConfigsPage(logwiz::kList, sheet, sheet.m_Config, sheet.m_Allocate), m_sheet(sheet)
 {
 }
 
-void DataLogWizExistingConfigsPage::CreateControls(QDialog* pDialog)
-{
-    auto* outer = new QVBoxLayout(pDialog);
-    outer->addWidget(Label(pDialog, IDC_TEXT, CString(), true));
-    auto* row = new QHBoxLayout;
-    row->addWidget(Label(pDialog, IDC_LIST_LABEL));
-    QComboBox* list = Combo(pDialog, IDC_LIST);
-    row->addWidget(list, 1);
-    QPushButton* remove = Button(pDialog, IDC_DELETE);
-    row->addWidget(remove);
-    outer->addLayout(row);
-    outer->addWidget(Label(pDialog, IDC_NOTE, CString(), true));
-    outer->addStretch(1);
-    OnSelChange(list, [this] { UpdateDelete(); });
-    OnClicked(remove, [this] { OnDelete(); });
-}
-
-BOOL DataLogWizExistingConfigsPage::OnInitDialog()
-{
-    PdWizardPage::OnInitDialog();
-    SetHelpID(16661);
-    SetText(*this, IDC_LIST_LABEL, PdSheetText(18169));
-    SetText(*this, IDC_DELETE, PdSheetText(18170));
-    SetText(*this, IDC_NOTE, PdSheetText(18171));
-    FillList();
-    return TRUE;
-}
-
-void DataLogWizExistingConfigsPage::FillList()
-{
-    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LIST));
-    if (!combo)
-        return;
-    combo->clear();
-    int count = 0;
-    if (const long status = WIZ_GetCountDataLogWizardConfigs(&count); status != 0) {
-        ShowStatus(static_cast<LONG>(status));
-        return;
-    }
-    m_nNewEntryIndex = count;
-    QStringList texts;
-    std::vector<std::pair<QString, int>> entries;
-    for (int i = 0; i < count; ++i) {
-        int key = -1;
-        CString text;
-        if (const long status = WIZ_GetUIForDataLogWizardConfigAt(i, &key, text); status != 0) {
-            ShowStatus(static_cast<LONG>(status));
-            break;
-        }
-        entries.emplace_back(ZelQString(text), key);
-    }
-    // The list is sorted; the new-configuration entry comes last.
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [text, key] : entries)
-        combo->addItem(text, key);
-    if (count < m_sheet.m_nMaxDataLogs) {
-        combo->addItem(ZelQString(PdSheetText(12784)), -1);
-        SetText(*this, IDC_TEXT, PdSheetText(18315));
-    } else {
-        SetText(*this, IDC_TEXT, PdSheetText(18345) + PdSheetText(18346));
-    }
-    combo->setCurrentIndex(0);
-    UpdateDelete();
-}
-
-void DataLogWizExistingConfigsPage::UpdateDelete() { Enable(*this, IDC_DELETE, GetSel(*this, IDC_LIST) != m_nNewEntryIndex); }
-
-BOOL DataLogWizExistingConfigsPage::OnSetActive()
-{
-    m_sheet.SetHeaderTextIds(18166, 18314);
-    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    return ActivatePageTitled(m_sheet.Title());
-}
-
-void DataLogWizExistingConfigsPage::OnDelete()
-{
-    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LIST));
-    if (!combo || combo->currentIndex() < 0 || combo->currentIndex() == m_nNewEntryIndex)
-        return;
-    const int key = combo->currentData().toInt();
-    CString question;
-    question.Format(PdSheetText(18334).GetString(), ZelCString(combo->currentText()).GetString());
-    if (QuestionBoxText(question) != IDYES)
-        return;
-    if (const long status = WIZ_DeleteWizardComponentsAndConfig(logwiz::kKind, key); status != 0)
-        ShowStatus(static_cast<LONG>(status));
-    if (CWnd* main = AfxGetMainWnd())
-        main->PostMessage(logwiz::WM_PD_TREE_REFRESH, 0, 0);
-    FillList();
-}
-
-LRESULT DataLogWizExistingConfigsPage::OnWizardNext()
-{
-    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LIST));
-    const int index = combo ? combo->currentIndex() : -1;
-    if (index == m_nNewEntryIndex) {
-        if (!m_sheet.CheckDataBlockPageLimit())
-            return -1;
-        m_sheet.ResetToNewConfiguration();
-    } else if (index >= 0) {
-        const int key = combo->currentData().toInt();
-        if (key != m_sheet.m_Config.GetUniqueIdentifier() || !m_sheet.m_Config.IsExistingConfig()) {
-            if (const long status = WIZ_GetDataLogWizardConfigAt(&m_sheet.m_Config, key); status != 0)
-                ShowStatus(static_cast<LONG>(status));
-            m_sheet.m_Allocate.SetAddress(m_sheet.m_Config.GetStartingAddress());
-        }
-        m_sheet.m_Allocate.m_bFirstActivation = 0;
-    }
-    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    m_sheet.SetActivePage(&m_sheet.m_Options);
-    return -1;
-}
-
-LRESULT DataLogWizExistingConfigsPage::OnWizardBack()
-{
-    m_sheet.SetActivePage(&m_sheet.m_Intro);
-    return -1;
-}
+int DataLogWizExistingConfigsPage::MaxConfigs() const { return m_sheet.m_nMaxDataLogs; }
+void DataLogWizExistingConfigsPage::ResetToNewConfiguration() { m_sheet.ResetToNewConfiguration(); }
+CPropertyPage* DataLogWizExistingConfigsPage::NextPage() { return &m_sheet.m_Options; }
+CPropertyPage* DataLogWizExistingConfigsPage::BackPage() { return &m_sheet.m_Intro; }
 
 // --- options page
 
@@ -374,7 +259,11 @@ LRESULT DataLogWizOptionsPage::OnWizardBack()
 
 // --- fields page
 
-DataLogWizDefinitionPage::DataLogWizDefinitionPage(CDataLogWizardSheet& sheet) : PdWizardPage(697, 0), m_sheet(sheet) {}
+DataLogWizDefinitionPage::DataLogWizDefinitionPage(CDataLogWizardSheet& sheet)
+    : PdCartridgeFieldsPage(697, sheet.m_Config), m_sheet(sheet)
+{
+    m_bEditAfterDelete = 1;
+}
 
 void DataLogWizDefinitionPage::CreateControls(QDialog* pDialog)
 {
@@ -387,63 +276,18 @@ void DataLogWizDefinitionPage::CreateControls(QDialog* pDialog)
     outer->addWidget(Label(pDialog, IDC_NOTE, CString(), true));
 }
 
-namespace {
-
-// Keeps the page's row count and record size in step with the cells the user commits.
-class FieldSink final : public IZelGridEditSink
-{
-public:
-    explicit FieldSink(DataLogWizDefinitionPage& page) : m_page(page) {}
-    void OnCellChanged(int /*row*/, int /*col*/, const CString& /*oldValue*/) override
-    {
-        m_page.RefreshRows();
-        m_page.UpdateRecordSize();
-    }
-
-private:
-    DataLogWizDefinitionPage& m_page;
-};
-
-}  // namespace
-
 BOOL DataLogWizDefinitionPage::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
     SetHelpID(16663);
     SetText(*this, IDC_TEXT, logwiz::Formatted(18319, m_sheet.m_nMaxRecordSize));
     SetText(*this, IDC_NOTE, PdSheetText(18336));
-    m_pData = std::make_unique<CDataLogWizDefinitionData>(m_sheet.m_Config);
-    QWidget* place = GetDlgItemWidget(IDC_GRID);
-    QLayout* layout = place && place->parentWidget() ? place->parentWidget()->layout() : nullptr;
-    m_Grid.Create(this, IDC_GRID, m_pData.get(), 698, 1);
-    // The grid takes the placeholder's place in the page's layout.
-    if (layout && m_Grid.GetWidget()) {
-        delete layout->replaceWidget(place, m_Grid.GetWidget());
-        m_Grid.GetWidget()->show();
-    }
-    m_pSink = std::make_unique<FieldSink>(*this);
-    m_Grid.SetEditSink(m_pSink.get());
-    m_Grid.SetColCount(3);
-    for (int col = 1; col <= 3; ++col)
-        m_Grid.SetValueRange(CZelGridRange::Cell(0, col), PdSheetText(18158 + static_cast<UINT>(col)));
-    RefreshRows();
+    AttachGrid(IDC_GRID, std::make_unique<CDataLogWizDefinitionData>(m_sheet.m_Config),
+               {PdSheetText(18159), PdSheetText(18160), PdSheetText(18161)});
     m_Grid.SetColWidth(1, 150);
     m_Grid.SetColWidth(2, 75);
     m_Grid.SetColWidth(3, 260);
     return TRUE;
-}
-
-void DataLogWizDefinitionPage::RefreshRows()
-{
-    auto* data = static_cast<PdGridWizardData*>(m_Grid.GetGridData());
-    if (!data)
-        return;
-    const int rows = data->GetRowCount();
-    if (m_Grid.GetRowCount() != rows)
-        m_Grid.SetRowCount(rows);
-    for (int row = 1; row <= rows; ++row)
-        m_Grid.SetValueRange(CZelGridRange::Cell(row, 0), CString(std::to_string(row).c_str()));
-    m_Grid.Redraw();
 }
 
 void DataLogWizDefinitionPage::UpdateRecordSize()
@@ -462,63 +306,6 @@ BOOL DataLogWizDefinitionPage::OnSetActive()
     RefreshRows();
     UpdateRecordSize();
     return ActivatePageTitled(m_sheet.Title());
-}
-
-int DataLogWizDefinitionPage::OnPageActivated()
-{
-    m_Grid.SetCurrentCell(1, 1);
-    if (QWidget* view = reinterpret_cast<QWidget*>(m_Grid.GetView()))
-        view->setFocus();
-    return 1;
-}
-
-void DataLogWizDefinitionPage::EditCell(int nRow, int nCol)
-{
-    m_Grid.SetCurrentCell(nRow, nCol);
-    m_Grid.StartEditing();
-}
-
-void DataLogWizDefinitionPage::InsertField()
-{
-    int row = 0;
-    int col = 0;
-    if (!m_Grid.GetCurrentCell(row, col) || row < 1)
-        return;
-    static_cast<PdGridWizardData*>(m_Grid.GetGridData())->StoreInsertRows(row, 1);
-    RefreshRows();
-    UpdateRecordSize();
-}
-
-void DataLogWizDefinitionPage::DeleteField()
-{
-    int row = 0;
-    int col = 0;
-    EX_DataLogWizardConfiguration& c = m_sheet.m_Config;
-    if (!m_Grid.GetCurrentCell(row, col) || row < 1 || row > c.GetNumberFields())
-        return;
-    CString question;
-    question.Format(PdSheetText(18207).GetString(), c[row - 1].GetName().GetString());
-    if (QuestionBoxText(question) != IDYES)
-        return;
-    static_cast<PdGridWizardData*>(m_Grid.GetGridData())->StoreRemoveRows(row, row);
-    RefreshRows();
-    UpdateRecordSize();
-    EditCell(1, 1);
-}
-
-BOOL DataLogWizDefinitionPage::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
-{
-    if (nID != ID_INSERT_FIELD && nID != ID_DELETE_FIELD)
-        return PdWizardPage::OnCmdMsg(nID, pCmdUI);
-    if (pCmdUI) {
-        pCmdUI->Enable(TRUE);
-        return TRUE;
-    }
-    if (nID == ID_INSERT_FIELD)
-        InsertField();
-    else
-        DeleteField();
-    return TRUE;
 }
 
 BOOL DataLogWizDefinitionPage::ValidateFields()
@@ -597,32 +384,7 @@ BOOL DataLogWizAllocateConfigPage::OnSetActive()
     return ActivatePageTitled(m_sheet.Title());
 }
 
-BOOL DataLogWizAllocateConfigPage::ConfirmAllocation()
-{
-    OnAddressFocusLost();
-    if (PdWizardAllocateConfigTablePage::OnWizardNext() != 0)
-        return FALSE;
-    EX_DataLogWizardConfiguration& c = m_sheet.m_Config;
-    c.SetStartingAddress(GetAddress());
-    if (!c.ConfigSizeHasGrown())
-        return TRUE;
-    int start = 0;
-    int size = 0;
-    c.GetMemoryRequiredDelta(start, size);
-    int offset = -1;
-    long status = 0;
-    {
-        CWaitCursor wait;
-        status = WIZ_FindNextUnusedMemoryRegion(GetAddress().m_eArea, GetAddress().m_eSize, size, start, offset);
-    }
-    if (status == 0 && offset == start)
-        return TRUE;
-    if (QuestionBox(15590) != IDYES)
-        return TRUE;
-    OnSuggestAddress();
-    c.SaveCurrentMemoryRequirements();
-    return FALSE;
-}
+BOOL DataLogWizAllocateConfigPage::ConfirmAllocation() { return cartridgewiz::ConfirmAllocation(*this, m_sheet.m_Config); }
 
 LRESULT DataLogWizAllocateConfigPage::OnWizardNext()
 {

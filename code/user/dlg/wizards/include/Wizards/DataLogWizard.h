@@ -1,60 +1,16 @@
 // The data log wizard: one data log of the controller's memory cartridge (its time and date
 // stamps, clearing on upload, the maximum number of records, the record's fields, the V-memory
-// block of its configuration), new, a stored one edited in place, or a stored one deleted; and
-// the grid model of the record's fields that its fields page shows.
+// block of its configuration), new, a stored one edited in place, or a stored one deleted (the
+// grid model of its fields page is with the other memory-cartridge grids).
 #pragma once
 
-#include <Controls/PdGridControl.h>
 #include <Sheets/CWizardSheetBase.h>
+#include <Wizards/PdGridWizardData.h>
 #include <Wizards/PdWizardStandardPages.h>
 
 #include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
 
 #include <memory>
-
-// The grids of the memory-cartridge wizards: answered straight from the configuration's
-// record, each committed edit written into it. Every cell style carries the permission block
-// of the cell in its item data (rewritten on every style request).
-class PdGridWizardData : public PdGridData
-{
-public:
-    // The marks of the owner's flag word: the error text colour, the error underline.
-    static constexpr DWORD kErrorText = 0x1;
-    static constexpr DWORD kErrorUnderline = 0x2;
-
-    PdGridWizardData(PdWizardConfiguration& config, EX_MemCartridgeRecord& record);
-
-    BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
-    // The field grids' rows: one per field and the empty row where a new field is typed.
-    virtual int GetRowCount() const;
-    // Field row (from 1) inserted before, or the fields of the rows removed.
-    virtual BOOL StoreInsertRows(int nRow, int nCount);
-    virtual BOOL StoreRemoveRows(int nFrom, int nTo);
-
-    PdGridCellFlags m_Flags;
-
-protected:
-    // The name of field i as the grid shows it (converted) and its marks.
-    DWORD NameMarks(int nField, CString& name) const;
-    PdWizardConfiguration& m_config;
-    EX_MemCartridgeRecord& m_record;
-};
-
-class CDataLogWizDefinitionData : public PdGridWizardData
-{
-public:
-    explicit CDataLogWizDefinitionData(EX_DataLogWizardConfiguration& config);
-    BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
-    BOOL StoreValueRowCol(int nRow, int nCol, const CString& value) override;
-    int IsCellEditable(int /*nRow*/, int /*nCol*/) override { return 1; }
-};
-
-// The wizards' grid: the error underline drawn as a zigzag under a marked cell's text.
-class PdWizardGrid : public PdGridControl
-{
-public:
-    void OnDrawCellText(CDC* pDC, int nRow, int nCol, const CRect& textRect, const CZelGridStyle& style) override;
-};
 
 class CDataLogWizardSheet;
 
@@ -70,29 +26,18 @@ private:
     CDataLogWizardSheet& m_sheet;
 };
 
-class DataLogWizExistingConfigsPage : public PdWizardPage
+class DataLogWizExistingConfigsPage : public PdCartridgeExistingConfigsPage
 {
 public:
-    enum : int
-    {
-        IDC_TEXT = 2821,
-        IDC_LIST_LABEL = 2825,
-        IDC_LIST = 2823,
-        IDC_DELETE = 4347,
-        IDC_NOTE = 2824
-    };
     explicit DataLogWizExistingConfigsPage(CDataLogWizardSheet& sheet);
-    void CreateControls(QDialog* pDialog) override;
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
-    LRESULT OnWizardNext() override;
-    LRESULT OnWizardBack() override;
-    void FillList();
-    int m_nNewEntryIndex = 0;
+
+protected:
+    int MaxConfigs() const override;
+    void ResetToNewConfiguration() override;
+    CPropertyPage* NextPage() override;
+    CPropertyPage* BackPage() override;
 
 private:
-    void UpdateDelete();
-    void OnDelete();
     CDataLogWizardSheet& m_sheet;
 };
 
@@ -120,7 +65,7 @@ private:
     CDataLogWizardSheet& m_sheet;
 };
 
-class DataLogWizDefinitionPage : public PdWizardPage
+class DataLogWizDefinitionPage : public PdCartridgeFieldsPage
 {
 public:
     enum : int
@@ -128,32 +73,22 @@ public:
         IDC_TEXT = 4366,
         IDC_SIZE = 4367,
         IDC_GRID = 4365,
-        IDC_NOTE = 4368,
-        ID_INSERT_FIELD = 40190,
-        ID_DELETE_FIELD = 40191
+        IDC_NOTE = 4368
     };
     explicit DataLogWizDefinitionPage(CDataLogWizardSheet& sheet);
     void CreateControls(QDialog* pDialog) override;
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     LRESULT OnWizardNext() override;
-    int OnPageActivated() override;
-    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
     // The record's non-empty fields checked; false after the message, with the cell in editing.
     BOOL ValidateFields();
     void UpdateRecordSize();
-    // The grid's rows follow the record (a field typed into the last row adds a row).
-    void RefreshRows();
-    void InsertField();
-    void DeleteField();
 
-    PdWizardGrid m_Grid;
+protected:
+    void OnFieldsChanged() override { UpdateRecordSize(); }
 
 private:
-    void EditCell(int nRow, int nCol);
     CDataLogWizardSheet& m_sheet;
-    std::unique_ptr<CDataLogWizDefinitionData> m_pData;
-    std::unique_ptr<IZelGridEditSink> m_pSink;
 };
 
 class DataLogWizAllocateConfigPage : public PdWizardAllocateConfigTablePage
