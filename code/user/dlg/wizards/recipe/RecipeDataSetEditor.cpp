@@ -261,8 +261,8 @@ BOOL CRecipeDefineDataSets::OnInitDialog()
     if (QDialog* dialog = GetDialog())
         dialog->setWindowTitle(ZelQString(m_Config.GetWizardTitle(0, 1)));
     const std::pair<int, UINT> texts[] = {{IDC_GROUP, 18177}, {IDC_NEW, 18178},  {IDC_DELETE, 18179},
-                                          {IDC_DEFAULTS, 18180}, {IDOK, 15143}, {IDCANCEL, 4731},
-                                          {IDC_PREV, 15144}};
+                                          {IDC_DEFAULTS, 18180}, {IDOK, 4730}, {IDCANCEL, 4731},
+                                          {IDC_PREV, 18203}};
     for (auto [id, text] : texts) {
         if (id == IDC_GROUP) {
             if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_GROUP)))
