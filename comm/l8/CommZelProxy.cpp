@@ -57,6 +57,11 @@ public:
             CloseHandle(m_hAbort);
         if (m_hStopWatch != nullptr)
             CloseHandle(m_hStopWatch);
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_bBroken = true;
+        }
+        m_callsIdle.notify_all();
         ::shutdown(m_fd, SHUT_RDWR);
         if (m_reader.joinable())
             m_reader.join();
@@ -81,7 +86,7 @@ public:
         frame.method = method;
         {
             std::unique_lock<std::mutex> hold(m_lock);
-            m_idle.wait(hold, [&] { return m_bBroken || !m_bReaderReading; });
+            m_readerFree.wait(hold, [&] { return m_bBroken || !m_bReaderReading; });
             if (m_bBroken)
                 return RPC_E_DISCONNECTED;
             frame.callId = ++m_nextCall;
@@ -94,10 +99,10 @@ public:
         const HRESULT hr = Send(frame) ? AwaitReply(frame.callId, &answer) : RPC_E_DISCONNECTED;
         m_callThread.store(std::thread::id());
         {
+            // The reader is not woken here: it looks again by itself (see ReadLoop).
             std::lock_guard<std::mutex> hold(m_lock);
             m_bCallActive = false;
         }
-        m_idle.notify_all();
         if (hr != S_OK)
             return hr;
         *reply = std::move(answer.payload);
@@ -201,7 +206,8 @@ public:
             std::lock_guard<std::mutex> hold(m_lock);
             m_bBroken = true;
         }
-        m_idle.notify_all();
+        m_readerFree.notify_all();
+        m_callsIdle.notify_all();
         return hr;
     }
 
@@ -1419,14 +1425,19 @@ private:
     }
 
     // Between calls: waits for the socket to have something, then reads what is there and
-    // fires the events it holds. While a call runs the socket is the caller's.
+    // fires the events it holds. While a call runs the socket is the caller's; the reader
+    // then looks again every little while instead of being woken at each call's end, so
+    // that calls one after the other do not wake it twice each (once by their reply, once
+    // by their end). The host sends its events while the client's call runs: between calls
+    // the reader only meets a late one or the host's end.
     void ReadLoop()
     {
         for (;;)
         {
             {
                 std::unique_lock<std::mutex> hold(m_lock);
-                m_idle.wait(hold, [&] { return m_bBroken || !m_bCallActive; });
+                while (!m_bBroken && m_bCallActive)
+                    m_callsIdle.wait_for(hold, std::chrono::milliseconds(20));
                 if (m_bBroken)
                     return;
             }
@@ -1452,7 +1463,7 @@ private:
                 if (!ok)
                     m_bBroken = true;
             }
-            m_idle.notify_all();
+            m_readerFree.notify_all();
             // Fired after the socket is free again: a sink may call the proxy.
             for (const ZelFrame& event : events)
                 FireEvent(event);
@@ -1576,7 +1587,8 @@ private:
     std::mutex m_callLock;
     std::atomic<std::thread::id> m_callThread{}; // the thread whose call runs
     std::mutex m_lock;
-    std::condition_variable m_idle; // a call ended, the reader let go of the socket, or it broke
+    std::condition_variable m_readerFree; // the reader let go of the socket, or it broke
+    std::condition_variable m_callsIdle;  // the connection broke (the reader also looks by itself)
     DWORD m_nextCall = 0;
     bool m_bCallActive = false;     // the running call reads the socket (under m_lock)
     bool m_bReaderReading = false;  // the reader thread reads it (under m_lock)
