@@ -1,12 +1,18 @@
 // The main program's speed goals on the offscreen platform, with a project of 64 program
 // units (main program, interrupt routine and 62 subroutines, four statement-list networks
 // each): start-up to the shown main window with that project (goal: under 1 s), and Compile
-// All of it through the main frame with the output window filled (goal: under 1.5 s).
+// All of it through the main frame with the output window filled (goal: under 1.5 s); and the
+// same 64 units with 100 networks each (6,400 networks) opened from the command line up to the
+// program editor showing the main program's first networks (goal: under 0.5 s).
 #include "PlindoraBenchSupport.h"
 
 #include <Plindora/MainFrm.h>
 #include <Plindora/PdCommandIds.h>
+#include <Plindora/PdEditorTabs.h>
 #include <Plindora/PdPlindoraApp.h>
+#include <EditorFramework/PdTabManager.h>
+#include <ProgramEditor/PEBase.h>
+#include <ProgramEditor/PdEditorView.h>
 
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
@@ -47,6 +53,46 @@ void BM_StartupToShownMainWindow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartupToShownMainWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+CString LargeProjectPath() { return CString((WorkFolder() / "Open6400.pdp").string().c_str()); }
+
+// The program editor's view of the main program with its first network's statement list laid
+// out and shown; null while it is not.
+PdEditorView* MainProgramOnScreen()
+{
+    PdTabManager* tabs = PdGetEditorTabManager(0);
+    auto* view = tabs ? dynamic_cast<PdEditorView*>(tabs->GetActivePane()) : nullptr;
+    if (!view || !view->GetWidget()->isVisible() || view->GetObjectId().type != 1000)
+        return nullptr;
+    PEBaseCtrl* first = view->GetPart(0, PE_PART_STL);
+    return first && first->IsVisible() ? view : nullptr;
+}
+
+void BM_OpenLargeProjectToFirstNetworks(benchmark::State& state)
+{
+    if (!MakeStlProject(LargeProjectPath(), 100)) {
+        state.SkipWithError("the project could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        auto app = StartApp({LargeProjectPath()});
+        // What the event loop does before the user sees the window: pending layouts and
+        // the first paint.
+        QApplication::processEvents();
+        PdEditorView* view = app ? MainProgramOnScreen() : nullptr;
+        if (!view) {
+            state.SkipWithError("the main program's first networks are not on the screen");
+            if (app)
+                StopApp(app);
+            return;
+        }
+        state.counters["main networks"] = view->GetNetworkCount();
+        state.PauseTiming();
+        StopApp(app);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenLargeProjectToFirstNetworks)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CompileAllThroughTheFrame(benchmark::State& state)
 {

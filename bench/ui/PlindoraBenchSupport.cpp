@@ -15,6 +15,7 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -60,8 +61,8 @@ void StopApp(std::unique_ptr<PdPlindoraApp>& app)
 
 bool MakeStlProject(const CString& path, unsigned short networks)
 {
-    static bool made = false;
-    if (made)
+    static std::set<std::string> made;
+    if (made.count(std::string(path)))
         return true;
     auto app = StartApp({});
     if (!app)
@@ -89,9 +90,11 @@ bool MakeStlProject(const CString& path, unsigned short networks)
         request.path = path;
         return IDOK;
     });
-    made = app->GetMainFrame()->SaveProjectAs() == 1;
+    const bool saved = app->GetMainFrame()->SaveProjectAs() == 1;
     StopApp(app);
-    return made;
+    if (saved)
+        made.insert(std::string(path));
+    return saved;
 }
 
 int RunBenchmarks(int argc, char** argv, const char* name, const std::function<void()>& cleanUp)

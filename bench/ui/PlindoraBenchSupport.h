@@ -21,7 +21,7 @@ std::unique_ptr<PdPlindoraApp> StartApp(std::vector<CString> args);
 void CloseProjects();
 void StopApp(std::unique_ptr<PdPlindoraApp>& app);
 
-// Makes and saves, once per process, a project of 64 units (main program, interrupt routine
+// Makes and saves, once per process and path, a project of 64 units (main program, interrupt routine
 // and subroutines) with `networks` statement-list networks each, at `path`.
 bool MakeStlProject(const CString& path, unsigned short networks);
 

@@ -2,7 +2,9 @@
 // the largest controller (24576 bytes of code) and the data block that fills the rest of
 // its block memory (51200 bytes), with the system block; state 1 (initialisation, gather,
 // validation) and state 5 (prepare and transfer) of the up/down run, through the connection
-// server in process, the protocol server and the simulated controller.
+// server in process, the protocol server and the simulated controller. A download that
+// follows this program's own download takes its safety copy from what it wrote (the
+// controller's headers unchanged); one over another program's blocks reads them back.
 #include "CommZelFixture.h"
 #include "PdUpDownFakeProject.h"
 
@@ -89,17 +91,31 @@ void BM_DownloadLargestProgram(benchmark::State& state)
 }
 BENCHMARK(BM_DownloadLargestProgram)->Unit(benchmark::kMillisecond);
 
-// The same download over a controller that runs a program of the same size: the safety copy
-// of its blocks, read before the download, is part of the run.
+// A block image with the compile times that another program stamped into its header.
+std::vector<BYTE> OtherProgramImage(BYTE kind, int bodySize, BYTE seed)
+{
+    std::vector<BYTE> image = TestBlockImage(kind, bodySize, seed);
+    for (size_t at : {16u, 22u})
+    {
+        image[at + 1] = 0x36; // about an hour into the day
+        image[at + 4] = 0x3A; // a day in 2025
+        image[at + 5] = seed;
+    }
+    return image;
+}
+
+// The same download over a controller that runs another program of the same size (written
+// by another program, with its own time stamps): the safety copy of its blocks, read before
+// the download, is part of the run.
 void BM_DownloadOverARunningProgram(benchmark::State& state)
 {
     Setup setup;
     for (auto _ : state)
     {
         state.PauseTiming();
-        setup.plc->PutBlock('8', 1, 'A', TestBlockImage(0x08, kProgramCode, 11));
-        setup.plc->PutBlock('A', 1, 'A', TestBlockImage(0x0A, kDataBytes, 12));
-        setup.plc->PutBlock('B', 0, 'A', TestBlockImage(0x0B, 120, 13));
+        setup.plc->PutBlock('8', 1, 'A', OtherProgramImage(0x08, kProgramCode, 11));
+        setup.plc->PutBlock('A', 1, 'A', OtherProgramImage(0x0A, kDataBytes, 12));
+        setup.plc->PutBlock('B', 0, 'A', OtherProgramImage(0x0B, 120, 13));
         state.ResumeTiming();
         g_sState = UDMGR_DATA();
         g_sState.m_bDownload = 1;

@@ -1,7 +1,7 @@
 // The client side of ICommZel across processes: every call goes to the host as a frame and
-// waits for its reply; a reader thread takes the frames from the socket, hands replies to
-// the waiting caller and fires events at the sinks advised on the proxy, also while a
-// call waits.
+// the calling thread reads the socket up to its reply, firing the events that come
+// meanwhile at the sinks advised on the proxy; between calls a reader thread takes the
+// events from the socket.
 #include <CommZel/CommZelRemote.h>
 
 #include "CommZelAsi.h"
@@ -17,6 +17,8 @@
 #include <win/TaskMem.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <condition_variable>
@@ -26,6 +28,7 @@
 #include <thread>
 #include <type_traits>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -54,6 +57,11 @@ public:
             CloseHandle(m_hAbort);
         if (m_hStopWatch != nullptr)
             CloseHandle(m_hStopWatch);
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_bBroken = true;
+        }
+        m_callsIdle.notify_all();
         ::shutdown(m_fd, SHUT_RDWR);
         if (m_reader.joinable())
             m_reader.join();
@@ -63,46 +71,144 @@ public:
     // Sends one call and waits for its reply; the reply's status is returned and `in` reads
     // the rest. RPC_E_DISCONNECTED when the host is gone; RPC_E_TIMEOUT when it has said
     // nothing for the call timeout (the connection is then given up: a reply that came
-    // later would belong to no call).
+    // later would belong to no call). The caller reads the socket itself while its call
+    // runs (the reader thread hands it over between two of its reads and waits), so that a
+    // reply wakes the caller directly; events that come meanwhile go to the sinks from here.
     HRESULT Call(WORD method, ZelWireWriter& request, std::vector<BYTE>* reply)
     {
+        // A sink that calls the proxy while the call that fired it runs cannot be answered:
+        // the host runs the calls of a client one after the other.
+        if (m_callThread.load() == std::this_thread::get_id())
+            return E_UNEXPECTED;
         std::lock_guard<std::mutex> one(m_callLock);
         ZelFrame frame;
         frame.kind = kZelFrameCall;
         frame.method = method;
         {
-            std::lock_guard<std::mutex> hold(m_lock);
+            std::unique_lock<std::mutex> hold(m_lock);
+            m_readerFree.wait(hold, [&] { return m_bBroken || !m_bReaderReading; });
             if (m_bBroken)
                 return RPC_E_DISCONNECTED;
             frame.callId = ++m_nextCall;
-            m_bHasReply = false;
+            m_bCallActive = true;
+            m_lastHeard = std::chrono::steady_clock::now();
         }
+        m_callThread.store(std::this_thread::get_id());
         frame.payload = std::move(request.Data());
-        if (!Send(frame))
-            return RPC_E_DISCONNECTED;
-        std::unique_lock<std::mutex> hold(m_lock);
-        m_lastHeard = std::chrono::steady_clock::now();
-        const auto answered = [&] { return m_bBroken || (m_bHasReply && m_reply.callId == frame.callId); };
-        while (!answered())
+        ZelFrame answer;
+        const HRESULT hr = Send(frame) ? AwaitReply(frame.callId, &answer) : RPC_E_DISCONNECTED;
+        m_callThread.store(std::thread::id());
         {
-            if (m_ready.wait_until(hold, m_lastHeard + m_callTimeout, answered))
-                break;
-            if (std::chrono::steady_clock::now() < m_lastHeard + m_callTimeout)
-                continue; // an event came meanwhile: the host is alive
-            m_bBroken = true;
-            ::shutdown(m_fd, SHUT_RDWR);
-            return RPC_E_TIMEOUT;
+            // The reader is not woken here: it looks again by itself (see ReadLoop).
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_bCallActive = false;
         }
-        if (!m_bHasReply || m_reply.callId != frame.callId)
-            return RPC_E_DISCONNECTED;
-        *reply = std::move(m_reply.payload);
-        m_bHasReply = false;
+        if (hr != S_OK)
+            return hr;
+        *reply = std::move(answer.payload);
         if (reply->size() < 4)
             return RPC_E_DISCONNECTED;
         LONG status = 0;
         std::memcpy(&status, reply->data(), 4);
         reply->erase(reply->begin(), reply->begin() + 4);
         return status;
+    }
+
+    // Reads the socket (the calling thread owns its reading side) up to the reply of the
+    // call, firing the events that come before it.
+    HRESULT AwaitReply(DWORD callId, ZelFrame* reply)
+    {
+        for (;;)
+        {
+            ZelFrame frame;
+            const ZelFrameDecoder::Result next = m_decoder.Next(&frame);
+            if (next == ZelFrameDecoder::kBroken)
+                return GiveUp(RPC_E_DISCONNECTED);
+            if (next == ZelFrameDecoder::kFrame)
+            {
+                Heard();
+                if (frame.kind == kZelFrameEvent)
+                {
+                    FireEvent(frame);
+                    continue;
+                }
+                if (frame.kind != kZelFrameReply)
+                    return GiveUp(RPC_E_DISCONNECTED);
+                if (frame.callId != callId)
+                    continue; // a late reply belongs to no call
+                *reply = std::move(frame);
+                FireBufferedEvents();
+                return S_OK;
+            }
+            std::chrono::steady_clock::time_point deadline;
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                deadline = m_lastHeard + m_callTimeout;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline)
+            {
+                ::shutdown(m_fd, SHUT_RDWR);
+                return GiveUp(RPC_E_TIMEOUT);
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+            pollfd wait{m_fd, POLLIN, 0};
+            const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(left, 60000)));
+            if (ready < 0 && errno != EINTR)
+                return GiveUp(RPC_E_DISCONNECTED);
+            if (ready <= 0)
+                continue;
+            BYTE buffer[16384];
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+                continue;
+            if (n <= 0)
+                return GiveUp(RPC_E_DISCONNECTED);
+            m_decoder.Feed(buffer, static_cast<size_t>(n));
+        }
+    }
+
+    // The events that came in one read with the reply go to the sinks before the socket is
+    // handed back: the reader thread only wakes for what comes later.
+    void FireBufferedEvents()
+    {
+        for (;;)
+        {
+            ZelFrame frame;
+            const ZelFrameDecoder::Result next = m_decoder.Next(&frame);
+            if (next == ZelFrameDecoder::kNeedMore)
+                return;
+            if (next == ZelFrameDecoder::kBroken)
+            {
+                GiveUp(RPC_E_DISCONNECTED);
+                return;
+            }
+            Heard();
+            if (frame.kind == kZelFrameEvent)
+                FireEvent(frame);
+            else if (frame.kind != kZelFrameReply)
+            {
+                GiveUp(RPC_E_DISCONNECTED);
+                return;
+            }
+        }
+    }
+
+    void Heard()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_lastHeard = std::chrono::steady_clock::now();
+    }
+
+    HRESULT GiveUp(HRESULT hr)
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_bBroken = true;
+        }
+        m_readerFree.notify_all();
+        m_callsIdle.notify_all();
+        return hr;
     }
 
     bool Send(const ZelFrame& frame)
@@ -1318,31 +1424,80 @@ private:
         return hr;
     }
 
+    // Between calls: waits for the socket to have something, then reads what is there and
+    // fires the events it holds. While a call runs the socket is the caller's; the reader
+    // then looks again every little while instead of being woken at each call's end, so
+    // that calls one after the other do not wake it twice each (once by their reply, once
+    // by their end). The host sends its events while the client's call runs: between calls
+    // the reader only meets a late one or the host's end.
     void ReadLoop()
     {
-        ZelFrameDecoder decoder;
-        ZelFrame frame;
-        while (ZelReceiveFrame(m_fd, decoder, &frame))
+        for (;;)
         {
             {
-                std::lock_guard<std::mutex> hold(m_lock);
-                m_lastHeard = std::chrono::steady_clock::now();
+                std::unique_lock<std::mutex> hold(m_lock);
+                while (!m_bBroken && m_bCallActive)
+                    m_callsIdle.wait_for(hold, std::chrono::milliseconds(20));
+                if (m_bBroken)
+                    return;
             }
-            if (frame.kind == kZelFrameEvent)
+            pollfd wait{m_fd, POLLIN, 0};
+            if (::poll(&wait, 1, -1) < 0 && errno != EINTR)
             {
-                FireEvent(frame);
-                continue;
+                GiveUp(RPC_E_DISCONNECTED);
+                return;
             }
-            if (frame.kind != kZelFrameReply)
-                break;
-            std::lock_guard<std::mutex> hold(m_lock);
-            m_reply = std::move(frame);
-            m_bHasReply = true;
-            m_ready.notify_all();
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                if (m_bBroken)
+                    return;
+                if (m_bCallActive)
+                    continue; // the call reads what came
+                m_bReaderReading = true;
+            }
+            std::vector<ZelFrame> events;
+            const bool ok = ReadAvailable(events);
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                m_bReaderReading = false;
+                if (!ok)
+                    m_bBroken = true;
+            }
+            m_readerFree.notify_all();
+            // Fired after the socket is free again: a sink may call the proxy.
+            for (const ZelFrame& event : events)
+                FireEvent(event);
+            if (!ok)
+                return;
         }
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_bBroken = true;
-        m_ready.notify_all();
+    }
+
+    // Takes what the socket holds without waiting; false when the host has gone or the
+    // stream is lost.
+    bool ReadAvailable(std::vector<ZelFrame>& events)
+    {
+        BYTE buffer[16384];
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        if (n <= 0)
+            return false;
+        m_decoder.Feed(buffer, static_cast<size_t>(n));
+        for (;;)
+        {
+            ZelFrame frame;
+            const ZelFrameDecoder::Result next = m_decoder.Next(&frame);
+            if (next == ZelFrameDecoder::kNeedMore)
+                return true;
+            if (next == ZelFrameDecoder::kBroken)
+                return false;
+            Heard();
+            if (frame.kind == kZelFrameEvent)
+                events.push_back(std::move(frame));
+            else if (frame.kind != kZelFrameReply)
+                return false;
+            // A reply between calls belongs to no call.
+        }
     }
 
     // Passes each signal of the client's abort event on to the host, then clears it for
@@ -1430,12 +1585,16 @@ private:
     HANDLE m_hStopWatch = nullptr;
     std::thread m_abortWatch;
     std::mutex m_callLock;
+    std::atomic<std::thread::id> m_callThread{}; // the thread whose call runs
     std::mutex m_lock;
-    std::condition_variable m_ready;
+    std::condition_variable m_readerFree; // the reader let go of the socket, or it broke
+    std::condition_variable m_callsIdle;  // the connection broke (the reader also looks by itself)
     DWORD m_nextCall = 0;
-    ZelFrame m_reply;
-    bool m_bHasReply = false;
+    bool m_bCallActive = false;     // the running call reads the socket (under m_lock)
+    bool m_bReaderReading = false;  // the reader thread reads it (under m_lock)
     bool m_bBroken = false;
+    // The frames read so far; used by whoever reads the socket (a call or the reader thread).
+    ZelFrameDecoder m_decoder;
     ZelConnectionPoint<INotifyZel> m_notify{GetUnknown()};
     std::mutex m_advisedLock;
     std::vector<LONG_PTR> m_advised; // this process's windows and threads, as advised

@@ -119,6 +119,9 @@ public:
     BOOL PostProcessID(LONG pid) { return PostThreadMessage(ThreadId(), ZEL_WM_COMMAND, ID_HOST_ADD_PROCESS, pid); }
     // False when the apartment has ended: the job does not run.
     bool Post(std::function<void()> job);
+    // Runs the job on the calling thread when the apartment is idle (nothing queued, nothing
+    // running), one job at a time with the worker's; else queues it as Post does.
+    bool RunOrPost(std::function<void()> job);
     // Ends the worker after what is queued; the server goes on the worker's thread.
     void Quit();
     DWORD ThreadId()
@@ -133,6 +136,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_queue;
+    bool m_bRunning = false; // a job runs, on the worker or on a connection's thread
     bool m_bStop = false;
     DWORD m_threadId = 0;
     std::thread m_worker;
@@ -380,6 +384,31 @@ bool CCommZelHostThrd::CCommZelAptThrd::Post(std::function<void()> job)
     return true;
 }
 
+bool CCommZelHostThrd::CCommZelAptThrd::RunOrPost(std::function<void()> job)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_bStop)
+            return false;
+        if (m_bRunning || !m_queue.empty() || m_threadId == 0)
+        {
+            m_queue.push_back(std::move(job));
+            m_wake.notify_all();
+            return true;
+        }
+        m_bRunning = true;
+    }
+    job();
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_bRunning = false;
+        // What was queued meanwhile (and the worker's end) waited for this job.
+        if (!m_queue.empty() || m_bStop)
+            m_wake.notify_all();
+    }
+    return true;
+}
+
 void CCommZelHostThrd::CCommZelAptThrd::Quit()
 {
     {
@@ -419,13 +448,16 @@ void CCommZelHostThrd::CCommZelAptThrd::ThreadProc()
         std::function<void()> job;
         {
             std::unique_lock<std::mutex> hold(m_lock);
-            m_wake.wait(hold, [&] { return m_bStop || !m_queue.empty(); });
+            m_wake.wait(hold, [&] { return !m_bRunning && (m_bStop || !m_queue.empty()); });
             if (m_queue.empty())
                 break;
             job = std::move(m_queue.front());
             m_queue.pop_front();
+            m_bRunning = true;
         }
         job();
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_bRunning = false;
     }
     ZelRevokeThreadQueue(self);
     // The server goes on the thread that made it.
@@ -644,7 +676,12 @@ void CCommZelHostThrd::Serve(std::shared_ptr<Connection> connection)
                 SetEvent(reinterpret_cast<HANDLE>(handle));
             continue;
         }
-        const bool queued = point->Post(
+        // The semaphore calls touch nothing but the server's own table: they run on this
+        // thread when the apartment is idle, in their turn, sparing the hand-over to the
+        // apartment's thread and back. Every other call runs there, so that this thread goes
+        // on reading the client's abort signal beside it.
+        const bool here = frame.method == kCommRemoteLockSemaphore || frame.method == kCommRemoteUnlockSemaphore;
+        auto job =
              [point, connection, call = std::move(frame)]
              {
                  ZelFrame reply;
@@ -667,7 +704,8 @@ void CCommZelHostThrd::Serve(std::shared_ptr<Connection> connection)
                          NoteAdvice(*connection, call);
                  }
                  connection->Send(reply);
-             });
+             };
+        const bool queued = here ? point->RunOrPost(std::move(job)) : point->Post(std::move(job));
         // An apartment that has ended answers nothing more: the client sees the host go.
         if (!queued)
             break;

@@ -15,8 +15,11 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -43,6 +46,18 @@ struct Journal
     std::vector<LONG_PTR> unadvised;
     std::atomic<LONG> hostThread{0};
     std::atomic<int> alive{0};
+    // Calls running in the server now, the most seen at once, and a gate that holds polls.
+    std::atomic<int> running{0};
+    std::atomic<int> mostAtOnce{0};
+    std::atomic<int> pollsEntered{0};
+    std::atomic<bool> pollGateOpen{true};
+    std::vector<std::string> calls;
+
+    std::vector<std::string> Calls()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return calls;
+    }
 
     std::vector<LONG> Added()
     {
@@ -91,6 +106,18 @@ public:
         return S_OK;
     }
     HRESULT CloseAllDevices(LONG) override { return S_OK; }
+    HRESULT LockSemaphore(LONG) override { return Enter("lock", [] {}); }
+    HRESULT UnlockSemaphore(LONG) override { return Enter("unlock", [] {}); }
+    HRESULT SendPoll(sCOMMZel_NETWORK_INFO) override
+    {
+        return Enter("poll",
+                     [this]
+                     {
+                         ++m_journal->pollsEntered;
+                         while (!m_journal->pollGateOpen.load())
+                             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                     });
+    }
     HRESULT Advise(LONG_PTR value) override
     {
         std::lock_guard<std::mutex> hold(m_journal->lock);
@@ -105,6 +132,22 @@ public:
     }
 
 private:
+    template <class Body> HRESULT Enter(const char* name, Body body)
+    {
+        const int now = ++m_journal->running;
+        int most = m_journal->mostAtOnce.load();
+        while (now > most && !m_journal->mostAtOnce.compare_exchange_weak(most, now))
+        {
+        }
+        {
+            std::lock_guard<std::mutex> hold(m_journal->lock);
+            m_journal->calls.emplace_back(name);
+        }
+        body();
+        --m_journal->running;
+        return S_OK;
+    }
+
     Journal* m_journal;
 };
 
@@ -167,6 +210,64 @@ TEST(HostObject, OneServerPerAccessPointAndItsClientsPosted)
         // An ended apartment takes no more thread commands.
         EXPECT_FALSE(PostThreadMessage(static_cast<DWORD>(thread), ZEL_WM_COMMAND, ID_HOST_ADD_PROCESS, 500));
     }
+}
+
+// The semaphore calls of one client may run on its connection's thread, but only in their
+// turn: never beside another client's call that runs in the apartment, and after it when
+// they came while it ran.
+TEST(HostObject, SemaphoreCallsWaitForTheCallThatRuns)
+{
+    zeltest::TempDir dir;
+    Journal journal;
+    CCommZelHostThrd::Options options;
+    options.socketPath = (dir / "host.sock").string();
+    options.creator = [&](ICommZel** pp)
+    {
+        *pp = new RecordingServer(&journal);
+        (*pp)->AddRef();
+        return S_OK;
+    };
+    CCommZelHostThrd host(options);
+    std::thread runner([&] { host.Run(); });
+    int firstFd = -1, secondFd = -1;
+    ASSERT_TRUE(Eventually([&] { return (firstFd = ZelConnectUnixSocket(options.socketPath)) >= 0; }));
+    ASSERT_TRUE((secondFd = ZelConnectUnixSocket(options.socketPath)) >= 0);
+    {
+        CComPtr<ICommZel> first, second;
+        ASSERT_EQ(CommZelCreateProxy(firstFd, u"Plant", &first), S_OK);
+        ASSERT_EQ(CommZelCreateProxy(secondFd, u"Plant", &second), S_OK);
+        // A poll held in the server; the other client's lock comes while it runs.
+        journal.pollGateOpen = false;
+        std::thread poll([&] { EXPECT_EQ(first->SendPoll(sCOMMZel_NETWORK_INFO{}), S_OK); });
+        ASSERT_TRUE(Eventually([&] { return journal.pollsEntered.load() == 1; }));
+        std::thread lock([&] { EXPECT_EQ(second->LockSemaphore(static_cast<LONG>(::getpid())), S_OK); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        journal.pollGateOpen = true;
+        poll.join();
+        lock.join();
+        EXPECT_EQ(journal.Calls(), (std::vector<std::string>{"poll", "lock"}));
+        // Both clients at once, semaphore calls and polls mixed: one call at a time.
+        auto hammer = [](ICommZel* comm)
+        {
+            for (int i = 0; i < 200; ++i)
+            {
+                EXPECT_EQ(comm->LockSemaphore(static_cast<LONG>(::getpid())), S_OK);
+                if (i % 4 == 0)
+                {
+                    EXPECT_EQ(comm->SendPoll(sCOMMZel_NETWORK_INFO{}), S_OK);
+                }
+                EXPECT_EQ(comm->UnlockSemaphore(static_cast<LONG>(::getpid())), S_OK);
+            }
+        };
+        std::thread a([&] { hammer(first.p); });
+        std::thread b([&] { hammer(second.p); });
+        a.join();
+        b.join();
+        EXPECT_EQ(journal.Calls().size(), 2u + 2 * (400 + 50));
+    }
+    EXPECT_EQ(journal.mostAtOnce.load(), 1);
+    host.Stop();
+    runner.join();
 }
 
 // A client that ends takes the windows and threads it advised with it: the host unadvises

@@ -185,6 +185,53 @@ TEST_F(StoppedHost, EventsKeepTheCallWaiting)
     EXPECT_EQ(comm->SendPoll(Station(::getpid())), S_OK);
 }
 
+// Between calls the proxy's reader thread takes the host's events to the sinks, and hands
+// the socket back for the next call, which reads its own reply.
+TEST_F(StoppedHost, EventsBetweenCallsReachTheSinksAndTheNextCallIsAnswered)
+{
+    m_host = std::thread(
+        [this]
+        {
+            ZelFrameDecoder decoder;
+            ZelFrame call;
+            for (int n = 0; ZelReceiveFrame(m_pair[1], decoder, &call); ++n)
+            {
+                ZelFrame reply;
+                reply.kind = kZelFrameReply;
+                reply.callId = call.callId;
+                reply.payload.assign(4, 0);
+                ZelSendFrame(m_pair[1], reply);
+                // After the answer to the first call, three events with no call running.
+                for (int e = 0; n == 1 && e < 3; ++e)
+                {
+                    ZelFrame event;
+                    event.kind = kZelFrameEvent;
+                    event.method = kCommRemoteEventTransferred;
+                    event.payload = {static_cast<BYTE>(0x10 + e), 0x00, 0x00, 0x00};
+                    ZelSendFrame(m_pair[1], event);
+                }
+            }
+        });
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(CommZelCreateProxy(m_pair[0], u"SIM", &comm, 5000), S_OK);
+    std::atomic<bool> returned{false};
+    auto* sink = new ProgressSink;
+    sink->m_returned = &returned;
+    CComPtr<INotifyZel> held(sink);
+    CComPtr<IConnectionPointContainer> container;
+    ASSERT_EQ(comm->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container)), S_OK);
+    CComPtr<IConnectionPoint> point;
+    ASSERT_EQ(container->FindConnectionPoint(INotifyZel::iid, &point), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(sink, &cookie), S_OK);
+    EXPECT_EQ(comm->SendPoll(Station(::getpid())), S_OK);
+    EXPECT_TRUE(WaitUntil([&] { return sink->m_steps.load() == 3; }, 5000));
+    EXPECT_EQ(sink->m_last.load(), 0x12);
+    EXPECT_EQ(comm->SendPoll(Station(::getpid())), S_OK);
+    EXPECT_EQ(sink->m_steps.load(), 3);
+    point->Unadvise(cookie);
+}
+
 // The host program's registration switches: "RegServer" enters it as the host's local
 // server, "UnregServer" removes the entry; either with "-", "--" or "/", in any case.
 TEST(HostProgram, RegistersAndUnregistersItself)

@@ -425,6 +425,95 @@ TEST_F(UpDownStack, FailedDownloadLeavesControllerAndProjectAsTheyWere)
     }
 }
 
+// A block image with the compile times a program stamps into its header (modified, then
+// created: milliseconds of the day and days since 1984).
+std::vector<BYTE> StampedImage(BYTE kind, int bodySize, BYTE seed, WORD days)
+{
+    std::vector<BYTE> image = TestBlockImage(kind, bodySize, seed);
+    for (int at : {16, 22})
+    {
+        const DWORD ms = 3600000u + seed * 1000u + static_cast<DWORD>(at);
+        for (int i = 0; i < 4; ++i)
+            image[static_cast<size_t>(at + i)] = static_cast<BYTE>(ms >> (24 - 8 * i));
+        image[static_cast<size_t>(at + 4)] = static_cast<BYTE>(days >> 8);
+        image[static_cast<size_t>(at + 5)] = static_cast<BYTE>(days);
+    }
+    return image;
+}
+
+// The safety copy of a download that follows a download of this program: the blocks the
+// controller still holds as they were written are put back from what was written, unread;
+// blocks of the same length written since by someone else (other time stamps) are read back
+// and put back.
+TEST_F(UpDownStack, FailedDownloadAfterADownloadPutsBackWhatTheControllerHeld)
+{
+    auto held = [this] {
+        std::vector<std::vector<BYTE>> blocks;
+        for (auto [type, number] : {std::pair{'8', 1}, std::pair{'A', 1}, std::pair{'B', 0}})
+            blocks.push_back(m_plc->HasBlock(type, number, 'A') ? m_plc->Block(type, number, 'A')
+                                                                : std::vector<BYTE>{});
+        return blocks;
+    };
+    auto uploads = [this] {
+        int n = 0;
+        for (const std::string& entry : m_plc->Journal())
+            n += entry.rfind("1D", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    auto download = [&](LONG failingStep) {
+        g_sState = UDMGR_DATA();
+        g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
+        Request(1, 0);
+        UDM_SetState(eUDM_STATE_INIT);
+        EXPECT_TRUE(g_sState.m_bAllClear);
+        bool injected = false;
+        UDM_SetUpdateHandler([&](HWND) {
+            if (failingStep != 0 && g_sState.m_nTask == failingStep && !injected)
+            {
+                injected = true;
+                m_plc->InjectError(0xFB, 0xD2, 0x30);
+            }
+        });
+        const HRESULT hr = UDM_SetState(eUDM_STATE_COMPILE);
+        EXPECT_EQ(injected, failingStep != 0);
+        return hr;
+    };
+    struct Case
+    {
+        const char* what;
+        bool writtenElsewhere;
+        LONG failingStep;
+    };
+    for (const Case& c : {Case{"our blocks, data block fails", false, eUDM_STEP_DOWNLOAD_DB},
+                          Case{"our blocks, program block fails", false, eUDM_STEP_DOWNLOAD_OB},
+                          Case{"same lengths written elsewhere, data block fails", true, eUDM_STEP_DOWNLOAD_DB}})
+    {
+        SCOPED_TRACE(c.what);
+        m_project.blocks[1] = StampedImage(0x08, 4000, 21, 15100);
+        m_project.blocks[2] = StampedImage(0x0A, 2400, 22, 15100);
+        m_project.blocks[3] = StampedImage(0x0B, 120, 23, 15100);
+        ASSERT_EQ(download(0), S_OK);
+        ASSERT_TRUE(g_sState.m_bSucceeded);
+        if (c.writtenElsewhere)
+        {
+            m_plc->PutBlock('8', 1, 'A', StampedImage(0x08, 4000, 31, 15200));
+            m_plc->PutBlock('A', 1, 'A', StampedImage(0x0A, 2400, 32, 15200));
+            m_plc->PutBlock('B', 0, 'A', StampedImage(0x0B, 120, 33, 15200));
+        }
+        const auto plcBefore = held();
+        // The next project: other blocks, the failure part way through.
+        m_project.blocks[1] = StampedImage(0x08, 4000, 41, 15300);
+        m_project.blocks[2] = StampedImage(0x0A, 2400, 42, 15300);
+        m_project.blocks[3] = StampedImage(0x0B, 120, 43, 15300);
+        m_plc->ClearJournal();
+        EXPECT_NE(download(c.failingStep), S_OK);
+        EXPECT_FALSE(g_sState.m_bSucceeded);
+        EXPECT_EQ(held(), plcBefore);
+        EXPECT_EQ(uploads(), c.writtenElsewhere ? 3 : 0) << "blocks read back for the safety copy";
+        ExpectSemaphoreFree();
+    }
+}
+
 TEST_F(UpDownStack, ClearOfAllThreeBlocksSendsOneRequest)
 {
     m_plc->PutBlock('8', 1, 'A', TestBlockImage(0x08, 50, 1));

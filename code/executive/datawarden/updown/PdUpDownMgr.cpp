@@ -36,6 +36,7 @@ IUpDownProject* UDM_GetProject()
 
 void UDM_SetConnection(ICommZel* pComm)
 {
+    UDM_ForgetWrittenBlocks();
     s_pComm = pComm;
 }
 

@@ -9,7 +9,11 @@
 #include <com/ConnectionPoint.h>
 #include <com/ZelComObject.h>
 
+#include <array>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -62,14 +66,128 @@ private:
     HWND m_hWnd;
 };
 
+// The blocks this program last wrote to each controller, with the header the controller's
+// directory gives for each right after the write (length, both time stamps, attributes and
+// section lengths). A controller that still gives the same header for a block holds what it
+// was given: a program written anywhere else carries other time stamps (its compile times),
+// and every write of this program that is not remembered here forgets the block first. The
+// safety copy of a download then takes the kept image instead of reading the block back.
+class CKnownBlocks
+{
+public:
+    static CKnownBlocks& Instance()
+    {
+        static CKnownBlocks known;
+        return known;
+    }
+
+    // Notes the image just written to the block, with the header the controller now gives.
+    void Remember(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, LONG nType, LONG nNumber, const BYTE* p, int n)
+    {
+        Forget(pComm, dest, nType, nNumber);
+        sCOMMZel_DIR3_DATA header{};
+        if (p == nullptr || n <= 0 || pComm->Directory3(dest, nType, nNumber, 0, &header) != 0)
+            return;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_blocks[MakeKey(pComm, dest, nType, nNumber)] = Entry{header, std::vector<BYTE>(p, p + n)};
+    }
+
+    void Forget(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, LONG nType, LONG nNumber)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_blocks.erase(MakeKey(pComm, dest, nType, nNumber));
+    }
+
+    // Every controller's blocks.
+    void Clear()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_blocks.clear();
+    }
+
+    // Every block of the controller.
+    void ForgetAll(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest)
+    {
+        for (LONG nType : {kCommOB, kCommDB, kCommSDB})
+            Forget(pComm, dest, nType, nType == kCommSDB ? 0 : 1);
+    }
+
+    // The kept image of the block when the controller gives the header it gave after the
+    // write; false when it gives another one, none, or the block was never remembered.
+    bool Find(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, LONG nType, LONG nNumber, std::vector<BYTE>& image)
+    {
+        Key key = MakeKey(pComm, dest, nType, nNumber);
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_blocks.find(key) == m_blocks.end())
+                return false;
+        }
+        sCOMMZel_DIR3_DATA header{};
+        if (pComm->Directory3(dest, nType, nNumber, 0, &header) != 0)
+            return false;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_blocks.find(key);
+        if (it == m_blocks.end() || !SameHeader(it->second.header, header))
+            return false;
+        image = it->second.image;
+        return true;
+    }
+
+private:
+    struct Key
+    {
+        const void* pComm;
+        LONG nNetworkType;
+        LONG nAddress;
+        LONG nIPAddress;
+        std::array<BYTE, 4> tsaps;
+        LONG nType;
+        LONG nNumber;
+        auto Tie() const { return std::tie(pComm, nNetworkType, nAddress, nIPAddress, tsaps, nType, nNumber); }
+        bool operator<(const Key& other) const { return Tie() < other.Tie(); }
+    };
+    struct Entry
+    {
+        sCOMMZel_DIR3_DATA header;
+        std::vector<BYTE> image;
+    };
+
+    static Key MakeKey(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, LONG nType, LONG nNumber)
+    {
+        const sCOMMZel_TCPIP_INFO& ip = dest.m_sTCPIPInfo;
+        return Key{pComm, static_cast<LONG>(dest.m_eNetworkType), dest.m_nPROFIBUSAddress, ip.m_lIPAddress,
+                   {ip.m_byLocTSAP[0], ip.m_byLocTSAP[1], ip.m_byRemTSAP[0], ip.m_byRemTSAP[1]}, nType, nNumber};
+    }
+
+    static bool SameTime(const sCOMMZel_SYSTEMTIME& a, const sCOMMZel_SYSTEMTIME& b)
+    {
+        return std::memcmp(&a, &b, sizeof(a)) == 0;
+    }
+
+    static bool SameHeader(const sCOMMZel_DIR3_DATA& a, const sCOMMZel_DIR3_DATA& b)
+    {
+        return a.m_nStatus == b.m_nStatus && a.m_eSysVersion == b.m_eSysVersion && a.m_eAttribute == b.m_eAttribute &&
+               a.m_ePGMLanguage == b.m_ePGMLanguage && a.m_eBlockType == b.m_eBlockType &&
+               a.m_nBlockNumber == b.m_nBlockNumber && a.m_lBlockLength == b.m_lBlockLength &&
+               SameTime(a.m_sModifyTime, b.m_sModifyTime) && SameTime(a.m_sCreateTime, b.m_sCreateTime) &&
+               a.m_lSection1Length == b.m_lSection1Length && a.m_lSection2Length == b.m_lSection2Length &&
+               a.m_lSection3Length == b.m_lSection3Length;
+    }
+
+    std::mutex m_mutex;
+    std::map<Key, Entry> m_blocks;
+};
+
 // The controller's blocks as they were before a download wrote anything, so that a download
 // that fails part way can put them back: a controller must never be left with the new program
 // block beside the old data block (or the new system block beside the old program).
 class CDownloadBackup
 {
 public:
-    // Reads the selected blocks; a block the controller does not hold is noted as absent. A
-    // block that cannot be read (a protected controller) leaves the backup untaken.
+    // Takes the selected blocks: the kept image of a block the controller still holds as this
+    // program wrote it, else the block read back; a block the controller does not hold is
+    // noted as absent. A block that cannot be read (a protected controller) leaves the backup
+    // untaken.
     void Take(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, BOOL bSDB, BOOL bOB, BOOL bDB)
     {
         m_bTaken = FALSE;
@@ -83,11 +201,19 @@ public:
             Item item;
             item.nType = block.first;
             item.nNumber = block.second;
-            const HRESULT hr = pComm->UploadBlock(dest, item.nType, item.nNumber, 0, &item.image.p, &item.image.n);
-            if (hr == UDM_E_BLOCK_NOT_FOUND)
-                item.image.Reset();
-            else if (hr != 0)
-                return;
+            item.bPresent = CKnownBlocks::Instance().Find(pComm, dest, item.nType, item.nNumber, item.image);
+            if (!item.bPresent)
+            {
+                TaskImage read;
+                const HRESULT hr = pComm->UploadBlock(dest, item.nType, item.nNumber, 0, &read.p, &read.n);
+                if (hr != 0 && hr != UDM_E_BLOCK_NOT_FOUND)
+                    return;
+                if (hr == 0 && read.p != nullptr)
+                {
+                    item.image.assign(read.p, read.p + read.n);
+                    item.bPresent = TRUE;
+                }
+            }
             m_items.push_back(std::move(item));
         }
         m_bTaken = !m_items.empty();
@@ -100,11 +226,12 @@ public:
     // reported better than the failure that led here; the run keeps that one.
     void Restore(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest)
     {
+        CKnownBlocks::Instance().ForgetAll(pComm, dest);
         for (Item& item : m_items)
         {
             pComm->DeleteBlock(dest, item.nType, item.nNumber, 0);
-            if (item.image.p != nullptr)
-                pComm->DownloadBlock(dest, item.nType, item.nNumber, item.image.p, item.image.n);
+            if (item.bPresent)
+                pComm->DownloadBlock(dest, item.nType, item.nNumber, item.image.data(), static_cast<int>(item.image.size()));
         }
     }
 
@@ -113,15 +240,8 @@ private:
     {
         LONG nType = 0;
         LONG nNumber = 0;
-        TaskImage image;
-        Item() = default;
-        Item(Item&& other) noexcept : nType(other.nType), nNumber(other.nNumber)
-        {
-            image.p = other.image.p;
-            image.n = other.image.n;
-            other.image.p = nullptr;
-            other.image.n = 0;
-        }
+        BOOL bPresent = FALSE;
+        std::vector<BYTE> image;
     };
     std::vector<Item> m_items;
     BOOL m_bTaken = FALSE;
@@ -156,7 +276,22 @@ void UnadviseProgress()
     s_pProgressPoint.Release();
     s_nProgressCookie = 0;
 }
+
+// Writes one of the controller's three blocks and remembers what it then holds.
+HRESULT WriteKnownBlock(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, LONG nType, LONG nNumber, BYTE* p, int n)
+{
+    CKnownBlocks::Instance().Forget(pComm, dest, nType, nNumber);
+    const HRESULT hr = pComm->DownloadBlock(dest, nType, nNumber, p, n);
+    if (hr == 0)
+        CKnownBlocks::Instance().Remember(pComm, dest, nType, nNumber, p, n);
+    return hr;
+}
 } // namespace
+
+void UDM_ForgetWrittenBlocks()
+{
+    CKnownBlocks::Instance().Clear();
+}
 
 HRESULT CUpDownMgr::PrepareExecution()
 {
@@ -385,6 +520,7 @@ HRESULT CUpDownMgr::DoExecutionStateClearing(int& nNext)
 
 HRESULT CUpDownMgr::ClearBlock(LONG eBlockType, LONG nBlockNumber)
 {
+    CKnownBlocks::Instance().ForgetAll(Comm(), g_sState.m_sDest);
     return Comm()->ClearBlock(g_sState.m_sDest, eBlockType, nBlockNumber);
 }
 
@@ -395,6 +531,7 @@ HRESULT CUpDownMgr::ExecuteBatch()
     if (s.m_bBatchDone)
         return 0;
     HRESULT hr;
+    CKnownBlocks::Instance().ForgetAll(Comm(), s.m_sDest);
     if (s.IsClearing())
     {
         hr = Comm()->ClearBlock(s.m_sDest, 0, 0);
@@ -454,7 +591,7 @@ HRESULT CUpDownMgr::ExecuteDB()
         return hr;
     s.m_nBytesDone = 0;
     s.m_nBytesTotal = nSize;
-    return Comm()->DownloadBlock(s.m_sDest, kCommDB, 1, image.p, static_cast<int>(nSize));
+    return WriteKnownBlock(Comm(), s.m_sDest, kCommDB, 1, image.p, static_cast<int>(nSize));
 }
 
 HRESULT CUpDownMgr::ExecuteSDB(BOOL bFirstPass)
@@ -485,6 +622,7 @@ HRESULT CUpDownMgr::DownloadOB()
     }
     if (Project()->GetRunModeEditMode())
     {
+        CKnownBlocks::Instance().Forget(Comm(), s.m_sDest, kCommOB, 1);
         BYTE* pTable = nullptr;
         LONG nTable = 0;
         hr = Project()->MarkEdgeUsage(pEdge, nEdge, &pTable, &nTable);
@@ -500,6 +638,8 @@ HRESULT CUpDownMgr::DownloadOB()
     CoTaskMemFree(pEdge);
     if (s.m_bDataBlock)
     {
+        CKnownBlocks::Instance().Forget(Comm(), s.m_sDest, kCommOB, 1);
+        CKnownBlocks::Instance().Forget(Comm(), s.m_sDest, kCommDB, 1);
         hr = Comm()->DeleteBlock(s.m_sDest, kCommOB, 1, 0);
         if (hr == 0 || hr == UDM_E_BLOCK_NOT_FOUND)
             hr = Comm()->DeleteBlock(s.m_sDest, kCommDB, 1, 0);
@@ -508,7 +648,7 @@ HRESULT CUpDownMgr::DownloadOB()
     }
     s.m_nBytesDone = 0;
     s.m_nBytesTotal = nSize;
-    return Comm()->DownloadBlock(s.m_sDest, kCommOB, 1, image.p, static_cast<int>(nSize));
+    return WriteKnownBlock(Comm(), s.m_sDest, kCommOB, 1, image.p, static_cast<int>(nSize));
 }
 
 HRESULT CUpDownMgr::DownloadSDB(BOOL bFirstPass)
@@ -527,7 +667,7 @@ HRESULT CUpDownMgr::DownloadSDB(BOOL bFirstPass)
         return hr;
     s.m_nBytesDone = 0;
     s.m_nBytesTotal = nSize;
-    hr = Comm()->DownloadBlock(s.m_sDest, kCommSDB, 0, image.p, static_cast<int>(nSize));
+    hr = WriteKnownBlock(Comm(), s.m_sDest, kCommSDB, 0, image.p, static_cast<int>(nSize));
     image.Reset();
     if (hr != 0)
         return hr;

@@ -179,5 +179,9 @@ public:
 // them when a project opens; tests set fakes.
 void UDM_SetProject(IUpDownProject* pProject);
 IUpDownProject* UDM_GetProject();
+// Setting a connection forgets the controllers' blocks that the last downloads wrote.
 void UDM_SetConnection(ICommZel* pComm);
+// Forgets what the last downloads wrote to every controller: the next download reads the
+// controller's blocks back for its safety copy.
+void UDM_ForgetWrittenBlocks();
 ICommZel* UDM_GetConnection();
