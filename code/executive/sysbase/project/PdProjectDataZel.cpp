@@ -1376,8 +1376,8 @@ HRESULT PdProjectDataZel::AddDBLineItem(LONG nDB, LONG nTabID, LONG nLine,
             value |= static_cast<DWORD>(in.pValue[i]) << (8 * i);
     if (psItemInfo->bArrayItem)
     {
-        const char character[2] = {static_cast<char>(value & 0xFF), 0};
-        m_strPendingArray += character;
+        // A zero byte is part of the text (a field padded with zeros keeps its length).
+        m_strPendingArray += static_cast<char>(value & 0xFF);
         if (!psItemInfo->bEndofArray)
             return S_OK;
         LITERAL_STRUCT text;
@@ -1392,8 +1392,7 @@ HRESULT PdProjectDataZel::AddDBLineItem(LONG nDB, LONG nTabID, LONG nLine,
     {
         literal.m_eSize = OPSIZE_STRING;
         if (in.pValue != nullptr && in.nBytes > 0)
-            literal.m_Data.m_strText = CString(std::string(reinterpret_cast<const char*>(in.pValue),
-                                                           static_cast<std::size_t>(in.nBytes)).c_str());
+            literal.m_Data.m_strText = CString(reinterpret_cast<const char*>(in.pValue), static_cast<int>(in.nBytes));
         PdLiteralOperand operand(literal);
         pLine->AddOperand(&operand);
     }

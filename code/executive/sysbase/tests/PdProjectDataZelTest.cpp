@@ -454,6 +454,61 @@ TEST_F(PdProjectDataZelTest, UploadFillsTabsLinesAndArrayText)
     g_aDBsUploaded.RemoveAll();
 }
 
+// A text field padded with zero bytes (a module's login in its configuration table) comes
+// back with its whole length, whether the block gives it as one string or byte by byte: cut
+// at its first zero, the next download laid the row out shorter than the one uploaded.
+TEST_F(PdProjectDataZelTest, UploadKeepsZeroPaddedText)
+{
+    PdProject project;
+    CComPtr<IBlockZelStore> store;
+    ASSERT_EQ(project.QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&store)), S_OK);
+    g_aDBsUploaded.RemoveAll();
+    const sBLOCKZel_TIMESTAMP stamp{2024, 5, 1, 6, 12, 0, 0, 0};
+    ASSERT_EQ(store->AddBlock(eBLOCKZel_BLOCKTYPE_DB, 1, stamp, stamp, 0, 0), S_OK);
+    const CString padded("ab\0\0c\0\0\0", 8);
+    BYTE bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<BYTE>(padded[i]);
+    // The first line: one string item of all eight bytes; the second: the same bytes as
+    // array items.
+    for (int lineNumber = 0; lineNumber < 2; ++lineNumber)
+    {
+        sBLOCKZel_DBLINE_INFO line;
+        line.sAddress.eSize = OPSIZE_BYTE;
+        line.sAddress.dwMemoryArea = AREA_V;
+        line.sAddress.dwOffset = static_cast<DWORD>(9 + 16 * lineNumber);
+        line.nRowType = 1;
+        ASSERT_EQ(store->AddDBLine(1, -1, &line), S_OK);
+        const int items = lineNumber == 0 ? 1 : 8;
+        for (int i = 0; i < items; ++i)
+        {
+            BYTE value[4] = {bytes[i], 0, 0, 0};
+            sBLOCKZel_DBITEM_INFO item;
+            item.sLiteral.eType = LITERAL_ASCII;
+            item.sLiteral.eSize = OPSIZE_BYTE;
+            item.sLiteral.nBytes = lineNumber == 0 ? 8 : 1;
+            item.sLiteral.pValue = lineNumber == 0 ? bytes : value;
+            item.bArrayItem = lineNumber == 0 ? FALSE : TRUE;
+            item.bEndofArray = i == 7 ? TRUE : FALSE;
+            ASSERT_EQ(store->AddDBLineItem(1, -1, 0, &item), S_OK);
+        }
+    }
+    ASSERT_EQ(g_aDBsUploaded.GetSize(), 1);
+    PdDataBlock* pTab = nullptr;
+    ASSERT_TRUE(Tabs(project).GetAt(g_aDBsUploaded[0], pTab));
+    ASSERT_EQ(pTab->GetSize(), 2);
+    for (WORD l = 0; l < 2; ++l)
+    {
+        PdDBLine* pLine = pTab->GetElement(l);
+        ASSERT_EQ(pLine->GetOperandCnt(), 2) << l;
+        const auto* pText = dynamic_cast<const CLiteralOperand*>(pLine->GetOperand(1));
+        ASSERT_NE(pText, nullptr) << l;
+        EXPECT_EQ(pText->GetLiteral().m_Data.m_strText.GetLength(), 8) << l;
+        EXPECT_EQ(pText->GetLiteral().m_Data.m_strText, padded) << l;
+    }
+    g_aDBsUploaded.RemoveAll();
+}
+
 TEST_F(PdProjectDataZelTest, AddLibraryRecordsTheStartAddressOfTheProgramBlock)
 {
     PdProject project;

@@ -98,9 +98,11 @@ TEST_F(InternetWizardSim, LoadedAndUploaded)
     EXPECT_EQ(up.m_strEmailSbrName, before.m_strEmailSbrName);
     EXPECT_EQ(up.CalculateConfigSize(), before.CalculateConfigSize());
     ASSERT_EQ(Transfer(false), 0);
-    // The table's values in the controller are the same (the block's own layout of the data
-    // page it carries is not compared: the uploaded page lays the login's field out anew).
+    // The controller gets the same data block byte for byte, the layout of the page it carries
+    // with it: the zero-padded login and password fields come back with their whole length.
     const std::vector<BYTE> again = Block('A', 1);
+    EXPECT_EQ(again.size(), data.size());
+    EXPECT_EQ(again, data);
     const BYTE login[] = {'c', 'h', 'i', 'e', 'f', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_NE(std::search(again.begin(), again.end(), std::begin(login), std::end(login)), again.end());
     EXPECT_NE(std::search(again.begin(), again.end(), std::begin(ip), std::end(ip)), again.end());
