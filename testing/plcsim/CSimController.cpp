@@ -378,6 +378,7 @@ std::vector<BYTE> CSimController::Handle(const BYTE* request, int length)
         else
             reply = HandleJob(request, length, reference);
     }
+    ApplyDataBlockLocked();
     if (m_nTruncate >= 0)
     {
         reply.resize(std::min(reply.size(), static_cast<size_t>(m_nTruncate)));

@@ -34,6 +34,7 @@ void CSimController::ScanProgram(int elapsedMs)
 
 void CSimController::ScanOnExchange()
 {
+    ApplyDataBlockLocked();
     const auto now = std::chrono::steady_clock::now();
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastScan).count();
     // Whole milliseconds pass on; the rest waits for the next exchange.
@@ -58,4 +59,26 @@ void CSimController::ScanLocked(int elapsedMs)
     m_nScannedMode = m_nOpMode;
     if (m_nOpMode == 1)
         m_scan.Scan(m_areas, elapsedMs);
+}
+
+void CSimController::ApplyDataBlockLocked()
+{
+    const auto active = m_blocks.find(Key('A', 1, 'A'));
+    if (active == m_blocks.end())
+    {
+        m_appliedDataBlock.clear();
+        return;
+    }
+    const std::vector<BYTE>& block = active->second;
+    if (block == m_appliedDataBlock)
+        return;
+    m_appliedDataBlock = block;
+    // The block's header (36 bytes) gives the length of its first area, the V memory image
+    // from V0 on.
+    constexpr size_t kHeader = 36;
+    if (block.size() < kHeader)
+        return;
+    const size_t length = std::min<size_t>(static_cast<size_t>((block[34] << 8) | block[35]), block.size() - kHeader);
+    std::vector<BYTE>& v = m_areas[132];
+    std::copy_n(block.begin() + kHeader, std::min(length, v.size()), v.begin());
 }

@@ -312,3 +312,33 @@ TEST(SimTimerRanges, FromTheFeatureFile)
 }
 
 } // namespace
+
+namespace
+{
+
+// A data block loaded as the active one gives V memory its bytes from V0 on, once: values the
+// program writes afterwards stay until another data block comes.
+TEST(SimDataBlock, TheActiveDataBlockFillsVMemory)
+{
+    CSimController plc;
+    std::vector<BYTE> block(36, 0);
+    const std::vector<BYTE> image = {5, 0, 0x03, 0xE8};
+    block[34] = 0;
+    block[35] = static_cast<BYTE>(image.size());
+    block.insert(block.end(), image.begin(), image.end());
+    plc.Area(kV)[4] = 0x99;
+    plc.PutBlock('A', 1, 'P', block);  // passive: not yet the controller's
+    const std::vector<BYTE> read = {0x32, 0x01, 0, 0, 0, 7, 0, 14, 0, 0, 0x04, 1, 0x12, 0x0A, 0x10,
+                                    0x02, 0, 6, 0, 1, kV, 0, 0, 0};
+    std::vector<BYTE> reply = plc.Handle(read.data(), static_cast<int>(read.size()));
+    EXPECT_EQ(plc.Area(kV)[0], 0);
+    plc.PutBlock('A', 1, 'A', block);
+    reply = plc.Handle(read.data(), static_cast<int>(read.size()));
+    ASSERT_GE(reply.size(), 24u);
+    EXPECT_EQ(std::vector<BYTE>(reply.begin() + 18, reply.begin() + 24), std::vector<BYTE>({5, 0, 0x03, 0xE8, 0x99, 0}));
+    plc.Area(kV)[0] = 7;
+    plc.Handle(read.data(), static_cast<int>(read.size()));
+    EXPECT_EQ(plc.Area(kV)[0], 7) << "the same block is not applied again";
+}
+
+} // namespace

@@ -175,6 +175,8 @@ private:
 
     // The program scan of an exchange (the lock held).
     void ScanLocked(int elapsedMs);
+    // A data block newly loaded as the active one gives V memory its values (the lock held).
+    void ApplyDataBlockLocked();
     void ScanOnExchange();
     std::vector<BYTE> HandleJob(const BYTE* request, int length, WORD reference);
     std::vector<BYTE> HandleUserData(const BYTE* request, int length, WORD reference);
@@ -231,6 +233,7 @@ private:
     ProgramDecoder m_decoder;
     CSimProgramScan m_scan;
     std::vector<BYTE> m_scannedBlock;
+    std::vector<BYTE> m_appliedDataBlock;
     int m_nScannedMode = 0;
     std::chrono::steady_clock::time_point m_lastScan;
 };
