@@ -358,6 +358,7 @@ std::vector<BYTE> CSimController::Handle(const BYTE* request, int length)
     if (m_nDelayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(m_nDelayMs));
     std::lock_guard<std::mutex> hold(m_lock);
+    ScanOnExchange();
     if (m_scanHook)
         m_scanHook();
     std::vector<BYTE> reply;
@@ -377,6 +378,7 @@ std::vector<BYTE> CSimController::Handle(const BYTE* request, int length)
         else
             reply = HandleJob(request, length, reference);
     }
+    ApplyDataBlockLocked();
     if (m_nTruncate >= 0)
     {
         reply.resize(std::min(reply.size(), static_cast<size_t>(m_nTruncate)));

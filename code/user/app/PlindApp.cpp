@@ -19,7 +19,9 @@
 #include <ProgramEditor/PEStlParts.h>
 #include <ProgramEditor/PdEditorView.h>
 #include <ProgramEditor/PdPEDocument.h>
+#include <Execgate/ExecCht.h>
 #include <Execgate/ExecCom.h>
+#include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
@@ -642,6 +644,13 @@ void PdPlindoraApp::CloseCurrentForNewOrOpen(BOOL bNew, UINT nCaptionId, BOOL& b
     }
     if (bNew)
         m_pFrame->SendMessage(WM_COMMAND, ID_PD_OUTPUT_CLEAR);
+    // Chart and program status watch the project that is closing: they stop with it.
+    if (PdIsChartStatusOn())
+        if (const LONG rc = CHT_StatusOff(nullptr); rc != 0)
+            PdReportError(IDS_PD_CHART_STATUS, rc);
+    if (PdIsProgramStatusOn())
+        if (const LONG rc = POU_StatusOff(); rc != 0)
+            PdReportError(IDS_PD_PROGRAM_STATUS, rc);
     m_pFrame->SaveEditorWindowOrder();
     CloseAllEditorDocuments();
     m_pFrame->GetOutputWindow().Clear();

@@ -7,6 +7,7 @@
 // itself knows nothing of it and reaches it as it reaches any controller.
 #include <BrightPeer/CBrightPeer.h>
 #include <IsoTcpServer/CIsoTcpServer.h>
+#include <PlcSim/CSimProgramDecode.h>
 
 #include <cerrno>
 #include <chrono>
@@ -20,10 +21,19 @@
 
 namespace {
 
-// The controller the program's feature file knows: type CPU M4X, release 02.01.
+// The controller the program's feature file knows: type CPU M4X, release 02.01. It runs the
+// main program it is given (bit logic, timers at the type's resolutions, counters).
 void SetUp(CSimController& plc)
 {
     plc.SetUpAsCpuM4X();
+    plc.SetTimerRanges(PlcSimTimerRanges(PLCSIM_FEATURE_FILE, "CPU M4X"));
+    plc.RunProgram([](const std::vector<BYTE>& block) {
+        std::string error;
+        std::vector<CSimProgramScan::Instruction> program = PlcSimDecodeProgram(block, "", &error);
+        if (!error.empty())
+            std::fprintf(stderr, "The simulated controller runs its program up to: %s.\n", error.c_str());
+        return program;
+    });
 }
 
 // One line for each block the controller holds (type, number, size and a digest of its bytes)

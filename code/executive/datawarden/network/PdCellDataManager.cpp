@@ -886,7 +886,7 @@ LONG PdCellDataManager::CloseOperands(int)
     return 0;
 }
 
-void PdCellDataManager::TakeOperands(PdOperandList* pList)
+void PdCellDataManager::TakeOperands(PdOperandList* pList, bool bContactOrCoil)
 {
     for (int i = 0; pList != nullptr && i < pList->GetCount(); ++i)
     {
@@ -899,6 +899,16 @@ void PdCellDataManager::TakeOperands(PdOperandList* pList)
         }
         m_apOperands.push_back(std::make_unique<COperand>(static_cast<COperand>(*pOperand)));
         m_apBaseOperands.push_back(pOperand);
+        // The first status word says whether the operand's value text stays hidden: it is
+        // cleared while status has attached a value to it (a timer's or counter's current
+        // value above its box, a word's contents at a pin); the bit of a contact or coil
+        // shows as the element's power flow instead.
+        const COperand& own = *m_apOperands.back();
+        const bool bit = bContactOrCoil && own.m_nKind == OPERAND_ADDRESS && own.m_Address.m_eSize == OPSIZE_BIT;
+        if (const PdBaseOperand* pModel = bit ? nullptr : PdBaseOperand::FromCore(pOperand))
+            if (const CBaseOperand* pValue = pModel->GetOperandPtr(0))
+                if (static_cast<COperand>(*pValue).m_nKind == OPERAND_LITERAL)
+                    m_apOperands.back()->m_dwWordA = 0;
     }
     m_bOperandsOpen = 1;
 }

@@ -152,7 +152,9 @@ LONG PdLadderMgr::OpenOperands(const Pd_ID& pou, WORD network, BYTE row, BYTE co
         return SC_DW_RANGE;
     PdOperandList* pList = nullptr;
     DW_CHECK(m_pLadObjMgr->GetOperands(pou, network, row, column, pList));
-    TakeOperands(pList);
+    const PdGridMatrixElement* pElement = m_Grid(row, column);
+    const GRID_GRAPHIC graphic = pElement != nullptr ? pElement->GetElementType() : NO_ELEMENT;
+    TakeOperands(pList, graphic == CONTACT || graphic == COIL);
     return 0;
 }
 

@@ -123,7 +123,13 @@ void DisplayOperand(const Pd_ID& pou, const COperand& operand, const CBaseOperan
             else if (pModel != nullptr && pModel->GetAddressOf())
                 record.value = BuildAddressOfStatusText(pElementOperand);
             else if (!bSymbolConstant)
-                record.value = build.GetOperand(pou, static_cast<COperand>(*pElementOperand));
+            {
+                // While status runs the element operand carries the value read for it (a
+                // timer's or counter's current value, a word's contents); without one the
+                // element operand itself is the value.
+                const CBaseOperand* pValue = pModel != nullptr ? pModel->GetOperandPtr(0) : nullptr;
+                record.value = build.GetOperand(pou, static_cast<COperand>(pValue != nullptr ? *pValue : *pElementOperand));
+            }
         }
     }
     switch (operand.m_nKind)

@@ -47,6 +47,8 @@ constexpr CategoryText Categories[] = {
     {65536, 4844, 108},  {131088, 4845, 109},  {262144, 4865, 0},  {524288, 4846, 111},
 };
 
+constexpr int kSubroutineCategory = 524288;
+
 PdFolder* AsFolder(PdNode* pNode)
 {
     return pNode != nullptr ? static_cast<PdFolder*>(pNode->QueryBase(g_pdFolderID)) : nullptr;
@@ -363,8 +365,11 @@ DWORD PdProjectList::InitLang(DWORD nFolder, const PdCategoryMap& categories)
     pFolder->SetName(EXString(4829));
     pFolder->SetNodeType(91);
     InitFavs(pFolder->NewFolderNode());
+    // The subroutine category (the call) is the subroutine folder below, which lists the
+    // project's subroutines: a folder of its own would show "Call Subroutines" twice.
     for (const auto& [nCategory, list] : categories)
-        InitCat(pFolder->NewFolderNode(), nCategory, list);
+        if (nCategory != kSubroutineCategory)
+            InitCat(pFolder->NewFolderNode(), nCategory, list);
     pFolder->AddNode(InitLibs());
     pFolder->AddNode(InitSbrs());
     return nFolder;

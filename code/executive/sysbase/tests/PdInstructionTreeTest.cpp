@@ -84,6 +84,32 @@ TEST(PdInstructionTreeTest, LanguageFoldersFollowEditorsSetsAndCategories)
     list.SetEditor(0);
 }
 
+// The subroutine call's category is the subroutine folder itself: one "Call Subroutines"
+// folder per language, whatever the signatures hold.
+TEST(PdInstructionTreeTest, OneSubroutineFolderPerLanguage)
+{
+    std::vector<TreeSig> signatures = Signatures;
+    signatures.push_back({1001, 1 | 2 | 4, 1 | 2, 524288, 524288});
+    PdProjectList list;
+    FakeTreeSigServer server(signatures);
+    for (int editor : {0, 1, 2})
+    {
+        list.SetEditor(editor);
+        list.InitSignatures(&server);
+        const PdFolder* pLang = Folder(list, list.GetLangFolder());
+        ASSERT_NE(pLang, nullptr);
+        int named = 0;
+        for (int i = 0; i < pLang->GetNodeCnt(); ++i)
+        {
+            const PdNode* pNode = list.GetNode(pLang->GetNodeAt(i));
+            named += pNode != nullptr && (pNode->GetNodeType() == 111 || pNode->GetName().Str() == EXString(4846).Str()) ? 1 : 0;
+        }
+        EXPECT_EQ(named, 1) << "editor " << editor;
+        EXPECT_EQ(pLang->GetNodeAt(pLang->GetNodeCnt() - 1), list.GetSbrFolder());
+    }
+    list.SetEditor(0);
+}
+
 TEST(PdInstructionTreeTest, FavouritesAreAddedOnceAndLiveInTheRegistry)
 {
     PdProjectList list;

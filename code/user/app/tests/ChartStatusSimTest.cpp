@@ -163,4 +163,36 @@ TEST_F(ChartStatusSim, WriteAllAndForceFromTheDebugMenuReachTheController)
     EXPECT_TRUE(m_boxes.empty()) << Texts();
 }
 
+// File > New closes the project that chart status watches: status stops with it, and the
+// controller is read no more.
+TEST_F(ChartStatusSim, FileNewStopsChartStatus)
+{
+    StartWithChart();
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    ASSERT_TRUE(Eventually([&] { return Current(0) == CString("+4660"); })) << Current(0).GetString();
+    m_answers = {IDNO, IDNO};  // the changed project is not saved
+    ChooseMenu(ID_PD_FILE_NEW);
+    EXPECT_FALSE(PdIsChartStatusOn());
+    auto reads = [&] {
+        int count = 0;
+        m_station.Configure([&](CSimController& plc) {
+            for (const std::string& job : plc.Journal())
+                count += job == "04" ? 1 : 0;
+            plc.ClearJournal();
+        });
+        return count;
+    };
+    reads();
+    for (int i = 0; i < 60; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(reads(), 0) << "the status loop went on reading the controller";
+    std::string texts = Texts();
+    EXPECT_EQ(texts.find("rror"), std::string::npos) << texts;
+}
+
 }  // namespace

@@ -200,6 +200,34 @@ TEST_F(FreshInstallSim, ADownloadFromTheFrameReachesTheController)
     EXPECT_FALSE(program.empty()) << Texts();
 }
 
+// The data block a download takes along gives the controller's V memory its values.
+TEST_F(FreshInstallSim, ADownloadedDataBlockReachesVMemory)
+{
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    WriteProgram();
+    Pd_ID page;
+    ASSERT_EQ(TAB_GetId(5002, 0, page), 0);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 5\r\nVW2 1000, 2000\r\nVB100 65, 66\r\n"), 0);
+    m_station.Configure([](CSimController& plc) { plc.Area(0x84)[101] = 0x77; });
+    m_answers = {IDOK, IDOK, IDOK};
+    m_dialogs.push_back([](QWidget* dialog) {
+        if (auto* begin = Child<QAbstractButton>(dialog, 3970))
+            begin->click();
+        return IDOK;
+    });
+    ChooseMenu(ID_PD_DOWNLOAD);
+    ASSERT_TRUE(m_dialogs.empty());
+    std::vector<BYTE> v;
+    m_station.Configure([&](CSimController& plc) { v = plc.Area(0x84); });
+    ASSERT_GE(v.size(), 102u);
+    EXPECT_EQ(std::vector<BYTE>(v.begin(), v.begin() + 6), std::vector<BYTE>({5, 0, 0x03, 0xE8, 0x07, 0xD0})) << Texts();
+    EXPECT_EQ(v[100], 'A');
+    EXPECT_EQ(v[101], 'B');
+}
+
 // Upload from the frame into a new project, the controller's type not told either: the main
 // program comes back as it was written, with no status code in any message.
 TEST_F(FreshInstallSim, AnUploadFromTheFrameBringsTheProgramBack)

@@ -15,8 +15,10 @@
 #include <ProgramEditor/PdEditorView.h>
 
 #include <BrightPeer/CBrightPeer.h>
+#include <PlcSim/CSimProgramDecode.h>
 #include <Controls/PdColor.h>
 #include <Execgate/ExecCom.h>
+#include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
@@ -25,9 +27,13 @@
 #include <ui/UiTypes.h>
 
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QThread>
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -266,6 +272,138 @@ TEST_F(ProgramStatusSim, WithoutADownloadStatusSaysTheControllerDiffers)
     EXPECT_TRUE(asked || texts.find("not the same as the compiled project") != std::string::npos) << texts;
     EXPECT_FALSE(PdIsProgramStatusOn());
     m_dialogs.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// A timer in program status: the controller runs the program it was given, the TON box's
+// timer counts while its input is on, and the status shows the current value the controller
+// returns, in ladder (the timer operand above the box) and in the statement list.
+class TimerStatusSim : public ProgramStatusSim
+{
+protected:
+    void LoadAndRunTimer(const char* program, UINT view, bool maximize = true)
+    {
+        InstallCable("Plindora");
+        Start();
+        ASSERT_TRUE(Frame().IsProjectLayout());
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+        m_station.Configure([](CSimController& plc) {
+            plc.RunProgram([](const std::vector<BYTE>& block) {
+                std::string error;
+                auto decoded = PlcSimDecodeProgram(block, "", &error);
+                EXPECT_EQ(error, "");
+                return decoded;
+            });
+        });
+        ChooseMenu(ID_PD_VIEW_STL);
+        int endLine = 0;
+        int endColumn = 0;
+        ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, endLine, endColumn, CString(program)), 0);
+        if (view != ID_PD_VIEW_STL)
+            ChooseMenu(view);
+        ChooseMenu(ID_PD_PLC_COMPILE);
+        ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+        ASSERT_EQ(Download(), 0);
+        ASSERT_EQ(COM_SetOpMode(1), 0);
+        m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaI)[0] |= 1; });
+        if (MenuAction(ID_PD_DEBUG_EXECUTION_STATUS)->isChecked())
+            ChooseMenu(ID_PD_DEBUG_EXECUTION_STATUS);
+        // Room for the network, as a user gives the editor for status.
+        Window()->resize(1400, 900);
+        if (QMdiSubWindow* active = maximize ? Frame().GetMdiArea()->activeSubWindow() : nullptr)
+            active->showMaximized();
+        WatchStatusData();
+    }
+
+    // The value text of the network's operand that names `address` (ladder and FBD grids).
+    CString GridValue(const char* address)
+    {
+        for (BYTE row = 0; row < 16; ++row)
+            for (BYTE column = 0; column < 16; ++column)
+                for (BYTE region = 0; region < 4; ++region) {
+                    GRID_OPERAND_LOCATION location;
+                    location.cell.row = row;
+                    location.cell.column = column;
+                    location.region = region;
+                    OPERAND_ELEMENT operand;
+                    if (GRID_GetOperand(m_main, 0, location, operand) == 0 && operand.address == address)
+                        return operand.value;
+                }
+        return CString("(no operand ") + address + ")";
+    }
+
+    // The value text of the statement list operand that names `address` on a line.
+    CString StlValue(int line, const char* address)
+    {
+        for (int column = 0; column < 24; ++column) {
+            OPERAND_ELEMENT operand;
+            if (TXT_GetOperand(m_main, 0, line, column, operand) == 0 && operand.address == address)
+                return operand.value;
+        }
+        return CString("(no operand ") + address + ")";
+    }
+
+    static int Number(const CString& text)
+    {
+        const std::string s = text.GetString();
+        if (s.rfind("(no operand", 0) == 0)
+            return -1;
+        const size_t at = s.find_first_of("+-0123456789");
+        return at == std::string::npos ? -1 : std::atoi(s.c_str() + at);
+    }
+
+    int ControllerValue(int timer)
+    {
+        int value = 0;
+        m_station.Configure([&](CSimController& plc) {
+            value = CSimProgramScan::ElementValue(plc.Area(CSimProgramScan::kAreaTimer), CSimProgramScan::kAreaTimer,
+                                                  timer);
+        });
+        return value;
+    }
+
+    // The value the status shows rises with the controller's.
+    void ExpectRisingValue(const std::function<CString()>& shown, const char* what)
+    {
+        int first = -1;
+        ASSERT_TRUE(Eventually([&] { return (first = Number(shown())) > 0; }))
+            << what << ": " << shown().GetString() << " (the controller's T37: " << ControllerValue(37) << ", I0.0 "
+            << GridValue("I0.0").GetString() << ")";
+        EXPECT_LE(first, ControllerValue(37) + 1) << what;
+        EXPECT_TRUE(Eventually([&] { return Number(shown()) > first; })) << what << ": " << shown().GetString();
+    }
+};
+
+// One test per editor: a view switch stamps the unit, so each loads the program it compiled.
+TEST_F(TimerStatusSim, LadderShowsTheTimerValue)
+{
+    LoadAndRunTimer("LD I0.0\r\nTON T37, 32000\r\n", ID_PD_VIEW_LADDER);
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn());
+    ExpectRisingValue([&] { return GridValue("T37"); }, "ladder");
+    EXPECT_EQ(GridValue("I0.0"), CString("")) << "a bit shows as power flow, not as text";
+    FlowPixels("timer_status_ladder");
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_EQ(GridValue("T37"), CString("")) << "status off: no value";
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+}
+
+TEST_F(TimerStatusSim, StlShowsTheTimerValue)
+{
+    LoadAndRunTimer("LD I0.0\r\nTON T37, 32000\r\n", ID_PD_VIEW_STL, false);
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn());
+    ExpectRisingValue([&] { return StlValue(1, "T37"); }, "STL");
+    FlowPixels("timer_status_stl");
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
 }
 
 }  // namespace

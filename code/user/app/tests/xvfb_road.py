@@ -97,7 +97,14 @@ class OnlineRoad:
     WRITE_ALL = (228, 183)
     FORCE = (224, 205)
     PLC_MENU = (153, 8)
-    COMPARE = (193, 273)
+    # The Compare dialog: Begin, Close, the result lines of program, data and system block, and
+    # the green of "No differences were found.".
+    COMPARE_BEGIN = (754, 460)
+    COMPARE_CLOSE = (840, 460)
+    COMPARE_ROWS = (308, 336, 364)
+    SAME_TEXT = (34, 188, 34)
+    # Above the TON box of the first network, the editor maximized: the timer's value.
+    TIMER_VALUE = (440, 244, 640, 262)
     # Entries of the navigation bar's View group.
     NAV_PROGRAM_BLOCK = (44, 370)
     NAV_STATUS_CHART = (40, 495)
@@ -365,6 +372,11 @@ class OnlineRoad:
         flow = screen.find(self.FLOW, self.EDITOR, step=1)
         if len(flow) < 20:
             raise RuntimeError("program status shows no power flow in the ladder network (%d points)" % len(flow))
+        # The timer's current value stands above the TON box ("+197=T37") and goes on rising.
+        time.sleep(1.5)
+        later = self.shot("program-status-timer")
+        if not later.differs(screen, self.TIMER_VALUE):
+            raise RuntimeError("program status shows no changing value above the timer box")
         self.debug_item(self.START_PROGRAM_STATUS)  # off again
         # Chart status runs on behind the program editor: stopped from the Debug menu (while it
         # runs, printing and the project's commands are off).
@@ -414,6 +426,23 @@ class OnlineRoad:
         self.alive("upload")
         if not x.Screen().differs(empty, self.EDITOR):
             raise RuntimeError("the upload brought nothing into the new project's editor")
+
+    def step_compare(self):
+        """PLC > Compare with the uploaded project: program, data and system block are the
+        controller's ("No differences were found." in green on each of the three rows)."""
+        self.menu("p", "m")
+        time.sleep(3)
+        self.shot("compare-dialog")
+        x.click(*self.COMPARE_BEGIN)
+        time.sleep(8)
+        screen = self.shot("compared")
+        for row, y in enumerate(self.COMPARE_ROWS):
+            same = screen.find(self.SAME_TEXT, (512, y - 8, 860, y + 8), tolerance=12)
+            if len(same) < 10:
+                raise RuntimeError("Compare did not find the uploaded project equal to the controller (row %d)" % row)
+        x.click(*self.COMPARE_CLOSE)
+        time.sleep(1.5)
+        self.alive("compare")
 
     def step_cancel(self):
         """The uploaded project, saved under another name, downloaded and cancelled at once: the
@@ -490,7 +519,7 @@ class OnlineRoad:
         try:
             steps = [self.step_start, self.step_find_station, self.step_program, self.step_download,
                      self.step_run, self.step_chart_status, self.step_program_status, self.step_stop,
-                     self.step_preview, self.step_print, self.step_upload, self.step_cancel]
+                     self.step_preview, self.step_print, self.step_upload, self.step_compare, self.step_cancel]
             keep = os.environ.get("ROAD_UNTIL")  # working on the road: left running after this step
             for step in steps:
                 print("step:", step.__name__, flush=True)

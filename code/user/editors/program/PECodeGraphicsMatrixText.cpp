@@ -212,6 +212,10 @@ void PECodeGraphicsMatrix::DrawOperand(CDC* pDC, CRect rect, const PE_OPERAND& o
     {
         const int setting = StatusValueSetting();
         showValue = setting == 0 ? alignment != 1 : setting != 1;
+        // The operand centred above a timer or counter box carries the current value the
+        // controller returned (bits carry none: they show as power flow): it is shown with it.
+        if (alignment == 1 && !operand.value.IsEmpty())
+            showValue = TRUE;
     }
     CFont* oldFont = pDC->SelectObject(Font(kOperandFont));
     const OPERAND_ELEMENT element = ToFormatter(operand);

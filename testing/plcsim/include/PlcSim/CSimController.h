@@ -5,7 +5,11 @@
 // exchanges, delays and short replies. Test equipment only: no product library links it.
 #pragma once
 
+#include "PlcSim/CSimProgramScan.h"
+
 #include <win/WinTypes.h>
+
+#include <chrono>
 
 #include <functional>
 #include <map>
@@ -133,6 +137,17 @@ public:
     }
     int OpModeLocked() const { return m_nOpMode; }
 
+    // The program scan. Once a decoder is given, the controller runs the main program of its
+    // active program block at the start of every exchange while it is in RUN (the time since
+    // the last scan advances the timers); the decoder reads each new program block once.
+    using ProgramDecoder = std::function<std::vector<CSimProgramScan::Instruction>(const std::vector<BYTE>& block)>;
+    void RunProgram(ProgramDecoder decoder);
+    // One scan now, `elapsedMs` after the last, whatever the clock says (tests).
+    void ScanProgram(int elapsedMs);
+    void SetTimerRanges(std::vector<CSimProgramScan::TimerRange> ranges);
+    // The instructions of the program the scan runs.
+    std::vector<CSimProgramScan::Instruction> ScannedProgram() const;
+
     // What the controller saw: the functions of the jobs in order ("F0", "FA", "FB:204"...).
     std::vector<std::string> Journal() const;
     void ClearJournal();
@@ -158,6 +173,11 @@ private:
         bool active = false;
     };
 
+    // The program scan of an exchange (the lock held).
+    void ScanLocked(int elapsedMs);
+    // A data block newly loaded as the active one gives V memory its values (the lock held).
+    void ApplyDataBlockLocked();
+    void ScanOnExchange();
     std::vector<BYTE> HandleJob(const BYTE* request, int length, WORD reference);
     std::vector<BYTE> HandleUserData(const BYTE* request, int length, WORD reference);
     // The records of the defined program status range (see SetProgramStatus).
@@ -210,4 +230,10 @@ private:
     Upload m_upload;
     Load m_load;
     std::vector<std::string> m_journal;
+    ProgramDecoder m_decoder;
+    CSimProgramScan m_scan;
+    std::vector<BYTE> m_scannedBlock;
+    std::vector<BYTE> m_appliedDataBlock;
+    int m_nScannedMode = 0;
+    std::chrono::steady_clock::time_point m_lastScan;
 };

@@ -134,7 +134,7 @@ protected:
     void MeasureGrid(BYTE& rows, BYTE& columns) const;
     // Opens the operand set as a copy of a cell's operand list (null: an empty set); an empty
     // slot of the list stays empty.
-    void TakeOperands(PdOperandList* pList);
+    void TakeOperands(PdOperandList* pList, bool bContactOrCoil = false);
     // The edit path of the current unit and network, with a cell when given.
     EDT_PATH EditPath(int row = 0, int column = 0) const;
     LONG RecordOn(const EDT_PATH& path, EDT_UNDO_EVENT event);

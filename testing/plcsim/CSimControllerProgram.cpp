@@ -1,0 +1,84 @@
+// The simulated controller's program scan: the active program block, decoded once, run at
+// each exchange in RUN.
+#include "PlcSim/CSimController.h"
+
+#include <algorithm>
+
+void CSimController::RunProgram(ProgramDecoder decoder)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_decoder = std::move(decoder);
+    m_scannedBlock.clear();
+    m_scan.SetProgram({});
+    m_lastScan = std::chrono::steady_clock::now();
+}
+
+void CSimController::SetTimerRanges(std::vector<CSimProgramScan::TimerRange> ranges)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_scan.SetTimerRanges(std::move(ranges));
+}
+
+std::vector<CSimProgramScan::Instruction> CSimController::ScannedProgram() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_scan.Program();
+}
+
+void CSimController::ScanProgram(int elapsedMs)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    ScanLocked(elapsedMs);
+    m_lastScan = std::chrono::steady_clock::now();
+}
+
+void CSimController::ScanOnExchange()
+{
+    ApplyDataBlockLocked();
+    const auto now = std::chrono::steady_clock::now();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastScan).count();
+    // Whole milliseconds pass on; the rest waits for the next exchange.
+    m_lastScan += std::chrono::milliseconds(elapsed);
+    ScanLocked(static_cast<int>(std::min<long long>(elapsed, 60 * 60 * 1000)));
+}
+
+void CSimController::ScanLocked(int elapsedMs)
+{
+    if (!m_decoder)
+        return;
+    const auto active = m_blocks.find(Key('8', 1, 'A'));
+    static const std::vector<BYTE> none;
+    const std::vector<BYTE>& block = active == m_blocks.end() ? none : active->second;
+    if (block != m_scannedBlock)
+    {
+        m_scannedBlock = block;
+        m_scan.SetProgram(block.empty() ? std::vector<CSimProgramScan::Instruction>{} : m_decoder(block));
+    }
+    if (m_nOpMode == 1 && m_nScannedMode != 1)
+        m_scan.Restart(m_areas);
+    m_nScannedMode = m_nOpMode;
+    if (m_nOpMode == 1)
+        m_scan.Scan(m_areas, elapsedMs);
+}
+
+void CSimController::ApplyDataBlockLocked()
+{
+    const auto active = m_blocks.find(Key('A', 1, 'A'));
+    if (active == m_blocks.end())
+    {
+        m_appliedDataBlock.clear();
+        return;
+    }
+    const std::vector<BYTE>& block = active->second;
+    if (block == m_appliedDataBlock)
+        return;
+    m_appliedDataBlock = block;
+    // The block's header (36 bytes) gives the length of its first area, the V memory image
+    // from V0 on.
+    constexpr size_t kHeader = 36;
+    if (block.size() < kHeader)
+        return;
+    const size_t length = std::min<size_t>(static_cast<size_t>((block[34] << 8) | block[35]), block.size() - kHeader);
+    std::vector<BYTE>& v = m_areas[132];
+    std::copy_n(block.begin() + kHeader, std::min(length, v.size()), v.begin());
+}

@@ -1,0 +1,21 @@
+// The simulated controller's reading of a downloaded program block: the main program's
+// instructions as the program scan runs them, decoded with the instruction signatures; and
+// the timer resolutions of a controller type from the device feature file. Test equipment:
+// only the simulator's peer and tests link it.
+#pragma once
+
+#include "PlcSim/CSimProgramScan.h"
+
+#include <string>
+#include <vector>
+
+// The main program of a program block (its header, then its code). Decoding stops at the
+// main program's end, at a protected region or at bytes it cannot decode; *pError (when given)
+// then says why. The signature file is `signatures` (empty: the source tree's).
+std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<BYTE>& block,
+                                                              const std::string& signatures,
+                                                              std::string* pError = nullptr);
+
+// The `timer` lines of the device record whose name is `type` (for example "CPU M4X") in a
+// device feature file; empty when the file or the record is missing.
+std::vector<CSimProgramScan::TimerRange> PlcSimTimerRanges(const std::string& featureFile, const std::string& type);
