@@ -5,11 +5,14 @@
 #include <afx/CDumpContext.h>
 #include <Sysbase/wizard/EX_DescriptionCursor.h>
 #include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
+#include <Sysbase/wizard/EX_PasswordScrambler.h>
 #include <Sysbase/wizard/PdWizardConfigList.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/EXString.h>
 #include <afx/CFile.h>
+#include <registry/Registry.h>
+#include <testing/TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -623,6 +626,31 @@ TEST(InternetConfigTest, ProjectFilesByPositionAndTheUploadMark)
     EXPECT_EQ(pInternet->GetCreatedFromUpload(), 0);
     EXPECT_TRUE(pInternet->m_UserFile.GetUserAt(1) == source.m_UserFile.GetUserAt(1));
     std::filesystem::remove_all(dir);
+}
+
+// The module's key phrase is a setting whose default is the factory phrase: a password
+// scrambled under the setting's phrase reads back only under it.
+TEST(InternetConfigTest, TheKeyPhraseIsASetting)
+{
+    zeltest::ScopedRegistry registry;
+    EXPECT_EQ(EX_InternetWizardConfiguration::GetPasswordKeyPhrase(), CString(EX_PasswordScrambler::DefaultKeyPhrase));
+    char factory[128] = {};
+    ASSERT_EQ(EX_InternetWizardConfiguration::EncryptPassword("secret", factory), 1);
+
+    HKEY hKey = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\Brunnel\\Common\\InternetModule", 0, nullptr,
+                              0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr),
+              ERROR_SUCCESS);
+    const char phrase[] = "Site phrase of the plant";
+    RegSetValueExA(hKey, "PasswordKeyPhrase", 0, REG_SZ, reinterpret_cast<const BYTE*>(phrase), sizeof phrase);
+    RegCloseKey(hKey);
+    EXPECT_EQ(EX_InternetWizardConfiguration::GetPasswordKeyPhrase(), CString(phrase));
+    char site[128] = {};
+    ASSERT_EQ(EX_InternetWizardConfiguration::EncryptPassword("secret", site), 1);
+    EXPECT_STRNE(site, factory);
+    char back[128] = {};
+    ASSERT_EQ(EX_InternetWizardConfiguration::DecryptPassword(site, back), 1);
+    EXPECT_STREQ(back, "secret");
 }
 
 } // namespace

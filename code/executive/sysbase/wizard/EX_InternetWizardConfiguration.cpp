@@ -9,6 +9,7 @@
 #include <Ifaceset/object/EXString.h>
 #include <afx/CDumpContext.h>
 #include <afx/CFile.h>
+#include <registry/Registry.h>
 
 #include <cstring>
 #include <mutex>
@@ -40,16 +41,41 @@ std::mutex& KeyPhraseLock()
     return lock;
 }
 
+// The module's key phrase is a local-machine setting (a site that gave its modules another
+// phrase says so there); without it, the phrase every module knows from the factory.
+constexpr const char* InternetModuleKey = "Software\\Halvren\\Brunnel\\Common\\InternetModule";
+
+CString ReadKeyPhraseSetting()
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, InternetModuleKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return CString(EX_PasswordScrambler::DefaultKeyPhrase);
+    char text[256] = {};
+    DWORD type = 0;
+    DWORD size = sizeof text - 1;
+    const LONG rc = RegQueryValueExA(hKey, "PasswordKeyPhrase", nullptr, &type, reinterpret_cast<LPBYTE>(text), &size);
+    RegCloseKey(hKey);
+    if (rc != ERROR_SUCCESS || type != REG_SZ || text[0] == '\0')
+        return CString(EX_PasswordScrambler::DefaultKeyPhrase);
+    return CString(text);
+}
+
+// A phrase the program set for this process; empty: the setting's.
 CString& KeyPhrase()
 {
-    static CString phrase(EX_PasswordScrambler::DefaultKeyPhrase);
+    static CString phrase;
     return phrase;
+}
+
+CString CurrentKeyPhrase()
+{
+    std::lock_guard<std::mutex> guard(KeyPhraseLock());
+    return KeyPhrase().IsEmpty() ? ReadKeyPhraseSetting() : KeyPhrase();
 }
 
 EX_PasswordScrambler CurrentScrambler()
 {
-    std::lock_guard<std::mutex> guard(KeyPhraseLock());
-    return EX_PasswordScrambler(KeyPhrase());
+    return EX_PasswordScrambler(CurrentKeyPhrase());
 }
 
 ADDRESS_STRUCT InternetAddress(OPERAND_SIZE size, MEMORY_AREA_MASK area, DWORD offset)
@@ -422,8 +448,7 @@ void EX_InternetWizardConfiguration::SetPasswordKeyPhrase(const CString& phrase)
 
 CString EX_InternetWizardConfiguration::GetPasswordKeyPhrase()
 {
-    std::lock_guard<std::mutex> guard(KeyPhraseLock());
-    return KeyPhrase();
+    return CurrentKeyPhrase();
 }
 
 int EX_InternetWizardConfiguration::GetNumberConfiguredEmails() const
