@@ -12,6 +12,7 @@
 
 #include <Execgate/ExecTree.h>
 #include <Ifaceset/object/StatusCode.h>
+#include <Signserver/SigZelTypes.h>
 
 #include <ui/CDC.h>
 
@@ -196,6 +197,10 @@ protected:
         std::vector<Form> forms;
         std::set<WORD> seen;
         CollectForms(root, forms, seen);
+        // The subroutine call is offered through the tree's subroutine folder, which lists the
+        // project's subroutines rather than the instruction: its box is drawn all the same.
+        if (seen.insert(static_cast<WORD>(SIGZEL_ID_CALL)).second)
+            forms.push_back({static_cast<WORD>(SIGZEL_ID_CALL), 111, "CALL"});
         std::vector<std::pair<Pd_ID, std::string>> networks;
         std::set<std::string> shapes;
         Pd_ID pou;
