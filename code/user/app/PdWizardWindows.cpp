@@ -54,7 +54,10 @@ void PdInstallWizardWindows(CMainFrame& frame)
         modem.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
             return &static_cast<CModemWizardDlg&>(sheet).GetConfiguration();
         };
-        modem.setKind = [](PdWizardSheet& sheet, int nKind) { static_cast<CModemWizardDlg&>(sheet).m_nWizardKind = nKind; };
+        // The Tools menu gives no kind: the object type tells the branch.
+        modem.setKind = [type](PdWizardSheet& sheet, int nKind) {
+            static_cast<CModemWizardDlg&>(sheet).m_nWizardKind = type == 7008 || nKind == 255 ? 255 : 32;
+        };
         modem.mayStore = [](PdWizardSheet& sheet) -> BOOL { return static_cast<CModemWizardDlg&>(sheet).m_bStore; };
         PdInstallWizardKind(type, std::move(modem));
     }

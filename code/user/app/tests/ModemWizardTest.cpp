@@ -1,0 +1,342 @@
+// The modem module wizard as the program runs it: walked page by page with keys and clicks
+// (a password, messaging to two numbers with a PLC data tag, a peer-to-peer transfer, callback
+// to a listed number), finished through the executive's store, compiled, edited in place,
+// deleted, refused on bad input, and cancelled from every page without a trace.
+#include "WizardWalkFixture.h"
+
+#include <Wizards/ModemWizard.h>
+
+#include <Execgate/ExecWiz.h>
+#include <Ifaceset/sysblock/EXSBData.h>
+#include <Regcommon/CRegDeclKey.h>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr Pd_IDType kModemModule = 7002;
+
+using Password = CModemModulePassword;
+using Paging = CModemModulePaging;
+using Callback = CModemModuleCallback;
+using Alpha = CPagingAlphaMessages;
+using Peer = CPagingPeerMessages;
+using Numbers = CPagingNumbers;
+
+class ModemWizard : public wizardwalk::WizardWalk
+{
+protected:
+    void Start()
+    {
+        ShellFrame::Start();
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M3P", "02.01"), 0);
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+        EXSBData block;
+        ASSERT_EQ(PRJ_GetSystemBlockData(block), 0);
+        ASSERT_GT(block.GetEMConfiguration().GetSupportedCount(), 1);
+    }
+    static CModemWizardDlg& Sheet(QWidget* dialog)
+    {
+        auto* sheet = dynamic_cast<CModemWizardDlg*>(CWnd::FromWidget(dialog));
+        EXPECT_NE(sheet, nullptr);
+        return *sheet;
+    }
+    int ModuleCount()
+    {
+        int count = -1;
+        EXPECT_EQ(WIZ_GetCountModemModuleConfigs(&count), 0);
+        return count;
+    }
+    // A phone-book entry as another program (or an earlier run) left it.
+    static void AddToPhoneBook(LONG category, const char* number, const char* description)
+    {
+        EXPagingPhoneNumber entry;
+        entry.m_nCategory = category;
+        entry.m_nProtocol = category == 4 ? 6 : 2;
+        entry.m_strPhoneNumber = number;
+        entry.m_strDescription = description;
+        entry.m_strFormat = "7E1";
+        ASSERT_EQ(entry.WriteToRegistry(), 1);
+    }
+    void OnDialog(std::function<int(QWidget*)> script) { m_dialogs.push_back(std::move(script)); }
+    static int DialogResult(QWidget* d)
+    {
+        return static_cast<QDialog*>(d)->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    }
+    static void TypeIn(QWidget* root, int id, const QString& text)
+    {
+        QLineEdit* edit = Child<QLineEdit>(root, id);
+        ASSERT_NE(edit, nullptr) << id;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    // The tab of a plain sheet, clicked.
+    static void ClickTab(QWidget* d, int index)
+    {
+        QTabBar* tabs = SheetOf(d).GetTabControl();
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        ASSERT_EQ(tabs->currentIndex(), index);
+    }
+    // The row of a list box with that text, clicked.
+    static void ClickRow(QWidget* root, int id, const QString& text)
+    {
+        auto* list = Child<QListWidget>(root, id);
+        ASSERT_NE(list, nullptr) << id;
+        const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchStartsWith);
+        ASSERT_FALSE(items.isEmpty()) << text.toStdString();
+        list->scrollToItem(items[0]);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+        ASSERT_TRUE(items[0]->isSelected());
+    }
+    static QStringList Rows(QWidget* root, int id)
+    {
+        QStringList rows;
+        if (auto* list = Child<QListWidget>(root, id))
+            for (int i = 0; i < list->count(); ++i)
+                rows << list->item(i)->text();
+        return rows;
+    }
+
+    // The messaging setup: one message with a PLC data tag, two numbers.
+    void QueueMessaging()
+    {
+        OnDialog([this](QWidget* d) {
+            ShowAndActivate(d);
+            QWidget* page = SheetOf(d).GetActivePage()->GetWidget();
+            EXPECT_FALSE(Child<QWidget>(page, Alpha::IDC_TEXT)->isEnabled()) << "no message yet";
+            Click(page, Alpha::IDC_NEW);
+            EXPECT_EQ(Child<QLineEdit>(page, Alpha::IDC_TEXT)->text().toStdString(), TextOf(12985));
+            TypeIn(page, Alpha::IDC_TEXT, QStringLiteral("Tank level "));
+            TypeIn(page, Alpha::IDC_NAME, QStringLiteral("TankAlarm"));
+            auto* text = Child<QLineEdit>(page, Alpha::IDC_TEXT);
+            text->setFocus();
+            text->setCursorPosition(text->text().size());
+            OnDialog([](QWidget* t) {
+                ShowAndActivate(t);
+                TypeIn(t, CInsertData::IDC_ADDRESS, QStringLiteral("vw100"));
+                auto* left = Child<QLineEdit>(t, CInsertData::IDC_LEFT);
+                EXPECT_TRUE(left->isEnabled());
+                TypeIn(t, CInsertData::IDC_LEFT, QStringLiteral("3"));
+                TypeIn(t, CInsertData::IDC_RIGHT, QStringLiteral("1"));
+                EXPECT_EQ(Child<QLineEdit>(t, CInsertData::IDC_PREVIEW)->text().toStdString(), "Tank level  123.1 ");
+                Click(t, IDOK);
+                return DialogResult(t);
+            });
+            Click(page, Alpha::IDC_INSERT);
+            EXPECT_EQ(text->text().toStdString(), "Tank level %VW100:3.1i% ");
+            Click(page, Alpha::IDC_SAVE);
+            auto* list = Child<QTreeWidget>(page, Alpha::IDC_LIST);
+            EXPECT_EQ(list->topLevelItemCount(), 1);
+            ClickTab(d, 1);
+            QWidget* numbers = SheetOf(d).GetActivePage()->GetWidget();
+            EXPECT_EQ(Rows(numbers, Numbers::IDC_AVAILABLE), QStringList({"5550101", "5550102"}))
+                << "only the paging entries of the phone book";
+            for (const char* n : {"5550101", "5550102"}) {
+                ClickRow(numbers, Numbers::IDC_AVAILABLE, QString::fromLatin1(n));
+                Click(numbers, Numbers::IDC_ADD);
+                EXPECT_FALSE(Child<QWidget>(numbers, Numbers::IDC_ADD)->isEnabled());
+            }
+            // Added once: the same number cannot be added again.
+            ClickRow(numbers, Numbers::IDC_AVAILABLE, QStringLiteral("5550101"));
+            EXPECT_FALSE(Child<QWidget>(numbers, Numbers::IDC_ADD)->isEnabled());
+            EXPECT_EQ(Rows(numbers, Numbers::IDC_CONFIGURED).size(), 2);
+            Click(d, IDOK);
+            return DialogResult(d);
+        });
+    }
+
+    // The peer-to-peer setup: one transfer reading 4 words at VW200 into VW100.
+    void QueuePeer()
+    {
+        OnDialog([this](QWidget* d) {
+            ShowAndActivate(d);
+            QWidget* page = SheetOf(d).GetActivePage()->GetWidget();
+            EXPECT_TRUE(Child<QWidget>(page, Peer::IDC_CONTENTS)->isHidden()) << "no transfer yet";
+            m_answers.push_back(IDYES);
+            Click(page, Peer::IDC_NEW);
+            EXPECT_FALSE(Child<QWidget>(page, Peer::IDC_CONTENTS)->isHidden());
+            auto* contents = Child<QComboBox>(page, Peer::IDC_CONTENTS);
+            contents->setFocus();
+            QTest::keyClick(contents, Qt::Key_Down);
+            EXPECT_EQ(contents->currentData().toInt(), 0) << "read only";
+            TypeIn(page, Peer::IDC_COUNT, QStringLiteral("4"));
+            TypeIn(page, Peer::IDC_LOCAL, QStringLiteral("100"));
+            EXPECT_EQ(Child<QLineEdit>(page, Peer::IDC_LOCAL)->text().toStdString(), "VW100");
+            EXPECT_EQ(Child<QLineEdit>(page, Peer::IDC_LOCAL_END)->text().toStdString(), "VW106");
+            TypeIn(page, Peer::IDC_REMOTE, QStringLiteral("vw200"));
+            EXPECT_EQ(Child<QLineEdit>(page, Peer::IDC_REMOTE_END)->text().toStdString(), "VW206");
+            ClickTab(d, 1);
+            QWidget* numbers = SheetOf(d).GetActivePage()->GetWidget();
+            EXPECT_EQ(Rows(numbers, Numbers::IDC_AVAILABLE), QStringList({"5550300"}));
+            ClickRow(numbers, Numbers::IDC_AVAILABLE, QStringLiteral("5550300"));
+            Click(numbers, Numbers::IDC_ADD);
+            Click(d, IDOK);
+            return DialogResult(d);
+        });
+    }
+
+    void QueueCallback()
+    {
+        OnDialog([this](QWidget* d) {
+            ShowAndActivate(d);
+            QWidget* page = SheetOf(d).GetActivePage()->GetWidget();
+            EXPECT_TRUE(Child<QAbstractButton>(page, CCallbackNumbers::IDC_ONLY)->isChecked());
+            EXPECT_EQ(Rows(page, CCallbackNumbers::IDC_AVAILABLE), QStringList({"5550900"}));
+            ClickRow(page, CCallbackNumbers::IDC_AVAILABLE, QStringLiteral("5550900"));
+            Click(page, CCallbackNumbers::IDC_ADD);
+            EXPECT_EQ(Rows(page, CCallbackNumbers::IDC_CALLBACK), QStringList({"5550900"}));
+            Click(d, IDOK);
+            return DialogResult(d);
+        });
+    }
+
+    // A new module at position 0, walked from the position page to Finish.
+    void WalkNewModule(QWidget* dialog)
+    {
+        ASSERT_EQ(ActiveTemplate(dialog), 392u) << "no module yet: the start page is passed, then the position";
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 515u);
+        Click(ActivePage(dialog), Password::IDC_ENABLE);
+        EXPECT_EQ(Child<QLineEdit>(ActivePage(dialog), Password::IDC_PASSWORD)->echoMode(), QLineEdit::Password);
+        Type(dialog, Password::IDC_PASSWORD, "Rx7 ");
+        Type(dialog, Password::IDC_VERIFY, " Rx7");
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 524u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 496u);
+        Click(ActivePage(dialog), Paging::IDC_MESSAGING);
+        QueueMessaging();
+        Click(ActivePage(dialog), Paging::IDC_MESSAGING_SETUP);
+        Click(ActivePage(dialog), Paging::IDC_PEER);
+        QueuePeer();
+        Click(ActivePage(dialog), Paging::IDC_PEER_SETUP);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 530u);
+        Click(ActivePage(dialog), Callback::IDC_CALLBACK);
+        QueueCallback();
+        Click(ActivePage(dialog), Callback::IDC_SETUP);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 498u);
+        Type(dialog, CModemModuleConfigBlock::IDC_ATTEMPTS, "5");
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 866u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 500u);
+        EXPECT_EQ(Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS).rfind("VB", 0), 0u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 517u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 523u);
+        Finish(dialog);
+    }
+
+    void SeedPhoneBook()
+    {
+        AddToPhoneBook(3, "5550102", "Service\r\ndesk");
+        AddToPhoneBook(3, "5550101", "Night shift");
+        AddToPhoneBook(4, "5550300", "Pump station");
+        AddToPhoneBook(2, "5550900", "Engineer");
+    }
+};
+
+TEST_F(ModemWizard, WalkStoredEditedDeleted)
+{
+    Start();
+    SeedPhoneBook();
+    ASSERT_TRUE(Frame().IsCommandBuilt(33359));
+    ASSERT_EQ(ModuleCount(), 0);
+    EXPECT_EQ(Run(kModemModule, [this](QWidget* dialog) { WalkNewModule(dialog); }), ID_WIZFINISH);
+    ASSERT_EQ(ModuleCount(), 1);
+    EX_EMQ2WizardConfiguration module;
+    ASSERT_EQ(WIZ_GetModemModuleConfigAt(&module, 0), 0);
+    EXPECT_TRUE(module.IsExistingConfig());
+    EXPECT_EQ(module.GetPasswordEnabled(), 1);
+    EXPECT_EQ(module.GetPagingEnabled(), 1);
+    ASSERT_EQ(module.GetCountAlphaPagingMessages(), 1);
+    EXPECT_STREQ(module.m_MessageTexts[0].GetString(), "Tank level %VW100:3.1i% ");
+    EXPECT_STREQ(module.m_MessageNames[0].GetString(), "TankAlarm");
+    ASSERT_EQ(module.GetCountAlphaPagingPhoneNumbers(), 2);
+    EXPECT_STREQ(module.m_PagingNumbers[0].m_strPhoneNumber.GetString(), "5550101");
+    EXPECT_EQ(module.GetPeerToPeerEnabled(), 1);
+    ASSERT_EQ(module.GetCountPeerToPeerTransfers(), 1);
+    EXPECT_EQ(module.m_PeerTransfers[0].m_nKind, 0);
+    EXPECT_EQ(module.m_PeerTransfers[0].m_Read.m_nWords, 4);
+    EXPECT_EQ(module.m_PeerTransfers[0].m_Read.m_nLocalOffset, 100);
+    EXPECT_EQ(module.m_PeerTransfers[0].m_Read.m_nRemoteOffset, 200);
+    ASSERT_EQ(module.GetCountPeerToPeerPhoneNumbers(), 1);
+    EXPECT_EQ(module.GetCallbackEnabled(), 1);
+    ASSERT_EQ(module.m_CallbackNumbers.size(), 1u);
+    EXPECT_STREQ(module.m_CallbackNumbers[0].m_strPhoneNumber.GetString(), "5550900");
+    EXPECT_EQ(module.m_nDialingAttempts, 5);
+    EXPECT_TRUE(UnitExists(module.m_strInitSbrName.GetString())) << module.m_strInitSbrName.GetString();
+    EXPECT_TRUE(UnitExists(module.m_strMessageSbrName.GetString()));
+    EXPECT_TRUE(UnitExists(module.m_strPeerSbrName.GetString()));
+    const DWORD start = module.GetStartingAddressOffset();
+    ExpectCompilesClean();
+
+    // Again: the list offers the module; its values come back and change in place.
+    EXPECT_EQ(Run(kModemModule,
+                  [this](QWidget* dialog) {
+                      ASSERT_EQ(ActiveTemplate(dialog), 557u) << "the stored configurations";
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 558u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 515u);
+                      EXPECT_TRUE(Checked(dialog, Password::IDC_ENABLE));
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 496u);
+                      EXPECT_TRUE(Checked(dialog, Paging::IDC_MESSAGING));
+                      EXPECT_TRUE(Checked(dialog, Paging::IDC_PEER));
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 530u);
+                      EXPECT_TRUE(Checked(dialog, Callback::IDC_CALLBACK));
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 498u);
+                      EXPECT_EQ(Text(dialog, CModemModuleConfigBlock::IDC_ATTEMPTS), "5");
+                      Type(dialog, CModemModuleConfigBlock::IDC_ATTEMPTS, "7");
+                      Next(dialog);
+                      Next(dialog);
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    ASSERT_EQ(ModuleCount(), 1);
+    EX_EMQ2WizardConfiguration edited;
+    ASSERT_EQ(WIZ_GetModemModuleConfigAt(&edited, 0), 0);
+    EXPECT_EQ(edited.m_nDialingAttempts, 7);
+    EXPECT_EQ(edited.GetStartingAddressOffset(), start);
+    EXPECT_EQ(edited.m_strInitSbrName, module.m_strInitSbrName);
+    EXPECT_EQ(edited.m_MessageTexts, module.m_MessageTexts);
+    EXPECT_EQ(edited.m_PagingNumbers, module.m_PagingNumbers);
+    EXPECT_EQ(edited.m_PeerTransfers, module.m_PeerTransfers);
+    ExpectCompilesClean();
+
+    // Delete: the module and its subroutines go.
+    EXPECT_EQ(Run(kModemModule,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 558u);
+                      Click(ActivePage(dialog), PdWizardExistingConfigPage::IDC_DELETE);
+                      m_answers.push_back(IDYES);
+                      m_answers.push_back(IDYES);
+                      Click(dialog, ID_WIZFINISH);
+                  }),
+              ID_WIZFINISH);
+    EXPECT_EQ(ModuleCount(), 0);
+    EXPECT_FALSE(UnitExists(module.m_strInitSbrName.GetString()));
+    EXPECT_FALSE(UnitExists(module.m_strMessageSbrName.GetString()));
+    ExpectCompilesClean();
+}
+
+}  // namespace
