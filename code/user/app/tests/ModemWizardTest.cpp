@@ -99,9 +99,10 @@ protected:
     static QStringList Rows(QWidget* root, int id)
     {
         QStringList rows;
-        if (auto* list = Child<QListWidget>(root, id))
+        if (auto* list = Child<QListWidget>(root, id)) {
             for (int i = 0; i < list->count(); ++i)
                 rows << list->item(i)->text();
+        }
         return rows;
     }
 
@@ -337,6 +338,264 @@ TEST_F(ModemWizard, WalkStoredEditedDeleted)
     EXPECT_FALSE(UnitExists(module.m_strInitSbrName.GetString()));
     EXPECT_FALSE(UnitExists(module.m_strMessageSbrName.GetString()));
     ExpectCompilesClean();
+}
+
+}  // namespace
+
+namespace {
+
+// The refusals of the module pages, each with its message and the page kept: passwords,
+// messaging, transfers and callback switched on without their setup, the command byte.
+TEST_F(ModemWizard, BadInputRefused)
+{
+    Start();
+    EXPECT_EQ(Run(kModemModule,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 515u);
+                      Click(ActivePage(dialog), Password::IDC_ENABLE);
+                      struct Case
+                      {
+                          const char* password;
+                          const char* verify;
+                          UINT message;
+                      };
+                      // Blanks only count as empty; the compare is case-sensitive.
+                      for (const Case& c : {Case{"", "", 12905}, Case{"   ", "   ", 12905}, Case{"abc", "ABC", 12906},
+                                            Case{"abc", "", 12906}}) {
+                          Type(dialog, Password::IDC_PASSWORD, c.password);
+                          Type(dialog, Password::IDC_VERIFY, c.verify);
+                          const auto shown = Messages([&] { Next(dialog); });
+                          ASSERT_EQ(shown.size(), 1u) << c.password;
+                          EXPECT_EQ(shown[0], TextOf(c.message)) << c.password;
+                          EXPECT_EQ(ActiveTemplate(dialog), 515u);
+                          EXPECT_TRUE(Child<QLineEdit>(ActivePage(dialog), Password::IDC_PASSWORD)->hasFocus());
+                      }
+                      // At most 8 characters can be typed.
+                      Type(dialog, Password::IDC_PASSWORD, "123456789");
+                      EXPECT_EQ(Text(dialog, Password::IDC_PASSWORD), "12345678");
+                      // Clearing the box empties the password; ticking it again starts empty.
+                      Click(ActivePage(dialog), Password::IDC_ENABLE);
+                      EXPECT_FALSE(Enabled(dialog, Password::IDC_PASSWORD));
+                      Click(ActivePage(dialog), Password::IDC_ENABLE);
+                      EXPECT_EQ(Text(dialog, Password::IDC_PASSWORD), "");
+                      Click(ActivePage(dialog), Password::IDC_ENABLE);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 524u);
+                      EXPECT_EQ(Sheet(dialog).m_Config.GetPasswordEnabled(), 0);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 496u);
+                      for (int box : {Paging::IDC_MESSAGING, Paging::IDC_PEER}) {
+                          Click(ActivePage(dialog), box);
+                          const auto shown = Messages([&] { Next(dialog); });
+                          ASSERT_EQ(shown.size(), 1u) << box;
+                          EXPECT_EQ(shown[0], TextOf(box == Paging::IDC_MESSAGING ? 10345 : 10310));
+                          EXPECT_EQ(ActiveTemplate(dialog), 496u);
+                          Click(ActivePage(dialog), box);
+                      }
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 530u);
+                      Click(ActivePage(dialog), Callback::IDC_CALLBACK);
+                      auto shown = Messages([&] { Next(dialog); });
+                      ASSERT_EQ(shown.size(), 1u);
+                      EXPECT_EQ(shown[0], TextOf(12987));
+                      Click(ActivePage(dialog), Callback::IDC_CALLBACK);
+                      // Nothing that calls out: the dialing settings are passed over.
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 866u);
+                      Back(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 530u);
+                      Next(dialog);
+                      // The version 1.1 features: Next with the box clear stores 1 ring and address 0.
+                      Click(ActivePage(dialog), CModemModuleV11Features::IDC_ENABLE);
+                      Type(dialog, CModemModuleV11Features::IDC_RINGS, "7");
+                      Click(ActivePage(dialog), CModemModuleV11Features::IDC_ENABLE);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 500u);
+                      EXPECT_EQ(Sheet(dialog).m_Config.GetAnswerRingNumber(), 1);
+                      EXPECT_EQ(Sheet(dialog).m_Config.GetProgramV11Features(), 0);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 517u);
+                      const int outputs = Sheet(dialog).m_Codegen.m_nQMemBytes;
+                      ASSERT_GT(outputs, 1);
+                      Type(dialog, CModemModuleCodegen::IDC_BYTE, std::to_string(outputs).c_str());
+                      shown = Messages([&] { Next(dialog); });
+                      ASSERT_EQ(shown.size(), 1u);
+                      EXPECT_EQ(shown[0], TextOf(1805));
+                      EXPECT_EQ(ActiveTemplate(dialog), 517u);
+                      Type(dialog, CModemModuleCodegen::IDC_BYTE, std::to_string(outputs - 1).c_str());
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      EXPECT_EQ(Sheet(dialog).m_Config.GetCommandByte(), outputs - 1);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(ModuleCount(), 0);
+}
+
+// Cancel on any page, after the user changed things there, and in the messaging setup, leaves
+// the saved project as it was.
+TEST_F(ModemWizard, CancelLeavesProject)
+{
+    Start();
+    SeedPhoneBook();
+    const std::string before = CompiledProjectBytes();
+    for (int pages = 0; pages <= 9; ++pages) {
+        SCOPED_TRACE(pages);
+        EXPECT_EQ(Run(kModemModule,
+                      [&](QWidget* dialog) {
+                          for (int i = 0; i < pages; ++i) {
+                              switch (ActiveTemplate(dialog)) {
+                              case 515u:
+                                  Click(ActivePage(dialog), Password::IDC_ENABLE);
+                                  Type(dialog, Password::IDC_PASSWORD, "pw");
+                                  Type(dialog, Password::IDC_VERIFY, "pw");
+                                  break;
+                              case 496u:
+                                  Click(ActivePage(dialog), Paging::IDC_MESSAGING);
+                                  QueueMessaging();
+                                  Click(ActivePage(dialog), Paging::IDC_MESSAGING_SETUP);
+                                  break;
+                              case 498u: Type(dialog, CModemModuleConfigBlock::IDC_ATTEMPTS, "9"); break;
+                              default: break;
+                              }
+                              Next(dialog);
+                          }
+                          Cancel(dialog);
+                      }),
+                  IDCANCEL);
+        EXPECT_EQ(ModuleCount(), 0);
+        EXPECT_TRUE(SavedBytes() == before);
+    }
+}
+
+// The messaging setup cancelled leaves the wizard's lists alone; a name another message or
+// number of the module uses is refused whatever the project's symbol table says.
+TEST_F(ModemWizard, SetupCancelAndNames)
+{
+    Start();
+    SeedPhoneBook();
+    EXPECT_EQ(Run(kModemModule,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 496u);
+                      Click(ActivePage(dialog), Paging::IDC_MESSAGING);
+                      OnDialog([this](QWidget* d) {
+                          ShowAndActivate(d);
+                          QWidget* page = SheetOf(d).GetActivePage()->GetWidget();
+                          Click(page, Alpha::IDC_NEW);
+                          TypeIn(page, Alpha::IDC_NAME, QStringLiteral("Alarm1"));
+                          Click(page, Alpha::IDC_SAVE);
+                          Click(d, IDCANCEL);
+                          return DialogResult(d);
+                      });
+                      Click(ActivePage(dialog), Paging::IDC_MESSAGING_SETUP);
+                      EXPECT_EQ(Sheet(dialog).m_Config.GetCountAlphaPagingMessages(), 0);
+                      QueueMessaging();
+                      Click(ActivePage(dialog), Paging::IDC_MESSAGING_SETUP);
+                      ASSERT_EQ(Sheet(dialog).m_Config.GetCountAlphaPagingMessages(), 1);
+                      OnDialog([this](QWidget* d) {
+                          ShowAndActivate(d);
+                          QWidget* page = SheetOf(d).GetActivePage()->GetWidget();
+                          // The message of the first run is loaded; a second one may not share its name.
+                          EXPECT_EQ(Child<QLineEdit>(page, Alpha::IDC_NAME)->text().toStdString(), "TankAlarm");
+                          Click(page, Alpha::IDC_NEW);
+                          TypeIn(page, Alpha::IDC_NAME, QStringLiteral("TankAlarm"));
+                          const auto shown = Messages([&] { Click(page, Alpha::IDC_SAVE); });
+                          EXPECT_EQ(shown.size(), 1u);
+                          // A 121-character text is cut to 120 after its message.
+                          TypeIn(page, Alpha::IDC_NAME, QStringLiteral("Other"));
+                          TypeIn(page, Alpha::IDC_TEXT, QString(121, QLatin1Char('x')));
+                          const auto cut = Messages([&] { Click(page, Alpha::IDC_SAVE); });
+                          EXPECT_EQ(cut, std::vector<std::string>{TextOf(12983)});
+                          Click(d, IDOK);
+                          return DialogResult(d);
+                      });
+                      Click(ActivePage(dialog), Paging::IDC_MESSAGING_SETUP);
+                      const EX_EMQ2WizardConfiguration& c = Sheet(dialog).m_Config;
+                      ASSERT_EQ(c.GetCountAlphaPagingMessages(), 2);
+                      EXPECT_EQ(c.m_MessageTexts[1].GetLength(), 120);
+                      // Messaging off with messages: No keeps them, Yes clears them.
+                      Click(ActivePage(dialog), Paging::IDC_MESSAGING);
+                      m_answers.push_back(IDNO);
+                      Next(dialog);
+                      EXPECT_EQ(ActiveTemplate(dialog), 496u);
+                      EXPECT_EQ(c.GetCountAlphaPagingMessages(), 2);
+                      m_answers.push_back(IDYES);
+                      Next(dialog);
+                      EXPECT_EQ(ActiveTemplate(dialog), 530u);
+                      EXPECT_EQ(c.GetCountAlphaPagingMessages(), 0);
+                      EXPECT_EQ(c.GetCountAlphaPagingPhoneNumbers(), 0);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+}
+
+// The phone number properties: the dial characters, the protocol's password rule, a new
+// entry written to the phone book with its format.
+TEST_F(ModemWizard, PhoneNumberProperties)
+{
+    Start();
+    struct Case
+    {
+        int protocolIndex;
+        const char* number;
+        const char* password;
+        UINT message;  // 0: accepted
+        int field;
+    };
+    using P = CPagingNumberProperties;
+    const Case cases[] = {
+        {0, "   ", "", 12857, P::IDC_NUMBER},     {0, "555w12", "", 12881, P::IDC_NUMBER},
+        {2, "5551", "a1", 12881, P::IDC_PASSWORD}, {4, "5551", "", 12858, P::IDC_PASSWORD},
+        {1, "5551", "any pass", 0, 0},             {0, " 12,34W ", "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        P dialog(EXPagingPhoneNumber(), 2);
+        m_dialogs.push_back([&](QWidget* d) {
+            ShowAndActivate(d);
+            auto* protocol = Child<QComboBox>(d, P::IDC_PROTOCOL);
+            EXPECT_EQ(protocol->count(), 5);
+            EXPECT_FALSE(Child<QWidget>(d, P::IDC_DELETE)->isEnabled()) << "not in the phone book yet";
+            protocol->setFocus();
+            for (int i = 0; i < c.protocolIndex; ++i)
+                QTest::keyClick(protocol, Qt::Key_Down);
+            EXPECT_EQ(Child<QComboBox>(d, P::IDC_STANDARD)->currentText().toStdString(), "V.34");
+            TypeIn(d, P::IDC_NUMBER, QString::fromLatin1(c.number));
+            if (Child<QWidget>(d, P::IDC_PASSWORD)->isEnabled())
+                TypeIn(d, P::IDC_PASSWORD, QString::fromLatin1(c.password));
+            const auto shown = Messages([&] { Click(d, IDOK); });
+            if (c.message != 0) {
+                EXPECT_EQ(shown.size(), 1u);
+                if (!shown.empty()) {
+                    EXPECT_EQ(shown[0].rfind(TextOf(c.message), 0), 0u) << shown[0];
+                }
+                EXPECT_TRUE(d->isVisible());
+                EXPECT_TRUE(Child<QWidget>(d, c.field)->hasFocus());
+                Click(d, IDCANCEL);
+            } else {
+                EXPECT_TRUE(shown.empty());
+            }
+            return DialogResult(d);
+        });
+        EXPECT_EQ(dialog.DoModal(), c.message == 0 ? IDOK : IDCANCEL);
+        if (c.message == 0) {
+            EXPECT_FALSE(dialog.m_Entry.m_strKeyName.IsEmpty());
+            EXPECT_EQ(dialog.m_Entry.m_nCategory, 3);
+            // The phone book holds the entry; its password does not go there.
+            const auto book = ModemReadPhoneBook(3);
+            const auto it = std::find_if(book.begin(), book.end(), [&](const EXPagingPhoneNumber& e) {
+                return e.m_strKeyName == dialog.m_Entry.m_strKeyName;
+            });
+            ASSERT_NE(it, book.end());
+            EXPECT_EQ(it->m_strPhoneNumber, CString(c.protocolIndex == 0 ? "12,34W" : "5551"));
+            EXPECT_TRUE(it->m_strPassword.IsEmpty());
+            EXPECT_STREQ(it->m_strFormat.GetString(), "7E1");
+        }
+    }
 }
 
 }  // namespace

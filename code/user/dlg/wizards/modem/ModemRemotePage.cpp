@@ -53,6 +53,8 @@ void RmReadList(CRegDeclKey* key, REG_MODEM_CONFIG_TYPE type, int baud, std::vec
         if (!child || !child->IsKey())
             continue;
         auto* childKey = static_cast<CRegDeclKey*>(child);
+        if (!childKey->KeyExists(childKey->GetFullPath()))
+            continue;
         list.emplace_back(type, baud, childKey);
         if (type == REG_MODEM_CONFIG_BRIGHTCORD)
             list.back().m_strName = PdSheetText(15400);

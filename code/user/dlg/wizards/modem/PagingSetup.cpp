@@ -159,7 +159,8 @@ std::vector<EXPagingPhoneNumber> ModemReadPhoneBook(LONG nCategory)
         if (!child || !child->IsKey())
             continue;
         auto* key = static_cast<CRegDeclKey*>(child);
-        if (key->ReadIntValue("Category", 0) != nCategory)
+        // A listing declared once but gone from the settings is no entry.
+        if (!key->KeyExists(key->GetFullPath()) || key->ReadIntValue("Category", 0) != nCategory)
             continue;
         EXPagingPhoneNumber entry;
         entry.InitFromRegistry(names[i], key);
