@@ -599,3 +599,226 @@ TEST_F(ModemWizard, PhoneNumberProperties)
 }
 
 }  // namespace
+
+namespace {
+
+class ModemRemote : public ModemWizard
+{
+protected:
+    static void AddModem(CRegDeclKey* key, const char* child, const char* name, const char* pinCommand)
+    {
+        ASSERT_NE(key, nullptr);
+        EXRemoteModemConfig config;
+        config.m_strName = name;
+        config.m_strDisableEcho = "E0";
+        config.m_strPinCommand = pinCommand;
+        CRegDeclKey* entry = key->GetChildKey(child);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(config.WriteToRegistry(entry), 1);
+        key->WriteCache(1);
+    }
+    static void SeedModems()
+    {
+        AddModem(CModemCellularType::StandardKey(), "Basic", "Basic modem", "");
+        for (int i = 0; i < 3; ++i) {
+            const std::string child = "Modem" + std::to_string(i);
+            const std::string name = "Mine" + std::to_string(i);
+            AddModem(CModemCellularType::UserKey(), child.c_str(), name.c_str(), "+CPIN=");
+        }
+        CRegDeclKey* cable = CBrightCmdDlg::SettingsKey();
+        ASSERT_NE(cable, nullptr);
+        cable->WriteIntValue("Mode", 0);
+        cable->WriteIntValue("Baud", 0);
+        cable->WriteStringValue("GenAT", CString("S0=1"));
+        cable->WriteCache(1);
+    }
+    // A radio button takes the click on its circle or its text, as a check box does.
+    static void ClickRadio(QWidget* root, int id)
+    {
+        auto* radio = Child<QAbstractButton>(root, id);
+        ASSERT_NE(radio, nullptr) << id;
+        ASSERT_TRUE(radio->isEnabled()) << id;
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+    }
+    static std::string Combo(QWidget* dialog)
+    {
+        return Child<QComboBox>(ActivePage(dialog), CModemCellularType::IDC_CONFIGS)->currentText().toStdString();
+    }
+    static void Choose(QWidget* dialog, const char* text)
+    {
+        auto* combo = Child<QComboBox>(ActivePage(dialog), CModemCellularType::IDC_CONFIGS);
+        const int index = combo->findText(QString::fromLatin1(text), Qt::MatchStartsWith);
+        ASSERT_GE(index, 0) << text;
+        combo->setFocus();
+        while (combo->currentIndex() != index)
+            QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    }
+};
+
+// The remote branch: the cable entry first, a user-defined modem deleted from the middle of
+// three, nothing stored in the project.
+TEST_F(ModemRemote, DeleteAndFinishStoresNothing)
+{
+    Start();
+    SeedModems();
+    const std::string before = CompiledProjectBytes();
+    EXPECT_EQ(Run(7008,
+                  [this](QWidget* dialog) {
+                      ASSERT_EQ(ActiveTemplate(dialog), 501u) << "the remote modem page at once";
+                      EXPECT_EQ(Combo(dialog), TextOf(15400));
+                      EXPECT_FALSE(Enabled(dialog, CModemCellularType::IDC_TEN_BIT));
+                      EXPECT_FALSE(Enabled(dialog, CModemCellularType::IDC_DELETE));
+                      Choose(dialog, "Mine1");
+                      EXPECT_TRUE(Enabled(dialog, CModemCellularType::IDC_TEN_BIT));
+                      m_answers.push_back(IDYES);
+                      Click(ActivePage(dialog), CModemCellularType::IDC_DELETE);
+                      EXPECT_EQ(Sheet(dialog).m_Remote.m_User.size(), 2u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    EXPECT_EQ(ModuleCount(), 0);
+    EXPECT_TRUE(SavedBytes() == before);
+    CRegDeclKey* user = CModemCellularType::UserKey();
+    user->MirrorRegistry();
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i) {
+        CString path;
+        path.Format("%s\\Modem%d", user->GetFullPath().GetString(), i);
+        if (user->KeyExists(path)) {
+            CString name;
+            user->ReadStringValue(path, "Name", name, "");
+            names.emplace_back(name.GetString());
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Mine0", "Mine2"}));
+}
+
+// A standard modem's commands are read only but for the PIN, which needs a PIN command; a
+// user-defined one's are all editable and a change marks the list.
+TEST_F(ModemRemote, CommandSheetEditable)
+{
+    Start();
+    SeedModems();
+    EXPECT_EQ(Run(7008,
+                  [this](QWidget* dialog) {
+                      Choose(dialog, "Basic modem");
+                      OnDialog([](QWidget* d) {
+                          ShowAndActivate(d);
+                          QWidget* control = SheetOf(d).GetActivePage()->GetWidget();
+                          EXPECT_FALSE(Child<QLineEdit>(control, 2988)->isEnabled());
+                          ClickTab(d, 1);
+                          QWidget* cell = SheetOf(d).GetActivePage()->GetWidget();
+                          EXPECT_FALSE(Child<QLineEdit>(cell, 3560)->isEnabled());
+                          EXPECT_FALSE(Child<QLineEdit>(cell, 3562)->isEnabled()) << "no PIN command";
+                          Click(d, IDOK);
+                          return DialogResult(d);
+                      });
+                      Click(ActivePage(dialog), CModemCellularType::IDC_COMMANDS);
+                      EXPECT_EQ(Sheet(dialog).m_Remote.m_bModified, 0);
+                      Choose(dialog, "Mine0");
+                      OnDialog([](QWidget* d) {
+                          ShowAndActivate(d);
+                          ClickTab(d, 1);
+                          QWidget* cell = SheetOf(d).GetActivePage()->GetWidget();
+                          auto* pin = Child<QLineEdit>(cell, 3562);
+                          EXPECT_TRUE(pin->isEnabled());
+                          EXPECT_EQ(pin->echoMode(), QLineEdit::Password);
+                          TypeIn(cell, 3562, QStringLiteral("123456789"));
+                          EXPECT_EQ(pin->text().toStdString(), "12345678") << "at most 8 characters";
+                          Click(d, IDOK);
+                          return DialogResult(d);
+                      });
+                      Click(ActivePage(dialog), CModemCellularType::IDC_COMMANDS);
+                      EXPECT_EQ(Sheet(dialog).m_Remote.m_User[0].m_strPin, CString("12345678"));
+                      EXPECT_EQ(Sheet(dialog).m_Remote.m_bModified, 1);
+                      // New: a name is required; the copy takes the chosen configuration's commands.
+                      OnDialog([this](QWidget* d) {
+                          ShowAndActivate(d);
+                          const auto shown = Messages([&] { Click(d, IDOK); });
+                          EXPECT_EQ(shown, std::vector<std::string>{TextOf(14179)});
+                          TypeIn(d, PdNewModemConfigDlg::IDC_NAME, QStringLiteral("Copy"));
+                          Click(d, PdNewModemConfigDlg::IDC_COPY);
+                          Click(d, IDOK);
+                          return DialogResult(d);
+                      });
+                      Click(ActivePage(dialog), CModemCellularType::IDC_NEW);
+                      ASSERT_EQ(Sheet(dialog).m_Remote.m_User.size(), 4u);
+                      EXPECT_EQ(Sheet(dialog).m_Remote.m_User[3].m_strDisableEcho, CString("E0"));
+                      EXPECT_EQ(Combo(dialog), "Copy" + TextOf(14180));
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    // Cancel after a change still saves the user-defined list, as the page promises.
+    CRegDeclKey* user = CModemCellularType::UserKey();
+    user->MirrorRegistry();
+    CString path;
+    path.Format("%s\\Modem3", user->GetFullPath().GetString());
+    EXPECT_TRUE(user->KeyExists(path));
+}
+
+// The cable settings: Freeport restores its baud code, the switches follow it, the commands
+// go upper case, Cancel writes nothing.
+TEST_F(ModemRemote, CableSettings)
+{
+    Start();
+    SeedModems();
+    using B = CBrightCmdDlg;
+    {
+        B dialog;
+        m_dialogs.push_back([&](QWidget* d) {
+            ShowAndActivate(d);
+            EXPECT_TRUE(Child<QAbstractButton>(d, B::IDC_MULTI_MASTER)->isChecked());
+            EXPECT_FALSE(Child<QWidget>(d, B::IDC_BAUD)->isEnabled());
+            EXPECT_EQ(dialog.m_nShownBitmap, 659u);
+            ClickRadio(d, B::IDC_FREEPORT);
+            auto* baud = Child<QComboBox>(d, B::IDC_BAUD);
+            EXPECT_EQ(baud->currentData().toInt(), 4) << "a cable stored in multi-master mode";
+            EXPECT_EQ(dialog.m_nShownBitmap, 665u);
+            baud->setFocus();
+            QTest::keyClick(baud, Qt::Key_Down);
+            EXPECT_EQ(dialog.m_nBaud, 5);
+            EXPECT_EQ(dialog.m_nShownBitmap, 666u);
+            auto* parity = Child<QComboBox>(d, B::IDC_PARITY);
+            parity->setFocus();
+            QTest::keyClick(parity, Qt::Key_Up);
+            EXPECT_EQ(dialog.m_nParity, 1);
+            // Multi-master and back: the baud code comes back, parity and data bits do not.
+            ClickRadio(d, B::IDC_MULTI_MASTER);
+            EXPECT_EQ(dialog.m_nBaud, 0);
+            ClickRadio(d, B::IDC_FREEPORT);
+            EXPECT_EQ(Child<QComboBox>(d, B::IDC_BAUD)->currentData().toInt(), 5);
+            EXPECT_EQ(Child<QComboBox>(d, B::IDC_PARITY)->currentData().toInt(), 0);
+            EXPECT_EQ(Child<QComboBox>(d, B::IDC_BITS)->currentData().toInt(), 8);
+            TypeIn(d, B::IDC_GENERAL, QStringLiteral("s0=2&d0"));
+            Click(d, IDOK);
+            return DialogResult(d);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+    CRegDeclKey* key = B::SettingsKey();
+    key->ReadCache();
+    EXPECT_EQ(key->ReadIntValue("Mode", -1), 1);
+    EXPECT_EQ(key->ReadIntValue("Baud", -1), 5);
+    CString general;
+    key->ReadStringValue("GenAT", general, "");
+    EXPECT_STREQ(general.GetString(), "S0=2&D0");
+    // Cancel leaves all six values as they were.
+    {
+        B dialog;
+        m_dialogs.push_back([&](QWidget* d) {
+            ShowAndActivate(d);
+            ClickRadio(d, B::IDC_MULTI_MASTER);
+            TypeIn(d, B::IDC_GENERAL, QStringLiteral("x"));
+            Click(d, IDCANCEL);
+            return DialogResult(d);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    key->ReadCache();
+    EXPECT_EQ(key->ReadIntValue("Mode", -1), 1);
+    EXPECT_EQ(key->ReadIntValue("Baud", -1), 5);
+    key->ReadStringValue("GenAT", general, "");
+    EXPECT_STREQ(general.GetString(), "S0=2&D0");
+}
+
+}  // namespace

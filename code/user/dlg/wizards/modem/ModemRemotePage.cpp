@@ -113,8 +113,12 @@ void CModemCellularType::CreateControls(QDialog* pDialog)
     auto* row = new QHBoxLayout;
     QComboBox* configs = Combo(pDialog, IDC_CONFIGS);
     row->addWidget(configs, 1);
+    QPushButton* add = Button(pDialog, IDC_NEW);
+    row->addWidget(add);
     QPushButton* remove = Button(pDialog, IDC_DELETE);
     row->addWidget(remove);
+    QPushButton* commands = Button(pDialog, IDC_COMMANDS);
+    row->addWidget(commands);
     outer->addLayout(row);
     outer->addWidget(Label(pDialog, IDC_TEXT3, CString(), true));
     outer->addWidget(Label(pDialog, IDC_INSTRUCTION, CString(), true));
@@ -134,7 +138,9 @@ void CModemCellularType::CreateControls(QDialog* pDialog)
     outer->addWidget(Label(pDialog, IDC_STATUS, CString(), true));
     outer->addStretch(1);
     pdwiz::OnSelChange(configs, [this] { OnSelChange(); });
+    OnClicked(add, [this] { OnNew(); });
     OnClicked(remove, [this] { OnDelete(); });
+    OnClicked(commands, [this] { OnCommands(); });
     OnClicked(test, [this] { OnProgram(); });
 }
 
@@ -151,7 +157,9 @@ BOOL CModemCellularType::OnInitDialog()
     }
     SetText(*this, IDC_TEXT1, PdSheetText(14168));
     SetText(*this, IDC_TEXT2, PdSheetText(14169));
+    SetText(*this, IDC_NEW, PdSheetText(14170));
     SetText(*this, IDC_DELETE, PdSheetText(10555));
+    SetText(*this, IDC_COMMANDS, PdSheetText(14171));
     SetText(*this, IDC_TEXT3, PdSheetText(14172));
     CString port;
     port.Format("%d", m_nComPort);
@@ -233,6 +241,41 @@ LRESULT CModemCellularType::OnWizardBack()
 {
     m_sheet.SetActivePage(&m_sheet.m_Initial);
     return -1;
+}
+
+void CModemCellularType::OnNew()
+{
+    PdNewModemConfigDlg dialog(m_User, m_Standard);
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_User.push_back(dialog.m_Config);
+    Fill(kRmUserBase + static_cast<int>(m_User.size()) - 1);
+    m_bModified = 1;
+    OnSelChange();
+}
+
+void CModemCellularType::OnCommands()
+{
+    const int data = SelectedData();
+    if (data >= kRmCableBase) {
+        CBrightCmdDlg dialog;
+        if (dialog.DoModal() == IDOK && data - kRmCableBase < static_cast<int>(m_Cable.size())) {
+            CRegDeclKey* key = CBrightCmdDlg::SettingsKey();
+            m_Cable[data - kRmCableBase] = EXRemoteModemConfig(REG_MODEM_CONFIG_BRIGHTCORD, m_nBaudRate, key);
+            m_Cable[data - kRmCableBase].m_strName = PdSheetText(15400);
+        }
+        return;
+    }
+    EXRemoteModemConfig* selected = Selected();
+    if (!selected)
+        return;
+    const bool user = data >= kRmUserBase;
+    CModemCommandsSheet sheet(selected->m_strName, *selected, user ? 1 : 0);
+    if (sheet.DoModal() != IDOK || !(sheet.m_Config != *selected))
+        return;
+    *selected = sheet.m_Config;
+    if (user)
+        m_bModified = 1;
 }
 
 void CModemCellularType::OnDelete()

@@ -317,7 +317,9 @@ public:
     BOOL OnQueryCancel() override;
 
     void OnSelChange();
+    void OnNew();
     void OnDelete();
+    void OnCommands();
     void OnProgram();
     // The keys of the standard, user-defined and cable configurations (tests may set others).
     static void SetKeys(CRegDeclKey* pStandard, CRegDeclKey* pUser, CRegDeclKey* pCable);
@@ -338,6 +340,118 @@ private:
     void Fill(int nSelectData);
     int SelectedData() const;
     EXRemoteModemConfig* Selected();
+};
+
+// A new user-defined remote modem configuration: its name, empty or as a copy of another.
+class PdNewModemConfigDlg : public CDialog
+{
+public:
+    enum : int
+    {
+        IDC_NAME_LABEL = 3541,
+        IDC_NAME = 3542,
+        IDC_COPY = 3543,
+        IDC_CONFIGS = 2823
+    };
+    PdNewModemConfigDlg(const std::vector<EXRemoteModemConfig>& user, const std::vector<EXRemoteModemConfig>& standard,
+                        CWnd* pParent = nullptr);
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    EXRemoteModemConfig m_Config;
+
+private:
+    const std::vector<EXRemoteModemConfig>& m_User;
+    const std::vector<EXRemoteModemConfig>& m_Standard;
+};
+
+// The command strings of one remote modem configuration, on four tabs.
+class CModemCommandsSheet;
+class CModemCommandPage : public PdWizardPage
+{
+public:
+    struct Field
+    {
+        int nLabelId;
+        UINT nTextId;
+        int nEditId;
+        CString EXRemoteModemConfig::*pValue;
+        int nMaxLength;
+    };
+    CModemCommandPage(CModemCommandsSheet& sheet, UINT nIDTemplate, std::vector<Field> fields)
+        : PdWizardPage(nIDTemplate, 0), m_sheet(sheet), m_Fields(std::move(fields))
+    {
+    }
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnKillActive() override;
+
+    CModemCommandsSheet& m_sheet;
+    std::vector<Field> m_Fields;
+};
+
+class CModemCommandsSheet : public PdWizardSheet
+{
+public:
+    CModemCommandsSheet(const CString& caption, const EXRemoteModemConfig& config, int bEditable, CWnd* pParent = nullptr);
+    BOOL OnInitDialog() override;
+
+    EXRemoteModemConfig m_Config;
+    int m_bEditable;
+    CModemCommandPage m_Control;
+    CModemCommandPage m_CellPhone;
+    CModemCommandPage m_Communications;
+    CModemCommandPage m_Optional;
+};
+
+// The intelligent cable's settings: its mode, the Freeport line and the AT commands for the
+// modem behind it, with the picture of its switches.
+class CBrightCmdDlg : public CDialog
+{
+public:
+    enum : int
+    {
+        IDC_MODE_GROUP = 3962,
+        IDC_MULTI_MASTER = 3963,
+        IDC_FREEPORT = 3964,
+        IDC_PARAMETERS = 3950,
+        IDC_BAUD_LABEL = 3954,
+        IDC_BAUD = 3951,
+        IDC_BITS_LABEL = 3955,
+        IDC_BITS = 3952,
+        IDC_PARITY_LABEL = 3956,
+        IDC_PARITY = 3953,
+        IDC_AT_GROUP = 3957,
+        IDC_GENERAL_LABEL = 3959,
+        IDC_GENERAL = 3958,
+        IDC_CELL_LABEL = 3961,
+        IDC_CELL = 3960,
+        IDC_PICTURE = 3965
+    };
+    explicit CBrightCmdDlg(CWnd* pParent = nullptr);
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnModeChanged();
+    void OnBaudChanged();
+    // The cable's settings key ("Brightcord" under the cables key).
+    static CRegDeclKey* SettingsKey();
+    // The bitmap of the switches for a baud code (0 when the code has none).
+    static UINT SwitchBitmap(int nBaudCode);
+
+    int m_nMode = 0;
+    int m_nBaud = 0;
+    int m_nFreeportBaud = 4;
+    int m_nParity = 0;
+    int m_nDataBits = 8;
+    CString m_strGenAT;
+    CString m_strCellAT;
+    UINT m_nShownBitmap = 0;
+
+private:
+    void RefreshPicture();
+    void ShowFields();
 };
 
 class CModemWizardDlg : public Pd_IMWizardSheet
