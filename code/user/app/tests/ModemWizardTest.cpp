@@ -822,3 +822,62 @@ TEST_F(ModemRemote, CableSettings)
 }
 
 }  // namespace
+namespace {
+// Phone-book entries without a description, a paging and a peer-to-peer one, would both get
+// the same default name: the second gets a name of its own, and the module compiles.
+TEST_F(ModemWizard, SameDefaultNamesMadeUnique)
+{
+    Start();
+    EXPagingPhoneNumber a;
+    a.m_nCategory = 3; a.m_nProtocol = 2; a.m_strPhoneNumber = "5550101"; a.m_strFormat = "7E1";
+    ASSERT_EQ(a.WriteToRegistry(), 1);
+    EXPagingPhoneNumber b;
+    b.m_nCategory = 4; b.m_nProtocol = 6; b.m_strPhoneNumber = "5550300"; b.m_strFormat = "7E1";
+    ASSERT_EQ(b.WriteToRegistry(), 1);
+    EXPECT_EQ(Run(kModemModule, [this](QWidget* dialog) {
+        Next(dialog); Next(dialog); Next(dialog);
+        Click(ActivePage(dialog), Paging::IDC_MESSAGING);
+        OnDialog([](QWidget* d) {
+            ShowAndActivate(d);
+            QWidget* page = SheetOf(d).GetActivePage()->GetWidget();
+            Click(page, Alpha::IDC_NEW);
+            TypeIn(page, Alpha::IDC_TEXT, QStringLiteral("Level %VW100:3.1i% "));
+            Click(page, Alpha::IDC_SAVE);
+            ClickTab(d, 1);
+            QWidget* numbers = SheetOf(d).GetActivePage()->GetWidget();
+            ClickRow(numbers, Numbers::IDC_AVAILABLE, QStringLiteral("5550101"));
+            Click(numbers, Numbers::IDC_ADD);
+            Click(d, IDOK);
+            return DialogResult(d);
+        });
+        Click(ActivePage(dialog), Paging::IDC_MESSAGING_SETUP);
+        Click(ActivePage(dialog), Paging::IDC_PEER);
+        OnDialog([this](QWidget* d) {
+            ShowAndActivate(d);
+            QWidget* page = SheetOf(d).GetActivePage()->GetWidget();
+            m_answers.push_back(IDYES);
+            Click(page, Peer::IDC_NEW);
+            TypeIn(page, Peer::IDC_COUNT, QStringLiteral("2"));
+            TypeIn(page, Peer::IDC_LOCAL, QStringLiteral("VW300"));
+            TypeIn(page, Peer::IDC_REMOTE, QStringLiteral("VW400"));
+            ClickTab(d, 1);
+            QWidget* numbers = SheetOf(d).GetActivePage()->GetWidget();
+            ClickRow(numbers, Numbers::IDC_AVAILABLE, QStringLiteral("5550300"));
+            Click(numbers, Numbers::IDC_ADD);
+            Click(d, IDOK);
+            return DialogResult(d);
+        });
+        Click(ActivePage(dialog), Paging::IDC_PEER_SETUP);
+        for (int i = 0; i < 6; ++i) Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 523u);
+        Finish(dialog);
+    }), ID_WIZFINISH);
+    EX_EMQ2WizardConfiguration m;
+    ASSERT_EQ(WIZ_GetModemModuleConfigAt(&m, 0), 0);
+    ASSERT_EQ(m.GetCountAlphaPagingPhoneNumbers(), 1);
+    ASSERT_EQ(m.GetCountPeerToPeerPhoneNumbers(), 1);
+    EXPECT_FALSE(m.m_PagingNumbers[0].m_strSymbolName.IsEmpty());
+    EXPECT_NE(m.m_PagingNumbers[0].m_strSymbolName, m.m_PeerNumbers[0].m_strSymbolName);
+    ExpectCompilesClean();
+}
+}  // namespace

@@ -219,6 +219,18 @@ bool CPagingSetupSheet::IsSymbolUnique(const CString& symbol, int nIndex, int nK
     return true;
 }
 
+long CPagingSetupSheet::MakeNameUnique(CString& name) const
+{
+    const CString base = name;
+    for (int n = 1;; ++n) {
+        if (const long status = WIZ_GenerateUniqueSymbolicName(name); status != 0)
+            return status;
+        if (IsSymbolUnique(name, -1, 0) || n > kPgMaxEntries * 4)
+            return 0;
+        name.Format("%s_%d", base.GetString(), n);
+    }
+}
+
 // --- phone numbers page
 
 CString CPagingNumbers::IdString(const EXPagingPhoneNumber& number)
@@ -393,7 +405,7 @@ void CPagingNumbers::OnAdd()
         return;
     }
     EXPagingPhoneNumber& entry = m_Available[index];
-    if (const long status = WIZ_GenerateUniqueSymbolicName(entry.m_strSymbolName); status != 0) {
+    if (const long status = m_sheet.MakeNameUnique(entry.m_strSymbolName); status != 0) {
         ShowStatus(static_cast<LONG>(status));
         return;
     }
@@ -886,7 +898,7 @@ void CPagingAlphaMessages::OnNew()
     CString name;
     name.Format(PdSheetText(14259).GetString(), m_sheet.m_nModulePosition,
                 static_cast<int>(m_sheet.m_MessageTexts.size()) + 1);
-    if (const long status = WIZ_GenerateUniqueSymbolicName(name); status != 0) {
+    if (const long status = m_sheet.MakeNameUnique(name); status != 0) {
         ShowStatus(static_cast<LONG>(status));
         return;
     }
@@ -1309,7 +1321,7 @@ void CPagingPeerMessages::OnNew()
     }
     EXPeerPagingMessage message(m_sheet.m_nModulePosition, static_cast<int>(m_sheet.m_PeerMessages.size()) + 1);
     message.m_nKind = 2;
-    if (const long status = WIZ_GenerateUniqueSymbolicName(message.m_strName); status != 0) {
+    if (const long status = m_sheet.MakeNameUnique(message.m_strName); status != 0) {
         ShowStatus(static_cast<LONG>(status));
         m_nCurrent = previous;
         return;

@@ -641,6 +641,9 @@ public:
     BOOL OnInitDialog() override;
     // Entry kind 1 peer message, 2 alphanumeric message, 3 entry of the numbers list.
     bool IsSymbolUnique(const CString& symbol, int nIndex, int nKind) const;
+    // Makes a new entry's default name unique in the project and among the module's names
+    // (two entries of one name would give the module's symbols twice); the executive's status.
+    long MakeNameUnique(CString& name) const;
 
     std::vector<CString> m_MessageTexts;
     std::vector<CString> m_MessageSymbols;
