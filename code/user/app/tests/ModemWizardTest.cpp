@@ -881,3 +881,172 @@ TEST_F(ModemWizard, SameDefaultNamesMadeUnique)
     ExpectCompilesClean();
 }
 }  // namespace
+
+namespace {
+
+// Every page and dialog of the module branch, as committed: a person looks at them for
+// clipped texts and overlapping controls.
+TEST_F(ModemWizard, EveryPageAsCommitted)
+{
+    Start();
+    SeedPhoneBook();
+    std::vector<std::string> failures;
+    EXPECT_EQ(Run(kModemModule,
+                  [&](QWidget* dialog) {
+                      Back(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 494u);
+                      Shoot(dialog, "modem-page-494", failures);
+                      Next(dialog);
+                      for (UINT page : {392u, 515u, 524u, 496u}) {
+                          ASSERT_EQ(ActiveTemplate(dialog), page);
+                          if (page == 515u)
+                              Click(ActivePage(dialog), Password::IDC_ENABLE);
+                          if (page == 496u)
+                              Click(ActivePage(dialog), Paging::IDC_MESSAGING);
+                          Shoot(dialog, "modem-page-" + std::to_string(page), failures);
+                          if (page == 515u) {
+                              Type(dialog, Password::IDC_PASSWORD, "pw");
+                              Type(dialog, Password::IDC_VERIFY, "pw");
+                          }
+                          if (page != 496u)
+                              Next(dialog);
+                      }
+                      OnDialog([&](QWidget* d) {
+                          ShowAndActivate(d);
+                          QWidget* page = SheetOf(d).GetActivePage()->GetWidget();
+                          Click(page, Alpha::IDC_NEW);
+                          Shoot(d, "modem-messages-510", failures);
+                          OnDialog([&](QWidget* t) {
+                              ShowAndActivate(t);
+                              TypeIn(t, CInsertData::IDC_ADDRESS, QStringLiteral("VW100"));
+                              Shoot(t, "modem-insert-data-516", failures);
+                              Click(t, IDOK);
+                              return DialogResult(t);
+                          });
+                          Click(page, Alpha::IDC_INSERT);
+                          Click(page, Alpha::IDC_SAVE);
+                          ClickTab(d, 1);
+                          QWidget* numbers = SheetOf(d).GetActivePage()->GetWidget();
+                          ClickRow(numbers, Numbers::IDC_AVAILABLE, QStringLiteral("5550101"));
+                          Click(numbers, Numbers::IDC_ADD);
+                          Shoot(d, "modem-numbers-513", failures);
+                          ClickRow(numbers, Numbers::IDC_AVAILABLE, QStringLiteral("5550102"));
+                          OnDialog([&](QWidget* p) {
+                              ShowAndActivate(p);
+                              Shoot(p, "modem-number-555", failures);
+                              Click(p, IDCANCEL);
+                              return DialogResult(p);
+                          });
+                          Click(numbers, Numbers::IDC_PROPERTIES);
+                          Click(d, IDOK);
+                          return DialogResult(d);
+                      });
+                      Click(ActivePage(dialog), Paging::IDC_MESSAGING_SETUP);
+                      Click(ActivePage(dialog), Paging::IDC_PEER);
+                      OnDialog([&](QWidget* d) {
+                          ShowAndActivate(d);
+                          QWidget* page = SheetOf(d).GetActivePage()->GetWidget();
+                          Shoot(d, "modem-transfers-514-empty", failures);
+                          m_answers.push_back(IDYES);
+                          Click(page, Peer::IDC_NEW);
+                          Shoot(d, "modem-transfers-514", failures);
+                          ClickTab(d, 1);
+                          QWidget* numbers = SheetOf(d).GetActivePage()->GetWidget();
+                          ClickRow(numbers, Numbers::IDC_AVAILABLE, QStringLiteral("5550300"));
+                          Click(numbers, Numbers::IDC_ADD);
+                          Click(d, IDOK);
+                          return DialogResult(d);
+                      });
+                      Click(ActivePage(dialog), Paging::IDC_PEER_SETUP);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 530u);
+                      Click(ActivePage(dialog), Callback::IDC_CALLBACK);
+                      Shoot(dialog, "modem-page-530", failures);
+                      OnDialog([&](QWidget* d) {
+                          ShowAndActivate(d);
+                          QWidget* page = SheetOf(d).GetActivePage()->GetWidget();
+                          ClickRow(page, CCallbackNumbers::IDC_AVAILABLE, QStringLiteral("5550900"));
+                          Click(page, CCallbackNumbers::IDC_ADD);
+                          Shoot(d, "modem-callback-512", failures);
+                          OnDialog([&](QWidget* p) {
+                              ShowAndActivate(p);
+                              Shoot(p, "modem-callback-number-556", failures);
+                              Click(p, IDCANCEL);
+                              return DialogResult(p);
+                          });
+                          Click(page, CCallbackNumbers::IDC_NEW);
+                          Click(d, IDOK);
+                          return DialogResult(d);
+                      });
+                      Click(ActivePage(dialog), Callback::IDC_SETUP);
+                      Next(dialog);
+                      for (UINT page : {498u, 866u, 500u, 517u, 523u}) {
+                          ASSERT_EQ(ActiveTemplate(dialog), page);
+                          if (page == 866u)
+                              Click(ActivePage(dialog), CModemModuleV11Features::IDC_ENABLE);
+                          Shoot(dialog, "modem-page-" + std::to_string(page), failures);
+                          if (page != 523u)
+                              Next(dialog);
+                      }
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    ASSERT_EQ(ModuleCount(), 1);
+    EXPECT_EQ(Run(kModemModule,
+                  [&](QWidget* dialog) {
+                      Shoot(dialog, "modem-page-557", failures);
+                      Next(dialog);
+                      Shoot(dialog, "modem-page-558", failures);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// The remote branch's page and dialogs, as committed.
+TEST_F(ModemRemote, EveryPageAsCommitted)
+{
+    Start();
+    SeedModems();
+    std::vector<std::string> failures;
+    EXPECT_EQ(Run(7008,
+                  [&](QWidget* dialog) {
+                      Shoot(dialog, "modem-remote-501", failures);
+                      OnDialog([&](QWidget* d) {
+                          ShowAndActivate(d);
+                          ClickRadio(d, CBrightCmdDlg::IDC_FREEPORT);
+                          Shoot(d, "modem-cable-658", failures);
+                          Click(d, IDCANCEL);
+                          return DialogResult(d);
+                      });
+                      Click(ActivePage(dialog), CModemCellularType::IDC_COMMANDS);
+                      Choose(dialog, "Mine0");
+                      OnDialog([&](QWidget* d) {
+                          ShowAndActivate(d);
+                          for (int tab = 0; tab < 4; ++tab) {
+                              ClickTab(d, tab);
+                              Shoot(d, "modem-commands-" + std::to_string(SheetOf(d).GetActivePage()->GetTemplateId()),
+                                    failures);
+                          }
+                          Click(d, IDCANCEL);
+                          return DialogResult(d);
+                      });
+                      Click(ActivePage(dialog), CModemCellularType::IDC_COMMANDS);
+                      OnDialog([&](QWidget* d) {
+                          ShowAndActivate(d);
+                          Shoot(d, "modem-new-582", failures);
+                          Click(d, IDCANCEL);
+                          return DialogResult(d);
+                      });
+                      Click(ActivePage(dialog), CModemCellularType::IDC_NEW);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+}
+
+}  // namespace

@@ -271,6 +271,10 @@ void CBrightCmdDlg::CreateControls(QDialog* pDialog)
     grid->addWidget(Label(parameters, IDC_PARITY_LABEL), 2, 0);
     QComboBox* parity = Combo(parameters, IDC_PARITY);
     grid->addWidget(parity, 2, 1);
+    for (QComboBox* combo : {baud, bits, parity}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        combo->setMinimumWidth(120);
+    }
     grid->setColumnStretch(2, 1);
     outer->addWidget(parameters);
     auto* at = new QGroupBox(pDialog);

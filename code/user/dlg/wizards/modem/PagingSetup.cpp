@@ -1001,19 +1001,22 @@ void CPagingPeerMessages::CreateControls(QDialog* pDialog)
                         }
                     }),
                     2, 2);
-    grid->addWidget(Label(group, IDC_LOCAL_LABEL), 3, 0);
-    grid->addWidget(Edit(group, IDC_LOCAL, 8), 3, 1);
-    grid->addWidget(Label(group, IDC_TO_LABEL, CString("-")), 3, 2);
+    grid->addWidget(Label(group, IDC_START_HEAD), 3, 1);
+    grid->addWidget(Label(group, IDC_END_HEAD), 3, 3);
+    grid->addWidget(Label(group, IDC_LOCAL_LABEL), 4, 0);
+    grid->addWidget(Edit(group, IDC_LOCAL, 8), 4, 1);
+    grid->addWidget(Label(group, IDC_TO_LABEL), 4, 2);
     QLineEdit* localEnd = Edit(group, IDC_LOCAL_END);
     localEnd->setReadOnly(true);
-    grid->addWidget(localEnd, 3, 3);
-    grid->addWidget(Label(group, IDC_REMOTE_LABEL), 4, 0);
-    grid->addWidget(Edit(group, IDC_REMOTE, 8), 4, 1);
+    grid->addWidget(localEnd, 4, 3);
+    grid->addWidget(Label(group, IDC_REMOTE_LABEL), 5, 0);
+    grid->addWidget(Edit(group, IDC_REMOTE, 8), 5, 1);
+    grid->addWidget(Label(group, IDC_TO2_LABEL), 5, 2);
     QLineEdit* remoteEnd = Edit(group, IDC_REMOTE_END);
     remoteEnd->setReadOnly(true);
-    grid->addWidget(remoteEnd, 4, 3);
-    grid->addWidget(Label(group, IDC_NAME_LABEL), 5, 0);
-    grid->addWidget(Edit(group, IDC_NAME, 64), 5, 1, 1, 3);
+    grid->addWidget(remoteEnd, 5, 3);
+    grid->addWidget(Label(group, IDC_NAME_LABEL), 6, 0);
+    grid->addWidget(Edit(group, IDC_NAME, 64), 6, 1, 1, 3);
     grid->setColumnStretch(3, 1);
     outer->addWidget(group);
     auto* buttons = new QHBoxLayout;
@@ -1078,11 +1081,12 @@ BOOL CPagingPeerMessages::OnInitDialog()
     SetText(*this, IDC_NEW, PdSheetText(12819));
     SetText(*this, IDC_PREVIOUS, PdSheetText(12821));
     SetText(*this, IDC_DELETE, PdSheetText(12822));
-    SetText(*this, IDC_LOCAL_LABEL, PdSheetText(12823));
-    SetText(*this, IDC_REMOTE_LABEL, PdSheetText(12824));
+    SetText(*this, IDC_START_HEAD, PdSheetText(12823));
+    SetText(*this, IDC_END_HEAD, PdSheetText(12824));
     SetText(*this, IDC_CONTENTS_LABEL, PdSheetText(12825));
     SetText(*this, IDC_NAME_LABEL, PdSheetText(12826));
-    SetText(*this, IDC_COUNT_LABEL, PdSheetText(14484));
+    SetText(*this, IDC_TO_LABEL, PdSheetText(14484));
+    SetText(*this, IDC_TO2_LABEL, PdSheetText(14484));
     if (!m_sheet.m_PeerMessages.empty()) {
         m_nCurrent = 0;
         ShowMessage();
@@ -1113,6 +1117,10 @@ void CPagingPeerMessages::RebuildTabs()
 
 void CPagingPeerMessages::RefreshPart()
 {
+    const bool write = m_nPart == 1;
+    SetText(*this, IDC_COUNT_LABEL, PdSheetText(write ? 12814 : 12811));
+    SetText(*this, IDC_LOCAL_LABEL, PdSheetText(write ? 12815 : 12812));
+    SetText(*this, IDC_REMOTE_LABEL, PdSheetText(write ? 12816 : 12813));
     const EXPeerDataMove& part = Part();
     CString local;
     CString remote;
@@ -1162,9 +1170,9 @@ void CPagingPeerMessages::UpdateControls()
     if (!any)
         if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_GROUP)))
             group->setTitle(ZelQString(PdSheetText(12817)));
-    for (int id : {IDC_CONTENTS_LABEL, IDC_CONTENTS, IDC_TABS, IDC_COUNT_LABEL, IDC_COUNT, IDC_COUNT_SPIN, IDC_LOCAL_LABEL,
-                   IDC_LOCAL, IDC_LOCAL_END, IDC_TO_LABEL, IDC_REMOTE_LABEL, IDC_REMOTE, IDC_REMOTE_END, IDC_NAME_LABEL,
-                   IDC_NAME})
+    for (int id : {IDC_CONTENTS_LABEL, IDC_CONTENTS, IDC_TABS, IDC_COUNT_LABEL, IDC_COUNT, IDC_COUNT_SPIN, IDC_START_HEAD,
+                   IDC_END_HEAD, IDC_LOCAL_LABEL, IDC_LOCAL, IDC_LOCAL_END, IDC_TO_LABEL, IDC_TO2_LABEL, IDC_REMOTE_LABEL,
+                   IDC_REMOTE, IDC_REMOTE_END, IDC_NAME_LABEL, IDC_NAME})
         Show(*this, id, any);
     Enable(*this, IDC_DELETE, any);
     const int count = static_cast<int>(m_sheet.m_PeerMessages.size());
