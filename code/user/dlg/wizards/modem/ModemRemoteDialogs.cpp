@@ -181,28 +181,45 @@ BOOL CModemCommandPage::OnKillActive()
     return TRUE;
 }
 
+CModemCommandControl::CModemCommandControl(CModemCommandsSheet& sheet)
+    : CModemCommandPage(sheet, 505,
+                        {{3156, 14149, 2988, &EXRemoteModemConfig::m_strDisableEcho, 0},
+                         {3152, 14150, 3016, &EXRemoteModemConfig::m_strEnableAutoAnswer, 0},
+                         {3154, 14151, 2995, &EXRemoteModemConfig::m_strEnableSaveSettings, 0},
+                         {3157, 14152, 2989, &EXRemoteModemConfig::m_strLoadDefaults, 0}})
+{
+}
+
+CModemCommandCellPhone::CModemCommandCellPhone(CModemCommandsSheet& sheet)
+    : CModemCommandPage(sheet, 509,
+                        {{3559, 14162, 3560, &EXRemoteModemConfig::m_strPinCommand, 0},
+                         {3561, 14163, 3562, &EXRemoteModemConfig::m_strPin, kRdPinLength}})
+{
+}
+
+CModemCommandCommunications::CModemCommandCommunications(CModemCommandsSheet& sheet)
+    : CModemCommandPage(sheet, 508,
+                        {{3553, 14153, 3556, &EXRemoteModemConfig::m_strParity, 0},
+                         {3554, 14154, 3555, &EXRemoteModemConfig::m_strSerialPortBaudRate, 0},
+                         {3557, 14155, 3571, &EXRemoteModemConfig::m_strDisableDTR, 0},
+                         {3558, 14156, 3572, &EXRemoteModemConfig::m_strDisableFlowControl, 0},
+                         {3559, 14157, 3560, &EXRemoteModemConfig::m_strDisableDataCompression, 0}})
+{
+}
+
+CModemCommandOptional::CModemCommandOptional(CModemCommandsSheet& sheet)
+    : CModemCommandPage(sheet, 507,
+                        {{3563, 14158, 3564, &EXRemoteModemConfig::m_strTelephonyBaudRate, 0},
+                         {3565, 14159, 3566, &EXRemoteModemConfig::m_strFallbackMode, 0},
+                         {3567, 14160, 3568, &EXRemoteModemConfig::m_strErrorCorrection, 0},
+                         {3569, 14161, 3570, &EXRemoteModemConfig::m_strExtraCommands, 0}})
+{
+}
+
 CModemCommandsSheet::CModemCommandsSheet(const CString& caption, const EXRemoteModemConfig& config, int bEditable,
                                          CWnd* pParent)
     : PdWizardSheet(caption, pParent), m_Config(config), m_bEditable(bEditable),
-      m_Control(*this, 505,
-                {{3156, 14149, 2988, &EXRemoteModemConfig::m_strDisableEcho, 0},
-                 {3152, 14150, 3016, &EXRemoteModemConfig::m_strEnableAutoAnswer, 0},
-                 {3154, 14151, 2995, &EXRemoteModemConfig::m_strEnableSaveSettings, 0},
-                 {3157, 14152, 2989, &EXRemoteModemConfig::m_strLoadDefaults, 0}}),
-      m_CellPhone(*this, 509,
-                  {{3559, 14162, 3560, &EXRemoteModemConfig::m_strPinCommand, 0},
-                   {3561, 14163, 3562, &EXRemoteModemConfig::m_strPin, kRdPinLength}}),
-      m_Communications(*this, 508,
-                       {{3553, 14153, 3556, &EXRemoteModemConfig::m_strParity, 0},
-                        {3554, 14154, 3555, &EXRemoteModemConfig::m_strSerialPortBaudRate, 0},
-                        {3557, 14155, 3571, &EXRemoteModemConfig::m_strDisableDTR, 0},
-                        {3558, 14156, 3572, &EXRemoteModemConfig::m_strDisableFlowControl, 0},
-                        {3559, 14157, 3560, &EXRemoteModemConfig::m_strDisableDataCompression, 0}}),
-      m_Optional(*this, 507,
-                 {{3563, 14158, 3564, &EXRemoteModemConfig::m_strTelephonyBaudRate, 0},
-                  {3565, 14159, 3566, &EXRemoteModemConfig::m_strFallbackMode, 0},
-                  {3567, 14160, 3568, &EXRemoteModemConfig::m_strErrorCorrection, 0},
-                  {3569, 14161, 3570, &EXRemoteModemConfig::m_strExtraCommands, 0}})
+      m_Control(*this), m_CellPhone(*this), m_Communications(*this), m_Optional(*this)
 {
     for (CPropertyPage* page : {static_cast<CPropertyPage*>(&m_Control), static_cast<CPropertyPage*>(&m_CellPhone),
                                 static_cast<CPropertyPage*>(&m_Communications), static_cast<CPropertyPage*>(&m_Optional)})

@@ -391,6 +391,28 @@ public:
     std::vector<Field> m_Fields;
 };
 
+// The four tabs: control, cell phone, communications and optional commands.
+class CModemCommandControl : public CModemCommandPage
+{
+public:
+    explicit CModemCommandControl(CModemCommandsSheet& sheet);
+};
+class CModemCommandCellPhone : public CModemCommandPage
+{
+public:
+    explicit CModemCommandCellPhone(CModemCommandsSheet& sheet);
+};
+class CModemCommandCommunications : public CModemCommandPage
+{
+public:
+    explicit CModemCommandCommunications(CModemCommandsSheet& sheet);
+};
+class CModemCommandOptional : public CModemCommandPage
+{
+public:
+    explicit CModemCommandOptional(CModemCommandsSheet& sheet);
+};
+
 class CModemCommandsSheet : public PdWizardSheet
 {
 public:
@@ -399,10 +421,10 @@ public:
 
     EXRemoteModemConfig m_Config;
     int m_bEditable;
-    CModemCommandPage m_Control;
-    CModemCommandPage m_CellPhone;
-    CModemCommandPage m_Communications;
-    CModemCommandPage m_Optional;
+    CModemCommandControl m_Control;
+    CModemCommandCellPhone m_CellPhone;
+    CModemCommandCommunications m_Communications;
+    CModemCommandOptional m_Optional;
 };
 
 // The intelligent cable's settings: its mode, the Freeport line and the AT commands for the
