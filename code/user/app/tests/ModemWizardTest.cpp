@@ -11,6 +11,7 @@
 #include <Regcommon/CRegDeclKey.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -1047,6 +1048,144 @@ TEST_F(ModemRemote, EveryPageAsCommitted)
                   }),
               IDCANCEL);
     EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// Program/Test without a modem on the access point: the page shows the status's own text and
+// reports no success.
+TEST_F(ModemRemote, ProgramTestFailureShown)
+{
+    Start();
+    SeedModems();
+    EXPECT_EQ(Run(7008,
+                  [this](QWidget* dialog) {
+                      Choose(dialog, "Basic modem");
+                      Click(ActivePage(dialog), CModemCellularType::IDC_PROGRAM);
+                      auto* status = Child<QLabel>(ActivePage(dialog), CModemCellularType::IDC_STATUS);
+                      ASSERT_NE(status, nullptr);
+                      const std::string shown = status->text().toStdString();
+                      EXPECT_FALSE(shown.empty());
+                      EXPECT_EQ(shown.find("programmed"), std::string::npos) << shown;
+                      EXPECT_EQ(ActiveTemplate(dialog), 501u);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+}
+
+}  // namespace
+
+namespace {
+
+// PLC data tags: the addresses a tag takes with their digit counts, the ones refused, a tag read
+// back from a selection, and where the new tag goes.
+TEST_F(ModemWizard, InsertDataTags)
+{
+    Start();
+    struct Address
+    {
+        const char* text;
+        bool accepted;
+        int size;
+    };
+    for (const Address& a : {Address{"vb0", true, 2}, Address{"VW0", true, 4}, Address{"VD0", true, 8},
+                             Address{"T37", true, 4}, Address{"AIW2", true, 4}, Address{"AIW1", false, 0},
+                             Address{"V0.0", false, 0}, Address{"AQW0", false, 0}, Address{"", false, 0}}) {
+        CInsertData dialog(120);
+        dialog.m_strAddress = a.text;
+        EXPECT_EQ(dialog.CheckAddress(), a.accepted) << a.text;
+        if (a.accepted) {
+            EXPECT_EQ(dialog.m_nDataSize, a.size) << a.text;
+            dialog.m_nFormat = 2;
+            dialog.m_nLeft = dialog.m_nDataSize;
+            CString expected;
+            expected.Format("%%%s:%d.0h%%", CString(a.text).MakeUpper().GetString(), a.size);
+            EXPECT_EQ(dialog.BuildTag(), expected) << a.text;
+        }
+    }
+    // A hand-written tag without a separator reads back as signed with five left digits.
+    CInsertData hand(120);
+    ASSERT_TRUE(hand.ReadTag(CString(" %VW0:5u% ")));
+    EXPECT_EQ(hand.m_nFormat, 0);
+    EXPECT_EQ(hand.m_nLeft, 5);
+    EXPECT_EQ(hand.m_nRight, 0);
+    CInsertData real(120);
+    ASSERT_TRUE(real.ReadTag(CString("%VD8:3.2f%")));
+    EXPECT_EQ(real.m_nFormat, 3);
+    EXPECT_EQ(real.m_nLeft, 3);
+    EXPECT_EQ(real.m_nRight, 2);
+    EXPECT_FALSE(real.ReadTag(CString("plain")));
+
+    struct Insert
+    {
+        const char* text;
+        int start, end;
+        const char* result;
+    };
+    // The new tag is signed, one left digit, on VB4; a selected tag is replaced, other
+    // selected text stays behind the tag, and one blank always follows the tag.
+    for (const Insert& c : {Insert{"Level ", 6, 6, "Level %VB4:1.0i% "}, Insert{"A %VW0:2.0i% B", 2, 12, "A %VB4:1.0i%  B"},
+                            Insert{"A text", 2, 6, "A %VB4:1.0i% text"}}) {
+        CInsertData dialog(120);
+        m_dialogs.push_back([](QWidget* d) {
+            ShowAndActivate(d);
+            TypeIn(d, CInsertData::IDC_ADDRESS, QStringLiteral("vb4"));
+            auto* format = Child<QComboBox>(d, CInsertData::IDC_FORMAT);
+            format->setFocus();
+            while (format->currentIndex() > 0)
+                QTest::keyClick(format, Qt::Key_Up);
+            TypeIn(d, CInsertData::IDC_LEFT, QStringLiteral("1"));
+            TypeIn(d, CInsertData::IDC_RIGHT, QStringLiteral("0"));
+            Click(d, IDOK);
+            return DialogResult(d);
+        });
+        ASSERT_EQ(dialog.DoModal(CString(c.text), c.start, c.end), IDOK) << c.text;
+        EXPECT_STREQ(dialog.GetMessageText().GetString(), c.result) << c.text;
+    }
+    // One character over the maximum is refused with its message.
+    CInsertData tight(10);
+    m_dialogs.push_back([this](QWidget* d) {
+        ShowAndActivate(d);
+        TypeIn(d, CInsertData::IDC_ADDRESS, QStringLiteral("VW100"));
+        const auto shown = Messages([&] { Click(d, IDOK); });
+        EXPECT_EQ(shown, std::vector<std::string>{TextOf(15589)});
+        EXPECT_TRUE(d->isVisible());
+        Click(d, IDCANCEL);
+        return DialogResult(d);
+    });
+    EXPECT_EQ(tight.DoModal(CString("ab"), 2, 2), IDCANCEL);
+}
+
+// The project tree opens a stored module on its callback numbers: the callback page with the
+// callback setup shown; Cancel there leaves the wizard on the callback page.
+TEST_F(ModemWizard, StartPageIdOpensSetup)
+{
+    Start();
+    SeedPhoneBook();
+    EXPECT_EQ(Run(kModemModule, [this](QWidget* dialog) { WalkNewModule(dialog); }), ID_WIZFINISH);
+    bool setupShown = false;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        ShowAndActivate(dialog);
+        EXPECT_TRUE(setupShown) << "the callback setup opens first";
+        EXPECT_EQ(ActiveTemplate(dialog), 530u);
+        Cancel(dialog);
+        return IDCANCEL;
+    });
+    // The setup opens while the sheet starts, before the sheet's own script runs.
+    m_dialogs.push_front([&](QWidget* d) {
+        setupShown = true;
+        ShowAndActivate(d);
+        EXPECT_EQ(SheetOf(d).GetActivePage()->GetTemplateId(), 512u);
+        Click(d, IDCANCEL);
+        return DialogResult(d);
+    });
+    Frame().RunWizard(kModemModule, 0, 512);
+    EXPECT_TRUE(m_dialogs.empty());
+    EX_EMQ2WizardConfiguration module;
+    ASSERT_EQ(WIZ_GetModemModuleConfigAt(&module, 0), 0);
+    EXPECT_EQ(module.m_CallbackNumbers.size(), 1u);
 }
 
 }  // namespace

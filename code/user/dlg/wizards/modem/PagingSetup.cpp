@@ -1195,7 +1195,7 @@ LONG CPagingPeerMessages::CheckLocal(bool bShowErrors)
     OPERAND_SIZE size{};
     int offset = 0;
     LONG status = static_cast<LONG>(WIZ_GetAddressDetailsFromOpString(text, area, size, offset));
-    if (status == 0 && (static_cast<LONG>(area) != 16 || static_cast<LONG>(size) != 4))
+    if (status == 0 && (area != AREA_V || size != OPSIZE_WORD))
         status = kPgBadEntry;
     if (status == 0 && part.m_nWords <= 100 && offset + 2 * part.m_nWords > m_nVMemBytes) {
         PdWizardPage::ShowMessage(1805);
@@ -1234,7 +1234,7 @@ LONG CPagingPeerMessages::CheckRemote(bool bShowErrors)
     OPERAND_SIZE size{};
     int offset = 0;
     LONG status = static_cast<LONG>(WIZ_GetAddressDetailsFromOpString(text, area, size, offset));
-    if (status == 0 && (static_cast<LONG>(area) != 16 || static_cast<LONG>(size) != 4))
+    if (status == 0 && (area != AREA_V || size != OPSIZE_WORD))
         status = kPgBadEntry;
     if (status != 0) {
         part.m_bFlag2 = 0;
@@ -1378,21 +1378,14 @@ bool CInsertData::CheckAddress()
     int offset = 0;
     if (WIZ_GetAddressDetailsFromOpString(m_strAddress, area, size, offset) != 0)
         return false;
-    const CString prefix = m_strAddress.Left(2);
-    const char first = m_strAddress[0];
-    const bool timerOrCounter = (first == 'T' || first == 'C') && prefix != "CB";
-    if (timerOrCounter) {
+    if (area == AREA_T || area == AREA_C) {
         m_nDataSize = 4;
         return true;
     }
-    const bool analog = prefix == "AI";
-    if (prefix == "AQ")
+    if (area == AREA_AI && (size != OPSIZE_WORD || offset % 2 != 0))
         return false;
-    if (analog && (static_cast<int>(size) != 4 || offset % 2 != 0))
-        return false;
-    const bool accepted = analog || first == 'I' || first == 'Q' || first == 'V' || first == 'M' || prefix == "SM" ||
-                          prefix == "SD";
-    if (!accepted)
+    if (area != AREA_I && area != AREA_Q && area != AREA_V && area != AREA_M && area != AREA_SM && area != AREA_SD &&
+        area != AREA_AI)
         return false;
     switch (static_cast<int>(size)) {
     case 2: m_nDataSize = 2; return true;
