@@ -407,7 +407,9 @@ TEST_F(ModemWizard, BadInputRefused)
                       Back(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 530u);
                       Next(dialog);
-                      // The version 1.1 features: Next with the box clear stores 1 ring and address 0.
+                      // The version 1.1 features: with the Tarvic protocol no Modbus address; Next
+                      // with the box clear stores 1 ring and address 0.
+                      EXPECT_TRUE(Child<QWidget>(ActivePage(dialog), CModemModuleV11Features::IDC_ADDRESS)->isHidden());
                       Click(ActivePage(dialog), CModemModuleV11Features::IDC_ENABLE);
                       Type(dialog, CModemModuleV11Features::IDC_RINGS, "7");
                       Click(ActivePage(dialog), CModemModuleV11Features::IDC_ENABLE);
