@@ -114,6 +114,22 @@ void PgAddWithData(QListWidget* list, const CString& text, int data)
         }
 }
 
+// OK, Cancel and, with its id, a third button (returned) at the foot of a dialog.
+QPushButton* PgButtonRow(QDialog* pDialog, QVBoxLayout* outer, int nThirdId)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    QPushButton* ok = Button(pDialog, IDOK);
+    ok->setDefault(true);
+    buttons->addWidget(ok);
+    buttons->addWidget(Button(pDialog, IDCANCEL));
+    QPushButton* third = nThirdId != 0 ? Button(pDialog, nThirdId) : nullptr;
+    if (third)
+        buttons->addWidget(third);
+    outer->addLayout(buttons);
+    return third;
+}
+
 int PgSelectedData(QListWidget* list)
 {
     QListWidgetItem* item = list ? list->currentItem() : nullptr;
@@ -551,15 +567,7 @@ void CPagingNumberProperties::CreateControls(QDialog* pDialog)
     grid->setColumnStretch(3, 1);
     outer->addLayout(grid);
     outer->addWidget(Label(pDialog, IDC_NOTE, CString(), true));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* ok = Button(pDialog, IDOK);
-    ok->setDefault(true);
-    buttons->addWidget(ok);
-    buttons->addWidget(Button(pDialog, IDCANCEL));
-    QPushButton* remove = Button(pDialog, IDC_DELETE);
-    buttons->addWidget(remove);
-    outer->addLayout(buttons);
+    QPushButton* remove = PgButtonRow(pDialog, outer, IDC_DELETE);
     OnSelChange(protocol, [this] { OnProtocolChanged(); });
     OnClicked(remove, [this] { OnDelete(); });
 }
@@ -1511,13 +1519,7 @@ void CInsertData::CreateControls(QDialog* pDialog)
     grid->setColumnStretch(3, 1);
     outer->addLayout(grid);
     outer->addWidget(Label(pDialog, IDC_NOTE, CString(), true));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* ok = Button(pDialog, IDOK);
-    ok->setDefault(true);
-    buttons->addWidget(ok);
-    buttons->addWidget(Button(pDialog, IDCANCEL));
-    outer->addLayout(buttons);
+    PgButtonRow(pDialog, outer, 0);
     OnSelChange(format, [this] { OnFormatChanged(); });
     OnFocusLost(left, [this] {
         ReadFields();
@@ -1868,15 +1870,7 @@ void CCallbackNumberProperties::CreateControls(QDialog* pDialog)
     grid->addWidget(description, 1, 1);
     outer->addLayout(grid);
     outer->addWidget(Label(pDialog, IDC_NOTE, CString(), true));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* ok = Button(pDialog, IDOK);
-    ok->setDefault(true);
-    buttons->addWidget(ok);
-    buttons->addWidget(Button(pDialog, IDCANCEL));
-    QPushButton* remove = Button(pDialog, IDC_DELETE);
-    buttons->addWidget(remove);
-    outer->addLayout(buttons);
+    QPushButton* remove = PgButtonRow(pDialog, outer, IDC_DELETE);
     OnClicked(remove, [this] { OnDelete(); });
 }
 
