@@ -1191,3 +1191,43 @@ TEST_F(ModemWizard, StartPageIdOpensSetup)
 }
 
 }  // namespace
+
+namespace {
+
+// The dialing settings with only peer-to-peer transfers on: the description names nothing,
+// and Back keeps the stored dialing type whatever entry was chosen.
+TEST_F(ModemWizard, DialingPageDescriptionAndBack)
+{
+    Start();
+    SeedPhoneBook();
+    EXPECT_EQ(Run(kModemModule,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 496u);
+                      Click(ActivePage(dialog), Paging::IDC_PEER);
+                      QueuePeer();
+                      Click(ActivePage(dialog), Paging::IDC_PEER_SETUP);
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 498u);
+                      CString expected;
+                      expected.Format(PdLoadText(12907).GetString(), "");
+                      EXPECT_EQ(Child<QLabel>(ActivePage(dialog), CModemModuleConfigBlock::IDC_DESCRIPTION)->text().toStdString(),
+                                std::string(expected.GetString()));
+                      auto* type = Child<QComboBox>(ActivePage(dialog), CModemModuleConfigBlock::IDC_TYPE);
+                      type->setFocus();
+                      QTest::keyClick(type, Qt::Key_Down);
+                      ASSERT_EQ(type->currentData().toInt(), 1);
+                      Back(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 530u);
+                      EXPECT_EQ(Sheet(dialog).m_Config.m_nDialingType, 0);
+                      Next(dialog);
+                      EXPECT_EQ(type->currentData().toInt(), 0);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+}
+
+}  // namespace
