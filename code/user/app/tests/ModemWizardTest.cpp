@@ -424,7 +424,7 @@ TEST_F(ModemWizard, BadInputRefused)
                       Type(dialog, CModemModuleCodegen::IDC_BYTE, std::to_string(outputs).c_str());
                       shown = Messages([&] { Next(dialog); });
                       ASSERT_EQ(shown.size(), 1u);
-                      EXPECT_EQ(shown[0], TextOf(1805));
+                      EXPECT_EQ(shown[0], TextOf(18219));
                       EXPECT_EQ(ActiveTemplate(dialog), 517u);
                       Type(dialog, CModemModuleCodegen::IDC_BYTE, std::to_string(outputs - 1).c_str());
                       Next(dialog);

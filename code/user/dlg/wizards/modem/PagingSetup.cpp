@@ -1089,7 +1089,7 @@ BOOL CPagingPeerMessages::OnInitDialog()
     SetText(*this, IDC_NEW, PdSheetText(12819));
     SetText(*this, IDC_PREVIOUS, PdSheetText(12821));
     SetText(*this, IDC_DELETE, PdSheetText(12822));
-    SetText(*this, IDC_START_HEAD, PdSheetText(12823));
+    SetText(*this, IDC_START_HEAD, PdSheetText(18217));
     SetText(*this, IDC_END_HEAD, PdSheetText(12824));
     SetText(*this, IDC_CONTENTS_LABEL, PdSheetText(12825));
     SetText(*this, IDC_NAME_LABEL, PdSheetText(12826));
@@ -1206,7 +1206,7 @@ LONG CPagingPeerMessages::CheckLocal(bool bShowErrors)
     if (status == 0 && (area != AREA_V || size != OPSIZE_WORD))
         status = kPgBadEntry;
     if (status == 0 && part.m_nWords <= 100 && offset + 2 * part.m_nWords > m_nVMemBytes) {
-        PdWizardPage::ShowMessage(1805);
+        PdWizardPage::ShowMessage(18218);
         part.m_bFlag1 = 0;
         SetText(*this, IDC_LOCAL_END, CString());
         PgFocusField(*this, IDC_LOCAL);
