@@ -9,6 +9,7 @@
 #include <Wizards/HSCWizard.h>
 #include <Wizards/NETRWWizard.h>
 #include <Wizards/PIDWizard.h>
+#include <Wizards/TextDisplayWizard.h>
 
 #include <Plindora/MainFrm.h>
 
@@ -42,6 +43,16 @@ void PdInstallWizardWindows(CMainFrame& frame)
         return &static_cast<CEMQ4WizardDlg&>(sheet).GetConfiguration();
     };
     PdInstallWizardKind(7003, std::move(ethernet));
+
+    // The text display: the launcher stores the common part with the display written into it.
+    PdWizardWindowKind display;
+    display.createSheet = [](const CString& caption) -> std::unique_ptr<PdWizardSheet> {
+        return std::make_unique<CTDQ3WizardSheet>(caption);
+    };
+    display.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
+        return &static_cast<CTDQ3WizardSheet&>(sheet).GetConfiguration();
+    };
+    PdInstallWizardKind(7009, std::move(display));
 
     // The instruction wizard chooser: Next starts the chosen wizard on its first page.
     PdInstallWizardChooser([&frame](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR {
