@@ -747,7 +747,7 @@ BOOL TDQ3AlarmEditorDlg::OnInitDialog()
     SetSubtitle(T(18426));
     SetText(*this, IDC_GOTO, T(18607));
     RefreshMessage(0);
-    return FALSE;
+    return TRUE;
 }
 
 EX_TDQ3Message* TDQ3AlarmEditorDlg::GetCurrentMessage()
@@ -1021,7 +1021,7 @@ BOOL TDScreenEditorDlg::OnInitDialog()
         Show(*this, id, false);
     Show(*this, IDC_FLAG, true);
     RefreshMessage(0);
-    return FALSE;
+    return TRUE;
 }
 
 EX_TDQ3Message* TDScreenEditorDlg::GetCurrentMessage()
@@ -1163,8 +1163,8 @@ void InsertPLCDataDlg::CreateControls(QDialog* pDialog)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     outer->addLayout(buttons);
-    OnClicked(ok, [this] { OnOK(); });
-    OnClicked(cancel, [this] { EndDialog(IDCANCEL); });
+    (void)ok;
+    (void)cancel;
     OnClicked(edit, [this] { OnEditClicked(); });
     OnFocusLost(address, [this] {
         ValidateAddress(false);
@@ -1194,9 +1194,9 @@ BOOL InsertPLCDataDlg::OnInitDialog()
         if (m_message.GetDataCount() >= m_config.GetMaxNumberEmbeddedDataPerMessage() ||
             !m_editor.CanInsertDataInCaretRow()) {
             AfxMessageBox(T(18644), MB_OK | MB_ICONWARNING);
+            // Refused before it is shown: the dialog ends as cancelled.
             m_bRefused = true;
-            EndDialog(IDCANCEL);
-            return TRUE;
+            return FALSE;
         }
         m_item = EX_TDQ3EmbeddedData(m_nCaret);
         ADDRESS_STRUCT vw0;

@@ -279,7 +279,16 @@ PdTextDisplayConfiguration& CTDQ3WizardSheet::GetConfiguration()
 void CTDQ3WizardSheet::SuggestNames()
 {
     m_Common.SetUniqueIdentifier(static_cast<LONG>(m_Common.GetStartingAddressOffset()));
+    // The subroutines' names live in the display part: it goes in with the common part and
+    // takes the names back.
+    m_Config.ValidateAnSetStartingAddressOffset(static_cast<int>(m_Common.GetStartingAddressOffset()));
+    PdWriteTextDisplayKind(m_Config, m_Common);
     WIZ_SuggestTDQ3ComponentNames(m_Common);
+    EX_TDQ3WizardConfiguration named;
+    if (PdReadTextDisplayKind(m_Common, named)) {
+        m_Config.SetSubroutineNames(named.GetAlarmSubroutineName(), named.GetControlSubroutineName());
+        m_Config.SetNewSubroutineNames(named.GetNewAlarmSubroutineName(), named.GetNewControlSubroutineName());
+    }
 }
 
 bool CTDQ3WizardSheet::LanguageStepAllowed() const
@@ -396,8 +405,8 @@ void TDQ3WizIntroductionPage::OnDelete()
     if (m_sheet.Common().IsExistingConfig() &&
         m_sheet.Common().GetUniqueIdentifier() == reference.GetUI())
         m_sheet.Common().SetExistingConfig(0);
-    if (const PdSheetServices& services = PdGetSheetServices(); services.refreshMain)
-        services.refreshMain();
+    // The editors and the tree are brought up to date when the wizard returns (the launcher
+    // reloads the editors' tabs): refreshing them now would ask for the deleted data page.
     FillList();
 }
 
@@ -1327,6 +1336,14 @@ BOOL TDQ3WizProjectComponentsPage::OnSetActive()
     m_sheet.SetHeaderTextIds(18163, 18164);
     SetConfiguration(&m_sheet.Common());
     SetPreviousPage(m_pPrevious);
+    // The name is checked against the project's wizard list as it is now.
+    PdObject* container = nullptr;
+    if (WIZ_GetWizardContainer(container) == 0 && container)
+        m_sheet.Common().SetContainer(container);
+    CString name;
+    m_sheet.Common().GetConfigurationName(name);
+    if (name.IsEmpty())
+        m_sheet.Common().AssignDefaultName(m_sheet.Model());
     if (m_sheet.GetDisplay().GetHardwareVersion() != 0) {
         SetHelpID(16715);
         m_sheet.ShowSteps();
@@ -1366,6 +1383,8 @@ BOOL TDQ3WizProjectComponentsPage::OnSetActive()
 
 BOOL TDQ3WizProjectComponentsPage::OnKillActive()
 {
+    if (m_bFinished)
+        return TRUE;
     if (!ValidateConfigurationName()) {
         m_sheet.SelectStep(0);
         return FALSE;
@@ -1383,4 +1402,8 @@ LRESULT TDQ3WizProjectComponentsPage::OnWizardBack()
     return -1;
 }
 
-BOOL TDQ3WizProjectComponentsPage::OnWizardFinish() { return CWizardCompletionPage::OnWizardFinish(); }
+BOOL TDQ3WizProjectComponentsPage::OnWizardFinish()
+{
+    m_bFinished = CWizardCompletionPage::OnWizardFinish() ? 1 : 0;
+    return m_bFinished ? TRUE : FALSE;
+}

@@ -234,6 +234,8 @@ public:
 
 private:
     CTDQ3WizardSheet& m_sheet;
+    // Set once Finish was confirmed: the page is left without another check.
+    int m_bFinished = 0;
 };
 
 class TDQ3WizConfigCompletePage : public TDQ3WizPage
