@@ -37,6 +37,35 @@ protected:
         ASSERT_TRUE(bar.IsButtonVisible(nStep)) << nStep;
         const CRect r = bar.GetButtonRect(nStep);
         QTest::mouseClick(bar.GetWidget(), Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+    }
+    // The embedded data dialog's script: the address typed, OK.
+    std::function<int(QWidget*)> DataAt(const char* address)
+    {
+        return [address](QWidget* data) {
+            ShowAndActivate(data);
+            QLineEdit* edit = Child<QLineEdit>(data, InsertPLCDataDlg::IDC_ADDRESS);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(address));
+            QTest::keyClick(edit, Qt::Key_Tab);
+            Click(data, IDOK);
+            return Result(data);
+        };
+    }
+    // Types the text at cell 0 of the editor's message and places data at the cell.
+    void TypeMessage(QWidget* d, const char* text, int nDataCell, const char* address)
+    {
+        ShowAndActivate(d);
+        Editor& editor = EditorOf(d);
+        ASSERT_EQ(editor.GetCaret(), 0) << text;
+        for (const char* p = text; *p; ++p)
+            QTest::keyClick(CellOf(d, editor.GetCaret()), *p);
+        while (editor.GetCaret() < nDataCell)
+            QTest::keyClick(CellOf(d, editor.GetCaret()), Qt::Key_Right);
+        OnDialog(DataAt(address));
+        Click(d, Editor::IDC_DATA);
+        ShowAndActivate(d);
     }
     // A radio button takes the click on its circle or its text: the click goes to the circle.
     static void Choose(QWidget* root, int id)
@@ -48,6 +77,7 @@ protected:
     }
     void OnDialog(std::function<int(QWidget*)> script) { m_dialogs.push_back(std::move(script)); }
     static int Result(QWidget* d) { return static_cast<QDialog*>(d)->result() == QDialog::Accepted ? IDOK : IDCANCEL; }
+    static Editor& EditorOf(QWidget* d) { return *dynamic_cast<Editor*>(CWnd::FromWidget(d)); }
     static QLineEdit* CellOf(QWidget* d, int i) { return Child<QLineEdit>(d, Editor::IDC_CELL0 + i); }
     // Types into the focused cell of a message editor, key by key.
     static void TypeCells(QWidget* d, const char* text)
@@ -370,6 +400,165 @@ TEST_F(TextDisplayWizard, AlarmEditorKeys)
     ASSERT_EQ(editor.DoModal(), IDOK);
     EXPECT_EQ(editor.GetLanguageSets().GetNumberAlarmsPerSet(), 2);
     EXPECT_EQ(config.GetNumberAlarmsPerSet(), 1) << "the caller's sets change only when it takes the copy";
+}
+
+// The whole wizard: the basic setup, an operator menu choice with a screen that shows a word,
+// four alarms each with a value, and a second language set; stored, compiled, read back.
+TEST_F(TextDisplayWizard, MenuAlarmsAndLanguageSets)
+{
+    Start();
+    EXPECT_EQ(Run(7009,
+                  [this](QWidget* dialog) {
+                      BasicSetup(dialog);
+                      EXPECT_FALSE(Sheet(dialog).IsStepVisible(3)) << "no messages yet: no language step";
+                      Step(dialog, 1);
+                      ASSERT_EQ(ActiveTemplate(dialog), 719u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 721u);
+                      Type(dialog, TDQ3WizDefineMenuPage::IDC_CHOICE0, "Pumps");
+                      Child<QLineEdit>(ActivePage(dialog), TDQ3WizDefineMenuPage::IDC_CHOICE0)->setFocus();
+                      OnDialog([this](QWidget* d) {
+                          ShowAndActivate(d);
+                          TypeMessage(d, "Level", 8, "VW200");
+                          Click(d, Editor::IDC_OK);
+                          return Result(d);
+                      });
+                      m_answers.push_back(IDYES);
+                      Click(ActivePage(dialog), TDQ3WizDefineMenuPage::IDC_SCREEN0);
+                      ShowAndActivate(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      Step(dialog, 2);
+                      ASSERT_EQ(ActiveTemplate(dialog), 718u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 731u);
+                      OnDialog([this](QWidget* d) {
+                          ShowAndActivate(d);
+                          const char* addresses[] = {"VW300", "VD310", "VB320", "VW330"};
+                          for (int i = 0; i < 4; ++i) {
+                              if (i > 0) {
+                                  Click(d, Editor::IDC_NEXT);
+                                  ShowAndActivate(d);
+                              }
+                              const std::string text = "Alarm" + std::to_string(i);
+                              TypeMessage(d, text.c_str(), 10, addresses[i]);
+                          }
+                          Click(d, Editor::IDC_OK);
+                          return Result(d);
+                      });
+                      m_answers.push_back(IDYES);  // the first alarm
+                      Next(dialog);
+                      ShowAndActivate(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      ASSERT_TRUE(Sheet(dialog).IsStepVisible(3));
+                      Step(dialog, 3);
+                      ASSERT_EQ(ActiveTemplate(dialog), 720u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 710u);
+                      auto* sets = Child<QComboBox>(ActivePage(dialog), TDQ3WizAddLanguageSetPage::IDC_SETS);
+                      ASSERT_EQ(sets->count(), 2) << "one set and the new-set entry";
+                      sets->setFocus();
+                      QTest::keyClick(sets, Qt::Key_Down);
+                      ASSERT_EQ(sets->currentIndex(), 1);
+                      EXPECT_TRUE(Child<QWidget>(ActivePage(dialog), TDQ3WizAddLanguageSetPage::IDC_COPY)->isVisible());
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 706u);
+                      ASSERT_TRUE(Child<QWidget>(ActivePage(dialog), TDQ3WizLocalizeDisplayPage::IDC_NAME)->isVisible());
+                      Type(dialog, TDQ3WizLocalizeDisplayPage::IDC_NAME, "Second");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 641u) << "the display grew";
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    std::vector<EXTDQ3ConfigReference> refs = Stored();
+    ASSERT_EQ(refs.size(), 1u);
+    PdTextDisplayConfiguration common;
+    EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
+    ASSERT_EQ(display.GetNumberLanguageSets(), 2);
+    EXPECT_EQ(display.GetLanguageSetNameAt(1), CString("Second"));
+    for (int set = 0; set < 2; ++set) {
+        display.SetCurrentLanguageSet(set);
+        ASSERT_EQ(display.GetNumberAlarmsPerSet(), 4) << set;
+        for (int i = 0; i < 4; ++i) {
+            const EX_TDQ3Message& alarm = display.GetMessageRefAt(i);
+            EXPECT_EQ(CellText(alarm, 0, 6), "Alarm" + std::to_string(i)) << set << " " << i;
+            ASSERT_EQ(alarm.GetDataCount(), 1) << set << " " << i;
+            EXPECT_EQ(alarm.GetDataRefAt(0).GetMessageOffset(), 10);
+        }
+        EXPECT_EQ(display.GetMessageRefAt(1).GetDataRefAt(0).RenderAddress(), CString("VD310"));
+        EXPECT_EQ(display.GetMessageRefAt(2).GetDataRefAt(0).GetDisplayFormat(), 4) << "a byte shows as a byte";
+        EXTDOperatorMenu& menu = display.GetOperatorMenuRef();
+        EXPECT_EQ(menu.GetAt(0).GetChoiceString(), CString("Pumps"));
+        ASSERT_EQ(menu.GetAt(0).GetNumberTopicScreens(), 1);
+        EXPECT_EQ(CellText(menu.GetAt(0).GetTopicScreenRefAt(0), 0, 5), "Level");
+        EXPECT_EQ(menu.GetAt(0).GetTopicScreenRefAt(0).GetDataCount(), 1);
+    }
+    EXPECT_TRUE(UnitExists(display.GetAlarmSubroutineName().GetString())) << display.GetAlarmSubroutineName();
+    ExpectCompilesClean();
+}
+
+// A display of each model walked through its basic setup to Finish; the project compiles.
+TEST_F(TextDisplayWizard, EachModelCompiles)
+{
+    Start();
+    struct Case
+    {
+        int nRadio;
+        int nVersion;
+        bool bFontPage;
+    };
+    const Case cases[] = {{TDQ3WizSelectVersionPage::IDC_V1, 1, false},
+                          {TDQ3WizSelectVersionPage::IDC_V2, 2, false},
+                          {TDQ3WizSelectVersionPage::IDC_V3, 3, true}};
+    for (const Case& c : cases) {
+        // The display of the case before is deleted on the introduction page.
+        if (!Stored().empty()) {
+            EXPECT_EQ(Run(7009,
+                          [this](QWidget* dialog) {
+                              m_answers.push_back(IDYES);
+                              Click(ActivePage(dialog), TDQ3WizIntroductionPage::IDC_DELETE);
+                              Cancel(dialog);
+                          }),
+                      IDCANCEL);
+        }
+        ASSERT_TRUE(Stored().empty());
+        EXPECT_EQ(Run(7009,
+                      [&](QWidget* dialog) {
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 722u);
+                          Choose(ActivePage(dialog), c.nRadio);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 704u);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 706u);
+                          Next(dialog);
+                          if (c.bFontPage) {
+                              ASSERT_EQ(ActiveTemplate(dialog), 860u);
+                              Next(dialog);
+                          }
+                          ASSERT_EQ(ActiveTemplate(dialog), 707u);
+                          Next(dialog);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 641u);
+                          const bool ask = Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS) != "VB0";
+                          if (ask)
+                              m_answers.push_back(IDNO);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                          Finish(dialog);
+                      }),
+                  ID_WIZFINISH)
+            << c.nVersion;
+        std::vector<EXTDQ3ConfigReference> refs = Stored();
+        ASSERT_EQ(refs.size(), 1u) << c.nVersion;
+        PdTextDisplayConfiguration common;
+        EXPECT_EQ(ReadBack(refs[0], common).GetHardwareVersion(), c.nVersion);
+        ExpectCompilesClean();
+    }
 }
 
 }  // namespace
