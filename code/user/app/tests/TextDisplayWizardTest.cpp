@@ -4,6 +4,7 @@
 // encoder, compiled, edited in place, deleted, cancelled without a trace; and the message
 // editor's keys on the cells of a message.
 #include "WizardWalkFixture.h"
+#include "../../../../utils/Ifaceset/tests/KeypadFileBytes.h"
 
 #include <Wizards/TextDisplayWizard.h>
 
@@ -11,6 +12,7 @@
 #include <Sysbase/wizard/PdTextDisplayKind.h>
 
 #include <QComboBox>
+#include <fstream>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -559,6 +561,85 @@ TEST_F(TextDisplayWizard, EachModelCompiles)
         EXPECT_EQ(ReadBack(refs[0], common).GetHardwareVersion(), c.nVersion);
         ExpectCompilesClean();
     }
+}
+
+// Pictures of every page of a new display's walk, of the keypad page with a custom keypad
+// and of the alarm editor over that keypad's panel.
+TEST_F(TextDisplayWizard, PagesGolden)
+{
+    Start();
+    const std::string keypad = (m_dir / "panel.tq3").string();
+    {
+        const std::vector<BYTE> background = keypadfile::Dib24(300, 160, 90);
+        const std::vector<BYTE> bytes =
+            keypadfile::File("TQ3", "R01.00", keypadfile::SampleKeys(), {}, &background, 0xFFFFFF);
+        std::ofstream out(keypad, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::vector<std::string> failures;
+    EXPECT_EQ(Run(7009,
+                  [&](QWidget* dialog) {
+                      auto shoot = [&](const char* name) {
+                          Shoot(dialog, std::string("textdisplay-page-") + name, failures);
+                      };
+                      shoot("703");
+                      Next(dialog);
+                      shoot("722");
+                      Next(dialog);
+                      shoot("704");
+                      Next(dialog);
+                      shoot("706");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 707u);
+                      shoot("707");
+                      Click(ActivePage(dialog), TDQ3WizConfigureButtons::IDC_CUSTOM);
+                      m_files.push_back(CString(keypad.c_str()));
+                      Click(ActivePage(dialog), TDQ3WizConfigureButtons::IDC_SELECT);
+                      ASSERT_TRUE(Sheet(dialog).GetDisplay().GetUseCustomPanel()) << "the keypad file loads";
+                      shoot("707-custom");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      shoot("30727");
+                      Step(dialog, 1);
+                      shoot("719");
+                      Next(dialog);
+                      shoot("721");
+                      Next(dialog);
+                      Step(dialog, 2);
+                      shoot("718");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 731u);
+                      shoot("731");
+                      OnDialog([&](QWidget* d) {
+                          ShowAndActivate(d);
+                          TypeMessage(d, "Tank high", 12, "VW100");
+                          d->resize(d->sizeHint());
+                          QApplication::processEvents();
+                          if (!sheetstest::MatchesGolden(d->grab().toImage(), "textdisplay-alarm-editor"))
+                              failures.push_back("textdisplay-alarm-editor");
+                          Click(d, Editor::IDC_OK);
+                          return Result(d);
+                      });
+                      m_answers.push_back(IDYES);
+                      Next(dialog);
+                      ShowAndActivate(dialog);
+                      Step(dialog, 3);
+                      shoot("720");
+                      Next(dialog);
+                      shoot("710");
+                      Next(dialog);
+                      shoot("706-set");
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 641u);
+                      shoot("641");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      shoot("523");
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ, the first " << failures.front();
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ public:
     {
         ZelSetCtrlId(this, TDBaseMessageEditorDlg::IDC_PICTURE);
         const int v = config.GetHardwareVersion();
-        setFixedSize(v == 3 ? QSize(300, 210) : (v >= 4 ? QSize(460, 320) : QSize(420, 250)));
+        setFixedSize(v == 3 ? QSize(260, 210) : (v >= 4 ? QSize(460, 320) : QSize(460, 250)));
     }
 
     // The display window in the pane's coordinates.
@@ -187,6 +187,8 @@ void TDBaseMessageEditorDlg::CreateControls(QDialog* pDialog)
 {
     m_pDialogWidget = pDialog;
     auto* outer = new QVBoxLayout(pDialog);
+    // Room for the header band above and the help footer below the dialog's own controls.
+    outer->setContentsMargins(8, GetHeaderHeight() + 6, 8, 34);
     auto* tools = new QHBoxLayout;
     for (std::size_t i = 0; i < kIconButtons.size(); ++i) {
         QPushButton* icon = Button(pDialog, kIconButtons[i], CString(kIconTexts[i]));
@@ -1138,6 +1140,7 @@ InsertPLCDataDlg::InsertPLCDataDlg(const EX_TDQ3Message& message, EX_TDQ3WizardC
 void InsertPLCDataDlg::CreateControls(QDialog* pDialog)
 {
     auto* outer = new QVBoxLayout(pDialog);
+    outer->setContentsMargins(8, GetHeaderHeight() + 6, 8, 34);
     auto* grid = new QGridLayout;
     grid->addWidget(Label(pDialog, IDC_ADDRESS_LABEL), 0, 0);
     QLineEdit* address = Edit(pDialog, IDC_ADDRESS, 12);

@@ -187,9 +187,14 @@ BOOL TDQ3WizDefineMenuPage::OnInitDialog()
     SetText(*this, IDC_DELETE, T(18482));
     const int v = Config().GetHardwareVersion();
     const int limit = (v == 4 || v == 5) ? 24 : Config().GetMenuChoiceSizeInBytes();
-    for (int i = 0; i < EXTDOperatorMenu::kNumChoices; ++i)
+    for (int i = 0; i < EXTDOperatorMenu::kNumChoices; ++i) {
         if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CHOICE0 + i)))
             edit->setMaxLength(limit);
+        SetText(*this, IDC_SCREEN0 + i, T(18483));
+        Enable(*this, IDC_SCREEN0 + i, false);
+    }
+    for (int id : {IDC_UP, IDC_DOWN, IDC_DELETE})
+        Enable(*this, id, false);
     return TRUE;
 }
 
