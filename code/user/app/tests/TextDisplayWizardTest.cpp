@@ -209,6 +209,10 @@ TEST_F(TextDisplayWizard, NewDisplayStoredEditedDeleted)
                       m_answers.push_back(IDYES);
                       Click(ActivePage(dialog), TDQ3WizIntroductionPage::IDC_DELETE);
                       EXPECT_FALSE(Child<QWidget>(ActivePage(dialog), TDQ3WizIntroductionPage::IDC_LIST)->isVisible());
+                      // Next compiles the project, whose data page is gone, and prepares a new display.
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 722u);
+                      EXPECT_FALSE(Sheet(dialog).Common().IsExistingConfig());
                       Cancel(dialog);
                   }),
               IDCANCEL);

@@ -421,14 +421,20 @@ void TDBaseMessageEditorDlg::UpdateCaretControls()
         Enable(*this, IDC_DATA, true);
         SetText(*this, IDC_DATA, Fmt(IsPrimary() ? 18631 : 18582, message->GetDataRefAt(index).RenderAddress()));
     }
-    const int icon = message->GetIconTypeAtMsgOffset(m_nCaret);
+    UpdateIconButtons();
+    Enable(*this, IDC_PASTE, m_pSets->CopyBufferFull());
+}
+
+void TDBaseMessageEditorDlg::UpdateIconButtons()
+{
+    EX_TDQ3Message* message = GetCurrentMessage();
+    const int icon = message && m_nCaret >= 0 ? message->GetIconTypeAtMsgOffset(m_nCaret) : 0;
     for (std::size_t i = 0; i < kIconButtons.size(); ++i)
         if (auto* button = qobject_cast<QPushButton*>(GetDlgItemWidget(kIconButtons[i]))) {
             const bool selected = icon == 7937 + static_cast<int>(i);
-            button->setProperty("selected", selected);
             button->setDown(selected);
+            button->setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
         }
-    Enable(*this, IDC_PASTE, m_pSets->CopyBufferFull());
 }
 
 void TDBaseMessageEditorDlg::MoveCaret(int nDelta)

@@ -233,7 +233,7 @@ BOOL CTDQ3WizardSheet::OnInitDialog()
     return result;
 }
 
-int CTDQ3WizardSheet::LoadConfiguration(int nIndex)
+int CTDQ3WizardSheet::ReadStartConfiguration(int nIndex)
 {
     EXTDQ3ConfigReference reference;
     reference.m_nUI = nIndex;

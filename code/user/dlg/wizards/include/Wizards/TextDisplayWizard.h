@@ -422,11 +422,15 @@ public:
     ~CTDQ3WizardSheet() override;
 
     BOOL OnInitDialog() override;
-    int LoadConfiguration(int nIndex) override;
+    int LoadConfiguration(int nIndex) override { return ReadStartConfiguration(nIndex); }
+    // Reads the stored configuration the start index names; false after a failed read.
+    int ReadStartConfiguration(int nIndex);
+    // The page a chosen configuration, or the sheet itself, starts on: the model page.
+    CPropertyPage* GetStartPage() { return &m_Version; }
     // A stored configuration that does not read leaves the wizard on its introduction page.
     int StartWizard() override;
-    CPropertyPage* GetConfigurationPage() override { return &m_Version; }
-    CPropertyPage* GetChoicePage() override { return &m_Version; }
+    CPropertyPage* GetConfigurationPage() override { return GetStartPage(); }
+    CPropertyPage* GetChoicePage() override { return GetStartPage(); }
 
     EX_TDQ3WizardConfiguration& GetDisplay() { return m_Config; }
     // The configuration the launcher stores: the common part with the display written into it.
@@ -569,6 +573,8 @@ protected:
     virtual void OnPasteMessage() = 0;
     virtual void OnDeleteMessage() = 0;
     void OnIcon(int nIconValue);
+    // Each icon button shows whether the caret's cell holds its icon.
+    void UpdateIconButtons();
     void OnInsertData();
     void OnOkButton();
     void ShowMode();
