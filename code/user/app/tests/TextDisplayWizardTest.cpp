@@ -646,4 +646,47 @@ TEST_F(TextDisplayWizard, PagesGolden)
     EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ, the first " << failures.front();
 }
 
+// A TD Q5C screen: the fonts button opens the row fonts; a large first row hides row 4 and
+// the screen lays out one row less; the editor's OK hands back the screen with its fonts.
+TEST_F(TextDisplayWizard, ScreenEditorRowFonts)
+{
+    Start();
+    EX_TDQ3WizardConfiguration config;
+    config.SetHardwareVersion(5);
+    EXTDLanguageSetArray& sets = config.GetLanguageSets();
+    sets.GetMenuRef().GetAt(0).ValidateAndSaveChoiceString("Pumps");
+    sets.AddTopicScreenAt(0);
+    TDScreenEditorDlg editor(config, sets, 0, 0, nullptr);
+    OnDialog([&](QWidget* d) {
+        ShowAndActivate(d);
+        EXPECT_EQ(editor.GetActualRows(), 4);
+        EXPECT_EQ(editor.GetActualCells(), 96) << "four rows of 24 cells";
+        EXPECT_FALSE(CellOf(d, 95)->isHidden());
+        OnDialog([&](QWidget* f) {
+            ShowAndActivate(f);
+            auto* first = Child<QComboBox>(f, TDQ5MessageFontsDlg::kLists[0]);
+            EXPECT_NE(first, nullptr);
+            if (!first)
+                return IDCANCEL;
+            first->setFocus();
+            QTest::keyClick(first, Qt::Key_Up);
+            EXPECT_EQ(first->currentIndex(), 0);
+            EXPECT_TRUE(Child<QWidget>(f, TDQ5MessageFontsDlg::kLists[3])->isHidden()) << "row 4 is covered";
+            EXPECT_FALSE(Child<QWidget>(f, TDQ5MessageFontsDlg::kLists[2])->isEnabled());
+            Click(f, IDOK);
+            return Result(f);
+        });
+        Click(d, Editor::IDC_FONTS);
+        ShowAndActivate(d);
+        EXPECT_EQ(editor.GetCurrentMessage()->GetFontForRow(0), TD_FONT_LARGE);
+        EXPECT_EQ(editor.GetActualRows(), 3);
+        EXPECT_EQ(editor.GetActualCells(), 16 + 24 + 24);
+        EXPECT_TRUE(CellOf(d, 95)->isHidden()) << "the cells past the laid-out rows are hidden";
+        Click(d, Editor::IDC_OK);
+        return Result(d);
+    });
+    ASSERT_EQ(editor.DoModal(), IDOK);
+    EXPECT_EQ(editor.GetLanguageSets().GetMenuRef().GetAt(0).GetTopicScreenRefAt(0).GetFontForRow(0), TD_FONT_LARGE);
+}
+
 }  // namespace

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -245,7 +246,7 @@ void TDBaseMessageEditorDlg::CreateControls(QDialog* pDialog)
 
     auto* bottom = new QHBoxLayout;
     QPushButton* fonts = Button(pDialog, IDC_FONTS);
-    fonts->hide();
+    OnClicked(fonts, [this] { OnFonts(); });
     bottom->addWidget(fonts);
     bottom->addWidget(Combo(pDialog, IDC_GOTO_LIST));
     QPushButton* go = Button(pDialog, IDC_GOTO);
@@ -287,7 +288,27 @@ BOOL TDBaseMessageEditorDlg::OnInitDialog()
     for (auto [id, text] : texts)
         SetText(*this, id, T(text));
     SetText(*this, IDC_DATA, IsPrimary() ? T(18486) : Fmt(18582, CString()));
+    const int v = m_config.GetHardwareVersion();
+    Show(*this, IDC_FONTS, (v == 4 || v == 5) && (!IsAlarmEditor() || m_config.GetNumberRowsPerAlarm() != 4));
+    Enable(*this, IDC_FONTS, IsPrimary());
     return TRUE;
+}
+
+void TDBaseMessageEditorDlg::OnFonts()
+{
+    if (!CommitMessage())
+        return;
+    EX_TDQ3Message* message = GetCurrentMessage();
+    if (!message)
+        return;
+    TDQ5MessageFontsDlg dialog(*message, m_config, m_dwHelpId, IsAlarmEditor(), this);
+    if (dialog.DoModal() == IDOK) {
+        for (int row = 0; row < 4; ++row)
+            message->SetFontForRow(row, dialog.GetFontForRow(row));
+        LayoutCells();
+    }
+    RefreshMessage(m_nCaret);
+    UpdateCaretControls();
 }
 
 int TDBaseMessageEditorDlg::GetMaxCells()
@@ -1368,4 +1389,137 @@ void InsertPLCDataDlg::OnOK()
     }
     if (m_message.SetDataAt(m_nIndex, m_item))
         EndDialog(IDOK);
+}
+
+// --- row fonts
+
+TDQ5MessageFontsDlg::TDQ5MessageFontsDlg(const EX_TDQ3Message& message, EX_TDQ3WizardConfiguration& config,
+                                         DWORD dwHelpId, bool bAlarm, CWnd* pParent)
+    : CHeaderDlg(865, pParent), m_message(message), m_config(config), m_bAlarm(bAlarm)
+{
+    (void)dwHelpId;
+    SetHeaderHeight(75);
+    SetBitmapMargin(15);
+    SetHeaderBitmap(740);
+    for (int row = 0; row < 4; ++row)
+        m_fonts[static_cast<std::size_t>(row)] = message.GetFontForRow(row);
+}
+
+void TDQ5MessageFontsDlg::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    outer->setContentsMargins(8, GetHeaderHeight() + 6, 8, 34);
+    auto* group = new QGroupBox(pDialog);
+    ZelSetCtrlId(group, IDC_GROUP);
+    auto* grid = new QGridLayout(group);
+    for (int row = 0; row < 4; ++row) {
+        grid->addWidget(Label(group, kLabels[static_cast<std::size_t>(row)]), row, 0);
+        QComboBox* list = Combo(group, kLists[static_cast<std::size_t>(row)]);
+        grid->addWidget(list, row, 1);
+        OnSelChange(list, [this, row] { OnListChanged(row); });
+    }
+    grid->addWidget(Radio(group, IDC_LARGE), 4, 0, 1, 2);
+    grid->addWidget(Radio(group, IDC_SMALL), 5, 0, 1, 2);
+    outer->addWidget(group);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button(pDialog, IDOK));
+    buttons->addWidget(Button(pDialog, IDCANCEL));
+    outer->addLayout(buttons);
+}
+
+BOOL TDQ5MessageFontsDlg::OnInitDialog()
+{
+    CHeaderDlg::OnInitDialog();
+    SetTitle(T(19053));
+    SetSubtitle(m_bAlarm ? T(19070) + T(19071) : T(19054) + T(19071));
+    SetWindowText(m_config.GetWizardTitle(FALSE, FALSE, CString()));
+    SetText(*this, IDOK, T(4730));
+    SetText(*this, IDCANCEL, T(4731));
+    SetGroupTitle(*this, IDC_GROUP, T(19055));
+    SetText(*this, IDC_LARGE, T(19068));
+    SetText(*this, IDC_SMALL, T(19069));
+    for (int row = 0; row < 4; ++row) {
+        SetText(*this, kLabels[static_cast<std::size_t>(row)], T(19056 + static_cast<UINT>(row)));
+        if (QComboBox* list = ComboOf(*this, kLists[static_cast<std::size_t>(row)])) {
+            list->addItem(ZelQString(T(19051)), TD_FONT_LARGE);
+            list->addItem(ZelQString(T(19052)), TD_FONT_STANDARD);
+            list->setCurrentIndex(m_fonts[static_cast<std::size_t>(row)] == TD_FONT_LARGE ? 0 : 1);
+        }
+    }
+    SetChecked(*this, IDC_LARGE, m_fonts[0] == TD_FONT_LARGE);
+    SetChecked(*this, IDC_SMALL, m_fonts[0] != TD_FONT_LARGE);
+    for (int row = 0; row < 4; ++row) {
+        Show(*this, kLists[static_cast<std::size_t>(row)], !m_bAlarm);
+        Show(*this, kLabels[static_cast<std::size_t>(row)], !m_bAlarm);
+    }
+    Show(*this, IDC_LARGE, m_bAlarm);
+    Show(*this, IDC_SMALL, m_bAlarm);
+    ApplyRowRule();
+    return TRUE;
+}
+
+void TDQ5MessageFontsDlg::OnListChanged(int nRow)
+{
+    const int font = ItemData(*this, kLists[static_cast<std::size_t>(nRow)]);
+    if (font > 0)
+        m_fonts[static_cast<std::size_t>(nRow)] = font;
+    ApplyRowRule();
+}
+
+void TDQ5MessageFontsDlg::ApplyRowRule()
+{
+    if (m_bAlarm)
+        return;
+    auto large = [this](int row) { return m_fonts[static_cast<std::size_t>(row)] == TD_FONT_LARGE; };
+    auto row = [this](int r, bool bShow, bool bEnable) {
+        for (int id : {kLists[static_cast<std::size_t>(r)], kLabels[static_cast<std::size_t>(r)]}) {
+            Show(*this, id, bShow);
+            Enable(*this, id, bEnable);
+        }
+    };
+    if (!large(0) && !large(1) && !large(2)) {
+        for (int r = 0; r < 3; ++r)
+            row(r, true, true);
+        row(3, true, true);
+        return;
+    }
+    row(3, false, false);
+    if (large(0) || large(1)) {
+        row(0, true, true);
+        row(1, true, true);
+        row(2, !(large(0) && large(1)), false);
+    } else {
+        row(0, true, false);
+        row(1, true, false);
+        row(2, true, true);
+    }
+}
+
+void TDQ5MessageFontsDlg::OnOK()
+{
+    auto refuse = [this](int nRow) {
+        CString text;
+        text.Format(T(19060).GetString(), nRow + 1);
+        AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+        if (QWidget* list = GetDlgItemWidget(kLists[static_cast<std::size_t>(nRow)]))
+            list->setFocus();
+    };
+    if (m_bAlarm) {
+        const int font = IsChecked(*this, IDC_LARGE) ? TD_FONT_LARGE : TD_FONT_STANDARD;
+        for (int r = 0; r < m_message.GetNumberRowsPerAlarm() && r < 4; ++r) {
+            if (!m_message.SetFontForRow(r, TD_FONT_LARGE)) {
+                refuse(r);
+                return;
+            }
+            m_fonts[static_cast<std::size_t>(r)] = font;
+        }
+    } else {
+        for (int r = 0; r < 4; ++r)
+            if (!m_message.SetFontForRow(r, m_fonts[static_cast<std::size_t>(r)])) {
+                refuse(r);
+                return;
+            }
+    }
+    EndDialog(IDOK);
 }

@@ -576,6 +576,7 @@ protected:
     // Each icon button shows whether the caret's cell holds its icon.
     void UpdateIconButtons();
     void OnInsertData();
+    void OnFonts();
     void OnOkButton();
     void ShowMode();
     void PlaceCaret(int nCell, int nBytePos);
@@ -656,6 +657,36 @@ protected:
 private:
     int m_nChoice;
     int m_nScreen;
+};
+
+// The fonts of a message's rows: one per row of a screen, or one for every row of an alarm.
+class TDQ5MessageFontsDlg : public CHeaderDlg
+{
+public:
+    enum : int
+    {
+        IDC_GROUP = 4616,
+        IDC_LARGE = 1300,
+        IDC_SMALL = 1307
+    };
+    static constexpr std::array<int, 4> kLists = {4618, 4622, 4623, 4624};
+    static constexpr std::array<int, 4> kLabels = {4617, 4619, 4620, 4621};
+
+    TDQ5MessageFontsDlg(const EX_TDQ3Message& message, EX_TDQ3WizardConfiguration& config, DWORD dwHelpId,
+                        bool bAlarm, CWnd* pParent);
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    int GetFontForRow(int nRow) const { return m_fonts[static_cast<std::size_t>(nRow)]; }
+    void OnListChanged(int nRow);
+    // Rows that a large row above covers cannot be set.
+    void ApplyRowRule();
+
+private:
+    EX_TDQ3Message m_message;
+    EX_TDQ3WizardConfiguration& m_config;
+    bool m_bAlarm;
+    std::array<int, 4> m_fonts{};
 };
 
 // Places a value of V memory in a message, or edits one already there.
