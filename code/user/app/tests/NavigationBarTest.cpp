@@ -162,8 +162,8 @@ TEST_F(NavigationBar, AWizardWithoutItsWindowIsGreyedAndSaysSo)
     Frame().ShowNavigationBar(TRUE);
     Bar().GetShortcutBar()->SelectGroup(1);
     QApplication::processEvents();
-    // The text display wizard has no window in this program; the PID wizard's chooser has.
-    QListWidgetItem* display = List(1)->item(1);
+    // The position module wizard has no window in this program; the PID wizard's chooser has.
+    QListWidgetItem* display = List(1)->item(2);
     ASSERT_NE(display, nullptr);
     EXPECT_FALSE(display->flags() & Qt::ItemIsEnabled);
     EXPECT_EQ(display->toolTip(), ZelQString(PdLoadText(IDS_PD_NOT_BUILT)));

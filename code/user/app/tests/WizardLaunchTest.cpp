@@ -169,6 +169,8 @@ TEST_F(WizardLaunch, AKindNotInstalledIsGreyedInTheMenuAndSaysSoFromTheTree)
     // The program installs its chooser at start-up; without it, and for the wizards that have
     // no window, the menu item is greyed and its tool tip says why.
     PdInstallWizardChooser({});
+    // The text display's kind has a window: taken out again, it stands for a kind without one.
+    PdInstallWizardKind(7009, PdWizardWindowKind{});
     const QString why = ZelQString(PdLoadText(IDS_PD_NOT_BUILT));
     for (UINT command : {33143u, 33144u, 40144u}) {
         QAction* item = MenuAction(command);
