@@ -79,6 +79,11 @@ protected:
     }
     void OnDialog(std::function<int(QWidget*)> script) { m_dialogs.push_back(std::move(script)); }
     static int Result(QWidget* d) { return static_cast<QDialog*>(d)->result() == QDialog::Accepted ? IDOK : IDCANCEL; }
+    static int ItemDataOf(QWidget* dialog, int id)
+    {
+        auto* combo = Child<QComboBox>(ActivePage(dialog), id);
+        return combo ? combo->currentData().toInt() : -1;
+    }
     static Editor& EditorOf(QWidget* d) { return *dynamic_cast<Editor*>(CWnd::FromWidget(d)); }
     static QLineEdit* CellOf(QWidget* d, int i) { return Child<QLineEdit>(d, Editor::IDC_CELL0 + i); }
     // Types into the focused cell of a message editor, key by key.
@@ -687,6 +692,63 @@ TEST_F(TextDisplayWizard, ScreenEditorRowFonts)
     });
     ASSERT_EQ(editor.DoModal(), IDOK);
     EXPECT_EQ(editor.GetLanguageSets().GetMenuRef().GetAt(0).GetTopicScreenRefAt(0).GetFontForRow(0), TD_FONT_LARGE);
+}
+
+// The first-generation TD Q3: its own chain of pages, three 20-character messages placed at
+// VB100 onwards, the first one typed; stored in its data page, compiled, read back.
+TEST_F(TextDisplayWizard, FirstGenerationDisplay)
+{
+    Start();
+    EXPECT_EQ(Run(7009,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 722u);
+                      Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V0);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 323u);
+                      EXPECT_EQ(ItemDataOf(dialog, CTDQ3Languages::IDC_CODEPAGES), 2) << "a new display: code page 2";
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 324u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 325u);
+                      Type(dialog, CTDQ3FunctionKeysPage::IDC_BYTE, "5");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 326u);
+                      Type(dialog, CTDQ3MessageLengthAndCount::IDC_COUNT, "3");
+                      Choose(ActivePage(dialog), CTDQ3MessageLengthAndCount::IDC_SHORT);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 327u);
+                      Type(dialog, CTDQ3SpecifyAddresses::IDC_START, "100");
+                      Type(dialog, CTDQ3SpecifyAddresses::IDC_ENABLES, "120");
+                      Type(dialog, CTDQ3SpecifyAddresses::IDC_MESSAGES, "130");
+                      m_answers.push_back(IDNO);  // no pointer in VW0
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 328u);
+                      EXPECT_FALSE(Child<QWidget>(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_CELL0 + 20)->isVisible())
+                          << "a 20-character message has one row";
+                      auto* start = Child<QLabel>(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_START);
+                      EXPECT_EQ(start->text().toStdString(), "VB130");
+                      Child<QWidget>(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_CELL0)->setFocus();
+                      for (char c : std::string("Hello"))
+                          QTest::keyClick(QApplication::focusWidget(), c);
+                      Click(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_NEXT);
+                      EXPECT_EQ(start->text().toStdString(), "VB150");
+                      EXPECT_EQ(Child<QLabel>(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_ENABLE)->text().toStdString(),
+                                "V120.6");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      EXPECT_FALSE(Enabled(dialog, CWizardCompletionPage::IDC_NAME)) << "no renaming";
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    std::vector<EXTDQ3ConfigReference> refs = Stored();
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_TRUE(refs[0].IsOriginalTDQ3());
+    PdTextDisplayConfiguration common;
+    EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
+    EXPECT_EQ(display.GetHardwareVersion(), 0);
+    ASSERT_EQ(display.GetNumberAlarmsPerSet(), 3);
+    EXPECT_EQ(CellText(display.GetMessageRefAt(0), 0, 5), "Hello");
 }
 
 }  // namespace

@@ -187,12 +187,14 @@ CTDQ3WizardSheet::CTDQ3WizardSheet(const CString& caption, CWnd* pParent)
     : CWizardSheetBase(caption.IsEmpty() ? PdSheetText(IDS_TD_CAPTION) : caption, pParent), m_Intro(*this),
       m_Version(*this), m_Menus(*this), m_Localize(*this), m_Font(*this), m_Buttons(*this), m_Allocate(*this),
       m_Components(*this), m_Complete(*this), m_MenuIntro(*this), m_DefineMenu(*this), m_AlarmsIntro(*this),
-      m_AlarmOptions(*this), m_LanguageIntro(*this), m_AddLanguage(*this)
+      m_AlarmOptions(*this), m_LanguageIntro(*this), m_AddLanguage(*this), m_Languages(*this), m_Password(*this),
+      m_FunctionKeys(*this), m_MessageCount(*this), m_Addresses(*this), m_SingleByte(*this)
 {
     for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{
              &m_Intro, &m_Version, &m_Menus, &m_Localize, &m_Font, &m_Buttons, &m_Allocate, &m_Components,
              &m_Complete, &m_MenuIntro, &m_DefineMenu, &m_AlarmsIntro, &m_AlarmOptions, &m_LanguageIntro,
-             &m_AddLanguage})
+             &m_AddLanguage, &m_Languages, &m_Password, &m_FunctionKeys, &m_MessageCount, &m_Addresses,
+             &m_SingleByte})
         AddPage(page);
     SetWizardMode();
     PdObject* container = nullptr;
@@ -506,9 +508,8 @@ BOOL TDQ3WizSelectVersionPage::OnSetActive()
     OnRadio();
     const bool existing = m_sheet.Common().IsExistingConfig() != 0;
     if (!existing) {
-        // The first-generation pages are not part of this wizard: its model is not offered.
         for (const ModelRow& row : kModels)
-            Enable(*this, row.nRadio, row.nVersion >= 1 && row.nVersion <= 3);
+            Enable(*this, row.nRadio, row.nVersion <= 3);
         m_sheet.ShowOnlyStep(0);
     } else if (version != 0) {
         for (const ModelRow& row : kModels)
@@ -584,7 +585,10 @@ LRESULT TDQ3WizSelectVersionPage::OnWizardNext()
             config.GetCurrentLanguageSetRef().SetCodePage(TD_CODEPAGE_MBCS);
     }
     m_sheet.ShowOnlyStep(0);
-    m_sheet.SetActivePage(&m_sheet.m_Menus);
+    if (config.GetHardwareVersion() == 0)
+        m_sheet.SetActivePage(&m_sheet.m_Languages);
+    else
+        m_sheet.SetActivePage(&m_sheet.m_Menus);
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     return -1;
 }

@@ -415,6 +415,133 @@ private:
     void Commit();
 };
 
+// --- the first-generation TD Q3 (hardware version 0): its own chain of pages
+
+class CTDQ3Languages : public TDQ3WizPage
+{
+public:
+    enum : int
+    {
+        IDC_PROMPTS = 1759,
+        IDC_CODEPAGES = 2533,
+        IDC_DESCRIPTION = 2534
+    };
+    explicit CTDQ3Languages(CTDQ3WizardSheet& sheet) : TDQ3WizPage(sheet, 323) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
+    LRESULT OnWizardBack() override;
+    void FillCodePages(bool bWithDoubleByte, int nSelected);
+    void OnCodePageChanged();
+};
+
+class CTDQ3PropertyPage3 : public TDQ3WizPage
+{
+public:
+    enum : int
+    {
+        IDC_PASSWORD = 1773,
+        IDC_PW_LABEL = 1767,
+        IDC_TOD_YES = 1769,
+        IDC_TOD_NO = 1778,
+        IDC_FORCE_YES = 1779,
+        IDC_FORCE_NO = 1770,
+        IDC_PW_YES = 1771,
+        IDC_PW_NO = 1772
+    };
+    explicit CTDQ3PropertyPage3(CTDQ3WizardSheet& sheet) : TDQ3WizPage(sheet, 324) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    void OnPasswordRadio();
+};
+
+class CTDQ3FunctionKeysPage : public TDQ3WizPage
+{
+public:
+    enum : int
+    {
+        IDC_BYTE = 1779,
+        IDC_RATE = 1780,
+        IDC_MODE = 3969
+    };
+    explicit CTDQ3FunctionKeysPage(CTDQ3WizardSheet& sheet) : TDQ3WizPage(sheet, 325) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+};
+
+class CTDQ3MessageLengthAndCount : public TDQ3WizPage
+{
+public:
+    enum : int
+    {
+        IDC_COUNT = 1787,
+        IDC_SHORT = 1784,
+        IDC_LONG = 1785
+    };
+    explicit CTDQ3MessageLengthAndCount(CTDQ3WizardSheet& sheet) : TDQ3WizPage(sheet, 326) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+};
+
+class CTDQ3SpecifyAddresses : public TDQ3WizPage
+{
+public:
+    enum : int
+    {
+        IDC_START = 1795,
+        IDC_ENABLES = 1796,
+        IDC_MESSAGES = 1797
+    };
+    explicit CTDQ3SpecifyAddresses(CTDQ3WizardSheet& sheet) : TDQ3WizPage(sheet, 327) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
+    void UpdateTexts();
+};
+
+// The messages of the first-generation display, typed cell by cell in rows of 20.
+class CTDQ3SingleByteEditorPage : public TDQ3WizPage
+{
+public:
+    enum : int
+    {
+        IDC_CELL0 = 1816,
+        IDC_CAPTION = 1800,
+        IDC_COUNT_TEXT = 1799,
+        IDC_START = 1856,
+        IDC_ENABLE = 1857,
+        IDC_ACK = 1858,
+        IDC_MODE = 1859,
+        IDC_COPY = 1009,
+        IDC_PASTE = 3324,
+        IDC_PREVIOUS = 3323,
+        IDC_NEXT = 1815
+    };
+    static constexpr int kCells = 40;
+    explicit CTDQ3SingleByteEditorPage(CTDQ3WizardSheet& sheet) : TDQ3WizPage(sheet, 328) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    LRESULT OnWizardNext() override;
+    LRESULT OnWizardBack() override;
+    // The cells of the current message from and into the configuration.
+    void LoadCells();
+    void StoreCells();
+    void Go(int nMessage);
+    int Size() const;
+
+    int m_nMessage = 1;
+    std::unique_ptr<EX_TDQ3Message> m_pCopy;
+};
+
 class CTDQ3WizardSheet : public CWizardSheetBase
 {
 public:
@@ -474,6 +601,12 @@ public:
     TDQ3WizAlarmOptionsPage m_AlarmOptions;
     TDQ3WizLanguageSetsIntroPage m_LanguageIntro;
     TDQ3WizAddLanguageSetPage m_AddLanguage;
+    CTDQ3Languages m_Languages;
+    CTDQ3PropertyPage3 m_Password;
+    CTDQ3FunctionKeysPage m_FunctionKeys;
+    CTDQ3MessageLengthAndCount m_MessageCount;
+    CTDQ3SpecifyAddresses m_Addresses;
+    CTDQ3SingleByteEditorPage m_SingleByte;
 
 private:
     PdTextDisplayConfiguration m_Common;
