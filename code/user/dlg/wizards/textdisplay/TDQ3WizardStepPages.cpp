@@ -17,9 +17,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace pdwiz;
 using namespace tdwiz;
@@ -44,6 +47,48 @@ void FillLanguageSets(CWnd& page, int nID, EX_TDQ3WizardConfiguration& config)
 }
 
 }  // namespace
+
+// The display with the menu's choices, the selected one highlighted, drawn over the page's
+// button face.
+class CPictureStatic : public QWidget
+{
+public:
+    CPictureStatic(EX_TDQ3WizardConfiguration& config, QWidget* parent) : QWidget(parent), m_config(config)
+    {
+        ZelSetCtrlId(this, TDQ3WizDefineMenuPage::IDC_PICTURE);
+        setMinimumSize(150, 120);
+    }
+    void SetIndex(int nIndex)
+    {
+        m_nIndex = std::clamp(nIndex, 0, 7);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().button());
+        const QRect body = rect().adjusted(4, 4, -4, -4);
+        painter.fillRect(body, QColor(96, 96, 104));
+        const QRect window = body.adjusted(8, 8, -8, -8);
+        painter.fillRect(window, QColor(0x80, 0xE6, 0x80));
+        EXTDOperatorMenu& menu = m_config.GetOperatorMenuRef();
+        const int rows = std::max(1, m_config.GetMaxNumMenuChoices());
+        const int h = window.height() / rows;
+        for (int i = 0; i < rows && i < menu.GetSize(); ++i) {
+            const QRect line(window.left() + 2, window.top() + i * h, window.width() - 4, h);
+            if (i == m_nIndex)
+                painter.fillRect(line, QColor(0x48, 0x5A, 0x0C));
+            painter.setPen(i == m_nIndex ? QColor(0x80, 0xE6, 0x80) : QColor(0x48, 0x5A, 0x0C));
+            painter.drawText(line, Qt::AlignVCenter | Qt::AlignLeft, ZelQString(menu.GetAt(i).GetChoiceString()));
+        }
+    }
+
+private:
+    EX_TDQ3WizardConfiguration& m_config;
+    int m_nIndex = 0;
+};
 
 // --- the step introduction pages
 
@@ -160,8 +205,7 @@ void TDQ3WizDefineMenuPage::CreateControls(QDialog* pDialog)
         grid->addWidget(screen, i, 1);
         OnClicked(screen, [this, i] { OnScreen(i); });
     }
-    QLabel* picture = Label(pDialog, IDC_PICTURE);
-    picture->setMinimumWidth(120);
+    auto* picture = new CPictureStatic(Config(), pDialog);
     grid->addWidget(picture, 0, 2, EXTDOperatorMenu::kNumChoices, 1);
     outer->addLayout(grid);
     auto* buttons = new QHBoxLayout;
@@ -235,10 +279,14 @@ BOOL TDQ3WizDefineMenuPage::OnSetActive()
 
 void TDQ3WizDefineMenuPage::Refresh()
 {
+    auto* picture = dynamic_cast<CPictureStatic*>(GetDlgItemWidget(IDC_PICTURE));
     if (m_nChoice < 0) {
-        SetText(*this, IDC_PICTURE, CString());
+        if (picture)
+            picture->SetIndex(0);
         return;
     }
+    if (picture)
+        picture->SetIndex(m_nChoice);
     EX_TDQ3WizardConfiguration& config = Config();
     const bool primary = config.GetLanguageSets().IsCurrentLanguageSetPrimary();
     const int used = config.GetOperatorMenuRef().GetNumberUsedMenuChoices();
