@@ -13,6 +13,7 @@
 #include <Wizards/NETRWWizard.h>
 #include <Wizards/PIDWizard.h>
 #include <Wizards/RecipeWizard.h>
+#include <Wizards/TextDisplayWizard.h>
 
 #include <Plindora/MainFrm.h>
 #include <ui/CMenu.h>
@@ -93,6 +94,15 @@ void PdInstallWizardWindows(CMainFrame& frame)
         modem.mayStore = [](PdWizardSheet& sheet) -> BOOL { return static_cast<CModemWizardDlg&>(sheet).m_bStore; };
         PdInstallWizardKind(type, std::move(modem));
     }
+    // The text display: the launcher stores the common part with the display written into it.
+    PdWizardWindowKind display;
+    display.createSheet = [](const CString& caption) -> std::unique_ptr<PdWizardSheet> {
+        return std::make_unique<CTDQ3WizardSheet>(caption);
+    };
+    display.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
+        return &static_cast<CTDQ3WizardSheet&>(sheet).GetConfiguration();
+    };
+    PdInstallWizardKind(7009, std::move(display));
 
     // The instruction wizard chooser: Next starts the chosen wizard on its first page.
     PdInstallWizardChooser([&frame](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR {
