@@ -44,7 +44,6 @@ using namespace tdwiz;
 namespace {
 
 constexpr UINT IDS_TD_TITLE = 4813;
-constexpr UINT IDS_TD_CAPTION = 10415;
 constexpr UINT IDS_TD_READ_FAILED = 4694;
 constexpr UINT IDS_TD_BOTTOM = 18467;
 constexpr LONG SC_RUNS_PAST_V = static_cast<LONG>(0xA000071Eu);
@@ -184,7 +183,7 @@ CString TDQ3WizPage::TitleWithLanguageSet()
 // --- the sheet
 
 CTDQ3WizardSheet::CTDQ3WizardSheet(const CString& caption, CWnd* pParent)
-    : CWizardSheetBase(caption.IsEmpty() ? PdSheetText(IDS_TD_CAPTION) : caption, pParent), m_Intro(*this),
+    : CWizardSheetBase(caption.IsEmpty() ? PdSheetText(tdwiz::IDS_TD_CAPTION) : caption, pParent), m_Intro(*this),
       m_Version(*this), m_Menus(*this), m_Localize(*this), m_Font(*this), m_Buttons(*this), m_Allocate(*this),
       m_Components(*this), m_Complete(*this), m_MenuIntro(*this), m_DefineMenu(*this), m_AlarmsIntro(*this),
       m_AlarmOptions(*this), m_LanguageIntro(*this), m_AddLanguage(*this), m_Languages(*this), m_Password(*this),
@@ -1256,7 +1255,7 @@ BOOL TDQ3WizAllocateConfigPage::OnSetActive()
     more.Format(T(18456).GetString(), m_nBlockSize);
     m_strDescription = description + more;
     SetHelpID(16714);
-    return ActivatePage(IDS_TD_CAPTION);
+    return ActivatePage(tdwiz::IDS_TD_CAPTION);
 }
 
 bool TDQ3WizAllocateConfigPage::StoreAddress()
