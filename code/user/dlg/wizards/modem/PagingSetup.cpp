@@ -453,7 +453,7 @@ bool CPagingNumbers::OnSaveSymbol()
         return false;
     CString name = GetText(*this, IDC_NAME);
     if (!m_sheet.IsSymbolUnique(name, m_nCurrent, 3)) {
-        ShowMessage(13015);
+        ShowMessage(18220);
         PgFocusField(*this, IDC_NAME);
         return false;
     }
