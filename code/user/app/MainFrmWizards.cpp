@@ -6,6 +6,7 @@
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
 
+#include <Plindora/PdGroupBar.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
 #include <Plindora/PdShellCommandIds.h>
@@ -70,6 +71,8 @@ void CMainFrame::MarkWizardCommands()
                 action->setStatusTip(why);
             }
         }
+    if (m_pGroupBar)
+        m_pGroupBar->MarkBuiltItems();
 }
 
 void CMainFrame::BindWizardCommands()

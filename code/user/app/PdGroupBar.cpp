@@ -330,15 +330,22 @@ void PdGroupBar::ApplyAppearance()
 
 namespace {
 
+// A command the program does not carry out is shown greyed, with the reason.
+void MarkGroupItem(QListWidgetItem* item, const CString& whyNot)
+{
+    if (whyNot.IsEmpty())
+        item->setFlags(item->flags() | Qt::ItemIsEnabled);
+    else
+        item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    item->setToolTip(ZelQString(whyNot));
+}
+
 void AddGroupItem(PdShortcutListCtrl* list, const CString& text, const QIcon& icon, const CString& whyNot)
 {
     auto* item = new QListWidgetItem(icon.isNull() ? ZelDrawnIcon("app") : icon, ZelQString(text), list);
     item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    if (!whyNot.IsEmpty()) {
-        // A command the program does not carry out yet is shown greyed, with the reason.
-        item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
-        item->setToolTip(ZelQString(whyNot));
-    }
+    if (!whyNot.IsEmpty())
+        MarkGroupItem(item, whyNot);
 }
 
 }  // namespace
@@ -354,6 +361,23 @@ void PdGroupBar::BuildViewGroup()
     list->onItemClicked = [this, list](int item) { OnNotify(list->GetCtrlId(), kClickCode, item); };
     list->onHide = [this] { m_pFrame->RouteCommand(ID_PD_VIEW_NAVIGATION_HIDE); };
     list->UpdateIconMode();
+}
+
+void PdGroupBar::MarkBuiltItems()
+{
+    if (m_pShortcutBar == nullptr || m_pPreview != nullptr || m_pShortcutBar->GetGroupCount() < 2)
+        return;
+    auto mark = [this](PdShortcutListCtrl* list, const auto& entries, auto built) {
+        int row = 0;
+        for (const PdGroupItem& entry : entries) {
+            if (QListWidgetItem* item = list != nullptr ? list->item(row++) : nullptr)
+                MarkGroupItem(item, built(entry) ? CString() : PdLoadText(IDS_PD_NOT_BUILT));
+        }
+    };
+    mark(m_pShortcutBar->GetGroupList(0), kViewItems,
+         [this](const PdGroupItem& entry) { return entry.nEditorKind != 0 || m_pFrame->IsCommandBuilt(entry.nCommand); });
+    mark(m_pShortcutBar->GetGroupList(1), kToolsItems,
+         [this](const PdGroupItem& entry) { return m_pFrame->IsCommandBuilt(entry.nCommand) != FALSE; });
 }
 
 void PdGroupBar::BuildToolsGroup()

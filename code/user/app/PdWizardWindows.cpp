@@ -9,9 +9,11 @@
 #include <Wizards/EthernetWizard.h>
 #include <Wizards/HSCWizard.h>
 #include <Wizards/InternetWizard.h>
+#include <Wizards/ModemWizard.h>
 #include <Wizards/NETRWWizard.h>
 #include <Wizards/PIDWizard.h>
 #include <Wizards/RecipeWizard.h>
+#include <Wizards/TextDisplayWizard.h>
 
 #include <Plindora/MainFrm.h>
 #include <ui/CMenu.h>
@@ -75,6 +77,32 @@ void PdInstallWizardWindows(CMainFrame& frame)
         return &static_cast<CInternetWizardSheet&>(sheet).GetConfiguration();
     };
     PdInstallWizardKind(7004, std::move(internet));
+    // The modem sheet serves the module (kind 32) and the remote modems (kind 255); the
+    // remote modem page clears the store flag, so that nothing goes to the project.
+    for (Pd_IDType type : {Pd_IDType(7002), Pd_IDType(7008)}) {
+        PdWizardWindowKind modem;
+        modem.createSheet = [](const CString& caption) -> std::unique_ptr<PdWizardSheet> {
+            return std::make_unique<CModemWizardDlg>(caption);
+        };
+        modem.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
+            return &static_cast<CModemWizardDlg&>(sheet).GetConfiguration();
+        };
+        // The Tools menu gives no kind: the object type tells the branch.
+        modem.setKind = [type](PdWizardSheet& sheet, int nKind) {
+            static_cast<CModemWizardDlg&>(sheet).m_nWizardKind = type == 7008 || nKind == 255 ? 255 : 32;
+        };
+        modem.mayStore = [](PdWizardSheet& sheet) -> BOOL { return static_cast<CModemWizardDlg&>(sheet).m_bStore; };
+        PdInstallWizardKind(type, std::move(modem));
+    }
+    // The text display: the launcher stores the common part with the display written into it.
+    PdWizardWindowKind display;
+    display.createSheet = [](const CString& caption) -> std::unique_ptr<PdWizardSheet> {
+        return std::make_unique<CTDQ3WizardSheet>(caption);
+    };
+    display.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
+        return &static_cast<CTDQ3WizardSheet&>(sheet).GetConfiguration();
+    };
+    PdInstallWizardKind(7009, std::move(display));
 
     // The instruction wizard chooser: Next starts the chosen wizard on its first page.
     PdInstallWizardChooser([&frame](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR {

@@ -96,6 +96,23 @@ LONG PdWizardEncoders::EncodeOriginalTDQ3(PdWizardConfiguration& config)
     return g_WizDataMgr.EncodeOriginalTDQ3(display);
 }
 
+LONG PdWizardEncoders::ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
+                                                     PdWizardConfiguration& config)
+{
+    if (config.GetConfigType() != TdConfigType)
+        return SC_WIZ_CONFIG_NOT_FOUND;
+    EX_TDQ3WizardConfiguration display;
+    const LONG status = g_WizDataMgr.ReadOriginalTDQ3Configuration(reference, display);
+    if (status < 0)
+        return status;
+    const int start = display.GetStartingAddressOffset();
+    config.SetStartingAddress(start);
+    config.SetUniqueIdentifier(start);
+    config.SetExistingConfig(1);
+    PdWriteTextDisplayKind(display, config);
+    return status;
+}
+
 void PdWizardEncoders::RemoveExistingTDConfiguration(PdWizardConfiguration& config,
                                                      EX_TDQ3WizardConfiguration& display)
 {

@@ -162,6 +162,7 @@ TEST_F(NavigationBar, AWizardWithoutItsWindowIsGreyedAndSaysSo)
     // Without the text display wizard's window (the program installs every kind's at start-up)
     // its entry is greyed; the PID wizard's chooser stays.
     PdInstallWizardKind(7009, {});
+    Frame().MarkWizardCommands();
     Frame().EnterProjectLayout();
     Frame().ShowNavigationBar(TRUE);
     Bar().GetShortcutBar()->SelectGroup(1);

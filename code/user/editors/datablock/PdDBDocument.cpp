@@ -107,7 +107,9 @@ int PdDBTabManager::AddTab(const Pd_ID& id, int bActivate)
 int PdDBTabManager::RefreshTabNames()
 {
     PdEditorHost& host = PdGetEditorHost();
-    for (int i = 0; i < GetTabCount(); ++i)
+    // A page a wizard deleted keeps its tab until the tabs are reloaded: it has no name to ask for.
+    const int pages = host.HasMainFrame() ? host.GetObjectCount(5002) : GetTabCount();
+    for (int i = 0; i < GetTabCount() && i < pages; ++i)
         GetTabBeam().GetTab(i).label = host.GetObjectName(host.GetObjectId(5002, static_cast<WORD>(i)));
     GetTabBeam().RecalcTabSizes();
     return GetTabCount();

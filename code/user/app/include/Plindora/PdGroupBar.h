@@ -115,6 +115,9 @@ public:
     // The shortcut bar's colour and font and the lists' font from the named entries; again
     // after the Options sheet.
     void ApplyAppearance();
+    // Greys again the View and Tools items whose command the program does not carry out, and
+    // enables those it does now (a wizard's window installed or taken out after the bar was made).
+    void MarkBuiltItems();
 
 private:
     void BuildViewGroup();

@@ -163,6 +163,9 @@ public:
     LONG EncodeTD(PdWizardConfiguration& config) override;
     // A first-generation text display configuration, written by the manager's own writer.
     LONG EncodeOriginalTDQ3(PdWizardConfiguration& config) override;
+    // A display of the older format read from its data page into a text display configuration
+    // (its display part and its start).
+    LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference, PdWizardConfiguration& config) override;
     LONG EncodeASi(PdWizardConfiguration& config) override;
     // The names of the slave channels from the symbols the project gives their addresses.
     LONG FindASiConfiguratedSymbols(PdWizardConfiguration& config) override;

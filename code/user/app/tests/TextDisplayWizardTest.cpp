@@ -1,0 +1,754 @@
+// The text display wizard as the program runs it: walked page by page with keys and clicks
+// through its steps (the basic setup, the operator menu with a screen, alarms with embedded
+// data typed in the alarm editor, a second language set), finished through the executive's
+// encoder, compiled, edited in place, deleted, cancelled without a trace; and the message
+// editor's keys on the cells of a message.
+#include "WizardWalkFixture.h"
+#include "../../../../utils/Ifaceset/tests/KeypadFileBytes.h"
+
+#include <Wizards/TextDisplayWizard.h>
+
+#include <Execgate/ExecWiz.h>
+#include <Sysbase/wizard/PdTextDisplayKind.h>
+
+#include <QComboBox>
+#include <fstream>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+
+namespace {
+
+using wizardwalk::WizardWalk;
+using Editor = TDBaseMessageEditorDlg;
+
+class TextDisplayWizard : public WizardWalk
+{
+protected:
+    static CTDQ3WizardSheet& Sheet(QWidget* dialog)
+    {
+        auto* sheet = dynamic_cast<CTDQ3WizardSheet*>(CWnd::FromWidget(dialog));
+        EXPECT_NE(sheet, nullptr);
+        return *sheet;
+    }
+    // A click on a step button of the sheet's step bar.
+    static void Step(QWidget* dialog, int nStep)
+    {
+        CWizardMultiButton& bar = Sheet(dialog).GetStepBar();
+        ASSERT_TRUE(bar.IsButtonVisible(nStep)) << nStep;
+        const CRect r = bar.GetButtonRect(nStep);
+        QTest::mouseClick(bar.GetWidget(), Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+    }
+    // The embedded data dialog's script: the address typed, OK.
+    std::function<int(QWidget*)> DataAt(const char* address)
+    {
+        return [address](QWidget* data) {
+            ShowAndActivate(data);
+            QLineEdit* edit = Child<QLineEdit>(data, InsertPLCDataDlg::IDC_ADDRESS);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(address));
+            QTest::keyClick(edit, Qt::Key_Tab);
+            Click(data, IDOK);
+            return Result(data);
+        };
+    }
+    // Types the text at cell 0 of the editor's message and places data at the cell.
+    void TypeMessage(QWidget* d, const char* text, int nDataCell, const char* address)
+    {
+        ShowAndActivate(d);
+        Editor& editor = EditorOf(d);
+        ASSERT_EQ(editor.GetCaret(), 0) << text;
+        for (const char* p = text; *p; ++p)
+            QTest::keyClick(CellOf(d, editor.GetCaret()), *p);
+        while (editor.GetCaret() < nDataCell)
+            QTest::keyClick(CellOf(d, editor.GetCaret()), Qt::Key_Right);
+        OnDialog(DataAt(address));
+        Click(d, Editor::IDC_DATA);
+        ShowAndActivate(d);
+    }
+    // A radio button takes the click on its circle or its text: the click goes to the circle.
+    static void Choose(QWidget* root, int id)
+    {
+        auto* radio = Child<QRadioButton>(root, id);
+        ASSERT_NE(radio, nullptr) << id;
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+        EXPECT_TRUE(radio->isChecked()) << id;
+    }
+    void OnDialog(std::function<int(QWidget*)> script) { m_dialogs.push_back(std::move(script)); }
+    static int Result(QWidget* d) { return static_cast<QDialog*>(d)->result() == QDialog::Accepted ? IDOK : IDCANCEL; }
+    static int ItemDataOf(QWidget* dialog, int id)
+    {
+        auto* combo = Child<QComboBox>(ActivePage(dialog), id);
+        return combo ? combo->currentData().toInt() : -1;
+    }
+    static Editor& EditorOf(QWidget* d) { return *dynamic_cast<Editor*>(CWnd::FromWidget(d)); }
+    static QLineEdit* CellOf(QWidget* d, int i) { return Child<QLineEdit>(d, Editor::IDC_CELL0 + i); }
+    // Types into the focused cell of a message editor, key by key.
+    static void TypeCells(QWidget* d, const char* text)
+    {
+        for (const char* p = text; *p; ++p) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, *p);
+        }
+    }
+    static void Key(QWidget* /*d*/, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+    }
+    std::vector<EXTDQ3ConfigReference> Stored()
+    {
+        EXTDQ3ConfigReferenceArray refs;
+        EXPECT_EQ(WIZ_FindTDQ3Configurations(refs), 0);
+        std::vector<EXTDQ3ConfigReference> out;
+        for (int i = 0; i < refs.GetSize(); ++i)
+            out.push_back(refs[i]);
+        return out;
+    }
+    // The stored display of the reference, read back from the project.
+    EX_TDQ3WizardConfiguration ReadBack(const EXTDQ3ConfigReference& reference, PdTextDisplayConfiguration& common)
+    {
+        EX_TDQ3WizardConfiguration display;
+        EXPECT_EQ(WIZ_ReadTDQ3Configuration(reference, common), 0);
+        EXPECT_TRUE(PdReadTextDisplayKind(common, display));
+        return display;
+    }
+    static std::string CellText(const EX_TDQ3Message& message, int from, int count)
+    {
+        std::string text;
+        for (int i = from; i < from + count; ++i)
+            text += message.GetTextAsString(i).GetString();
+        return text;
+    }
+
+    // Step 0 from the introduction to the step completion page: a TD Q3C, password 12.
+    void BasicSetup(QWidget* dialog)
+    {
+        ASSERT_EQ(ActiveTemplate(dialog), 703u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 722u);
+        EXPECT_TRUE(Checked(dialog, TDQ3WizSelectVersionPage::IDC_V2)) << "a new display is a TD Q3C";
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 704u);
+        EXPECT_EQ(Text(dialog, TDQ3WizEnableMenusPage::IDC_PASSWORD), "9173");
+        Type(dialog, TDQ3WizEnableMenusPage::IDC_PASSWORD, "12");
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 706u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 707u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+    }
+    // From the step completion page through the allocation page to Finish.
+    void AllocateAndFinish(QWidget* dialog, bool bAskPointer)
+    {
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 641u);
+        if (bAskPointer)
+            m_answers.push_back(IDNO);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 523u);
+        EXPECT_EQ(Text(dialog, CWizardCompletionPage::IDC_NAME), "TD Q3C") << "the model names a new display";
+        Finish(dialog);
+    }
+};
+
+TEST_F(TextDisplayWizard, NewDisplayStoredEditedDeleted)
+{
+    Start();
+    ASSERT_TRUE(Stored().empty());
+    EXPECT_EQ(Run(7009,
+                  [this](QWidget* dialog) {
+                      BasicSetup(dialog);
+                      AllocateAndFinish(dialog, false);
+                  }),
+              ID_WIZFINISH);
+    std::vector<EXTDQ3ConfigReference> refs = Stored();
+    ASSERT_EQ(refs.size(), 1u);
+    PdTextDisplayConfiguration common;
+    EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
+    EXPECT_EQ(display.GetHardwareVersion(), 2);
+    EXPECT_EQ(display.GetPasswordString(), CString("0012"));
+    EXPECT_TRUE(UnitExists(display.GetControlSubroutineName().GetString())) << display.GetControlSubroutineName();
+    const DWORD start = common.GetStartingAddressOffset();
+    ExpectCompilesClean();
+
+    // Again: the stored display is chosen, its password shown and changed in place.
+    EXPECT_EQ(Run(7009,
+                  [this](QWidget* dialog) {
+                      ASSERT_EQ(ActiveTemplate(dialog), 703u);
+                      EXPECT_TRUE(Enabled(dialog, TDQ3WizIntroductionPage::IDC_DELETE));
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 722u);
+                      EXPECT_FALSE(Enabled(dialog, TDQ3WizSelectVersionPage::IDC_V0));
+                      Next(dialog);
+                      EXPECT_EQ(Text(dialog, TDQ3WizEnableMenusPage::IDC_PASSWORD), "0012");
+                      Type(dialog, TDQ3WizEnableMenusPage::IDC_PASSWORD, "4321");
+                      Next(dialog);
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 641u);
+                      Next(dialog);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    refs = Stored();
+    ASSERT_EQ(refs.size(), 1u) << "edited in place";
+    PdTextDisplayConfiguration edited;
+    display = ReadBack(refs[0], edited);
+    EXPECT_EQ(display.GetPasswordString(), CString("4321"));
+    EXPECT_EQ(edited.GetStartingAddressOffset(), start);
+    ExpectCompilesClean();
+
+    // Delete on the introduction page: the display and what it generated go at once.
+    const CString control = display.GetControlSubroutineName();
+    EXPECT_EQ(Run(7009,
+                  [this](QWidget* dialog) {
+                      m_answers.push_back(IDYES);
+                      Click(ActivePage(dialog), TDQ3WizIntroductionPage::IDC_DELETE);
+                      EXPECT_FALSE(Child<QWidget>(ActivePage(dialog), TDQ3WizIntroductionPage::IDC_LIST)->isVisible());
+                      // Next compiles the project, whose data page is gone, and prepares a new display.
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 722u);
+                      EXPECT_FALSE(Sheet(dialog).Common().IsExistingConfig());
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_FALSE(UnitExists(control.GetString()));
+    ExpectCompilesClean();
+}
+
+TEST_F(TextDisplayWizard, CancelLeavesProject)
+{
+    Start();
+    const std::string before = CompiledProjectBytes();
+    // Cancel on each page of the first step, with the wizard's question answered Yes.
+    for (UINT stop : {703u, 722u, 704u, 706u, 707u, 30727u, 641u, 523u}) {
+        EXPECT_EQ(Run(7009,
+                      [this, stop](QWidget* dialog) {
+                          while (ActiveTemplate(dialog) != stop) {
+                              const UINT at = ActiveTemplate(dialog);
+                              if (at == 704u)
+                                  Type(dialog, TDQ3WizEnableMenusPage::IDC_PASSWORD, "77");
+                              Next(dialog);
+                              ASSERT_NE(ActiveTemplate(dialog), at) << "stuck on " << at;
+                          }
+                          Cancel(dialog);
+                      }),
+                  IDCANCEL)
+            << stop;
+        EXPECT_EQ(SavedBytes(), before) << "cancelled on page " << stop;
+    }
+}
+
+TEST_F(TextDisplayWizard, PanelOptionsRefuseAndKeep)
+{
+    Start();
+    EXPECT_EQ(Run(7009,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 704u);
+                      // Protection off stores the default password; on again shows it.
+                      Click(ActivePage(dialog), TDQ3WizEnableMenusPage::IDC_PASSWORD_ON);
+                      EXPECT_FALSE(Child<QWidget>(ActivePage(dialog), TDQ3WizEnableMenusPage::IDC_PASSWORD)->isVisible());
+                      Next(dialog);
+                      EXPECT_FALSE(Sheet(dialog).GetDisplay().IsPasswordEnabled());
+                      EXPECT_EQ(Sheet(dialog).GetDisplay().GetPasswordString(), CString("9173"));
+                      Back(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 704u);
+                      Click(ActivePage(dialog), TDQ3WizEnableMenusPage::IDC_PASSWORD_ON);
+                      EXPECT_EQ(Text(dialog, TDQ3WizEnableMenusPage::IDC_PASSWORD), "9173");
+                      // The TD Q1C hides the force and the other C menus.
+                      Back(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 722u);
+                      Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V3);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 704u);
+                      for (int id : {TDQ3WizEnableMenusPage::IDC_FORCE, TDQ3WizEnableMenusPage::IDC_CARTRIDGE,
+                                     TDQ3WizEnableMenusPage::IDC_MODE, TDQ3WizEnableMenusPage::IDC_EDITV})
+                          EXPECT_FALSE(Child<QWidget>(ActivePage(dialog), id)->isVisible()) << id;
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 706u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 860u) << "the TD Q1C with a single-byte code page";
+                      Choose(ActivePage(dialog), TDWizSelectFontPage::IDC_LARGE);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 707u);
+                      EXPECT_EQ(Sheet(dialog).GetDisplay().GetTDQ1MessageFont(), TD_FONT_LARGE);
+                      // An empty button name is refused with its message; the row is selected.
+                      auto* grid = Child<QTableWidget>(ActivePage(dialog), TDQ3WizConfigureButtons::IDC_GRID);
+                      ASSERT_NE(grid, nullptr);
+                      ASSERT_GT(grid->rowCount(), 1);
+                      grid->item(1, 1)->setText(QString());
+                      const std::vector<std::string> texts = Messages([&] { Next(dialog); });
+                      ASSERT_EQ(texts.size(), 1u);
+                      EXPECT_EQ(texts[0], TextOf(18627));
+                      EXPECT_EQ(grid->currentRow(), 1);
+                      EXPECT_EQ(ActiveTemplate(dialog), 707u);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_TRUE(Stored().empty());
+}
+
+// The alarm editor's cells as the user types into them: insert and overwrite, the caret keys,
+// an icon, embedded data placed through its dialog and deleted again, copy and paste between
+// alarms, and OK handing back the edited sets.
+TEST_F(TextDisplayWizard, AlarmEditorKeys)
+{
+    Start();
+    EX_TDQ3WizardConfiguration config;
+    config.SetHardwareVersion(2);
+    EX_TDQ3Message first;
+    first.GenerateDefaultSymbol(0, 0);
+    config.GetLanguageSets().AddMessage(first);
+    ASSERT_EQ(config.GetNumberAlarmsPerSet(), 1);
+    TDQ3AlarmEditorDlg editor(config, config.GetLanguageSets(), nullptr);
+    OnDialog([&](QWidget* d) {
+        ShowAndActivate(d);
+        EX_TDQ3Message& alarm = editor.GetLanguageSets().GetMessageRefAt(0);
+        EXPECT_EQ(QApplication::focusWidget(), CellOf(d, 0)) << "the caret starts on cell 0";
+        EXPECT_EQ(editor.GetActualCells(), 40) << "two rows of 20 cells";
+        EXPECT_EQ(Child<QLabel>(d, Editor::IDC_MODE)->text().toStdString(), "INS");
+        TypeCells(d, "AB");
+        EXPECT_EQ(CellText(alarm, 0, 3), "AB ");
+        EXPECT_EQ(editor.GetCaret(), 2);
+        Key(d, Qt::Key_Home);
+        EXPECT_EQ(editor.GetCaret(), 0);
+        TypeCells(d, "X");
+        EXPECT_EQ(CellText(alarm, 0, 4), "XAB ") << "insert moves the row right";
+        Key(d, Qt::Key_Insert);
+        EXPECT_EQ(Child<QLabel>(d, Editor::IDC_MODE)->text().toStdString(), "OVR");
+        TypeCells(d, "Y");
+        EXPECT_EQ(CellText(alarm, 0, 4), "XYB ") << "overwrite replaces the caret's character";
+        Key(d, Qt::Key_Left);
+        Key(d, Qt::Key_Left);
+        EXPECT_EQ(editor.GetCaret(), 0);
+        Key(d, Qt::Key_Delete);
+        EXPECT_EQ(CellText(alarm, 0, 3), "YB ");
+        Key(d, Qt::Key_Backspace);
+        EXPECT_EQ(CellText(alarm, 0, 3), "YB ") << "backspace on cell 0 does nothing";
+        Key(d, Qt::Key_Down);
+        EXPECT_EQ(editor.GetCaret(), 20);
+        Key(d, Qt::Key_Up);
+        EXPECT_EQ(editor.GetCaret(), 0);
+        Key(d, Qt::Key_Return);
+        EXPECT_EQ(editor.GetCaret(), 20) << "Enter goes to the next row's first cell";
+        Key(d, Qt::Key_End);
+        EXPECT_EQ(editor.GetCaret(), 39);
+        TypeCells(d, "Z");
+        EXPECT_EQ(CellText(alarm, 39, 1), "Z");
+        EXPECT_EQ(editor.GetCaret(), 39) << "the last cell keeps the caret";
+        Key(d, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(d, Editor::IDC_NAME)) << "Tab on the last cell";
+        // An icon at cell 5: two cells, read-only.
+        CellOf(d, 5)->setFocus();
+        Click(d, 4585);
+        EXPECT_EQ(alarm.GetIconTypeAtMsgOffset(5), 7940);
+        EXPECT_TRUE(CellOf(d, 6)->isReadOnly());
+        EXPECT_EQ(editor.GetCaret(), 7);
+        Key(d, Qt::Key_Left);
+        Key(d, Qt::Key_Delete);
+        EXPECT_EQ(alarm.GetIconTypeAtMsgOffset(5), 0) << "Delete on an icon removes it without a question";
+        // Embedded data at cell 10, typed in lower case.
+        CellOf(d, 10)->setFocus();
+        OnDialog([&](QWidget* data) {
+            ShowAndActivate(data);
+            EXPECT_EQ(Child<QLineEdit>(data, InsertPLCDataDlg::IDC_NAME)->text().toStdString(), "Data_0");
+            QLineEdit* address = Child<QLineEdit>(data, InsertPLCDataDlg::IDC_ADDRESS);
+            address->setFocus();
+            address->selectAll();
+            QTest::keyClicks(address, QStringLiteral("v10.3"));
+            const std::vector<std::string> refused = Messages([&] { Click(data, IDOK); });
+            EXPECT_EQ(refused.size(), 1u) << "a bit address is refused";
+            address->setFocus();
+            address->selectAll();
+            QTest::keyClicks(address, QStringLiteral("vd100"));
+            QTest::keyClick(address, Qt::Key_Tab);
+            EXPECT_EQ(Child<QComboBox>(data, InsertPLCDataDlg::IDC_FORMAT)->count(), 3) << "a double word offers real";
+            Click(data, IDOK);
+            return Result(data);
+        });
+        Click(d, Editor::IDC_DATA);
+        ShowAndActivate(d);
+        EXPECT_EQ(alarm.GetDataCount(), 1);
+        EXPECT_EQ(alarm.GetDataRefAt(0).GetMessageOffset(), 10);
+        EXPECT_EQ(alarm.GetDataRefAt(0).RenderAddress(), CString("VD100"));
+        for (int c = 10; c < 14; ++c)
+            EXPECT_TRUE(CellOf(d, c)->isReadOnly()) << c;
+        EXPECT_EQ(editor.GetCaret(), 14);
+        // Typing onto the data does nothing; Delete asks, and No keeps it.
+        CellOf(d, 11)->setFocus();
+        TypeCells(d, "Q");
+        EXPECT_EQ(alarm.GetDataCount(), 1);
+        m_answers.push_back(IDNO);
+        Key(d, Qt::Key_Delete);
+        EXPECT_EQ(alarm.GetDataCount(), 1);
+        // Copy, a new alarm, paste over it.
+        Click(d, Editor::IDC_COPY);
+        Click(d, Editor::IDC_NEXT);
+        EXPECT_EQ(editor.GetLanguageSets().GetNumberAlarmsPerSet(), 2);
+        EXPECT_EQ(editor.CurrentAlarm(), 1);
+        m_answers.push_back(IDYES);
+        Click(d, Editor::IDC_PASTE);
+        EX_TDQ3Message& second = editor.GetLanguageSets().GetMessageRefAt(1);
+        EXPECT_EQ(CellText(second, 0, 2), "YB");
+        EXPECT_EQ(second.GetDataCount(), 1);
+        EXPECT_NE(second.GetSymbolicName(), editor.GetLanguageSets().GetMessageRefAt(0).GetSymbolicName())
+            << "the pasted alarm gets a name of its own";
+        Click(d, Editor::IDC_OK);
+        return Result(d);
+    });
+    ASSERT_EQ(editor.DoModal(), IDOK);
+    EXPECT_EQ(editor.GetLanguageSets().GetNumberAlarmsPerSet(), 2);
+    EXPECT_EQ(config.GetNumberAlarmsPerSet(), 1) << "the caller's sets change only when it takes the copy";
+}
+
+// The whole wizard: the basic setup, an operator menu choice with a screen that shows a word,
+// four alarms each with a value, and a second language set; stored, compiled, read back.
+TEST_F(TextDisplayWizard, MenuAlarmsAndLanguageSets)
+{
+    Start();
+    EXPECT_EQ(Run(7009,
+                  [this](QWidget* dialog) {
+                      BasicSetup(dialog);
+                      EXPECT_FALSE(Sheet(dialog).IsStepVisible(3)) << "no messages yet: no language step";
+                      Step(dialog, 1);
+                      ASSERT_EQ(ActiveTemplate(dialog), 719u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 721u);
+                      Type(dialog, TDQ3WizDefineMenuPage::IDC_CHOICE0, "Pumps");
+                      Child<QLineEdit>(ActivePage(dialog), TDQ3WizDefineMenuPage::IDC_CHOICE0)->setFocus();
+                      OnDialog([this](QWidget* d) {
+                          ShowAndActivate(d);
+                          TypeMessage(d, "Level", 8, "VW200");
+                          Click(d, Editor::IDC_OK);
+                          return Result(d);
+                      });
+                      m_answers.push_back(IDYES);
+                      Click(ActivePage(dialog), TDQ3WizDefineMenuPage::IDC_SCREEN0);
+                      ShowAndActivate(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      Step(dialog, 2);
+                      ASSERT_EQ(ActiveTemplate(dialog), 718u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 731u);
+                      OnDialog([this](QWidget* d) {
+                          ShowAndActivate(d);
+                          const char* addresses[] = {"VW300", "VD310", "VB320", "VW330"};
+                          for (int i = 0; i < 4; ++i) {
+                              if (i > 0) {
+                                  Click(d, Editor::IDC_NEXT);
+                                  ShowAndActivate(d);
+                              }
+                              const std::string text = "Alarm" + std::to_string(i);
+                              TypeMessage(d, text.c_str(), 10, addresses[i]);
+                          }
+                          Click(d, Editor::IDC_OK);
+                          return Result(d);
+                      });
+                      m_answers.push_back(IDYES);  // the first alarm
+                      Next(dialog);
+                      ShowAndActivate(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      ASSERT_TRUE(Sheet(dialog).IsStepVisible(3));
+                      Step(dialog, 3);
+                      ASSERT_EQ(ActiveTemplate(dialog), 720u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 710u);
+                      auto* sets = Child<QComboBox>(ActivePage(dialog), TDQ3WizAddLanguageSetPage::IDC_SETS);
+                      ASSERT_EQ(sets->count(), 2) << "one set and the new-set entry";
+                      sets->setFocus();
+                      QTest::keyClick(sets, Qt::Key_Down);
+                      ASSERT_EQ(sets->currentIndex(), 1);
+                      EXPECT_TRUE(Child<QWidget>(ActivePage(dialog), TDQ3WizAddLanguageSetPage::IDC_COPY)->isVisible());
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 706u);
+                      ASSERT_TRUE(Child<QWidget>(ActivePage(dialog), TDQ3WizLocalizeDisplayPage::IDC_NAME)->isVisible());
+                      Type(dialog, TDQ3WizLocalizeDisplayPage::IDC_NAME, "Second");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 641u) << "the display grew";
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    std::vector<EXTDQ3ConfigReference> refs = Stored();
+    ASSERT_EQ(refs.size(), 1u);
+    PdTextDisplayConfiguration common;
+    EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
+    ASSERT_EQ(display.GetNumberLanguageSets(), 2);
+    EXPECT_EQ(display.GetLanguageSetNameAt(1), CString("Second"));
+    for (int set = 0; set < 2; ++set) {
+        display.SetCurrentLanguageSet(set);
+        ASSERT_EQ(display.GetNumberAlarmsPerSet(), 4) << set;
+        for (int i = 0; i < 4; ++i) {
+            const EX_TDQ3Message& alarm = display.GetMessageRefAt(i);
+            EXPECT_EQ(CellText(alarm, 0, 6), "Alarm" + std::to_string(i)) << set << " " << i;
+            ASSERT_EQ(alarm.GetDataCount(), 1) << set << " " << i;
+            EXPECT_EQ(alarm.GetDataRefAt(0).GetMessageOffset(), 10);
+        }
+        EXPECT_EQ(display.GetMessageRefAt(1).GetDataRefAt(0).RenderAddress(), CString("VD310"));
+        EXPECT_EQ(display.GetMessageRefAt(2).GetDataRefAt(0).GetDisplayFormat(), 4) << "a byte shows as a byte";
+        EXTDOperatorMenu& menu = display.GetOperatorMenuRef();
+        EXPECT_EQ(menu.GetAt(0).GetChoiceString(), CString("Pumps"));
+        ASSERT_EQ(menu.GetAt(0).GetNumberTopicScreens(), 1);
+        EXPECT_EQ(CellText(menu.GetAt(0).GetTopicScreenRefAt(0), 0, 5), "Level");
+        EXPECT_EQ(menu.GetAt(0).GetTopicScreenRefAt(0).GetDataCount(), 1);
+    }
+    EXPECT_TRUE(UnitExists(display.GetAlarmSubroutineName().GetString())) << display.GetAlarmSubroutineName();
+    ExpectCompilesClean();
+}
+
+// A display of each model walked through its basic setup to Finish; the project compiles.
+TEST_F(TextDisplayWizard, EachModelCompiles)
+{
+    Start();
+    struct Case
+    {
+        int nRadio;
+        int nVersion;
+        bool bFontPage;
+    };
+    const Case cases[] = {{TDQ3WizSelectVersionPage::IDC_V1, 1, false},
+                          {TDQ3WizSelectVersionPage::IDC_V2, 2, false},
+                          {TDQ3WizSelectVersionPage::IDC_V3, 3, true}};
+    for (const Case& c : cases) {
+        // The display of the case before is deleted on the introduction page.
+        if (!Stored().empty()) {
+            EXPECT_EQ(Run(7009,
+                          [this](QWidget* dialog) {
+                              m_answers.push_back(IDYES);
+                              Click(ActivePage(dialog), TDQ3WizIntroductionPage::IDC_DELETE);
+                              Cancel(dialog);
+                          }),
+                      IDCANCEL);
+        }
+        ASSERT_TRUE(Stored().empty());
+        EXPECT_EQ(Run(7009,
+                      [&](QWidget* dialog) {
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 722u);
+                          Choose(ActivePage(dialog), c.nRadio);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 704u);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 706u);
+                          Next(dialog);
+                          if (c.bFontPage) {
+                              ASSERT_EQ(ActiveTemplate(dialog), 860u);
+                              Next(dialog);
+                          }
+                          ASSERT_EQ(ActiveTemplate(dialog), 707u);
+                          Next(dialog);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 641u);
+                          const bool ask = Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS) != "VB0";
+                          if (ask)
+                              m_answers.push_back(IDNO);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                          Finish(dialog);
+                      }),
+                  ID_WIZFINISH)
+            << c.nVersion;
+        std::vector<EXTDQ3ConfigReference> refs = Stored();
+        ASSERT_EQ(refs.size(), 1u) << c.nVersion;
+        PdTextDisplayConfiguration common;
+        EXPECT_EQ(ReadBack(refs[0], common).GetHardwareVersion(), c.nVersion);
+        ExpectCompilesClean();
+    }
+}
+
+// Pictures of every page of a new display's walk, of the keypad page with a custom keypad
+// and of the alarm editor over that keypad's panel.
+TEST_F(TextDisplayWizard, PagesGolden)
+{
+    Start();
+    const std::string keypad = (m_dir / "panel.tq3").string();
+    {
+        const std::vector<BYTE> background = keypadfile::Dib24(300, 160, 90);
+        const std::vector<BYTE> bytes =
+            keypadfile::File("TQ3", "R01.00", keypadfile::SampleKeys(), {}, &background, 0xFFFFFF);
+        std::ofstream out(keypad, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::vector<std::string> failures;
+    EXPECT_EQ(Run(7009,
+                  [&](QWidget* dialog) {
+                      auto shoot = [&](const char* name) {
+                          Shoot(dialog, std::string("textdisplay-page-") + name, failures);
+                      };
+                      shoot("703");
+                      Next(dialog);
+                      shoot("722");
+                      Next(dialog);
+                      shoot("704");
+                      Next(dialog);
+                      shoot("706");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 707u);
+                      shoot("707");
+                      Click(ActivePage(dialog), TDQ3WizConfigureButtons::IDC_CUSTOM);
+                      m_files.push_back(CString(keypad.c_str()));
+                      Click(ActivePage(dialog), TDQ3WizConfigureButtons::IDC_SELECT);
+                      ASSERT_TRUE(Sheet(dialog).GetDisplay().GetUseCustomPanel()) << "the keypad file loads";
+                      shoot("707-custom");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      shoot("30727");
+                      Step(dialog, 1);
+                      shoot("719");
+                      Next(dialog);
+                      shoot("721");
+                      Next(dialog);
+                      Step(dialog, 2);
+                      shoot("718");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 731u);
+                      shoot("731");
+                      OnDialog([&](QWidget* d) {
+                          ShowAndActivate(d);
+                          TypeMessage(d, "Tank high", 12, "VW100");
+                          d->resize(d->sizeHint());
+                          QApplication::processEvents();
+                          if (!sheetstest::MatchesGolden(d->grab().toImage(), "textdisplay-alarm-editor"))
+                              failures.push_back("textdisplay-alarm-editor");
+                          Click(d, Editor::IDC_OK);
+                          return Result(d);
+                      });
+                      m_answers.push_back(IDYES);
+                      Next(dialog);
+                      ShowAndActivate(dialog);
+                      Step(dialog, 3);
+                      shoot("720");
+                      Next(dialog);
+                      shoot("710");
+                      Next(dialog);
+                      shoot("706-set");
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 641u);
+                      shoot("641");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      shoot("523");
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ, the first " << failures.front();
+}
+
+// A TD Q5C screen: the fonts button opens the row fonts; a large first row hides row 4 and
+// the screen lays out one row less; the editor's OK hands back the screen with its fonts.
+TEST_F(TextDisplayWizard, ScreenEditorRowFonts)
+{
+    Start();
+    EX_TDQ3WizardConfiguration config;
+    config.SetHardwareVersion(5);
+    EXTDLanguageSetArray& sets = config.GetLanguageSets();
+    sets.GetMenuRef().GetAt(0).ValidateAndSaveChoiceString("Pumps");
+    sets.AddTopicScreenAt(0);
+    TDScreenEditorDlg editor(config, sets, 0, 0, nullptr);
+    OnDialog([&](QWidget* d) {
+        ShowAndActivate(d);
+        EXPECT_EQ(editor.GetActualRows(), 4);
+        EXPECT_EQ(editor.GetActualCells(), 96) << "four rows of 24 cells";
+        EXPECT_FALSE(CellOf(d, 95)->isHidden());
+        OnDialog([&](QWidget* f) {
+            ShowAndActivate(f);
+            auto* first = Child<QComboBox>(f, TDQ5MessageFontsDlg::kLists[0]);
+            EXPECT_NE(first, nullptr);
+            if (!first)
+                return IDCANCEL;
+            first->setFocus();
+            QTest::keyClick(first, Qt::Key_Up);
+            EXPECT_EQ(first->currentIndex(), 0);
+            EXPECT_TRUE(Child<QWidget>(f, TDQ5MessageFontsDlg::kLists[3])->isHidden()) << "row 4 is covered";
+            EXPECT_FALSE(Child<QWidget>(f, TDQ5MessageFontsDlg::kLists[2])->isEnabled());
+            Click(f, IDOK);
+            return Result(f);
+        });
+        Click(d, Editor::IDC_FONTS);
+        ShowAndActivate(d);
+        EXPECT_EQ(editor.GetCurrentMessage()->GetFontForRow(0), TD_FONT_LARGE);
+        EXPECT_EQ(editor.GetActualRows(), 3);
+        EXPECT_EQ(editor.GetActualCells(), 16 + 24 + 24);
+        EXPECT_TRUE(CellOf(d, 95)->isHidden()) << "the cells past the laid-out rows are hidden";
+        Click(d, Editor::IDC_OK);
+        return Result(d);
+    });
+    ASSERT_EQ(editor.DoModal(), IDOK);
+    EXPECT_EQ(editor.GetLanguageSets().GetMenuRef().GetAt(0).GetTopicScreenRefAt(0).GetFontForRow(0), TD_FONT_LARGE);
+}
+
+// The first-generation TD Q3: its own chain of pages, three 20-character messages placed at
+// VB100 onwards, the first one typed; stored in its data page, compiled, read back.
+TEST_F(TextDisplayWizard, FirstGenerationDisplay)
+{
+    Start();
+    EXPECT_EQ(Run(7009,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 722u);
+                      Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V0);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 323u);
+                      EXPECT_EQ(ItemDataOf(dialog, CTDQ3Languages::IDC_CODEPAGES), 2) << "a new display: code page 2";
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 324u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 325u);
+                      Type(dialog, CTDQ3FunctionKeysPage::IDC_BYTE, "5");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 326u);
+                      Type(dialog, CTDQ3MessageLengthAndCount::IDC_COUNT, "3");
+                      Choose(ActivePage(dialog), CTDQ3MessageLengthAndCount::IDC_SHORT);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 327u);
+                      Type(dialog, CTDQ3SpecifyAddresses::IDC_START, "100");
+                      Type(dialog, CTDQ3SpecifyAddresses::IDC_ENABLES, "120");
+                      Type(dialog, CTDQ3SpecifyAddresses::IDC_MESSAGES, "130");
+                      m_answers.push_back(IDNO);  // no pointer in VW0
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 328u);
+                      EXPECT_FALSE(Child<QWidget>(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_CELL0 + 20)->isVisible())
+                          << "a 20-character message has one row";
+                      auto* start = Child<QLabel>(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_START);
+                      EXPECT_EQ(start->text().toStdString(), "VB130");
+                      Child<QWidget>(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_CELL0)->setFocus();
+                      for (char c : std::string("Hello"))
+                          QTest::keyClick(QApplication::focusWidget(), c);
+                      Click(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_NEXT);
+                      EXPECT_EQ(start->text().toStdString(), "VB150");
+                      EXPECT_EQ(Child<QLabel>(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_ENABLE)->text().toStdString(),
+                                "V120.6");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      EXPECT_FALSE(Enabled(dialog, CWizardCompletionPage::IDC_NAME)) << "no renaming";
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    std::vector<EXTDQ3ConfigReference> refs = Stored();
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_TRUE(refs[0].IsOriginalTDQ3());
+    PdTextDisplayConfiguration common;
+    EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
+    EXPECT_EQ(display.GetHardwareVersion(), 0);
+    ASSERT_EQ(display.GetNumberAlarmsPerSet(), 3);
+    EXPECT_EQ(CellText(display.GetMessageRefAt(0), 0, 5), "Hello");
+}
+
+}  // namespace

@@ -1,0 +1,624 @@
+// The pages of the first-generation TD Q3 (hardware version 0): languages, menus and
+// password, function keys and update rate, message size and count, the three blocks' start
+// bytes, and the message page in which the messages are typed in rows of 20 cells.
+#include <Wizards/TextDisplayWizard.h>
+
+#include "TDWizardCommon.h"
+
+#include <Wizards/PdWizardControls.h>
+
+#include <Execgate/ExecWiz.h>
+#include <ui/UiTypes.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace pdwiz;
+using namespace tdwiz;
+
+namespace {
+
+constexpr LONG SC_BLOCKS_OVERLAP = static_cast<LONG>(0xA0000714u);
+
+struct CodePageName
+{
+    int nCodePage;
+    UINT nName;
+    UINT nDescription;
+};
+// In the order of an existing configuration; a new one also offers the double-byte page.
+constexpr CodePageName kFirstCodePages[] = {
+    {1, 10437, 10428},  {2, 10420, 10421},  {5, 10457, 10460},  {6, 10493, 10494},  {7, 10458, 10461},
+    {9, 10459, 10462},  {11, 10463, 10464}, {13, 10516, 10517}, {15, 10518, 10519}, {3, 10439, 10442},
+    {0, 10440, 10443},  {128, 10441, 10444},
+};
+
+int Number(const CWnd& wnd, int nID)
+{
+    return std::atoi(GetText(wnd, nID).GetString());
+}
+
+CString Decimal(int n)
+{
+    CString text;
+    text.Format("%d", n);
+    return text;
+}
+
+// A yes/no pair of radio buttons in a row of their own.
+QHBoxLayout* RadioPair(QWidget* parent, int nYes, int nNo)
+{
+    auto* row = new QHBoxLayout;
+    auto* box = new QWidget(parent);
+    auto* inner = new QHBoxLayout(box);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(Radio(box, nYes));
+    inner->addWidget(Radio(box, nNo));
+    row->addWidget(box);
+    row->addStretch(1);
+    return row;
+}
+
+}  // namespace
+
+// --- languages
+
+void CTDQ3Languages::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    outer->addWidget(Label(pDialog, 1756, CString(), true));
+    auto* grid = new QGridLayout;
+    grid->addWidget(Label(pDialog, 1757), 0, 0);
+    grid->addWidget(Combo(pDialog, IDC_PROMPTS), 0, 1);
+    grid->addWidget(Label(pDialog, 1758, CString(), true), 1, 0, 1, 2);
+    grid->addWidget(Label(pDialog, 2532), 2, 0);
+    QComboBox* codePages = Combo(pDialog, IDC_CODEPAGES);
+    grid->addWidget(codePages, 2, 1);
+    grid->addWidget(Label(pDialog, IDC_DESCRIPTION, CString(), true), 3, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    outer->addLayout(grid);
+    outer->addStretch(1);
+    OnSelChange(codePages, [this] { OnCodePageChanged(); });
+}
+
+void CTDQ3Languages::FillCodePages(bool bWithDoubleByte, int nSelected)
+{
+    QComboBox* list = ComboOf(*this, IDC_CODEPAGES);
+    if (!list)
+        return;
+    list->clear();
+    for (const CodePageName& row : kFirstCodePages) {
+        list->addItem(ZelQString(T(row.nName)), row.nCodePage);
+        if (bWithDoubleByte && row.nCodePage == 6)
+            list->addItem(ZelQString(T(10438)), TD_CODEPAGE_MBCS);
+    }
+    SelectData(*this, IDC_CODEPAGES, nSelected);
+}
+
+BOOL CTDQ3Languages::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    const std::pair<int, UINT> texts[] = {{1756, 10425}, {1757, 10426}, {1758, 10427}, {2532, 10436}};
+    for (auto [id, text] : texts)
+        SetText(*this, id, T(text));
+    EXTDLanguageSet& set = Config().GetCurrentLanguageSetRef();
+    if (QComboBox* prompts = ComboOf(*this, IDC_PROMPTS)) {
+        for (UINT language = 1; language <= 6; ++language)
+            prompts->addItem(ZelQString(T(10429 + language)), static_cast<int>(language));
+        SelectData(*this, IDC_PROMPTS, set.GetLanguageSet());
+    }
+    const bool existing = m_sheet.Common().IsExistingConfig() != 0;
+    if (existing && set.CodePageIsMBCS()) {
+        if (QComboBox* list = ComboOf(*this, IDC_CODEPAGES)) {
+            list->addItem(ZelQString(T(10438)), TD_CODEPAGE_MBCS);
+            list->setCurrentIndex(0);
+            list->setEnabled(false);
+        }
+    } else {
+        FillCodePages(!existing, existing ? set.GetCodePage() : 2);
+    }
+    return TRUE;
+}
+
+void CTDQ3Languages::OnCodePageChanged()
+{
+    const int codePage = ItemData(*this, IDC_CODEPAGES);
+    UINT text = 10428;
+    if (codePage == TD_CODEPAGE_MBCS)
+        text = 10429;
+    for (const CodePageName& row : kFirstCodePages)
+        if (row.nCodePage == codePage)
+            text = row.nDescription;
+    SetText(*this, IDC_DESCRIPTION, T(text));
+}
+
+BOOL CTDQ3Languages::OnSetActive()
+{
+    m_sheet.SetHeaderTextIds(18421, 18422);
+    m_sheet.SetWizardButtons(PSWIZB_NEXT);
+    m_sheet.ShowOnlyStep(0);
+    OnCodePageChanged();
+    return ActivatePage(tdwiz::IDS_TD_CAPTION);
+}
+
+LRESULT CTDQ3Languages::OnWizardNext()
+{
+    EXTDLanguageSet& set = Config().GetCurrentLanguageSetRef();
+    set.SetLanguageSet(std::max(GetSel(*this, IDC_PROMPTS), 0) + 1);
+    const int codePage = ItemData(*this, IDC_CODEPAGES);
+    if (codePage >= 0)
+        set.SetCodePage(codePage);
+    if (codePage != TD_CODEPAGE_MBCS) {
+        FillCodePages(false, set.GetCodePage());
+        Enable(*this, IDC_CODEPAGES, true);
+    } else {
+        Enable(*this, IDC_CODEPAGES, false);
+    }
+    return 0;
+}
+
+LRESULT CTDQ3Languages::OnWizardBack()
+{
+    m_sheet.SetActivePage(&m_sheet.m_Version);
+    return -1;
+}
+
+// --- menus and password
+
+void CTDQ3PropertyPage3::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    outer->addWidget(Label(pDialog, 1763, CString(), true));
+    outer->addWidget(Label(pDialog, 1764));
+    outer->addLayout(RadioPair(pDialog, IDC_TOD_YES, IDC_TOD_NO));
+    outer->addWidget(Label(pDialog, 1765));
+    outer->addLayout(RadioPair(pDialog, IDC_FORCE_YES, IDC_FORCE_NO));
+    outer->addWidget(Label(pDialog, 1766));
+    outer->addLayout(RadioPair(pDialog, IDC_PW_YES, IDC_PW_NO));
+    auto* pw = new QHBoxLayout;
+    pw->addWidget(Label(pDialog, IDC_PW_LABEL));
+    QLineEdit* password = Edit(pDialog, IDC_PASSWORD, 4);
+    password->setMaximumWidth(80);
+    pw->addWidget(password);
+    pw->addStretch(1);
+    outer->addLayout(pw);
+    outer->addStretch(1);
+}
+
+BOOL CTDQ3PropertyPage3::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    SetText(*this, 1763, T(10445) + T(10456));
+    const std::pair<int, UINT> texts[] = {{1764, 10446},          {1765, 10447},        {1766, 10448},
+                                          {IDC_PW_LABEL, 10449},  {IDC_TOD_YES, 10450}, {IDC_TOD_NO, 10451},
+                                          {IDC_FORCE_YES, 10452}, {IDC_FORCE_NO, 10453}, {IDC_PW_YES, 10454},
+                                          {IDC_PW_NO, 10455}};
+    for (auto [id, text] : texts)
+        SetText(*this, id, T(text));
+    for (int id : {IDC_PW_YES, IDC_PW_NO})
+        if (QWidget* radio = GetDlgItemWidget(id))
+            OnClicked(radio, [this] { OnPasswordRadio(); });
+    EX_TDQ3WizardConfiguration& config = Config();
+    SetChecked(*this, config.IsTODMenuEnabled() ? IDC_TOD_YES : IDC_TOD_NO, true);
+    SetChecked(*this, config.IsForceMenuEnabled() ? IDC_FORCE_YES : IDC_FORCE_NO, true);
+    const bool on = config.IsPasswordEnabled();
+    SetChecked(*this, on ? IDC_PW_YES : IDC_PW_NO, true);
+    CString shown;
+    shown.Format("%04d", EX_TDQ3WizardConfiguration::GetDefaultPanelPassword());
+    SetText(*this, IDC_PASSWORD, on ? config.GetPasswordString() : shown);
+    OnPasswordRadio();
+    return TRUE;
+}
+
+void CTDQ3PropertyPage3::OnPasswordRadio()
+{
+    const bool on = IsChecked(*this, IDC_PW_YES);
+    Show(*this, IDC_PW_LABEL, on);
+    Show(*this, IDC_PASSWORD, on);
+}
+
+BOOL CTDQ3PropertyPage3::OnSetActive()
+{
+    m_sheet.SetHeaderTextIds(18543, 18544);
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return ActivatePage(tdwiz::IDS_TD_CAPTION);
+}
+
+BOOL CTDQ3PropertyPage3::OnKillActive()
+{
+    EX_TDQ3WizardConfiguration& config = Config();
+    config.SetEnableTODMenu(IsChecked(*this, IDC_TOD_YES));
+    config.SetEnableForceMenu(IsChecked(*this, IDC_FORCE_YES));
+    config.SetEnablePassword(IsChecked(*this, IDC_PW_YES));
+    if (config.IsPasswordEnabled()) {
+        config.ValidateAndSetPassword(GetText(*this, IDC_PASSWORD));
+        SetText(*this, IDC_PASSWORD, config.GetPasswordString());
+    }
+    return TRUE;
+}
+
+// --- function keys
+
+void CTDQ3FunctionKeysPage::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    outer->addWidget(Label(pDialog, 1775, CString(), true));
+    auto* grid = new QGridLayout;
+    grid->addWidget(Label(pDialog, 1777), 0, 0);
+    QLineEdit* byte = Edit(pDialog, IDC_BYTE, 2);
+    DigitsOnly(byte);
+    grid->addWidget(byte, 0, 1);
+    grid->addWidget(Label(pDialog, 3968, CString(), true), 1, 0);
+    grid->addWidget(Combo(pDialog, IDC_MODE), 1, 1);
+    grid->addWidget(Label(pDialog, 1778), 2, 0);
+    grid->addWidget(Combo(pDialog, IDC_RATE), 2, 1);
+    grid->setColumnStretch(0, 1);
+    outer->addLayout(grid);
+    outer->addStretch(1);
+    OnFocusLost(byte, [this, byte] {
+        if (byte->text().isEmpty())
+            byte->setText(QStringLiteral("0"));
+        byte->setText(QString::number(std::clamp(byte->text().toInt(), 0, 31)));
+    });
+}
+
+BOOL CTDQ3FunctionKeysPage::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    SetText(*this, 1775, T(10465) + T(10466));
+    SetText(*this, 1777, T(10467));
+    SetText(*this, 1778, T(10468));
+    SetText(*this, 3968, T(10489) + T(10490));
+    EX_TDQ3WizardConfiguration& config = Config();
+    if (QComboBox* rate = ComboOf(*this, IDC_RATE)) {
+        for (UINT i = 0; i < 16; ++i)
+            rate->addItem(ZelQString(T(10469 + i)));
+        rate->setCurrentIndex(config.GetUpdateRate());
+    }
+    if (QComboBox* mode = ComboOf(*this, IDC_MODE)) {
+        mode->addItem(ZelQString(T(10487)));
+        mode->addItem(ZelQString(T(10488)));
+        mode->setCurrentIndex(static_cast<int>(config.GetFKeyOpType()));
+    }
+    SetText(*this, IDC_BYTE, Decimal(config.GetFKeyByteOffest()));
+    return TRUE;
+}
+
+BOOL CTDQ3FunctionKeysPage::OnSetActive()
+{
+    m_sheet.SetHeaderTextIds(18545, 18546);
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return ActivatePage(tdwiz::IDS_TD_CAPTION);
+}
+
+BOOL CTDQ3FunctionKeysPage::OnKillActive()
+{
+    EX_TDQ3WizardConfiguration& config = Config();
+    config.ValidateAndSetFKeyByteOffest(std::clamp(Number(*this, IDC_BYTE), 0, 31));
+    config.SetUpdateRate(std::max(GetSel(*this, IDC_RATE), 0));
+    config.SetFKeyOpType(GetSel(*this, IDC_MODE) == 1 ? TDQ3_FKEY_BYTE_OFFSET : TDQ3_FKEY_SET_BITS);
+    return TRUE;
+}
+
+// --- message size and count
+
+void CTDQ3MessageLengthAndCount::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    outer->addWidget(Label(pDialog, 1781, CString(), true));
+    auto* row = new QHBoxLayout;
+    row->addWidget(Label(pDialog, 1783));
+    QLineEdit* count = Edit(pDialog, IDC_COUNT, 2);
+    DigitsOnly(count);
+    count->setMaximumWidth(60);
+    row->addWidget(count);
+    row->addStretch(1);
+    outer->addLayout(row);
+    outer->addWidget(Label(pDialog, 1786));
+    auto* box = new QWidget(pDialog);
+    auto* sizes = new QVBoxLayout(box);
+    sizes->addWidget(Radio(box, IDC_SHORT));
+    sizes->addWidget(Radio(box, IDC_LONG));
+    outer->addWidget(box);
+    outer->addStretch(1);
+    OnFocusLost(count, [count] {
+        if (count->text().isEmpty())
+            count->setText(QStringLiteral("1"));
+        count->setText(QString::number(std::clamp(count->text().toInt(), 1, 80)));
+    });
+}
+
+BOOL CTDQ3MessageLengthAndCount::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    SetText(*this, 1781, T(10495));
+    SetText(*this, 1783, T(10496));
+    SetText(*this, 1786, T(10497));
+    EX_TDQ3WizardConfiguration& config = Config();
+    const bool mbcs = config.GetCurrentLanguageSetRef().CodePageIsMBCS();
+    SetText(*this, IDC_SHORT, T(mbcs ? 10500 : 10498));
+    SetText(*this, IDC_LONG, T(mbcs ? 10501 : 10499));
+    SetText(*this, IDC_COUNT, Decimal(std::max(config.GetNumberAlarmsPerSet(), 1)));
+    SetChecked(*this, config.GetOriginalTDMessageLength() == TDQ3_MESSAGE_LENGTH_20 ? IDC_SHORT : IDC_LONG, true);
+    return TRUE;
+}
+
+BOOL CTDQ3MessageLengthAndCount::OnSetActive()
+{
+    m_sheet.SetHeaderTextIds(18507, 18508);
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return ActivatePage(tdwiz::IDS_TD_CAPTION);
+}
+
+BOOL CTDQ3MessageLengthAndCount::OnKillActive()
+{
+    EX_TDQ3WizardConfiguration& config = Config();
+    const int before = config.GetNumberAlarmsPerSet();
+    const int count = std::clamp(Number(*this, IDC_COUNT), 1, 80);
+    config.ValidateAndSetNumMessagePerSet(count);
+    if (config.GetCurrentLanguageSetRef().CodePageIsMBCS())
+        for (int i = before; i < config.GetNumberAlarmsPerSet(); ++i)
+            for (int c = 0; c < 20; ++c)
+                config.GetMessageRefAt(i).SetTextAtCharOffset(c, "  ");
+    config.SetNumberRowsPerAlarm(IsChecked(*this, IDC_SHORT) ? 1 : 2);
+    return TRUE;
+}
+
+// --- the blocks' start bytes
+
+void CTDQ3SpecifyAddresses::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    auto* grid = new QGridLayout;
+    const std::pair<int, int> rows[] = {{1789, IDC_START}, {1791, IDC_ENABLES}, {1793, IDC_MESSAGES}};
+    int r = 0;
+    for (auto [text, edit] : rows) {
+        grid->addWidget(Label(pDialog, text, CString(), true), r, 0);
+        QLineEdit* field = Edit(pDialog, edit, 4);
+        DigitsOnly(field);
+        field->setMaximumWidth(80);
+        grid->addWidget(field, r, 1);
+        grid->addWidget(Label(pDialog, text + 1, CString(), true), r + 1, 0, 1, 2);
+        r += 2;
+    }
+    grid->setColumnStretch(0, 1);
+    outer->addLayout(grid);
+    outer->addStretch(1);
+}
+
+BOOL CTDQ3SpecifyAddresses::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    EX_TDQ3WizardConfiguration& config = Config();
+    SetText(*this, IDC_START, Decimal(config.GetStartingAddressOffset()));
+    SetText(*this, IDC_ENABLES, Decimal(config.GetEnablesAddressOffset()));
+    SetText(*this, IDC_MESSAGES, Decimal(config.GetMessagesAddressOffset()));
+    return TRUE;
+}
+
+void CTDQ3SpecifyAddresses::UpdateTexts()
+{
+    EX_TDQ3WizardConfiguration& config = Config();
+    const int code = config.GetCurrentLanguageSetRef().GetCodePage();
+    const int parameters = (code == 0 || code == 128) ? 12 : 14;
+    const int messages = config.GetNumberAlarmsPerSet();
+    SetText(*this, 1789, FmtInt(10505, parameters));
+    SetText(*this, 1790, FmtInt(10506, parameters));
+    CString enables;
+    enables.Format("%s%d%s%d%s", T(10507).GetString(), messages, T(10508).GetString(), (messages + 7) / 8,
+                   T(10509).GetString());
+    SetText(*this, 1791, enables);
+    SetText(*this, 1792, T(10510));
+    CString texts;
+    texts.Format("%s%d%s%d%s", T(10511).GetString(), messages, T(10512).GetString(),
+                 messages * static_cast<int>(config.GetOriginalTDMessageLength()), T(10513).GetString());
+    SetText(*this, 1793, texts);
+    SetText(*this, 1794, T(10514));
+}
+
+BOOL CTDQ3SpecifyAddresses::OnSetActive()
+{
+    m_sheet.SetHeaderTextIds(18452, 18453);
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    UpdateTexts();
+    return ActivatePage(tdwiz::IDS_TD_CAPTION);
+}
+
+LRESULT CTDQ3SpecifyAddresses::OnWizardNext()
+{
+    EX_TDQ3WizardConfiguration& config = Config();
+    PdTextDisplayConfiguration& common = m_sheet.Common();
+    const int before = config.GetStartingAddressOffset();
+    const int start = std::clamp(Number(*this, IDC_START), 0, 9988);
+    const int enables = std::clamp(Number(*this, IDC_ENABLES), 0, 9988);
+    const int messages = std::clamp(Number(*this, IDC_MESSAGES), 0, 9988);
+    const std::pair<int, bool> checks[] = {{IDC_START, config.ValidateAnSetStartingAddressOffset(start)},
+                                           {IDC_ENABLES, config.ValidateAnSetEnablesAddressOffset(enables)},
+                                           {IDC_MESSAGES, config.ValidateAnSetMessagesAddressOffset(messages)}};
+    for (auto [id, accepted] : checks)
+        if (!accepted) {
+            ShowStatus(SC_BLOCKS_OVERLAP);
+            FocusAndSelect(id);
+            return -1;
+        }
+    common.SetStartingAddress(start);
+    config.SetOffsetAtVB0(FALSE);
+    if (start != 0 && QuestionBox(10515) == IDYES)
+        config.SetOffsetAtVB0(TRUE);
+    if (start != before || common.GetUniqueIdentifier() != start) {
+        if (common.IsExistingConfig())
+            common.SetUpdateType(2);
+        m_sheet.SuggestNames();
+    }
+    // The double-byte message page is not part of this wizard: both code page kinds are
+    // typed on the single-byte page.
+    m_sheet.SetActivePage(&m_sheet.m_SingleByte);
+    return -1;
+}
+
+// --- the message page
+
+void CTDQ3SingleByteEditorPage::CreateControls(QDialog* pDialog)
+{
+    auto* outer = new QVBoxLayout(pDialog);
+    outer->addWidget(Label(pDialog, IDC_COUNT_TEXT, CString(), true));
+    outer->addWidget(Label(pDialog, IDC_CAPTION));
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(1);
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(14);
+    for (int i = 0; i < kCells; ++i) {
+        QLineEdit* cell = Edit(pDialog, IDC_CELL0 + i, 1);
+        cell->setFont(font);
+        cell->setFixedWidth(18);
+        cell->setAlignment(Qt::AlignCenter);
+        grid->addWidget(cell, i / 20, i % 20);
+        // A typed character moves the caret on to the next cell.
+        QObject::connect(cell, &QLineEdit::textEdited, cell, [this, i] {
+            if (QWidget* next = GetDlgItemWidget(IDC_CELL0 + std::min(i + 1, Size() - 1)))
+                next->setFocus();
+        });
+    }
+    outer->addLayout(grid);
+    auto* addresses = new QGridLayout;
+    const std::pair<int, int> rows[] = {{1809, IDC_START}, {1810, IDC_ENABLE}, {1811, IDC_ACK}};
+    int r = 0;
+    for (auto [label, value] : rows) {
+        addresses->addWidget(Label(pDialog, label), r, 0);
+        addresses->addWidget(Label(pDialog, value), r++, 1);
+    }
+    addresses->setColumnStretch(2, 1);
+    outer->addLayout(addresses);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* previous = Button(pDialog, IDC_PREVIOUS);
+    QPushButton* next = Button(pDialog, IDC_NEXT);
+    QPushButton* copy = Button(pDialog, IDC_COPY);
+    QPushButton* paste = Button(pDialog, IDC_PASTE);
+    for (QPushButton* b : {previous, next, copy, paste})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+    outer->addStretch(1);
+    OnClicked(previous, [this] { Go(m_nMessage - 1); });
+    OnClicked(next, [this] { Go(m_nMessage + 1); });
+    OnClicked(copy, [this] {
+        StoreCells();
+        m_pCopy = std::make_unique<EX_TDQ3Message>(Config().GetMessageRefAt(m_nMessage - 1));
+        Enable(*this, IDC_PASTE, true);
+    });
+    OnClicked(paste, [this] {
+        if (!m_pCopy)
+            return;
+        EX_TDQ3Message& message = Config().GetMessageRefAt(m_nMessage - 1);
+        message = *m_pCopy;
+        // A 20-character message keeps only its first row.
+        if (Size() == 20)
+            for (int c = 20; c < kCells; ++c)
+                message.SetTextAtCharOffset(c, " ");
+        LoadCells();
+    });
+}
+
+int CTDQ3SingleByteEditorPage::Size() const
+{
+    return m_sheet.GetDisplay().GetOriginalTDMessageLength() == TDQ3_MESSAGE_LENGTH_20 ? 20 : 40;
+}
+
+void CTDQ3SingleByteEditorPage::LoadCells()
+{
+    EX_TDQ3WizardConfiguration& config = Config();
+    const int count = config.GetNumberAlarmsPerSet();
+    m_nMessage = std::clamp(m_nMessage, 1, std::max(count, 1));
+    const EX_TDQ3Message& message = config.GetMessageRefAt(m_nMessage - 1);
+    for (int i = 0; i < kCells; ++i) {
+        Show(*this, IDC_CELL0 + i, i < Size());
+        CString text = message.GetTextAsString(i);
+        SetText(*this, IDC_CELL0 + i, text == CString(" ") ? CString() : text);
+    }
+    CString caption;
+    caption.Format("%s%d %s %d", T(10527).GetString(), m_nMessage, T(10545).GetString(), count);
+    SetText(*this, IDC_CAPTION, caption);
+    const int length = Size();
+    CString start;
+    start.Format("VB%d", config.GetMessagesAddressOffset() + (m_nMessage - 1) * length);
+    SetText(*this, IDC_START, start);
+    CString enable;
+    enable.Format("V%d.%d", config.GetEnablesAddressOffset() + (m_nMessage - 1) / 8, 7 - (m_nMessage - 1) % 8);
+    SetText(*this, IDC_ENABLE, enable);
+    SetText(*this, IDC_ACK, CString());
+    Enable(*this, IDC_NEXT, m_nMessage < count);
+    Enable(*this, IDC_PREVIOUS, m_nMessage > 1);
+    Enable(*this, IDC_PASTE, m_pCopy != nullptr);
+    if (QWidget* first = GetDlgItemWidget(IDC_CELL0))
+        first->setFocus();
+}
+
+void CTDQ3SingleByteEditorPage::StoreCells()
+{
+    EX_TDQ3WizardConfiguration& config = Config();
+    if (config.GetNumberAlarmsPerSet() < 1)
+        return;
+    EX_TDQ3Message& message = config.GetMessageRefAt(m_nMessage - 1);
+    for (int i = 0; i < Size(); ++i) {
+        CString text = GetText(*this, IDC_CELL0 + i);
+        message.SetTextAtCharOffset(i, text.IsEmpty() ? " " : text.Left(1).GetString());
+    }
+}
+
+void CTDQ3SingleByteEditorPage::Go(int nMessage)
+{
+    StoreCells();
+    if (nMessage < 1 || nMessage > Config().GetNumberAlarmsPerSet())
+        return;
+    m_nMessage = nMessage;
+    LoadCells();
+}
+
+BOOL CTDQ3SingleByteEditorPage::OnSetActive()
+{
+    m_sheet.SetHeaderTextIds(18425, 18426);
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    CString count;
+    count.Format("%s%d%s", T(10525).GetString(), Config().GetNumberAlarmsPerSet(), T(10526).GetString());
+    SetText(*this, IDC_COUNT_TEXT, count);
+    const std::pair<int, UINT> texts[] = {{1809, 10536},        {1810, 10537},      {1811, 10538},
+                                          {IDC_PREVIOUS, 10541}, {IDC_NEXT, 10542}, {IDC_COPY, 10546},
+                                          {IDC_PASTE, 10547}};
+    for (auto [id, text] : texts)
+        SetText(*this, id, T(text));
+    LoadCells();
+    return ActivatePage(tdwiz::IDS_TD_CAPTION);
+}
+
+BOOL CTDQ3SingleByteEditorPage::OnKillActive()
+{
+    StoreCells();
+    return TRUE;
+}
+
+LRESULT CTDQ3SingleByteEditorPage::OnWizardNext()
+{
+    StoreCells();
+    m_sheet.m_Components.m_pPrevious = this;
+    m_sheet.m_Components.SetAllowRename(0);
+    m_sheet.m_Components.SetHelpID(16701);
+    m_sheet.SetActivePage(&m_sheet.m_Components);
+    return -1;
+}
+
+LRESULT CTDQ3SingleByteEditorPage::OnWizardBack()
+{
+    StoreCells();
+    m_sheet.SetActivePage(&m_sheet.m_Addresses);
+    return -1;
+}
