@@ -7,6 +7,7 @@
 #include <Wizards/DataLogWizard.h>
 #include <Wizards/EthernetWizard.h>
 #include <Wizards/HSCWizard.h>
+#include <Wizards/MotionWizard.h>
 #include <Wizards/NETRWWizard.h>
 #include <Wizards/PIDWizard.h>
 
@@ -42,6 +43,17 @@ void PdInstallWizardWindows(CMainFrame& frame)
         return &static_cast<CEMQ4WizardDlg&>(sheet).GetConfiguration();
     };
     PdInstallWizardKind(7003, std::move(ethernet));
+
+    // The pulse outputs: the motion sheet run with the kind the launcher gives.
+    PdWizardWindowKind pulses;
+    pulses.createSheet = [](const CString& caption) -> std::unique_ptr<PdWizardSheet> {
+        return std::make_unique<CMotionWizardDlg>(caption);
+    };
+    pulses.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
+        return &static_cast<CMotionWizardDlg&>(sheet).GetConfiguration();
+    };
+    pulses.setKind = [](PdWizardSheet& sheet, int nKind) { static_cast<CMotionWizardDlg&>(sheet).m_nWizardKind = nKind; };
+    PdInstallWizardKind(7006, std::move(pulses));
 
     // The instruction wizard chooser: Next starts the chosen wizard on its first page.
     PdInstallWizardChooser([&frame](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR {
