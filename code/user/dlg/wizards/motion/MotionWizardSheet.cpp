@@ -158,7 +158,7 @@ INT_PTR CMotionWizardDlg::DefineProfiles(int nNameNumber)
 {
     CString name;
     m_Config.GetConfigurationName(name);
-    CMotionDefineProfile dialog(m_Config, m_strUnits, name, this, 0, nNameNumber);
+    CMotionDefineProfile dialog(m_Config, m_strUnits, name, nullptr, 0, nNameNumber);
     const INT_PTR result = dialog.DoModal();
     if (result == IDOK)
         dialog.CopyProfilesTo(m_Config);
