@@ -174,9 +174,10 @@ protected:
             AddProfile(d, {{"8000", "10000"}, {"2000", "3000"}});
             EXPECT_EQ(TextIn(d, Profiles::IDC_TOTAL), "13000");
             AddProfile(d, {{"4000", "5000"}, {"9000", "15000"}, {"16000", "30000"}, {"6000", "8000"}});
-            TypeIn(d, Profiles::IDC_NAME, "FEED");
+            TypeIn(d, Profiles::IDC_NAME, "Move_Fast");
             EXPECT_EQ(Dialog(d).GetProfileCount(), 3);
             Click(d, Profiles::IDC_SAVE);
+            EXPECT_FALSE(d->isVisible()) << "Save ends the dialog";
             return IDOK;
         });
     }
@@ -196,7 +197,8 @@ TEST_F(PulseWizard, APulseTrainWithThreeProfilesCompiles)
                       Next(dialog);
                       EXPECT_TRUE(m_dialogs.empty()) << "the profile dialog did not open";
                       ASSERT_EQ(ActiveTemplate(dialog), 500u);
-                      EXPECT_EQ(Sheet(dialog).m_Config.GetNumProfiles(), 3);
+                      ASSERT_EQ(Sheet(dialog).m_Config.GetNumProfiles(), 3);
+                      EXPECT_STREQ(Sheet(dialog).m_Config.GetProfile(2).GetSymbolicName().GetString(), "Move_Fast");
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 523u);
                       EXPECT_GE(Child<QListWidget>(ActivePage(dialog), CWizardCompletionPage::IDC_COMPONENTS)->count(), 2);
@@ -217,7 +219,7 @@ TEST_F(PulseWizard, APulseTrainWithThreeProfilesCompiles)
     EXPECT_EQ(c.GetProfile(2).GetNumSteps(), 4);
     EXPECT_EQ(c.GetProfile(1).GetStep(0).m_lTargetPosPulses, 10000);
     EXPECT_EQ(c.GetProfile(2).GetStep(2).m_dwEndingSpeedPulses, 16000u);
-    EXPECT_STREQ(c.GetProfile(2).GetSymbolicName().GetString(), "FEED");
+    EXPECT_STREQ(c.GetProfile(2).GetSymbolicName().GetString(), "Move_Fast");
     for (const std::string& unit : Units(c))
         EXPECT_TRUE(UnitExists(unit.c_str())) << unit;
     EXPECT_GT(Subroutines(), before);
@@ -437,14 +439,19 @@ TEST_F(PulseWizard, BadSpeedsAndStepsAreRefused)
                               TypeIn(d, Profiles::IDC_POSITION, c.distance);
                               m_answers.clear();
                               m_boxes.clear();
-                              m_answers.push_back(IDOK);
+                              // The click takes the focus from the edit too, which checks it.
+                              m_answers.assign(3, IDOK);
                               Click(d, Profiles::IDC_NEW_STEP);
                               m_answers.clear();
                               ASSERT_FALSE(m_boxes.empty());
                               EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(c.message).GetString());
                               EXPECT_EQ(Dialog(d).GetProfile(0).GetNumSteps(), 1) << "no step was added";
                           }
-                          // A second step against the first one's direction.
+                          // A second step against the first one's direction (the edit that
+                          // held no number first takes one).
+                          m_answers.assign(2, IDOK);
+                          TypeIn(d, Profiles::IDC_POSITION, "1000");
+                          m_answers.clear();
                           TypeIn(d, Profiles::IDC_SPEED, "5000");
                           TypeIn(d, Profiles::IDC_POSITION, "1000");
                           ClickAnswering(d, Profiles::IDC_NEW_STEP, IDYES);

@@ -300,7 +300,7 @@ void CMotionDefineProfile::ShowData()
     MotionProfile* p = Current();
     if (!p)
         return;
-    SetText(*this, IDC_NAME, p->GetSymbolicName());
+    // The name edit keeps what the user typed until the profile is saved.
     const int mode = p->GetMode();
     const bool engr = UnitsOf(*p) != 0;
     MotionStep& s0 = p->GetStep(0);
