@@ -586,4 +586,63 @@ TEST_F(PulseWizard, PagesAndGraphPictures)
     EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ, the first " << (failures.empty() ? "" : failures[0]);
 }
 
+// The graph draws what the model gives: the levels from the speeds over the top speed, the
+// widths from the distances over the span, ramps of 5 pixels up per pixel across.
+TEST(MotionPreview, TheLinesFollowTheProfile)
+{
+    using L = MotionPreviewLine;
+    auto relative = [](std::initializer_list<std::pair<DWORD, LONG>> steps) {
+        MotionProfile p(MOTION_PROFILE_RELATIVE);
+        p.RemoveAllSteps();
+        for (const auto& [speed, distance] : steps) {
+            MotionStep s;
+            s.m_dwEndingSpeedPulses = speed;
+            s.m_lTargetPosPulses = distance;
+            p.AddStep(s);
+        }
+        return p;
+    };
+    const L base{10, 220, 390, 220, L::Black, false};
+    const L axis{20, 10, 20, 230, L::Black, false};
+    // Two steps: a ramp to 8000 and its run, a ramp down to 2000, its run and the stop.
+    const MotionProfile two = relative({{8000, 10000}, {2000, 3000}});
+    EXPECT_EQ(MotionPreviewLines(&two, 0, 0, 400, 240),
+              (std::vector<L>{base, axis, {20, 220, 60, 20, L::Green, false}, {60, 20, 296, 20, L::Green, false},
+                              {296, 20, 326, 170, L::Blue, false}, {326, 170, 369, 170, L::Blue, false},
+                              {369, 170, 379, 220, L::Blue, false}}));
+    // The last step highlighted instead.
+    const std::vector<L> last = MotionPreviewLines(&two, 0, 1, 400, 240);
+    ASSERT_EQ(last.size(), 7u);
+    EXPECT_EQ(last[2].pen, L::Blue);
+    EXPECT_EQ(last[6].pen, L::Green);
+    // One step: the fixed symbol, solid for a relative profile.
+    const MotionProfile one = relative({{5000, 4000}});
+    EXPECT_EQ(MotionPreviewLines(&one, 0, 0, 400, 240),
+              (std::vector<L>{base, axis, {20, 220, 60, 20, L::Green, false}, {60, 20, 340, 20, L::Green, false},
+                              {340, 20, 380, 220, L::Green, false}}));
+    // Backwards: the axis on the right, the drawing leftwards.
+    const MotionProfile back = relative({{8000, -10000}, {2000, -3000}});
+    const std::vector<L> left = MotionPreviewLines(&back, 0, 0, 400, 240);
+    ASSERT_GE(left.size(), 3u);
+    EXPECT_EQ(left[1], (L{380, 10, 380, 230, L::Black, false}));
+    EXPECT_EQ(left[2], (L{380, 220, 340, 20, L::Green, false}));
+    // Mixed directions and no profile: the base line alone.
+    const MotionProfile mixed = relative({{8000, 1000}, {2000, -3000}});
+    EXPECT_EQ(MotionPreviewLines(&mixed, 0, 0, 400, 240), std::vector<L>{base});
+    EXPECT_EQ(MotionPreviewLines(nullptr, 0, 0, 400, 240), std::vector<L>{base});
+    // An absolute profile whose two steps end at the same position: the first step only, dotted.
+    MotionProfile same(MOTION_PROFILE_ABSOLUTE);
+    same.GetStep(0).m_lTargetPosPulses = 1000;
+    same.GetStep(0).m_dwEndingSpeedPulses = 5000;
+    MotionStep again;
+    again.m_lTargetPosPulses = 1000;
+    again.m_dwEndingSpeedPulses = 3000;
+    same.AddStep(again);
+    const std::vector<L> dotted = MotionPreviewLines(&same, 0, 0, 400, 240);
+    ASSERT_EQ(dotted.size(), 3u);
+    EXPECT_TRUE(dotted[1].dotted);
+    EXPECT_TRUE(dotted[2].dotted);
+    EXPECT_EQ(dotted[2].x2, 20 + 90);
+}
+
 }  // namespace

@@ -129,10 +129,13 @@ std::vector<MotionPreviewLine> MotionPreviewLines(const MotionProfile* pProfile,
     const int H = h - 40;
     const int base = h - 20;
     const double total = profile.GetTotalMovement(useEngr);
-    const double span = absolute ? total * 4.0 / 3.0 : total;
+    // The span of a profile that runs backwards is negative, as are its distances: both are
+    // taken by their size.
+    const double span = std::fabs(absolute ? total * 4.0 / 3.0 : total);
     const double top = profile.GetMaxSpeed(useEngr);
-    // Without a scale nothing can be placed: no steps are drawn.
-    if (!(span > 0.0) || !(top > 0.0) || n < 1)
+    // Without a top speed no level can be placed: no steps are drawn. Without a span only the
+    // first step of an absolute profile has a width.
+    if (!(top > 0.0) || n < 1)
         return d.lines;
     auto level = [&](const MotionStep& step) {
         return base - static_cast<int>(H * static_cast<double>(step.GetEndingSpeed(useEngr)) / top);
@@ -140,7 +143,9 @@ std::vector<MotionPreviewLine> MotionPreviewLines(const MotionProfile* pProfile,
     auto width = [&](int i) {
         const MotionStep& step = profile.GetStep(i);
         double fraction = 0.0;
-        if (absolute)
+        if (!(span > 0.0))
+            fraction = absolute && i == 0 ? 0.25 : 0.0;
+        else if (absolute)
             fraction = i == 0 ? 0.25
                               : std::fabs(static_cast<double>(step.GetTargetPos(useEngr)) -
                                           static_cast<double>(profile.GetStep(i - 1).GetTargetPos(useEngr))) /
