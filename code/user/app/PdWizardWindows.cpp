@@ -53,7 +53,10 @@ void PdInstallWizardWindows(CMainFrame& frame)
         return &static_cast<CMotionWizardDlg&>(sheet).GetConfiguration();
     };
     pulses.setKind = [](PdWizardSheet& sheet, int nKind) { static_cast<CMotionWizardDlg&>(sheet).m_nWizardKind = nKind; };
+    PdWizardWindowKind motion = pulses;
     PdInstallWizardKind(7006, std::move(pulses));
+    // The motion wizard of the Tools menu: the same sheet, on its introduction.
+    PdInstallWizardKind(7001, std::move(motion));
 
     // The instruction wizard chooser: Next starts the chosen wizard on its first page.
     PdInstallWizardChooser([&frame](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR {

@@ -215,7 +215,10 @@ void CMotionDefineProfile::CreateControls(QDialog* pDialog)
     for (int id : {IDC_PREVIOUS_PROFILE, IDC_NEXT_PROFILE, IDC_DELETE_PROFILE})
         buttons->addWidget(Button(pDialog, id));
     buttons->addStretch(1);
-    buttons->addWidget(Button(pDialog, IDC_SAVE));
+    QPushButton* save = Button(pDialog, IDC_SAVE);
+    // Return in a field saves, as OK does in a dialog.
+    save->setDefault(true);
+    buttons->addWidget(save);
     buttons->addWidget(Button(pDialog, IDC_CANCEL));
     outer->addLayout(buttons);
 
@@ -562,6 +565,7 @@ void CMotionDefineProfile::UpdateControls()
         SetText(*this, IDC_POSITION_LABEL, MpWithoutNumber(14240));
         for (int id : {IDC_SPEED, IDC_POSITION, IDC_TOTAL, IDC_DISTANCE, IDC_NAME})
             SetText(*this, id, CString());
+        Show(*this, IDC_DIRECTION, false);
         m_Preview.SetProfile(nullptr);
     } else {
         SetText(*this, IDC_MODE_LABEL, MpFmt(14230, m_nProfile));
@@ -721,6 +725,7 @@ void CMotionDefineProfile::OnNextProfile()
     }
     ++m_nProfile;
     LoadProfile();
+    FocusSpeed();
 }
 
 void CMotionDefineProfile::OnDeleteProfile()
@@ -767,6 +772,15 @@ void CMotionDefineProfile::OnNewStep()
     UpdateTotalMovement();
     UpdateStepLabels();
     UpdateStepButtons();
+    FocusSpeed();
+}
+
+void CMotionDefineProfile::FocusSpeed()
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_SPEED))) {
+        edit->setFocus();
+        edit->selectAll();
+    }
 }
 
 void CMotionDefineProfile::OnDeleteStep()

@@ -122,8 +122,9 @@ int CMotionWizardDlg::EnsurePulseOutputConfiguration()
 BOOL CMotionWizardDlg::OnInitDialog()
 {
     const BOOL result = Pd_IMWizardSheet::OnInitDialog();
-    if ((m_nWizardKind == KindModule || m_nWizardKind == KindPulseOutputs) &&
-        (GetStartPageIndex() == -1 || GetStartPageIndex() == -2)) {
+    // The pulse outputs skip the introduction; the position module has no pages in this sheet,
+    // so its kind opens on the introduction, where the pulse outputs are the choice.
+    if (m_nWizardKind == KindPulseOutputs && (GetStartPageIndex() == -1 || GetStartPageIndex() == -2)) {
         m_Init.OnWizardNext();
         return result;
     }

@@ -156,6 +156,8 @@ private:
     void UpdateStepButtons();
     void UpdateProfileButtons();
     void Refuse(UINT nTextId, int nEditId);
+    // The keyboard in the speed of the step just shown, its text selected.
+    void FocusSpeed();
     void RefuseText(const CString& text, int nEditId);
     void SetLabelWidths(bool bWide);
     double MinSpeed() const;
