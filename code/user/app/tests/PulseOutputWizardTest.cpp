@@ -401,6 +401,74 @@ TEST_F(PulseWizard, MoveToTheOtherOutput)
     EXPECT_EQ(PulseOutputs(), 2);
 }
 
+// A pulse width modulated output on Q0.1: the time base instead of the counter, and on a
+// controller that has PWM the pulse mode page goes straight to the end.
+TEST_F(PulseWizard, APwmOutputGoesStraightToTheEnd)
+{
+    Start();
+    EXPECT_EQ(Run(kPulseWizard,
+                  [this](QWidget* dialog) {
+                      Choose(ActivePage(dialog), Output::IDC_OUTPUT, 1);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 405u);
+                      EXPECT_EQ(Child<QAbstractButton>(ActivePage(dialog), Mode::IDC_USE_HSC)->text().toStdString(),
+                                "Count the pulses with HSC3:");
+                      Choose(ActivePage(dialog), Mode::IDC_TYPE, 1);
+                      EXPECT_FALSE(Child<QWidget>(ActivePage(dialog), Mode::IDC_TIME_BASE)->isHidden());
+                      EXPECT_TRUE(Child<QWidget>(ActivePage(dialog), Mode::IDC_USE_HSC)->isHidden());
+                      Choose(ActivePage(dialog), Mode::IDC_TIME_BASE, 1);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    const EX_PTOWizardConfiguration c = Stored(1);
+    ASSERT_TRUE(c.IsExistingConfig());
+    EXPECT_EQ(c.GetPulseConfigType(), ePULSE_CONFIG_PWM);
+    EXPECT_EQ(c.GetTimeBase(), eTIME_BASE_0) << "the second entry is the time base of code 0";
+    EXPECT_FALSE(Stored(0).IsExistingConfig());
+    ExpectCompilesClean();
+}
+
+// Started from a configuration's profiles node, the wizard opens on the existing configuration
+// with the profile dialog on top.
+TEST_F(PulseWizard, TheProfilesNodeOpensTheProfileDialog)
+{
+    Start();
+    EXPECT_EQ(Run(kPulseWizard,
+                  [this](QWidget* dialog) {
+                      WalkToRamps(dialog);
+                      QueueThreeProfiles();
+                      Next(dialog);
+                      Next(dialog);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    bool shown = false;
+    m_dialogs.push_back([&, this](QWidget* d) {
+        ShowAndActivate(d);
+        shown = dynamic_cast<CMotionDefineProfile*>(CWnd::FromWidget(d)) != nullptr;
+        EXPECT_TRUE(shown) << "the profile dialog comes first";
+        if (shown) {
+            EXPECT_EQ(Dialog(d).GetProfileCount(), 3);
+        }
+        m_answers.push_back(IDYES);
+        Click(d, Profiles::IDC_CANCEL);
+        m_answers.clear();
+        return IDCANCEL;
+    });
+    m_dialogs.push_back([this](QWidget* dialog) {
+        ShowAndActivate(dialog);
+        EXPECT_EQ(ActiveTemplate(dialog), 415u);
+        EXPECT_TRUE(Child<QAbstractButton>(dialog, ID_WIZFINISH)->isEnabled()) << "Finish is offered";
+        Cancel(dialog);
+        return IDCANCEL;
+    });
+    Frame().RunWizard(kPulseWizard, 0, 383);
+    EXPECT_TRUE(m_dialogs.empty());
+    EXPECT_TRUE(shown);
+}
+
 // Bad input is refused where it is typed, with its message, and the user stays.
 TEST_F(PulseWizard, BadSpeedsAndStepsAreRefused)
 {
