@@ -654,6 +654,42 @@ TEST_F(PulseWizard, PagesAndGraphPictures)
     EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ, the first " << (failures.empty() ? "" : failures[0]);
 }
 
+// The introduction (the Tools menu's wizard) and the page of an existing configuration.
+TEST_F(PulseWizard, IntroductionAndExistingPictures)
+{
+    Start();
+    std::vector<std::string> failures;
+    EXPECT_EQ(Run(7001,
+                  [&, this](QWidget* dialog) {
+                      ASSERT_EQ(ActiveTemplate(dialog), 403u);
+                      EXPECT_TRUE(Checked(dialog, CMotionWizInit::IDC_PTO));
+                      EXPECT_FALSE(Enabled(dialog, CMotionWizInit::IDC_MODULE));
+                      Shoot(dialog, "pulse-page-403", failures);
+                      Next(dialog);
+                      EXPECT_EQ(ActiveTemplate(dialog), 404u);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(Run(kPulseWizard,
+                  [this](QWidget* dialog) {
+                      WalkToRamps(dialog);
+                      QueueThreeProfiles();
+                      Next(dialog);
+                      Next(dialog);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    EXPECT_EQ(Run(kPulseWizard,
+                  [&, this](QWidget* dialog) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 415u);
+                      Shoot(dialog, "pulse-page-415", failures);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ, the first " << (failures.empty() ? "" : failures[0]);
+}
+
 // The graph draws what the model gives: the levels from the speeds over the top speed, the
 // widths from the distances over the span, ramps of 5 pixels up per pixel across.
 TEST(MotionPreview, TheLinesFollowTheProfile)
