@@ -50,7 +50,7 @@ void PdInstallWizardWindows(CMainFrame& frame)
         return std::make_unique<CMotionWizardDlg>(caption);
     };
     pulses.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
-        return &static_cast<CMotionWizardDlg&>(sheet).GetConfiguration();
+        return &static_cast<CMotionWizardDlg&>(sheet).GetCurrentConfiguration();
     };
     pulses.setKind = [](PdWizardSheet& sheet, int nKind) { static_cast<CMotionWizardDlg&>(sheet).m_nWizardKind = nKind; };
     PdWizardWindowKind motion = pulses;

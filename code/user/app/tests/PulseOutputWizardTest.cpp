@@ -661,9 +661,14 @@ TEST_F(PulseWizard, IntroductionAndExistingPictures)
     std::vector<std::string> failures;
     EXPECT_EQ(Run(7001,
                   [&, this](QWidget* dialog) {
+                      // The position module's wizard opens on its module position; Back
+                      // leads to the choice of the kind.
+                      ASSERT_EQ(ActiveTemplate(dialog), 392u);
+                      Click(dialog, ID_WIZBACK);
                       ASSERT_EQ(ActiveTemplate(dialog), 403u);
-                      EXPECT_TRUE(Checked(dialog, CMotionWizInit::IDC_PTO));
-                      EXPECT_FALSE(Enabled(dialog, CMotionWizInit::IDC_MODULE));
+                      EXPECT_TRUE(Checked(dialog, CMotionWizInit::IDC_MODULE));
+                      EXPECT_TRUE(Enabled(dialog, CMotionWizInit::IDC_MODULE));
+                      Click(ActivePage(dialog), CMotionWizInit::IDC_PTO);
                       Shoot(dialog, "pulse-page-403", failures);
                       Next(dialog);
                       EXPECT_EQ(ActiveTemplate(dialog), 404u);

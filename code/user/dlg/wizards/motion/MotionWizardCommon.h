@@ -11,6 +11,7 @@
 namespace motionwiz {
 
 inline constexpr UINT kPulseBitmap = 851;
+inline constexpr UINT kModuleBitmap = 407;
 
 inline QGroupBox* Group(QWidget* parent, int nID)
 {

@@ -169,8 +169,8 @@ void CMotionMotorSpeedConfig::ClampStart()
         const double minimum = c.GetMinSpeed(1, m_fMaxEngr, m_fStartEngr);
         if (minimum > m_fStartEngr)
             m_fStartEngr = static_cast<float>(minimum);
-        const double pulsesPerUnit = c.GetPulsesPerEngrUnit();
-        const double top = pulsesPerUnit > 0 ? c.GetMaxLegalSpeed() / pulsesPerUnit : c.GetMaxLegalSpeed();
+        // The configuration gives its highest speed in its own units.
+        const double top = c.GetMaxLegalSpeed();
         if (m_fStartEngr > top)
             m_fStartEngr = static_cast<float>(top);
     } else {
@@ -186,8 +186,8 @@ void CMotionMotorSpeedConfig::ClampMax()
 {
     const EX_PositionControlBase& c = m_sheet.GetPositionControl();
     if (Engr()) {
-        const double pulsesPerUnit = c.GetPulsesPerEngrUnit();
-        const double top = pulsesPerUnit > 0 ? c.GetMaxLegalSpeed() / pulsesPerUnit : c.GetMaxLegalSpeed();
+        // The configuration gives its highest speed in its own units.
+        const double top = c.GetMaxLegalSpeed();
         if (m_fMaxEngr > top)
             m_fMaxEngr = static_cast<float>(top);
         const double minimum = c.GetMinSpeed(1, m_fMaxEngr, m_fStartEngr);
@@ -229,14 +229,15 @@ BOOL CMotionMotorSpeedConfig::OnSetActive()
     for (int id : {IDC_START_UNITS, IDC_MAX_UNITS, IDC_MIN_UNITS})
         SetText(*this, id, units);
     ShowFields();
-    SetHelpID(kMwSpeedHelp);
+    SetHelpID(m_sheet.IsModule() ? 0x201A3 : kMwSpeedHelp);
     return ActivateWithTitle();
 }
 
 LRESULT CMotionMotorSpeedConfig::OnWizardBack()
 {
     ReadFields();
-    m_sheet.SetActivePage(&m_sheet.m_PulseMode);
+    m_sheet.SetActivePage(m_sheet.IsModule() ? static_cast<CPropertyPage*>(&m_sheet.m_Outputs)
+                                             : static_cast<CPropertyPage*>(&m_sheet.m_PulseMode));
     return -1;
 }
 
@@ -246,21 +247,40 @@ LRESULT CMotionMotorSpeedConfig::OnWizardNext()
     ClampMax();
     ClampStart();
     ShowFields();
-    EX_PTOWizardConfiguration& c = Config();
+    EX_PositionControlBase& c = m_sheet.GetPositionControl();
     int stored = 0;
     if (Engr()) {
-        c.EX_PositionControlBase::ValidateAndSetStartSpeedEngr(m_fStartEngr);
-        stored = c.EX_PositionControlBase::ValidateAndSetMaxSpeedEngr(m_fMaxEngr);
+        c.ValidateAndSetStartSpeedEngr(m_fStartEngr);
+        stored = c.ValidateAndSetMaxSpeedEngr(m_fMaxEngr);
     } else {
-        c.EX_PositionControlBase::ValidateAndSetStartSpeedPulses(m_ulStart);
-        stored = c.EX_PositionControlBase::ValidateAndSetMaxSpeedPulses(m_ulMax);
+        c.ValidateAndSetStartSpeedPulses(m_ulStart);
+        stored = c.ValidateAndSetMaxSpeedPulses(m_ulMax);
     }
     if (!stored) {
         ShowMessage(IDS_MW_MAX_BELOW_START);
         FocusAndSelect(IDC_MAX);
         return -1;
     }
-    m_sheet.SetActivePage(&m_sheet.m_Accel);
+    if (!m_sheet.IsModule()) {
+        m_sheet.SetActivePage(&m_sheet.m_Accel);
+        return -1;
+    }
+    // A new module configuration takes its first jog and reference-point speeds from these.
+    EX_EMQ6WizardConfiguration& module = m_sheet.GetModuleConfiguration();
+    if (m_bFirstPass && !module.IsExistingConfig()) {
+        if (Engr()) {
+            c.ValidateAndSetJogSpeedEngr(m_fStartEngr);
+            module.m_fRpSlowSpeedEngr = m_fStartEngr;
+            module.m_fRpFastSpeedEngr = static_cast<float>(static_cast<long long>(2.0 * m_fMaxEngr) / 3);
+        } else {
+            c.ValidateAndSetJogSpeedPulses(m_ulStart);
+            c.ValidateAndSetJogIncrementPulses(100);
+            module.m_lRpSlowSpeedPulses = static_cast<LONG>(m_ulStart);
+            module.m_lRpFastSpeedPulses = static_cast<LONG>((2UL * m_ulMax) / 3UL);
+        }
+        m_bFirstPass = 0;
+    }
+    m_sheet.SetActivePage(&m_sheet.m_Jog);
     return -1;
 }
 
@@ -312,7 +332,7 @@ BOOL CMotionAccelConfig::OnInitDialog()
     SetText(*this, IDC_DECEL_TEXT, PdSheetText(12635));
     SetText(*this, IDC_ACCEL_UNITS, CString("ms"));
     SetText(*this, IDC_DECEL_UNITS, CString("ms"));
-    Show(*this, IDC_CALCULATE, PtoDebugDisplay() != 0);
+    Show(*this, IDC_CALCULATE, PtoDebugDisplay() != 0 && !m_sheet.IsModule());
     return TRUE;
 }
 
@@ -332,13 +352,14 @@ BOOL CMotionAccelConfig::OnSetActive()
 {
     SetText(*this, IDC_ACCEL, CString(std::to_string(m_nAccel).c_str()));
     SetText(*this, IDC_DECEL, CString(std::to_string(m_nDecel).c_str()));
-    SetHelpID(kMwAccelHelp);
+    SetHelpID(m_sheet.IsModule() ? 0x20187 : kMwAccelHelp);
     return ActivateWithTitle();
 }
 
 LRESULT CMotionAccelConfig::OnWizardBack()
 {
-    m_sheet.SetActivePage(&m_sheet.m_MotorSpeed);
+    m_sheet.SetActivePage(m_sheet.IsModule() ? static_cast<CPropertyPage*>(&m_sheet.m_Jog)
+                                             : static_cast<CPropertyPage*>(&m_sheet.m_MotorSpeed));
     return -1;
 }
 
@@ -362,6 +383,10 @@ LRESULT CMotionAccelConfig::OnWizardNext()
 {
     if (!StoreTimes())
         return -1;
+    if (m_sheet.IsModule()) {
+        m_sheet.SetActivePage(&m_sheet.m_Jolt);
+        return -1;
+    }
     EX_PTOWizardConfiguration& c = Config();
     const int output = c.IsExistingConfig() ? static_cast<int>(c.GetPulseGenerator()) : m_sheet.m_nChosenOutput;
     m_sheet.DefineProfiles(output);

@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -100,17 +101,65 @@ BOOL CMotionWizPage::ActivateWithTitle() { return ActivatePageTitled(m_sheet.Tit
 CMotionWizardDlg::CMotionWizardDlg(const CString& caption, CWnd* pParent)
     : Pd_IMWizardSheet(caption.IsEmpty() ? PdSheetText(IDS_MW_WIZARD) : caption, pParent), m_Init(*this),
       m_Existing(*this), m_Accel(*this), m_MotorSpeed(*this), m_Allocate(*this), m_ChooseOutput(*this),
-      m_PulseMode(*this)
+      m_PulseMode(*this), m_List(*this), m_Offset(*this), m_ExistingModule(*this), m_Measurement(*this),
+      m_Outputs(*this), m_Jog(*this), m_Jolt(*this), m_HomeQuery(*this), m_HomeSpeed(*this), m_Home(*this),
+      m_CodeGen(*this)
 {
-    for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&m_Init, &m_Existing, &m_MotorSpeed, &m_Accel,
-                                                                    &m_Allocate, &m_Completion, &m_ChooseOutput,
-                                                                    &m_PulseMode})
+    for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{
+             &m_Init, &m_Offset, &m_List, &m_Existing, &m_ExistingModule, &m_Measurement, &m_Outputs, &m_MotorSpeed,
+             &m_Jog, &m_Accel, &m_Jolt, &m_HomeSpeed, &m_Home, &m_Allocate, &m_CodeGen, &m_HomeQuery, &m_Completion,
+             &m_ChooseOutput, &m_PulseMode})
         AddPage(page);
     SetWizardMode();
 }
 
+CMotionWizardDlg::~CMotionWizardDlg()
+{
+    // The pages go before their windows: an edit that loses the focus while the windows are
+    // torn down must not call into a page that is gone.
+    for (int i = 0; i < GetPageCount(); ++i)
+        if (QWidget* page = GetPage(i)->GetWidget())
+            for (QLineEdit* edit : page->findChildren<QLineEdit*>())
+                edit->blockSignals(true);
+}
+
+PdWizardConfiguration& CMotionWizardDlg::GetCurrentConfiguration()
+{
+    return IsModule() ? static_cast<PdWizardConfiguration&>(m_Module) : static_cast<PdWizardConfiguration&>(m_Config);
+}
+
+EX_PositionControlBase& CMotionWizardDlg::GetPositionControl()
+{
+    return IsModule() ? static_cast<EX_PositionControlBase&>(m_Module) : static_cast<EX_PositionControlBase&>(m_Config);
+}
+
+const EX_PositionControlBase& CMotionWizardDlg::GetPositionControl() const
+{
+    return IsModule() ? static_cast<const EX_PositionControlBase&>(m_Module)
+                      : static_cast<const EX_PositionControlBase&>(m_Config);
+}
+
+CString CMotionWizardDlg::Title() const
+{
+    return IsModule() ? m_Module.GetWizardTitle(EX_EMQ6WizardConfiguration::TitleTextId, 1)
+                      : m_Config.GetWizardTitle(EX_PTOWizardConfiguration::TitleTextId, 1);
+}
+
+CPropertyPage* CMotionWizardDlg::GetConfigurationPage()
+{
+    return m_nWizardKind == KindPulseOutputs ? static_cast<CPropertyPage*>(&m_PulseMode)
+                                             : static_cast<CPropertyPage*>(&m_ExistingModule);
+}
+
+CPropertyPage* CMotionWizardDlg::GetChoicePage()
+{
+    return m_nWizardKind == KindPulseOutputs ? static_cast<CPropertyPage*>(&m_ChooseOutput)
+                                             : static_cast<CPropertyPage*>(&m_List);
+}
+
 int CMotionWizardDlg::EnsurePulseOutputConfiguration()
 {
+    m_nConfigKind = KindPulseOutputs;
     m_Config = EX_PTOWizardConfiguration();
     PdObject* container = nullptr;
     if (WIZ_GetWizardContainer(container) == 0)
@@ -119,12 +168,27 @@ int CMotionWizardDlg::EnsurePulseOutputConfiguration()
     return 1;
 }
 
+int CMotionWizardDlg::EnsureModuleConfiguration()
+{
+    // Choosing the module again keeps what was entered.
+    if (m_nConfigKind == KindModule && m_bModuleMade)
+        return 1;
+    m_nConfigKind = KindModule;
+    m_Module = EX_EMQ6WizardConfiguration();
+    PdObject* container = nullptr;
+    if (WIZ_GetWizardContainer(container) == 0)
+        m_Module.SetContainer(container);
+    m_Module.InitializeFromRegistry();
+    m_bModuleMade = 1;
+    return 1;
+}
+
 BOOL CMotionWizardDlg::OnInitDialog()
 {
     const BOOL result = Pd_IMWizardSheet::OnInitDialog();
-    // The pulse outputs skip the introduction; the position module has no pages in this sheet,
-    // so its kind opens on the introduction, where the pulse outputs are the choice.
-    if (m_nWizardKind == KindPulseOutputs && (GetStartPageIndex() == -1 || GetStartPageIndex() == -2)) {
+    // A kind fixed by the launcher skips the introduction.
+    if ((m_nWizardKind == KindPulseOutputs || m_nWizardKind == KindModule) &&
+        (GetStartPageIndex() == -1 || GetStartPageIndex() == -2)) {
         m_Init.OnWizardNext();
         return result;
     }
@@ -145,6 +209,17 @@ int CMotionWizardDlg::ActivateStartPage()
 
 int CMotionWizardDlg::LoadConfiguration(int nIndex)
 {
+    if (m_nWizardKind != KindPulseOutputs) {
+        EnsureModuleConfiguration();
+        if (const long status = WIZ_GetMotionModuleConfigAt(&m_Module, nIndex); status != 0) {
+            PdSheetReportError(IDS_MW_LOAD_CAPTION, static_cast<LONG>(status));
+            return 0;
+        }
+        m_strUnits = m_Module.UseEngineeringUnits() ? CString(m_Module.GetEngineeringUnitsString())
+                                                    : PdSheetText(IDS_MW_PULSES);
+        m_Allocate.m_bFirstActivation = 0;
+        return 1;
+    }
     EnsurePulseOutputConfiguration();
     if (const long status = WIZ_GetMotionPTOConfigAt(&m_Config, static_cast<ePULSE_GENERATOR>(nIndex)); status != 0) {
         PdSheetReportError(IDS_MW_LOAD_CAPTION, static_cast<LONG>(status));
@@ -155,14 +230,15 @@ int CMotionWizardDlg::LoadConfiguration(int nIndex)
     return 1;
 }
 
-INT_PTR CMotionWizardDlg::DefineProfiles(int nNameNumber)
+INT_PTR CMotionWizardDlg::DefineProfiles(int nNameNumber, int bDefaultAbsolute)
 {
     CString name;
-    m_Config.GetConfigurationName(name);
-    CMotionDefineProfile dialog(m_Config, m_strUnits, name, nullptr, 0, nNameNumber);
+    GetCurrentConfiguration().GetConfigurationName(name);
+    EX_PositionControlBase& control = GetPositionControl();
+    CMotionDefineProfile dialog(control, m_strUnits, name, nullptr, bDefaultAbsolute, nNameNumber);
     const INT_PTR result = dialog.DoModal();
     if (result == IDOK)
-        dialog.CopyProfilesTo(m_Config);
+        dialog.CopyProfilesTo(control);
     return result;
 }
 
@@ -200,10 +276,9 @@ BOOL CMotionWizInit::OnInitDialog()
     SetText(*this, IDC_MODULE_TEXT, PdSheetText(12568));
     SetText(*this, IDC_MODULE, PdSheetText(12569));
     SetText(*this, IDC_HINT, PdSheetText(12689));
-    // The position module has a wizard of its own; this sheet configures the pulse outputs.
-    SetChecked(*this, IDC_PTO, true);
-    SetChecked(*this, IDC_MODULE, false);
-    Enable(*this, IDC_MODULE, false);
+    const bool pto = m_sheet.m_nWizardKind == CMotionWizardDlg::KindPulseOutputs;
+    SetChecked(*this, IDC_PTO, pto);
+    SetChecked(*this, IDC_MODULE, !pto);
     OnKindClicked();
     return TRUE;
 }
@@ -227,11 +302,37 @@ LRESULT CMotionWizInit::OnWizardNext()
         m_sheet.EndDialog(IDCANCEL);
         return -1;
     }
-    if (!m_sheet.EnsurePulseOutputConfiguration()) {
+    // Before the page is made, the launcher's kind decides.
+    const bool pto = GetSafeHwnd() ? IsChecked(*this, IDC_PTO)
+                                   : m_sheet.m_nWizardKind == CMotionWizardDlg::KindPulseOutputs;
+    if (pto) {
+        if (!m_sheet.EnsurePulseOutputConfiguration()) {
+            ShowStatus(kMwNoConfiguration);
+            return -1;
+        }
+        m_sheet.SetActivePage(&m_sheet.m_ChooseOutput);
+        m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+        return -1;
+    }
+    if (!m_sheet.EnsurePLCTypeSelected())
+        return -1;
+    if (!m_sheet.EnsureModuleConfiguration()) {
         ShowStatus(kMwNoConfiguration);
         return -1;
     }
-    m_sheet.SetActivePage(&m_sheet.m_ChooseOutput);
+    int count = 0;
+    if (WIZ_GetCountMotionModuleConfigs(&count) != 0)
+        return -1;
+    if (count <= 0) {
+        if (!m_sheet.CheckDataBlockPageLimit())
+            return -1;
+        m_sheet.HadConfigurations() = 0;
+        m_sheet.m_Allocate.m_bFirstActivation = 1;
+        m_sheet.SetActivePage(&m_sheet.m_Offset);
+    } else {
+        m_sheet.HadConfigurations() = 1;
+        m_sheet.SetActivePage(&m_sheet.m_List);
+    }
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     return -1;
 }
@@ -546,27 +647,30 @@ CMotionModuleAllocateConfigTable::CMotionModuleAllocateConfigTable(CMotionWizard
 
 BOOL CMotionModuleAllocateConfigTable::OnInitDialog()
 {
-    SetAddress(m_sheet.m_Config.GetStartingAddress());
+    SetAddress(m_sheet.GetCurrentConfiguration().GetStartingAddress());
     return PdWizardAllocateConfigTablePage::OnInitDialog();
 }
 
 BOOL CMotionModuleAllocateConfigTable::OnSetActive()
 {
-    const EX_PTOWizardConfiguration& c = m_sheet.m_Config;
+    const PdWizardConfiguration& c = m_sheet.GetCurrentConfiguration();
+    const bool module = m_sheet.IsModule();
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     m_nBlockSize = c.CalculateConfigSize();
     if (!m_bFirstActivation)
         SetAddress(c.GetStartingAddress());
-    const CString format = PdSheetText(14268) + PdSheetText(12687) + PdSheetText(14466);
-    m_strDescription.Format(format.GetString(), 23, c.GetNumProfiles(), m_nBlockSize, m_nBlockSize);
-    SetHelpID(kMwAllocateHelp);
+    const CString format = PdSheetText(module ? 12630 : 14268) + PdSheetText(12687) + PdSheetText(14466);
+    m_strDescription.Format(format.GetString(), module ? 92 : 23, m_sheet.GetPositionControl().GetNumProfiles(),
+                            m_nBlockSize, m_nBlockSize);
+    SetHelpID(module ? 500 + 0x20000 : kMwAllocateHelp);
     UpdateData(FALSE);
     return ActivatePageTitled(m_sheet.Title());
 }
 
 LRESULT CMotionModuleAllocateConfigTable::OnWizardBack()
 {
-    m_sheet.SetActivePage(&m_sheet.m_Accel);
+    m_sheet.SetActivePage(m_sheet.IsModule() ? static_cast<CPropertyPage*>(&m_sheet.m_CodeGen)
+                                             : static_cast<CPropertyPage*>(&m_sheet.m_Accel));
     return -1;
 }
 
@@ -574,7 +678,8 @@ LRESULT CMotionModuleAllocateConfigTable::OnWizardNext()
 {
     if (PdWizardAllocateConfigTablePage::OnWizardNext() != 0)
         return -1;
-    EX_PTOWizardConfiguration& c = m_sheet.m_Config;
+    PdWizardConfiguration& c = m_sheet.GetCurrentConfiguration();
+    const bool module = m_sheet.IsModule();
     c.SetStartingAddress(GetAddress());
     if (c.ConfigSizeHasGrown()) {
         int start = 0;
@@ -594,8 +699,8 @@ LRESULT CMotionModuleAllocateConfigTable::OnWizardNext()
     }
     CWizardCompletionPage& completion = m_sheet.m_Completion;
     completion.SetPreviousPage(this);
-    completion.SetTitleId(IDS_MW_PTO_TITLE);
-    completion.SetHelpID(kMwAllocateCompletionHelp);
+    completion.SetTitleId(module ? EX_EMQ6WizardConfiguration::TitleTextId : IDS_MW_PTO_TITLE);
+    completion.SetHelpID(module ? 0x60002 : kMwAllocateCompletionHelp);
     completion.SetConfiguration(&c);
     m_sheet.SetActivePage(&completion);
     return -1;

@@ -7,6 +7,7 @@
 #include <Sheets/PdWizardSheet.h>
 #include <Wizards/PdWizardStandardPages.h>
 
+#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
 #include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
 
 #include <ui/CDialog.h>
@@ -284,6 +285,7 @@ public:
     float m_fMaxEngr = 0.0F;
     unsigned long m_ulStart = 0;
     unsigned long m_ulMax = 0;
+    int m_bFirstPass = 1;
 
 private:
     bool Engr() const;
@@ -365,6 +367,288 @@ private:
     CMotionWizardDlg& m_sheet;
 };
 
+// The position module's pages: the list of its configurations, the module position, an
+// existing configuration, the measurement system, the input responses, the jog, the jolt,
+// the reference point (query, seek speeds, search sequence) and the command byte.
+class CMotionExistingConfigList : public PdWizardExistingConfigListPage
+{
+public:
+    explicit CMotionExistingConfigList(CMotionWizardDlg& sheet);
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    BOOL FillConfigurationList() override;
+    LRESULT OnNewConfiguration() override;
+    LRESULT OnExistingConfiguration(DWORD_PTR data) override;
+
+private:
+    CMotionWizardDlg& m_sheet;
+};
+
+class CMotionModuleOffset : public PdWizardModulePositionPage
+{
+public:
+    explicit CMotionModuleOffset(CMotionWizardDlg& sheet);
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    LRESULT OnWizardNext() override;
+
+    int m_bFirstNext = 1;
+
+private:
+    CMotionWizardDlg& m_sheet;
+};
+
+// A position-module configuration the project holds: edit it, move it, delete it.
+class CMotionModuleExistingModule : public PdWizardExistingConfigPage
+{
+public:
+    explicit CMotionModuleExistingModule(CMotionWizardDlg& sheet);
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    LRESULT OnWizardNext() override;
+
+private:
+    CMotionWizardDlg& m_sheet;
+};
+
+// The eight hardware settings of the module on a copy, handed back on OK.
+class CAdvancedModuleOptions : public CDialog
+{
+public:
+    enum : int
+    {
+        IDC_TABS = 2899,
+        IDC_LMT_PLUS = 2900,
+        IDC_LMT_MINUS = 2901,
+        IDC_RPS = 2902,
+        IDC_STP = 2903,
+        IDC_FILTER1 = 2904,
+        IDC_FILTER2 = 2905,
+        IDC_POLARITY_GROUP = 2906,
+        IDC_POSITIVE = 2907,
+        IDC_NEGATIVE = 2908,
+        IDC_DIRECTIONAL_GROUP = 2909,
+        IDC_DIRECTIONAL0 = 2910,
+        IDC_DIRECTIONAL1 = 2911,
+        IDC_LEVELS_TEXT = 2912,
+        IDC_FILTER1_TEXT = 2913,
+        IDC_FILTER2_TEXT = 2914,
+        IDC_POSITIVE_TEXT = 2915,
+        IDC_NEGATIVE_TEXT = 2916
+    };
+    explicit CAdvancedModuleOptions(const EX_EMQ6WizardConfiguration& config, CWnd* pParent = nullptr);
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnPolarityClicked();
+    // The caller's side of OK.
+    void CopyTo(EX_EMQ6WizardConfiguration& config) const;
+
+    int m_bLmtPlusActiveLevel;
+    int m_bLmtMinusActiveLevel;
+    int m_bRpsActiveLevel;
+    int m_bStpActiveLevel;
+    int m_nFilterTime1;
+    int m_nFilterTime2;
+    int m_bOutputPolarity;
+    int m_bDirectionalConfig;
+};
+
+class CMotionModuleMeasurement : public CMotionWizPage
+{
+public:
+    enum : int
+    {
+        IDC_SYSTEM_GROUP = 2800,
+        IDC_ENGR = 2801,
+        IDC_PULSES = 2802,
+        IDC_ENGR_GROUP = 2803,
+        IDC_ENGR_TEXT = 2804,
+        IDC_PPR_TEXT = 2805,
+        IDC_PPR = 2806,
+        IDC_PPR_SPIN = 2807,
+        IDC_UNIT_TEXT = 2808,
+        IDC_UNIT = 2809,
+        IDC_UPR_TEXT = 2810,
+        IDC_UPR = 2811,
+        IDC_UPR_SPIN = 2812,
+        IDC_ADVANCED_TEXT = 2813,
+        IDC_ADVANCED = 2814
+    };
+    explicit CMotionModuleMeasurement(CMotionWizardDlg& sheet) : CMotionWizPage(sheet, 410) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    LRESULT OnWizardNext() override;
+    void OnSystemClicked();
+    void StoreUnitName(CString text);
+    void OnAdvanced();
+
+    int m_bFirstPass = 1;
+};
+
+class CMotionModuleOutputs : public CMotionWizPage
+{
+public:
+    enum : int
+    {
+        IDC_GROUP = 2820,
+        IDC_LMT_PLUS_TEXT = 2821,
+        IDC_LMT_PLUS = 2822,
+        IDC_LMT_MINUS_TEXT = 2823,
+        IDC_LMT_MINUS = 2824,
+        IDC_STP_TEXT = 2825,
+        IDC_STP = 2826,
+        IDC_WARNING = 2827
+    };
+    explicit CMotionModuleOutputs(CMotionWizardDlg& sheet) : CMotionWizPage(sheet, 411) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    LRESULT OnWizardNext() override;
+};
+
+class CMotionModuleJog : public CMotionWizPage
+{
+public:
+    enum : int
+    {
+        IDC_DESCRIPTION = 2830,
+        IDC_SPEED_TEXT = 2831,
+        IDC_SPEED = 2832,
+        IDC_SPEED_SPIN = 2833,
+        IDC_SPEED_UNITS = 2834,
+        IDC_INCREMENT_TEXT = 2835,
+        IDC_INCREMENT = 2836,
+        IDC_INCREMENT_SPIN = 2837,
+        IDC_INCREMENT_UNITS = 2838
+    };
+    explicit CMotionModuleJog(CMotionWizardDlg& sheet) : CMotionWizPage(sheet, 412) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    LRESULT OnWizardNext() override;
+};
+
+class CMotionModuleJolt : public CMotionWizPage
+{
+public:
+    enum : int
+    {
+        IDC_DESCRIPTION = 2840,
+        IDC_QUESTION = 2841,
+        IDC_JOLT = 2842,
+        IDC_JOLT_SPIN = 2843,
+        IDC_UNITS = 2844
+    };
+    explicit CMotionModuleJolt(CMotionWizardDlg& sheet) : CMotionWizPage(sheet, 413) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    LRESULT OnWizardNext() override;
+};
+
+class CMotionModuleHomeQuery : public CMotionWizPage
+{
+public:
+    enum : int
+    {
+        IDC_QUESTION = 2850,
+        IDC_YES = 2851,
+        IDC_NO = 2852
+    };
+    explicit CMotionModuleHomeQuery(CMotionWizardDlg& sheet) : CMotionWizPage(sheet, 414) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    LRESULT OnWizardNext() override;
+};
+
+class CMotionHomeSpeedConfig : public CMotionWizPage
+{
+public:
+    enum : int
+    {
+        IDC_SPEED_GROUP = 2860,
+        IDC_FAST_TEXT = 2861,
+        IDC_FAST = 2862,
+        IDC_FAST_SPIN = 2863,
+        IDC_FAST_UNITS = 2864,
+        IDC_SLOW_TEXT = 2865,
+        IDC_SLOW = 2866,
+        IDC_SLOW_SPIN = 2867,
+        IDC_SLOW_UNITS = 2868,
+        IDC_DIRECTION_GROUP = 2869,
+        IDC_SEEK_TEXT = 2870,
+        IDC_SEEK = 2871,
+        IDC_APPROACH_TEXT = 2872,
+        IDC_APPROACH = 2873,
+        IDC_OFFSET = 2874
+    };
+    explicit CMotionHomeSpeedConfig(CMotionWizardDlg& sheet) : CMotionWizPage(sheet, 416) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    LRESULT OnWizardNext() override;
+};
+
+class CMotionModuleHome : public CMotionWizPage
+{
+public:
+    enum : int
+    {
+        IDC_GROUP = 2880,
+        IDC_EXPLANATION = 2881,
+        IDC_SEQUENCE = 2882,
+        IDC_DESCRIPTION = 2883,
+        IDC_COUNT_QUESTION = 2884,
+        IDC_COUNT = 2885,
+        IDC_COUNT_SPIN = 2886,
+        IDC_COUNT_UNITS = 2887,
+        IDC_PICTURE = 2888
+    };
+    explicit CMotionModuleHome(CMotionWizardDlg& sheet) : CMotionWizPage(sheet, 417) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    LRESULT OnWizardNext() override;
+    void OnSequenceChanged();
+    // The picture of a sequence for equal or differing seek and approach directions.
+    static UINT PictureOf(int nSequence, bool bSameDirection);
+    UINT m_nPicture = 0;
+};
+
+class CMotionModuleCodeGen : public CMotionWizPage
+{
+public:
+    enum : int
+    {
+        IDC_HINT = 2890,
+        IDC_EXPLANATION = 2891,
+        IDC_CAPTION = 2892,
+        IDC_PREFIX = 2893,
+        IDC_BYTE = 2894,
+        IDC_BYTE_SPIN = 2895
+    };
+    explicit CMotionModuleCodeGen(CMotionWizardDlg& sheet) : CMotionWizPage(sheet, 408) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    LRESULT OnWizardNext() override;
+
+    int m_nQMemBytes = 0;
+};
+
 class CMotionWizardDlg : public Pd_IMWizardSheet
 {
 public:
@@ -372,28 +656,43 @@ public:
     static constexpr int KindPulseOutputs = 132;
 
     explicit CMotionWizardDlg(const CString& caption = CString(), CWnd* pParent = nullptr);
+    ~CMotionWizardDlg() override;
 
     BOOL OnInitDialog() override;
     int ActivateStartPage() override;
     int LoadConfiguration(int nIndex) override;
-    CPropertyPage* GetConfigurationPage() override { return &m_PulseMode; }
-    CPropertyPage* GetChoicePage() override { return &m_ChooseOutput; }
+    CPropertyPage* GetConfigurationPage() override;
+    CPropertyPage* GetChoicePage() override;
 
+    // The pulse outputs' configuration and the position module's; the kind the wizard is on
+    // decides which one the pages edit and Finish stores.
     EX_PTOWizardConfiguration& GetConfiguration() { return m_Config; }
-    EX_PositionControlBase& GetPositionControl() { return m_Config; }
+    EX_EMQ6WizardConfiguration& GetModuleConfiguration() { return m_Module; }
+    PdWizardConfiguration& GetCurrentConfiguration();
+    bool IsModule() const { return m_nConfigKind == KindModule; }
+    EX_PositionControlBase& GetPositionControl();
+    const EX_PositionControlBase& GetPositionControl() const;
     // Resets the configuration to the registry defaults, attached to the project's container.
     int EnsurePulseOutputConfiguration();
-    CString Title() const { return m_Config.GetWizardTitle(EX_PTOWizardConfiguration::TitleTextId, 1); }
+    int EnsureModuleConfiguration();
+    CString Title() const;
+    // The command byte came from the modules read from the controller.
+    DWORD& CommandByteKnown() { return m_dwWord1; }
+    DWORD& HadConfigurations() { return m_dwWord2; }
     // Opens the profile definition dialog on the configuration; its profiles are replaced on
     // Save. The dialog's result.
-    INT_PTR DefineProfiles(int nNameNumber);
+    INT_PTR DefineProfiles(int nNameNumber, int bDefaultAbsolute = 0);
 
     int m_nWizardKind = KindModule;
     CString m_strUnits;
     // The output the user chose for a new configuration.
     int m_nChosenOutput = 0;
+    // The kind of configuration the pages edit now.
+    int m_nConfigKind = KindPulseOutputs;
+    int m_bModuleMade = 0;
 
     EX_PTOWizardConfiguration m_Config;
+    EX_EMQ6WizardConfiguration m_Module;
     CMotionWizInit m_Init;
     CMotionModuleExistingConfig m_Existing;
     CMotionAccelConfig m_Accel;
@@ -402,4 +701,15 @@ public:
     CWizardCompletionPage m_Completion;
     CPulseOutChooseOutput m_ChooseOutput;
     CPulseOutPTO_PWM m_PulseMode;
+    CMotionExistingConfigList m_List;
+    CMotionModuleOffset m_Offset;
+    CMotionModuleExistingModule m_ExistingModule;
+    CMotionModuleMeasurement m_Measurement;
+    CMotionModuleOutputs m_Outputs;
+    CMotionModuleJog m_Jog;
+    CMotionModuleJolt m_Jolt;
+    CMotionModuleHomeQuery m_HomeQuery;
+    CMotionHomeSpeedConfig m_HomeSpeed;
+    CMotionModuleHome m_Home;
+    CMotionModuleCodeGen m_CodeGen;
 };
