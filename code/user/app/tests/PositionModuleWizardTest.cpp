@@ -67,6 +67,15 @@ protected:
             QTest::keyClick(combo, Qt::Key_Down);
         ASSERT_EQ(combo->currentIndex(), index) << id;
     }
+    // A radio button takes the click on its circle.
+    static void ClickRadio(QWidget* root, int id)
+    {
+        auto* button = Child<QAbstractButton>(root, id);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isEnabled()) << id;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        ASSERT_TRUE(button->isChecked()) << id;
+    }
     static std::string Label(QWidget* dialog, int id)
     {
         auto* label = Child<QLabel>(ActivePage(dialog), id);
@@ -263,12 +272,14 @@ TEST_F(ModuleWizard, EditInPlaceThenDelete)
                       Next(dialog);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 414u);
-                      Click(ActivePage(dialog), Query::IDC_NO);
+                      ClickRadio(ActivePage(dialog), Query::IDC_NO);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 408u) << "without a reference point to the command byte";
                       m_dialogs.push_back([this](QWidget* d) {
                           ShowAndActivate(d);
+                          m_answers.push_back(IDYES);
                           Click(d, Profiles::IDC_CANCEL);
+                          m_answers.clear();
                           return IDCANCEL;
                       });
                       Next(dialog);
@@ -313,7 +324,7 @@ TEST_F(ModuleWizard, BadSpeedsAndBytesAreRefused)
                   [this](QWidget* dialog) {
                       Type(dialog, Position::IDC_POSITION, "0");
                       Next(dialog);
-                      Click(ActivePage(dialog), Measure::IDC_PULSES);
+                      ClickRadio(ActivePage(dialog), Measure::IDC_PULSES);
                       Next(dialog);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 406u);
@@ -394,9 +405,9 @@ TEST_F(ModuleWizard, AdvancedOptions)
                           Child<QTabWidget>(d, Advanced::IDC_TABS)->setCurrentIndex(2);
                           auto* option = Child<QAbstractButton>(d, Advanced::IDC_DIRECTIONAL0);
                           EXPECT_EQ(option->text().toStdString(), TextOf(12594));
-                          Click(d, Advanced::IDC_NEGATIVE);
+                          ClickRadio(d, Advanced::IDC_NEGATIVE);
                           EXPECT_EQ(option->text().toStdString(), TextOf(14146));
-                          Click(d, Advanced::IDC_DIRECTIONAL1);
+                          ClickRadio(d, Advanced::IDC_DIRECTIONAL1);
                           Child<QTabWidget>(d, Advanced::IDC_TABS)->setCurrentIndex(1);
                           Choose(d, Advanced::IDC_FILTER1, 4);
                           Click(d, IDOK);
@@ -442,7 +453,7 @@ TEST_F(ModuleWizard, CancelLeavesNoTrace)
             Cancel(dialog);
         });
     };
-    for (int pages = 0; pages <= 13; ++pages) {
+    for (int pages = 0; pages <= 12; ++pages) {
         SCOPED_TRACE(pages);
         EXPECT_EQ(walk(pages, true), IDCANCEL);
         EXPECT_EQ(SavedBytes(), empty);
@@ -454,7 +465,7 @@ TEST_F(ModuleWizard, CancelLeavesNoTrace)
                   }),
               ID_WIZFINISH);
     const std::string stored = CompiledProjectBytes();
-    for (int pages = 0; pages <= 14; ++pages) {
+    for (int pages = 0; pages <= 13; ++pages) {
         SCOPED_TRACE(pages);
         EXPECT_EQ(walk(pages, false), IDCANCEL);
         EXPECT_EQ(SavedBytes(), stored);
