@@ -424,6 +424,47 @@ TEST_F(ModuleWizard, AdvancedOptions)
               IDCANCEL);
 }
 
+// The reference point offset on a copy: in units an offset below 0.005 is none, Cancel keeps
+// the configuration, OK writes offset and backlash back.
+TEST_F(ModuleWizard, ReferencePointOffset)
+{
+    using Offset = CMotionModuleHomeOffset;
+    Start();
+    EXPECT_EQ(Run(kModuleWizard,
+                  [this](QWidget* dialog) {
+                      Type(dialog, Position::IDC_POSITION, "0");
+                      for (int i = 0; i < 8; ++i)
+                          Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 416u);
+                      EX_EMQ6WizardConfiguration& c = Sheet(dialog).GetModuleConfiguration();
+                      m_dialogs.push_back([this](QWidget* d) {
+                          ShowAndActivate(d);
+                          TypeIn(d, Offset::IDC_OFFSET, "0.004");
+                          EXPECT_EQ(Child<QLineEdit>(d, Offset::IDC_OFFSET)->text().toStdString(), "0.000");
+                          TypeIn(d, Offset::IDC_OFFSET, "0.005");
+                          EXPECT_EQ(Child<QLineEdit>(d, Offset::IDC_OFFSET)->text().toStdString(), "0.005");
+                          Click(d, IDCANCEL);
+                          return IDCANCEL;
+                      });
+                      Click(ActivePage(dialog), Seek::IDC_OFFSET);
+                      EXPECT_FLOAT_EQ(c.m_fRpOffsetEngr, 0.0F) << "Cancel keeps the offset";
+                      m_dialogs.push_back([this](QWidget* d) {
+                          ShowAndActivate(d);
+                          TypeIn(d, Offset::IDC_OFFSET, "-3");
+                          EXPECT_EQ(Child<QLineEdit>(d, Offset::IDC_OFFSET)->text().toStdString(), "0.000");
+                          TypeIn(d, Offset::IDC_OFFSET, "2.5");
+                          TypeIn(d, Offset::IDC_BACKLASH, "0.1");
+                          Click(d, IDOK);
+                          return IDOK;
+                      });
+                      Click(ActivePage(dialog), Seek::IDC_OFFSET);
+                      EXPECT_FLOAT_EQ(c.m_fRpOffsetEngr, 2.5F);
+                      EXPECT_FLOAT_EQ(c.m_fBacklashEngr, 0.1F);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+}
+
 // Cancel on every page of a new module and of a stored one leaves the project as it was, byte
 // for byte.
 TEST_F(ModuleWizard, CancelLeavesNoTrace)

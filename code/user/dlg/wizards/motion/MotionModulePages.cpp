@@ -1004,8 +1004,20 @@ void CMotionHomeSpeedConfig::CreateControls(QDialog* pDialog)
     rows->addWidget(Combo(directions, IDC_APPROACH), 1, 1);
     rows->setColumnStretch(0, 1);
     column->addWidget(directions);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button(pDialog, IDC_OFFSET));
+    buttons->addStretch(1);
+    column->addLayout(buttons);
     column->addStretch(1);
     outer->addLayout(column, 1);
+    OnClicked(GetDlgItemWidget(IDC_OFFSET), [this] { OnOffset(); });
+}
+
+void CMotionHomeSpeedConfig::OnOffset()
+{
+    CMotionModuleHomeOffset offset(MmModule(m_sheet));
+    if (offset.DoModal() == IDOK)
+        offset.CopyTo(MmModule(m_sheet));
 }
 
 BOOL CMotionHomeSpeedConfig::OnInitDialog()
@@ -1018,6 +1030,7 @@ BOOL CMotionHomeSpeedConfig::OnInitDialog()
     motionwiz::SetGroupTitle(*this, IDC_DIRECTION_GROUP, PdSheetText(12578));
     SetText(*this, IDC_SEEK_TEXT, PdSheetText(12579));
     SetText(*this, IDC_APPROACH_TEXT, PdSheetText(12580));
+    SetText(*this, IDC_OFFSET, PdSheetText(14967));
     for (int id : {IDC_SEEK, IDC_APPROACH}) {
         QComboBox* list = MmCombo(*this, id);
         list->addItem(ZelQString(PdSheetText(12603)));
@@ -1087,6 +1100,139 @@ LRESULT CMotionHomeSpeedConfig::OnWizardNext()
     c.m_bRpSearchDirection = GetSel(*this, IDC_SEEK) == 1 ? 1 : 0;
     m_sheet.SetActivePage(&m_sheet.m_Home);
     return -1;
+}
+
+// --- reference point offset and backlash
+
+CMotionModuleHomeOffset::CMotionModuleHomeOffset(const EX_EMQ6WizardConfiguration& config, CWnd* pParent)
+    : CDialog(0, pParent), m_bUseEngr(config.UseEngineeringUnits()), m_fOffsetEngr(config.m_fRpOffsetEngr),
+      m_nOffsetPulses(config.m_nRpOffsetPulses), m_fBacklashEngr(config.m_fBacklashEngr),
+      m_nBacklashPulses(config.m_nBacklashPulses),
+      m_strUnits(config.UseEngineeringUnits() ? CString(config.GetEngineeringUnitsString()) : PdSheetText(IDS_MM_PULSES))
+{
+}
+
+void CMotionModuleHomeOffset::CreateControls(QDialog* pDialog)
+{
+    pDialog->setWindowTitle(ZelQString(PdSheetText(12661)));
+    auto* outer = new QVBoxLayout(pDialog);
+    QGroupBox* offset = motionwiz::Group(pDialog, IDC_OFFSET_GROUP);
+    auto* grid = new QGridLayout(offset);
+    grid->addWidget(Label(offset, IDC_OFFSET_TEXT, CString(), true), 0, 0, 1, 4);
+    grid->addWidget(Label(offset, IDC_OFFSET_DESCRIPTION, CString(), true), 1, 0, 1, 4);
+    auto step = [this](int nID) {
+        return [this, nID](int d) {
+            ReadFields();
+            const bool up = d < 0;
+            if (nID == IDC_OFFSET) {
+                if (m_bUseEngr) {
+                    m_fOffsetEngr += up ? 0.01F : -0.01F;
+                    if (m_fOffsetEngr < 0.005F)
+                        m_fOffsetEngr = 0.0F;
+                } else {
+                    m_nOffsetPulses += up ? 1 : -1;
+                }
+            } else if (m_bUseEngr) {
+                m_fBacklashEngr += up ? 0.01F : -0.01F;
+            } else {
+                m_nBacklashPulses += up ? 1 : -1;
+            }
+            ShowFields();
+        };
+    };
+    MmNumberRow(grid, offset, 2, IDC_OFFSET_CAPTION, IDC_OFFSET, IDC_OFFSET_SPIN, IDC_OFFSET_UNITS, step(IDC_OFFSET));
+    grid->setColumnStretch(3, 1);
+    outer->addWidget(offset);
+    QGroupBox* backlash = motionwiz::Group(pDialog, IDC_BACKLASH_GROUP);
+    auto* rows = new QGridLayout(backlash);
+    MmNumberRow(rows, backlash, 0, IDC_BACKLASH_TEXT, IDC_BACKLASH, IDC_BACKLASH_SPIN, IDC_BACKLASH_UNITS,
+                step(IDC_BACKLASH));
+    rows->setColumnStretch(3, 1);
+    outer->addWidget(backlash);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button(pDialog, IDOK, PdSheetText(4730)));
+    buttons->addWidget(Button(pDialog, IDCANCEL, PdSheetText(4731)));
+    outer->addLayout(buttons);
+    OnClicked(GetDlgItemWidget(IDOK), [this] { OnOK(); });
+    OnClicked(GetDlgItemWidget(IDCANCEL), [this] { OnCancel(); });
+    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_OFFSET)), [this] { OnOffsetFocusLost(); });
+    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_BACKLASH)), [this] {
+        ReadFields();
+        ShowFields();
+    });
+}
+
+BOOL CMotionModuleHomeOffset::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    motionwiz::SetGroupTitle(*this, IDC_OFFSET_GROUP, PdSheetText(12625));
+    SetText(*this, IDC_OFFSET_TEXT, PdSheetText(12626));
+    SetText(*this, IDC_OFFSET_DESCRIPTION, PdSheetText(12627) + PdSheetText(12686) + PdSheetText(14577));
+    SetText(*this, IDC_OFFSET_CAPTION, PdSheetText(12628));
+    motionwiz::SetGroupTitle(*this, IDC_BACKLASH_GROUP, PdSheetText(14254));
+    SetText(*this, IDC_BACKLASH_TEXT, PdSheetText(14255));
+    SetText(*this, IDC_OFFSET_UNITS, m_strUnits);
+    SetText(*this, IDC_BACKLASH_UNITS, m_strUnits);
+    ShowFields();
+    return TRUE;
+}
+
+void CMotionModuleHomeOffset::ReadFields()
+{
+    double v = 0.0;
+    if (MmReadDouble(*this, IDC_OFFSET, v)) {
+        if (m_bUseEngr)
+            m_fOffsetEngr = static_cast<float>(v);
+        else
+            m_nOffsetPulses = static_cast<int>(v);
+    }
+    if (MmReadDouble(*this, IDC_BACKLASH, v)) {
+        if (m_bUseEngr)
+            m_fBacklashEngr = static_cast<float>(v);
+        else
+            m_nBacklashPulses = static_cast<int>(v);
+    }
+}
+
+void CMotionModuleHomeOffset::ShowFields()
+{
+    CString text;
+    if (m_bUseEngr)
+        text.Format("%0.3f", static_cast<double>(m_fOffsetEngr));
+    else
+        text.Format("%d", m_nOffsetPulses);
+    SetText(*this, IDC_OFFSET, text);
+    if (m_bUseEngr)
+        text.Format("%0.3f", static_cast<double>(m_fBacklashEngr));
+    else
+        text.Format("%d", m_nBacklashPulses);
+    SetText(*this, IDC_BACKLASH, text);
+}
+
+void CMotionModuleHomeOffset::OnOffsetFocusLost()
+{
+    ReadFields();
+    // In units an offset below 0.005 is none; in pulses a negative offset is kept.
+    if (m_bUseEngr && m_fOffsetEngr < 0.005F)
+        m_fOffsetEngr = 0.0F;
+    ShowFields();
+}
+
+void CMotionModuleHomeOffset::OnOK()
+{
+    ReadFields();
+    if (m_bUseEngr && m_fOffsetEngr < 0.005F)
+        m_fOffsetEngr = 0.0F;
+    CDialog::OnOK();
+}
+
+void CMotionModuleHomeOffset::CopyTo(EX_EMQ6WizardConfiguration& config) const
+{
+    config.m_fRpOffsetEngr = m_fOffsetEngr;
+    config.m_nRpOffsetPulses = m_nOffsetPulses;
+    config.m_fBacklashEngr = m_fBacklashEngr;
+    config.m_nBacklashPulses = m_nBacklashPulses;
 }
 
 // --- reference point search sequence

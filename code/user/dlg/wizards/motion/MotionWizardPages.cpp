@@ -229,14 +229,14 @@ BOOL CMotionMotorSpeedConfig::OnSetActive()
     for (int id : {IDC_START_UNITS, IDC_MAX_UNITS, IDC_MIN_UNITS})
         SetText(*this, id, units);
     ShowFields();
-    SetHelpID(m_sheet.IsModule() ? 0x201A3 : kMwSpeedHelp);
+    SetHelpID(m_sheet.IsModuleConfiguration() ? 0x201A3 : kMwSpeedHelp);
     return ActivateWithTitle();
 }
 
 LRESULT CMotionMotorSpeedConfig::OnWizardBack()
 {
     ReadFields();
-    m_sheet.SetActivePage(m_sheet.IsModule() ? static_cast<CPropertyPage*>(&m_sheet.m_Outputs)
+    m_sheet.SetActivePage(m_sheet.IsModuleConfiguration() ? static_cast<CPropertyPage*>(&m_sheet.m_Outputs)
                                              : static_cast<CPropertyPage*>(&m_sheet.m_PulseMode));
     return -1;
 }
@@ -261,7 +261,7 @@ LRESULT CMotionMotorSpeedConfig::OnWizardNext()
         FocusAndSelect(IDC_MAX);
         return -1;
     }
-    if (!m_sheet.IsModule()) {
+    if (!m_sheet.IsModuleConfiguration()) {
         m_sheet.SetActivePage(&m_sheet.m_Accel);
         return -1;
     }
@@ -332,7 +332,7 @@ BOOL CMotionAccelConfig::OnInitDialog()
     SetText(*this, IDC_DECEL_TEXT, PdSheetText(12635));
     SetText(*this, IDC_ACCEL_UNITS, CString("ms"));
     SetText(*this, IDC_DECEL_UNITS, CString("ms"));
-    Show(*this, IDC_CALCULATE, PtoDebugDisplay() != 0 && !m_sheet.IsModule());
+    Show(*this, IDC_CALCULATE, PtoDebugDisplay() != 0 && !m_sheet.IsModuleConfiguration());
     return TRUE;
 }
 
@@ -352,13 +352,13 @@ BOOL CMotionAccelConfig::OnSetActive()
 {
     SetText(*this, IDC_ACCEL, CString(std::to_string(m_nAccel).c_str()));
     SetText(*this, IDC_DECEL, CString(std::to_string(m_nDecel).c_str()));
-    SetHelpID(m_sheet.IsModule() ? 0x20187 : kMwAccelHelp);
+    SetHelpID(m_sheet.IsModuleConfiguration() ? 0x20187 : kMwAccelHelp);
     return ActivateWithTitle();
 }
 
 LRESULT CMotionAccelConfig::OnWizardBack()
 {
-    m_sheet.SetActivePage(m_sheet.IsModule() ? static_cast<CPropertyPage*>(&m_sheet.m_Jog)
+    m_sheet.SetActivePage(m_sheet.IsModuleConfiguration() ? static_cast<CPropertyPage*>(&m_sheet.m_Jog)
                                              : static_cast<CPropertyPage*>(&m_sheet.m_MotorSpeed));
     return -1;
 }
@@ -383,7 +383,7 @@ LRESULT CMotionAccelConfig::OnWizardNext()
 {
     if (!StoreTimes())
         return -1;
-    if (m_sheet.IsModule()) {
+    if (m_sheet.IsModuleConfiguration()) {
         m_sheet.SetActivePage(&m_sheet.m_Jolt);
         return -1;
     }

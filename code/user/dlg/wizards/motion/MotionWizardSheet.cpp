@@ -125,23 +125,23 @@ CMotionWizardDlg::~CMotionWizardDlg()
 
 PdWizardConfiguration& CMotionWizardDlg::GetCurrentConfiguration()
 {
-    return IsModule() ? static_cast<PdWizardConfiguration&>(m_Module) : static_cast<PdWizardConfiguration&>(m_Config);
+    return IsModuleConfiguration() ? static_cast<PdWizardConfiguration&>(m_Module) : static_cast<PdWizardConfiguration&>(m_Config);
 }
 
 EX_PositionControlBase& CMotionWizardDlg::GetPositionControl()
 {
-    return IsModule() ? static_cast<EX_PositionControlBase&>(m_Module) : static_cast<EX_PositionControlBase&>(m_Config);
+    return IsModuleConfiguration() ? static_cast<EX_PositionControlBase&>(m_Module) : static_cast<EX_PositionControlBase&>(m_Config);
 }
 
 const EX_PositionControlBase& CMotionWizardDlg::GetPositionControl() const
 {
-    return IsModule() ? static_cast<const EX_PositionControlBase&>(m_Module)
+    return IsModuleConfiguration() ? static_cast<const EX_PositionControlBase&>(m_Module)
                       : static_cast<const EX_PositionControlBase&>(m_Config);
 }
 
 CString CMotionWizardDlg::Title() const
 {
-    return IsModule() ? m_Module.GetWizardTitle(EX_EMQ6WizardConfiguration::TitleTextId, 1)
+    return IsModuleConfiguration() ? m_Module.GetWizardTitle(EX_EMQ6WizardConfiguration::TitleTextId, 1)
                       : m_Config.GetWizardTitle(EX_PTOWizardConfiguration::TitleTextId, 1);
 }
 
@@ -154,7 +154,7 @@ CPropertyPage* CMotionWizardDlg::GetConfigurationPage()
 CPropertyPage* CMotionWizardDlg::GetChoicePage()
 {
     return m_nWizardKind == KindPulseOutputs ? static_cast<CPropertyPage*>(&m_ChooseOutput)
-                                             : static_cast<CPropertyPage*>(&m_List);
+                                             : static_cast<CPropertyPage*>(&m_Offset);
 }
 
 int CMotionWizardDlg::EnsurePulseOutputConfiguration()
@@ -654,7 +654,7 @@ BOOL CMotionModuleAllocateConfigTable::OnInitDialog()
 BOOL CMotionModuleAllocateConfigTable::OnSetActive()
 {
     const PdWizardConfiguration& c = m_sheet.GetCurrentConfiguration();
-    const bool module = m_sheet.IsModule();
+    const bool module = m_sheet.IsModuleConfiguration();
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     m_nBlockSize = c.CalculateConfigSize();
     if (!m_bFirstActivation)
@@ -669,7 +669,7 @@ BOOL CMotionModuleAllocateConfigTable::OnSetActive()
 
 LRESULT CMotionModuleAllocateConfigTable::OnWizardBack()
 {
-    m_sheet.SetActivePage(m_sheet.IsModule() ? static_cast<CPropertyPage*>(&m_sheet.m_CodeGen)
+    m_sheet.SetActivePage(m_sheet.IsModuleConfiguration() ? static_cast<CPropertyPage*>(&m_sheet.m_CodeGen)
                                              : static_cast<CPropertyPage*>(&m_sheet.m_Accel));
     return -1;
 }
@@ -679,7 +679,7 @@ LRESULT CMotionModuleAllocateConfigTable::OnWizardNext()
     if (PdWizardAllocateConfigTablePage::OnWizardNext() != 0)
         return -1;
     PdWizardConfiguration& c = m_sheet.GetCurrentConfiguration();
-    const bool module = m_sheet.IsModule();
+    const bool module = m_sheet.IsModuleConfiguration();
     c.SetStartingAddress(GetAddress());
     if (c.ConfigSizeHasGrown()) {
         int start = 0;

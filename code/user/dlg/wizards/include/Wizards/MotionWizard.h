@@ -598,6 +598,45 @@ public:
     BOOL OnSetActive() override;
     LRESULT OnWizardBack() override;
     LRESULT OnWizardNext() override;
+    void OnOffset();
+};
+
+// The reference point offset and the backlash compensation, on a copy taken back on OK.
+class CMotionModuleHomeOffset : public CDialog
+{
+public:
+    enum : int
+    {
+        IDC_OFFSET_GROUP = 2960,
+        IDC_OFFSET_TEXT = 2961,
+        IDC_OFFSET_DESCRIPTION = 2962,
+        IDC_OFFSET_CAPTION = 2963,
+        IDC_OFFSET = 2964,
+        IDC_OFFSET_SPIN = 2965,
+        IDC_OFFSET_UNITS = 2966,
+        IDC_BACKLASH_GROUP = 2967,
+        IDC_BACKLASH_TEXT = 2968,
+        IDC_BACKLASH = 2969,
+        IDC_BACKLASH_SPIN = 2970,
+        IDC_BACKLASH_UNITS = 2971
+    };
+    explicit CMotionModuleHomeOffset(const EX_EMQ6WizardConfiguration& config, CWnd* pParent = nullptr);
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnOffsetFocusLost();
+    void CopyTo(EX_EMQ6WizardConfiguration& config) const;
+
+    int m_bUseEngr;
+    float m_fOffsetEngr;
+    int m_nOffsetPulses;
+    float m_fBacklashEngr;
+    int m_nBacklashPulses;
+    CString m_strUnits;
+
+private:
+    void ReadFields();
+    void ShowFields();
 };
 
 class CMotionModuleHome : public CMotionWizPage
@@ -669,7 +708,8 @@ public:
     EX_PTOWizardConfiguration& GetConfiguration() { return m_Config; }
     EX_EMQ6WizardConfiguration& GetModuleConfiguration() { return m_Module; }
     PdWizardConfiguration& GetCurrentConfiguration();
-    bool IsModule() const { return m_nConfigKind == KindModule; }
+    bool IsModuleConfiguration() const { return m_nConfigKind == KindModule; }
+    bool IsPulseOutputConfiguration() const { return m_nConfigKind == KindPulseOutputs; }
     EX_PositionControlBase& GetPositionControl();
     const EX_PositionControlBase& GetPositionControl() const;
     // Resets the configuration to the registry defaults, attached to the project's container.
