@@ -554,6 +554,21 @@ TEST_F(ModuleWizard, PagesAsCommitted)
                       Cancel(dialog);
                   }),
               IDCANCEL);
+    // The list and the page of a stored configuration.
+    ASSERT_EQ(Run(kModuleWizard,
+                  [this](QWidget* dialog) {
+                      WalkNewModule(dialog);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    EXPECT_EQ(Run(kModuleWizard,
+                  [&, this](QWidget* dialog) {
+                      Shoot(dialog, "module-page-557", failures);
+                      Next(dialog);
+                      Shoot(dialog, "module-page-558", failures);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
     EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ, the first " << (failures.empty() ? "" : failures[0]);
 }
 
