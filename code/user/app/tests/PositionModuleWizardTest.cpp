@@ -315,6 +315,57 @@ TEST_F(ModuleWizard, EditInPlaceThenDelete)
     ExpectCompilesClean();
 }
 
+// The Tools menu's wizard starts on the position module: without a controller type that has
+// module positions it asks for one, and No keeps the introduction with the module chosen; a
+// position that holds a configuration asks before it is edited.
+TEST_F(ModuleWizard, StartAndTakenPosition)
+{
+    wizardwalk::WizardWalk::Start();
+    m_boxes.clear();
+    m_answers.push_back(IDNO);
+    EXPECT_EQ(Run(kModuleWizard,
+                  [this](QWidget* dialog) {
+                      ASSERT_EQ(ActiveTemplate(dialog), 403u) << "declining keeps the introduction";
+                      EXPECT_TRUE(Checked(dialog, CMotionWizInit::IDC_MODULE));
+                      EXPECT_FALSE(Child<QWidget>(ActivePage(dialog), CMotionWizInit::IDC_MODULE_PICTURE)->isHidden());
+                      EXPECT_TRUE(Child<QWidget>(ActivePage(dialog), CMotionWizInit::IDC_PTO_PICTURE)->isHidden());
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_NE(m_boxes.front().type & MB_YESNO, 0u) << "the controller type is asked for";
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    ASSERT_EQ(Run(kModuleWizard,
+                  [this](QWidget* dialog) {
+                      WalkNewModule(dialog);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    EXPECT_EQ(Run(kModuleWizard,
+                  [this](QWidget* dialog) {
+                      ASSERT_EQ(ActiveTemplate(dialog), 557u);
+                      auto* list = Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
+                      ASSERT_NE(list, nullptr);
+                      ASSERT_EQ(list->count(), 2);
+                      EXPECT_EQ(list->itemText(1).toStdString(), TextOf(12784));
+                      Choose(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS, 1);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 392u);
+                      Type(dialog, Position::IDC_POSITION, "0");
+                      m_boxes.clear();
+                      m_answers.push_back(IDNO);
+                      Next(dialog);
+                      ASSERT_EQ(m_boxes.size(), 1u);
+                      EXPECT_EQ(std::string(m_boxes[0].text.GetString()), TextOf(14135));
+                      EXPECT_EQ(ActiveTemplate(dialog), 392u) << "No keeps the position";
+                      m_answers.push_back(IDYES);
+                      Next(dialog);
+                      EXPECT_EQ(ActiveTemplate(dialog), 558u);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+}
+
 // The seek speeds, the jog speed and the command byte refused with their messages, the page
 // kept; equal bounds pass.
 TEST_F(ModuleWizard, BadSpeedsAndBytesAreRefused)

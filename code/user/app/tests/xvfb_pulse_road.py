@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
 """The pulse output wizard as a user runs it in the real program under Xvfb: Tools > Position
-Control Wizard (No to the question for a controller type that the position module asks), the
-pulse outputs chosen on the introduction, Next to the output and the pulse mode
+Control Wizard, the pulse outputs chosen on the introduction, Next to the output and the pulse mode
 (the PLC type chosen when the wizard asks for one), the motor speeds typed, the ramp times, one
 profile of two steps typed in the profile definition dialog and saved with Return, Next through
 the V-memory page, Finish and Yes to the question; the project saved under a typed name then
@@ -32,15 +31,9 @@ def main():
     process = start(program, env)
     menu("t", "p", pause=0.6)
     time.sleep(2)
-    # The wizard of the Tools menu starts on the position module; a new project's controller
-    # type has no module positions, so it asks for a type first (a box narrower than the
-    # wizard on top): No keeps the introduction, where the pulse outputs are chosen.
-    windows = top_windows()
-    if windows and windows[-1][3] < 560:
-        shot(shots, "plc-type-first")
-        key("n", "Alt_L")
-        time.sleep(1.5)
-    key("p", "Alt_L")
+    # The introduction offers both kinds, the position module checked: a click on the pulse
+    # outputs' button, in the wizard in the middle of the screen.
+    click(359, 299)
     time.sleep(0.5)
     shot(shots, "introduction")
     # Next compiles the project and shows the output page, Next again the pulse mode.
