@@ -10,6 +10,7 @@
 #include <Wizards/HSCWizard.h>
 #include <Wizards/InternetWizard.h>
 #include <Wizards/ModemWizard.h>
+#include <Wizards/MotionWizard.h>
 #include <Wizards/NETRWWizard.h>
 #include <Wizards/PIDWizard.h>
 #include <Wizards/RecipeWizard.h>
@@ -103,6 +104,19 @@ void PdInstallWizardWindows(CMainFrame& frame)
         return &static_cast<CTDQ3WizardSheet&>(sheet).GetConfiguration();
     };
     PdInstallWizardKind(7009, std::move(display));
+    // The pulse outputs: the motion sheet run with the kind the launcher gives.
+    PdWizardWindowKind pulses;
+    pulses.createSheet = [](const CString& caption) -> std::unique_ptr<PdWizardSheet> {
+        return std::make_unique<CMotionWizardDlg>(caption);
+    };
+    pulses.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
+        return &static_cast<CMotionWizardDlg&>(sheet).GetCurrentConfiguration();
+    };
+    pulses.setKind = [](PdWizardSheet& sheet, int nKind) { static_cast<CMotionWizardDlg&>(sheet).m_nWizardKind = nKind; };
+    PdWizardWindowKind motion = pulses;
+    PdInstallWizardKind(7006, std::move(pulses));
+    // The motion wizard of the Tools menu: the same sheet, on its introduction.
+    PdInstallWizardKind(7001, std::move(motion));
 
     // The instruction wizard chooser: Next starts the chosen wizard on its first page.
     PdInstallWizardChooser([&frame](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR {
