@@ -406,4 +406,38 @@ TEST_F(TimerStatusSim, StlShowsTheTimerValue)
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
 }
 
+// The statement list maximized, as a user gives it room: status runs without a message.
+TEST_F(TimerStatusSim, StlMaximizedShowsTheTimerValue)
+{
+    LoadAndRunTimer("LD I0.0\r\nTON T37, 32000\r\n", ID_PD_VIEW_STL, true);
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn());
+    ExpectRisingValue([&] { return StlValue(1, "T37"); }, "STL maximized");
+    RunFor(500);
+    FlowPixels("timer_status_stl_maximized");
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.size() << " boxes, the first: " << m_boxes.front().text.GetString();
+}
+
+// The TON box in FBD with the input's contact on its enable pin: a valid network that
+// compiles as it came from the statement list and shows the timer's value above the box.
+TEST_F(TimerStatusSim, FbdShowsTheTimerValue)
+{
+    LoadAndRunTimer("LD I0.0\r\nTON T37, 32000\r\n", ID_PD_VIEW_FBD);
+    if (HasFatalFailure())
+        return;
+    int valid = 0;
+    ASSERT_EQ(POU_IsValidNet(m_main, 0, valid), 0);
+    EXPECT_TRUE(valid) << "the timer's network is a valid FBD network";
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn());
+    ExpectRisingValue([&] { return GridValue("T37"); }, "FBD");
+    FlowPixels("timer_status_fbd");
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_EQ(GridValue("T37"), CString("")) << "status off: no value";
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+}
+
 }  // namespace
