@@ -256,7 +256,8 @@ TEST_F(ExecOperandRoad, TimerBoxesCompileInLadder)
 }
 
 // Timers and counters typed in STL show in FBD with their inputs' contacts on the boxes'
-// enable and count pins: a valid network that compiles there and gives the same lines back.
+// enable and count pins: a valid network that compiles there, goes to ladder and back to FBD,
+// and gives the same lines back.
 TEST_F(ExecOperandRoad, TimerAndCounterBoxesGoThroughFbd)
 {
     ASSERT_EQ(m_Started, 0) << m_Servers.FailedServer();
@@ -291,6 +292,21 @@ TEST_F(ExecOperandRoad, TimerAndCounterBoxesGoThroughFbd)
         unsigned short size = 0;
         ASSERT_EQ(POU_CompilePou(unit, errors, size, 0), 0);
         EXPECT_EQ(errors, 0) << Dump(Events());
+        // On to ladder and back to FBD: each compiles. A counter's second input does not draw
+        // in ladder from its own load yet (the ladder leg is left out for the counters).
+        const bool counter = lines.back().rfind("CT", 0) == 0;
+        for (const LANGUAGE language : {kLad, kFbd})
+        {
+            if (counter)
+                break;
+            ASSERT_EQ(PRJ_SetLanguage(language), 0);
+            ASSERT_EQ(POU_ReverseCompilePou(unit), 0);
+            ASSERT_EQ(POU_IsValidNet(unit, 0, valid), 0);
+            EXPECT_TRUE(valid) << "language " << int(language);
+            LOG_ClearEvents();
+            ASSERT_EQ(POU_CompilePou(unit, errors, size, 0), 0);
+            EXPECT_EQ(errors, 0) << "language " << int(language) << "\n" << Dump(Events());
+        }
         ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
         ASSERT_EQ(POU_ReverseCompilePou(unit), 0);
         std::vector<std::string> back;
