@@ -717,11 +717,14 @@ STATUSCODE PdZelCompileUtils::ValidateBoxOperand(PdElement& element, WORD index,
         FAILED(signature->GetParameterMemoryAreas(index, &areas)))
         return status;
     constexpr DWORD kPowerFlow = 0x80000000u;
-    if (kind != eSIGZel_VAR_OUTPUT || (types & kPowerFlow) == 0 || areas != 0)
+    if ((kind != eSIGZel_VAR_OUTPUT && kind != eSIGZel_VAR_INPUT) || (types & kPowerFlow) == 0 || areas != 0)
         return status;
+    // An output's operand is assigned the box's result; an input's operand is loaded onto the
+    // pin (the enable input of a timer or a counter's count inputs: a contact in ladder).
     CComPtr<ISigZelServer>& server = PdSigServerOf(&element);
     CComPtr<ISigZelSignature> assignment;
-    if (!server || FAILED(server->GetSignature(NC_ID_ASSIGN, 0, &assignment)) || !assignment)
+    if (!server || FAILED(server->GetSignature(kind == eSIGZel_VAR_OUTPUT ? NC_ID_ASSIGN : NC_ID_LD, 0, &assignment)) ||
+        !assignment)
         return status;
     // The operand alone, in a list of the element's place (for its symbols), reporting no uses.
     PdOperandList probe(&element);

@@ -34,6 +34,7 @@ namespace
 constexpr Pd_IDType kSubroutine = 1001;
 constexpr LANGUAGE kStl = 6;
 constexpr LANGUAGE kLad = 2;
+constexpr LANGUAGE kFbd = 1;
 using exectest::kAccessPoint;
 using exectest::InstallAccessPoint;
 using exectest::InstallServers;
@@ -252,6 +253,84 @@ TEST_F(ExecOperandRoad, TimerBoxesCompileInLadder)
     const std::vector<Logged> events = Events();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0].status, 0xA0000AE1u) << Dump(events);
+}
+
+// Timers and counters typed in STL show in FBD with their inputs' contacts on the boxes'
+// enable and count pins: a valid network that compiles there, goes to ladder and back to FBD,
+// and gives the same lines back.
+TEST_F(ExecOperandRoad, TimerAndCounterBoxesGoThroughFbd)
+{
+    ASSERT_EQ(m_Started, 0) << m_Servers.FailedServer();
+    ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+    ASSERT_EQ(PRJ_SetDeviceIDs(CString("CPU M3"), CString("02.01")), 0);
+    const std::vector<std::vector<std::string>> networks = {
+        {"LD I0.0", "TON T37, 100"},
+        {"LD I0.0", "TONR T1, 10"},
+        {"LD I0.0", "TOF T33, 10"},
+        {"LD I0.0", "LD I0.1", "CTU C0, 5"},
+        {"LD I0.0", "LD I0.1", "CTD C1, 5"},
+        {"LD I0.0", "LD I0.1", "LD I0.2", "CTUD C2, 5"},
+        {"LDN I0.0", "TON T38, 100"},
+        {"LD I0.0", "A I0.1", "TON T39, 100"},
+    };
+    for (const std::vector<std::string>& lines : networks)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\r\n";
+        SCOPED_TRACE(text);
+        ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+        Pd_ID unit;
+        ASSERT_EQ(Compile(text, unit), 0) << Dump(Events());
+        ASSERT_EQ(PRJ_SetLanguage(kFbd), 0);
+        ASSERT_EQ(POU_ReverseCompilePou(unit), 0);
+        int valid = 0;
+        ASSERT_EQ(POU_IsValidNet(unit, 0, valid), 0);
+        EXPECT_TRUE(valid) << "the network is a valid FBD network";
+        LOG_ClearEvents();
+        unsigned short errors = 0xFFFF;
+        unsigned short size = 0;
+        ASSERT_EQ(POU_CompilePou(unit, errors, size, 0), 0);
+        EXPECT_EQ(errors, 0) << Dump(Events());
+        // On to ladder and back to FBD: each compiles. A counter's second input does not draw
+        // in ladder from its own load yet (the ladder leg is left out for the counters).
+        const bool counter = lines.back().rfind("CT", 0) == 0;
+        for (const LANGUAGE language : {kLad, kFbd})
+        {
+            if (counter)
+                break;
+            ASSERT_EQ(PRJ_SetLanguage(language), 0);
+            ASSERT_EQ(POU_ReverseCompilePou(unit), 0);
+            ASSERT_EQ(POU_IsValidNet(unit, 0, valid), 0);
+            EXPECT_TRUE(valid) << "language " << int(language);
+            LOG_ClearEvents();
+            ASSERT_EQ(POU_CompilePou(unit, errors, size, 0), 0);
+            EXPECT_EQ(errors, 0) << "language " << int(language) << "\n" << Dump(Events());
+        }
+        ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+        ASSERT_EQ(POU_ReverseCompilePou(unit), 0);
+        std::vector<std::string> back;
+        int count = 0;
+        ASSERT_EQ(TXT_GetLineCount(unit, 0, count), 0);
+        for (int i = 0; i < count; ++i)
+        {
+            PdClrString line;
+            ASSERT_EQ(TXT_GetLines(unit, 0, i, line), 0);
+            std::string words;
+            for (const char ch : std::string(static_cast<CString>(line).Str()))
+            {
+                const bool blank = ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+                if (blank && (words.empty() || words.back() == ' '))
+                    continue;
+                words += blank ? ' ' : ch;
+            }
+            while (!words.empty() && words.back() == ' ')
+                words.pop_back();
+            if (!words.empty())
+                back.push_back(words);
+        }
+        EXPECT_EQ(back, lines);
+    }
 }
 
 // Operands the signature takes but the project's controller type does not have, or that name

@@ -61,7 +61,10 @@ protected:
     }
 
     // The pixels of the editor's window drawn in the power-flow colour.
-    int FlowPixels(const char* screenshot)
+    int FlowPixels(const char* screenshot) { return ColourPixels(screenshot, PE_CLR_FLOW); }
+
+    // The pixels of the editor's window drawn in one of the editor's colours.
+    int ColourPixels(const char* screenshot, int colour)
     {
         QApplication::processEvents();
         CView* view = Frame().GetActiveView();
@@ -69,7 +72,7 @@ protected:
             return -1;
         const QImage image = view->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         shelltest::Screenshot(Window(), screenshot);
-        const QRgb flow = ZelQColor(PdColor::GetColor(PE_CLR_FLOW)).rgb();
+        const QRgb flow = ZelQColor(PdColor::GetColor(colour)).rgb();
         int count = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -403,6 +406,45 @@ TEST_F(TimerStatusSim, StlShowsTheTimerValue)
     ExpectRisingValue([&] { return StlValue(1, "T37"); }, "STL");
     FlowPixels("timer_status_stl");
     ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+}
+
+// The statement list maximized, as a user gives it room: status runs without a message.
+TEST_F(TimerStatusSim, StlMaximizedShowsTheTimerValue)
+{
+    LoadAndRunTimer("LD I0.0\r\nTON T37, 32000\r\n", ID_PD_VIEW_STL, true);
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn());
+    ExpectRisingValue([&] { return StlValue(1, "T37"); }, "STL maximized");
+    RunFor(500);
+    FlowPixels("timer_status_stl_maximized");
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.size() << " boxes, the first: " << m_boxes.front().text.GetString();
+}
+
+// The TON box in FBD with the input's contact on its enable pin: a valid network that
+// compiles as it came from the statement list and shows the timer's value above the box.
+TEST_F(TimerStatusSim, FbdShowsTheTimerValue)
+{
+    LoadAndRunTimer("LD I0.0\r\nTON T37, 32000\r\n", ID_PD_VIEW_FBD);
+    if (HasFatalFailure())
+        return;
+    int valid = 0;
+    ASSERT_EQ(POU_IsValidNet(m_main, 0, valid), 0);
+    EXPECT_TRUE(valid) << "the timer's network is a valid FBD network";
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn());
+    ExpectRisingValue([&] { return GridValue("T37"); }, "FBD");
+    // The value is drawn before the timer's name above the box, in the literals' colour that
+    // the preset beside its pin also has.
+    RunFor(300);
+    const int withValue = ColourPixels("timer_status_fbd", PE_CLR_LITERALS);
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_EQ(GridValue("T37"), CString("")) << "status off: no value";
+    EXPECT_TRUE(Eventually([&] { return ColourPixels("timer_status_fbd_off", PE_CLR_LITERALS) < withValue; }))
+        << "the value above the box is shown while status runs, not after";
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
 }
 

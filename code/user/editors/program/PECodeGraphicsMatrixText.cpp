@@ -208,12 +208,16 @@ void PECodeGraphicsMatrix::DrawOperand(CDC* pDC, CRect rect, const PE_OPERAND& o
     PEOperand& formatter = Formatter(textColor(PE_CLR_SYMBOLS), textColor(PE_CLR_ADDRESSES),
                                      textColor(PE_CLR_LITERALS), textColor(PE_CLR_DEFAULT_TEXT));
     BOOL showValue = FALSE;
-    if (m_bStatusOn && IsLad())
+    if (m_bStatusOn)
     {
-        const int setting = StatusValueSetting();
-        showValue = setting == 0 ? alignment != 1 : setting != 1;
+        if (IsLad())
+        {
+            const int setting = StatusValueSetting();
+            showValue = setting == 0 ? alignment != 1 : setting != 1;
+        }
         // The operand centred above a timer or counter box carries the current value the
-        // controller returned (bits carry none: they show as power flow): it is shown with it.
+        // controller returned (bits carry none: they show as power flow): it is shown with it,
+        // in ladder and in FBD.
         if (alignment == 1 && !operand.value.IsEmpty())
             showValue = TRUE;
     }

@@ -1,6 +1,7 @@
 // The STL status columns of a network.
 #include <ProgramEditor/PESTLStatusCtrl.h>
 
+#include <ProgramEditor/PECodeTextBlockBuffer.h>
 #include <ProgramEditor/PEShell.h>
 #include <ProgramEditor/PEWriteForceDlg.h>
 
@@ -89,6 +90,9 @@ BOOL PESTLStatusCtrl::LoadRows(int nFirst, int nLast)
     if (nLast < nFirst)
         return FALSE;
     const long status = TXT_GetLines(m_pouId, static_cast<unsigned short>(m_nNetwork), nFirst - 1, nLast - 1, m_lines);
+    // An empty network counts one line but has none to read yet: its table stays empty.
+    if (status == PE_NO_SUCH_LINE)
+        return FALSE;
     if (status < 0) {
         ReportError(status);
         return FALSE;

@@ -62,7 +62,9 @@ public:
     // Validates operand `index` of a block-diagram box against its pin, as
     // PdElement::ValidateOperand does; a power-flow output without memory areas of its own
     // (the output of a logic or compare box, the ENO of a box) is compiled to an assignment
-    // of the box's result, so it takes the operands that the assignment takes.
+    // of the box's result, so it takes the operands that the assignment takes; a power-flow
+    // input without memory areas (a timer's enable input, a counter's count inputs) takes
+    // what a load takes, the operand being loaded onto the pin.
     static STATUSCODE ValidateBoxOperand(PdElement& element, WORD index, OPERAND_FLAGS& flags, int mode);
 
 private:
