@@ -28,7 +28,6 @@ using namespace tdwiz;
 
 namespace {
 
-constexpr UINT IDS_TD_CAPTION = 10415;
 constexpr LONG SC_BLOCKS_OVERLAP = static_cast<LONG>(0xA0000714u);
 
 struct CodePageName

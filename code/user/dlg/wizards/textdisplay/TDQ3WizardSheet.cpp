@@ -44,7 +44,6 @@ using namespace tdwiz;
 namespace {
 
 constexpr UINT IDS_TD_TITLE = 4813;
-constexpr UINT IDS_TD_CAPTION = 10415;
 constexpr UINT IDS_TD_READ_FAILED = 4694;
 constexpr UINT IDS_TD_BOTTOM = 18467;
 constexpr LONG SC_RUNS_PAST_V = static_cast<LONG>(0xA000071Eu);

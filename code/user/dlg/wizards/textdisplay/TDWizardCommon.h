@@ -14,6 +14,9 @@ class QWidget;
 
 namespace tdwiz {
 
+// The caption of the wizard's sheet and the title of the first-generation pages.
+inline constexpr UINT IDS_TD_CAPTION = 10415;
+
 CString T(UINT nId);
 // The text of the id with its one placeholder filled.
 CString Fmt(UINT nId, const CString& a);
