@@ -749,6 +749,13 @@ TEST_F(TextDisplayWizard, FirstGenerationDisplay)
     EXPECT_EQ(display.GetHardwareVersion(), 0);
     ASSERT_EQ(display.GetNumberAlarmsPerSet(), 3);
     EXPECT_EQ(CellText(display.GetMessageRefAt(0), 0, 5), "Hello");
+    // The pages' values as the data page gives them back.
+    EXPECT_EQ(display.GetStartingAddressOffset(), 100);
+    EXPECT_EQ(static_cast<int>(display.GetEncodedFKeyByte()), 5);
+    EXPECT_EQ(display.GetEnablesAddressOffset(), 120);
+    EXPECT_EQ(display.GetMessagesAddressOffset(), 130);
+    EXPECT_EQ(display.GetOriginalTDMessageLength(), 20);
+    ExpectCompilesClean();
 }
 
 }  // namespace
