@@ -203,7 +203,7 @@ TEST_F(EX_TDQ3WizardConfigurationTest, LegacyConfigBytesAndPlacementChecks)
     m_Config.ValidateEncodedFKeyByte(130);
     EXPECT_EQ(m_Config.GetEncodedFKeyByte(), 130);
     m_Config.ValidateEncodedFKeyByte(5);
-    EXPECT_EQ(m_Config.GetEncodedFKeyByte(), 2);
+    EXPECT_EQ(m_Config.GetEncodedFKeyByte(), 5) << "an offset without the mode bit is kept";
 
     m_Config.ValidateAndSetNumMessagePerSet(9); // 2 enable bytes, 9 × 20 text bytes
     EXPECT_EQ(m_Config.CalculateMessageEnablesBlockSize(), 2);
@@ -272,6 +272,52 @@ TEST_F(EX_TDQ3WizardConfigurationTest, StoredFormsOfTheTextDisplayPart)
         EXPECT_FALSE(target.InitFromDescriptionParam(p, image.data() + nCut)) << nCut;
         EXPECT_EQ(target.GetHardwareVersionValue(), 2);
     }
+}
+
+// The first-generation display's record carries the places of its blocks, its function key
+// byte and its message length; a record of that display written before them still reads.
+TEST_F(EX_TDQ3WizardConfigurationTest, FirstGenerationRecordKeepsLayout)
+{
+    m_Config.SetHardwareVersion(0);
+    m_Config.ValidateAndSetNumMessagePerSet(3);
+    m_Config.SetNumberRowsPerAlarm(1);
+    m_Config.ValidateAnSetStartingAddressOffset(100);
+    ASSERT_TRUE(m_Config.ValidateAnSetEnablesAddressOffset(120));
+    ASSERT_TRUE(m_Config.ValidateAnSetMessagesAddressOffset(130));
+    m_Config.ValidateAndSetFKeyByteOffest(5);
+    MemoryRecordStream out;
+    m_Config.Store(out);
+    EXPECT_EQ(out.Bytes()[0], 2);
+    EXPECT_EQ(out.Bytes()[3], 20) << "one row: 20 characters";
+
+    EX_TDQ3WizardConfiguration back;
+    MemoryRecordStream in(out.Bytes());
+    ASSERT_TRUE(back.Retrieve(in));
+    EXPECT_EQ(in.Position(), out.Bytes().size());
+    EXPECT_EQ(back.GetHardwareVersionValue(), 0);
+    EXPECT_EQ(back.GetOriginalTDMessageLength(), 20);
+    EXPECT_EQ(back.GetEnablesAddressOffset(), 120);
+    EXPECT_EQ(back.GetMessagesAddressOffset(), 130);
+    EXPECT_EQ(back.GetEncodedFKeyByte(), 5);
+    EXPECT_EQ(back.GetNumberAlarmsPerSet(), 3);
+
+    // The older record: first byte 0, no layout at its end, 40-character messages.
+    std::vector<BYTE> older(out.Bytes().begin(), out.Bytes().end() - 5);
+    older[0] = 0;
+    older[3] = 40;
+    EX_TDQ3WizardConfiguration old;
+    MemoryRecordStream oldIn(older);
+    ASSERT_TRUE(old.Retrieve(oldIn));
+    EXPECT_EQ(oldIn.Position(), older.size());
+    EXPECT_EQ(old.GetHardwareVersionValue(), 0);
+    EXPECT_EQ(old.GetOriginalTDMessageLength(), 40);
+    EXPECT_EQ(old.GetNumberAlarmsPerSet(), 3);
+
+    // A layout tail is only the first-generation display's.
+    std::vector<BYTE> bad = out.Bytes();
+    bad[1] = 2;
+    MemoryRecordStream refused(bad);
+    EXPECT_THROW(back.Retrieve(refused), CStatusException);
 }
 
 TEST_F(EX_TDQ3WizardConfigurationTest, ModelTextsFollowTheHardwareVersion)

@@ -847,9 +847,10 @@ bool EX_TDQ3WizardConfiguration::ValidateAndDecodeLowConfigByte(BYTE byte)
 
 bool EX_TDQ3WizardConfiguration::ValidateEncodedFKeyByte(int nValue)
 {
+    // The byte is the mode (its top bit) and the offset of the keys' memory byte: an offset
+    // without the top bit is kept too, or a byte written as 5 would read back as 0.
     m_bFKeyFlag = nValue >= 128 ? 1 : 0;
-    if (nValue >= 128)
-        m_nFKeyByteOffset = nValue - 128;
+    m_nFKeyByteOffset = nValue & 0x7F;
     return true;
 }
 

@@ -9,12 +9,17 @@
 namespace {
 // The texts of the description parameter are read into a buffer of 260 bytes.
 constexpr std::size_t kMaxParamText = 259;
+// The first byte of a record: 0 for the TD Q3 models, 1 for TD Q1C and TD Q5C, 2 for the
+// first-generation TD Q3 whose record ends with the places of its blocks and its function key
+// byte (records of that display written before carry 0 and keep reading without them).
+constexpr BYTE kFirstGenerationRecord = 2;
 } // namespace
 
 BYTE EX_TDQ3WizardConfiguration::EncodeMessageLengthByte() const
 {
+    // The first-generation display's messages are 20 or 40 characters by its rows per alarm.
     if (m_eHardwareVersion == 0)
-        return static_cast<BYTE>(m_nOriginalMessageLength);
+        return static_cast<BYTE>(GetOriginalTDMessageLength());
     if (IsTDQ5())
         return static_cast<BYTE>(m_nRowsPerAlarm);
     const bool bOneRow = m_nRowsPerAlarm == 1;
@@ -28,6 +33,7 @@ void EX_TDQ3WizardConfiguration::ApplyMessageLengthByte(BYTE m, BYTE nFontByte)
     if (m_eHardwareVersion == 0)
     {
         m_nOriginalMessageLength = m;
+        m_nRowsPerAlarm = m == 20 ? 1 : 2;
         return;
     }
     if (IsTDQ5())
@@ -48,7 +54,8 @@ void EX_TDQ3WizardConfiguration::ApplyMessageLengthByte(BYTE m, BYTE nFontByte)
 
 bool EX_TDQ3WizardConfiguration::Store(IRecordStream& stream) const
 {
-    stream.WriteByte(IsTDQ1() || IsTDQ5() ? 1 : 0);
+    const bool bFirstGeneration = m_eHardwareVersion == 0;
+    stream.WriteByte(bFirstGeneration ? kFirstGenerationRecord : (IsTDQ1() || IsTDQ5() ? 1 : 0));
     stream.WriteByte(static_cast<BYTE>(m_eHardwareVersion));
     stream.WriteByte(static_cast<BYTE>(m_bAlarmsDominant));
     stream.WriteByte(EncodeMessageLengthByte());
@@ -68,16 +75,25 @@ bool EX_TDQ3WizardConfiguration::Store(IRecordStream& stream) const
         stream.WriteWordString(m_strKeypadPath);
     }
     m_Buttons.Store(stream);
+    if (bFirstGeneration)
+    {
+        stream.WriteWord(static_cast<WORD>(m_nEnablesAddressOffset));
+        stream.WriteWord(static_cast<WORD>(m_nMessagesAddressOffset));
+        stream.WriteByte(GetEncodedFKeyByte());
+    }
     return true;
 }
 
 bool EX_TDQ3WizardConfiguration::Retrieve(IRecordStream& stream)
 {
-    if (stream.ReadByte() > 1)
+    const BYTE lead = stream.ReadByte();
+    if (lead > kFirstGenerationRecord)
         THROW_STATUS(SC_RECORD_VERSION_UNKNOWN);
     // Read into a copy: a record refused half way leaves this configuration as it was.
     EX_TDQ3WizardConfiguration read(*this);
     read.m_eHardwareVersion = stream.ReadByte();
+    if (lead == kFirstGenerationRecord && read.m_eHardwareVersion != 0)
+        THROW_STATUS(SC_RECORD_VERSION_UNKNOWN);
     read.m_bAlarmsDominant = stream.ReadByte();
     const BYTE m = stream.ReadByte();
     const BYTE nFont = read.IsTDQ1() ? stream.ReadByte() : 0;
@@ -100,6 +116,12 @@ bool EX_TDQ3WizardConfiguration::Retrieve(IRecordStream& stream)
         TDReadBoundedWordString(stream, read.m_strKeypadPath, kMaxParamText);
     }
     read.m_Buttons.Retrieve(stream);
+    if (lead == kFirstGenerationRecord)
+    {
+        read.m_nEnablesAddressOffset = stream.ReadWord();
+        read.m_nMessagesAddressOffset = stream.ReadWord();
+        read.ValidateEncodedFKeyByte(stream.ReadByte());
+    }
     *this = read;
     return true;
 }

@@ -93,6 +93,26 @@ LONG PdWizardEncoders::EncodeOriginalTDQ3(PdWizardConfiguration& config)
     EX_TDQ3WizardConfiguration display;
     if (!PdReadTextDisplayKind(config, display))
         return SC_RECORD_VERSION_UNKNOWN;
+    // A display read from the data block is written over its own block (its start is the
+    // configuration's identifier): a second block of it would overlap the first.
+    if (config.IsExistingConfig())
+    {
+        EXTDQ3ConfigReferenceArray references;
+        const LONG found = g_WizDataMgr.FindTDConfigurations(references);
+        if (found != 0)
+            return found;
+        for (int i = 0; i < references.GetSize(); ++i)
+        {
+            if (!references[i].IsOriginalTDQ3() || references[i].GetUI() != config.GetUniqueIdentifier())
+                continue;
+            EX_TDQ3WizardConfiguration stored;
+            PdV2xBlockPlace place;
+            const LONG read = g_WizDataMgr.ReadOriginalTDQ3Configuration(references[i], stored, place);
+            if (read != 0)
+                return read;
+            return g_WizDataMgr.EncodeOriginalTDQ3(display, place);
+        }
+    }
     return g_WizDataMgr.EncodeOriginalTDQ3(display);
 }
 

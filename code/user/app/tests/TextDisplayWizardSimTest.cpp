@@ -119,9 +119,11 @@ TEST_F(TextDisplayWizardSim, LoadedAndUploaded)
     EXPECT_EQ(Count(kSubroutines), withDisplay);
     EX_TDQ3WizardConfiguration uploaded;
     EXPECT_EQ(StoredDisplay(uploaded), stored) << "the display's configuration comes back whole";
+    // Down again: the controller gets the same data block byte for byte.
     ASSERT_EQ(Transfer(false), 0);
     const std::vector<BYTE> again = Block('A', 1);
-    EXPECT_NE(std::search(again.begin(), again.end(), hot.begin(), hot.end()), again.end());
+    EXPECT_EQ(again.size(), data.size());
+    EXPECT_EQ(again, data);
 }
 
 }  // namespace

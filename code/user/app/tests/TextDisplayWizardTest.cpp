@@ -749,6 +749,44 @@ TEST_F(TextDisplayWizard, FirstGenerationDisplay)
     EXPECT_EQ(display.GetHardwareVersion(), 0);
     ASSERT_EQ(display.GetNumberAlarmsPerSet(), 3);
     EXPECT_EQ(CellText(display.GetMessageRefAt(0), 0, 5), "Hello");
+    // The pages' values as the data page gives them back.
+    EXPECT_EQ(display.GetStartingAddressOffset(), 100);
+    EXPECT_EQ(static_cast<int>(display.GetEncodedFKeyByte()), 5);
+    EXPECT_EQ(display.GetEnablesAddressOffset(), 120);
+    EXPECT_EQ(display.GetMessagesAddressOffset(), 130);
+    EXPECT_EQ(display.GetOriginalTDMessageLength(), 20);
+    ExpectCompilesClean();
+
+    // Again: the pages show the stored values; a new function key byte replaces the block.
+    EXPECT_EQ(Run(7009,
+                  [this](QWidget* dialog) {
+                      ASSERT_EQ(ActiveTemplate(dialog), 703u);
+                      Next(dialog);
+                      while (ActiveTemplate(dialog) != 325u && ActiveTemplate(dialog) != 523u)
+                          Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 325u);
+                      EXPECT_EQ(Text(dialog, CTDQ3FunctionKeysPage::IDC_BYTE), "5");
+                      Type(dialog, CTDQ3FunctionKeysPage::IDC_BYTE, "7");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 326u);
+                      EXPECT_EQ(Text(dialog, CTDQ3MessageLengthAndCount::IDC_COUNT), "3");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 327u);
+                      EXPECT_EQ(Text(dialog, CTDQ3SpecifyAddresses::IDC_MESSAGES), "130");
+                      m_answers.push_back(IDNO);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 328u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    refs = Stored();
+    ASSERT_EQ(refs.size(), 1u) << "edited in place";
+    display = ReadBack(refs[0], common);
+    EXPECT_EQ(static_cast<int>(display.GetEncodedFKeyByte()), 7);
+    EXPECT_EQ(CellText(display.GetMessageRefAt(0), 0, 5), "Hello");
+    ExpectCompilesClean();
 }
 
 }  // namespace

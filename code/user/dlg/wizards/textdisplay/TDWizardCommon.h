@@ -14,7 +14,7 @@ class QWidget;
 
 namespace tdwiz {
 
-// The wizard's title.
+// The caption of the wizard's sheet and the title of the first-generation pages.
 inline constexpr UINT IDS_TD_CAPTION = 10415;
 
 CString T(UINT nId);
