@@ -28,7 +28,7 @@ using namespace tdwiz;
 
 namespace {
 
-constexpr UINT IDS_TD_CAPTION = 10415;
+constexpr UINT IDS_TD1_CAPTION = 10415;
 constexpr LONG SC_BLOCKS_OVERLAP = static_cast<LONG>(0xA0000714u);
 
 struct CodePageName
@@ -149,7 +149,7 @@ BOOL CTDQ3Languages::OnSetActive()
     m_sheet.SetWizardButtons(PSWIZB_NEXT);
     m_sheet.ShowOnlyStep(0);
     OnCodePageChanged();
-    return ActivatePage(IDS_TD_CAPTION);
+    return ActivatePage(IDS_TD1_CAPTION);
 }
 
 LRESULT CTDQ3Languages::OnWizardNext()
@@ -232,7 +232,7 @@ BOOL CTDQ3PropertyPage3::OnSetActive()
 {
     m_sheet.SetHeaderTextIds(18543, 18544);
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    return ActivatePage(IDS_TD_CAPTION);
+    return ActivatePage(IDS_TD1_CAPTION);
 }
 
 BOOL CTDQ3PropertyPage3::OnKillActive()
@@ -299,7 +299,7 @@ BOOL CTDQ3FunctionKeysPage::OnSetActive()
 {
     m_sheet.SetHeaderTextIds(18545, 18546);
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    return ActivatePage(IDS_TD_CAPTION);
+    return ActivatePage(IDS_TD1_CAPTION);
 }
 
 BOOL CTDQ3FunctionKeysPage::OnKillActive()
@@ -358,7 +358,7 @@ BOOL CTDQ3MessageLengthAndCount::OnSetActive()
 {
     m_sheet.SetHeaderTextIds(18507, 18508);
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    return ActivatePage(IDS_TD_CAPTION);
+    return ActivatePage(IDS_TD1_CAPTION);
 }
 
 BOOL CTDQ3MessageLengthAndCount::OnKillActive()
@@ -432,7 +432,7 @@ BOOL CTDQ3SpecifyAddresses::OnSetActive()
     m_sheet.SetHeaderTextIds(18452, 18453);
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     UpdateTexts();
-    return ActivatePage(IDS_TD_CAPTION);
+    return ActivatePage(IDS_TD1_CAPTION);
 }
 
 LRESULT CTDQ3SpecifyAddresses::OnWizardNext()
@@ -598,7 +598,7 @@ BOOL CTDQ3SingleByteEditorPage::OnSetActive()
     for (auto [id, text] : texts)
         SetText(*this, id, T(text));
     LoadCells();
-    return ActivatePage(IDS_TD_CAPTION);
+    return ActivatePage(IDS_TD1_CAPTION);
 }
 
 BOOL CTDQ3SingleByteEditorPage::OnKillActive()
