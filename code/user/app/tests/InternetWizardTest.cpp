@@ -4,6 +4,7 @@
 // refused on bad input with the pages' messages, and cancelled without a trace in the project.
 #include "WizardWalkFixture.h"
 
+#include <Wizards/CInsertData.h>
 #include <Wizards/InternetWizard.h>
 
 #include <Datawarden/updown/PdFtpSession.h>
@@ -16,10 +17,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 
 #include <afx/CFile.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -325,6 +328,82 @@ TEST_F(InternetWizard, TwoUsersMailFtpStored)
     EXPECT_EQ(ModuleCount(), 0);
     for (const CString& unit : {module.m_strCtrlSbrName, module.m_strEmailSbrName, module.m_strFtpSbrName})
         EXPECT_FALSE(UnitExists(unit.GetString())) << unit.GetString();
+    ExpectCompilesClean();
+}
+
+// Insert Data serves the message text only. It puts a PLC data field at the text's cursor (one
+// blank after it); a selected field opens the dialog with its settings. The e-mail keeps the
+// field, and the module's e-mail file carries it.
+TEST_F(InternetWizard, MailWithPlcData)
+{
+    Start();
+    EXPECT_EQ(Run(7004,
+                  [this](QWidget* dialog) {
+                      WalkModule(dialog);
+                      Step(dialog, Sheet::STEP_EMAIL);
+                      ASSERT_EQ(ActiveTemplate(dialog), 642u);
+                      Type(dialog, Servers::IDC_FROM, "plc@plant.example");
+                      Type(dialog, Servers::IDC_SERVER1, "192.168.1.25");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 643u);
+                      EXPECT_FALSE(Enabled(dialog, Mails::IDC_INSERT)) << "the To edit has the focus";
+                      Type(dialog, Mails::IDC_TO, "ops@plant.example");
+                      Type(dialog, Mails::IDC_SUBJECT, "Tank level");
+                      TypeText(dialog, Mails::IDC_TEXT, "Tank 3");
+                      auto* message = Child<QPlainTextEdit>(ActivePage(dialog), Mails::IDC_TEXT);
+                      QTest::keyClick(message, Qt::Key_Return);
+                      QTest::keyClicks(message, QStringLiteral("Level "));
+                      EXPECT_TRUE(Enabled(dialog, Mails::IDC_INSERT)) << "the message text has the focus";
+                      m_dialogs.push_back([](QWidget* d) {
+                          ShowAndActivate(d);
+                          EXPECT_EQ(d->parentWidget(), nullptr) << "opened without a parent window";
+                          TypeInto(d, CInsertData::IDC_ADDRESS, QStringLiteral("vw100"));
+                          TypeInto(d, CInsertData::IDC_LEFT, QStringLiteral("3"));
+                          TypeInto(d, CInsertData::IDC_RIGHT, QStringLiteral("1"));
+                          Click(d, IDOK);
+                          return DialogResult(d);
+                      });
+                      Click(ActivePage(dialog), Mails::IDC_INSERT);
+                      EXPECT_TRUE(m_dialogs.empty()) << "Insert Data opened no dialog";
+                      EXPECT_EQ(message->toPlainText().toStdString(), "Tank 3\nLevel %VW100:3.1i% ");
+                      // The field selected (behind the line break): the dialog reads it back; Cancel
+                      // leaves the text.
+                      QTextCursor cursor = message->textCursor();
+                      cursor.setPosition(13);
+                      cursor.setPosition(message->toPlainText().size() - 1, QTextCursor::KeepAnchor);
+                      message->setTextCursor(cursor);
+                      m_dialogs.push_back([](QWidget* d) {
+                          ShowAndActivate(d);
+                          EXPECT_EQ(Child<QLineEdit>(d, CInsertData::IDC_ADDRESS)->text().toStdString(), "VW100");
+                          EXPECT_EQ(Child<QLineEdit>(d, CInsertData::IDC_LEFT)->text().toStdString(), "3");
+                          EXPECT_EQ(Child<QLineEdit>(d, CInsertData::IDC_RIGHT)->text().toStdString(), "1");
+                          Click(d, IDCANCEL);
+                          return DialogResult(d);
+                      });
+                      Click(ActivePage(dialog), Mails::IDC_INSERT);
+                      EXPECT_EQ(message->toPlainText().toStdString(), "Tank 3\nLevel %VW100:3.1i% ");
+                      // The sheet active again, as when the dialog closes on the desktop.
+                      ShowAndActivate(dialog);
+                      for (int edit : {Mails::IDC_TO, Mails::IDC_CC, Mails::IDC_SUBJECT, Mails::IDC_NAME}) {
+                          message->setFocus();
+                          ASSERT_TRUE(Enabled(dialog, Mails::IDC_INSERT));
+                          Child<QWidget>(ActivePage(dialog), edit)->setFocus();
+                          EXPECT_FALSE(Enabled(dialog, Mails::IDC_INSERT)) << edit;
+                      }
+                      // Saved trimmed; the blank after the field is no change to ask about.
+                      EXPECT_TRUE(Messages([&] { Next(dialog); }).empty());
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    EX_InternetWizardConfiguration module;
+    ASSERT_EQ(WIZ_GetInternetWizardConfigAt(&module, 0), 0);
+    EXPECT_EQ(module.m_EmailFile.GetEmailAt(0).GetMailText(), CString("Tank 3\r\nLevel %VW100:3.1i%"));
+    CString path((m_dir / "mail-file").string().c_str());
+    ASSERT_EQ(module.GenerateEmailConfigFile(path), 0);
+    std::ifstream in(path.GetString(), std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(file.find("|TX|Tank 3\\nLevel %VW100:3.1i%\r\n"), std::string::npos) << file;
     ExpectCompilesClean();
 }
 

@@ -79,6 +79,22 @@ protected:
         QTest::keyClick(edit, Qt::Key_Tab);
         EXPECT_FALSE(edit->hasFocus()) << id;
     }
+    // Types into a field of a dialog (not a sheet's page) and leaves it with Tab.
+    static void TypeInto(QWidget* root, int id, const QString& text)
+    {
+        QLineEdit* edit = Child<QLineEdit>(root, id);
+        ASSERT_NE(edit, nullptr) << id;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    // A modal dialog's result as its caller sees it.
+    static int DialogResult(QWidget* d)
+    {
+        return static_cast<QDialog*>(d)->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    }
     static std::string Text(QWidget* dialog, int id)
     {
         QLineEdit* edit = Child<QLineEdit>(ActivePage(dialog), id);

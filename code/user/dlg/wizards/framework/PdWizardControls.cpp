@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace pdwiz {
 
 QLabel* Label(QWidget* parent, int nID, const CString& text, bool bWrap)
@@ -188,6 +190,30 @@ void DigitsOnly(QLineEdit* edit)
 void OnFocusLost(QLineEdit* edit, std::function<void()> fn)
 {
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [fn] { ZelGuard(fn); });
+}
+
+namespace {
+// Runs its function each time the watched widget gains the keyboard focus.
+class FocusGainWatcher final : public QObject
+{
+public:
+    FocusGainWatcher(QObject* parent, std::function<void()> fn) : QObject(parent), m_fn(std::move(fn)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            ZelGuard(m_fn);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_fn;
+};
+}  // namespace
+
+void OnFocusGained(QWidget* widget, std::function<void()> fn)
+{
+    if (widget)
+        widget->installEventFilter(new FocusGainWatcher(widget, std::move(fn)));
 }
 
 void OnClicked(QWidget* button, std::function<void()> fn)

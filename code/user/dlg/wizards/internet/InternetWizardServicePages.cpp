@@ -4,6 +4,8 @@
 // fields and go only into the configuration object.
 #include <Wizards/InternetWizard.h>
 
+#include <Wizards/CInsertData.h>
+
 #include <Wizards/PdWizardControls.h>
 
 #include <Sheets/PdSheetServices.h>
@@ -15,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTextCursor>
 #include <QDialog>
 #include <QEvent>
 #include <QGridLayout>
@@ -35,6 +38,8 @@ using namespace pdwiz;
 namespace {
 
 constexpr UINT IDS_ITS_CHANGED_QUESTION = 15585;
+constexpr int kItsMaxMailText = 1024;
+constexpr int kItsInsertDataHelp = 180111;
 constexpr UINT IDS_ITS_LOGIN_TAKEN = 15558;
 constexpr UINT IDS_ITS_BAD_LOGIN = 15537;
 constexpr UINT IDS_ITS_VERIFY_DIFFERS = 13520;
@@ -499,8 +504,8 @@ void CInternetWizEmailPage2::CreateControls(QDialog* pDialog)
     text->setFixedHeight(72);
     text->installEventFilter(new ItsTabTyper(text));
     QObject::connect(text, &QPlainTextEdit::textChanged, text, [text] {
-        if (text->toPlainText().size() > 1024) {
-            QString cut = text->toPlainText().left(1024);
+        if (text->toPlainText().size() > kItsMaxMailText) {
+            QString cut = text->toPlainText().left(kItsMaxMailText);
             text->setPlainText(cut);
             text->moveCursor(QTextCursor::End);
         }
@@ -518,6 +523,11 @@ void CInternetWizEmailPage2::CreateControls(QDialog* pDialog)
     column->addLayout(row);
     column->addStretch(1);
     Enable(*this, IDC_INSERT, false);
+    // Insert Data serves the message text only: the text's focus enables it, the other edits' disables it.
+    OnFocusGained(text, [this] { Enable(*this, IDC_INSERT, true); });
+    for (int id : {IDC_TO, IDC_CC, IDC_SUBJECT, IDC_NAME})
+        OnFocusGained(GetDlgItemWidget(id), [this] { Enable(*this, IDC_INSERT, false); });
+    OnClicked(GetDlgItemWidget(IDC_INSERT), [this] { OnInsertData(); });
     OnClicked(GetDlgItemWidget(IDC_CLEAR), [this] {
         EX_CPQ09_EMail email = Config().m_EmailFile.GetEmailAt(m_nShown);
         email.Clear();
@@ -598,8 +608,15 @@ bool CInternetWizEmailPage2::EntryChanged() const
 {
     auto* self = const_cast<CInternetWizEmailPage2*>(this);
     const EX_CPQ09_EMail email = self->Config().m_EmailFile.GetEmailAt(m_nShown);
-    return email.GetMailTo() != GetText(*this, IDC_TO) || email.GetMailCC() != GetText(*this, IDC_CC) ||
-           email.GetMailSubject() != GetText(*this, IDC_SUBJECT) || email.GetMailText() != ItsGetPlainText(*this, IDC_TEXT) ||
+    // The e-mail keeps its texts trimmed: blanks at either end change nothing (the inserted
+    // data field ends in one).
+    auto trimmed = [this](int nID) {
+        CString text = nID == IDC_TEXT ? ItsGetPlainText(*this, nID) : GetText(*this, nID);
+        text.Trim();
+        return text;
+    };
+    return email.GetMailTo() != trimmed(IDC_TO) || email.GetMailCC() != trimmed(IDC_CC) ||
+           email.GetMailSubject() != trimmed(IDC_SUBJECT) || email.GetMailText() != trimmed(IDC_TEXT) ||
            (!email.GetMailSymbol().IsEmpty() && email.GetMailSymbol() != GetText(*this, IDC_NAME)) ||
            email.IsIncomplete() != 0;
 }
@@ -612,6 +629,21 @@ void CInternetWizEmailPage2::DropEntry()
         Config().m_EmailFile.SetEmailAt(m_nShown, email);
     }
     ShowEntry();
+}
+
+void CInternetWizEmailPage2::OnInsertData()
+{
+    auto* edit = qobject_cast<QPlainTextEdit*>(GetDlgItemWidget(IDC_TEXT));
+    if (!edit)
+        return;
+    // The edit's own text and positions (one character per line break), as the 1024 limit counts.
+    const QTextCursor cursor = edit->textCursor();
+    const CString text = ZelCString(edit->toPlainText());
+    CInsertData dialog(kItsMaxMailText);
+    dialog.m_nHelpContext = kItsInsertDataHelp;
+    if (dialog.DoModal(text, cursor.selectionStart(), cursor.selectionEnd()) == IDOK)
+        ItsSetPlainText(*this, IDC_TEXT, dialog.GetMessageText());
+    edit->setFocus();
 }
 
 BOOL CInternetWizEmailPage2::OnSetActive()

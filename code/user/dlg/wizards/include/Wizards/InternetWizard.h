@@ -353,6 +353,10 @@ protected:
     bool SaveEntry() override;
     bool EntryChanged() const override;
     void DropEntry() override;
+
+private:
+    // Puts a PLC data reference into the message text at its selection.
+    void OnInsertData();
 };
 
 class CInternetWizFTPPage1 : public CInternetWizEntryPage

@@ -44,6 +44,8 @@ void SetSel(CWnd& wnd, int nID, int nIndex);
 void DigitsOnly(QLineEdit* edit);
 // Runs fn when the edit loses the focus (or its text is confirmed with Enter).
 void OnFocusLost(QLineEdit* edit, std::function<void()> fn);
+// Runs fn each time the widget gains the keyboard focus.
+void OnFocusGained(QWidget* widget, std::function<void()> fn);
 void OnClicked(QWidget* button, std::function<void()> fn);
 void OnSelChange(QComboBox* combo, std::function<void()> fn);
 
