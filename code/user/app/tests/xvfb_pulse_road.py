@@ -9,12 +9,11 @@ holds the output's control subroutine. Screenshots of each step are saved as PNG
 Usage: xvfb_pulse_road.py <Plindora> <work folder> <screenshot folder>
 """
 import os
-import shutil
 import sys
 import time
 
-from xvfb_driver import click, environment, exit_program, finish, key, menu, screenshot, start, top_windows, type_text
-from xvfb_wizard_road import project_texts
+from xvfb_driver import click, key, menu, run, screenshot, top_windows, type_text
+from xvfb_wizard_steps import finish_wizard, save_and_exit, start_road
 
 
 def shot(shots, name):
@@ -23,12 +22,7 @@ def shot(shots, name):
 
 def main():
     program, work, shots = sys.argv[1:4]
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(shots, exist_ok=True)
-    env = environment(work)
-    project = os.path.join(work, "pulse.pdp")
-
-    process = start(program, env)
+    process = start_road(program, work, shots)
     menu("t", "p", pause=0.6)
     time.sleep(2)
     # The introduction offers both kinds, the position module checked: a click on the pulse
@@ -99,34 +93,9 @@ def main():
     key("n", "Alt_L")
     time.sleep(1.5)
     shot(shots, "completion")
-    key("f", "Alt_L")
-    time.sleep(1.5)
-    key("y", "Alt_L")
-    time.sleep(4)
-    shot(shots, "finished")
-
-    click(640, 620)
-    time.sleep(0.5)
-    menu("f", "s", pause=0.6)
-    time.sleep(2)
-    key("a", "Control_L")
-    type_text(project)
-    key("Return")
-    time.sleep(3)
-    if not os.path.exists(project):
-        shot(shots, "save-failed")
-        raise RuntimeError("the project was not saved")
-    texts = project_texts(project)
-    if b"PTO0_CTRL" not in texts and "PTO0_CTRL".encode("utf-16-le") not in texts:
-        raise RuntimeError("the saved project has no control subroutine PTO0_CTRL")
-    exit_program()
-    finish(process, "exit after the pulse output wizard")
-    print("pulse output wizard road done")
+    finish_wizard(shots, "pulse")
+    save_and_exit(process, os.path.join(work, "pulse.pdp"), "PTO0_CTRL", shots, "pulse output")
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except RuntimeError as error:
-        print("FAILED:", error)
-        sys.exit(1)
+    run(main)
