@@ -361,7 +361,21 @@ void PECodeGraphicsMatrix::DrawBoxPinTexts(CDC* pDC, int x, int y, const GRID_MA
                             top + t);
             int available = PEGraphicsProperties::BoxTextRight() - PEGraphicsProperties::BoxTextLeft() + 1;
             if (alignment != GRID_ALIGN_CENTER)
+            {
+                // Each side has half the box; a side that needs less leaves the rest, less a
+                // gap, to the other (a timer's "100 ms" beside its short "PT" stays whole).
+                const int full = available;
                 available /= 2;
+                const CString other(right ? region.text1 : region.text2);
+                const int otherAlignment = right ? region.align1 : region.align2;
+                if (other.IsEmpty())
+                    available = full;
+                else if (otherAlignment != GRID_ALIGN_CENTER)
+                {
+                    const int otherWidth = std::min(TextWidth(pDC, other), available);
+                    available = std::max(available, full - otherWidth - TextWidth(pDC, CString(" ")));
+                }
+            }
             if (IsLad() && m_bStatusOn && StatusValueSetting() == 0 && alignment != GRID_ALIGN_CENTER)
             {
                 GRID_OPERAND_LOCATION location;

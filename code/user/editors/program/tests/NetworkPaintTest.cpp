@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -324,6 +325,100 @@ TEST_F(LadPaintTest, ShortenedOperandKeepsItsFullTextForTheToolTip)
     matrix.PaintVisible(&dc, FALSE, 0);
     const CString full = tips.GetText(0, 2);
     EXPECT_TRUE(full.Find("Motor_Start_Button_Long") >= 0) << full.GetString();
+}
+
+// A timer box's time base beside its "PT" pin is drawn whole, in FBD as in ladder: the short
+// pin name leaves it the rest of the box (it showed as "100 ~" in FBD's narrower box).
+// The model with a controller's timer resolution: the time base the server writes under the
+// timer's operand.
+class TimeBaseModel final : public RecordingModel
+{
+public:
+    LONG GetElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_MATRIX_ELEMENT* element) override
+    {
+        const LONG status = RecordingModel::GetElement(pou, network, cell, element);
+        if (status == 0 && element->instId == 500 && element->boxBottom != 0)
+        {
+            std::snprintf(element->regions[0].text2, sizeof(element->regions[0].text2), "%s", "100 ms");
+            element->regions[0].align2 = 2;
+        }
+        return status;
+    }
+};
+
+template <typename Fixture>
+class TimeBasePaint : public Fixture
+{
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        PESetModel(&m_timeBase);
+    }
+    // The tool tip texts of the last paint that hold the text.
+    std::vector<std::string> Shortened(const char* text)
+    {
+        PEGraphicsProperties metrics(this->Kind());
+        PEGraphicsProperties::SetClientRect(CRect(0, 0, 400, 200));
+        QImage image(400, 200, QImage::Format_RGB32);
+        QPainter painter(&image);
+        CDC dc(&painter);
+        PEToolTipData tips;
+        PECodeGraphicsMatrix matrix(nullptr, this->Kind(), this->m_pou, 0, &tips, FALSE);
+        matrix.PaintVisible(&dc, FALSE, 0);
+        std::vector<std::string> found;
+        for (int i = 0; i < tips.Size(); ++i)
+        {
+            for (const int kind : {3, 4, 5})
+            {
+                const CString tip = tips.GetText(i, kind);
+                if (tip.Find(text) >= 0)
+                    found.push_back(tip.GetString());
+            }
+        }
+        return found;
+    }
+
+    void Check()
+    {
+        ASSERT_EQ(this->Place(0, 0, 500), 0);
+        int last = -1;
+        int column = -1;
+        for (int row = 0; row < 6 && last < 0; ++row)
+        {
+            for (int c = 0; c < 4 && last < 0; ++c)
+            {
+                GRID_MATRIX_ELEMENT e;
+                if (GRID_GetElement(this->m_pou, 0, GridCell(row, c), &e) == 0 && e.instId == 500 && e.boxBottom != 0)
+                {
+                    last = row;
+                    column = c;
+                }
+            }
+        }
+        ASSERT_GE(last, 0);
+        GRID_MATRIX_ELEMENT bottom;
+        ASSERT_EQ(m_timeBase.GetElement(this->m_pou, 0, GridCell(last, column), &bottom), 0);
+        ASSERT_EQ(std::string(bottom.regions[0].text1), "PT");
+        ASSERT_EQ(std::string(bottom.regions[0].text2), "100 ms");
+        EXPECT_TRUE(Shortened("100 ms").empty()) << Shortened("100 ms").front();
+        EXPECT_TRUE(Shortened("PT").empty());
+    }
+
+    TimeBaseModel m_timeBase;
+};
+
+using LadTimeBase = TimeBasePaint<NetworkFixture>;
+using FbdTimeBase = TimeBasePaint<FbdNetworkFixture>;
+
+TEST_F(LadTimeBase, TimeBaseBesidePresetIsWhole)
+{
+    Check();
+}
+
+TEST_F(FbdTimeBase, TimeBaseBesidePresetIsWhole)
+{
+    Check();
 }
 
 TEST(PECodeGraphicsMatrixFit, ShortensWithATildeAndKeepsASingleCharacter)
