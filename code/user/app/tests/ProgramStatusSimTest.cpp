@@ -307,6 +307,7 @@ protected:
         ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, endLine, endColumn, CString(program)), 0);
         if (view != ID_PD_VIEW_STL)
             ChooseMenu(view);
+        ASSERT_TRUE(m_boxes.empty()) << "after the view switch: " << m_boxes.front().text.GetString();
         ChooseMenu(ID_PD_PLC_COMPILE);
         ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
         ASSERT_EQ(Download(), 0);
@@ -446,6 +447,42 @@ TEST_F(TimerStatusSim, FbdShowsTheTimerValue)
     EXPECT_TRUE(Eventually([&] { return ColourPixels("timer_status_fbd_off", PE_CLR_LITERALS) < withValue; }))
         << "the value above the box is shown while status runs, not after";
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+}
+
+// A counter counts the rising edges of its input while status runs: the value above the box
+// follows. (In the ladder view a counter from the statement list stays a statement-list
+// network for now.)
+class CounterStatusSim : public TimerStatusSim
+{
+protected:
+    void ExpectCounting(UINT view)
+    {
+        LoadAndRunTimer("LD I0.0\r\nLD I0.1\r\nCTU C5, 100\r\n", view);
+        if (HasFatalFailure())
+            return;
+        int valid = 0;
+        ASSERT_EQ(POU_IsValidNet(m_main, 0, valid), 0);
+        EXPECT_TRUE(valid);
+        ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+        ASSERT_TRUE(PdIsProgramStatusOn());
+        ASSERT_TRUE(Eventually([&] { return Number(GridValue("C5")) >= 1; })) << GridValue("C5").GetString();
+        const int first = Number(GridValue("C5"));
+        for (int edge = 0; edge < 3; ++edge) {
+            m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaI)[0] &= ~1; });
+            RunFor(250);
+            m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaI)[0] |= 1; });
+            RunFor(250);
+        }
+        EXPECT_TRUE(Eventually([&] { return Number(GridValue("C5")) >= first + 3; })) << GridValue("C5").GetString();
+        ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+        EXPECT_EQ(GridValue("C5"), CString("")) << "status off: no value";
+        EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+    }
+};
+
+TEST_F(CounterStatusSim, Fbd)
+{
+    ExpectCounting(ID_PD_VIEW_FBD);
 }
 
 }  // namespace
