@@ -23,6 +23,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 PdDialogMgr g_DialogMgr;
 
@@ -299,6 +300,75 @@ namespace
 
 IPdCommDialogs* g_pCommDialogs = nullptr;
 IPdModemLink* g_pModemLink = nullptr;
+
+// The modem side of the connection server itself, for a program that installs none of its own.
+class CServerModemLink final : public IPdModemLink
+{
+public:
+    HRESULT IsConfigured(LONG* pbConfigured) override
+    {
+        CComPtr<ICommZelModem> modem;
+        const HRESULT hr = Modem(modem);
+        return FAILED(hr) ? hr : modem->IsConfigured(pbConfigured);
+    }
+    HRESULT IsConnected(LONG* pbConnected) override
+    {
+        CComPtr<ICommZelModem> modem;
+        const HRESULT hr = Modem(modem);
+        return FAILED(hr) ? hr : modem->IsConnected(pbConnected);
+    }
+    HRESULT Connect(LONG langId, HWND window) override
+    {
+        CComPtr<ICommZelModem> modem;
+        const HRESULT hr = Modem(modem);
+        return FAILED(hr) ? hr : modem->Connect(langId, static_cast<LONG>(reinterpret_cast<LONG_PTR>(window)));
+    }
+    HRESULT Disconnect(LONG langId, HWND window) override
+    {
+        CComPtr<ICommZelModem> modem;
+        const HRESULT hr = Modem(modem);
+        return FAILED(hr) ? hr : modem->Disconnect(langId, static_cast<LONG>(reinterpret_cast<LONG_PTR>(window)));
+    }
+    HRESULT ProgramRemote(BOOL bBrightcord, BOOL b10bit, int nPINLength, const BYTE* pPIN, int nConfigLength,
+                          const BYTE* pConfig, int nSuffixLength, const BYTE* pSuffix, LONG lProcessId) override
+    {
+        CComPtr<ICommZelModem> modem;
+        HRESULT hr = Modem(modem);
+        if (FAILED(hr))
+            return hr;
+        auto copy = [](const BYTE* data, int length) {
+            return data == nullptr || length <= 0 ? std::vector<BYTE>() : std::vector<BYTE>(data, data + length);
+        };
+        std::vector<BYTE> pin = copy(pPIN, nPINLength);
+        std::vector<BYTE> config = copy(pConfig, nConfigLength);
+        std::vector<BYTE> suffix = copy(pSuffix, nSuffixLength);
+        auto at = [](std::vector<BYTE>& bytes) { return bytes.empty() ? nullptr : bytes.data(); };
+        hr = modem->ProgramRemote(bBrightcord, b10bit, static_cast<int>(pin.size()), at(pin),
+                                  static_cast<int>(config.size()), at(config), static_cast<int>(suffix.size()),
+                                  at(suffix), lProcessId);
+        // The PIN does not outlive the request.
+        for (std::vector<BYTE>* bytes : {&pin, &config})
+            if (!bytes->empty())
+                explicit_bzero(bytes->data(), bytes->size());
+        return hr;
+    }
+
+private:
+    static HRESULT Modem(CComPtr<ICommZelModem>& modem)
+    {
+        if (g_pIComm == nullptr)
+            return E_NOINTERFACE;
+        const HRESULT hr = g_pIComm->QueryInterface(ICommZelModem::iid, reinterpret_cast<void**>(&modem));
+        return FAILED(hr) || modem == nullptr ? E_NOINTERFACE : S_OK;
+    }
+};
+
+CServerModemLink g_serverModemLink;
+
+IPdModemLink* ModemLink()
+{
+    return g_pModemLink != nullptr ? g_pModemLink : &g_serverModemLink;
+}
 
 LONG CurrentLangId()
 {
@@ -872,34 +942,34 @@ LONG PdDialogMgr::ShowIPAddressBrowser(PdNetworkInfo& dest, DWORD helpContext)
 
 LONG PdDialogMgr::ModemConnect(HWND window)
 {
-    if (g_pIComm == nullptr || g_pModemLink == nullptr)
+    if (g_pIComm == nullptr)
         return E_NOINTERFACE;
-    return g_pModemLink->Connect(CurrentLangId(), window);
+    return ModemLink()->Connect(CurrentLangId(), window);
 }
 
 LONG PdDialogMgr::ModemDisconnect(HWND window)
 {
-    if (g_pIComm == nullptr || g_pModemLink == nullptr)
+    if (g_pIComm == nullptr)
         return E_NOINTERFACE;
-    return g_pModemLink->Disconnect(CurrentLangId(), window);
+    return ModemLink()->Disconnect(CurrentLangId(), window);
 }
 
 LONG PdDialogMgr::IsModemConnected(int& bConnected)
 {
-    if (g_pIComm == nullptr || g_pModemLink == nullptr)
+    if (g_pIComm == nullptr)
         return E_NOINTERFACE;
     LONG connected = 0;
-    const HRESULT hr = g_pModemLink->IsConnected(&connected);
+    const HRESULT hr = ModemLink()->IsConnected(&connected);
     bConnected = connected;
     return hr;
 }
 
 LONG PdDialogMgr::IsModemConfigured(int& bConfigured)
 {
-    if (g_pIComm == nullptr || g_pModemLink == nullptr)
+    if (g_pIComm == nullptr)
         return E_NOINTERFACE;
     LONG configured = 0;
-    const HRESULT hr = g_pModemLink->IsConfigured(&configured);
+    const HRESULT hr = ModemLink()->IsConfigured(&configured);
     bConfigured = configured;
     return hr;
 }
@@ -918,11 +988,9 @@ LONG PdDialogMgr::ProgramRemoteModem(int b10bit, const EXRemoteModemConfig& conf
     // Each text goes without a terminating zero; an empty one goes as no buffer.
     auto bytes = [](const std::string& text)
     { return text.empty() ? nullptr : reinterpret_cast<const BYTE*>(text.data()); };
-    HRESULT hr = E_NOINTERFACE;
-    if (g_pModemLink != nullptr)
-        hr = g_pModemLink->ProgramRemote(bCable, b10bit, static_cast<int>(pin.size()), bytes(pin),
-                                         static_cast<int>(command.size()), bytes(command),
-                                         static_cast<int>(suffix.size()), bytes(suffix), processId);
+    const HRESULT hr = ModemLink()->ProgramRemote(bCable, b10bit, static_cast<int>(pin.size()), bytes(pin),
+                                                  static_cast<int>(command.size()), bytes(command),
+                                                  static_cast<int>(suffix.size()), bytes(suffix), processId);
     // The PIN does not outlive the request.
     explicit_bzero(pin.data(), pin.size());
     explicit_bzero(command.data(), command.size());
