@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -488,8 +489,14 @@ void CAdvancedOutputs::CreateControls(QDialog* pDialog)
     rows->addWidget(polarity);
     QGroupBox* directional = motionwiz::Group(pDialog, IDC_DIRECTIONAL_GROUP);
     auto* grid = new QGridLayout(directional);
+    // Wide enough for the texts of either polarity, so the sheet keeps its size when they swap.
+    int textWidth = 0;
+    for (UINT textId : {12594u, 12595u, 14146u, 14147u})
+        textWidth = std::max(textWidth, directional->fontMetrics().horizontalAdvance(ZelQString(PdSheetText(textId))));
     for (int option = 0; option < 2; ++option) {
-        grid->addWidget(MmRadio(directional, IDC_DIRECTIONAL0 + option), option, 0);
+        QRadioButton* radio = MmRadio(directional, IDC_DIRECTIONAL0 + option);
+        radio->setMinimumWidth(textWidth + 32);
+        grid->addWidget(radio, option, 0);
         // The two polarities' pictures share the cell; one of them is shown.
         for (int polarityIndex = 0; polarityIndex < 2; ++polarityIndex) {
             auto* picture = new QLabel(directional);
@@ -503,19 +510,25 @@ void CAdvancedOutputs::CreateControls(QDialog* pDialog)
     rows->addWidget(Label(pDialog, IDC_POSITIVE_TEXT, CString(), true));
     rows->addWidget(Label(pDialog, IDC_NEGATIVE_TEXT, CString(), true));
     rows->addStretch(1);
+    SetTexts();
     OnClicked(positive, [this] { OnPolarityClicked(); });
     OnClicked(negative, [this] { OnPolarityClicked(); });
 }
 
-BOOL CAdvancedOutputs::OnInitDialog()
+void CAdvancedOutputs::SetTexts()
 {
-    PdWizardPage::OnInitDialog();
     SetText(*this, IDC_POSITIVE_TEXT, PdSheetText(12592));
     SetText(*this, IDC_NEGATIVE_TEXT, PdSheetText(12593));
     motionwiz::SetGroupTitle(*this, IDC_POLARITY_GROUP, PdSheetText(12733));
     motionwiz::SetGroupTitle(*this, IDC_DIRECTIONAL_GROUP, PdSheetText(12734));
     SetText(*this, IDC_POSITIVE, PdSheetText(12735));
     SetText(*this, IDC_NEGATIVE, PdSheetText(12736));
+}
+
+BOOL CAdvancedOutputs::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    SetTexts();
     SetChecked(*this, IDC_POSITIVE, m_sheet.m_bOutputPolarity != 1);
     SetChecked(*this, IDC_NEGATIVE, m_sheet.m_bOutputPolarity == 1);
     OnPolarityClicked();

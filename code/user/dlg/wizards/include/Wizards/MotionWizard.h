@@ -487,6 +487,10 @@ public:
     void OnPolarityClicked();
 
 private:
+    // The fixed texts; set once the controls exist as well, so the sheet has its full size
+    // before this tab is first opened.
+    void SetTexts();
+
     CAdvancedModuleOptions& m_sheet;
 };
 
