@@ -245,6 +245,78 @@ TEST_F(ModuleWizard, AModuleWithReferencePointCompiles)
     ExpectCompilesClean();
 }
 
+// The module in pulses: no units to convert, the speeds and the jog in pulses, a profile typed
+// in pulses; what is stored and Compile All without errors.
+TEST_F(ModuleWizard, AModuleInPulsesCompiles)
+{
+    Start();
+    EXPECT_EQ(Run(kModuleWizard,
+                  [this](QWidget* dialog) {
+                      Type(dialog, Position::IDC_POSITION, "0");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 410u);
+                      ClickRadio(ActivePage(dialog), Measure::IDC_PULSES);
+                      EXPECT_TRUE(Child<QWidget>(ActivePage(dialog), Measure::IDC_PPR)->isHidden());
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 411u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 406u);
+                      // The module's defaults as whole pulses per second.
+                      EXPECT_EQ(Text(dialog, Speeds::IDC_START), "10000");
+                      EXPECT_EQ(Text(dialog, Speeds::IDC_MAX), "200000");
+                      EXPECT_EQ(Label(dialog, Speeds::IDC_MAX_UNITS), "pulses/s");
+                      Type(dialog, Speeds::IDC_MAX, "50000");
+                      Type(dialog, Speeds::IDC_START, "2000");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 412u);
+                      Type(dialog, Jog::IDC_SPEED, "3000");
+                      Type(dialog, Jog::IDC_INCREMENT, "250");
+                      for (UINT page : {409u, 413u, 414u, 416u, 417u, 408u}) {
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), page);
+                          if (page == 416u)
+                              Type(dialog, Seek::IDC_FAST, "20000");
+                      }
+                      ASSERT_EQ(ActiveTemplate(dialog), 408u);
+                      m_dialogs.push_back([this](QWidget* d) {
+                          ShowAndActivate(d);
+                          m_answers.push_back(IDYES);
+                          Click(d, Profiles::IDC_NEXT_PROFILE);
+                          m_answers.clear();
+                          TypeIn(d, Profiles::IDC_SPEED, "8000");
+                          TypeIn(d, Profiles::IDC_POSITION, "20000");
+                          m_answers.push_back(IDYES);
+                          Click(d, Profiles::IDC_NEW_STEP);
+                          m_answers.clear();
+                          TypeIn(d, Profiles::IDC_SPEED, "2000");
+                          TypeIn(d, Profiles::IDC_POSITION, "30000");
+                          Click(d, Profiles::IDC_SAVE);
+                          return IDOK;
+                      });
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 500u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    ASSERT_EQ(ModuleCount(), 1);
+    const EX_EMQ6WizardConfiguration c = Stored(0);
+    EXPECT_EQ(c.UseEngineeringUnits(), 0);
+    EXPECT_EQ(c.GetStartSpeedPulses(), 2000u);
+    EXPECT_EQ(c.GetMaxSpeedPulses(), 50000u);
+    EXPECT_EQ(c.GetJogSpeedPulses(), 3000u);
+    EXPECT_EQ(c.GetJogIncrementPulses(), 250u);
+    EXPECT_EQ(c.m_lRpFastSpeedPulses, 20000);
+    ASSERT_EQ(c.GetNumProfiles(), 1);
+    ASSERT_EQ(c.GetProfile(0).GetNumSteps(), 2);
+    EXPECT_EQ(c.GetProfile(0).GetStep(0).m_dwEndingSpeedPulses, 8000u);
+    EXPECT_EQ(c.GetProfile(0).GetStep(0).m_lTargetPosPulses, 20000);
+    EXPECT_EQ(c.GetProfile(0).GetStep(1).m_dwEndingSpeedPulses, 2000u);
+    EXPECT_EQ(c.GetProfile(0).GetStep(1).m_lTargetPosPulses, 30000);
+    ExpectCompilesClean();
+}
+
 // Again: the list offers the module, the values come back and are changed in place; Delete
 // removes the configuration and its subroutines.
 TEST_F(ModuleWizard, EditInPlaceThenDelete)
