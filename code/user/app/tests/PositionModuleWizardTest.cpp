@@ -14,9 +14,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QTabWidget>
+#include <QTabBar>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -31,7 +32,6 @@ using Query = CMotionModuleHomeQuery;
 using Seek = CMotionHomeSpeedConfig;
 using Home = CMotionModuleHome;
 using Code = CMotionModuleCodeGen;
-using Advanced = CAdvancedModuleOptions;
 
 class ModuleWizard : public wizardwalk::WizardWalk
 {
@@ -75,6 +75,14 @@ protected:
         ASSERT_TRUE(button->isEnabled()) << id;
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
         ASSERT_TRUE(button->isChecked()) << id;
+    }
+    // A tab of a tabbed sheet takes the click in its middle.
+    static void ClickTab(QWidget* dialog, int tab)
+    {
+        auto* bar = Child<QTabBar>(dialog, ID_SHEET_TABCONTROL);
+        ASSERT_NE(bar, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+        ASSERT_EQ(bar->currentIndex(), tab);
     }
     static std::string Label(QWidget* dialog, int id)
     {
@@ -234,6 +242,78 @@ TEST_F(ModuleWizard, AModuleWithReferencePointCompiles)
     ASSERT_EQ(c.GetNumProfiles(), 1);
     EXPECT_EQ(c.GetProfile(0).GetNumSteps(), 2);
     EXPECT_GT(Subroutines(), before);
+    ExpectCompilesClean();
+}
+
+// The module in pulses: no units to convert, the speeds and the jog in pulses, a profile typed
+// in pulses; what is stored and Compile All without errors.
+TEST_F(ModuleWizard, AModuleInPulsesCompiles)
+{
+    Start();
+    EXPECT_EQ(Run(kModuleWizard,
+                  [this](QWidget* dialog) {
+                      Type(dialog, Position::IDC_POSITION, "0");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 410u);
+                      ClickRadio(ActivePage(dialog), Measure::IDC_PULSES);
+                      EXPECT_TRUE(Child<QWidget>(ActivePage(dialog), Measure::IDC_PPR)->isHidden());
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 411u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 406u);
+                      // The module's defaults as whole pulses per second.
+                      EXPECT_EQ(Text(dialog, Speeds::IDC_START), "10000");
+                      EXPECT_EQ(Text(dialog, Speeds::IDC_MAX), "200000");
+                      EXPECT_EQ(Label(dialog, Speeds::IDC_MAX_UNITS), "pulses/s");
+                      Type(dialog, Speeds::IDC_MAX, "50000");
+                      Type(dialog, Speeds::IDC_START, "2000");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 412u);
+                      Type(dialog, Jog::IDC_SPEED, "3000");
+                      Type(dialog, Jog::IDC_INCREMENT, "250");
+                      for (UINT page : {409u, 413u, 414u, 416u, 417u, 408u}) {
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), page);
+                          if (page == 416u)
+                              Type(dialog, Seek::IDC_FAST, "20000");
+                      }
+                      ASSERT_EQ(ActiveTemplate(dialog), 408u);
+                      m_dialogs.push_back([this](QWidget* d) {
+                          ShowAndActivate(d);
+                          m_answers.push_back(IDYES);
+                          Click(d, Profiles::IDC_NEXT_PROFILE);
+                          m_answers.clear();
+                          TypeIn(d, Profiles::IDC_SPEED, "8000");
+                          TypeIn(d, Profiles::IDC_POSITION, "20000");
+                          m_answers.push_back(IDYES);
+                          Click(d, Profiles::IDC_NEW_STEP);
+                          m_answers.clear();
+                          TypeIn(d, Profiles::IDC_SPEED, "2000");
+                          TypeIn(d, Profiles::IDC_POSITION, "30000");
+                          Click(d, Profiles::IDC_SAVE);
+                          return IDOK;
+                      });
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 500u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    ASSERT_EQ(ModuleCount(), 1);
+    const EX_EMQ6WizardConfiguration c = Stored(0);
+    EXPECT_EQ(c.UseEngineeringUnits(), 0);
+    EXPECT_EQ(c.GetStartSpeedPulses(), 2000u);
+    EXPECT_EQ(c.GetMaxSpeedPulses(), 50000u);
+    EXPECT_EQ(c.GetJogSpeedPulses(), 3000u);
+    EXPECT_EQ(c.GetJogIncrementPulses(), 250u);
+    EXPECT_EQ(c.m_lRpFastSpeedPulses, 20000);
+    ASSERT_EQ(c.GetNumProfiles(), 1);
+    ASSERT_EQ(c.GetProfile(0).GetNumSteps(), 2);
+    EXPECT_EQ(c.GetProfile(0).GetStep(0).m_dwEndingSpeedPulses, 8000u);
+    EXPECT_EQ(c.GetProfile(0).GetStep(0).m_lTargetPosPulses, 20000);
+    EXPECT_EQ(c.GetProfile(0).GetStep(1).m_dwEndingSpeedPulses, 2000u);
+    EXPECT_EQ(c.GetProfile(0).GetStep(1).m_lTargetPosPulses, 30000);
     ExpectCompilesClean();
 }
 
@@ -429,10 +509,15 @@ TEST_F(ModuleWizard, BadSpeedsAndBytesAreRefused)
     EXPECT_EQ(ModuleCount(), 0);
 }
 
-// The advanced options on a copy: Cancel keeps the configuration, OK writes back the eight
-// values; 3.2 ms is code 5; the polarity swaps the texts of the direction options.
+// The advanced options on a copy of the eight values: the sheet's texts and tab order, Cancel
+// keeps the configuration, OK at once writes back what was there, a tab never opened keeps its
+// values (even a stored filter code 4 the list does not offer), 3.2 ms is code 5, and the
+// polarity swaps the direction options' texts and pictures without changing the choice.
 TEST_F(ModuleWizard, AdvancedOptions)
 {
+    using Levels = CAdvancedLimitSwitches;
+    using Filters = CAdvancedOptionsInput;
+    using Outputs = CAdvancedOutputs;
     Start();
     EXPECT_EQ(Run(kModuleWizard,
                   [this](QWidget* dialog) {
@@ -440,36 +525,89 @@ TEST_F(ModuleWizard, AdvancedOptions)
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 410u);
                       EX_EMQ6WizardConfiguration& c = Sheet(dialog).GetModuleConfiguration();
+                      c.m_nFilterTime1 = 4;
                       c.m_nFilterTime2 = 5;
+                      c.m_bLmtMinusActiveLevel = 1;
+                      c.m_bStpActiveLevel = 1;
+                      auto eight = [&c] {
+                          return std::vector<int>{c.m_nFilterTime1,         c.m_nFilterTime2,    c.m_bLmtPlusActiveLevel,
+                                                  c.m_bLmtMinusActiveLevel, c.m_bRpsActiveLevel, c.m_bStpActiveLevel,
+                                                  c.m_bOutputPolarity,      c.m_bDirectionalConfig};
+                      };
+                      const std::vector<int> before = eight();
                       m_dialogs.push_back([this](QWidget* d) {
                           ShowAndActivate(d);
-                          auto* filter = Child<QComboBox>(d, Advanced::IDC_FILTER2);
-                          EXPECT_EQ(filter->currentText().toStdString(), "3.2 ms");
-                          Choose(d, Advanced::IDC_LMT_PLUS, 1);
+                          EXPECT_EQ(d->windowTitle().toStdString(), TextOf(12670));
+                          auto* tabs = Child<QTabBar>(d, ID_SHEET_TABCONTROL);
+                          EXPECT_EQ(tabs->count(), 3);
+                          EXPECT_EQ(tabs->tabText(0).toStdString(), TextOf(12658));
+                          EXPECT_EQ(tabs->tabText(1).toStdString(), TextOf(12665));
+                          EXPECT_EQ(tabs->tabText(2).toStdString(), TextOf(12591));
+                          EXPECT_EQ(Child<QAbstractButton>(d, IDOK)->text().toStdString(), TextOf(4730));
+                          EXPECT_EQ(Child<QAbstractButton>(d, IDCANCEL)->text().toStdString(), TextOf(4731));
+                          EXPECT_EQ(Child<QComboBox>(d, Levels::IDC_STP)->currentText().toStdString(), TextOf(11224));
+                          Choose(d, Levels::IDC_LMT_PLUS, 1);
+                          ClickTab(d, 1);
                           Click(d, IDCANCEL);
                           return IDCANCEL;
                       });
                       Click(ActivePage(dialog), Measure::IDC_ADVANCED);
-                      EXPECT_EQ(c.m_bLmtPlusActiveLevel, 0) << "Cancel keeps the values";
+                      EXPECT_EQ(eight(), before) << "Cancel keeps the values";
                       m_dialogs.push_back([this](QWidget* d) {
                           ShowAndActivate(d);
-                          Child<QTabWidget>(d, Advanced::IDC_TABS)->setCurrentIndex(2);
-                          auto* option = Child<QAbstractButton>(d, Advanced::IDC_DIRECTIONAL0);
-                          EXPECT_EQ(option->text().toStdString(), TextOf(12594));
-                          ClickRadio(d, Advanced::IDC_NEGATIVE);
-                          EXPECT_EQ(option->text().toStdString(), TextOf(14146));
-                          ClickRadio(d, Advanced::IDC_DIRECTIONAL1);
-                          Child<QTabWidget>(d, Advanced::IDC_TABS)->setCurrentIndex(1);
-                          Choose(d, Advanced::IDC_FILTER1, 4);
                           Click(d, IDOK);
                           return IDOK;
                       });
                       Click(ActivePage(dialog), Measure::IDC_ADVANCED);
-                      EXPECT_EQ(c.m_nFilterTime1, 5);
-                      EXPECT_EQ(c.m_nFilterTime2, 5);
-                      EXPECT_EQ(c.m_bOutputPolarity, 1);
-                      EXPECT_EQ(c.m_bDirectionalConfig, 1);
-                      EXPECT_EQ(c.m_bLmtPlusActiveLevel, 0);
+                      EXPECT_EQ(eight(), before) << "OK at once writes back the same values";
+                      // Only the outputs tab.
+                      m_dialogs.push_back([this](QWidget* d) {
+                          ShowAndActivate(d);
+                          ClickTab(d, 2);
+                          auto* option0 = Child<QAbstractButton>(d, Outputs::IDC_DIRECTIONAL0);
+                          auto* option1 = Child<QAbstractButton>(d, Outputs::IDC_DIRECTIONAL1);
+                          auto shown = [d](int id) { return !Child<QWidget>(d, id)->isHidden(); };
+                          EXPECT_EQ(option0->text().toStdString(), TextOf(12594));
+                          EXPECT_EQ(option1->text().toStdString(), TextOf(12595));
+                          EXPECT_TRUE(option0->isChecked());
+                          EXPECT_TRUE(shown(Outputs::IDC_PICTURE_POSITIVE0) && shown(Outputs::IDC_PICTURE_POSITIVE1));
+                          EXPECT_FALSE(shown(Outputs::IDC_PICTURE_NEGATIVE0) || shown(Outputs::IDC_PICTURE_NEGATIVE1));
+                          ClickRadio(d, Outputs::IDC_NEGATIVE);
+                          EXPECT_EQ(option0->text().toStdString(), TextOf(14146));
+                          EXPECT_EQ(option1->text().toStdString(), TextOf(14147));
+                          EXPECT_TRUE(option0->isChecked()) << "the direction choice stays";
+                          EXPECT_TRUE(shown(Outputs::IDC_PICTURE_NEGATIVE0) && shown(Outputs::IDC_PICTURE_NEGATIVE1));
+                          EXPECT_FALSE(shown(Outputs::IDC_PICTURE_POSITIVE0) || shown(Outputs::IDC_PICTURE_POSITIVE1));
+                          ClickRadio(d, Outputs::IDC_DIRECTIONAL1);
+                          Click(d, IDOK);
+                          return IDOK;
+                      });
+                      Click(ActivePage(dialog), Measure::IDC_ADVANCED);
+                      std::vector<int> expected = before;
+                      expected[6] = 1;
+                      expected[7] = 1;
+                      EXPECT_EQ(eight(), expected) << "the levels and filter times stay as they were";
+                      // The filters, then the levels: leaving each tab stores it.
+                      m_dialogs.push_back([this](QWidget* d) {
+                          ShowAndActivate(d);
+                          ClickTab(d, 1);
+                          EXPECT_EQ(Child<QComboBox>(d, Filters::IDC_FILTER1)->currentText().toStdString(), "1.6 ms");
+                          EXPECT_EQ(Child<QComboBox>(d, Filters::IDC_FILTER2)->currentText().toStdString(), "3.2 ms");
+                          Choose(d, Filters::IDC_FILTER1, 4);
+                          Choose(d, Filters::IDC_FILTER2, 7);
+                          ClickTab(d, 0);
+                          Choose(d, Levels::IDC_LMT_PLUS, 1);
+                          Choose(d, Levels::IDC_STP, 0);
+                          ClickTab(d, 2);
+                          EXPECT_TRUE(Child<QAbstractButton>(d, Outputs::IDC_NEGATIVE)->isChecked());
+                          EXPECT_TRUE(Child<QAbstractButton>(d, Outputs::IDC_DIRECTIONAL1)->isChecked());
+                          EXPECT_EQ(Child<QAbstractButton>(d, Outputs::IDC_DIRECTIONAL1)->text().toStdString(), TextOf(14147));
+                          ClickRadio(d, Outputs::IDC_POSITIVE);
+                          Click(d, IDOK);
+                          return IDOK;
+                      });
+                      Click(ActivePage(dialog), Measure::IDC_ADVANCED);
+                      EXPECT_EQ(eight(), (std::vector<int>{5, 8, 1, 1, 0, 0, 0, 1}));
                       Cancel(dialog);
                   }),
               IDCANCEL);
@@ -578,8 +716,8 @@ TEST_F(ModuleWizard, PagesAsCommitted)
                       m_dialogs.push_back([&, this](QWidget* d) {
                           ShowAndActivate(d);
                           for (int tab = 0; tab < 3; ++tab) {
-                              Child<QTabWidget>(d, Advanced::IDC_TABS)->setCurrentIndex(tab);
-                              d->resize(460, 340);
+                              ClickTab(d, tab);
+                              d->resize(d->sizeHint().expandedTo(QSize(460, 340)));
                               QApplication::processEvents();
                               const std::string name = "module-advanced-" + std::to_string(tab);
                               if (!sheetstest::MatchesGolden(d->grab().toImage(), name))

@@ -16,6 +16,7 @@
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -23,14 +24,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <tuple>
+#include <utility>
 
 using namespace pdwiz;
 
@@ -336,140 +341,245 @@ struct MmFilter
 constexpr MmFilter kMmFilters[] = {{"0.20 ms", 0}, {"0.40 ms", 1}, {"0.80 ms", 2}, {"1.6 ms", 3},
                                    {"3.2 ms", 5},  {"6.4 ms", 6},  {"12.8 ms", 7}, {nullptr, 8}};
 
+// The pulse trains of the two outputs for one direction option and polarity: positive movement
+// on the left, negative movement on the right, PTO+ above PTO-.
+QPixmap MmPulsePicture(bool bDirectional, bool bNegative)
+{
+    constexpr int kHalf = 84;
+    constexpr int kRow = 18;
+    QPixmap pixmap(2 * kHalf + 4, 2 * kRow + 4);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::lightGray);
+    painter.drawLine(kHalf + 2, 0, kHalf + 2, pixmap.height());
+    painter.setPen(QPen(Qt::black, 1));
+    // A trace: idle at its resting level, pulses or a steady active level.
+    auto trace = [&](int x0, int row, bool bPulses, bool bActive) {
+        const int high = 2 + row * kRow + 3;
+        const int low = 2 + (row + 1) * kRow - 3;
+        const int rest = bNegative ? high : low;
+        const int active = bNegative ? low : high;
+        QPolygon line;
+        int x = x0 + 4;
+        line << QPoint(x0, rest);
+        if (bPulses) {
+            for (int i = 0; i < 5; ++i, x += 14)
+                line << QPoint(x, rest) << QPoint(x, active) << QPoint(x + 7, active) << QPoint(x + 7, rest);
+            line << QPoint(x0 + kHalf - 2, rest);
+        } else {
+            const int level = bActive ? active : rest;
+            line << QPoint(x0, level) << QPoint(x0 + kHalf - 2, level);
+        }
+        painter.drawPolyline(line);
+    };
+    for (int movement = 0; movement < 2; ++movement) {
+        const int x0 = 2 + movement * (kHalf + 2);
+        const bool positive = movement == 0;
+        if (bDirectional) {
+            trace(x0, 0, true, false);
+            trace(x0, 1, false, positive);
+        } else {
+            trace(x0, 0, positive, false);
+            trace(x0, 1, !positive, false);
+        }
+    }
+    return pixmap;
+}
+
 }  // namespace
 
-CAdvancedModuleOptions::CAdvancedModuleOptions(const EX_EMQ6WizardConfiguration& config, CWnd* pParent)
-    : CDialog(0, pParent), m_bLmtPlusActiveLevel(config.m_bLmtPlusActiveLevel),
-      m_bLmtMinusActiveLevel(config.m_bLmtMinusActiveLevel), m_bRpsActiveLevel(config.m_bRpsActiveLevel),
-      m_bStpActiveLevel(config.m_bStpActiveLevel), m_nFilterTime1(config.m_nFilterTime1),
-      m_nFilterTime2(config.m_nFilterTime2), m_bOutputPolarity(config.m_bOutputPolarity),
-      m_bDirectionalConfig(config.m_bDirectionalConfig)
+CAdvancedOptionsInput::CAdvancedOptionsInput(CAdvancedModuleOptions& sheet) : PdWizardPage(3636, 0), m_sheet(sheet) {}
+
+void CAdvancedOptionsInput::CreateControls(QDialog* pDialog)
 {
+    auto* rows = new QVBoxLayout(pDialog);
+    rows->addWidget(Label(pDialog, IDC_FILTER1_TEXT, CString(), true));
+    rows->addWidget(Combo(pDialog, IDC_FILTER1));
+    rows->addWidget(Label(pDialog, IDC_FILTER2_TEXT, CString(), true));
+    rows->addWidget(Combo(pDialog, IDC_FILTER2));
+    rows->addStretch(1);
 }
 
-void CAdvancedModuleOptions::CreateControls(QDialog* pDialog)
+BOOL CAdvancedOptionsInput::OnInitDialog()
 {
-    pDialog->setWindowTitle(ZelQString(PdSheetText(12670)));
-    auto* outer = new QVBoxLayout(pDialog);
-    auto* tabs = new QTabWidget(pDialog);
-    ZelSetCtrlId(tabs, IDC_TABS);
-    outer->addWidget(tabs);
-
-    auto* levels = new QWidget(tabs);
-    auto* levelGrid = new QGridLayout(levels);
-    levelGrid->addWidget(Label(levels, IDC_LEVELS_TEXT, PdSheetText(12655) + PdSheetText(12657), true), 0, 0, 1, 2);
-    const std::pair<int, UINT> levelRows[] = {
-        {IDC_LMT_PLUS, 12654}, {IDC_LMT_MINUS, 12656}, {IDC_RPS, 12663}, {IDC_STP, 12659}};
-    int row = 1;
-    for (const auto& [id, textId] : levelRows) {
-        levelGrid->addWidget(Label(levels, id + 100, PdSheetText(textId)), row, 0);
-        QComboBox* combo = Combo(levels, id);
-        combo->setMinimumWidth(140);
-        levelGrid->addWidget(combo, row++, 1);
-    }
-    levelGrid->setRowStretch(row, 1);
-    tabs->addTab(levels, ZelQString(PdSheetText(12658)));
-
-    auto* filters = new QWidget(tabs);
-    auto* filterRows = new QVBoxLayout(filters);
-    filterRows->addWidget(Label(filters, IDC_FILTER1_TEXT, PdSheetText(12660), true));
-    filterRows->addWidget(Combo(filters, IDC_FILTER1));
-    filterRows->addWidget(Label(filters, IDC_FILTER2_TEXT, PdSheetText(12737), true));
-    filterRows->addWidget(Combo(filters, IDC_FILTER2));
-    filterRows->addStretch(1);
-    tabs->addTab(filters, ZelQString(PdSheetText(12665)));
-
-    auto* outputs = new QWidget(tabs);
-    auto* outputRows = new QVBoxLayout(outputs);
-    QGroupBox* polarity = motionwiz::Group(outputs, IDC_POLARITY_GROUP);
-    auto* polarityRows = new QVBoxLayout(polarity);
-    QRadioButton* positive = MmRadio(polarity, IDC_POSITIVE);
-    QRadioButton* negative = MmRadio(polarity, IDC_NEGATIVE);
-    polarityRows->addWidget(positive);
-    polarityRows->addWidget(negative);
-    outputRows->addWidget(polarity);
-    QGroupBox* directional = motionwiz::Group(outputs, IDC_DIRECTIONAL_GROUP);
-    auto* directionalRows = new QVBoxLayout(directional);
-    directionalRows->addWidget(MmRadio(directional, IDC_DIRECTIONAL0));
-    directionalRows->addWidget(MmRadio(directional, IDC_DIRECTIONAL1));
-    outputRows->addWidget(directional);
-    outputRows->addWidget(Label(outputs, IDC_POSITIVE_TEXT, PdSheetText(12592), true));
-    outputRows->addWidget(Label(outputs, IDC_NEGATIVE_TEXT, PdSheetText(12593), true));
-    outputRows->addStretch(1);
-    tabs->addTab(outputs, ZelQString(PdSheetText(12591)));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button(pDialog, IDOK, PdSheetText(4730)));
-    buttons->addWidget(Button(pDialog, IDCANCEL, PdSheetText(4731)));
-    outer->addLayout(buttons);
-    OnClicked(GetDlgItemWidget(IDOK), [this] { OnOK(); });
-    OnClicked(GetDlgItemWidget(IDCANCEL), [this] { OnCancel(); });
-    OnClicked(positive, [this] { OnPolarityClicked(); });
-    OnClicked(negative, [this] { OnPolarityClicked(); });
-}
-
-BOOL CAdvancedModuleOptions::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    const std::pair<int, int> levels[] = {{IDC_LMT_PLUS, m_bLmtPlusActiveLevel},
-                                          {IDC_LMT_MINUS, m_bLmtMinusActiveLevel},
-                                          {IDC_RPS, m_bRpsActiveLevel},
-                                          {IDC_STP, m_bStpActiveLevel}};
-    for (const auto& [id, level] : levels) {
-        QComboBox* combo = MmCombo(*this, id);
-        combo->addItem(ZelQString(PdSheetText(11223)));
-        combo->addItem(ZelQString(PdSheetText(11224)));
-        combo->setCurrentIndex(level == 0 || level == 1 ? level : -1);
-    }
-    const std::pair<int, int> filters[] = {{IDC_FILTER1, m_nFilterTime1}, {IDC_FILTER2, m_nFilterTime2}};
+    PdWizardPage::OnInitDialog();
+    SetText(*this, IDC_FILTER1_TEXT, PdSheetText(12660));
+    SetText(*this, IDC_FILTER2_TEXT, PdSheetText(12737));
+    const std::pair<int, int> filters[] = {{IDC_FILTER1, m_sheet.m_nFilterTime1}, {IDC_FILTER2, m_sheet.m_nFilterTime2}};
     for (const auto& [id, code] : filters) {
         QComboBox* combo = MmCombo(*this, id);
         for (const MmFilter& filter : kMmFilters)
             combo->addItem(filter.text ? QString::fromLatin1(filter.text) : ZelQString(PdSheetText(12968)), filter.code);
         combo->setCurrentIndex(combo->findData(code == 4 ? 3 : code));
     }
-    motionwiz::SetGroupTitle(*this, IDC_POLARITY_GROUP, PdSheetText(12733));
-    motionwiz::SetGroupTitle(*this, IDC_DIRECTIONAL_GROUP, PdSheetText(12734));
-    SetText(*this, IDC_POSITIVE, PdSheetText(12735));
-    SetText(*this, IDC_NEGATIVE, PdSheetText(12736));
-    SetChecked(*this, IDC_POSITIVE, m_bOutputPolarity != 1);
-    SetChecked(*this, IDC_NEGATIVE, m_bOutputPolarity == 1);
-    OnPolarityClicked();
-    SetChecked(*this, IDC_DIRECTIONAL0, m_bDirectionalConfig == 0);
-    SetChecked(*this, IDC_DIRECTIONAL1, m_bDirectionalConfig != 0);
     return TRUE;
 }
 
-void CAdvancedModuleOptions::OnPolarityClicked()
+BOOL CAdvancedOptionsInput::OnKillActive()
 {
-    const bool positive = IsChecked(*this, IDC_POSITIVE);
-    SetText(*this, IDC_DIRECTIONAL0, PdSheetText(positive ? 12594 : 14146));
-    SetText(*this, IDC_DIRECTIONAL1, PdSheetText(positive ? 12595 : 14147));
-    Show(*this, IDC_POSITIVE_TEXT, positive);
-    Show(*this, IDC_NEGATIVE_TEXT, !positive);
-}
-
-void CAdvancedModuleOptions::OnOK()
-{
-    // A list without a selection keeps its value.
-    auto level = [this](int id, int& value) {
-        if (const int sel = GetSel(*this, id); sel >= 0)
-            value = sel;
-    };
-    level(IDC_LMT_PLUS, m_bLmtPlusActiveLevel);
-    level(IDC_LMT_MINUS, m_bLmtMinusActiveLevel);
-    level(IDC_RPS, m_bRpsActiveLevel);
-    level(IDC_STP, m_bStpActiveLevel);
+    // A list without a selection keeps its code.
     auto filter = [this](int id, int& value) {
         if (QComboBox* combo = MmCombo(*this, id); combo && combo->currentIndex() >= 0)
             value = combo->currentData().toInt();
     };
-    filter(IDC_FILTER1, m_nFilterTime1);
-    filter(IDC_FILTER2, m_nFilterTime2);
-    m_bOutputPolarity = IsChecked(*this, IDC_POSITIVE) ? 0 : 1;
-    m_bDirectionalConfig = IsChecked(*this, IDC_DIRECTIONAL0) ? 0 : 1;
-    CDialog::OnOK();
+    filter(IDC_FILTER1, m_sheet.m_nFilterTime1);
+    filter(IDC_FILTER2, m_sheet.m_nFilterTime2);
+    return TRUE;
+}
+
+CAdvancedLimitSwitches::CAdvancedLimitSwitches(CAdvancedModuleOptions& sheet) : PdWizardPage(397, 0), m_sheet(sheet) {}
+
+void CAdvancedLimitSwitches::CreateControls(QDialog* pDialog)
+{
+    auto* grid = new QGridLayout(pDialog);
+    grid->addWidget(Label(pDialog, IDC_LEVELS_TEXT, CString(), true), 0, 0, 1, 2);
+    int row = 1;
+    for (int id : {IDC_LMT_PLUS, IDC_LMT_MINUS, IDC_RPS, IDC_STP}) {
+        grid->addWidget(Label(pDialog, id + 100), row, 0);
+        QComboBox* combo = Combo(pDialog, id);
+        combo->setMinimumWidth(140);
+        grid->addWidget(combo, row++, 1);
+    }
+    grid->setRowStretch(row, 1);
+}
+
+BOOL CAdvancedLimitSwitches::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    SetText(*this, IDC_LEVELS_TEXT, PdSheetText(12655) + PdSheetText(12657));
+    const std::tuple<int, UINT, int> levels[] = {{IDC_LMT_PLUS, 12654, m_sheet.m_bLmtPlusActiveLevel},
+                                                 {IDC_LMT_MINUS, 12656, m_sheet.m_bLmtMinusActiveLevel},
+                                                 {IDC_RPS, 12663, m_sheet.m_bRpsActiveLevel},
+                                                 {IDC_STP, 12659, m_sheet.m_bStpActiveLevel}};
+    for (const auto& [id, textId, level] : levels) {
+        SetText(*this, id + 100, PdSheetText(textId));
+        QComboBox* combo = MmCombo(*this, id);
+        combo->addItem(ZelQString(PdSheetText(11223)));
+        combo->addItem(ZelQString(PdSheetText(11224)));
+        combo->setCurrentIndex(level == 0 || level == 1 ? level : -1);
+    }
+    return TRUE;
+}
+
+BOOL CAdvancedLimitSwitches::OnKillActive()
+{
+    // A list without a selection keeps its level.
+    auto level = [this](int id, int& value) {
+        if (const int sel = GetSel(*this, id); sel >= 0)
+            value = sel;
+    };
+    level(IDC_LMT_PLUS, m_sheet.m_bLmtPlusActiveLevel);
+    level(IDC_LMT_MINUS, m_sheet.m_bLmtMinusActiveLevel);
+    level(IDC_RPS, m_sheet.m_bRpsActiveLevel);
+    level(IDC_STP, m_sheet.m_bStpActiveLevel);
+    return TRUE;
+}
+
+CAdvancedOutputs::CAdvancedOutputs(CAdvancedModuleOptions& sheet) : PdWizardPage(398, 0), m_sheet(sheet) {}
+
+void CAdvancedOutputs::CreateControls(QDialog* pDialog)
+{
+    auto* rows = new QVBoxLayout(pDialog);
+    QGroupBox* polarity = motionwiz::Group(pDialog, IDC_POLARITY_GROUP);
+    auto* polarityRows = new QVBoxLayout(polarity);
+    QRadioButton* positive = MmRadio(polarity, IDC_POSITIVE);
+    QRadioButton* negative = MmRadio(polarity, IDC_NEGATIVE);
+    polarityRows->addWidget(positive);
+    polarityRows->addWidget(negative);
+    rows->addWidget(polarity);
+    QGroupBox* directional = motionwiz::Group(pDialog, IDC_DIRECTIONAL_GROUP);
+    auto* grid = new QGridLayout(directional);
+    // Wide enough for the texts of either polarity, so the sheet keeps its size when they swap.
+    int textWidth = 0;
+    for (UINT textId : {12594u, 12595u, 14146u, 14147u})
+        textWidth = std::max(textWidth, directional->fontMetrics().horizontalAdvance(ZelQString(PdSheetText(textId))));
+    for (int option = 0; option < 2; ++option) {
+        QRadioButton* radio = MmRadio(directional, IDC_DIRECTIONAL0 + option);
+        radio->setMinimumWidth(textWidth + 32);
+        grid->addWidget(radio, option, 0);
+        // The two polarities' pictures share the cell; one of them is shown.
+        for (int polarityIndex = 0; polarityIndex < 2; ++polarityIndex) {
+            auto* picture = new QLabel(directional);
+            ZelSetCtrlId(picture, IDC_PICTURE_POSITIVE0 + 2 * polarityIndex + option);
+            picture->setPixmap(MmPulsePicture(option == 1, polarityIndex == 1));
+            grid->addWidget(picture, option, 1, Qt::AlignRight);
+        }
+    }
+    grid->setColumnStretch(0, 1);
+    rows->addWidget(directional);
+    rows->addWidget(Label(pDialog, IDC_POSITIVE_TEXT, CString(), true));
+    rows->addWidget(Label(pDialog, IDC_NEGATIVE_TEXT, CString(), true));
+    rows->addStretch(1);
+    SetTexts();
+    OnClicked(positive, [this] { OnPolarityClicked(); });
+    OnClicked(negative, [this] { OnPolarityClicked(); });
+}
+
+void CAdvancedOutputs::SetTexts()
+{
+    SetText(*this, IDC_POSITIVE_TEXT, PdSheetText(12592));
+    SetText(*this, IDC_NEGATIVE_TEXT, PdSheetText(12593));
+    motionwiz::SetGroupTitle(*this, IDC_POLARITY_GROUP, PdSheetText(12733));
+    motionwiz::SetGroupTitle(*this, IDC_DIRECTIONAL_GROUP, PdSheetText(12734));
+    SetText(*this, IDC_POSITIVE, PdSheetText(12735));
+    SetText(*this, IDC_NEGATIVE, PdSheetText(12736));
+}
+
+BOOL CAdvancedOutputs::OnInitDialog()
+{
+    PdWizardPage::OnInitDialog();
+    SetTexts();
+    SetChecked(*this, IDC_POSITIVE, m_sheet.m_bOutputPolarity != 1);
+    SetChecked(*this, IDC_NEGATIVE, m_sheet.m_bOutputPolarity == 1);
+    OnPolarityClicked();
+    SetChecked(*this, IDC_DIRECTIONAL0, m_sheet.m_bDirectionalConfig == 0);
+    SetChecked(*this, IDC_DIRECTIONAL1, m_sheet.m_bDirectionalConfig != 0);
+    return TRUE;
+}
+
+void CAdvancedOutputs::OnPolarityClicked()
+{
+    const bool positive = IsChecked(*this, IDC_POSITIVE);
+    SetText(*this, IDC_DIRECTIONAL0, PdSheetText(positive ? 12594 : 14146));
+    SetText(*this, IDC_DIRECTIONAL1, PdSheetText(positive ? 12595 : 14147));
+    for (int id : {IDC_PICTURE_POSITIVE0, IDC_PICTURE_POSITIVE1})
+        Show(*this, id, positive);
+    for (int id : {IDC_PICTURE_NEGATIVE0, IDC_PICTURE_NEGATIVE1})
+        Show(*this, id, !positive);
+}
+
+BOOL CAdvancedOutputs::OnKillActive()
+{
+    m_sheet.m_bDirectionalConfig = IsChecked(*this, IDC_DIRECTIONAL0) ? 0 : 1;
+    m_sheet.m_bOutputPolarity = IsChecked(*this, IDC_POSITIVE) ? 0 : 1;
+    return TRUE;
+}
+
+CAdvancedModuleOptions::CAdvancedModuleOptions(const CString& caption, const EX_EMQ6WizardConfiguration& config,
+                                               CWnd* pParent)
+    : PdWizardSheet(caption, pParent), m_Input(*this), m_LimitSwitches(*this), m_Outputs(*this),
+      m_nFilterTime1(config.m_nFilterTime1), m_nFilterTime2(config.m_nFilterTime2),
+      m_bLmtPlusActiveLevel(config.m_bLmtPlusActiveLevel), m_bLmtMinusActiveLevel(config.m_bLmtMinusActiveLevel),
+      m_bRpsActiveLevel(config.m_bRpsActiveLevel), m_bStpActiveLevel(config.m_bStpActiveLevel),
+      m_bOutputPolarity(config.m_bOutputPolarity), m_bDirectionalConfig(config.m_bDirectionalConfig)
+{
+    AddPage(&m_LimitSwitches);
+    AddPage(&m_Input);
+    AddPage(&m_Outputs);
+    HideApplyButton();
+}
+
+BOOL CAdvancedModuleOptions::OnInitDialog()
+{
+    const BOOL result = PdWizardSheet::OnInitDialog();
+    SetTabTitle(0, PdSheetText(12658));
+    SetTabTitle(1, PdSheetText(12665));
+    SetTabTitle(2, PdSheetText(12591));
+    if (auto* ok = qobject_cast<QAbstractButton*>(GetDlgItemWidget(IDOK)))
+        ok->setText(ZelQString(PdSheetText(4730)));
+    if (auto* cancel = qobject_cast<QAbstractButton*>(GetDlgItemWidget(IDCANCEL)))
+        cancel->setText(ZelQString(PdSheetText(4731)));
+    return result;
 }
 
 void CAdvancedModuleOptions::CopyTo(EX_EMQ6WizardConfiguration& config) const
@@ -597,7 +707,7 @@ void CMotionModuleMeasurement::StoreUnitName(CString text)
 
 void CMotionModuleMeasurement::OnAdvanced()
 {
-    CAdvancedModuleOptions options(MmModule(m_sheet));
+    CAdvancedModuleOptions options(PdSheetText(12670), MmModule(m_sheet));
     if (options.DoModal() == IDOK)
         options.CopyTo(MmModule(m_sheet));
 }

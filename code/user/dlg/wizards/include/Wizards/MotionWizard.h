@@ -413,45 +413,106 @@ private:
     CMotionWizardDlg& m_sheet;
 };
 
-// The eight hardware settings of the module on a copy, handed back on OK.
-class CAdvancedModuleOptions : public CDialog
+// The advanced options of the module: a tabbed sheet over a copy of its eight hardware
+// settings; each page reads the copy when it is first shown and writes it when it is left, and
+// the caller writes the copy back on OK.
+class CAdvancedModuleOptions;
+
+// The filter times of the module inputs and of the RPS input.
+class CAdvancedOptionsInput : public PdWizardPage
 {
 public:
     enum : int
     {
-        IDC_TABS = 2899,
+        IDC_FILTER1 = 2904,
+        IDC_FILTER2 = 2905,
+        IDC_FILTER1_TEXT = 2913,
+        IDC_FILTER2_TEXT = 2914
+    };
+    explicit CAdvancedOptionsInput(CAdvancedModuleOptions& sheet);
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnKillActive() override;
+
+private:
+    CAdvancedModuleOptions& m_sheet;
+};
+
+// The active levels of LIM+, LIM-, RPS and STOP.
+class CAdvancedLimitSwitches : public PdWizardPage
+{
+public:
+    enum : int
+    {
         IDC_LMT_PLUS = 2900,
         IDC_LMT_MINUS = 2901,
         IDC_RPS = 2902,
         IDC_STP = 2903,
-        IDC_FILTER1 = 2904,
-        IDC_FILTER2 = 2905,
+        IDC_LEVELS_TEXT = 2912
+    };
+    explicit CAdvancedLimitSwitches(CAdvancedModuleOptions& sheet);
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnKillActive() override;
+
+private:
+    CAdvancedModuleOptions& m_sheet;
+};
+
+// The polarity of the pulse outputs and how the two outputs give the direction, with a picture
+// of the pulse trains beside each direction option for the chosen polarity.
+class CAdvancedOutputs : public PdWizardPage
+{
+public:
+    enum : int
+    {
         IDC_POLARITY_GROUP = 2906,
         IDC_POSITIVE = 2907,
         IDC_NEGATIVE = 2908,
         IDC_DIRECTIONAL_GROUP = 2909,
         IDC_DIRECTIONAL0 = 2910,
         IDC_DIRECTIONAL1 = 2911,
-        IDC_LEVELS_TEXT = 2912,
-        IDC_FILTER1_TEXT = 2913,
-        IDC_FILTER2_TEXT = 2914,
         IDC_POSITIVE_TEXT = 2915,
-        IDC_NEGATIVE_TEXT = 2916
+        IDC_NEGATIVE_TEXT = 2916,
+        // The pictures: positive polarity beside option 0 and 1, then negative polarity.
+        IDC_PICTURE_POSITIVE0 = 2917,
+        IDC_PICTURE_POSITIVE1 = 2918,
+        IDC_PICTURE_NEGATIVE0 = 2919,
+        IDC_PICTURE_NEGATIVE1 = 2920
     };
-    explicit CAdvancedModuleOptions(const EX_EMQ6WizardConfiguration& config, CWnd* pParent = nullptr);
+    explicit CAdvancedOutputs(CAdvancedModuleOptions& sheet);
     void CreateControls(QDialog* pDialog) override;
     BOOL OnInitDialog() override;
-    void OnOK() override;
+    BOOL OnKillActive() override;
     void OnPolarityClicked();
+
+private:
+    // The fixed texts; set once the controls exist as well, so the sheet has its full size
+    // before this tab is first opened.
+    void SetTexts();
+
+    CAdvancedModuleOptions& m_sheet;
+};
+
+class CAdvancedModuleOptions : public PdWizardSheet
+{
+public:
+    CAdvancedModuleOptions(const CString& caption, const EX_EMQ6WizardConfiguration& config, CWnd* pParent = nullptr);
+    BOOL OnInitDialog() override;
     // The caller's side of OK.
     void CopyTo(EX_EMQ6WizardConfiguration& config) const;
 
+    CAdvancedOptionsInput m_Input;
+    CAdvancedLimitSwitches m_LimitSwitches;
+    CAdvancedOutputs m_Outputs;
+
+    // The working copy.
+    int m_nFilterTime1;
+    int m_nFilterTime2;
     int m_bLmtPlusActiveLevel;
     int m_bLmtMinusActiveLevel;
     int m_bRpsActiveLevel;
     int m_bStpActiveLevel;
-    int m_nFilterTime1;
-    int m_nFilterTime2;
     int m_bOutputPolarity;
     int m_bDirectionalConfig;
 };
