@@ -166,21 +166,7 @@ LRESULT CEMQ4WizExistingConfigList::OnWizardBack()
 
 BOOL CEMQ4WizExistingConfigList::FillConfigurationList()
 {
-    int count = 0;
-    if (const long status = WIZ_GetCountEthernetWizardConfigs(&count); status != 0) {
-        ShowStatus(static_cast<LONG>(status));
-        return FALSE;
-    }
-    for (int i = 0; i < count; ++i) {
-        int key = -1;
-        CString text;
-        if (const long status = WIZ_GetUIForEthernetWizardConfigAt(i, &key, text); status != 0) {
-            ShowStatus(static_cast<LONG>(status));
-            return FALSE;
-        }
-        AddConfiguration(text, static_cast<DWORD_PTR>(key));
-    }
-    return TRUE;
+    return AddStoredConfigurations(WIZ_GetCountEthernetWizardConfigs, WIZ_GetUIForEthernetWizardConfigAt);
 }
 
 LRESULT CEMQ4WizExistingConfigList::OnNewConfiguration()

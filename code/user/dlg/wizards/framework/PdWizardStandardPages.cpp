@@ -325,6 +325,25 @@ BOOL PdWizardExistingConfigListPage::OnInitDialog()
     return PdWizardPage::OnInitDialog();
 }
 
+BOOL PdWizardExistingConfigListPage::AddStoredConfigurations(long (*count)(int*), long (*entry)(int, int*, CString&))
+{
+    int stored = 0;
+    if (const long status = count(&stored); status != 0) {
+        ShowStatus(static_cast<LONG>(status));
+        return FALSE;
+    }
+    for (int i = 0; i < stored; ++i) {
+        int key = -1;
+        CString text;
+        if (const long status = entry(i, &key, text); status != 0) {
+            ShowStatus(static_cast<LONG>(status));
+            return FALSE;
+        }
+        AddConfiguration(text, static_cast<DWORD_PTR>(key));
+    }
+    return TRUE;
+}
+
 void PdWizardExistingConfigListPage::AddConfiguration(const CString& name, DWORD_PTR data)
 {
     auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_CONFIGURATIONS));

@@ -132,6 +132,9 @@ public:
     virtual LRESULT OnExistingConfiguration(DWORD_PTR /*data*/) { return 0; }
     // Adds an entry to the sorted list and gives it its item data.
     void AddConfiguration(const CString& name, DWORD_PTR data);
+    // Adds the stored configurations of a kind, each with its key as item data: count gives their
+    // number, entry the key and text of one. FALSE, with the status shown, when either fails.
+    BOOL AddStoredConfigurations(long (*count)(int*), long (*entry)(int, int*, CString&));
 
     CString m_strIntroTitle;
     CString m_strIntroText;
