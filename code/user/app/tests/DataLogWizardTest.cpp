@@ -2,7 +2,7 @@
 // finished through the executive's store and compiled, edited in place, deleted from the list
 // of data logs; the refusals of the options and fields pages; Cancel from every page without a
 // trace; the pages' pictures.
-#include "WizardWalkFixture.h"
+#include "CartridgeWizardWalk.h"
 
 #include <Wizards/DataLogWizard.h>
 
@@ -24,15 +24,9 @@ using LogOptions = DataLogWizOptionsPage;
 using LogFields = DataLogWizDefinitionPage;
 using LogExisting = DataLogWizExistingConfigsPage;
 
-class DataLogWizard : public wizardwalk::WizardWalk
+class DataLogWizard : public wizardwalk::CartridgeWizardWalk
 {
 protected:
-    // The program with a controller that has a memory cartridge with data logs.
-    void StartWithCartridge()
-    {
-        Start();
-        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
-    }
     static CDataLogWizardSheet& Sheet(QWidget* dialog)
     {
         auto* sheet = dynamic_cast<CDataLogWizardSheet*>(CWnd::FromWidget(dialog));
@@ -159,18 +153,7 @@ TEST_F(DataLogWizard, FiveFieldsStoredCompiledEditedDeleted)
     ExpectCompilesClean();
 
     // Delete from the list: the question, then the log and its subroutine go at once.
-    EXPECT_EQ(Run(kDataLogWizard,
-                  [this](QWidget* dialog) {
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 694u);
-                      m_answers.push_back(IDYES);
-                      Click(ActivePage(dialog), LogExisting::IDC_DELETE);
-                      auto* list = Child<QComboBox>(ActivePage(dialog), LogExisting::IDC_LIST);
-                      EXPECT_EQ(list->count(), 1) << "only the new configuration";
-                      EXPECT_FALSE(Enabled(dialog, LogExisting::IDC_DELETE));
-                      Cancel(dialog);
-                  }),
-              IDCANCEL);
+    EXPECT_EQ(DeleteOnlyConfiguration(kDataLogWizard), IDCANCEL);
     EXPECT_EQ(LogCount(), 0);
     EXPECT_FALSE(UnitExists(writer.GetString()));
     ExpectCompilesClean();

@@ -3,7 +3,7 @@
 // compiled, edited in place, deleted from the list of recipes; the refusals of the fields page
 // and the editor; the editor's buttons; a start on the editor; Cancel from every page without a
 // trace; the pages' pictures.
-#include "WizardWalkFixture.h"
+#include "CartridgeWizardWalk.h"
 
 #include <Wizards/RecipeWizard.h>
 
@@ -27,14 +27,9 @@ using Fields = RecipeWizDefinitionPage;
 using Existing = RecipeWizExistingConfigsPage;
 using Editor = CRecipeDefineDataSets;
 
-class RecipeWizard : public wizardwalk::WizardWalk
+class RecipeWizard : public wizardwalk::CartridgeWizardWalk
 {
 protected:
-    void StartWithCartridge()
-    {
-        Start();
-        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
-    }
     static CRecipeWizardSheet& Sheet(QWidget* dialog)
     {
         auto* sheet = dynamic_cast<CRecipeWizardSheet*>(CWnd::FromWidget(dialog));
@@ -265,18 +260,7 @@ TEST_F(RecipeWizard, ThreeDataSetsStoredCompiledEditedDeleted)
     ExpectCompilesClean();
 
     // Delete from the list: the question, then the recipe and its subroutines go at once.
-    EXPECT_EQ(Run(kRecipeWizard,
-                  [this](QWidget* dialog) {
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 694u);
-                      m_answers.push_back(IDYES);
-                      Click(ActivePage(dialog), Existing::IDC_DELETE);
-                      auto* list = Child<QComboBox>(ActivePage(dialog), Existing::IDC_LIST);
-                      EXPECT_EQ(list->count(), 1) << "only the new configuration";
-                      EXPECT_FALSE(Enabled(dialog, Existing::IDC_DELETE));
-                      Cancel(dialog);
-                  }),
-              IDCANCEL);
+    EXPECT_EQ(DeleteOnlyConfiguration(kRecipeWizard), IDCANCEL);
     EXPECT_EQ(RecipeCount(), 0);
     EXPECT_FALSE(UnitExists(reader.GetString()));
     EXPECT_FALSE(UnitExists(writer.GetString()));

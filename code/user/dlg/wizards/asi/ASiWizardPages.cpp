@@ -302,21 +302,7 @@ LRESULT CASiExistingConfigList::OnWizardBack()
 
 BOOL CASiExistingConfigList::FillConfigurationList()
 {
-    int count = 0;
-    if (const long status = WIZ_GetCountASiWizardConfigs(&count); status != 0) {
-        ShowStatus(static_cast<LONG>(status));
-        return FALSE;
-    }
-    for (int i = 0; i < count; ++i) {
-        int key = -1;
-        CString text;
-        if (const long status = WIZ_GetUIForASiWizardConfigAt(i, &key, text); status != 0) {
-            ShowStatus(static_cast<LONG>(status));
-            return FALSE;
-        }
-        AddConfiguration(text, static_cast<DWORD_PTR>(key));
-    }
-    return TRUE;
+    return AddStoredConfigurations(WIZ_GetCountASiWizardConfigs, WIZ_GetUIForASiWizardConfigAt);
 }
 
 LRESULT CASiExistingConfigList::OnNewConfiguration()

@@ -135,20 +135,9 @@ LRESULT DataLogWizIntroductionPage::OnWizardNext()
             return m_sheet.m_nMaxDataLogs;
         }))
         return -1;
-    if (!m_sheet.CompileProject(FALSE)) {
-        m_sheet.EndDialog(IDCANCEL);
+    if (PdWizardOpenConfigList(m_sheet, WIZ_GetCountDataLogWizardConfigs, m_sheet.m_Existing, m_sheet.m_Existing.m_nNewEntryIndex,
+                               m_sheet.m_bExistingConfigs) != 0)
         return -1;
-    }
-    int count = 0;
-    if (WIZ_GetCountDataLogWizardConfigs(&count) != 0)
-        return -1;
-    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    if (count > 0) {
-        m_sheet.m_bExistingConfigs = 1;
-        m_sheet.m_Existing.m_nNewEntryIndex = count;
-        m_sheet.SetActivePage(&m_sheet.m_Existing);
-        return -1;
-    }
     if (m_bFirstVisit) {
         m_sheet.m_bExistingConfigs = 0;
         m_sheet.ResetToNewConfiguration();

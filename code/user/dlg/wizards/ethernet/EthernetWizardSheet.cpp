@@ -166,21 +166,7 @@ LRESULT CEMQ4WizExistingConfigList::OnWizardBack()
 
 BOOL CEMQ4WizExistingConfigList::FillConfigurationList()
 {
-    int count = 0;
-    if (const long status = WIZ_GetCountEthernetWizardConfigs(&count); status != 0) {
-        ShowStatus(static_cast<LONG>(status));
-        return FALSE;
-    }
-    for (int i = 0; i < count; ++i) {
-        int key = -1;
-        CString text;
-        if (const long status = WIZ_GetUIForEthernetWizardConfigAt(i, &key, text); status != 0) {
-            ShowStatus(static_cast<LONG>(status));
-            return FALSE;
-        }
-        AddConfiguration(text, static_cast<DWORD_PTR>(key));
-    }
-    return TRUE;
+    return AddStoredConfigurations(WIZ_GetCountEthernetWizardConfigs, WIZ_GetUIForEthernetWizardConfigAt);
 }
 
 LRESULT CEMQ4WizExistingConfigList::OnNewConfiguration()
@@ -348,25 +334,7 @@ BOOL CEMQ4WizAllocateConfigTable::OnSetActive()
 
 int CEMQ4WizAllocateConfigTable::SuggestAddress(int nStartOffset)
 {
-    int start = nStartOffset;
-    for (;;) {
-        if (!PdWizardAllocateConfigTablePage::SuggestAddress(start))
-            return 0;
-        if (ValidateBlock() != 0)
-            return 1;
-        const int offset = static_cast<int>(m_Address.m_ulOffset);
-        bool overlaps = false;
-        for (const EX_EMQ4Connection& connection : m_sheet.m_Config.m_Connections) {
-            if (!connection.m_bClient)
-                continue;
-            for (const EX_EMQ4PeerMessage& message : connection.m_PeerMessages)
-                overlaps = overlaps || RegionsOverlap(offset, m_nBlockSize, static_cast<int>(message.m_LocalAddress.m_ulOffset),
-                                                      static_cast<int>(message.m_nLength));
-        }
-        if (!overlaps)
-            return 1;
-        start = nStartOffset + offset + 5;
-    }
+    return SuggestAddressClearOfPeers(nStartOffset, m_sheet.m_Config.m_Connections);
 }
 
 LRESULT CEMQ4WizAllocateConfigTable::OnWizardBack()
@@ -379,29 +347,13 @@ LRESULT CEMQ4WizAllocateConfigTable::OnWizardNext()
 {
     if (PdWizardAllocateConfigTablePage::OnWizardNext() != 0)
         return -1;
-    EX_EMQ4WizardConfiguration& c = m_sheet.m_Config;
-    c.SetStartingAddress(GetAddress());
-    if (c.ConfigSizeHasGrown()) {
-        int start = 0;
-        int size = 0;
-        c.GetMemoryRequiredDelta(start, size);
-        int offset = -1;
-        long status = 0;
-        {
-            CWaitCursor wait;
-            status = WIZ_FindNextUnusedMemoryRegion(GetAddress().m_eArea, GetAddress().m_eSize, size, start, offset);
-        }
-        if ((status != 0 || offset != start) && QuestionBox(IDS_ETH_TABLE_GREW) == IDYES) {
-            OnSuggestAddress();
-            c.SaveCurrentMemoryRequirements();
-            return -1;
-        }
-    }
+    if (!StoreAddressUnlessGrown(m_sheet.m_Config, IDS_ETH_TABLE_GREW))
+        return -1;
     CWizardCompletionPage& completion = m_sheet.m_Completion;
     completion.SetPreviousPage(this);
     completion.SetTitleId(IDS_ETH_TITLE);
     completion.SetHelpID(kCompletionHelp);
-    completion.SetConfiguration(&c);
+    completion.SetConfiguration(&m_sheet.m_Config);
     m_sheet.SetActivePage(&completion);
     return -1;
 }

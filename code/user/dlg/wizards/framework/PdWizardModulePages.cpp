@@ -9,6 +9,8 @@
 #include <CommZel/ICommZel.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
+#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/wizard/IPAddress.h>
 #include <Sysbase/wizard/PdWizardConfiguration.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
@@ -38,6 +40,11 @@ namespace {
 constexpr UINT IDS_MODULE_POSITION_COLUMN = 12916;
 constexpr UINT IDS_MODULE_TYPE_COLUMN = 12672;
 constexpr UINT IDS_MODULE_READ = 12574;
+constexpr UINT IDS_ADDRESS_BAD_STATION = 15614;
+constexpr UINT IDS_ADDRESS_BAD_MASK = 14719;
+constexpr UINT IDS_ADDRESS_MASK_AGAINST_STATION = 14721;
+constexpr UINT IDS_ADDRESS_BAD_GATEWAY = 14720;
+constexpr UINT IDS_ADDRESS_GATEWAY_AGAINST_STATION = 14760;
 constexpr UINT IDS_MODULE_BAD_POSITION = 12914;
 constexpr LONG kIntelligentModule = 3;
 constexpr int kModulePlaces = 7;
@@ -424,4 +431,38 @@ LRESULT PdWizardModulePositionPage::OnWizardNext()
     ShowMessage(IDS_MODULE_BAD_POSITION);
     FocusAndSelect(IDC_POSITION);
     return -1;
+}
+
+bool PdWizardStoreModuleAddresses(EX_EMQ4WizardConfiguration& c, bool bBootp, const PdWizardAddressFields& fields,
+                                  const std::function<bool(int nID, IPAddress& address)>& read,
+                                  const std::function<void(UINT nTextId, int nID)>& refuse)
+{
+    if (bBootp) {
+        c.SetUseBOOTP(1);
+        c.m_IPAddress = 0UL;
+        read(fields.nMask, c.m_SubnetMask);
+        c.m_GatewayAddress = 0UL;
+        return true;
+    }
+    c.SetUseBOOTP(0);
+    const auto fail = [&refuse](UINT nTextId, int nID) {
+        refuse(nTextId, nID);
+        return false;
+    };
+    if (!read(fields.nStation, c.m_IPAddress) || !c.m_IPAddress.Validate(IPAddress::STATION_ADDRESS))
+        return fail(IDS_ADDRESS_BAD_STATION, fields.nStation);
+    if (!read(fields.nMask, c.m_SubnetMask) || !c.m_SubnetMask.Validate(IPAddress::SUBNET_MASK))
+        return fail(IDS_ADDRESS_BAD_MASK, fields.nMask);
+    if (!c.ValidateSubnetAgainstIPAddress())
+        return fail(IDS_ADDRESS_MASK_AGAINST_STATION, fields.nMask);
+    if (!read(fields.nGateway, c.m_GatewayAddress) || !c.m_GatewayAddress.Validate(IPAddress::GATEWAY_ADDRESS))
+        return fail(IDS_ADDRESS_BAD_GATEWAY, fields.nGateway);
+    if (!c.ValidateGatewayAgainstIPAddress())
+        return fail(IDS_ADDRESS_GATEWAY_AGAINST_STATION, fields.nGateway);
+    if (!c.ValidateIPAddress(c.m_IPAddress, IPAddress::STATION_ADDRESS))
+        return fail(IDS_ADDRESS_MASK_AGAINST_STATION, fields.nMask);
+    if (static_cast<unsigned long>(c.m_GatewayAddress) != 0 &&
+        !c.ValidateIPAddress(c.m_GatewayAddress, IPAddress::GATEWAY_ADDRESS))
+        return fail(IDS_ADDRESS_GATEWAY_AGAINST_STATION, fields.nGateway);
+    return true;
 }

@@ -4,9 +4,11 @@
 #include <Wizards/PdWizardControls.h>
 
 #include <Sheets/PdSheetServices.h>
+#include <Sheets/PdWizardSheet.h>
 
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecWiz.h>
+#include <Sysbase/wizard/EX_EMQ4Connection.h>
 #include <Sysbase/wizard/PdWizardConfiguration.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
@@ -233,6 +235,52 @@ LRESULT PdWizardAllocateConfigTablePage::OnWizardNext()
     return -1;
 }
 
+bool PdWizardAllocateConfigTablePage::StoreAddressUnlessGrown(PdWizardConfiguration& c, UINT nQuestionId)
+{
+    c.SetStartingAddress(GetAddress());
+    if (!c.ConfigSizeHasGrown())
+        return true;
+    int start = 0;
+    int size = 0;
+    c.GetMemoryRequiredDelta(start, size);
+    int offset = -1;
+    long status = 0;
+    {
+        CWaitCursor wait;
+        status = WIZ_FindNextUnusedMemoryRegion(GetAddress().m_eArea, GetAddress().m_eSize, size, start, offset);
+    }
+    if ((status != 0 || offset != start) && QuestionBox(nQuestionId) == IDYES) {
+        OnSuggestAddress();
+        c.SaveCurrentMemoryRequirements();
+        return false;
+    }
+    return true;
+}
+
+int PdWizardAllocateConfigTablePage::SuggestAddressClearOfPeers(int nStartOffset,
+                                                               const std::vector<EX_EMQ4Connection>& connections)
+{
+    int start = nStartOffset;
+    for (;;) {
+        if (!PdWizardAllocateConfigTablePage::SuggestAddress(start))
+            return 0;
+        if (ValidateBlock() != 0)
+            return 1;
+        const int offset = static_cast<int>(m_Address.m_ulOffset);
+        bool overlaps = false;
+        for (const EX_EMQ4Connection& connection : connections) {
+            if (!connection.m_bClient)
+                continue;
+            for (const EX_EMQ4PeerMessage& message : connection.m_PeerMessages)
+                overlaps = overlaps || RegionsOverlap(offset, m_nBlockSize, static_cast<int>(message.m_LocalAddress.m_ulOffset),
+                                                      static_cast<int>(message.m_nLength));
+        }
+        if (!overlaps)
+            return 1;
+        start = nStartOffset + offset + 5;
+    }
+}
+
 int PdWizardAllocateConfigTablePage::RegionsOverlap(int nStart1, int nLength1, int nStart2, int nLength2)
 {
     if (nLength1 <= 0 || nLength2 <= 0)
@@ -275,6 +323,25 @@ BOOL PdWizardExistingConfigListPage::OnInitDialog()
         combo->setCurrentIndex(0);
     }
     return PdWizardPage::OnInitDialog();
+}
+
+BOOL PdWizardExistingConfigListPage::AddStoredConfigurations(long (*count)(int*), long (*entry)(int, int*, CString&))
+{
+    int stored = 0;
+    if (const long status = count(&stored); status != 0) {
+        ShowStatus(static_cast<LONG>(status));
+        return FALSE;
+    }
+    for (int i = 0; i < stored; ++i) {
+        int key = -1;
+        CString text;
+        if (const long status = entry(i, &key, text); status != 0) {
+            ShowStatus(static_cast<LONG>(status));
+            return FALSE;
+        }
+        AddConfiguration(text, static_cast<DWORD_PTR>(key));
+    }
+    return TRUE;
 }
 
 void PdWizardExistingConfigListPage::AddConfiguration(const CString& name, DWORD_PTR data)
@@ -423,4 +490,23 @@ BOOL CWizardCompletionPage::OnWizardFinish()
     if (!ValidateConfigurationName())
         return FALSE;
     return PdWizardPage::OnWizardFinish();
+}
+
+int PdWizardOpenConfigList(PdWizardSheet& sheet, long (*count)(int*), CPropertyPage& list, int& nNewEntryIndex,
+                           int& bExistingConfigs)
+{
+    if (!sheet.CompileProject(FALSE)) {
+        sheet.EndDialog(IDCANCEL);
+        return -1;
+    }
+    int stored = 0;
+    if (count(&stored) != 0)
+        return -1;
+    sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    if (stored <= 0)
+        return 0;
+    bExistingConfigs = 1;
+    nNewEntryIndex = stored;
+    sheet.SetActivePage(&list);
+    return 1;
 }

@@ -35,15 +35,9 @@ using namespace pdwiz;
 
 namespace {
 
-constexpr UINT IDS_ITM_BAD_IP = 15614;
-constexpr UINT IDS_ITM_BAD_MASK = 14719;
-constexpr UINT IDS_ITM_MASK_AGAINST_IP = 14721;
-constexpr UINT IDS_ITM_BAD_GATEWAY = 14720;
-constexpr UINT IDS_ITM_GATEWAY_AGAINST_IP = 14760;
 constexpr UINT IDS_ITM_TOO_MANY_CONNECTIONS = 14647;
 constexpr UINT IDS_ITM_BAD_COMMAND_BYTE = 14766;
 constexpr UINT IDS_ITM_BAD_INTERVAL = 14731;
-constexpr UINT IDS_ITM_CLIENT_WITHOUT_TRANSFER = 14755;
 constexpr UINT IDS_ITM_LOGIN_TAKEN = 15558;
 constexpr UINT IDS_ITM_VERIFY_DIFFERS = 13520;
 constexpr UINT IDS_ITM_BAD_ADMIN_LOGIN = 15511;
@@ -248,43 +242,11 @@ LRESULT InternetWizModuleAddress::OnWizardBack()
 LRESULT InternetWizModuleAddress::OnWizardNext()
 {
     EX_InternetWizardConfiguration& c = Config();
-    if (!IsChecked(*this, IDC_BOOTP)) {
-        c.SetUseBOOTP(0);
-        if (!ReadAddress(IDC_IP, c.m_IPAddress) || !c.m_IPAddress.Validate(IPAddress::STATION_ADDRESS)) {
-            Refuse(IDS_ITM_BAD_IP, IDC_IP);
-            return -1;
-        }
-        if (!ReadAddress(IDC_MASK, c.m_SubnetMask) || !c.m_SubnetMask.Validate(IPAddress::SUBNET_MASK)) {
-            Refuse(IDS_ITM_BAD_MASK, IDC_MASK);
-            return -1;
-        }
-        if (!c.ValidateSubnetAgainstIPAddress()) {
-            Refuse(IDS_ITM_MASK_AGAINST_IP, IDC_MASK);
-            return -1;
-        }
-        if (!ReadAddress(IDC_GATEWAY, c.m_GatewayAddress) || !c.m_GatewayAddress.Validate(IPAddress::GATEWAY_ADDRESS)) {
-            Refuse(IDS_ITM_BAD_GATEWAY, IDC_GATEWAY);
-            return -1;
-        }
-        if (!c.ValidateGatewayAgainstIPAddress()) {
-            Refuse(IDS_ITM_GATEWAY_AGAINST_IP, IDC_GATEWAY);
-            return -1;
-        }
-        if (!c.ValidateIPAddress(c.m_IPAddress, IPAddress::STATION_ADDRESS)) {
-            Refuse(IDS_ITM_MASK_AGAINST_IP, IDC_MASK);
-            return -1;
-        }
-        if (static_cast<unsigned long>(c.m_GatewayAddress) != 0 &&
-            !c.ValidateIPAddress(c.m_GatewayAddress, IPAddress::GATEWAY_ADDRESS)) {
-            Refuse(IDS_ITM_GATEWAY_AGAINST_IP, IDC_GATEWAY);
-            return -1;
-        }
-    } else {
-        c.SetUseBOOTP(1);
-        c.m_IPAddress = 0UL;
-        ReadAddress(IDC_MASK, c.m_SubnetMask);
-        c.m_GatewayAddress = 0UL;
-    }
+    if (!PdWizardStoreModuleAddresses(
+            c, IsChecked(*this, IDC_BOOTP), {IDC_IP, IDC_MASK, IDC_GATEWAY},
+            [this](int nID, IPAddress& address) { return ReadAddress(nID, address); },
+            [this](UINT nTextId, int nID) { Refuse(nTextId, nID); }))
+        return -1;
     if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)); combo && combo->currentIndex() >= 0)
         c.m_nConnectionType = combo->currentData().toInt();
     m_sheet.SetActivePage(&m_sheet.m_Connections);
@@ -399,28 +361,8 @@ LRESULT InternetWizNumConnections::OnWizardNext()
         }
     }
     c.SetCommandByte(commandByte);
-    while (static_cast<int>(c.m_Connections.size()) < count) {
-        EX_EMQ4Connection connection(c.GetUniqueIdentifier(), static_cast<int>(c.m_Connections.size()));
-        if (const long status = WIZ_GenerateUniqueSymbolicName(connection.m_strSymbolicName); status != 0) {
-            ShowStatus(static_cast<LONG>(status));
-            return -1;
-        }
-        c.m_Connections.push_back(connection);
-    }
-    while (static_cast<int>(c.m_Connections.size()) > count)
-        c.m_Connections.pop_back();
-    if (count > 0) {
-        CEMQ4WizConnectionProperties dialog(c);
-        if (dialog.DoModal() == IDOK) {
-            c.m_Connections = dialog.GetConnections();
-        } else {
-            for (const EX_EMQ4Connection& connection : c.m_Connections)
-                if (connection.m_bClient && connection.m_PeerMessages.empty()) {
-                    ShowMessage(IDS_ITM_CLIENT_WITHOUT_TRANSFER);
-                    return -1;
-                }
-        }
-    }
+    if (!EthSetUpConnections(*this, c, count))
+        return -1;
     m_sheet.SetActivePage(&m_sheet.m_CRC);
     return -1;
 }

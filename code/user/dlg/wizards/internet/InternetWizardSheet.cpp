@@ -383,25 +383,7 @@ BOOL InternetWizAllocateConfigTable::OnSetActive()
 
 int InternetWizAllocateConfigTable::SuggestAddress(int nStartOffset)
 {
-    int start = nStartOffset;
-    for (;;) {
-        if (!PdWizardAllocateConfigTablePage::SuggestAddress(start))
-            return 0;
-        if (ValidateBlock() != 0)
-            return 1;
-        const int offset = static_cast<int>(m_Address.m_ulOffset);
-        bool overlaps = false;
-        for (const EX_EMQ4Connection& connection : m_sheet.m_Config.m_Connections) {
-            if (!connection.m_bClient)
-                continue;
-            for (const EX_EMQ4PeerMessage& message : connection.m_PeerMessages)
-                overlaps = overlaps || RegionsOverlap(offset, m_nBlockSize, static_cast<int>(message.m_LocalAddress.m_ulOffset),
-                                                      static_cast<int>(message.m_nLength));
-        }
-        if (!overlaps)
-            return 1;
-        start = nStartOffset + offset + 5;
-    }
+    return SuggestAddressClearOfPeers(nStartOffset, m_sheet.m_Config.m_Connections);
 }
 
 LRESULT InternetWizAllocateConfigTable::OnWizardBack()
@@ -414,24 +396,8 @@ LRESULT InternetWizAllocateConfigTable::OnWizardNext()
 {
     if (PdWizardAllocateConfigTablePage::OnWizardNext() != 0)
         return -1;
-    EX_InternetWizardConfiguration& c = m_sheet.m_Config;
-    c.SetStartingAddress(GetAddress());
-    if (c.ConfigSizeHasGrown()) {
-        int start = 0;
-        int size = 0;
-        c.GetMemoryRequiredDelta(start, size);
-        int offset = -1;
-        long status = 0;
-        {
-            CWaitCursor wait;
-            status = WIZ_FindNextUnusedMemoryRegion(GetAddress().m_eArea, GetAddress().m_eSize, size, start, offset);
-        }
-        if ((status != 0 || offset != start) && QuestionBox(IDS_IT_TABLE_GREW) == IDYES) {
-            OnSuggestAddress();
-            c.SaveCurrentMemoryRequirements();
-            return -1;
-        }
-    }
+    if (!StoreAddressUnlessGrown(m_sheet.m_Config, IDS_IT_TABLE_GREW))
+        return -1;
     m_sheet.SetActivePage(&m_sheet.m_Completion);
     return -1;
 }

@@ -14,6 +14,12 @@
 
 class CEMQ4WizardDlg;
 
+// Gives the configuration nCount connections (a new one with a unique symbolic name, the last ones
+// dropped) and lets the user set them up in the connection properties. False, with the status or
+// message shown on the page, when a name could not be made or, after Cancel there, a client still
+// has no data transfer.
+bool EthSetUpConnections(PdWizardPage& page, EX_EMQ4WizardConfiguration& config, int nCount);
+
 // Common to the pages of their own: the sheet and the title every page shows.
 class CEMQ4WizPage : public PdWizardPage
 {

@@ -10,9 +10,14 @@
 
 #include <Sysbase/project/PdNetworkInfo.h>
 
+#include <functional>
 #include <vector>
 
+class EX_EMQ4Connection;
+class EX_EMQ4WizardConfiguration;
+class IPAddress;
 class PdWizardConfiguration;
+class PdWizardSheet;
 class QDialog;
 struct sCOMMZel_DEVICE_MODULE_INFORMATION;
 
@@ -25,6 +30,30 @@ struct PdWizardModuleRecords
     // The command byte of a position: its output start bit divided by 8; -1 without records.
     int CommandByteOf(int nPosition) const;
 };
+
+// The address fields of an Ethernet module's address page.
+struct PdWizardAddressFields
+{
+    int nStation;
+    int nMask;
+    int nGateway;
+};
+
+// Stores a module's addresses from its address page. With BOOTP the network gives the module its
+// station address and gateway (both 0 here) and only the mask is kept as typed; otherwise each
+// address is read and checked alone and against the others, in the order the user fills them in.
+// On the first fault `refuse` gets the message and the field to fix, and false comes back.
+bool PdWizardStoreModuleAddresses(EX_EMQ4WizardConfiguration& config, bool bBootp,
+                                  const PdWizardAddressFields& fields,
+                                  const std::function<bool(int nID, IPAddress& address)>& read,
+                                  const std::function<void(UINT nTextId, int nID)>& refuse);
+
+// The introduction page's Next towards the list of a kind's stored configurations: compiles the
+// project (a failed compile ends the wizard) and counts them. With some, the list page gets the
+// index of its new entry and becomes active, and 1 comes back; with none 0, and the caller goes on
+// with a new configuration; -1 when the wizard ended or the count could not be read.
+int PdWizardOpenConfigList(PdWizardSheet& sheet, long (*count)(int*), CPropertyPage& list, int& nNewEntryIndex,
+                           int& bExistingConfigs);
 
 // Reserves a block of V memory for a configuration's table.
 class PdWizardAllocateConfigTablePage : public PdWizardPage
@@ -68,6 +97,12 @@ public:
     CString m_strEndAddress;
 
 protected:
+    // Stores the page's address in the configuration. When the table has grown into memory that is
+    // already in use, asks nQuestionId; on yes suggests a free address and the page stays (false).
+    bool StoreAddressUnlessGrown(PdWizardConfiguration& config, UINT nQuestionId);
+    // Suggests a free address whose block also lies clear of the local data of the client peers.
+    int SuggestAddressClearOfPeers(int nStartOffset, const std::vector<EX_EMQ4Connection>& connections);
+
     ADDRESS_STRUCT m_Address;
     UINT m_nBitmapId;
 };
@@ -97,6 +132,9 @@ public:
     virtual LRESULT OnExistingConfiguration(DWORD_PTR /*data*/) { return 0; }
     // Adds an entry to the sorted list and gives it its item data.
     void AddConfiguration(const CString& name, DWORD_PTR data);
+    // Adds the stored configurations of a kind, each with its key as item data: count gives their
+    // number, entry the key and text of one. FALSE, with the status shown, when either fails.
+    BOOL AddStoredConfigurations(long (*count)(int*), long (*entry)(int, int*, CString&));
 
     CString m_strIntroTitle;
     CString m_strIntroText;
