@@ -488,6 +488,7 @@ void CTDQ3SingleByteEditorPage::CreateControls(QDialog* pDialog)
             if (QWidget* next = GetDlgItemWidget(IDC_CELL0 + std::min(i + 1, Size() - 1)))
                 next->setFocus();
         });
+        OnFocusGained(cell, [this, i] { m_nCaret = i; });
     }
     outer->addLayout(grid);
     auto* addresses = new QGridLayout;
@@ -504,11 +505,13 @@ void CTDQ3SingleByteEditorPage::CreateControls(QDialog* pDialog)
     QPushButton* next = Button(pDialog, IDC_NEXT);
     QPushButton* copy = Button(pDialog, IDC_COPY);
     QPushButton* paste = Button(pDialog, IDC_PASTE);
-    for (QPushButton* b : {previous, next, copy, paste})
+    QPushButton* data = Button(pDialog, IDC_DATA);
+    for (QPushButton* b : {data, previous, next, copy, paste})
         buttons->addWidget(b);
     buttons->addStretch(1);
     outer->addLayout(buttons);
     outer->addStretch(1);
+    OnClicked(data, [this] { OnEmbeddedData(); });
     OnClicked(previous, [this] { Go(m_nMessage - 1); });
     OnClicked(next, [this] { Go(m_nMessage + 1); });
     OnClicked(copy, [this] {
@@ -543,8 +546,21 @@ void CTDQ3SingleByteEditorPage::LoadCells()
     for (int i = 0; i < kCells; ++i) {
         Show(*this, IDC_CELL0 + i, i < Size());
         CString text = message.GetTextAsString(i);
+        FreeCell(i);
         SetText(*this, IDC_CELL0 + i, text == CString(" ") ? CString() : text);
     }
+    // The cells of each embedded value: its two header bytes and the value's bytes.
+    for (int d = 0; d < message.GetDataCount(); ++d) {
+        const EX_TDQ3EmbeddedData& item = message.GetDataRefAt(d);
+        const int format = static_cast<int>(item.GetDataFormat());
+        if (format < 0 || format > 2) {
+            ShowStatus(static_cast<LONG>(0xE0000AF2u));
+            continue;
+        }
+        for (int c = item.GetOffset(); c < std::min(item.GetOffset() + 2 + 2 * format, kCells); ++c)
+            MarkCell(c, d, item.GetOffset());
+    }
+    m_nCaret = 0;
     CString caption;
     caption.Format("%s%d %s %d", T(10527).GetString(), m_nMessage, T(10545).GetString(), count);
     SetText(*this, IDC_CAPTION, caption);
@@ -555,7 +571,7 @@ void CTDQ3SingleByteEditorPage::LoadCells()
     CString enable;
     enable.Format("V%d.%d", config.GetEnablesAddressOffset() + (m_nMessage - 1) / 8, 7 - (m_nMessage - 1) % 8);
     SetText(*this, IDC_ENABLE, enable);
-    SetText(*this, IDC_ACK, CString());
+    UpdateAckBit();
     Enable(*this, IDC_NEXT, m_nMessage < count);
     Enable(*this, IDC_PREVIOUS, m_nMessage > 1);
     Enable(*this, IDC_PASTE, m_pCopy != nullptr);
@@ -570,6 +586,8 @@ void CTDQ3SingleByteEditorPage::StoreCells()
         return;
     EX_TDQ3Message& message = config.GetMessageRefAt(m_nMessage - 1);
     for (int i = 0; i < Size(); ++i) {
+        if (m_items[static_cast<std::size_t>(i)] >= 0)
+            continue;  // a cell of an embedded value: its bytes are the value's
         CString text = GetText(*this, IDC_CELL0 + i);
         message.SetTextAtCharOffset(i, text.IsEmpty() ? " " : text.Left(1).GetString());
     }
@@ -591,7 +609,7 @@ BOOL CTDQ3SingleByteEditorPage::OnSetActive()
     CString count;
     count.Format("%s%d%s", T(10525).GetString(), Config().GetNumberAlarmsPerSet(), T(10526).GetString());
     SetText(*this, IDC_COUNT_TEXT, count);
-    const std::pair<int, UINT> texts[] = {{1809, 10536},        {1810, 10537},      {1811, 10538},
+    const std::pair<int, UINT> texts[] = {{IDC_DATA, 10540},    {1809, 10536},        {1810, 10537},      {1811, 10538},
                                           {IDC_PREVIOUS, 10541}, {IDC_NEXT, 10542}, {IDC_COPY, 10546},
                                           {IDC_PASTE, 10547}};
     for (auto [id, text] : texts)
@@ -621,4 +639,71 @@ LRESULT CTDQ3SingleByteEditorPage::OnWizardBack()
     StoreCells();
     m_sheet.SetActivePage(&m_sheet.m_Addresses);
     return -1;
+}
+
+void CTDQ3SingleByteEditorPage::SetCaret(int nCell)
+{
+    m_nCaret = std::clamp(nCell, 0, Size() - 1);
+    if (QWidget* cell = GetDlgItemWidget(IDC_CELL0 + m_nCaret))
+        cell->setFocus();
+    m_nCaret = std::clamp(nCell, 0, Size() - 1);
+}
+
+void CTDQ3SingleByteEditorPage::MarkCell(int nCell, int nItem, int nStart)
+{
+    m_items[static_cast<std::size_t>(nCell)] = nItem;
+    m_starts[static_cast<std::size_t>(nCell)] = nStart;
+    SetText(*this, IDC_CELL0 + nCell, CString());
+    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nCell)))
+        cell->setReadOnly(true);
+}
+
+void CTDQ3SingleByteEditorPage::FreeCell(int nCell)
+{
+    const bool wasItem = m_items[static_cast<std::size_t>(nCell)] >= 0;
+    m_items[static_cast<std::size_t>(nCell)] = -1;
+    m_starts[static_cast<std::size_t>(nCell)] = -1;
+    if (wasItem)
+        SetText(*this, IDC_CELL0 + nCell, CString());
+    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nCell)))
+        cell->setReadOnly(false);
+}
+
+void CTDQ3SingleByteEditorPage::UpdateAckBit()
+{
+    EX_TDQ3WizardConfiguration& config = Config();
+    CString text;
+    if (config.GetNumberAlarmsPerSet() >= 1) {
+        const EX_TDQ3Message& message = config.GetMessageRefAt(m_nMessage - 1);
+        if (message.GetRequireAcknowledge() && message.GetDataCount() > 0) {
+            int start = -1;
+            for (int c = 0; c < Size(); ++c)
+                if (m_items[static_cast<std::size_t>(c)] >= 0)
+                    start = m_starts[static_cast<std::size_t>(c)];
+            if (start >= 0)
+                text.Format("V%d.1", config.GetMessagesAddressOffset() + (m_nMessage - 1) * Size() + start);
+        }
+    }
+    SetText(*this, IDC_ACK, text);
+}
+
+void CTDQ3SingleByteEditorPage::OnEmbeddedData()
+{
+    StoreCells();
+    EX_TDQ3WizardConfiguration& config = Config();
+    if (config.GetNumberAlarmsPerSet() < 1)
+        return;
+    const EX_TDQ3Message& message = config.GetMessageRefAt(m_nMessage - 1);
+    if (ItemAt(m_nCaret) < 0 && message.GetDataCount() >= config.GetMaxNumberEmbeddedDataPerMessage()) {
+        AfxMessageBox(T(10575), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    CDialogSingleByteEmbeddedData dialog(*this);
+    dialog.DoModal();
+    // The caret moves on past the value's cells.
+    int cell = m_nCaret;
+    while (cell < Size() - 1 && ItemAt(cell) >= 0)
+        ++cell;
+    SetCaret(cell);
+    UpdateAckBit();
 }
