@@ -820,6 +820,38 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
                       ShowAndActivate(dialog);
                       QWidget* page = ActivePage(dialog);
                       auto& editor = *dynamic_cast<Page*>(CWnd::FromWidget(page));
+                      auto text = [page](int from, int count) {
+                          std::string out;
+                          for (int c = from; c < from + count; ++c) {
+                              const QString t = Child<QLineEdit>(page, Page::IDC_CELL0 + c)->text();
+                              out += t.isEmpty() ? "_" : t.toStdString();
+                          }
+                          return out;
+                      };
+                      auto mode = [page] { return Child<QLabel>(page, Page::IDC_MODE)->text().toStdString(); };
+                      // The keys of the cells: overtype, then insert, Backspace, Delete, the arrows.
+                      Child<QWidget>(page, Page::IDC_CELL0)->setFocus();
+                      TypeCells(dialog, "ABC");
+                      EXPECT_EQ(editor.Caret(), 3);
+                      EXPECT_EQ(mode(), TextOf(10544));
+                      Key(dialog, Qt::Key_Left);
+                      Key(dialog, Qt::Key_Left);
+                      Key(dialog, Qt::Key_Insert);
+                      EXPECT_EQ(mode(), TextOf(10543));
+                      TypeCells(dialog, "x");
+                      EXPECT_EQ(text(0, 5), "AxBC_");
+                      Key(dialog, Qt::Key_Backspace);
+                      EXPECT_EQ(text(0, 5), "ABC__");
+                      EXPECT_EQ(editor.Caret(), 1);
+                      Key(dialog, Qt::Key_Delete);
+                      EXPECT_EQ(text(0, 5), "AC___");
+                      Key(dialog, Qt::Key_Down);
+                      EXPECT_EQ(editor.Caret(), 21) << "a 40-character message has two rows";
+                      Key(dialog, Qt::Key_Up);
+                      Key(dialog, Qt::Key_Left);
+                      Key(dialog, Qt::Key_Left);
+                      EXPECT_EQ(editor.Caret(), 0) << "not before the first cell";
+                      Key(dialog, Qt::Key_Insert);
                       Click(page, Page::IDC_NEXT);
                       Click(page, Page::IDC_NEXT);
                       ASSERT_EQ(editor.m_nMessage, 3);
@@ -850,6 +882,22 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
                       for (int c = 0; c < 20; ++c)
                           EXPECT_EQ(cell(c)->isReadOnly(), c >= 14) << c;
                       EXPECT_EQ(editor.ItemStartAt(19), 14);
+                      // Insert mode with an item on the row's last cells refuses the insertion.
+                      at(2);
+                      TypeCells(dialog, "Q");
+                      Key(dialog, Qt::Key_Insert);
+                      at(1);
+                      TypeCells(dialog, "z");
+                      EXPECT_EQ(text(0, 4), "__Q_") << "the row stays unchanged";
+                      at(15);
+                      TypeCells(dialog, "z");
+                      EXPECT_EQ(text(14, 6), "______") << "a value's cells take nothing";
+                      Key(dialog, Qt::Key_Insert);
+                      at(2);
+                      Key(dialog, Qt::Key_Delete);
+                      EXPECT_EQ(text(0, 4), "____");
+                      EXPECT_EQ(editor.ItemStartAt(18), 13) << "Delete moves the value left with the text";
+                      EXPECT_FALSE(cell(19)->isReadOnly());
 
                       // A word at cell 5: the first item of the message, so it carries the
                       // acknowledgement; edit allowed with a password, then cleared again.
@@ -875,7 +923,7 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
                       });
                       Click(page, Page::IDC_DATA);
                       EXPECT_EQ(editor.Caret(), 9) << "past the item's cells";
-                      EXPECT_EQ(label(page, Page::IDC_ACK), "V194.1");
+                      EXPECT_EQ(label(page, Page::IDC_ACK), "V193.1");
 
                       // A second item: no acknowledgement; overlapping the double word is refused.
                       at(12);
@@ -937,7 +985,7 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
         items.push_back({item.GetOffset(), item.IsEditAllowed() ? 1 : 0});
     }
     std::sort(items.begin(), items.end());
-    EXPECT_EQ(items, (std::vector<std::array<int, 2>>{{5, 1}, {14, 0}}));
+    EXPECT_EQ(items, (std::vector<std::array<int, 2>>{{5, 1}, {13, 0}}));
     ExpectCompilesClean();
 }
 

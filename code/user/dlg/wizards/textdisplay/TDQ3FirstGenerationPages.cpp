@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -478,16 +479,16 @@ void CTDQ3SingleByteEditorPage::CreateControls(QDialog* pDialog)
     QFont font(QStringLiteral("Courier New"));
     font.setPixelSize(14);
     for (int i = 0; i < kCells; ++i) {
-        QLineEdit* cell = Edit(pDialog, IDC_CELL0 + i, 1);
+        auto* cell = new CEditTrapArrowKeys(pDialog, [this](int nKey, Qt::KeyboardModifiers modifiers,
+                                                             const QString& text) {
+            return OnCellKey(nKey, modifiers, text);
+        });
+        ZelSetCtrlId(cell, IDC_CELL0 + i);
+        cell->setMaxLength(1);
         cell->setFont(font);
         cell->setFixedWidth(18);
         cell->setAlignment(Qt::AlignCenter);
         grid->addWidget(cell, i / 20, i % 20);
-        // A typed character moves the caret on to the next cell.
-        QObject::connect(cell, &QLineEdit::textEdited, cell, [this, i] {
-            if (QWidget* next = GetDlgItemWidget(IDC_CELL0 + std::min(i + 1, Size() - 1)))
-                next->setFocus();
-        });
         OnFocusGained(cell, [this, i] { m_nCaret = i; });
     }
     outer->addLayout(grid);
@@ -500,6 +501,7 @@ void CTDQ3SingleByteEditorPage::CreateControls(QDialog* pDialog)
     }
     addresses->setColumnStretch(2, 1);
     outer->addLayout(addresses);
+    outer->addWidget(Label(pDialog, IDC_MODE));
     auto* buttons = new QHBoxLayout;
     QPushButton* previous = Button(pDialog, IDC_PREVIOUS);
     QPushButton* next = Button(pDialog, IDC_NEXT);
@@ -614,6 +616,7 @@ BOOL CTDQ3SingleByteEditorPage::OnSetActive()
                                           {IDC_PASTE, 10547}};
     for (auto [id, text] : texts)
         SetText(*this, id, T(text));
+    ShowEditMode();
     LoadCells();
     return ActivatePage(tdwiz::IDS_TD_CAPTION);
 }
@@ -706,4 +709,138 @@ void CTDQ3SingleByteEditorPage::OnEmbeddedData()
         ++cell;
     SetCaret(cell);
     UpdateAckBit();
+}
+
+// --- the keys of the message cells
+
+void CEditTrapArrowKeys::keyPressEvent(QKeyEvent* event)
+{
+    if (m_handler && m_handler(event->key(), event->modifiers(), event->text())) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CTDQ3EditorPage::OnLeft() { SetCaret(std::max(m_nCaret - 1, 0)); }
+void CTDQ3EditorPage::OnRight() { SetCaret(std::min(m_nCaret + 1, Size() - 1)); }
+void CTDQ3EditorPage::OnUp()
+{
+    if (m_nCaret >= 20)
+        SetCaret(m_nCaret - 20);
+}
+void CTDQ3EditorPage::OnDown()
+{
+    if (m_nCaret + 20 < Size())
+        SetCaret(m_nCaret + 20);
+}
+void CTDQ3EditorPage::OnEscape() { m_sheet.EndDialog(IDCANCEL); }
+void CTDQ3EditorPage::ToggleEditMode()
+{
+    m_bInsert = !m_bInsert;
+    ShowEditMode();
+}
+
+void CTDQ3SingleByteEditorPage::ShowEditMode() { SetText(*this, IDC_MODE, T(m_bInsert ? 10543 : 10544)); }
+
+void CTDQ3SingleByteEditorPage::MoveCell(int nFrom, int nTo)
+{
+    const auto from = static_cast<std::size_t>(nFrom);
+    const auto to = static_cast<std::size_t>(nTo);
+    const bool readOnly = m_items[from] >= 0;
+    const CString text = GetText(*this, IDC_CELL0 + nFrom);
+    m_items[to] = m_items[from];
+    m_starts[to] = m_starts[from];
+    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nTo)))
+        cell->setReadOnly(readOnly);
+    SetText(*this, IDC_CELL0 + nTo, text);
+    // The item's first cell carries its start along.
+    if (readOnly && m_starts[from] == nFrom) {
+        EX_TDQ3Message& message = Config().GetMessageRefAt(m_nMessage - 1);
+        if (m_items[to] < message.GetDataCount())
+            message.GetDataRefAt(m_items[to]).SetOffset(nTo);
+        for (int c = 0; c < kCells; ++c)
+            if (m_items[static_cast<std::size_t>(c)] == m_items[to])
+                m_starts[static_cast<std::size_t>(c)] = nTo;
+    }
+}
+
+void CTDQ3SingleByteEditorPage::ShiftLeft(int nFrom)
+{
+    const int rowEnd = (nFrom / 20 + 1) * 20 - 1;
+    for (int c = nFrom; c < rowEnd; ++c)
+        MoveCell(c + 1, c);
+    m_items[static_cast<std::size_t>(rowEnd)] = -1;
+    FreeCell(rowEnd);
+    SetText(*this, IDC_CELL0 + rowEnd, CString());
+}
+
+void CTDQ3SingleByteEditorPage::AfterChange()
+{
+    SetCaret(m_nCaret);
+    UpdateAckBit();
+}
+
+bool CTDQ3SingleByteEditorPage::OnCellKey(int nKey, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    const int rowStart = m_nCaret / 20 * 20;
+    const int rowEnd = rowStart + 19;
+    switch (nKey) {
+    case Qt::Key_Left: OnLeft(); return true;
+    case Qt::Key_Right: OnRight(); return true;
+    case Qt::Key_Up: OnUp(); return true;
+    case Qt::Key_Down: OnDown(); return true;
+    case Qt::Key_Escape: OnEscape(); return true;
+    case Qt::Key_Insert: ToggleEditMode(); return true;
+    case Qt::Key_Delete:
+        if (ItemAt(m_nCaret) < 0)
+            ShiftLeft(m_nCaret);
+        AfterChange();
+        return true;
+    case Qt::Key_Backspace:
+        if (m_nCaret == rowStart || ItemAt(m_nCaret - 1) >= 0)
+            return true;
+        m_nCaret -= 1;
+        ShiftLeft(m_nCaret);
+        AfterChange();
+        return true;
+    default: break;
+    }
+    if (text.isEmpty() || !text.at(0).isPrint() || (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    int code = text.at(0).unicode();
+    const int codePage = Config().GetCurrentLanguageSetRef().GetCodePage();
+    if (codePage == 0 || codePage == 128) {
+        // The display's own character set places these characters elsewhere.
+        static constexpr std::pair<int, int> kMap[] = {{159, 228}, {223, 225}, {228, 132}, {246, 148}, {252, 129}};
+        for (auto [typed, stored] : kMap)
+            if (code == typed) {
+                code = stored;
+                break;
+            }
+    }
+    if (code > 255)
+        return true;
+    const char bytes[2] = {static_cast<char>(code), '\0'};
+    const CString typed(bytes);
+    const bool readOnly = ItemAt(m_nCaret) >= 0;
+    if (!m_bInsert || m_nCaret == rowEnd) {
+        if (readOnly)
+            return true;
+        SetText(*this, IDC_CELL0 + m_nCaret, typed);
+    } else {
+        if (readOnly && ItemStartAt(m_nCaret) != m_nCaret) {
+            OnRight();
+            return true;
+        }
+        if (ItemAt(rowEnd) >= 0)
+            return true;  // an item on the row's last cells: nothing is pushed off the row
+        for (int c = rowEnd; c > m_nCaret; --c)
+            MoveCell(c - 1, c);
+        FreeCell(m_nCaret);
+        SetText(*this, IDC_CELL0 + m_nCaret, typed);
+    }
+    m_nCaret = std::min(m_nCaret + 1, Size() - 1);
+    AfterChange();
+    return true;
 }

@@ -13,7 +13,10 @@
 #include <Sysbase/wizard/EXTDQ3ConfigReference.h>
 #include <Sysbase/wizard/PdTextDisplayConfiguration.h>
 
+#include <QLineEdit>
+
 #include <array>
+#include <functional>
 #include <memory>
 
 class CTDQ3WizardSheet;
@@ -589,8 +592,48 @@ public:
     explicit CDialogMultiByteEmbeddedData(CTDQ3EmbeddedDataHost& page) : CDialogSingleByteEmbeddedData(page, true) {}
 };
 
+// A cell of the first-generation message pages: the keys that move or edit across cells go to
+// the page first; the page says whether it took the key.
+class CEditTrapArrowKeys : public QLineEdit
+{
+public:
+    using Handler = std::function<bool(int nKey, Qt::KeyboardModifiers modifiers, const QString& text)>;
+    CEditTrapArrowKeys(QWidget* parent, Handler handler) : QLineEdit(parent), m_handler(std::move(handler)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Handler m_handler;
+};
+
+// What the first-generation message pages share: the current message, the caret cell, the edit
+// mode and the caret's moves by the arrow keys.
+class CTDQ3EditorPage : public TDQ3WizPage
+{
+public:
+    using TDQ3WizPage::TDQ3WizPage;
+    virtual int Size() const = 0;
+    virtual int RowCells() const = 0;
+    virtual void SetCaret(int nCell) = 0;
+    // The edit mode's indicator.
+    virtual void ShowEditMode() = 0;
+    void OnLeft();
+    void OnRight();
+    void OnUp();
+    void OnDown();
+    void OnEscape();
+    void ToggleEditMode();
+    bool IsInsertMode() const { return m_bInsert; }
+
+    int m_nMessage = 1;
+    int m_nCaret = 0;
+    bool m_bInsert = false;
+    std::unique_ptr<EX_TDQ3Message> m_pCopy;
+};
+
 // The messages of the first-generation display, typed cell by cell in rows of 20.
-class CTDQ3SingleByteEditorPage : public TDQ3WizPage, public CTDQ3EmbeddedDataHost
+class CTDQ3SingleByteEditorPage : public CTDQ3EditorPage, public CTDQ3EmbeddedDataHost
 {
 public:
     enum : int
@@ -609,7 +652,7 @@ public:
         IDC_DATA = 1813
     };
     static constexpr int kCells = 40;
-    explicit CTDQ3SingleByteEditorPage(CTDQ3WizardSheet& sheet) : TDQ3WizPage(sheet, 328) {}
+    explicit CTDQ3SingleByteEditorPage(CTDQ3WizardSheet& sheet) : CTDQ3EditorPage(sheet, 328) {}
     void CreateControls(QDialog* pDialog) override;
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
@@ -634,11 +677,18 @@ public:
     void MarkCell(int nCell, int nItem, int nStart) override;
     void FreeCell(int nCell) override;
 
-    int m_nMessage = 1;
-    int m_nCaret = 0;
+    void ShowEditMode() override;
+    // A key in a cell; false for the keys the cell handles itself.
+    bool OnCellKey(int nKey, Qt::KeyboardModifiers modifiers, const QString& text);
+
     std::array<int, kCells> m_items{};
     std::array<int, kCells> m_starts{};
-    std::unique_ptr<EX_TDQ3Message> m_pCopy;
+
+private:
+    // Moves the cell's text, state and item mark to another cell (an item's start moves along).
+    void MoveCell(int nFrom, int nTo);
+    void ShiftLeft(int nFrom);
+    void AfterChange();
 };
 
 class CTDQ3WizardSheet : public CWizardSheetBase
