@@ -797,9 +797,10 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
 {
     using Page = CTDQ3SingleByteEditorPage;
     using Data = CDialogSingleByteEmbeddedData;
+    std::vector<std::string> failures;
     Start();
     EXPECT_EQ(Run(7009,
-                  [this](QWidget* dialog) {
+                  [&, this](QWidget* dialog) {
                       Next(dialog);
                       Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V0);
                       Next(dialog);
@@ -918,6 +919,11 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
                           EXPECT_FALSE(Child<QAbstractButton>(d, Data::IDC_AUTO)->isChecked());
                           Click(d, Data::IDC_EDIT);
                           Click(d, Data::IDC_ACKNOWLEDGE);
+                          Click(d, Data::IDC_EDIT);
+                          QApplication::processEvents();
+                          if (!sheetstest::MatchesGolden(d->grab().toImage(), "textdisplay-dialog-244"))
+                              failures.push_back("textdisplay-dialog-244");
+                          Click(d, Data::IDC_EDIT);
                           Click(d, IDOK);
                           return Result(d);
                       });
@@ -961,6 +967,7 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
                           return Result(d);
                       });
                       Click(page, Page::IDC_DATA);
+                      Shoot(dialog, "textdisplay-page-328", failures);
                       const EX_TDQ3Message& typed = editor.HostConfig().GetMessageRefAt(2);
                       ASSERT_EQ(typed.GetDataCount(), 2);
                       EXPECT_EQ(typed.GetDataRefAt(0).GetDataFormat(), 2);
@@ -986,6 +993,7 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
     }
     std::sort(items.begin(), items.end());
     EXPECT_EQ(items, (std::vector<std::array<int, 2>>{{5, 1}, {13, 0}}));
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ";
     ExpectCompilesClean();
 }
 

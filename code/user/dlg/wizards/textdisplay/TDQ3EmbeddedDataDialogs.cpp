@@ -33,7 +33,7 @@ void Warn(UINT nId) { AfxMessageBox(T(nId), MB_OK | MB_ICONWARNING); }
 QGroupBox* Group(QWidget* parent, int nID, std::initializer_list<int> radios)
 {
     auto* box = new QGroupBox(parent);
-    box->setObjectName(QString::number(nID));
+    ZelSetCtrlId(box, nID);
     auto* layout = new QVBoxLayout(box);
     for (int id : radios)
         layout->addWidget(Radio(box, id));

@@ -657,8 +657,11 @@ void CTDQ3SingleByteEditorPage::MarkCell(int nCell, int nItem, int nStart)
     m_items[static_cast<std::size_t>(nCell)] = nItem;
     m_starts[static_cast<std::size_t>(nCell)] = nStart;
     SetText(*this, IDC_CELL0 + nCell, CString());
-    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nCell)))
+    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nCell))) {
         cell->setReadOnly(true);
+        // The cells of a value are grey, as the page shows them.
+        cell->setStyleSheet(QStringLiteral("background-color: #c0c0c0;"));
+    }
 }
 
 void CTDQ3SingleByteEditorPage::FreeCell(int nCell)
@@ -668,8 +671,10 @@ void CTDQ3SingleByteEditorPage::FreeCell(int nCell)
     m_starts[static_cast<std::size_t>(nCell)] = -1;
     if (wasItem)
         SetText(*this, IDC_CELL0 + nCell, CString());
-    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nCell)))
+    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nCell))) {
         cell->setReadOnly(false);
+        cell->setStyleSheet(QString());
+    }
 }
 
 void CTDQ3SingleByteEditorPage::UpdateAckBit()
@@ -751,8 +756,10 @@ void CTDQ3SingleByteEditorPage::MoveCell(int nFrom, int nTo)
     const CString text = GetText(*this, IDC_CELL0 + nFrom);
     m_items[to] = m_items[from];
     m_starts[to] = m_starts[from];
-    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nTo)))
+    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nTo))) {
         cell->setReadOnly(readOnly);
+        cell->setStyleSheet(readOnly ? QStringLiteral("background-color: #c0c0c0;") : QString());
+    }
     SetText(*this, IDC_CELL0 + nTo, text);
     // The item's first cell carries its start along.
     if (readOnly && m_starts[from] == nFrom) {
