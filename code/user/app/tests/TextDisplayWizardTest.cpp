@@ -986,13 +986,14 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
     ASSERT_EQ(display.GetNumberAlarmsPerSet(), 3);
     const EX_TDQ3Message& message = display.GetMessageRefAt(2);
     ASSERT_EQ(message.GetDataCount(), 2);
-    std::vector<std::array<int, 2>> items;
+    std::vector<std::array<int, 4>> items;
     for (int i = 0; i < message.GetDataCount(); ++i) {
         const EX_TDQ3EmbeddedData& item = message.GetDataRefAt(i);
-        items.push_back({item.GetOffset(), item.IsEditAllowed() ? 1 : 0});
+        items.push_back({item.GetOffset(), static_cast<int>(item.GetDataFormat()), item.GetDisplayFormat(),
+                         item.IsEditAllowed() ? 1 : 0});
     }
     std::sort(items.begin(), items.end());
-    EXPECT_EQ(items, (std::vector<std::array<int, 2>>{{5, 1}, {13, 0}}));
+    EXPECT_EQ(items, (std::vector<std::array<int, 4>>{{5, 1, 1, 1}, {13, 2, 3, 0}}));
     EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ";
     ExpectCompilesClean();
 }
