@@ -132,6 +132,16 @@ TEST(EX_TDQ3EmbeddedDataTest, StreamRecordRoundTripsAndRefusesBadInput)
     EXPECT_STREQ(back.GetEditNotifySymbol().GetString(), "Edited_1");
     EXPECT_EQ(in.Position(), out.Bytes().size());
 
+    // The size class comes back too: a first-generation value has no address that tells it.
+    EX_TDQ3EmbeddedData sized(3);
+    sized.SetDataFormat(2);
+    MemoryRecordStream sizedOut;
+    sized.Store(sizedOut);
+    MemoryRecordStream sizedIn(sizedOut.Bytes());
+    EX_TDQ3EmbeddedData sizedBack(0);
+    sizedBack.Retrieve(sizedIn);
+    EXPECT_EQ(sizedBack.GetDataFormat(), 2);
+
     const auto expectRefused = [](std::vector<BYTE> bytes) {
         MemoryRecordStream bad(std::move(bytes));
         EX_TDQ3EmbeddedData target(9);
@@ -147,10 +157,10 @@ TEST(EX_TDQ3EmbeddedDataTest, StreamRecordRoundTripsAndRefusesBadInput)
         EXPECT_EQ(target.GetMessageOffset(), 9) << "a refused record changes nothing";
     };
     std::vector<BYTE> wrongFormat = out.Bytes();
-    wrongFormat[0] = 1;
+    wrongFormat[0] = 2;
     expectRefused(wrongFormat);
     std::vector<BYTE> newerAddress = out.Bytes();
-    newerAddress[20] = 3;
+    newerAddress[24] = 3;  // behind the size class
     expectRefused(newerAddress);
     std::vector<BYTE> longSymbol(out.Bytes().begin(), out.Bytes().end() - 10);
     longSymbol.push_back(0x00);

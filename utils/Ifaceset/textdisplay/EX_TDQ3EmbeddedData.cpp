@@ -1,6 +1,8 @@
 // EX_TDQ3EmbeddedData: defaults, comparison, stored forms and the message-format bytes.
 #include "Ifaceset/textdisplay/EX_TDQ3EmbeddedData.h"
 
+#include <algorithm>
+
 #include "Ifaceset/codec/CBuildOperand.h"
 #include "Ifaceset/object/IRecordStream.h"
 #include "Ifaceset/object/StatusCode.h"
@@ -8,6 +10,8 @@
 
 namespace {
 constexpr BYTE kRecordFormat = 0;
+// The record with the value's size class (a first-generation value has no address to tell it).
+constexpr BYTE kRecordFormatSized = 1;
 constexpr BYTE kAddressFormat = 2;
 constexpr DWORD kAreaSizeFree = 0x1000;
 } // namespace
@@ -69,7 +73,7 @@ bool EX_TDQ3EmbeddedData::ValidateAndSaveEditNotifySymbol(const CString& symbol)
 
 bool EX_TDQ3EmbeddedData::Store(IRecordStream& stream) const
 {
-    stream.WriteByte(kRecordFormat);
+    stream.WriteByte(kRecordFormatSized);
     stream.WriteLong(m_nMessageOffset);
     stream.WriteLong(m_nDigitsToRight);
     stream.WriteLong(m_nLength);
@@ -77,6 +81,7 @@ bool EX_TDQ3EmbeddedData::Store(IRecordStream& stream) const
     stream.WriteByte(static_cast<BYTE>(m_bAutoEdit));
     stream.WriteByte(static_cast<BYTE>(m_bPasswordRequired));
     stream.WriteLong(m_nDisplayFormat);
+    stream.WriteLong(m_nDataSizeClass);
     stream.WriteByte(kAddressFormat);
     stream.WriteByte(static_cast<BYTE>(m_Address.m_eMode));
     stream.WriteByte(static_cast<BYTE>(m_Address.m_eSize));
@@ -88,7 +93,8 @@ bool EX_TDQ3EmbeddedData::Store(IRecordStream& stream) const
 
 bool EX_TDQ3EmbeddedData::Retrieve(IRecordStream& stream)
 {
-    if (stream.ReadByte() != kRecordFormat)
+    const BYTE nFormat = stream.ReadByte();
+    if (nFormat != kRecordFormat && nFormat != kRecordFormatSized)
         THROW_STATUS(SC_RECORD_VERSION_UNKNOWN);
     EX_TDQ3EmbeddedData read(*this);
     read.m_nMessageOffset = stream.ReadLong();
@@ -98,6 +104,8 @@ bool EX_TDQ3EmbeddedData::Retrieve(IRecordStream& stream)
     read.m_bAutoEdit = stream.ReadByte();
     read.m_bPasswordRequired = stream.ReadByte();
     read.m_nDisplayFormat = stream.ReadLong();
+    if (nFormat == kRecordFormatSized)
+        read.m_nDataSizeClass = std::clamp(static_cast<int>(stream.ReadLong()), 0, 2);
     const BYTE nAddressFormat = stream.ReadByte();
     if (nAddressFormat > kAddressFormat)
         THROW_STATUS(SC_RECORD_VERSION_UNKNOWN);

@@ -1035,6 +1035,8 @@ TEST_F(WizardV2xTest, SearchAndReaderGiveTheBlockBack)
     EXPECT_EQ(item.GetLength(), 4);
     EXPECT_TRUE(item.IsEditAllowed());
     EXPECT_EQ(item.GetDigitsToRight(), 2);
+    EXPECT_EQ(item.GetDataSizeClass(), 1);
+    EXPECT_EQ(item.GetDisplayFormat(), 1);
 }
 
 // Deleting the block removes its rows and the VW0 pointer row; the closing row and everything

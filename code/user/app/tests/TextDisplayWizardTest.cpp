@@ -12,6 +12,8 @@
 #include <Sysbase/wizard/PdTextDisplayKind.h>
 
 #include <QComboBox>
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -786,6 +788,213 @@ TEST_F(TextDisplayWizard, FirstGenerationDisplay)
     display = ReadBack(refs[0], common);
     EXPECT_EQ(static_cast<int>(display.GetEncodedFKeyByte()), 7);
     EXPECT_EQ(CellText(display.GetMessageRefAt(0), 0, 5), "Hello");
+    ExpectCompilesClean();
+}
+
+// The first-generation message page's embedded data: a value of V memory placed in the message
+// text, its cells marked on the page, its addresses in the message area, kept by Finish.
+TEST_F(TextDisplayWizard, FirstGenerationData)
+{
+    using Page = CTDQ3SingleByteEditorPage;
+    using Data = CDialogSingleByteEmbeddedData;
+    std::vector<std::string> failures;
+    Start();
+    EXPECT_EQ(Run(7009,
+                  [&, this](QWidget* dialog) {
+                      Next(dialog);
+                      Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V0);
+                      Next(dialog);
+                      for (UINT t : {323u, 324u, 325u}) {
+                          ASSERT_EQ(ActiveTemplate(dialog), t);
+                          Next(dialog);
+                      }
+                      ASSERT_EQ(ActiveTemplate(dialog), 326u);
+                      Type(dialog, CTDQ3MessageLengthAndCount::IDC_COUNT, "3");
+                      Choose(ActivePage(dialog), CTDQ3MessageLengthAndCount::IDC_LONG);
+                      Next(dialog);
+                      Type(dialog, CTDQ3SpecifyAddresses::IDC_START, "10");
+                      Type(dialog, CTDQ3SpecifyAddresses::IDC_ENABLES, "50");
+                      Type(dialog, CTDQ3SpecifyAddresses::IDC_MESSAGES, "100");
+                      m_answers.push_back(IDNO);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 328u);
+                      ShowAndActivate(dialog);
+                      QWidget* page = ActivePage(dialog);
+                      auto& editor = *dynamic_cast<Page*>(CWnd::FromWidget(page));
+                      auto text = [page](int from, int count) {
+                          std::string out;
+                          for (int c = from; c < from + count; ++c) {
+                              const QString t = Child<QLineEdit>(page, Page::IDC_CELL0 + c)->text();
+                              out += t.isEmpty() ? "_" : t.toStdString();
+                          }
+                          return out;
+                      };
+                      auto mode = [page] { return Child<QLabel>(page, Page::IDC_MODE)->text().toStdString(); };
+                      // The keys of the cells: overtype, then insert, Backspace, Delete, the arrows.
+                      Child<QWidget>(page, Page::IDC_CELL0)->setFocus();
+                      TypeCells(dialog, "ABC");
+                      EXPECT_EQ(editor.Caret(), 3);
+                      EXPECT_EQ(mode(), TextOf(10544));
+                      Key(dialog, Qt::Key_Left);
+                      Key(dialog, Qt::Key_Left);
+                      Key(dialog, Qt::Key_Insert);
+                      EXPECT_EQ(mode(), TextOf(10543));
+                      TypeCells(dialog, "x");
+                      EXPECT_EQ(text(0, 5), "AxBC_");
+                      Key(dialog, Qt::Key_Backspace);
+                      EXPECT_EQ(text(0, 5), "ABC__");
+                      EXPECT_EQ(editor.Caret(), 1);
+                      Key(dialog, Qt::Key_Delete);
+                      EXPECT_EQ(text(0, 5), "AC___");
+                      Key(dialog, Qt::Key_Down);
+                      EXPECT_EQ(editor.Caret(), 21) << "a 40-character message has two rows";
+                      Key(dialog, Qt::Key_Up);
+                      Key(dialog, Qt::Key_Left);
+                      Key(dialog, Qt::Key_Left);
+                      EXPECT_EQ(editor.Caret(), 0) << "not before the first cell";
+                      Key(dialog, Qt::Key_Insert);
+                      Click(page, Page::IDC_NEXT);
+                      Click(page, Page::IDC_NEXT);
+                      ASSERT_EQ(editor.m_nMessage, 3);
+                      auto cell = [page](int i) { return Child<QLineEdit>(page, Page::IDC_CELL0 + i); };
+                      auto at = [&](int i) {
+                          ShowAndActivate(dialog);
+                          QTest::mouseClick(cell(i), Qt::LeftButton);
+                          ASSERT_EQ(editor.Caret(), i);
+                      };
+                      auto label = [](QWidget* d, int id) { return Child<QLabel>(d, id)->text().toStdString(); };
+
+                      // A double word typed at cell 17 ends on cell 19 of its row.
+                      at(17);
+                      OnDialog([&](QWidget* d) {
+                          ShowAndActivate(d);
+                          EXPECT_EQ(label(d, Data::IDC_NOTIFY), "V197.2");
+                          EXPECT_FALSE(Child<QWidget>(d, Data::IDC_DELETE)->isEnabled()) << "a new item";
+                          EXPECT_FALSE(Child<QWidget>(d, Data::IDC_REAL)->isVisible());
+                          Choose(d, Data::IDC_DWORD);
+                          EXPECT_TRUE(Child<QWidget>(d, Data::IDC_REAL)->isVisible());
+                          EXPECT_TRUE(Child<QRadioButton>(d, Data::IDC_SIGNED)->isChecked());
+                          EXPECT_EQ(label(d, Data::IDC_ADDRESS), "VD199");
+                          Choose(d, Data::IDC_REAL);
+                          Click(d, IDOK);
+                          return Result(d);
+                      });
+                      Click(page, Page::IDC_DATA);
+                      for (int c = 0; c < 20; ++c)
+                          EXPECT_EQ(cell(c)->isReadOnly(), c >= 14) << c;
+                      EXPECT_EQ(editor.ItemStartAt(19), 14);
+                      // Insert mode with an item on the row's last cells refuses the insertion.
+                      at(2);
+                      TypeCells(dialog, "Q");
+                      Key(dialog, Qt::Key_Insert);
+                      at(1);
+                      TypeCells(dialog, "z");
+                      EXPECT_EQ(text(0, 4), "__Q_") << "the row stays unchanged";
+                      at(15);
+                      TypeCells(dialog, "z");
+                      EXPECT_EQ(text(14, 6), "______") << "a value's cells take nothing";
+                      Key(dialog, Qt::Key_Insert);
+                      at(2);
+                      Key(dialog, Qt::Key_Delete);
+                      EXPECT_EQ(text(0, 4), "____");
+                      EXPECT_EQ(editor.ItemStartAt(18), 13) << "Delete moves the value left with the text";
+                      EXPECT_FALSE(cell(19)->isReadOnly());
+
+                      // A word at cell 5: the first item of the message, so it carries the
+                      // acknowledgement; edit allowed with a password, then cleared again.
+                      at(5);
+                      OnDialog([&](QWidget* d) {
+                          ShowAndActivate(d);
+                          EXPECT_TRUE(Child<QWidget>(d, Data::IDC_ACKNOWLEDGE)->isVisible());
+                          Choose(d, Data::IDC_WORD);
+                          EXPECT_EQ(label(d, Data::IDC_NOTIFY), "V185.2");
+                          EXPECT_EQ(label(d, Data::IDC_ADDRESS), "VW187");
+                          Click(d, Data::IDC_EDIT);
+                          Click(d, Data::IDC_PASSWORD);
+                          Click(d, Data::IDC_AUTO);
+                          EXPECT_TRUE(Child<QWidget>(d, Data::IDC_PW_LABEL)->isVisible());
+                          EXPECT_TRUE(Child<QLabel>(d, Data::IDC_PW_TEXT)->text().isEmpty()) << "never the password";
+                          Click(d, Data::IDC_EDIT);
+                          EXPECT_FALSE(Child<QAbstractButton>(d, Data::IDC_PASSWORD)->isChecked());
+                          EXPECT_FALSE(Child<QAbstractButton>(d, Data::IDC_AUTO)->isChecked());
+                          Click(d, Data::IDC_EDIT);
+                          Click(d, Data::IDC_ACKNOWLEDGE);
+                          Click(d, Data::IDC_EDIT);
+                          QApplication::processEvents();
+                          if (!sheetstest::MatchesGolden(d->grab().toImage(), "textdisplay-dialog-244"))
+                              failures.push_back("textdisplay-dialog-244");
+                          Click(d, Data::IDC_EDIT);
+                          Click(d, IDOK);
+                          return Result(d);
+                      });
+                      Click(page, Page::IDC_DATA);
+                      EXPECT_EQ(editor.Caret(), 9) << "past the item's cells";
+                      EXPECT_EQ(label(page, Page::IDC_ACK), "V193.1");
+
+                      // A second item: no acknowledgement; overlapping the double word is refused.
+                      at(12);
+                      std::vector<std::string> refusals;
+                      OnDialog([&](QWidget* d) {
+                          ShowAndActivate(d);
+                          EXPECT_FALSE(Child<QWidget>(d, Data::IDC_ACKNOWLEDGE)->isVisible());
+                          Choose(d, Data::IDC_WORD);
+                          refusals = Messages([&] { Click(d, IDOK); });
+                          EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
+                          Click(d, IDCANCEL);
+                          return Result(d);
+                      });
+                      Click(page, Page::IDC_DATA);
+                      EXPECT_EQ(refusals, std::vector<std::string>{TextOf(10574)});
+                      EXPECT_FALSE(cell(12)->isReadOnly());
+
+                      // The word item opened again at one of its cells, deleted, then made again.
+                      at(7);
+                      OnDialog([&](QWidget* d) {
+                          ShowAndActivate(d);
+                          EXPECT_TRUE(Child<QAbstractButton>(d, Data::IDC_WORD)->isChecked());
+                          Click(d, Data::IDC_DELETE);
+                          return Result(d);
+                      });
+                      Click(page, Page::IDC_DATA);
+                      EXPECT_FALSE(cell(5)->isReadOnly());
+                      EXPECT_EQ(editor.ItemAt(15), 0) << "the double word is now the first item";
+                      at(5);
+                      OnDialog([&](QWidget* d) {
+                          ShowAndActivate(d);
+                          Choose(d, Data::IDC_WORD);
+                          Click(d, Data::IDC_EDIT);
+                          Click(d, IDOK);
+                          return Result(d);
+                      });
+                      Click(page, Page::IDC_DATA);
+                      Shoot(dialog, "textdisplay-page-328", failures);
+                      const EX_TDQ3Message& typed = editor.HostConfig().GetMessageRefAt(2);
+                      ASSERT_EQ(typed.GetDataCount(), 2);
+                      EXPECT_EQ(typed.GetDataRefAt(0).GetDataFormat(), 2);
+                      EXPECT_EQ(typed.GetDataRefAt(1).GetDataFormat(), 1);
+                      EXPECT_EQ(typed.GetDataRefAt(0).GetDisplayFormat(), 3);
+                      EXPECT_EQ(typed.GetDataRefAt(1).GetFieldWidth(), 4);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    std::vector<EXTDQ3ConfigReference> refs = Stored();
+    ASSERT_EQ(refs.size(), 1u);
+    PdTextDisplayConfiguration common;
+    EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
+    ASSERT_EQ(display.GetNumberAlarmsPerSet(), 3);
+    const EX_TDQ3Message& message = display.GetMessageRefAt(2);
+    ASSERT_EQ(message.GetDataCount(), 2);
+    std::vector<std::array<int, 4>> items;
+    for (int i = 0; i < message.GetDataCount(); ++i) {
+        const EX_TDQ3EmbeddedData& item = message.GetDataRefAt(i);
+        items.push_back({item.GetOffset(), static_cast<int>(item.GetDataFormat()), item.GetDisplayFormat(),
+                         item.IsEditAllowed() ? 1 : 0});
+    }
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ(items, (std::vector<std::array<int, 4>>{{5, 1, 1, 1}, {13, 2, 3, 0}}));
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ";
     ExpectCompilesClean();
 }
 

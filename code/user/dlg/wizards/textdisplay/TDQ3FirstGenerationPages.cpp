@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -478,16 +479,17 @@ void CTDQ3SingleByteEditorPage::CreateControls(QDialog* pDialog)
     QFont font(QStringLiteral("Courier New"));
     font.setPixelSize(14);
     for (int i = 0; i < kCells; ++i) {
-        QLineEdit* cell = Edit(pDialog, IDC_CELL0 + i, 1);
+        auto* cell = new CEditTrapArrowKeys(pDialog, [this](int nKey, Qt::KeyboardModifiers modifiers,
+                                                             const QString& text) {
+            return OnCellKey(nKey, modifiers, text);
+        });
+        ZelSetCtrlId(cell, IDC_CELL0 + i);
+        cell->setMaxLength(1);
         cell->setFont(font);
         cell->setFixedWidth(18);
         cell->setAlignment(Qt::AlignCenter);
         grid->addWidget(cell, i / 20, i % 20);
-        // A typed character moves the caret on to the next cell.
-        QObject::connect(cell, &QLineEdit::textEdited, cell, [this, i] {
-            if (QWidget* next = GetDlgItemWidget(IDC_CELL0 + std::min(i + 1, Size() - 1)))
-                next->setFocus();
-        });
+        OnFocusGained(cell, [this, i] { m_nCaret = i; });
     }
     outer->addLayout(grid);
     auto* addresses = new QGridLayout;
@@ -499,16 +501,19 @@ void CTDQ3SingleByteEditorPage::CreateControls(QDialog* pDialog)
     }
     addresses->setColumnStretch(2, 1);
     outer->addLayout(addresses);
+    outer->addWidget(Label(pDialog, IDC_MODE));
     auto* buttons = new QHBoxLayout;
     QPushButton* previous = Button(pDialog, IDC_PREVIOUS);
     QPushButton* next = Button(pDialog, IDC_NEXT);
     QPushButton* copy = Button(pDialog, IDC_COPY);
     QPushButton* paste = Button(pDialog, IDC_PASTE);
-    for (QPushButton* b : {previous, next, copy, paste})
+    QPushButton* data = Button(pDialog, IDC_DATA);
+    for (QPushButton* b : {data, previous, next, copy, paste})
         buttons->addWidget(b);
     buttons->addStretch(1);
     outer->addLayout(buttons);
     outer->addStretch(1);
+    OnClicked(data, [this] { OnEmbeddedData(); });
     OnClicked(previous, [this] { Go(m_nMessage - 1); });
     OnClicked(next, [this] { Go(m_nMessage + 1); });
     OnClicked(copy, [this] {
@@ -543,8 +548,21 @@ void CTDQ3SingleByteEditorPage::LoadCells()
     for (int i = 0; i < kCells; ++i) {
         Show(*this, IDC_CELL0 + i, i < Size());
         CString text = message.GetTextAsString(i);
+        FreeCell(i);
         SetText(*this, IDC_CELL0 + i, text == CString(" ") ? CString() : text);
     }
+    // The cells of each embedded value: its two header bytes and the value's bytes.
+    for (int d = 0; d < message.GetDataCount(); ++d) {
+        const EX_TDQ3EmbeddedData& item = message.GetDataRefAt(d);
+        const int format = static_cast<int>(item.GetDataFormat());
+        if (format < 0 || format > 2) {
+            ShowStatus(static_cast<LONG>(0xE0000AF2u));
+            continue;
+        }
+        for (int c = item.GetOffset(); c < std::min(item.GetOffset() + 2 + 2 * format, kCells); ++c)
+            MarkCell(c, d, item.GetOffset());
+    }
+    m_nCaret = 0;
     CString caption;
     caption.Format("%s%d %s %d", T(10527).GetString(), m_nMessage, T(10545).GetString(), count);
     SetText(*this, IDC_CAPTION, caption);
@@ -555,7 +573,7 @@ void CTDQ3SingleByteEditorPage::LoadCells()
     CString enable;
     enable.Format("V%d.%d", config.GetEnablesAddressOffset() + (m_nMessage - 1) / 8, 7 - (m_nMessage - 1) % 8);
     SetText(*this, IDC_ENABLE, enable);
-    SetText(*this, IDC_ACK, CString());
+    UpdateAckBit();
     Enable(*this, IDC_NEXT, m_nMessage < count);
     Enable(*this, IDC_PREVIOUS, m_nMessage > 1);
     Enable(*this, IDC_PASTE, m_pCopy != nullptr);
@@ -570,6 +588,8 @@ void CTDQ3SingleByteEditorPage::StoreCells()
         return;
     EX_TDQ3Message& message = config.GetMessageRefAt(m_nMessage - 1);
     for (int i = 0; i < Size(); ++i) {
+        if (m_items[static_cast<std::size_t>(i)] >= 0)
+            continue;  // a cell of an embedded value: its bytes are the value's
         CString text = GetText(*this, IDC_CELL0 + i);
         message.SetTextAtCharOffset(i, text.IsEmpty() ? " " : text.Left(1).GetString());
     }
@@ -591,11 +611,12 @@ BOOL CTDQ3SingleByteEditorPage::OnSetActive()
     CString count;
     count.Format("%s%d%s", T(10525).GetString(), Config().GetNumberAlarmsPerSet(), T(10526).GetString());
     SetText(*this, IDC_COUNT_TEXT, count);
-    const std::pair<int, UINT> texts[] = {{1809, 10536},        {1810, 10537},      {1811, 10538},
+    const std::pair<int, UINT> texts[] = {{IDC_DATA, 10540},    {1809, 10536},        {1810, 10537},      {1811, 10538},
                                           {IDC_PREVIOUS, 10541}, {IDC_NEXT, 10542}, {IDC_COPY, 10546},
                                           {IDC_PASTE, 10547}};
     for (auto [id, text] : texts)
         SetText(*this, id, T(text));
+    ShowEditMode();
     LoadCells();
     return ActivatePage(tdwiz::IDS_TD_CAPTION);
 }
@@ -621,4 +642,212 @@ LRESULT CTDQ3SingleByteEditorPage::OnWizardBack()
     StoreCells();
     m_sheet.SetActivePage(&m_sheet.m_Addresses);
     return -1;
+}
+
+void CTDQ3SingleByteEditorPage::SetCaret(int nCell)
+{
+    m_nCaret = std::clamp(nCell, 0, Size() - 1);
+    if (QWidget* cell = GetDlgItemWidget(IDC_CELL0 + m_nCaret))
+        cell->setFocus();
+    m_nCaret = std::clamp(nCell, 0, Size() - 1);
+}
+
+void CTDQ3SingleByteEditorPage::MarkCell(int nCell, int nItem, int nStart)
+{
+    m_items[static_cast<std::size_t>(nCell)] = nItem;
+    m_starts[static_cast<std::size_t>(nCell)] = nStart;
+    SetText(*this, IDC_CELL0 + nCell, CString());
+    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nCell))) {
+        cell->setReadOnly(true);
+        // The cells of a value are grey, as the page shows them.
+        cell->setStyleSheet(QStringLiteral("background-color: #c0c0c0;"));
+    }
+}
+
+void CTDQ3SingleByteEditorPage::FreeCell(int nCell)
+{
+    const bool wasItem = m_items[static_cast<std::size_t>(nCell)] >= 0;
+    m_items[static_cast<std::size_t>(nCell)] = -1;
+    m_starts[static_cast<std::size_t>(nCell)] = -1;
+    if (wasItem)
+        SetText(*this, IDC_CELL0 + nCell, CString());
+    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nCell))) {
+        cell->setReadOnly(false);
+        cell->setStyleSheet(QString());
+    }
+}
+
+void CTDQ3SingleByteEditorPage::UpdateAckBit()
+{
+    EX_TDQ3WizardConfiguration& config = Config();
+    CString text;
+    if (config.GetNumberAlarmsPerSet() >= 1) {
+        const EX_TDQ3Message& message = config.GetMessageRefAt(m_nMessage - 1);
+        if (message.GetRequireAcknowledge() && message.GetDataCount() > 0) {
+            int start = -1;
+            for (int c = 0; c < Size(); ++c)
+                if (m_items[static_cast<std::size_t>(c)] >= 0)
+                    start = m_starts[static_cast<std::size_t>(c)];
+            if (start >= 0)
+                text.Format("V%d.1", config.GetMessagesAddressOffset() + (m_nMessage - 1) * Size() + start);
+        }
+    }
+    SetText(*this, IDC_ACK, text);
+}
+
+void CTDQ3SingleByteEditorPage::OnEmbeddedData()
+{
+    StoreCells();
+    EX_TDQ3WizardConfiguration& config = Config();
+    if (config.GetNumberAlarmsPerSet() < 1)
+        return;
+    const EX_TDQ3Message& message = config.GetMessageRefAt(m_nMessage - 1);
+    if (ItemAt(m_nCaret) < 0 && message.GetDataCount() >= config.GetMaxNumberEmbeddedDataPerMessage()) {
+        AfxMessageBox(T(10575), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    CDialogSingleByteEmbeddedData dialog(*this);
+    dialog.DoModal();
+    // The caret moves on past the value's cells.
+    int cell = m_nCaret;
+    while (cell < Size() - 1 && ItemAt(cell) >= 0)
+        ++cell;
+    SetCaret(cell);
+    UpdateAckBit();
+}
+
+// --- the keys of the message cells
+
+void CEditTrapArrowKeys::keyPressEvent(QKeyEvent* event)
+{
+    if (m_handler && m_handler(event->key(), event->modifiers(), event->text())) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CTDQ3EditorPage::OnLeft() { SetCaret(std::max(m_nCaret - 1, 0)); }
+void CTDQ3EditorPage::OnRight() { SetCaret(std::min(m_nCaret + 1, Size() - 1)); }
+void CTDQ3EditorPage::OnUp()
+{
+    if (m_nCaret >= 20)
+        SetCaret(m_nCaret - 20);
+}
+void CTDQ3EditorPage::OnDown()
+{
+    if (m_nCaret + 20 < Size())
+        SetCaret(m_nCaret + 20);
+}
+void CTDQ3EditorPage::OnEscape() { m_sheet.EndDialog(IDCANCEL); }
+void CTDQ3EditorPage::ToggleEditMode()
+{
+    m_bInsert = !m_bInsert;
+    ShowEditMode();
+}
+
+void CTDQ3SingleByteEditorPage::ShowEditMode() { SetText(*this, IDC_MODE, T(m_bInsert ? 10543 : 10544)); }
+
+void CTDQ3SingleByteEditorPage::MoveCell(int nFrom, int nTo)
+{
+    const auto from = static_cast<std::size_t>(nFrom);
+    const auto to = static_cast<std::size_t>(nTo);
+    const bool readOnly = m_items[from] >= 0;
+    const CString text = GetText(*this, IDC_CELL0 + nFrom);
+    m_items[to] = m_items[from];
+    m_starts[to] = m_starts[from];
+    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nTo))) {
+        cell->setReadOnly(readOnly);
+        cell->setStyleSheet(readOnly ? QStringLiteral("background-color: #c0c0c0;") : QString());
+    }
+    SetText(*this, IDC_CELL0 + nTo, text);
+    // The item's first cell carries its start along.
+    if (readOnly && m_starts[from] == nFrom) {
+        EX_TDQ3Message& message = Config().GetMessageRefAt(m_nMessage - 1);
+        if (m_items[to] < message.GetDataCount())
+            message.GetDataRefAt(m_items[to]).SetOffset(nTo);
+        for (int c = 0; c < kCells; ++c)
+            if (m_items[static_cast<std::size_t>(c)] == m_items[to])
+                m_starts[static_cast<std::size_t>(c)] = nTo;
+    }
+}
+
+void CTDQ3SingleByteEditorPage::ShiftLeft(int nFrom)
+{
+    const int rowEnd = (nFrom / 20 + 1) * 20 - 1;
+    for (int c = nFrom; c < rowEnd; ++c)
+        MoveCell(c + 1, c);
+    m_items[static_cast<std::size_t>(rowEnd)] = -1;
+    FreeCell(rowEnd);
+    SetText(*this, IDC_CELL0 + rowEnd, CString());
+}
+
+void CTDQ3SingleByteEditorPage::AfterChange()
+{
+    SetCaret(m_nCaret);
+    UpdateAckBit();
+}
+
+bool CTDQ3SingleByteEditorPage::OnCellKey(int nKey, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    const int rowStart = m_nCaret / 20 * 20;
+    const int rowEnd = rowStart + 19;
+    switch (nKey) {
+    case Qt::Key_Left: OnLeft(); return true;
+    case Qt::Key_Right: OnRight(); return true;
+    case Qt::Key_Up: OnUp(); return true;
+    case Qt::Key_Down: OnDown(); return true;
+    case Qt::Key_Escape: OnEscape(); return true;
+    case Qt::Key_Insert: ToggleEditMode(); return true;
+    case Qt::Key_Delete:
+        if (ItemAt(m_nCaret) < 0)
+            ShiftLeft(m_nCaret);
+        AfterChange();
+        return true;
+    case Qt::Key_Backspace:
+        if (m_nCaret == rowStart || ItemAt(m_nCaret - 1) >= 0)
+            return true;
+        m_nCaret -= 1;
+        ShiftLeft(m_nCaret);
+        AfterChange();
+        return true;
+    default: break;
+    }
+    if (text.isEmpty() || !text.at(0).isPrint() || (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    int code = text.at(0).unicode();
+    const int codePage = Config().GetCurrentLanguageSetRef().GetCodePage();
+    if (codePage == 0 || codePage == 128) {
+        // The display's own character set places these characters elsewhere.
+        static constexpr std::pair<int, int> kMap[] = {{159, 228}, {223, 225}, {228, 132}, {246, 148}, {252, 129}};
+        for (auto [typed, stored] : kMap)
+            if (code == typed) {
+                code = stored;
+                break;
+            }
+    }
+    if (code > 255)
+        return true;
+    const char bytes[2] = {static_cast<char>(code), '\0'};
+    const CString typed(bytes);
+    const bool readOnly = ItemAt(m_nCaret) >= 0;
+    if (!m_bInsert || m_nCaret == rowEnd) {
+        if (readOnly)
+            return true;
+        SetText(*this, IDC_CELL0 + m_nCaret, typed);
+    } else {
+        if (readOnly && ItemStartAt(m_nCaret) != m_nCaret) {
+            OnRight();
+            return true;
+        }
+        if (ItemAt(rowEnd) >= 0)
+            return true;  // an item on the row's last cells: nothing is pushed off the row
+        for (int c = rowEnd; c > m_nCaret; --c)
+            MoveCell(c - 1, c);
+        FreeCell(m_nCaret);
+        SetText(*this, IDC_CELL0 + m_nCaret, typed);
+    }
+    m_nCaret = std::min(m_nCaret + 1, Size() - 1);
+    AfterChange();
+    return true;
 }

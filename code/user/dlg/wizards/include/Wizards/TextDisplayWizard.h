@@ -13,7 +13,10 @@
 #include <Sysbase/wizard/EXTDQ3ConfigReference.h>
 #include <Sysbase/wizard/PdTextDisplayConfiguration.h>
 
+#include <QLineEdit>
+
 #include <array>
+#include <functional>
 #include <memory>
 
 class CTDQ3WizardSheet;
@@ -507,8 +510,130 @@ public:
     void UpdateTexts();
 };
 
+// What the first-generation embedded data dialogs need of the message page they edit: the
+// current message, the caret cell and the cells' item marks.
+class CTDQ3EmbeddedDataHost
+{
+public:
+    virtual ~CTDQ3EmbeddedDataHost() = default;
+    virtual EX_TDQ3WizardConfiguration& HostConfig() = 0;
+    virtual int MessageNumber() const = 0;
+    virtual int Caret() const = 0;
+    virtual void SetCaret(int nCell) = 0;
+    // The message size in cells and the cells of a row.
+    virtual int Size() const = 0;
+    virtual int RowCells() const = 0;
+    // The index of the item that covers the cell (-1 for none) and that item's start cell.
+    virtual int ItemAt(int nCell) const = 0;
+    virtual int ItemStartAt(int nCell) const = 0;
+    // Marks the cell as part of the item (emptied, read-only) or frees it (emptied, editable).
+    virtual void MarkCell(int nCell, int nItem, int nStart) = 0;
+    virtual void FreeCell(int nCell) = 0;
+};
+
+// Embeds a value of V memory into a first-generation message: two header bytes then the value.
+class CDialogSingleByteEmbeddedData : public CDialog
+{
+public:
+    enum : int
+    {
+        IDC_NONE = 1322,
+        IDC_WORD = 1528,
+        IDC_DWORD = 1527,
+        IDC_DATA_GROUP = 1529,
+        IDC_SIGNED = 1318,
+        IDC_UNSIGNED = 1312,
+        IDC_REAL = 1305,
+        IDC_DISPLAY_GROUP = 1530,
+        IDC_DIGITS_LABEL = 1531,
+        IDC_DIGITS = 1540,
+        IDC_DIGITS_SPIN = 1541,
+        IDC_ACKNOWLEDGE = 1537,
+        IDC_EDIT = 1538,
+        IDC_PASSWORD = 1539,
+        IDC_AUTO = 3997,
+        IDC_PW_LABEL = 1532,
+        IDC_PW_TEXT = 1542,
+        IDC_NOTIFY_LABEL = 1533,
+        IDC_NOTIFY = 1535,
+        IDC_ADDRESS_LABEL = 1534,
+        IDC_ADDRESS = 1536,
+        IDC_DELETE = 1206
+    };
+    explicit CDialogSingleByteEmbeddedData(CTDQ3EmbeddedDataHost& page) : CDialogSingleByteEmbeddedData(page, false) {}
+
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnDataFormat(int nFormat);
+    void OnEditAllowed();
+    void OnPassword();
+    void OnDelete();
+    // The header byte of an item starting at the cell of the current message.
+    int HeaderByte(int nCell) const;
+
+protected:
+    CDialogSingleByteEmbeddedData(CTDQ3EmbeddedDataHost& page, bool bDoubleByte);
+    EX_TDQ3Message& Message();
+    int CellsOf(int nFormat) const;
+
+    CTDQ3EmbeddedDataHost& m_page;
+    const bool m_bDoubleByte;
+    EX_TDQ3EmbeddedData m_item;
+    int m_nIndex = -1;
+    bool m_bNew = true;
+    bool m_bInitialised = false;
+};
+
+// The same dialog for the double-byte message page, where a cell is two bytes.
+class CDialogMultiByteEmbeddedData : public CDialogSingleByteEmbeddedData
+{
+public:
+    explicit CDialogMultiByteEmbeddedData(CTDQ3EmbeddedDataHost& page) : CDialogSingleByteEmbeddedData(page, true) {}
+};
+
+// A cell of the first-generation message pages: the keys that move or edit across cells go to
+// the page first; the page says whether it took the key.
+class CEditTrapArrowKeys : public QLineEdit
+{
+public:
+    using Handler = std::function<bool(int nKey, Qt::KeyboardModifiers modifiers, const QString& text)>;
+    CEditTrapArrowKeys(QWidget* parent, Handler handler) : QLineEdit(parent), m_handler(std::move(handler)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Handler m_handler;
+};
+
+// What the first-generation message pages share: the current message, the caret cell, the edit
+// mode and the caret's moves by the arrow keys.
+class CTDQ3EditorPage : public TDQ3WizPage
+{
+public:
+    using TDQ3WizPage::TDQ3WizPage;
+    virtual int Size() const = 0;
+    virtual int RowCells() const = 0;
+    virtual void SetCaret(int nCell) = 0;
+    // The edit mode's indicator.
+    virtual void ShowEditMode() = 0;
+    void OnLeft();
+    void OnRight();
+    void OnUp();
+    void OnDown();
+    void OnEscape();
+    void ToggleEditMode();
+    bool IsInsertMode() const { return m_bInsert; }
+
+    int m_nMessage = 1;
+    int m_nCaret = 0;
+    bool m_bInsert = false;
+    std::unique_ptr<EX_TDQ3Message> m_pCopy;
+};
+
 // The messages of the first-generation display, typed cell by cell in rows of 20.
-class CTDQ3SingleByteEditorPage : public TDQ3WizPage
+class CTDQ3SingleByteEditorPage : public CTDQ3EditorPage, public CTDQ3EmbeddedDataHost
 {
 public:
     enum : int
@@ -523,10 +648,11 @@ public:
         IDC_COPY = 1009,
         IDC_PASTE = 3324,
         IDC_PREVIOUS = 3323,
-        IDC_NEXT = 1815
+        IDC_NEXT = 1815,
+        IDC_DATA = 1813
     };
     static constexpr int kCells = 40;
-    explicit CTDQ3SingleByteEditorPage(CTDQ3WizardSheet& sheet) : TDQ3WizPage(sheet, 328) {}
+    explicit CTDQ3SingleByteEditorPage(CTDQ3WizardSheet& sheet) : CTDQ3EditorPage(sheet, 328) {}
     void CreateControls(QDialog* pDialog) override;
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
@@ -536,10 +662,33 @@ public:
     void LoadCells();
     void StoreCells();
     void Go(int nMessage);
-    int Size() const;
+    int Size() const override;
+    void OnEmbeddedData();
+    // The acknowledgement notification bit of the current message, when it has one.
+    void UpdateAckBit();
 
-    int m_nMessage = 1;
-    std::unique_ptr<EX_TDQ3Message> m_pCopy;
+    EX_TDQ3WizardConfiguration& HostConfig() override { return Config(); }
+    int MessageNumber() const override { return m_nMessage; }
+    int Caret() const override { return m_nCaret; }
+    void SetCaret(int nCell) override;
+    int RowCells() const override { return 20; }
+    int ItemAt(int nCell) const override { return m_items[static_cast<std::size_t>(nCell)]; }
+    int ItemStartAt(int nCell) const override { return m_starts[static_cast<std::size_t>(nCell)]; }
+    void MarkCell(int nCell, int nItem, int nStart) override;
+    void FreeCell(int nCell) override;
+
+    void ShowEditMode() override;
+    // A key in a cell; false for the keys the cell handles itself.
+    bool OnCellKey(int nKey, Qt::KeyboardModifiers modifiers, const QString& text);
+
+    std::array<int, kCells> m_items{};
+    std::array<int, kCells> m_starts{};
+
+private:
+    // Moves the cell's text, state and item mark to another cell (an item's start moves along).
+    void MoveCell(int nFrom, int nTo);
+    void ShiftLeft(int nFrom);
+    void AfterChange();
 };
 
 class CTDQ3WizardSheet : public CWizardSheetBase
