@@ -241,13 +241,9 @@ LRESULT CAsiPosition::OnWizardNext()
         return -1;
     }
     EX_ASiWizardConfiguration& c = m_sheet.m_Config;
-    if (m_bFirstNext || m_nPosition != c.GetModulePosition()) {
-        if (const long status = WIZ_GetASiWizardConfigAt(&c, m_nPosition); status != 0) {
-            ShowStatus(static_cast<LONG>(status));
-            if (status != kAsiDefaultConfigAccepted)
-                return -1;
-        }
-    }
+    if (!LoadConfigurationAtPosition(m_bFirstNext, c.GetModulePosition(), kAsiDefaultConfigAccepted,
+                                     [&c](int nPosition) { return WIZ_GetASiWizardConfigAt(&c, nPosition); }))
+        return -1;
     m_sheet.SelectModulePosition(qobject_cast<QTreeWidget*>(GetDlgItemWidget(IDC_MODULES)), m_nPosition);
     if (c.IsExistingConfig()) {
         m_bFirstNext = 0;
@@ -261,11 +257,8 @@ LRESULT CAsiPosition::OnWizardNext()
         }
         return -1;
     }
-    if (const long status = WIZ_CheckForIMWizardPositionOverlap(c.GetModulePosition()); status != 0) {
-        ShowStatus(static_cast<LONG>(status));
-        FocusAndSelect(IDC_POSITION);
+    if (RefusePositionOverlap(c.GetModulePosition()))
         return -1;
-    }
     m_sheet.m_Allocate.m_bFirstActivation = 1;
     if (m_bFirstNext && !m_sheet.FoundOnline())
         m_sheet.SetControllerDefaults(c);

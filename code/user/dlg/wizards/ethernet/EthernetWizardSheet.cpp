@@ -272,13 +272,9 @@ LRESULT CEMQ4WizModulePosition::OnWizardNext()
     if (PdWizardModulePositionPage::OnWizardNext() != 0)
         return -1;
     EX_EMQ4WizardConfiguration& c = m_sheet.m_Config;
-    if (m_bFirstNext || m_nPosition != c.GetUniqueIdentifier()) {
-        if (const long status = WIZ_GetEthernetWizardConfigAt(&c, m_nPosition); status != 0) {
-            ShowStatus(static_cast<LONG>(status));
-            if (status != kDefaultConfigAccepted)
-                return -1;
-        }
-    }
+    if (!LoadConfigurationAtPosition(m_bFirstNext, c.GetUniqueIdentifier(), kDefaultConfigAccepted,
+                                     [&c](int nPosition) { return WIZ_GetEthernetWizardConfigAt(&c, nPosition); }))
+        return -1;
     if (c.IsExistingConfig()) {
         m_bFirstNext = 0;
         if (QuestionBox(IDS_ETH_POSITION_TAKEN) == IDYES) {
@@ -289,11 +285,8 @@ LRESULT CEMQ4WizModulePosition::OnWizardNext()
         }
         return -1;
     }
-    if (const long status = WIZ_CheckForIMWizardPositionOverlap(c.GetUniqueIdentifier()); status != 0) {
-        ShowStatus(static_cast<LONG>(status));
-        FocusAndSelect(IDC_POSITION);
+    if (RefusePositionOverlap(c.GetUniqueIdentifier()))
         return -1;
-    }
     m_bFirstNext = 0;
     m_sheet.SetActivePage(&m_sheet.m_Address);
     if (m_nCommandByte >= 0) {

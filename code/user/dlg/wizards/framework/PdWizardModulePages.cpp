@@ -9,6 +9,7 @@
 #include <CommZel/ICommZel.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecWiz.h>
 #include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/wizard/IPAddress.h>
 #include <Sysbase/wizard/PdWizardConfiguration.h>
@@ -418,6 +419,16 @@ int PdWizardModulePositionPage::FindCommandByte()
         if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == m_nPosition && m_Modules.Present())
             m_nCommandByte = m_Modules.CommandByteOf(m_nPosition);
     return rows;
+}
+
+BOOL PdWizardModulePositionPage::RefusePositionOverlap(int nPosition)
+{
+    const long status = WIZ_CheckForIMWizardPositionOverlap(nPosition);
+    if (status == 0)
+        return FALSE;
+    ShowStatus(static_cast<LONG>(status));
+    FocusAndSelect(IDC_POSITION);
+    return TRUE;
 }
 
 LRESULT PdWizardModulePositionPage::OnWizardNext()

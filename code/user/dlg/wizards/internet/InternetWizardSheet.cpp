@@ -321,13 +321,9 @@ LRESULT InternetWizModulePosition::OnWizardNext()
     if (PdWizardModulePositionPage::OnWizardNext() != 0)
         return -1;
     EX_InternetWizardConfiguration& c = m_sheet.m_Config;
-    if (m_bFirstNext || m_nPosition != c.GetUniqueIdentifier()) {
-        if (const long status = WIZ_GetInternetWizardConfigAt(&c, m_nPosition); status != 0) {
-            ShowStatus(static_cast<LONG>(status));
-            if (status != kItDefaultConfigAccepted)
-                return -1;
-        }
-    }
+    if (!LoadConfigurationAtPosition(m_bFirstNext, c.GetUniqueIdentifier(), kItDefaultConfigAccepted,
+                                     [&c](int nPosition) { return WIZ_GetInternetWizardConfigAt(&c, nPosition); }))
+        return -1;
     m_bFirstNext = 0;
     if (c.IsExistingConfig()) {
         if (QuestionBox(IDS_IT_POSITION_TAKEN) == IDYES) {
@@ -338,11 +334,8 @@ LRESULT InternetWizModulePosition::OnWizardNext()
         }
         return -1;
     }
-    if (const long status = WIZ_CheckForIMWizardPositionOverlap(c.GetUniqueIdentifier()); status != 0) {
-        ShowStatus(static_cast<LONG>(status));
-        FocusAndSelect(IDC_POSITION);
+    if (RefusePositionOverlap(c.GetUniqueIdentifier()))
         return -1;
-    }
     if (m_nCommandByte >= 0) {
         c.SetCommandByte(m_nCommandByte);
         m_sheet.CommandByteKnown() = 1;

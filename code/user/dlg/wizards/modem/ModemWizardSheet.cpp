@@ -392,13 +392,9 @@ LRESULT CModemModuleConnection::OnWizardNext()
     if (PdWizardModulePositionPage::OnWizardNext() != 0)
         return -1;
     EX_EMQ2WizardConfiguration& c = m_sheet.m_Config;
-    if (m_bLoadNeeded || m_nPosition != c.GetUniqueIdentifier()) {
-        if (const long status = WIZ_GetModemModuleConfigAt(&c, m_nPosition); status != 0) {
-            ShowStatus(static_cast<LONG>(status));
-            if (status != kMdmDefaultConfigAccepted)
-                return -1;
-        }
-    }
+    if (!LoadConfigurationAtPosition(m_bLoadNeeded, c.GetUniqueIdentifier(), kMdmDefaultConfigAccepted,
+                                     [&c](int nPosition) { return WIZ_GetModemModuleConfigAt(&c, nPosition); }))
+        return -1;
     if (c.IsExistingConfig()) {
         m_bLoadNeeded = 0;
         if (QuestionBox(IDS_MODEM_POSITION_TAKEN) == IDYES) {
@@ -409,11 +405,8 @@ LRESULT CModemModuleConnection::OnWizardNext()
         }
         return -1;
     }
-    if (const long status = WIZ_CheckForIMWizardPositionOverlap(c.GetUniqueIdentifier()); status != 0) {
-        ShowStatus(static_cast<LONG>(status));
-        FocusAndSelect(IDC_POSITION);
+    if (RefusePositionOverlap(c.GetUniqueIdentifier()))
         return -1;
-    }
     if (!m_sheet.CheckDataBlockPageLimit())
         return -1;
     if (m_nCommandByte >= 0) {

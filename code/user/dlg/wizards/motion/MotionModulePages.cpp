@@ -260,11 +260,8 @@ LRESULT CMotionModuleOffset::OnWizardNext()
             FocusAndSelect(IDC_POSITION);
         return -1;
     }
-    if (const long status = WIZ_CheckForIMWizardPositionOverlap(c.GetUniqueIdentifier()); status != 0) {
-        ShowStatus(static_cast<LONG>(status));
-        FocusAndSelect(IDC_POSITION);
+    if (RefusePositionOverlap(c.GetUniqueIdentifier()))
         return -1;
-    }
     m_sheet.m_Allocate.m_bFirstActivation = 1;
     m_sheet.SetActivePage(&m_sheet.m_Measurement);
     return -1;

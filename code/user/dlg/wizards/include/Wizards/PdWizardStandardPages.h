@@ -281,6 +281,24 @@ public:
     void OnModuleChosen();
     void OnPositionFocusLost();
 
+    // Loads the module's configuration at the typed position when it is not loaded from there
+    // yet; a status other than 0 is shown, and any but `nAccepted` (a default configuration the
+    // user took) refuses the page. Answers FALSE when refused.
+    template <class Load>
+    BOOL LoadConfigurationAtPosition(BOOL bNeeded, int nLoadedPosition, long nAccepted, Load load)
+    {
+        if (!bNeeded && m_nPosition == nLoadedPosition)
+            return TRUE;
+        const long status = load(m_nPosition);
+        if (status == 0)
+            return TRUE;
+        ShowStatus(static_cast<LONG>(status));
+        return status == nAccepted;
+    }
+    // Another module's configuration overlaps the position: says why, puts the keyboard on the
+    // position and answers TRUE.
+    BOOL RefusePositionOverlap(int nPosition);
+
     CString m_strFilter;
     PdNetworkInfo m_NetworkInfo;
     PdWizardModuleRecords m_Modules;
