@@ -3,6 +3,7 @@
 // executive's store, compiled, edited in place, deleted, refused on bad addresses and values,
 // and cancelled from every page without a trace in the project.
 #include "ShellFixture.h"
+#include "TransferPictureCheck.h"
 #include "../../dlg/sheets/tests/GoldenImage.h"
 
 #include <Plindora/PdWizardLauncher.h>
@@ -466,6 +467,56 @@ TEST_F(EthernetWizard, CancelLeavesProject)
         EXPECT_EQ(ModuleCount(), 0);
         EXPECT_TRUE(SavedBytes() == before);
     }
+}
+
+// The data transfer dialog's arrow follows the read and write choice, and each transfer shows its
+// own direction again when stepping between them.
+TEST_F(EthernetWizard, TransferArrowFollowsDirection)
+{
+    using pdwiz::PdTransferDirection;
+    using transferpicture::Look;
+    Start();
+    EXPECT_EQ(Run([&](QWidget* dialog) {
+                  Next(dialog);
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 613u);
+                  Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
+                  Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 614u);
+                  Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "1");
+                  OnDialog([&](QWidget* d) {
+                      ShowAndActivate(d);
+                      TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
+                      OnDialog([&](QWidget* t) {
+                          ShowAndActivate(t);
+                          const transferpicture::Seen read = Look(t, Transfers::IDC_ARROW);
+                          EXPECT_EQ(read.direction, PdTransferDirection::Read) << "a new transfer reads";
+                          EXPECT_EQ(read.controllers, 2);
+                          TypeTransfer(t, true, "4", "VB100", "VB0");
+                          const transferpicture::Seen write = Look(t, Transfers::IDC_ARROW);
+                          EXPECT_EQ(write.direction, PdTransferDirection::Write);
+                          EXPECT_TRUE(write.image != read.image) << "the arrow is drawn the other way";
+                          Click(t, Transfers::IDC_NEXT);
+                          EXPECT_EQ(Look(t, Transfers::IDC_ARROW).direction, PdTransferDirection::Read)
+                              << "the new second transfer reads";
+                          Click(t, Transfers::IDC_PREVIOUS);
+                          EXPECT_EQ(Look(t, Transfers::IDC_ARROW).direction, PdTransferDirection::Write);
+                          Click(t, Transfers::IDC_READ);
+                          EXPECT_TRUE(Look(t, Transfers::IDC_ARROW).image == read.image);
+                          Click(t, IDCANCEL);
+                          return DialogResult(t);
+                      });
+                      Click(d, Props::IDC_TRANSFERS);
+                      Click(d, IDCANCEL);
+                      return DialogResult(d);
+                  });
+                  m_answers.push_back(IDOK);  // the client left without a transfer
+                  Next(dialog);
+                  m_answers.push_back(IDYES);
+                  Click(dialog, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(ModuleCount(), 0);
 }
 
 // Every page and both dialogs, as committed: a person looks at them for clipped texts and

@@ -2,6 +2,7 @@
 // (a password, messaging to two numbers with a PLC data tag, a peer-to-peer transfer, callback
 // to a listed number), finished through the executive's store, compiled, edited in place,
 // deleted, refused on bad input, and cancelled from every page without a trace.
+#include "TransferPictureCheck.h"
 #include "WizardWalkFixture.h"
 
 #include <Wizards/ModemWizard.h>
@@ -828,6 +829,57 @@ TEST_F(ModemRemote, CableSettings)
 namespace {
 // Phone-book entries without a description, a paging and a peer-to-peer one, would both get
 // the same default name: the second gets a name of its own, and the module compiles.
+// The transfers tab's arrow follows the part shown: the read or the write tab of a message that
+// does both, and the only part of a read-only or write-only message.
+TEST_F(ModemWizard, TransferArrowFollowsPart)
+{
+    using pdwiz::PdTransferDirection;
+    using transferpicture::Look;
+    Start();
+    EXPECT_EQ(Run(kModemModule, [this](QWidget* dialog) {
+        Next(dialog); Next(dialog); Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 496u);
+        Click(ActivePage(dialog), Paging::IDC_PEER);
+        OnDialog([this](QWidget* d) {
+            ShowAndActivate(d);
+            QWidget* page = SheetOf(d).GetActivePage()->GetWidget();
+            EXPECT_FALSE(Child<QWidget>(page, Peer::IDC_ARROW)->isVisible()) << "no transfer, no picture";
+            m_answers.push_back(IDYES);
+            Click(page, Peer::IDC_NEW);
+            const transferpicture::Seen read = Look(page, Peer::IDC_ARROW);
+            EXPECT_EQ(read.direction, PdTransferDirection::Read) << "read and write, the read tab first";
+            EXPECT_EQ(read.controllers, 2);
+            auto* tabs = Child<QTabBar>(page, Peer::IDC_TABS);
+            auto* contents = Child<QComboBox>(page, Peer::IDC_CONTENTS);
+            // contents (0 read and write, 1 read, 2 write), tab clicked (-1 none), arrow.
+            const struct
+            {
+                int contents;
+                int tab;
+                PdTransferDirection arrow;
+            } cases[] = {{0, 1, PdTransferDirection::Write},
+                         {0, 0, PdTransferDirection::Read},
+                         {2, -1, PdTransferDirection::Write},
+                         {1, -1, PdTransferDirection::Read}};
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message() << "contents " << c.contents << " tab " << c.tab);
+                contents->setFocus();
+                while (contents->currentIndex() != c.contents)
+                    QTest::keyClick(contents, contents->currentIndex() < c.contents ? Qt::Key_Down : Qt::Key_Up);
+                if (c.tab >= 0)
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(c.tab).center());
+                const transferpicture::Seen seen = Look(page, Peer::IDC_ARROW);
+                EXPECT_EQ(seen.direction, c.arrow);
+                EXPECT_EQ(seen.image == read.image, c.arrow == PdTransferDirection::Read);
+            }
+            Click(d, IDCANCEL);
+            return DialogResult(d);
+        });
+        Click(ActivePage(dialog), Paging::IDC_PEER_SETUP);
+        Cancel(dialog);
+    }), IDCANCEL);
+}
+
 TEST_F(ModemWizard, SameDefaultNamesMadeUnique)
 {
     Start();

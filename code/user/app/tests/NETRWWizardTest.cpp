@@ -1,6 +1,7 @@
 // The network read/write wizard as the program runs it: walked page by page with keys and
 // clicks, finished through the executive's store, compiled, edited in place, deleted, the
 // refusals of its fields, Cancel from every page without a trace, and its pages' pictures.
+#include "TransferPictureCheck.h"
 #include "WizardWalkFixture.h"
 
 #include <Wizards/NETRWWizard.h>
@@ -249,6 +250,41 @@ TEST_F(NETRWWizard, CancelOnAnyPageLeavesTheProjectByteForByte)
                   IDCANCEL);
         EXPECT_TRUE(SavedBytes() == before);
     }
+}
+
+// The arrow between the two controllers follows the operation type, as the user picks it and as
+// each operation is shown again when stepping between them.
+TEST_F(NETRWWizard, ArrowFollowsOperationType)
+{
+    using pdwiz::PdTransferDirection;
+    using transferpicture::Look;
+    Start();
+    EXPECT_EQ(Run(kNetworkWizard,
+                  [&](QWidget* dialog) {
+                      Type(dialog, Count::IDC_COUNT, "2");
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 342u);
+                      const transferpicture::Seen read = Look(ActivePage(dialog), Ops::IDC_ARROW);
+                      EXPECT_EQ(read.direction, PdTransferDirection::Read) << "a new operation is a NETR";
+                      EXPECT_EQ(read.controllers, 2);
+                      ChooseType(dialog, 1);
+                      const transferpicture::Seen write = Look(ActivePage(dialog), Ops::IDC_ARROW);
+                      EXPECT_EQ(write.direction, PdTransferDirection::Write);
+                      EXPECT_TRUE(write.image != read.image) << "the arrow is drawn the other way";
+                      ChooseType(dialog, 0);
+                      EXPECT_TRUE(Look(ActivePage(dialog), Ops::IDC_ARROW).image == read.image);
+                      // Operation 1 a NETW, operation 2 left a NETR: each shows its own arrow.
+                      ChooseType(dialog, 1);
+                      Click(ActivePage(dialog), Ops::IDC_NEXT);
+                      ASSERT_EQ(Caption(dialog), "Operation 2 of 2");
+                      EXPECT_EQ(Look(ActivePage(dialog), Ops::IDC_ARROW).direction, PdTransferDirection::Read);
+                      Click(ActivePage(dialog), Ops::IDC_PREVIOUS);
+                      ASSERT_EQ(Caption(dialog), "Operation 1 of 2");
+                      EXPECT_EQ(Look(ActivePage(dialog), Ops::IDC_ARROW).direction, PdTransferDirection::Write);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
 }
 
 // Every page as committed: a person looks at them for clipped texts and overlapping controls.

@@ -3,6 +3,7 @@
 // dialogs of its connections and their data transfers.
 #include <Wizards/EthernetWizard.h>
 
+#include <Wizards/PdTransferPicture.h>
 #include <Wizards/PdWizardControls.h>
 
 #include <Sheets/PdOptionsData.h>
@@ -14,6 +15,7 @@
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -725,7 +727,13 @@ void CEMQ4WizPeerMessages::CreateControls(QDialog* pDialog)
     QGroupBox* group = EthGroup(pDialog, IDC_GROUP);
     auto* grid = new QGridLayout(group);
     grid->addWidget(EthRadio(group, IDC_READ), 0, 0);
-    grid->addWidget(EthRadio(group, IDC_WRITE), 0, 1);
+    auto* write = EthRadio(group, IDC_WRITE);
+    grid->addWidget(write, 0, 1);
+    // This controller, the way the data goes and the server, beside the direction and length.
+    grid->addWidget(TransferPictures(group, IDC_LOCAL_PICTURE, IDC_ARROW, IDC_REMOTE_PICTURE), 0, 2, 2, 1,
+                    Qt::AlignRight | Qt::AlignVCenter);
+    QObject::connect(write, &QAbstractButton::toggled, pDialog,
+                     [this](bool bWrite) { SetTransferDirection(*this, IDC_ARROW, bWrite); });
     grid->addWidget(Label(group, IDC_LENGTH_LABEL), 1, 0);
     grid->addWidget(Edit(group, IDC_LENGTH, 3), 1, 1);
     grid->addWidget(Label(group, IDC_LOCAL_LABEL), 2, 0);
@@ -785,6 +793,7 @@ void CEMQ4WizPeerMessages::ShowMessage()
     EthSetTitle(*this, IDC_GROUP, title);
     SetChecked(*this, IDC_READ, m.m_nDirection == 0);
     SetChecked(*this, IDC_WRITE, m.m_nDirection != 0);
+    SetTransferDirection(*this, IDC_ARROW, m.m_nDirection != 0);
     SetText(*this, IDC_LENGTH, CString(std::to_string(m.m_nLength).c_str()));
     CString local;
     if (m.m_LocalAddress.m_eArea != AREA_NONE)

@@ -3,6 +3,7 @@
 // properties, the PLC data tags of a message, and the callback setup.
 #include <Wizards/ModemWizard.h>
 
+#include <Wizards/PdTransferPicture.h>
 #include <Wizards/PdWizardControls.h>
 
 #include <Sheets/PdSheetServices.h>
@@ -1009,6 +1010,9 @@ void CPagingPeerMessages::CreateControls(QDialog* pDialog)
                         }
                     }),
                     2, 2);
+    // This controller, the way the data of the shown tab goes and the remote station.
+    grid->addWidget(TransferPictures(group, IDC_LOCAL_PICTURE, IDC_ARROW, IDC_REMOTE_PICTURE), 2, 3,
+                    Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(Label(group, IDC_START_HEAD), 3, 1);
     grid->addWidget(Label(group, IDC_END_HEAD), 3, 3);
     grid->addWidget(Label(group, IDC_LOCAL_LABEL), 4, 0);
@@ -1129,6 +1133,7 @@ void CPagingPeerMessages::RefreshPart()
     SetText(*this, IDC_COUNT_LABEL, PdSheetText(write ? 12814 : 12811));
     SetText(*this, IDC_LOCAL_LABEL, PdSheetText(write ? 12815 : 12812));
     SetText(*this, IDC_REMOTE_LABEL, PdSheetText(write ? 12816 : 12813));
+    SetTransferDirection(*this, IDC_ARROW, write);
     const EXPeerDataMove& part = Part();
     CString local;
     CString remote;
@@ -1180,7 +1185,8 @@ void CPagingPeerMessages::UpdateControls()
             group->setTitle(ZelQString(PdSheetText(12817)));
     for (int id : {IDC_CONTENTS_LABEL, IDC_CONTENTS, IDC_TABS, IDC_COUNT_LABEL, IDC_COUNT, IDC_COUNT_SPIN, IDC_START_HEAD,
                    IDC_END_HEAD, IDC_LOCAL_LABEL, IDC_LOCAL, IDC_LOCAL_END, IDC_TO_LABEL, IDC_TO2_LABEL, IDC_REMOTE_LABEL,
-                   IDC_REMOTE, IDC_REMOTE_END, IDC_NAME_LABEL, IDC_NAME})
+                   IDC_REMOTE, IDC_REMOTE_END, IDC_NAME_LABEL, IDC_NAME, IDC_LOCAL_PICTURE, IDC_ARROW,
+                   IDC_REMOTE_PICTURE})
         Show(*this, id, any);
     Enable(*this, IDC_DELETE, any);
     const int count = static_cast<int>(m_sheet.m_PeerMessages.size());

@@ -1,6 +1,7 @@
 // The network read/write wizard's operations page and its table page.
 #include <Wizards/NETRWWizard.h>
 
+#include <Wizards/PdTransferPicture.h>
 #include <Wizards/PdWizardControls.h>
 
 #include <Sheets/PdSheetServices.h>
@@ -78,6 +79,9 @@ void CWizardNETDefineTransfers::CreateControls(QDialog* pDialog)
                         ValidateRemote(FALSE);
                     }),
                     2, 2);
+    // This controller, the way the data goes and the remote station, in the box's free corner.
+    grid->addWidget(TransferPictures(group, IDC_LOCAL_PICTURE, IDC_ARROW, IDC_REMOTE_PICTURE), 1, 4, 2, 1,
+                    Qt::AlignRight | Qt::AlignVCenter);
     const int rows[][4] = {{IDC_LOCAL_LABEL, IDC_LOCAL, IDC_LOCAL_TO, IDC_LOCAL_END},
                            {IDC_REMOTE_LABEL, IDC_REMOTE, IDC_REMOTE_TO, IDC_REMOTE_END}};
     int row = 3;
@@ -158,6 +162,7 @@ void CWizardNETDefineTransfers::ApplyType()
     SetText(*this, IDC_LOCAL_LABEL, PdSheetText(write ? 12815 : 12812));
     SetText(*this, IDC_REMOTE_LABEL, PdSheetText(write ? 12816 : 12813));
     SetText(*this, IDC_DIRECTION, PdSheetText(write ? 11323 : 11322));
+    SetTransferDirection(*this, IDC_ARROW, write);
 }
 
 void CWizardNETDefineTransfers::ShowNumbers()

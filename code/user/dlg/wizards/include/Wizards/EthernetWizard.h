@@ -263,7 +263,10 @@ public:
         IDC_NAME = 3691,
         IDC_DELETE = 3672,
         IDC_PREVIOUS = 3683,
-        IDC_NEXT = 3682
+        IDC_NEXT = 3682,
+        IDC_ARROW = 3685,
+        IDC_LOCAL_PICTURE = 3686,
+        IDC_REMOTE_PICTURE = 3687
     };
     CEMQ4WizPeerMessages(const EX_EMQ4WizardConfiguration& config, const EX_EMQ4Connection& connection, int nConnection,
                          CWnd* pParent = nullptr);

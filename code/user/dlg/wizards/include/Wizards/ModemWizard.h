@@ -584,7 +584,10 @@ public:
         IDC_NAME = 3067,
         IDC_NEW = 2536,
         IDC_PREVIOUS = 2537,
-        IDC_DELETE = 3129
+        IDC_DELETE = 3129,
+        IDC_LOCAL_PICTURE = 3132,
+        IDC_REMOTE_PICTURE = 3135,
+        IDC_ARROW = 3779
     };
     explicit CPagingPeerMessages(CPagingSetupSheet& sheet) : PdWizardPage(514, 0), m_sheet(sheet) {}
     void CreateControls(QDialog* pDialog) override;

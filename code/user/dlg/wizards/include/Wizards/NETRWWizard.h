@@ -96,7 +96,10 @@ public:
         IDC_REMOTE_TO = 3352,
         IDC_PREVIOUS = 2101,
         IDC_NEXT = 2102,
-        IDC_DELETE = 3345
+        IDC_DELETE = 3345,
+        IDC_ARROW = 3127,
+        IDC_LOCAL_PICTURE = 3132,
+        IDC_REMOTE_PICTURE = 3135
     };
     explicit CWizardNETDefineTransfers(CWizardNETRWPropertySheet& sheet) : CWizardNETRWPage(sheet, 342) {}
     void CreateControls(QDialog* pDialog) override;
