@@ -1009,7 +1009,7 @@ void CPagingPeerMessages::CreateControls(QDialog* pDialog)
                             RefreshPart();
                         }
                     }),
-                    2, 2);
+                    2, 2, Qt::AlignVCenter);
     // This controller, the way the data of the shown tab goes and the remote station.
     grid->addWidget(TransferPictures(group, IDC_LOCAL_PICTURE, IDC_ARROW, IDC_REMOTE_PICTURE), 2, 3,
                     Qt::AlignRight | Qt::AlignVCenter);
