@@ -11,6 +11,15 @@
 #include <QImage>
 #include <QWidget>
 
+#include <ostream>
+
+namespace pdwiz {
+inline void PrintTo(PdTransferDirection direction, std::ostream* os)
+{
+    *os << (direction == PdTransferDirection::Write ? "write" : "read");
+}
+}  // namespace pdwiz
+
 namespace transferpicture {
 
 struct Seen
