@@ -998,8 +998,11 @@ void CPagingPeerMessages::CreateControls(QDialog* pDialog)
     QLineEdit* count = Edit(group, IDC_COUNT, 3);
     DigitsOnly(count);
     count->setFixedWidth(60);
-    grid->addWidget(count, 2, 1);
-    grid->addWidget(Spin(group, IDC_COUNT_SPIN, [this](int delta) {
+    // The spinner sits against its field, as the other pages' spinners do.
+    auto* countRow = new QHBoxLayout;
+    countRow->setSpacing(0);
+    countRow->addWidget(count);
+    countRow->addWidget(Spin(group, IDC_COUNT_SPIN, [this](int delta) {
                         if (m_nCurrent < 0)
                             return;
                         EXPeerDataMove& part = Part();
@@ -1009,7 +1012,9 @@ void CPagingPeerMessages::CreateControls(QDialog* pDialog)
                             RefreshPart();
                         }
                     }),
-                    2, 2, Qt::AlignVCenter);
+                        0, Qt::AlignVCenter);
+    countRow->addStretch(1);
+    grid->addLayout(countRow, 2, 1);
     // This controller, the way the data of the shown tab goes and the remote station.
     grid->addWidget(TransferPictures(group, IDC_LOCAL_PICTURE, IDC_ARROW, IDC_REMOTE_PICTURE), 2, 3,
                     Qt::AlignRight | Qt::AlignVCenter);
