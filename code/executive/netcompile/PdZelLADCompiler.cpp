@@ -43,6 +43,8 @@ constexpr GRID_VERTICAL LINK_DOWN = 2;
 
 bool IsAndOnlyId(WORD id) { return id >= 24 && id <= 26; }
 bool IsStandAloneId(WORD id) { return id == 538 || id == 796 || id == 798 || id == 799 || id == 801; }
+// The counter boxes: each power input's row ends at the box and brings its own load.
+bool IsCounterBox(WORD id) { return (id >= 300 && id <= 302) || (id >= 310 && id <= 312); }
 
 // A compile step failed: the trace line, then the code travels as an exception.
 [[noreturn]] void Fail(LONG code, int line) { ThrowStatusCode(code, line, __FILE__); }
@@ -524,7 +526,8 @@ LONG PdZelLADCompiler::CreateNodeList()
             PdCellElement* pCell = Cell(r, c);
             if (!IsElement(pCell) || !IsOutput(pCell->GetInstId()) || pCell->GetInstId() == NC_ID_WIRE)
                 continue;
-            if (pCell->GetGraphicType() == BOX_POWER && pCell->GetBoxTop() == 0 && pCell->GetInstId() != NC_ID_CALL)
+            if (pCell->GetGraphicType() == BOX_POWER && pCell->GetBoxTop() == 0 && pCell->GetInstId() != NC_ID_CALL &&
+                !IsCounterBox(pCell->GetInstId()))
                 continue;
             bool endsRung = true;
             for (int next = c + 1; next < m_nColsUsed; ++next)

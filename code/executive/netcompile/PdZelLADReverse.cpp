@@ -1048,7 +1048,37 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
         const CString name = ParameterName(signature, power);
         SetText(e.regions[1].text1, name);
         e.regions[1].tick1 = name.IsEmpty() ? 0 : 2;
-        if (first)
+        if (first && top >= 0)
+        {
+            // A block with its operand above the box (a counter, SR, RS), as the editor
+            // places it: the operand takes the top line and the name the first free place
+            // beside the first input.
+            e.boxTop = 5;
+            if (eno >= 0)
+            {
+                e.regions[1].align2 = 2;
+                e.regions[1].tick2 = 2;
+                if (eno > 0)
+                    SetText(e.regions[1].text2, ParameterName(signature, eno));
+            }
+            const CString title = SignatureName(server, id, subId);
+            if (e.regions[1].text1[0] == 0)
+            {
+                SetText(e.regions[1].text1, title);
+                e.regions[1].align1 = 1;
+            }
+            else if (e.regions[1].text2[0] == 0)
+            {
+                SetText(e.regions[1].text2, title);
+                e.regions[1].align2 = 2;
+            }
+            else
+            {
+                SetText(e.regions[2].text1, title);
+                e.regions[2].align1 = 1;
+            }
+        }
+        else if (first)
         {
             e.boxTop = 2;
             SetText(e.regions[0].text1, SignatureName(server, id, subId));
@@ -1059,6 +1089,9 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
                 e.regions[1].align2 = 2;
                 e.regions[1].tick2 = 2;
             }
+        }
+        if (first)
+        {
             // A check of a list only needs the picture's shape.
             if (KeepsCopies())
             {

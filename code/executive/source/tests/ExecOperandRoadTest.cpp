@@ -2,6 +2,7 @@
 // brings the servers (signature server, device features through the connection server, block
 // builder), a new project is set to each controller type, and typed statement-list lines
 // compile, go into a program block and come back, or fail at their line with their own text.
+#include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
@@ -67,6 +68,78 @@ std::string Dump(const std::vector<Logged>& events)
     for (const Logged& e : events)
         all += e.text + " [0x" + std::to_string(e.status) + " line " + std::to_string(e.line) + "]\n";
     return all;
+}
+
+// The unit's first network as STL lines, each with its blanks run together.
+std::vector<std::string> StlLines(const Pd_ID& unit)
+{
+    std::vector<std::string> back;
+    int count = 0;
+    EXPECT_EQ(TXT_GetLineCount(unit, 0, count), 0);
+    for (int i = 0; i < count; ++i)
+    {
+        PdClrString line;
+        EXPECT_EQ(TXT_GetLines(unit, 0, i, line), 0);
+        std::string words;
+        for (const char ch : std::string(static_cast<CString>(line).Str()))
+        {
+            const bool blank = ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+            if (blank && (words.empty() || words.back() == ' '))
+                continue;
+            words += blank ? ' ' : ch;
+        }
+        while (!words.empty() && words.back() == ' ')
+            words.pop_back();
+        if (!words.empty())
+            back.push_back(words);
+    }
+    return back;
+}
+
+// Walks the first network's operands as the ladder painter does, over the whole network, and
+// reads each: "row.column.region=address" per operand, or the first refused status.
+std::string LadderOperands(const Pd_ID& unit)
+{
+    unsigned char rows = 0;
+    unsigned char columns = 0;
+    unsigned char width = 0;
+    if (const long status = GRID_GetNetworkDimensions(unit, 0, &rows, &columns, &width); status != 0)
+        return "dimensions refused " + std::to_string(status);
+    GRID_RECTANGLE rect{};
+    rect.start.area = rect.end.area = GRID_AREA_CELLS;
+    rect.end.cell.row = static_cast<BYTE>(rows > 0 ? rows - 1 : 0);
+    rect.end.cell.column = 31;
+    rect.end.region = 2;
+    unsigned short network = 0;
+    GRID_OPERAND_LOCATION location;
+    std::string walked;
+    long status = GRID_GetClosestOperand(unit, rect, &network, &location);
+    for (int guard = 0; status == 0 && guard < 32 * 32 * 3; ++guard)
+    {
+        OPERAND_ELEMENT element;
+        const std::string place = std::to_string(location.cell.row) + "." + std::to_string(location.cell.column) +
+                                  "." + std::to_string(location.region);
+        long read = -1;
+        try
+        {
+            read = GRID_GetOperand(unit, network, location, element);
+        }
+        catch (...)
+        {
+            return walked + place + " thrown";
+        }
+        if (read != 0)
+            return walked + place + " refused " + std::to_string(read);
+        const CString& text = !element.address.IsEmpty() ? element.address
+                             : !element.symbol.IsEmpty() ? element.symbol : element.value;
+        walked += place + "=" + std::string(text.Str()) + " ";
+        unsigned short nextNetwork = network;
+        GRID_OPERAND_LOCATION next;
+        status = GRID_GetNextOperandLoc(unit, rect, network, location, &nextNetwork, &next);
+        network = nextNetwork;
+        location = next;
+    }
+    return walked;
 }
 
 class ExecOperandRoad : public ::testing::Test
@@ -292,13 +365,9 @@ TEST_F(ExecOperandRoad, TimerAndCounterBoxesGoThroughFbd)
         unsigned short size = 0;
         ASSERT_EQ(POU_CompilePou(unit, errors, size, 0), 0);
         EXPECT_EQ(errors, 0) << Dump(Events());
-        // On to ladder and back to FBD: each compiles. A counter's second input does not draw
-        // in ladder from its own load yet (the ladder leg is left out for the counters).
-        const bool counter = lines.back().rfind("CT", 0) == 0;
+        // On to ladder and back to FBD: each compiles.
         for (const LANGUAGE language : {kLad, kFbd})
         {
-            if (counter)
-                break;
             ASSERT_EQ(PRJ_SetLanguage(language), 0);
             ASSERT_EQ(POU_ReverseCompilePou(unit), 0);
             ASSERT_EQ(POU_IsValidNet(unit, 0, valid), 0);
@@ -309,28 +378,99 @@ TEST_F(ExecOperandRoad, TimerAndCounterBoxesGoThroughFbd)
         }
         ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
         ASSERT_EQ(POU_ReverseCompilePou(unit), 0);
-        std::vector<std::string> back;
-        int count = 0;
-        ASSERT_EQ(TXT_GetLineCount(unit, 0, count), 0);
-        for (int i = 0; i < count; ++i)
-        {
-            PdClrString line;
-            ASSERT_EQ(TXT_GetLines(unit, 0, i, line), 0);
-            std::string words;
-            for (const char ch : std::string(static_cast<CString>(line).Str()))
-            {
-                const bool blank = ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
-                if (blank && (words.empty() || words.back() == ' '))
-                    continue;
-                words += blank ? ' ' : ch;
-            }
-            while (!words.empty() && words.back() == ' ')
-                words.pop_back();
-            if (!words.empty())
-                back.push_back(words);
-        }
-        EXPECT_EQ(back, lines);
+        EXPECT_EQ(StlLines(unit), lines);
     }
+}
+
+// Counters typed in STL show in ladder as the editor places them: the counter above the box,
+// the count and reset loads on its power inputs, the preset beside its pin. Each operand place
+// the painter's walk offers reads back (the counter was not counted, so the preset was read as
+// the reset input's operand and refused); the network compiles there and gives the same lines
+// back. The set/reset boxes share the layout (their bit above the box); their lines come back
+// as the bit logic the ladder box compiles to.
+TEST_F(ExecOperandRoad, CounterBoxesGoThroughLadder)
+{
+    ASSERT_EQ(m_Started, 0) << m_Servers.FailedServer();
+    ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+    ASSERT_EQ(PRJ_SetDeviceIDs(CString("CPU M3"), CString("02.01")), 0);
+    struct Case
+    {
+        std::vector<std::string> lines;
+        std::string operands;
+        bool sameLines = true;
+    };
+    const std::vector<Case> cases = {
+        {{"LD I0.0", "LD I0.1", "CTU C0, 5"}, "0.0.0=I0.0 0.2.0=C0 1.0.0=I0.1 2.1.0=5 "},
+        {{"LD I0.0", "LD I0.1", "CTD C1, 3"}, "0.0.0=I0.0 0.2.0=C1 1.0.0=I0.1 2.1.0=3 "},
+        {{"LD I0.0", "LD I0.1", "LD I0.2", "CTUD C2, 5"}, "0.0.0=I0.0 0.2.0=C2 1.0.0=I0.1 2.0.0=I0.2 3.1.0=5 "},
+        {{"LD I0.0", "A I0.3", "LDN I0.1", "CTU C3, VW10"}, "0.0.0=I0.0 0.1.0=I0.3 0.3.0=C3 1.0.0=I0.1 2.2.0=VW10 "},
+        {{"LD I0.0", "TON T37, 100"}, "0.0.0=I0.0 0.2.0=T37 1.1.0=100 "},
+        {{"LD I0.0", "LD I0.1", "SR M1.0"}, "0.0.0=I0.0 0.2.0=M1.0 1.0.0=I0.1 ", false},
+        {{"LD I0.0", "LD I0.1", "RS M1.1"}, "0.0.0=I0.0 0.2.0=M1.1 1.0.0=I0.1 ", false},
+    };
+    for (const Case& row : cases)
+    {
+        std::string text;
+        for (const std::string& line : row.lines)
+            text += line + "\r\n";
+        SCOPED_TRACE(text);
+        ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+        Pd_ID unit;
+        ASSERT_EQ(Compile(text, unit), 0) << Dump(Events());
+        ASSERT_EQ(PRJ_SetLanguage(kLad), 0);
+        ASSERT_EQ(POU_ReverseCompilePou(unit), 0);
+        int valid = 0;
+        ASSERT_EQ(POU_IsValidNet(unit, 0, valid), 0);
+        EXPECT_TRUE(valid) << "the network is a valid ladder network";
+        EXPECT_EQ(LadderOperands(unit), row.operands);
+        LOG_ClearEvents();
+        unsigned short errors = 0xFFFF;
+        unsigned short size = 0;
+        ASSERT_EQ(POU_CompilePou(unit, errors, size, 0), 0);
+        EXPECT_EQ(errors, 0) << Dump(Events());
+        ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+        ASSERT_EQ(POU_ReverseCompilePou(unit), 0);
+        if (row.sameLines)
+        {
+            EXPECT_EQ(StlLines(unit), row.lines);
+        }
+        ASSERT_EQ(POU_CompilePou(unit, errors, size, 0), 0);
+        EXPECT_EQ(errors, 0) << Dump(Events());
+    }
+}
+
+// A counter from the statement list is edited in ladder where its operands show: the counter
+// above the box and the preset beside its pin take new operands, the statement list has them.
+TEST_F(ExecOperandRoad, CounterBoxTakesOperandsInLadder)
+{
+    ASSERT_EQ(m_Started, 0) << m_Servers.FailedServer();
+    ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+    ASSERT_EQ(PRJ_SetDeviceIDs(CString("CPU M3"), CString("02.01")), 0);
+    ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+    Pd_ID unit;
+    ASSERT_EQ(Compile("LD I0.0\r\nLD I0.1\r\nLD I0.2\r\nCTUD C2, 5\r\n", unit), 0) << Dump(Events());
+    ASSERT_EQ(PRJ_SetLanguage(kLad), 0);
+    ASSERT_EQ(POU_ReverseCompilePou(unit), 0);
+    auto at = [](int row, int column, int region)
+    {
+        GRID_OPERAND_LOCATION location;
+        location.cell.row = static_cast<BYTE>(row);
+        location.cell.column = static_cast<BYTE>(column);
+        location.region = region;
+        return location;
+    };
+    EXPECT_EQ(GRID_SetOperand(unit, 0, at(0, 2, 0), "C9"), 0);
+    EXPECT_EQ(GRID_SetOperand(unit, 0, at(1, 0, 0), "M0.4"), 0);
+    EXPECT_EQ(GRID_SetOperand(unit, 0, at(2, 0, 0), "I0.5"), 0);
+    EXPECT_EQ(GRID_SetOperand(unit, 0, at(3, 1, 0), "+12"), 0);
+    EXPECT_EQ(LadderOperands(unit), "0.0.0=I0.0 0.2.0=C9 1.0.0=M0.4 2.0.0=I0.5 3.1.0=+12 ");
+    unsigned short errors = 0xFFFF;
+    unsigned short size = 0;
+    ASSERT_EQ(POU_CompilePou(unit, errors, size, 0), 0);
+    EXPECT_EQ(errors, 0) << Dump(Events());
+    ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+    ASSERT_EQ(POU_ReverseCompilePou(unit), 0);
+    EXPECT_EQ(StlLines(unit), (std::vector<std::string>{"LD I0.0", "LD M0.4", "LD I0.5", "CTUD C9, +12"}));
 }
 
 // Operands the signature takes but the project's controller type does not have, or that name

@@ -20,6 +20,8 @@
 #include <ProgramEditor/PdEditorView.h>
 #include <Sysbase/code/PdCellElement.h>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -527,6 +529,103 @@ TEST_F(ProgramEditorUse, CtrlZInStlUndoesALineNotACharacter)
     ASSERT_EQ(TAB_IsUndoAvailable(sub, available), 0);
     EXPECT_EQ(available, 1);
     EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+}
+
+// Three counters typed in STL, one a network, shown in the ladder editor: each is a counter box
+// with its loads on the power inputs, the counter above the box and the preset beside its pin,
+// painted without a failure (the preset's place was refused and the program ended with an
+// internal error). The counter above the box takes a new operand typed over it; Compile All
+// finds no error; STL and FBD give the typed lines back.
+TEST_F(ProgramEditorUse, CountersFromStlPaintAsBoxesInLadder)
+{
+    Start();
+    OpenMain();
+    ChooseMenu(ID_PD_VIEW_STL);
+    QApplication::processEvents();
+    const std::vector<std::vector<std::string>> networks = {
+        {"LD I0.0", "LD I0.1", "CTU C0, 5"},
+        {"LD I0.2", "LD I0.3", "CTD C1, 3"},
+        {"LD I0.4", "LD I0.5", "LD I0.6", "CTUD C2, 7"},
+    };
+    unsigned short count = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_main, count), 0);
+    ASSERT_GE(count, networks.size());
+    for (unsigned short network = 0; network < networks.size(); ++network) {
+        std::string text;
+        for (const std::string& line : networks[network])
+            text += line + "\r\n";
+        int endLine = 0;
+        int endColumn = 0;
+        ASSERT_EQ(TXT_InsBlock(m_main, network, 0, 0, endLine, endColumn, CString(text.c_str())), 0);
+    }
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    RunModalLoop();
+    Window()->resize(1200, 1000);
+    if (QMdiSubWindow* active = Frame().GetMdiArea()->activeSubWindow())
+        active->showMaximized();
+    RunModalLoop();
+    const char* const counters[] = {"C0", "C1", "C2"};
+    const char* const presets[] = {"5", "3", "7"};
+    for (unsigned short network = 0; network < networks.size(); ++network) {
+        SCOPED_TRACE(network + 1);
+        int valid = 0;
+        ASSERT_EQ(PEGetModel().IsValidNet(m_main, network, valid), 0);
+        EXPECT_NE(valid, 0) << "the counter's network is a ladder network";
+        // The box stands right of the load contacts and their wire; its counter is above it,
+        // its preset beside the pin under the power inputs.
+        const BYTE powers = network == 2 ? 3 : 2;
+        GRID_MATRIX_ELEMENT element;
+        ASSERT_EQ(GRID_GetElement(m_main, network, GridCell(0, 2), &element), 0);
+        EXPECT_EQ(element.graphic, BOX_POWER);
+        OPERAND_ELEMENT operand;
+        ASSERT_EQ(GRID_GetOperand(m_main, network, GridOperand(0, 2, 0), operand), 0);
+        EXPECT_EQ(operand.address, CString(counters[network]));
+        ASSERT_EQ(GRID_GetOperand(m_main, network, GridOperand(powers, 1, 0), operand), 0);
+        EXPECT_EQ(operand.value, CString(presets[network]));
+        // Each network's rung painted as the view paints it, scrolled into view or not.
+        PEBaseCtrl* part = m_view->GetPart(network, PE_PART_LAD);
+        CWnd* rung = part ? PEGetPartWnd(part) : nullptr;
+        ASSERT_NE(rung, nullptr);
+        const std::string name = "counters_ladder_network" + std::to_string(network + 1);
+        shelltest::Screenshot(rung->GetWidget(), name.c_str());
+        RunModalLoop();
+    }
+    shelltest::Screenshot(Window(), "counters_ladder");
+    EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+
+    // C0 typed over the first counter as a user does: the cursor on the box, Enter, the name.
+    QWidget* cell = FocusFirstCell();
+    ASSERT_NE(cell, nullptr);
+    PEGraphicsCursor(CWnd::FromWidget(cell), PE_PART_LAD, m_main, 0).SetCursorCellLine(GridCell(0, 2), 0);
+    Key(Qt::Key_Return);
+    Type("C9");
+    Key(Qt::Key_Return);
+    RunModalLoop();
+    OPERAND_ELEMENT typed;
+    ASSERT_EQ(GRID_GetOperand(m_main, 0, GridOperand(0, 2, 0), typed), 0);
+    EXPECT_EQ(typed.address, CString("C9"));
+    shelltest::Screenshot(Window(), "counters_ladder_edited");
+    EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+
+    ChooseMenu(ID_PD_PLC_COMPILE_ALL);
+    RunModalLoop();
+    EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    unsigned short errors = 0xFFFF;
+    unsigned short size = 0;
+    ASSERT_EQ(POU_CompilePou(m_main, errors, size, 0), 0);
+    EXPECT_EQ(errors, 0);
+
+    std::vector<std::vector<std::string>> expected = networks;
+    expected[0].back() = "CTU C9, 5";
+    for (UINT view : {ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_STL}) {
+        ChooseMenu(view);
+        RunModalLoop();
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    }
+    shelltest::Screenshot(Window(), "counters_stl_after_fbd");
+    for (unsigned short network = 0; network < networks.size(); ++network)
+        EXPECT_EQ(NetworkLines(m_main, network), expected[network]) << network + 1;
+    EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
 }
 
 }  // namespace

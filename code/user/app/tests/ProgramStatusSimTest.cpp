@@ -450,12 +450,11 @@ TEST_F(TimerStatusSim, FbdShowsTheTimerValue)
 }
 
 // A counter counts the rising edges of its input while status runs: the value above the box
-// follows. (In the ladder view a counter from the statement list stays a statement-list
-// network for now.)
+// follows, in FBD and in ladder (a counter from the statement list is a counter box there too).
 class CounterStatusSim : public TimerStatusSim
 {
 protected:
-    void ExpectCounting(UINT view)
+    void ExpectCounting(UINT view, const char* screenshot)
     {
         LoadAndRunTimer("LD I0.0\r\nLD I0.1\r\nCTU C5, 100\r\n", view);
         if (HasFatalFailure())
@@ -474,6 +473,8 @@ protected:
             RunFor(250);
         }
         EXPECT_TRUE(Eventually([&] { return Number(GridValue("C5")) >= first + 3; })) << GridValue("C5").GetString();
+        RunFor(300);
+        ColourPixels(screenshot, PE_CLR_LITERALS);
         ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
         EXPECT_EQ(GridValue("C5"), CString("")) << "status off: no value";
         EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
@@ -482,7 +483,12 @@ protected:
 
 TEST_F(CounterStatusSim, Fbd)
 {
-    ExpectCounting(ID_PD_VIEW_FBD);
+    ExpectCounting(ID_PD_VIEW_FBD, "counter_status_fbd");
+}
+
+TEST_F(CounterStatusSim, Ladder)
+{
+    ExpectCounting(ID_PD_VIEW_LADDER, "counter_status_ladder");
 }
 
 }  // namespace
