@@ -791,6 +791,54 @@ TEST_F(TextDisplayWizard, FirstGenerationDisplay)
     ExpectCompilesClean();
 }
 
+// A first-generation display moved: its start byte changed on a second run replaces its block
+// (the project holds one block, at the new start, with the messages it had).
+TEST_F(TextDisplayWizard, FirstGenerationMoved)
+{
+    Start();
+    // Through the pages to the addresses page; there the start typed (the rest kept), then
+    // on to Finish.
+    auto walk = [this](QWidget* dialog, const char* start) {
+        while (ActiveTemplate(dialog) != 327u) {
+            const UINT at = ActiveTemplate(dialog);
+            if (at == 722u)
+                Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V0);
+            else if (at == 326u)
+                Type(dialog, CTDQ3MessageLengthAndCount::IDC_COUNT, "2");
+            Next(dialog);
+            ASSERT_NE(ActiveTemplate(dialog), at) << "stuck on " << at;
+        }
+        Type(dialog, CTDQ3SpecifyAddresses::IDC_START, start);
+        Type(dialog, CTDQ3SpecifyAddresses::IDC_ENABLES, "120");
+        Type(dialog, CTDQ3SpecifyAddresses::IDC_MESSAGES, "130");
+        m_answers.push_back(IDNO);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 328u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 523u);
+        Finish(dialog);
+    };
+    EXPECT_EQ(Run(7009, [&](QWidget* dialog) { walk(dialog, "100"); }), ID_WIZFINISH);
+    ASSERT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(Run(7009, [&](QWidget* dialog) { walk(dialog, "300"); }), ID_WIZFINISH);
+    std::vector<EXTDQ3ConfigReference> refs = Stored();
+    ASSERT_EQ(refs.size(), 1u) << "the block moved, not copied";
+    EXPECT_TRUE(refs[0].IsOriginalTDQ3());
+    EXPECT_EQ(refs[0].GetUI(), 300);
+    PdTextDisplayConfiguration common;
+    EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
+    EXPECT_EQ(display.GetStartingAddressOffset(), 300);
+    EXPECT_EQ(display.GetNumberAlarmsPerSet(), 2);
+    EXPECT_EQ(display.GetMessagesAddressOffset(), 130);
+    ExpectCompilesClean();
+    // A third run moves it back: still one block.
+    EXPECT_EQ(Run(7009, [&](QWidget* dialog) { walk(dialog, "100"); }), ID_WIZFINISH);
+    refs = Stored();
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(refs[0].GetUI(), 100);
+    ExpectCompilesClean();
+}
+
 // The first-generation message page's embedded data: a value of V memory placed in the message
 // text, its cells marked on the page, its addresses in the message area, kept by Finish.
 TEST_F(TextDisplayWizard, FirstGenerationData)
