@@ -1106,6 +1106,64 @@ TEST_F(TextDisplayWizard, FirstGenerationMoved)
     ExpectCompilesClean();
 }
 
+// A display of the later models moved on a second run: the allocation page's new address
+// takes its block there; the project still holds one display, and it compiles.
+TEST_F(TextDisplayWizard, MovedDisplayKeepsOne)
+{
+    Start();
+    EXPECT_EQ(Run(7009,
+                  [this](QWidget* dialog) {
+                      BasicSetup(dialog);
+                      AllocateAndFinish(dialog, false);
+                  }),
+              ID_WIZFINISH);
+    ASSERT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(Run(7009,
+                  [this](QWidget* dialog) {
+                      while (ActiveTemplate(dialog) != 641u) {
+                          const UINT at = ActiveTemplate(dialog);
+                          Next(dialog);
+                          ASSERT_NE(ActiveTemplate(dialog), at) << "stuck on " << at;
+                      }
+                      Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS, "VB500");
+                      m_answers.push_back(IDNO);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    std::vector<EXTDQ3ConfigReference> refs = Stored();
+    ASSERT_EQ(refs.size(), 1u) << "moved, not copied";
+    EXPECT_EQ(refs[0].GetUI(), 500) << "known by its new start";
+    PdTextDisplayConfiguration common;
+    EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
+    EXPECT_EQ(common.GetStartingAddressOffset(), 500u);
+    EXPECT_EQ(display.GetPasswordString(), CString("0012"));
+    EXPECT_TRUE(UnitExists(display.GetControlSubroutineName().GetString())) << display.GetControlSubroutineName();
+    ExpectCompilesClean();
+    // Edited again where it now is: still the one display.
+    EXPECT_EQ(Run(7009,
+                  [this](QWidget* dialog) {
+                      while (ActiveTemplate(dialog) != 523u) {
+                          const UINT at = ActiveTemplate(dialog);
+                          if (at == 704u)
+                              Type(dialog, TDQ3WizEnableMenusPage::IDC_PASSWORD, "55");
+                          if (at == 641u)
+                              m_answers.push_back(IDNO);  // no pointer in VW0
+                          Next(dialog);
+                          ASSERT_NE(ActiveTemplate(dialog), at) << "stuck on " << at;
+                      }
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    refs = Stored();
+    ASSERT_EQ(refs.size(), 1u);
+    display = ReadBack(refs[0], common);
+    EXPECT_EQ(common.GetStartingAddressOffset(), 500u);
+    EXPECT_EQ(display.GetPasswordString(), CString("0055"));
+    ExpectCompilesClean();
+}
+
 // The first-generation message page's embedded data: a value of V memory placed in the message
 // text, its cells marked on the page, its addresses in the message area, kept by Finish.
 TEST_F(TextDisplayWizard, FirstGenerationData)

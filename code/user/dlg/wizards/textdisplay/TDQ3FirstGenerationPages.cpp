@@ -457,13 +457,9 @@ LRESULT CTDQ3SpecifyAddresses::OnWizardNext()
     if (start != 0 && QuestionBox(10515) == IDYES)
         config.SetOffsetAtVB0(TRUE);
     if (start != before || common.GetUniqueIdentifier() != start) {
-        // A block read from the data block keeps its identifier (the start it was read at)
-        // until Finish: the encoder finds the block to replace by it. A new block is named by
-        // its start.
         if (common.IsExistingConfig())
             common.SetUpdateType(2);
-        else
-            m_sheet.SuggestNames();
+        m_sheet.SuggestNames();
     }
     // The double-byte message page is not part of this wizard: both code page kinds are
     // typed on the single-byte page.

@@ -136,6 +136,7 @@ BOOL CTDPanelButtonData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style
 
 BOOL CTDPanelButtonData::StoreValueRowCol(int nRow, int nCol, const CString& value)
 {
+    PdGridData::StoreValueRowCol(nRow, nCol, value);
     if (nRow < 1 || nRow > GetRowCount())
         return FALSE;
     const int i = nRow - 1;

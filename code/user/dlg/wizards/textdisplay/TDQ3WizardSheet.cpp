@@ -276,7 +276,10 @@ PdTextDisplayConfiguration& CTDQ3WizardSheet::GetConfiguration()
 
 void CTDQ3WizardSheet::SuggestNames()
 {
-    m_Common.SetUniqueIdentifier(static_cast<LONG>(m_Common.GetStartingAddressOffset()));
+    // A new display is known by its start; a stored one keeps the identifier it was read
+    // with until Finish, for the store to replace the display (and the block) it names.
+    if (!m_Common.IsExistingConfig())
+        m_Common.SetUniqueIdentifier(static_cast<LONG>(m_Common.GetStartingAddressOffset()));
     // The subroutines' names live in the display part: it goes in with the common part and
     // takes the names back.
     m_Config.ValidateAnSetStartingAddressOffset(static_cast<int>(m_Common.GetStartingAddressOffset()));
