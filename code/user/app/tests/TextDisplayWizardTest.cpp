@@ -389,6 +389,14 @@ TEST_F(TextDisplayWizard, KeypadGridTypedAndChecked)
                       for (int row = 1; row <= grid.GetRowCount(); ++row)
                           EXPECT_EQ(grid.GetValueRowCol(row, 1), config.GetSetBitButtonNameAt(row - 1)) << row;
 
+                      // One row per button: the keys that move on do not add one at the end.
+                      const int rows = grid.GetRowCount();
+                      ClickCell(grid, rows, 3);
+                      QTest::keyClick(grid.GetView(), Qt::Key_Down);
+                      QTest::keyClick(grid.GetView(), Qt::Key_Tab);
+                      EXPECT_EQ(grid.GetRowCount(), rows);
+                      EXPECT_EQ(grid.GetRowCount(), config.GetNumSetBitButtons());
+
                       // The label takes no editing; a long symbol is cut to 23 characters.
                       ClickCell(grid, 1, 1);
                       QTest::keyClick(grid.GetView(), Qt::Key_F2);
