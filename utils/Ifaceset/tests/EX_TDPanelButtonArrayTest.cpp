@@ -160,9 +160,9 @@ TEST(EX_TDPanelButtonArrayTest, ConfigurationForwardsToItsKeypad)
     EXPECT_TRUE(config.PanelHasEnterButton());
     EXPECT_EQ(config.GetNumSetBitButtons(), 8);
     EXPECT_STREQ(config.GetSetBitButtonNameAt(1).GetString(), "SHIFT+F1");
-    EXPECT_STREQ(config.GetSetBitButtonActionAt(0).GetString(), "Set bit while pressed");
-    config.SetSetBitButtonActionAt(0, CString("Toggle bit"));
-    EXPECT_STREQ(config.GetSetBitButtonActionAt(0).GetString(), "Toggle bit");
+    EXPECT_STREQ(config.GetSetBitButtonActionAt(0).GetString(), "Set bit");
+    config.SetSetBitButtonActionAt(0, CString("Momentary contact"));
+    EXPECT_STREQ(config.GetSetBitButtonActionAt(0).GetString(), "Momentary contact");
     EXPECT_STREQ(config.GetSetBitButtonSymbolCommentAt(0).GetString(), "Toggled by text display key F1");
     EXPECT_TRUE(config.IsButtonSymbolAtIndexUnique(0));
     config.ValidateAndSetNumMessagePerSet(1);

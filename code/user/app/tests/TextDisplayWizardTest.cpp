@@ -8,17 +8,22 @@
 
 #include <Wizards/TextDisplayWizard.h>
 
+#include <Controls/PdColor.h>
+#include <Execgate/ExecSym.h>
 #include <Execgate/ExecWiz.h>
+#include <Regbroker/Regbroker.h>
 #include <Sysbase/wizard/PdTextDisplayKind.h>
+#include <ui/ZelFileDialog.h>
 
 #include <QComboBox>
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <utility>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace {
 
@@ -81,6 +86,54 @@ protected:
     }
     void OnDialog(std::function<int(QWidget*)> script) { m_dialogs.push_back(std::move(script)); }
     static int Result(QWidget* d) { return static_cast<QDialog*>(d)->result() == QDialog::Accepted ? IDOK : IDCANCEL; }
+    // A click on a cell of the keypad grid (rows and columns from 1).
+    static void ClickCell(PdGridControl& grid, int row, int col)
+    {
+        QTableView* view = grid.GetView();
+        ASSERT_NE(view, nullptr);
+        const QRect r = view->visualRect(view->model()->index(row - 1, col - 1));
+        ASSERT_TRUE(r.isValid()) << row << "," << col;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        ASSERT_TRUE(grid.IsCurrentCell(row, col)) << row << "," << col;
+    }
+    static std::pair<int, int> CurrentCell(PdGridControl& grid)
+    {
+        int row = 0;
+        int col = 0;
+        grid.GetCurrentCell(row, col);
+        return {row, col};
+    }
+    // A button's symbol typed: the cell clicked, F2, its text replaced key by key, Enter.
+    static void TypeSymbol(PdGridControl& grid, int row, const char* text)
+    {
+        ClickCell(grid, row, CTDPanelButtonData::COL_SYMBOL);
+        QTest::keyClick(grid.GetView(), Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(grid.GetActiveEditor());
+        ASSERT_NE(edit, nullptr) << row;
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Return);
+        // The editor hands its text to the grid after the key, as the event loop goes on.
+        QApplication::processEvents();
+        EXPECT_FALSE(grid.IsActiveEditing()) << row;
+    }
+    // A button's action chosen: the cell clicked, F2 opens its list, the arrow keys pick.
+    static void ChooseAction(PdGridControl& grid, int row, int nDown)
+    {
+        ClickCell(grid, row, CTDPanelButtonData::COL_ACTION);
+        QTest::keyClick(grid.GetView(), Qt::Key_F2);
+        auto* combo = qobject_cast<QComboBox*>(grid.GetActiveEditor());
+        ASSERT_NE(combo, nullptr) << row;
+        QWidget* list = combo->view();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < nDown; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTest::keyClick(combo, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(grid.IsActiveEditing()) << row;
+    }
     static int ItemDataOf(QWidget* dialog, int id)
     {
         auto* combo = Child<QComboBox>(ActivePage(dialog), id);
@@ -287,18 +340,233 @@ TEST_F(TextDisplayWizard, PanelOptionsRefuseAndKeep)
                       ASSERT_EQ(ActiveTemplate(dialog), 707u);
                       EXPECT_EQ(Sheet(dialog).GetDisplay().GetTDQ1MessageFont(), TD_FONT_LARGE);
                       // An empty button name is refused with its message; the row is selected.
-                      auto* grid = Child<QTableWidget>(ActivePage(dialog), TDQ3WizConfigureButtons::IDC_GRID);
-                      ASSERT_NE(grid, nullptr);
-                      ASSERT_GT(grid->rowCount(), 1);
-                      grid->item(1, 1)->setText(QString());
+                      CTDPanelButtonGrid& grid = Sheet(dialog).m_Buttons.m_Grid;
+                      ASSERT_GT(grid.GetRowCount(), 1);
+                      TypeSymbol(grid, 2, "");
+                      ClickCell(grid, 1, 2);
                       const std::vector<std::string> texts = Messages([&] { Next(dialog); });
                       ASSERT_EQ(texts.size(), 1u);
                       EXPECT_EQ(texts[0], TextOf(18627));
-                      EXPECT_EQ(grid->currentRow(), 1);
+                      EXPECT_EQ(CurrentCell(grid), std::make_pair(2, 2));
                       EXPECT_EQ(ActiveTemplate(dialog), 707u);
                       Cancel(dialog);
                   }),
               IDCANCEL);
+    EXPECT_TRUE(Stored().empty());
+}
+
+// The keypad page's grid as the user types into it: the buttons' labels read-only, a symbol
+// typed and cut to the symbol length, an action picked from its list; a symbol that an alarm of
+// the display uses is marked as soon as it is entered; each kind of bad symbol keeps the page
+// with its message and the row current; Finish stores what was typed.
+TEST_F(TextDisplayWizard, KeypadGridTypedAndChecked)
+{
+    Start();
+    Pd_ID table;
+    ASSERT_EQ(TAB_Insert(3000, table), 0);
+    ASSERT_EQ(SYM_SetName(table, 0, "Pump"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 0, "M5.0"), 0);
+    auto format = [](UINT id, const char* name) {
+        CString text;
+        text.Format(PdLoadText(id).GetString(), name);
+        return std::string(text.GetString());
+    };
+    EXPECT_EQ(Run(7009,
+                  [&, this](QWidget* dialog) {
+                      for (int i = 0; i < 4; ++i)
+                          Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 707u);
+                      ShowAndActivate(dialog);
+                      CTDQ3WizardSheet& sheet = Sheet(dialog);
+                      CTDPanelButtonGrid& grid = sheet.m_Buttons.m_Grid;
+                      EX_TDQ3WizardConfiguration& config = sheet.GetDisplay();
+                      ASSERT_EQ(grid.GetRowCount(), config.GetNumSetBitButtons());
+                      ASSERT_GE(grid.GetRowCount(), 3);
+                      ASSERT_EQ(grid.GetColCount(), 3);
+                      for (int col = 1; col <= 3; ++col)
+                          EXPECT_EQ(grid.GetValueRowCol(0, col).GetString(), TextOf(18620 + static_cast<UINT>(col)));
+                      EXPECT_STREQ(grid.GetValueRowCol(3, 0).GetString(), "3");
+                      for (int row = 1; row <= grid.GetRowCount(); ++row)
+                          EXPECT_EQ(grid.GetValueRowCol(row, 1), config.GetSetBitButtonNameAt(row - 1)) << row;
+
+                      // One row per button: the keys that move on do not add one at the end.
+                      const int rows = grid.GetRowCount();
+                      ClickCell(grid, rows, 3);
+                      QTest::keyClick(grid.GetView(), Qt::Key_Down);
+                      QTest::keyClick(grid.GetView(), Qt::Key_Tab);
+                      EXPECT_EQ(grid.GetRowCount(), rows);
+                      EXPECT_EQ(grid.GetRowCount(), config.GetNumSetBitButtons());
+
+                      // The label takes no editing; a long symbol is cut to 23 characters.
+                      ClickCell(grid, 1, 1);
+                      QTest::keyClick(grid.GetView(), Qt::Key_F2);
+                      EXPECT_FALSE(grid.IsActiveEditing()) << "the button's label is read-only";
+                      TypeSymbol(grid, 1, "Fill_valve_of_the_second_tank");
+                      EXPECT_STREQ(config.GetSetBitButtonSymbolNameAt(0).GetString(), "Fill_valve_of_the_secon");
+                      EXPECT_EQ(grid.ComposeStyle(1, 2).textColor.value_or(0), PdColor::GetColor(68));
+                      ChooseAction(grid, 1, 1);
+                      EXPECT_EQ(config.GetSetBitButtonActionAt(0).GetString(), TextOf(18620));
+                      EXPECT_EQ(grid.GetValueRowCol(1, 3).GetString(), TextOf(18620));
+                      ChooseAction(grid, 2, 0);
+                      EXPECT_EQ(config.GetSetBitButtonActionAt(1).GetString(), TextOf(18619));
+
+                      // An alarm's symbol typed for a button: marked at once, before any check.
+                      config.ValidateAndSetNumMessagePerSet(1);
+                      config.GetMessageRefAt(0).ValidateAndSetSymbolicName("Alarm_a");
+                      TypeSymbol(grid, 2, "Alarm_a");
+                      EXPECT_EQ(grid.ComposeStyle(2, 2).textColor.value_or(0), PdColor::GetColor(80));
+                      EXPECT_EQ(grid.ComposeStyle(1, 2).textColor.value_or(0), PdColor::GetColor(68));
+
+                      // Each bad symbol: its message, the page stays, its row current.
+                      const struct
+                      {
+                          const char* name;
+                          std::string message;
+                      } refusals[] = {{"Alarm_a", format(18628, "Alarm_a")},
+                                      {"", TextOf(18627)},
+                                      {"Pump", format(18186, "Pump")},
+                                      {"I0.0", format(18187, "I0.0")}};
+                      for (const auto& c : refusals) {
+                          TypeSymbol(grid, 2, c.name);
+                          ClickCell(grid, 1, 1);
+                          EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{c.message}) << c.name;
+                          EXPECT_EQ(ActiveTemplate(dialog), 707u) << c.name;
+                          EXPECT_EQ(CurrentCell(grid), std::make_pair(2, 2)) << c.name;
+                          EXPECT_EQ(Messages([&] { Back(dialog); }), std::vector<std::string>{c.message})
+                              << "Back checks too: " << c.name;
+                          EXPECT_EQ(ActiveTemplate(dialog), 707u) << c.name;
+                      }
+                      config.ValidateAndSetNumMessagePerSet(0);
+                      TypeSymbol(grid, 2, "Drain");
+                      EXPECT_TRUE(Messages([&] { Next(dialog); }).empty());
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      AllocateAndFinish(dialog, false);
+                  }),
+              ID_WIZFINISH);
+    std::vector<EXTDQ3ConfigReference> refs = Stored();
+    ASSERT_EQ(refs.size(), 1u);
+    PdTextDisplayConfiguration common;
+    EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
+    EXPECT_STREQ(display.GetSetBitButtonSymbolNameAt(0).GetString(), "Fill_valve_of_the_secon");
+    EXPECT_EQ(display.GetSetBitButtonActionAt(0).GetString(), TextOf(18620));
+    EXPECT_STREQ(display.GetSetBitButtonSymbolNameAt(1).GetString(), "Drain");
+    EXPECT_EQ(display.GetSetBitButtonActionAt(1).GetString(), TextOf(18619));
+    ExpectCompilesClean();
+}
+
+// The custom keypad of the keypad page: Next refused while no file is loaded; the file dialog
+// opens in the keypad editor's projects folder, or the program's project folder without the
+// keypad editor; a file the model refuses leaves the buttons as they were; a good file
+// replaces them; clearing the box asks, and No keeps the keypad. A TD Q3 3.0 offers no
+// custom keypad.
+TEST_F(TextDisplayWizard, KeypadCustomFile)
+{
+    Start();
+    auto write = [this](const char* name, const char* version) {
+        const std::string path = (m_dir / name).string();
+        const std::vector<BYTE> bytes = keypadfile::File("TQ3", version, keypadfile::SampleKeys(), {}, nullptr, 0);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return CString(path.c_str());
+    };
+    const CString good = write("good.tq3", "R01.00");
+    const CString newer = write("newer.tq3", "R01.01");
+    std::vector<std::string> folders;
+    ZelFileDialogRunner fixture = ZelSetFileDialogRunner([&](ZelFileRequest& request) {
+        folders.emplace_back(request.initialFolder.GetString());
+        EXPECT_STREQ(request.defaultExt.GetString(), "tq3");
+        if (m_files.empty())
+            return IDCANCEL;
+        request.path = m_files.front();
+        m_files.pop_front();
+        return IDOK;
+    });
+    CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+    ASSERT_NE(machine, nullptr);
+    const std::string projects = machine->m_Product.m_Version.m_General.m_Paths.m_Projects.GetValue().GetString();
+    // The question's box with its answer; the texts of the boxes shown.
+    auto answered = [this](int answer, const std::function<void()>& action) {
+        m_boxes.clear();
+        m_answers.push_back(answer);
+        action();
+        m_answers.clear();
+        std::vector<std::string> texts;
+        for (const shelltest::Box& box : m_boxes)
+            texts.emplace_back(box.text.GetString());
+        return texts;
+    };
+    EXPECT_EQ(Run(7009,
+                  [&, this](QWidget* dialog) {
+                      for (int i = 0; i < 4; ++i)
+                          Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 707u);
+                      CTDQ3WizardSheet& sheet = Sheet(dialog);
+                      CTDPanelButtonGrid& grid = sheet.m_Buttons.m_Grid;
+                      EX_TDQ3WizardConfiguration& config = sheet.GetDisplay();
+                      QWidget* page = ActivePage(dialog);
+                      auto shown = [page](int id) { return Child<QWidget>(page, id)->isVisible(); };
+                      const int standard = grid.GetRowCount();
+                      ASSERT_EQ(standard, config.GetNumSetBitButtons());
+                      EXPECT_FALSE(shown(TDQ3WizConfigureButtons::IDC_SELECT));
+                      Click(page, TDQ3WizConfigureButtons::IDC_CUSTOM);
+                      EXPECT_TRUE(shown(TDQ3WizConfigureButtons::IDC_SELECT));
+                      EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{TextOf(18626)});
+                      EXPECT_EQ(ActiveTemplate(dialog), 707u);
+
+                      // A newer keypad file: refused, the box cleared, the buttons kept.
+                      m_files.push_back(newer);
+                      EXPECT_EQ(Messages([&] { Click(page, TDQ3WizConfigureButtons::IDC_SELECT); }),
+                                std::vector<std::string>{TextOf(18630)});
+                      EXPECT_FALSE(config.GetUseCustomPanel());
+                      EXPECT_FALSE(Checked(dialog, TDQ3WizConfigureButtons::IDC_CUSTOM));
+                      EXPECT_FALSE(shown(TDQ3WizConfigureButtons::IDC_SELECT));
+                      EXPECT_EQ(grid.GetRowCount(), standard);
+
+                      // The keypad editor installed: its projects folder; a good file loads.
+                      machine->m_Product.WriteStringValue("Software\\Halvren\\Brunnel\\TD Padwright", "Path",
+                                                          CString("/opt/padwright"));
+                      Click(page, TDQ3WizConfigureButtons::IDC_CUSTOM);
+                      m_files.push_back(good);
+                      Click(page, TDQ3WizConfigureButtons::IDC_SELECT);
+                      ASSERT_TRUE(config.GetUseCustomPanel());
+                      ASSERT_EQ(grid.GetRowCount(), 4) << "the keypad's set-bit buttons";
+                      EXPECT_STREQ(grid.GetValueRowCol(1, 1).GetString(), "K1");
+                      EXPECT_EQ(folders, (std::vector<std::string>{projects, "/opt/padwright/Projects"}));
+                      TypeSymbol(grid, 1, "Key_one");
+
+                      // Clearing the box: No keeps the keypad, Yes goes back to the model's.
+                      EXPECT_EQ(answered(IDNO, [&] { Click(page, TDQ3WizConfigureButtons::IDC_CUSTOM); }),
+                                std::vector<std::string>{TextOf(18629)});
+                      EXPECT_TRUE(Checked(dialog, TDQ3WizConfigureButtons::IDC_CUSTOM));
+                      EXPECT_TRUE(config.GetUseCustomPanel());
+                      EXPECT_EQ(grid.GetRowCount(), 4);
+                      EXPECT_STREQ(grid.GetValueRowCol(1, 2).GetString(), "Key_one");
+                      EXPECT_EQ(answered(IDYES, [&] { Click(page, TDQ3WizConfigureButtons::IDC_CUSTOM); }),
+                                std::vector<std::string>{TextOf(18629)});
+                      EXPECT_FALSE(config.GetUseCustomPanel());
+                      EXPECT_EQ(grid.GetRowCount(), standard);
+                      EXPECT_FALSE(shown(TDQ3WizConfigureButtons::IDC_SELECT));
+
+                      // The TD Q3 3.0: the button-press icon, no custom keypad.
+                      while (ActiveTemplate(dialog) != 722u) {
+                          const UINT at = ActiveTemplate(dialog);
+                          Back(dialog);
+                          ASSERT_NE(ActiveTemplate(dialog), at) << "stuck on " << at;
+                      }
+                      Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V1);
+                      while (ActiveTemplate(dialog) != 707u) {
+                          const UINT at = ActiveTemplate(dialog);
+                          Next(dialog);
+                          ASSERT_NE(ActiveTemplate(dialog), at) << "stuck on " << at;
+                      }
+                      page = ActivePage(dialog);
+                      EXPECT_TRUE(shown(TDQ3WizConfigureButtons::IDC_ICON));
+                      EXPECT_FALSE(shown(TDQ3WizConfigureButtons::IDC_GROUP));
+                      EXPECT_FALSE(shown(TDQ3WizConfigureButtons::IDC_CUSTOM));
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    ZelSetFileDialogRunner(fixture);
     EXPECT_TRUE(Stored().empty());
 }
 
@@ -607,7 +875,14 @@ TEST_F(TextDisplayWizard, PagesGolden)
                       m_files.push_back(CString(keypad.c_str()));
                       Click(ActivePage(dialog), TDQ3WizConfigureButtons::IDC_SELECT);
                       ASSERT_TRUE(Sheet(dialog).GetDisplay().GetUseCustomPanel()) << "the keypad file loads";
-                      shoot("707-custom");
+                      {
+                          // A symbol used twice shows both rows marked; a second action.
+                          CTDPanelButtonGrid& grid = Sheet(dialog).m_Buttons.m_Grid;
+                          TypeSymbol(grid, 2, "K1");
+                          ChooseAction(grid, 3, 1);
+                          shoot("707-custom");
+                          TypeSymbol(grid, 2, "S_K1");
+                      }
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 30727u);
                       shoot("30727");
@@ -788,6 +1063,112 @@ TEST_F(TextDisplayWizard, FirstGenerationDisplay)
     display = ReadBack(refs[0], common);
     EXPECT_EQ(static_cast<int>(display.GetEncodedFKeyByte()), 7);
     EXPECT_EQ(CellText(display.GetMessageRefAt(0), 0, 5), "Hello");
+    ExpectCompilesClean();
+}
+
+// A first-generation display moved: its start byte changed on a second run replaces its block
+// (the project holds one block, at the new start, with the messages it had).
+TEST_F(TextDisplayWizard, FirstGenerationMoved)
+{
+    Start();
+    // Through the pages to the addresses page; there the start typed (the rest kept), then
+    // on to Finish.
+    auto walk = [this](QWidget* dialog, const char* start) {
+        while (ActiveTemplate(dialog) != 327u) {
+            const UINT at = ActiveTemplate(dialog);
+            if (at == 722u)
+                Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V0);
+            else if (at == 326u)
+                Type(dialog, CTDQ3MessageLengthAndCount::IDC_COUNT, "2");
+            Next(dialog);
+            ASSERT_NE(ActiveTemplate(dialog), at) << "stuck on " << at;
+        }
+        Type(dialog, CTDQ3SpecifyAddresses::IDC_START, start);
+        Type(dialog, CTDQ3SpecifyAddresses::IDC_ENABLES, "120");
+        Type(dialog, CTDQ3SpecifyAddresses::IDC_MESSAGES, "130");
+        m_answers.push_back(IDNO);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 328u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 523u);
+        Finish(dialog);
+    };
+    EXPECT_EQ(Run(7009, [&](QWidget* dialog) { walk(dialog, "100"); }), ID_WIZFINISH);
+    ASSERT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(Run(7009, [&](QWidget* dialog) { walk(dialog, "300"); }), ID_WIZFINISH);
+    std::vector<EXTDQ3ConfigReference> refs = Stored();
+    ASSERT_EQ(refs.size(), 1u) << "the block moved, not copied";
+    EXPECT_TRUE(refs[0].IsOriginalTDQ3());
+    EXPECT_EQ(refs[0].GetUI(), 300);
+    PdTextDisplayConfiguration common;
+    EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
+    EXPECT_EQ(display.GetStartingAddressOffset(), 300);
+    EXPECT_EQ(display.GetNumberAlarmsPerSet(), 2);
+    EXPECT_EQ(display.GetMessagesAddressOffset(), 130);
+    ExpectCompilesClean();
+    // A third run moves it back: still one block.
+    EXPECT_EQ(Run(7009, [&](QWidget* dialog) { walk(dialog, "100"); }), ID_WIZFINISH);
+    refs = Stored();
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(refs[0].GetUI(), 100);
+    ExpectCompilesClean();
+}
+
+// A display of the later models moved on a second run: the allocation page's new address
+// takes its block there; the project still holds one display, and it compiles.
+TEST_F(TextDisplayWizard, MovedDisplayKeepsOne)
+{
+    Start();
+    EXPECT_EQ(Run(7009,
+                  [this](QWidget* dialog) {
+                      BasicSetup(dialog);
+                      AllocateAndFinish(dialog, false);
+                  }),
+              ID_WIZFINISH);
+    ASSERT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(Run(7009,
+                  [this](QWidget* dialog) {
+                      while (ActiveTemplate(dialog) != 641u) {
+                          const UINT at = ActiveTemplate(dialog);
+                          Next(dialog);
+                          ASSERT_NE(ActiveTemplate(dialog), at) << "stuck on " << at;
+                      }
+                      Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS, "VB500");
+                      m_answers.push_back(IDNO);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    std::vector<EXTDQ3ConfigReference> refs = Stored();
+    ASSERT_EQ(refs.size(), 1u) << "moved, not copied";
+    EXPECT_EQ(refs[0].GetUI(), 500) << "known by its new start";
+    PdTextDisplayConfiguration common;
+    EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
+    EXPECT_EQ(common.GetStartingAddressOffset(), 500u);
+    EXPECT_EQ(display.GetPasswordString(), CString("0012"));
+    EXPECT_TRUE(UnitExists(display.GetControlSubroutineName().GetString())) << display.GetControlSubroutineName();
+    ExpectCompilesClean();
+    // Edited again where it now is: still the one display.
+    EXPECT_EQ(Run(7009,
+                  [this](QWidget* dialog) {
+                      while (ActiveTemplate(dialog) != 523u) {
+                          const UINT at = ActiveTemplate(dialog);
+                          if (at == 704u)
+                              Type(dialog, TDQ3WizEnableMenusPage::IDC_PASSWORD, "55");
+                          if (at == 641u)
+                              m_answers.push_back(IDNO);  // no pointer in VW0
+                          Next(dialog);
+                          ASSERT_NE(ActiveTemplate(dialog), at) << "stuck on " << at;
+                      }
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    refs = Stored();
+    ASSERT_EQ(refs.size(), 1u);
+    display = ReadBack(refs[0], common);
+    EXPECT_EQ(common.GetStartingAddressOffset(), 500u);
+    EXPECT_EQ(display.GetPasswordString(), CString("0055"));
     ExpectCompilesClean();
 }
 

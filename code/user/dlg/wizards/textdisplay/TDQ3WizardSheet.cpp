@@ -1,6 +1,7 @@
 // The text display wizard's sheet and the pages of its first step: introduction, model,
-// panel options, localisation, character size, keypad buttons, and the pages every step ends
-// with (step completion, memory allocation, project components).
+// panel options, localisation, character size, and the pages every step ends with (step
+// completion, memory allocation, project components); the keypad buttons page has a file of
+// its own.
 #include <Wizards/TextDisplayWizard.h>
 
 #include "TDWizardCommon.h"
@@ -15,7 +16,6 @@
 #include <ui/CGdiObject.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
-#include <ui/ZelFileDialog.h>
 #include <ui/ZelWaitCursor.h>
 
 #include <QCheckBox>
@@ -25,13 +25,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,9 +46,8 @@ constexpr UINT IDS_TD_READ_FAILED = 4694;
 constexpr UINT IDS_TD_BOTTOM = 18467;
 constexpr LONG SC_RUNS_PAST_V = static_cast<LONG>(0xA000071Eu);
 
-// The update rates' texts and the keypad grid's colours.
+// The update rates' texts.
 constexpr UINT kFirstRateText = 10469;
-constexpr int kSymbolLength = 23;
 
 // Model radio: version, note name (0: no note), bitmap, picture text, help.
 struct ModelRow
@@ -279,7 +276,10 @@ PdTextDisplayConfiguration& CTDQ3WizardSheet::GetConfiguration()
 
 void CTDQ3WizardSheet::SuggestNames()
 {
-    m_Common.SetUniqueIdentifier(static_cast<LONG>(m_Common.GetStartingAddressOffset()));
+    // A new display is known by its start; a stored one keeps the identifier it was read
+    // with until Finish, for the store to replace the display (and the block) it names.
+    if (!m_Common.IsExistingConfig())
+        m_Common.SetUniqueIdentifier(static_cast<LONG>(m_Common.GetStartingAddressOffset()));
     // The subroutines' names live in the display part: it goes in with the common part and
     // takes the names back.
     m_Config.ValidateAnSetStartingAddressOffset(static_cast<int>(m_Common.GetStartingAddressOffset()));
@@ -895,270 +895,6 @@ LRESULT TDWizSelectFontPage::OnWizardNext()
 LRESULT TDWizSelectFontPage::OnWizardBack()
 {
     m_sheet.SetActivePage(&m_sheet.m_Localize);
-    return -1;
-}
-
-// --- keypad buttons page
-
-void TDQ3WizConfigureButtons::CreateControls(QDialog* pDialog)
-{
-    auto* outer = new QVBoxLayout(pDialog);
-    outer->addWidget(Label(pDialog, IDC_SUMMARY, CString(), true));
-    outer->addWidget(Label(pDialog, IDC_TEXT, CString(), true));
-    auto* grid = new QTableWidget(pDialog);
-    ZelSetCtrlId(grid, IDC_GRID);
-    grid->setColumnCount(3);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    outer->addWidget(grid, 1);
-    auto* group = new QGroupBox(pDialog);
-    ZelSetCtrlId(group, IDC_GROUP);
-    auto* options = new QVBoxLayout(group);
-    options->addWidget(CheckBox(group, IDC_ICON));
-    auto* custom = new QHBoxLayout;
-    QCheckBox* box = CheckBox(group, IDC_CUSTOM);
-    custom->addWidget(box);
-    QPushButton* select = Button(group, IDC_SELECT);
-    custom->addWidget(select);
-    custom->addStretch(1);
-    options->addLayout(custom);
-    outer->addWidget(group);
-    OnClicked(box, [this] { OnCustomClicked(); });
-    OnClicked(select, [this] { OnSelectFile(); });
-    QObject::connect(grid, &QTableWidget::cellChanged, grid, [this](int row, int col) {
-        if (!m_bFilling)
-            StoreCell(row, col);
-    });
-}
-
-QTableWidget* TDQ3WizConfigureButtons::Grid() const { return qobject_cast<QTableWidget*>(GetDlgItemWidget(IDC_GRID)); }
-
-void TDQ3WizConfigureButtons::MakeNamesUnique()
-{
-    EX_TDQ3WizardConfiguration& config = Config();
-    const CString table = m_sheet.Common().GetSymTableName();
-    for (int i = 0; i < config.GetNumSetBitButtons(); ++i) {
-        const CString base = config.GetSetBitButtonSymbolNameAt(i);
-        CString candidate = base;
-        for (int counter = 0;; ++counter) {
-            CString converted = candidate;
-            if (WIZ_ValidateAndConvertSymbol(converted, table) == 0) {
-                config.SetSetBitButtonSymbolNameAt(i, converted);
-                if (config.IsButtonSymbolAtIndexUnique(i))
-                    break;
-            }
-            CString next;
-            next.Format("%s_%d", base.GetString(), counter);
-            if (next.GetLength() >= 24)
-                break;
-            candidate = next;
-        }
-    }
-}
-
-BOOL TDQ3WizConfigureButtons::OnInitDialog()
-{
-    PdWizardPage::OnInitDialog();
-    if (!m_sheet.Common().IsExistingConfig())
-        MakeNamesUnique();
-    SetText(*this, IDC_TEXT, T(18446));
-    SetText(*this, IDC_ICON, Fmt(18540, m_sheet.Model()));
-    SetText(*this, IDC_CUSTOM, T(18559));
-    SetText(*this, IDC_SELECT, T(18560));
-    SetGroupTitle(*this, IDC_GROUP, T(18753));
-    return TRUE;
-}
-
-void TDQ3WizConfigureButtons::ColourRow(int nRow)
-{
-    QTableWidget* grid = Grid();
-    if (!grid || nRow < 0 || nRow >= grid->rowCount())
-        return;
-    EX_TDQ3WizardConfiguration& config = Config();
-    CString name = config.GetSetBitButtonSymbolNameAt(nRow);
-    const bool bad = WIZ_ValidateAndConvertSymbol(name, m_sheet.Common().GetSymTableName()) != 0 ||
-                     !config.IsButtonSymbolAtIndexUnique(nRow);
-    if (QTableWidgetItem* item = grid->item(nRow, 1))
-        item->setBackground(bad ? QColor(255, 160, 160) : QColor(255, 255, 255));
-}
-
-void TDQ3WizConfigureButtons::FillGrid()
-{
-    QTableWidget* grid = Grid();
-    if (!grid)
-        return;
-    m_bFilling = true;
-    EX_TDQ3WizardConfiguration& config = Config();
-    const int count = config.GetNumSetBitButtons();
-    grid->clear();
-    grid->setRowCount(count);
-    grid->setHorizontalHeaderLabels({ZelQString(T(18621)), ZelQString(T(18622)), ZelQString(T(18623))});
-    for (int r = 0; r < count; ++r) {
-        grid->setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(r)));
-        auto* name = new QTableWidgetItem(ZelQString(config.GetSetBitButtonNameAt(r)));
-        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
-        grid->setItem(r, 0, name);
-        grid->setItem(r, 1, new QTableWidgetItem(ZelQString(config.GetSetBitButtonSymbolNameAt(r))));
-        auto* action = new QComboBox(grid);
-        ZelSetCtrlId(action, 33301);
-        action->addItem(ZelQString(T(18619)));
-        action->addItem(ZelQString(T(18620)));
-        action->setCurrentIndex(config.GetSetBitButtonActionAt(r) == T(18619) ? 0 : 1);
-        grid->setCellWidget(r, 2, action);
-        QObject::connect(action, &QComboBox::currentIndexChanged, grid, [this, r] { StoreCell(r, 2); });
-    }
-    m_bFilling = false;
-    for (int r = 0; r < count; ++r)
-        ColourRow(r);
-    CString summary;
-    summary.Format(T(18443).GetString(), count);
-    summary += T(config.PanelHasShiftButton() ? 18444 : 18445);
-    SetText(*this, IDC_SUMMARY, summary);
-}
-
-void TDQ3WizConfigureButtons::StoreCell(int nRow, int nCol)
-{
-    QTableWidget* grid = Grid();
-    if (!grid)
-        return;
-    EX_TDQ3WizardConfiguration& config = Config();
-    if (nCol == 1) {
-        QTableWidgetItem* item = grid->item(nRow, 1);
-        CString name = item ? ZelCString(item->text()) : CString();
-        if (name.GetLength() > kSymbolLength)
-            name = name.Left(kSymbolLength);
-        CString converted = name;
-        if (WIZ_ValidateAndConvertSymbol(converted, m_sheet.Common().GetSymTableName()) == 0)
-            name = converted;
-        config.SetSetBitButtonSymbolNameAt(nRow, name);
-        m_bNamesApproved = 0;
-        for (int r = 0; r < grid->rowCount(); ++r)
-            ColourRow(r);
-    } else if (nCol == 2) {
-        auto* action = qobject_cast<QComboBox*>(grid->cellWidget(nRow, 2));
-        if (action)
-            config.SetSetBitButtonActionAt(nRow, ZelCString(action->currentText()));
-    }
-}
-
-BOOL TDQ3WizConfigureButtons::OnSetActive()
-{
-    m_bNamesApproved = 0;
-    m_sheet.ShowOnlyStep(0);
-    EX_TDQ3WizardConfiguration& config = Config();
-    const int v = config.GetHardwareVersion();
-    Show(*this, IDC_GROUP, v >= 2);
-    Show(*this, IDC_CUSTOM, v >= 2);
-    Show(*this, IDC_ICON, v != 0);
-    SetChecked(*this, IDC_CUSTOM, config.GetUseCustomPanel());
-    Show(*this, IDC_SELECT, config.GetUseCustomPanel());
-    m_sheet.SetHeaderTextIds(18450, 18451);
-    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    SetChecked(*this, IDC_ICON, config.IsShowButtonPressEnabled());
-    FillGrid();
-    return ActivateWithTitle();
-}
-
-void TDQ3WizConfigureButtons::OnCustomClicked()
-{
-    EX_TDQ3WizardConfiguration& config = Config();
-    if (!IsChecked(*this, IDC_CUSTOM) && config.GetUseCustomPanel()) {
-        if (QuestionBox(18629) != IDYES) {
-            SetChecked(*this, IDC_CUSTOM, true);
-        } else {
-            config.SetUseStandardPanel();
-            FillGrid();
-        }
-    }
-    Show(*this, IDC_SELECT, IsChecked(*this, IDC_CUSTOM));
-}
-
-void TDQ3WizConfigureButtons::OnSelectFile()
-{
-    EX_TDQ3WizardConfiguration& config = Config();
-    CString path = m_strChosenFile;
-    if (path.IsEmpty()) {
-        CString type;
-        CString description;
-        config.GetKeypadFileTypeAndDescription(type, description);
-        ZelFileRequest request;
-        request.bOpen = TRUE;
-        request.title = T(18625);
-        request.filter = description + CString(" (*.") + type + CString(")|*.") + type + CString("||");
-        request.defaultExt = type;
-        if (ZelRunFileDialog(request, GetWidget()) != IDOK || request.path.IsEmpty())
-            return;
-        path = request.path;
-    }
-    if (!config.SetUseCustomPanel(path)) {
-        ShowMessage(18630);
-        SetChecked(*this, IDC_CUSTOM, config.GetUseCustomPanel());
-        Show(*this, IDC_SELECT, IsChecked(*this, IDC_CUSTOM));
-        return;
-    }
-    MakeNamesUnique();
-    FillGrid();
-}
-
-bool TDQ3WizConfigureButtons::CheckNames()
-{
-    if (m_bNamesApproved)
-        return true;
-    EX_TDQ3WizardConfiguration& config = Config();
-    for (int i = 0; i < config.GetNumSetBitButtons(); ++i) {
-        CString name = config.GetSetBitButtonSymbolNameAt(i);
-        name.Trim();
-        CString message;
-        long status = 0;
-        if (name.IsEmpty()) {
-            message = T(18627);
-        } else if ((status = WIZ_ValidateAndConvertSymbol(name, m_sheet.Common().GetSymTableName())) != 0) {
-            message = Fmt(status == static_cast<long>(0xA000096Bu) ? 18186 : 18187, name);
-        } else if (!config.IsButtonSymbolAtIndexUnique(i)) {
-            message = Fmt(18628, name);
-        }
-        if (!message.IsEmpty()) {
-            WarningBox(message);
-            if (QTableWidget* grid = Grid())
-                grid->setCurrentCell(i, 1);
-            return false;
-        }
-    }
-    m_bNamesApproved = 1;
-    return true;
-}
-
-BOOL TDQ3WizConfigureButtons::OnKillActive()
-{
-    return CheckNames() ? TRUE : FALSE;
-}
-
-LRESULT TDQ3WizConfigureButtons::OnWizardNext()
-{
-    EX_TDQ3WizardConfiguration& config = Config();
-    if (IsChecked(*this, IDC_CUSTOM) && !config.GetUseCustomPanel()) {
-        ShowMessage(18626);
-        return -1;
-    }
-    if (!CheckNames())
-        return -1;
-    config.SetShowButtonPressIcon(IsChecked(*this, IDC_ICON));
-    m_sheet.m_Complete.Prepare(0, 18401, this);
-    m_sheet.SetActivePage(&m_sheet.m_Complete);
-    return -1;
-}
-
-LRESULT TDQ3WizConfigureButtons::OnWizardBack()
-{
-    if (!CheckNames())
-        return -1;
-    EX_TDQ3WizardConfiguration& config = Config();
-    if (config.GetNumberLanguageSets() >= 2)
-        m_sheet.SetActivePage(&m_sheet.m_Menus);
-    else if (config.NeedsFontPage())
-        m_sheet.SetActivePage(&m_sheet.m_Font);
-    else
-        m_sheet.SetActivePage(&m_sheet.m_Localize);
     return -1;
 }
 

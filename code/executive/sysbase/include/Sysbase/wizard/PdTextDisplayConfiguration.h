@@ -42,6 +42,17 @@ public:
     // The display's hardware version (-1 without a display part).
     LONG GetTextDisplayCode() const override;
 
+    // A display is known by the start of its block. A stored display given a new start
+    // keeps its identifier until it is stored again (the store finds the one it replaces by
+    // it); the move then makes the new start its identifier. The names of a move are
+    // numbered by the new start.
+    void MoveConfig() override { SetUniqueIdentifier(static_cast<LONG>(GetStartingAddressOffset())); }
+    bool GetNewKey(LONG& key) const override
+    {
+        key = static_cast<LONG>(GetStartingAddressOffset());
+        return true;
+    }
+
     // PdWizardKind: the two subroutines, slot 0 the alarm and slot 1 the control routine.
     // The current names live in the display part; the names of a move are kept beside it
     // (they are part of no stored form) and handed to the display when it is read.

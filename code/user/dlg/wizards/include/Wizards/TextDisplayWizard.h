@@ -9,6 +9,8 @@
 #include <Sheets/CWizardSheetBase.h>
 #include <Wizards/PdWizardStandardPages.h>
 
+#include <Controls/PdGridControl.h>
+
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 #include <Sysbase/wizard/EXTDQ3ConfigReference.h>
 #include <Sysbase/wizard/PdTextDisplayConfiguration.h>
@@ -22,7 +24,6 @@
 class CTDQ3WizardSheet;
 class QLineEdit;
 class QString;
-class QTableWidget;
 class QWidget;
 
 // Common to the pages of the wizard: the sheet, its configuration and the wizard's title.
@@ -163,6 +164,48 @@ public:
     LRESULT OnWizardBack() override;
 };
 
+// The keypad's set-bit buttons in the keypad page's grid, answered from the display's
+// configuration: the button's label (read-only), the symbol of its bit and what a press does
+// (a list of the two actions); each committed cell written into the configuration. A symbol
+// the project refuses or that another button or an alarm of the current language set uses is
+// shown in the error colour.
+class CTDPanelButtonData : public PdGridData
+{
+public:
+    enum : int
+    {
+        COL_BUTTON = 1,
+        COL_SYMBOL = 2,
+        COL_ACTION = 3,
+        COL_COUNT = 3
+    };
+    // The longest symbol a cell takes.
+    static constexpr int kMaxSymbol = 23;
+    // The display's buttons; the common part names the symbol table the symbols are checked in.
+    CTDPanelButtonData(EX_TDQ3WizardConfiguration& config, PdWizardConfiguration& common);
+
+    BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
+    BOOL StoreValueRowCol(int nRow, int nCol, const CString& value) override;
+    int IsCellEditable(int nRow, int nCol) override;
+    // One row per set-bit button.
+    int GetRowCount() const;
+    // Whether button i's symbol is refused or used elsewhere (shown in the error colour).
+    bool IsSymbolMarked(int i) const;
+
+private:
+    EX_TDQ3WizardConfiguration& m_config;
+    PdWizardConfiguration& m_common;
+};
+
+// The keypad page's grid: a symbol cell's editor takes at most the symbol's length, and every
+// committed cell repaints the grid (a symbol marks or clears the other rows that use it too).
+class CTDPanelButtonGrid : public PdGridControl
+{
+public:
+    void OnEditorCreated(int nRow, int nCol, QWidget* pEditor) override;
+    void OnModifyCell(int nRow, int nCol) override;
+};
+
 class TDQ3WizConfigureButtons : public TDQ3WizPage
 {
 public:
@@ -176,7 +219,8 @@ public:
         IDC_CUSTOM = 4601,
         IDC_SELECT = 4572
     };
-    explicit TDQ3WizConfigureButtons(CTDQ3WizardSheet& sheet) : TDQ3WizPage(sheet, 707) {}
+    explicit TDQ3WizConfigureButtons(CTDQ3WizardSheet& sheet);
+    ~TDQ3WizConfigureButtons() override;
     void CreateControls(QDialog* pDialog) override;
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
@@ -188,7 +232,7 @@ public:
     // The keypad file the select button loads; a test or a caller may name it, else the file
     // dialog asks.
     CString m_strChosenFile;
-    // The grid's rows from the configuration's set-bit buttons.
+    // The grid's rows from the configuration's set-bit buttons, and the summary above it.
     void FillGrid();
     // The names made valid and unique (a stored configuration keeps its own).
     void MakeNamesUnique();
@@ -198,10 +242,11 @@ public:
     int m_bNamesApproved = 0;
 
 private:
-    void StoreCell(int nRow, int nCol);
-    void ColourRow(int nRow);
-    QTableWidget* Grid() const;
-    bool m_bFilling = false;
+    // Made before the grid and gone after it: the grid asks it for every cell.
+    std::unique_ptr<CTDPanelButtonData> m_pData;
+
+public:
+    CTDPanelButtonGrid m_Grid;
 };
 
 class TDQ3WizAllocateConfigPage : public PdWizardAllocateConfigTablePage
