@@ -11,6 +11,7 @@
 #include <ui/CMenu.h>
 
 #include <Execgate/ExecDev.h>
+#include <Execgate/ExecSym.h>
 #include <Execgate/ExecWiz.h>
 
 #include <QComboBox>
@@ -274,6 +275,10 @@ TEST_F(RecipeWizard, ThreeDataSetsStoredCompiledEditedDeleted)
 TEST_F(RecipeWizard, BadFieldsAndDataSetsAreRefused)
 {
     StartWithCartridge();
+    Pd_ID table;
+    ASSERT_EQ(TAB_Insert(3000, table), 0);
+    ASSERT_EQ(SYM_SetName(table, 0, "Pump"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 0, "M5.0"), 0);
     EXPECT_EQ(Run(kRecipeWizard,
                   [this](QWidget* dialog) {
                       Next(dialog);
@@ -282,8 +287,16 @@ TEST_F(RecipeWizard, BadFieldsAndDataSetsAreRefused)
                       PdWizardGrid& grid = sheet.m_Fields.m_Grid;
                       EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{TextOf(18181)});
                       EXPECT_EQ(ActiveTemplate(dialog), 692u);
-                      TypeCell(dialog, 1, 1, "Flow");
+                      // A field named as a project symbol: its own message, not the bad-name one.
+                      TypeCell(dialog, 1, 1, "Pump");
                       TypeCell(dialog, 1, 2, "INT");
+                      EXPECT_NE(grid.ComposeStyle(1, 1).userFlags.value_or(0) & PdGridWizardData::kErrorUnderline, 0u)
+                          << "the taken name is underlined";
+                      CString taken;
+                      taken.Format(PdLoadText(18186).GetString(), "Pump");
+                      EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{taken.GetString()});
+                      grid.EndEditing(FALSE);
+                      TypeCell(dialog, 1, 1, "Flow");
                       TypeCell(dialog, 2, 1, "Flow");
                       CString twice;
                       twice.Format(PdLoadText(18185).GetString(), "Flow");

@@ -41,7 +41,7 @@ constexpr int kColourSymbols = 68;
 constexpr int kColourDataType = 72;
 constexpr int kColourIllegal = 80;
 constexpr int kColourButtonFace = 279;
-constexpr long kNameIsSymbol = static_cast<long>(0xA000096Bu);
+constexpr LONG kNameIsSymbol = static_cast<LONG>(0xA000096Bu); // a 32-bit status, as the executive answers it
 constexpr int kMaxName = 23;
 // From this many data sets inserted at once their names are not checked against the symbols.
 constexpr int kSymbolCheckLimit = 50;

@@ -37,7 +37,7 @@ constexpr int kKind = 131;
 constexpr UINT kNoPlcQuestion = 16005;
 constexpr long kMinRecords = 2;
 constexpr long kMaxRecords = 65535;
-constexpr long kNameIsSymbol = static_cast<long>(0xA000096Bu);
+constexpr LONG kNameIsSymbol = static_cast<LONG>(0xA000096Bu); // a 32-bit status, as the executive answers it
 
 CString Formatted(UINT nId, int a) { CString t; t.Format(PdSheetText(nId).GetString(), a); return t; }
 

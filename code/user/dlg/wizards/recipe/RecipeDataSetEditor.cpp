@@ -33,7 +33,7 @@ using namespace pdwiz;
 
 namespace setwiz {
 
-constexpr long kNameIsSymbol = static_cast<long>(0xA000096Bu);
+constexpr LONG kNameIsSymbol = static_cast<LONG>(0xA000096Bu); // a 32-bit status, as the executive answers it
 constexpr int kHeaderHeight = 75;
 constexpr int kCommentWidth = 250;
 

@@ -33,7 +33,7 @@ constexpr UINT kLoadCaption = 4694;
 constexpr int kKind = 130;
 constexpr UINT kNoPlcQuestion = 16004;
 constexpr UINT kDataSetTemplate = 693;
-constexpr long kNameIsSymbol = static_cast<long>(0xA000096Bu);
+constexpr LONG kNameIsSymbol = static_cast<LONG>(0xA000096Bu); // a 32-bit status, as the executive answers it
 
 CString Formatted(UINT nId, const CString& a)
 {
