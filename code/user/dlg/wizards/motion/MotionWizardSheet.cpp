@@ -15,6 +15,7 @@
 #include <ui/UiTypes.h>
 #include <ui/ZelWaitCursor.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>

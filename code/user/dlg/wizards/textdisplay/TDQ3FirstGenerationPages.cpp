@@ -13,11 +13,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -71,6 +73,33 @@ QHBoxLayout* RadioPair(QWidget* parent, int nYes, int nNo)
 }
 
 }  // namespace
+
+namespace tdwiz {
+
+GoToControls NavigationGroup(QWidget* parent, int nGroup, QPushButton* previous, QPushButton* next, int nGo,
+                             int nNumber, int nSpin, std::function<void(int nDelta)> onSpin)
+{
+    GoToControls out;
+    out.group = new QGroupBox(parent);
+    ZelSetCtrlId(out.group, nGroup);
+    auto* row = new QHBoxLayout(out.group);
+    previous->setParent(out.group);
+    next->setParent(out.group);
+    row->addWidget(previous);
+    row->addWidget(next);
+    row->addSpacing(12);
+    out.go = Button(out.group, nGo);
+    row->addWidget(out.go);
+    out.number = Edit(out.group, nNumber, 2);
+    DigitsOnly(out.number);
+    out.number->setFixedWidth(36);
+    row->addWidget(out.number);
+    row->addWidget(Spin(out.group, nSpin, std::move(onSpin)));
+    row->addStretch(1);
+    return out;
+}
+
+}  // namespace tdwiz
 
 // --- languages
 
@@ -461,9 +490,10 @@ LRESULT CTDQ3SpecifyAddresses::OnWizardNext()
             common.SetUpdateType(2);
         m_sheet.SuggestNames();
     }
-    // The double-byte message page is not part of this wizard: both code page kinds are
-    // typed on the single-byte page.
-    m_sheet.SetActivePage(&m_sheet.m_SingleByte);
+    if (config.GetCurrentLanguageSetRef().CodePageIsMBCS())
+        m_sheet.SetActivePage(&m_sheet.m_MultiByte);
+    else
+        m_sheet.SetActivePage(&m_sheet.m_SingleByte);
     return -1;
 }
 
@@ -508,11 +538,21 @@ void CTDQ3SingleByteEditorPage::CreateControls(QDialog* pDialog)
     QPushButton* copy = Button(pDialog, IDC_COPY);
     QPushButton* paste = Button(pDialog, IDC_PASTE);
     QPushButton* data = Button(pDialog, IDC_DATA);
-    for (QPushButton* b : {data, previous, next, copy, paste})
-        buttons->addWidget(b);
+    buttons->addWidget(data);
+    buttons->addWidget(copy);
+    buttons->addWidget(paste);
     buttons->addStretch(1);
     outer->addLayout(buttons);
+    const GoToControls go = NavigationGroup(pDialog, IDC_NAVIGATION, previous, next, IDC_GOTO, IDC_GOTO_NUMBER,
+                                            IDC_GOTO_SPIN, [this](int nDelta) { SpinGoTo(IDC_GOTO_NUMBER, nDelta); });
+    outer->addWidget(go.group);
     outer->addStretch(1);
+    OnFocusLost(go.number, [this] { LimitGoTo(IDC_GOTO_NUMBER); });
+    OnClicked(go.go, [this] {
+        StoreCells();
+        LimitGoTo(IDC_GOTO_NUMBER);
+        Go(m_nGoTo);
+    });
     OnClicked(data, [this] { OnEmbeddedData(); });
     OnClicked(previous, [this] { Go(m_nMessage - 1); });
     OnClicked(next, [this] { Go(m_nMessage + 1); });
@@ -524,12 +564,7 @@ void CTDQ3SingleByteEditorPage::CreateControls(QDialog* pDialog)
     OnClicked(paste, [this] {
         if (!m_pCopy)
             return;
-        EX_TDQ3Message& message = Config().GetMessageRefAt(m_nMessage - 1);
-        message = *m_pCopy;
-        // A 20-character message keeps only its first row.
-        if (Size() == 20)
-            for (int c = 20; c < kCells; ++c)
-                message.SetTextAtCharOffset(c, " ");
+        PasteInto(Config().GetMessageRefAt(m_nMessage - 1), Size() == 20 ? 20 : -1, kCells);
         LoadCells();
     });
 }
@@ -576,6 +611,8 @@ void CTDQ3SingleByteEditorPage::LoadCells()
     UpdateAckBit();
     Enable(*this, IDC_NEXT, m_nMessage < count);
     Enable(*this, IDC_PREVIOUS, m_nMessage > 1);
+    for (int id : {IDC_GOTO, IDC_GOTO_NUMBER, IDC_GOTO_SPIN})
+        Enable(*this, id, count > 1);
     Enable(*this, IDC_PASTE, m_pCopy != nullptr);
     if (QWidget* first = GetDlgItemWidget(IDC_CELL0))
         first->setFocus();
@@ -613,10 +650,12 @@ BOOL CTDQ3SingleByteEditorPage::OnSetActive()
     SetText(*this, IDC_COUNT_TEXT, count);
     const std::pair<int, UINT> texts[] = {{IDC_DATA, 10540},    {1809, 10536},        {1810, 10537},      {1811, 10538},
                                           {IDC_PREVIOUS, 10541}, {IDC_NEXT, 10542}, {IDC_COPY, 10546},
-                                          {IDC_PASTE, 10547}};
+                                          {IDC_PASTE, 10547},    {IDC_GOTO, 10548}};
     for (auto [id, text] : texts)
         SetText(*this, id, T(text));
+    SetGroupTitle(*this, IDC_NAVIGATION, T(10549));
     ShowEditMode();
+    LimitGoTo(IDC_GOTO_NUMBER);
     LoadCells();
     return ActivatePage(tdwiz::IDS_TD_CAPTION);
 }
@@ -718,6 +757,19 @@ void CTDQ3SingleByteEditorPage::OnEmbeddedData()
 
 // --- the keys of the message cells
 
+bool CEditTrapArrowKeys::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void CEditTrapArrowKeys::keyPressEvent(QKeyEvent* event)
 {
     if (m_handler && m_handler(event->key(), event->modifiers(), event->text())) {
@@ -731,15 +783,64 @@ void CTDQ3EditorPage::OnLeft() { SetCaret(std::max(m_nCaret - 1, 0)); }
 void CTDQ3EditorPage::OnRight() { SetCaret(std::min(m_nCaret + 1, Size() - 1)); }
 void CTDQ3EditorPage::OnUp()
 {
-    if (m_nCaret >= 20)
-        SetCaret(m_nCaret - 20);
+    if (m_nCaret >= RowCells())
+        SetCaret(m_nCaret - RowCells());
 }
 void CTDQ3EditorPage::OnDown()
 {
-    if (m_nCaret + 20 < Size())
-        SetCaret(m_nCaret + 20);
+    if (m_nCaret + RowCells() < Size())
+        SetCaret(m_nCaret + RowCells());
 }
 void CTDQ3EditorPage::OnEscape() { m_sheet.EndDialog(IDCANCEL); }
+
+void CTDQ3EditorPage::OnTab(bool bBack, int nDataButton)
+{
+    if (!bBack && m_nCaret >= Size() - 1) {
+        if (QWidget* data = GetDlgItemWidget(nDataButton))
+            data->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (bBack && m_nCaret <= 0) {
+        if (QWidget* cancel = m_sheet.GetDlgItemWidget(IDCANCEL))
+            cancel->setFocus(Qt::BacktabFocusReason);
+        return;
+    }
+    SetCaret(m_nCaret + (bBack ? -1 : 1));
+}
+
+void CTDQ3EditorPage::LimitGoTo(int nField)
+{
+    const int count = std::max(Config().GetNumberAlarmsPerSet(), 1);
+    const CString text = GetText(*this, nField);
+    if (!text.IsEmpty())
+        m_nGoTo = std::atoi(text.GetString());
+    m_nGoTo = std::clamp(m_nGoTo, 1, count);
+    SetText(*this, nField, Decimal(m_nGoTo));
+}
+
+void CTDQ3EditorPage::SpinGoTo(int nField, int nDelta)
+{
+    LimitGoTo(nField);
+    m_nGoTo = std::clamp(m_nGoTo - nDelta, 1, std::max(Config().GetNumberAlarmsPerSet(), 1));
+    SetText(*this, nField, Decimal(m_nGoTo));
+}
+
+void CTDQ3EditorPage::PasteInto(EX_TDQ3Message& message, int nCutCell, int nCells)
+{
+    if (!m_pCopy)
+        return;
+    message = *m_pCopy;
+    if (nCutCell < 0)
+        return;
+    // The copy may come from a 40-character message: what lies past the message is dropped.
+    for (int i = message.GetDataCount() - 1; i >= 0; --i) {
+        if (message.GetDataRefAt(i).GetOffset() < nCutCell)
+            continue;
+        message.RemoveDataAt(i);
+        for (int c = nCutCell; c < nCells; ++c)
+            message.SetTextAtCharOffset(c, " ");
+    }
+}
 void CTDQ3EditorPage::ToggleEditMode()
 {
     m_bInsert = !m_bInsert;
@@ -799,6 +900,8 @@ bool CTDQ3SingleByteEditorPage::OnCellKey(int nKey, Qt::KeyboardModifiers modifi
     case Qt::Key_Down: OnDown(); return true;
     case Qt::Key_Escape: OnEscape(); return true;
     case Qt::Key_Insert: ToggleEditMode(); return true;
+    case Qt::Key_Tab: OnTab((modifiers & Qt::ShiftModifier) != 0, IDC_DATA); return true;
+    case Qt::Key_Backtab: OnTab(true, IDC_DATA); return true;
     case Qt::Key_Delete:
         if (ItemAt(m_nCaret) < 0)
             ShiftLeft(m_nCaret);

@@ -20,6 +20,7 @@
 #include <memory>
 
 class CTDQ3WizardSheet;
+class QEvent;
 class QLineEdit;
 class QString;
 class QTableWidget;
@@ -601,11 +602,18 @@ public:
     CEditTrapArrowKeys(QWidget* parent, Handler handler) : QLineEdit(parent), m_handler(std::move(handler)) {}
 
 protected:
+    // The cell wants every key, Tab and Shift+Tab too: they move between the cells.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Handler m_handler;
 };
+
+// Internal states of the first-generation message pages: a text cursor outside its cell, an
+// embedded value of a size class other than none, word and double word.
+inline constexpr LONG SC_TD_CURSOR_OUTSIDE_CELL = static_cast<LONG>(0xE0000AF0u);
+inline constexpr LONG SC_TD_BAD_DATA_FORMAT = static_cast<LONG>(0xE0000AF2u);
 
 // What the first-generation message pages share: the current message, the caret cell, the edit
 // mode and the caret's moves by the arrow keys.
@@ -625,9 +633,20 @@ public:
     void OnEscape();
     void ToggleEditMode();
     bool IsInsertMode() const { return m_bInsert; }
+    // Tab to the next cell (from the last one to the embedded data button), Shift+Tab to the
+    // previous one (from the first one to the sheet's Cancel button).
+    void OnTab(bool bBack, int nDataButton);
+    // The go-to number kept within 1 and the number of messages.
+    void LimitGoTo(int nField);
+    // The go-to spin: the number moves by one within 1 and the number of messages.
+    void SpinGoTo(int nField, int nDelta);
+    // Paste: the copied message replaces the current one; a 20-character message drops the
+    // copy's items from the cut cell on, and with each the cells from there to the end.
+    void PasteInto(EX_TDQ3Message& message, int nCutCell, int nCells);
 
     int m_nMessage = 1;
     int m_nCaret = 0;
+    int m_nGoTo = 1;
     bool m_bInsert = false;
     std::unique_ptr<EX_TDQ3Message> m_pCopy;
 };
@@ -649,7 +668,11 @@ public:
         IDC_PASTE = 3324,
         IDC_PREVIOUS = 3323,
         IDC_NEXT = 1815,
-        IDC_DATA = 1813
+        IDC_DATA = 1813,
+        IDC_GOTO = 3047,
+        IDC_GOTO_NUMBER = 3048,
+        IDC_GOTO_SPIN = 1676,
+        IDC_NAVIGATION = 1675
     };
     static constexpr int kCells = 40;
     explicit CTDQ3SingleByteEditorPage(CTDQ3WizardSheet& sheet) : CTDQ3EditorPage(sheet, 328) {}
@@ -689,6 +712,84 @@ private:
     void MoveCell(int nFrom, int nTo);
     void ShiftLeft(int nFrom);
     void AfterChange();
+};
+
+// The messages of the first-generation display in a double-byte code page: two bytes a cell,
+// rows of 10 cells.
+class CTDQ3MultiByteEditorPage : public CTDQ3EditorPage, public CTDQ3EmbeddedDataHost
+{
+public:
+    enum : int
+    {
+        IDC_CELL0 = 1004,
+        IDC_CAPTION = 2545,
+        IDC_COUNT_TEXT = 2544,
+        IDC_START_LABEL = 2546,
+        IDC_ENABLE_LABEL = 2547,
+        IDC_ACK_LABEL = 2548,
+        IDC_START = 2551,
+        IDC_ENABLE = 2549,
+        IDC_ACK = 2550,
+        IDC_MODE = 2552,
+        IDC_DATA = 2535,
+        IDC_COPY = 1024,
+        IDC_PASTE = 3331,
+        IDC_GOTO = 3326,
+        IDC_GOTO_NUMBER = 3327,
+        IDC_GOTO_SPIN = 3328,
+        IDC_PREVIOUS = 3329,
+        IDC_NEXT = 3330,
+        IDC_NAVIGATION = 3325
+    };
+    static constexpr int kCells = 20;
+    static constexpr int kRowCells = 10;
+    explicit CTDQ3MultiByteEditorPage(CTDQ3WizardSheet& sheet) : CTDQ3EditorPage(sheet, 276) {}
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    LRESULT OnWizardNext() override;
+    LRESULT OnWizardBack() override;
+    // The cells of the current message from and into the configuration; loading puts the
+    // caret on cell 0.
+    void LoadCells();
+    void StoreCells();
+    void Go(int nMessage);
+    int Size() const override;
+    void OnEmbeddedData();
+    void UpdateAckBit();
+    // The text cursor's byte in the caret cell (0 or 1; 2 after the cell's last byte).
+    int BytePos() const;
+
+    EX_TDQ3WizardConfiguration& HostConfig() override { return Config(); }
+    int MessageNumber() const override { return m_nMessage; }
+    int Caret() const override { return m_nCaret; }
+    void SetCaret(int nCell) override;
+    int RowCells() const override { return kRowCells; }
+    int ItemAt(int nCell) const override { return m_items[static_cast<std::size_t>(nCell)]; }
+    int ItemStartAt(int nCell) const override { return m_starts[static_cast<std::size_t>(nCell)]; }
+    void MarkCell(int nCell, int nItem, int nStart) override;
+    void FreeCell(int nCell) override;
+
+    void ShowEditMode() override;
+    bool OnCellKey(int nKey, Qt::KeyboardModifiers modifiers, const QString& text);
+
+    std::array<int, kCells> m_items{};
+    std::array<int, kCells> m_starts{};
+
+private:
+    // The current message as the model edits it; the cells show it again afterwards with the
+    // caret at the cell and text cursor given.
+    EX_TDQ3Message& Message();
+    void ShowMessage(int nCaret, int nBytePos);
+    void PlaceCaret(int nCell, int nBytePos);
+    // Runs a model edit of the message's text with its items measured in cells (the message
+    // keeps their widths in bytes).
+    int EditText(const std::function<int(EX_TDQ3Message&)>& edit);
+    void NavigationState();
+    // The texts the cells were loaded with: a cell whose text is unchanged is not written back.
+    std::array<CString, kCells> m_loaded;
+    int m_nPendingLead = 0;
 };
 
 class CTDQ3WizardSheet : public CWizardSheetBase
@@ -756,6 +857,7 @@ public:
     CTDQ3MessageLengthAndCount m_MessageCount;
     CTDQ3SpecifyAddresses m_Addresses;
     CTDQ3SingleByteEditorPage m_SingleByte;
+    CTDQ3MultiByteEditorPage m_MultiByte;
 
 private:
     PdTextDisplayConfiguration m_Common;
