@@ -1289,4 +1289,30 @@ TEST_F(TextDisplayWizard, FirstGenerationNavigation)
     ExpectCompilesClean();
 }
 
+// A value of a size class other than none, word and double word (a damaged record) is
+// reported as an internal state by either message page, and its cells stay free text.
+TEST_F(TextDisplayWizard, FirstGenerationBadSizeClass)
+{
+    Start();
+    for (const bool doubleByte : {false, true}) {
+        std::vector<std::string> shown;
+        EXPECT_EQ(Run(7009,
+                      [&, this](QWidget* dialog) {
+                          ToFirstGenerationMessages(dialog, "2", true, doubleByte, "0", "20", "30");
+                          EX_TDQ3Message& message = Sheet(dialog).GetDisplay().GetMessageRefAt(1);
+                          EX_TDQ3EmbeddedData item(3);
+                          item.SetDataFormat(3);
+                          item.SetFieldWidth(8);
+                          ASSERT_GE(message.AddData(item), 0);
+                          const int next = doubleByte ? int{CTDQ3MultiByteEditorPage::IDC_NEXT} : int{CTDQ3SingleByteEditorPage::IDC_NEXT};
+                          const int cell = doubleByte ? int{CTDQ3MultiByteEditorPage::IDC_CELL0} : int{CTDQ3SingleByteEditorPage::IDC_CELL0};
+                          shown = Messages([&] { Click(ActivePage(dialog), next); });
+                          EXPECT_FALSE(Child<QLineEdit>(ActivePage(dialog), cell + 3)->isReadOnly());
+                          Cancel(dialog);
+                      }),
+                  IDCANCEL);
+        EXPECT_EQ(shown, std::vector<std::string>{TextOf(static_cast<UINT>(SC_TD_BAD_DATA_FORMAT))}) << doubleByte;
+    }
+}
+
 }  // namespace
