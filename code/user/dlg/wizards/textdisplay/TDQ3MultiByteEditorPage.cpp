@@ -9,14 +9,7 @@
 
 #include <ui/UiTypes.h>
 
-#include <QDialog>
-#include <QFont>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -49,89 +42,23 @@ CString TwoBytes(CString text)
 
 }  // namespace
 
+CTDQ3MultiByteEditorPage::CTDQ3MultiByteEditorPage(CTDQ3WizardSheet& sheet)
+    : CTDQ3EditorPage(sheet, 276,
+                      ControlIds{IDC_CAPTION, IDC_COUNT_TEXT, IDC_START_LABEL, IDC_START, IDC_ENABLE_LABEL, IDC_ENABLE,
+                                 IDC_ACK_LABEL, IDC_ACK, IDC_MODE, IDC_DATA, IDC_COPY, IDC_PASTE, IDC_GOTO,
+                                 IDC_GOTO_NUMBER, IDC_GOTO_SPIN, IDC_PREVIOUS, IDC_NEXT, IDC_NAVIGATION},
+                      2, 16651)
+{
+}
+
 void CTDQ3MultiByteEditorPage::CreateControls(QDialog* pDialog)
 {
-    auto* outer = new QVBoxLayout(pDialog);
-    outer->addWidget(Label(pDialog, IDC_COUNT_TEXT, CString(), true));
-    outer->addWidget(Label(pDialog, IDC_CAPTION));
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(1);
-    QFont font(QStringLiteral("Courier New"));
-    font.setPixelSize(14);
-    for (int i = 0; i < kCells; ++i) {
-        auto* cell = new CEditTrapArrowKeys(pDialog, [this](int nKey, Qt::KeyboardModifiers modifiers,
-                                                             const QString& text) {
-            return OnCellKey(nKey, modifiers, text);
-        });
-        ZelSetCtrlId(cell, IDC_CELL0 + i);
-        cell->setMaxLength(2);
-        cell->setFont(font);
-        cell->setFixedWidth(30);
-        cell->setAlignment(Qt::AlignCenter);
-        grid->addWidget(cell, i / kRowCells, i % kRowCells);
-        OnFocusGained(cell, [this, i] { m_nCaret = i; });
-    }
-    grid->setColumnStretch(kRowCells, 1);
-    outer->addLayout(grid);
-    auto* addresses = new QGridLayout;
-    const std::pair<int, int> rows[] = {
-        {IDC_START_LABEL, IDC_START}, {IDC_ENABLE_LABEL, IDC_ENABLE}, {IDC_ACK_LABEL, IDC_ACK}};
-    int r = 0;
-    for (auto [label, value] : rows) {
-        addresses->addWidget(Label(pDialog, label), r, 0);
-        addresses->addWidget(Label(pDialog, value), r++, 1);
-    }
-    addresses->setColumnStretch(2, 1);
-    outer->addLayout(addresses);
-    outer->addWidget(Label(pDialog, IDC_MODE));
-    auto* buttons = new QHBoxLayout;
-    QPushButton* data = Button(pDialog, IDC_DATA);
-    QPushButton* copy = Button(pDialog, IDC_COPY);
-    QPushButton* paste = Button(pDialog, IDC_PASTE);
-    QPushButton* previous = Button(pDialog, IDC_PREVIOUS);
-    QPushButton* next = Button(pDialog, IDC_NEXT);
-    buttons->addWidget(data);
-    buttons->addWidget(copy);
-    buttons->addWidget(paste);
-    buttons->addStretch(1);
-    outer->addLayout(buttons);
-    const GoToControls go = NavigationGroup(pDialog, IDC_NAVIGATION, previous, next, IDC_GOTO, IDC_GOTO_NUMBER,
-                                            IDC_GOTO_SPIN, [this](int nDelta) { SpinGoTo(IDC_GOTO_NUMBER, nDelta); });
-    outer->addWidget(go.group);
-    outer->addStretch(1);
-    OnFocusLost(go.number, [this] { LimitGoTo(IDC_GOTO_NUMBER); });
-    OnClicked(go.go, [this] {
-        StoreCells();
-        LimitGoTo(IDC_GOTO_NUMBER);
-        Go(m_nGoTo);
-    });
-    OnClicked(data, [this] { OnEmbeddedData(); });
-    OnClicked(previous, [this] { Go(m_nMessage - 1); });
-    OnClicked(next, [this] { Go(m_nMessage + 1); });
-    OnClicked(copy, [this] {
-        StoreCells();
-        if (Config().GetNumberAlarmsPerSet() < 1)
-            return;
-        m_pCopy = std::make_unique<EX_TDQ3Message>(Message());
-        Enable(*this, IDC_PASTE, true);
-    });
-    OnClicked(paste, [this] {
-        if (!m_pCopy || Config().GetNumberAlarmsPerSet() < 1)
-            return;
-        PasteInto(Message(), Size() == kRowCells ? kRowCells : -1, kCells);
-        LoadCells();
-    });
+    AddMessageControls(pDialog, AddCells(pDialog, IDC_CELL0, kCells, 2, 30));
 }
 
 BOOL CTDQ3MultiByteEditorPage::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
-    const std::pair<int, UINT> texts[] = {{IDC_DATA, 10540},         {IDC_START_LABEL, 10536}, {IDC_ENABLE_LABEL, 10537},
-                                          {IDC_ACK_LABEL, 10538},    {IDC_PREVIOUS, 10541},    {IDC_NEXT, 10542},
-                                          {IDC_COPY, 10546},         {IDC_PASTE, 10547},       {IDC_GOTO, 10548}};
-    for (auto [id, text] : texts)
-        SetText(*this, id, T(text));
-    SetGroupTitle(*this, IDC_NAVIGATION, T(10549));
     // A display not stored yet: its messages' cells hold two blanks each, as the double-byte
     // display reads them.
     EX_TDQ3WizardConfiguration& config = Config();
@@ -149,8 +76,6 @@ int CTDQ3MultiByteEditorPage::Size() const
 {
     return m_sheet.GetDisplay().GetOriginalTDMessageLength() == TDQ3_MESSAGE_LENGTH_20 ? kRowCells : kCells;
 }
-
-EX_TDQ3Message& CTDQ3MultiByteEditorPage::Message() { return Config().GetMessageRefAt(m_nMessage - 1); }
 
 void CTDQ3MultiByteEditorPage::ShowMessage(int nCaret, int nBytePos)
 {
@@ -179,31 +104,12 @@ void CTDQ3MultiByteEditorPage::ShowMessage(int nCaret, int nBytePos)
 
 void CTDQ3MultiByteEditorPage::LoadCells()
 {
-    EX_TDQ3WizardConfiguration& config = Config();
-    const int count = config.GetNumberAlarmsPerSet();
-    m_nMessage = std::clamp(m_nMessage, 1, std::max(count, 1));
-    ShowMessage(0, 0);
-    CString caption;
-    caption.Format("%s%d %s %d", T(10527).GetString(), m_nMessage, T(10545).GetString(), count);
-    SetText(*this, IDC_CAPTION, caption);
-    const int length = Size() * 2;
-    CString start;
-    start.Format("VB%d", config.GetMessagesAddressOffset() + (m_nMessage - 1) * length);
-    SetText(*this, IDC_START, start);
-    CString enable;
-    enable.Format("V%d.%d", config.GetEnablesAddressOffset() + (m_nMessage - 1) / 8, 7 - (m_nMessage - 1) % 8);
-    SetText(*this, IDC_ENABLE, enable);
-    NavigationState();
-}
-
-void CTDQ3MultiByteEditorPage::NavigationState()
-{
     const int count = Config().GetNumberAlarmsPerSet();
-    Enable(*this, IDC_NEXT, m_nMessage < count);
-    Enable(*this, IDC_PREVIOUS, m_nMessage > 1);
-    for (int id : {IDC_GOTO, IDC_GOTO_NUMBER, IDC_GOTO_SPIN})
-        Enable(*this, id, count > 1);
-    Enable(*this, IDC_PASTE, m_pCopy != nullptr);
+    m_nMessage = std::clamp(m_nMessage, 1, std::max(count, 1));
+    if (count < 1)
+        return;
+    ShowMessage(0, 0);
+    ShowMessagePlace();
 }
 
 void CTDQ3MultiByteEditorPage::StoreCells()
@@ -222,51 +128,6 @@ void CTDQ3MultiByteEditorPage::StoreCells()
         const CString bytes = shown == ZelCString(ZelQString(m_loaded[at])) ? m_loaded[at] : shown;
         message.SetTextAtCharOffset(i, TwoBytes(bytes).GetString());
     }
-}
-
-void CTDQ3MultiByteEditorPage::Go(int nMessage)
-{
-    StoreCells();
-    if (nMessage < 1 || nMessage > Config().GetNumberAlarmsPerSet())
-        return;
-    m_nMessage = nMessage;
-    LoadCells();
-}
-
-BOOL CTDQ3MultiByteEditorPage::OnSetActive()
-{
-    m_sheet.SetHeaderTextIds(18425, 18426);
-    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    CString count;
-    count.Format("%s%d%s", T(10525).GetString(), Config().GetNumberAlarmsPerSet(), T(10526).GetString());
-    SetText(*this, IDC_COUNT_TEXT, count);
-    ShowEditMode();
-    LimitGoTo(IDC_GOTO_NUMBER);
-    LoadCells();
-    return ActivatePage(tdwiz::IDS_TD_CAPTION);
-}
-
-BOOL CTDQ3MultiByteEditorPage::OnKillActive()
-{
-    StoreCells();
-    return TRUE;
-}
-
-LRESULT CTDQ3MultiByteEditorPage::OnWizardNext()
-{
-    StoreCells();
-    m_sheet.m_Components.m_pPrevious = this;
-    m_sheet.m_Components.SetAllowRename(0);
-    m_sheet.m_Components.SetHelpID(16651);
-    m_sheet.SetActivePage(&m_sheet.m_Components);
-    return -1;
-}
-
-LRESULT CTDQ3MultiByteEditorPage::OnWizardBack()
-{
-    StoreCells();
-    m_sheet.SetActivePage(&m_sheet.m_Addresses);
-    return -1;
 }
 
 int CTDQ3MultiByteEditorPage::BytePos() const
@@ -321,26 +182,6 @@ void CTDQ3MultiByteEditorPage::FreeCell(int nCell)
         cell->setStyleSheet(QString());
     }
 }
-
-void CTDQ3MultiByteEditorPage::UpdateAckBit()
-{
-    EX_TDQ3WizardConfiguration& config = Config();
-    CString text;
-    if (config.GetNumberAlarmsPerSet() >= 1) {
-        const EX_TDQ3Message& message = Message();
-        if (message.GetRequireAcknowledge() && message.GetDataCount() > 0) {
-            int start = -1;
-            for (int c = 0; c < Size(); ++c)
-                if (m_items[static_cast<std::size_t>(c)] >= 0)
-                    start = m_starts[static_cast<std::size_t>(c)];
-            if (start >= 0)
-                text.Format("V%d.1", config.GetMessagesAddressOffset() + (m_nMessage - 1) * Size() * 2 + 2 * start);
-        }
-    }
-    SetText(*this, IDC_ACK, text);
-}
-
-void CTDQ3MultiByteEditorPage::ShowEditMode() { SetText(*this, IDC_MODE, T(m_bInsert ? 10543 : 10544)); }
 
 int CTDQ3MultiByteEditorPage::EditText(const std::function<int(EX_TDQ3Message&)>& edit)
 {
@@ -410,8 +251,8 @@ bool CTDQ3MultiByteEditorPage::OnCellKey(int nKey, Qt::KeyboardModifiers modifie
     case Qt::Key_Down: OnDown(); return true;
     case Qt::Key_Escape: OnEscape(); return true;
     case Qt::Key_Insert: ToggleEditMode(); return true;
-    case Qt::Key_Tab: OnTab((modifiers & Qt::ShiftModifier) != 0, IDC_DATA); return true;
-    case Qt::Key_Backtab: OnTab(true, IDC_DATA); return true;
+    case Qt::Key_Tab: OnTab((modifiers & Qt::ShiftModifier) != 0); return true;
+    case Qt::Key_Backtab: OnTab(true); return true;
     case Qt::Key_Delete:
     case Qt::Key_Backspace: {
         if (bytePos < 0 || bytePos > 2) {
