@@ -826,6 +826,19 @@ void CTDQ3EditorPage::OnDown()
 }
 void CTDQ3EditorPage::OnEscape() { m_sheet.EndDialog(IDCANCEL); }
 
+bool CTDQ3EditorPage::OnMoveKey(int nKey, Qt::KeyboardModifiers modifiers)
+{
+    switch (nKey) {
+    case Qt::Key_Up: OnUp(); return true;
+    case Qt::Key_Down: OnDown(); return true;
+    case Qt::Key_Escape: OnEscape(); return true;
+    case Qt::Key_Insert: ToggleEditMode(); return true;
+    case Qt::Key_Tab: OnTab((modifiers & Qt::ShiftModifier) != 0); return true;
+    case Qt::Key_Backtab: OnTab(true); return true;
+    default: return false;
+    }
+}
+
 void CTDQ3EditorPage::OnTab(bool bBack)
 {
     if (!bBack && m_nCaret >= Size() - 1) {
@@ -931,15 +944,11 @@ bool CTDQ3SingleByteEditorPage::OnCellKey(int nKey, Qt::KeyboardModifiers modifi
 {
     const int rowStart = m_nCaret / 20 * 20;
     const int rowEnd = rowStart + 19;
+    if (OnMoveKey(nKey, modifiers))
+        return true;
     switch (nKey) {
     case Qt::Key_Left: OnLeft(); return true;
     case Qt::Key_Right: OnRight(); return true;
-    case Qt::Key_Up: OnUp(); return true;
-    case Qt::Key_Down: OnDown(); return true;
-    case Qt::Key_Escape: OnEscape(); return true;
-    case Qt::Key_Insert: ToggleEditMode(); return true;
-    case Qt::Key_Tab: OnTab((modifiers & Qt::ShiftModifier) != 0); return true;
-    case Qt::Key_Backtab: OnTab(true); return true;
     case Qt::Key_Delete:
         if (ItemAt(m_nCaret) < 0)
             ShiftLeft(m_nCaret);

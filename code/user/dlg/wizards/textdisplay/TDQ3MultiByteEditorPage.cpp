@@ -231,6 +231,8 @@ bool CTDQ3MultiByteEditorPage::OnCellKey(int nKey, Qt::KeyboardModifiers modifie
     const CString& cellBytes = m_loaded[static_cast<std::size_t>(m_nCaret)];
     const bool leadCell = !cellBytes.IsEmpty() && set.IsLeadByte(static_cast<BYTE>(cellBytes[0]));
     const bool itemCell = ItemAt(m_nCaret) >= 0;
+    if (OnMoveKey(nKey, modifiers))
+        return true;
     switch (nKey) {
     case Qt::Key_Left:
         if (bytePos > 0 && !leadCell && !itemCell)
@@ -247,12 +249,6 @@ bool CTDQ3MultiByteEditorPage::OnCellKey(int nKey, Qt::KeyboardModifiers modifie
         else if (m_nCaret < Size() - 1)
             PlaceCaret(m_nCaret + 1, 0);
         return true;
-    case Qt::Key_Up: OnUp(); return true;
-    case Qt::Key_Down: OnDown(); return true;
-    case Qt::Key_Escape: OnEscape(); return true;
-    case Qt::Key_Insert: ToggleEditMode(); return true;
-    case Qt::Key_Tab: OnTab((modifiers & Qt::ShiftModifier) != 0); return true;
-    case Qt::Key_Backtab: OnTab(true); return true;
     case Qt::Key_Delete:
     case Qt::Key_Backspace: {
         if (bytePos < 0 || bytePos > 2) {

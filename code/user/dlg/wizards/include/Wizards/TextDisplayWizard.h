@@ -661,6 +661,9 @@ public:
     // Tab to the next cell (from the last one to the embedded data button), Shift+Tab to the
     // previous one (from the first one to the sheet's Cancel button).
     void OnTab(bool bBack);
+    // The keys both pages take alike: Up, Down, Escape, Insert, Tab and Shift+Tab; false for
+    // any other.
+    bool OnMoveKey(int nKey, Qt::KeyboardModifiers modifiers);
     // The go-to number kept within 1 and the number of messages.
     void LimitGoTo();
     // The go-to spin: the number moves by one within 1 and the number of messages.
