@@ -1290,10 +1290,12 @@ TEST_F(TextDisplayWizard, FirstGenerationNavigation)
 }
 
 // A value of a size class other than none, word and double word (a damaged record) is
-// reported as an internal state by either message page, and its cells stay free text.
+// reported as an internal state by either message page, and its cells stay free text; Cancel
+// on either page, after typing, leaves the project as it was.
 TEST_F(TextDisplayWizard, FirstGenerationBadSizeClass)
 {
     Start();
+    const std::string before = CompiledProjectBytes();
     for (const bool doubleByte : {false, true}) {
         std::vector<std::string> shown;
         EXPECT_EQ(Run(7009,
@@ -1308,10 +1310,14 @@ TEST_F(TextDisplayWizard, FirstGenerationBadSizeClass)
                           const int cell = doubleByte ? int{CTDQ3MultiByteEditorPage::IDC_CELL0} : int{CTDQ3SingleByteEditorPage::IDC_CELL0};
                           shown = Messages([&] { Click(ActivePage(dialog), next); });
                           EXPECT_FALSE(Child<QLineEdit>(ActivePage(dialog), cell + 3)->isReadOnly());
+                          ShowAndActivate(dialog);
+                          Child<QLineEdit>(ActivePage(dialog), cell)->setFocus();
+                          TypeCells(dialog, "Lost");
                           Cancel(dialog);
                       }),
                   IDCANCEL);
         EXPECT_EQ(shown, std::vector<std::string>{TextOf(static_cast<UINT>(SC_TD_BAD_DATA_FORMAT))}) << doubleByte;
+        EXPECT_EQ(SavedBytes(), before) << doubleByte;
     }
 }
 

@@ -77,7 +77,7 @@ int CTDQ3MultiByteEditorPage::Size() const
     return m_sheet.GetDisplay().GetOriginalTDMessageLength() == TDQ3_MESSAGE_LENGTH_20 ? kRowCells : kCells;
 }
 
-void CTDQ3MultiByteEditorPage::ShowMessage(int nCaret, int nBytePos)
+void CTDQ3MultiByteEditorPage::ShowMessage(int nCaret, int nBytePos, bool bReport)
 {
     if (Config().GetNumberAlarmsPerSet() < 1)
         return;
@@ -92,7 +92,8 @@ void CTDQ3MultiByteEditorPage::ShowMessage(int nCaret, int nBytePos)
     for (int d = 0; d < message.GetDataCount(); ++d) {
         const EX_TDQ3EmbeddedData& item = message.GetDataRefAt(d);
         if (!ValidFormat(item)) {
-            ShowStatus(SC_TD_BAD_DATA_FORMAT);
+            if (bReport)
+                ShowStatus(SC_TD_BAD_DATA_FORMAT);
             continue;
         }
         for (int c = std::max(item.GetOffset(), 0); c < std::min(item.GetOffset() + CellsOf(item), kCells); ++c)
@@ -108,7 +109,7 @@ void CTDQ3MultiByteEditorPage::LoadCells()
     m_nMessage = std::clamp(m_nMessage, 1, std::max(count, 1));
     if (count < 1)
         return;
-    ShowMessage(0, 0);
+    ShowMessage(0, 0, true);
     ShowMessagePlace();
 }
 

@@ -807,8 +807,8 @@ public:
 
 private:
     // The cells show the current message again with the caret at the cell and text cursor
-    // given.
-    void ShowMessage(int nCaret, int nBytePos);
+    // given; a value of an unknown size class is reported when the message is loaded.
+    void ShowMessage(int nCaret, int nBytePos, bool bReport = false);
     void PlaceCaret(int nCell, int nBytePos);
     // Runs a model edit of the message's text with its items measured in cells (the message
     // keeps their widths in bytes).
