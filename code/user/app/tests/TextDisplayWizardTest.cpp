@@ -1172,6 +1172,38 @@ TEST_F(TextDisplayWizard, FirstGenerationDoubleByte)
     EXPECT_EQ(CellText(third, 8, 1), "PQ");
     EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ";
     ExpectCompilesClean();
+
+    // Again: the code page stays double-byte, the page shows the stored text and value.
+    EXPECT_EQ(Run(7009,
+                  [&, this](QWidget* dialog) {
+                      Next(dialog);
+                      while (ActiveTemplate(dialog) != 323u && ActiveTemplate(dialog) != 523u)
+                          Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 323u);
+                      EXPECT_EQ(ItemDataOf(dialog, CTDQ3Languages::IDC_CODEPAGES), TD_CODEPAGE_MBCS);
+                      EXPECT_FALSE(Enabled(dialog, CTDQ3Languages::IDC_CODEPAGES));
+                      m_answers.push_back(IDNO);
+                      while (ActiveTemplate(dialog) != 276u && ActiveTemplate(dialog) != 523u)
+                          Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 276u);
+                      QWidget* page = ActivePage(dialog);
+                      auto& editor = *dynamic_cast<Page*>(CWnd::FromWidget(page));
+                      EXPECT_EQ(Child<QLineEdit>(page, Page::IDC_CELL0 + 1)->text(), QString::fromLatin1("\xC4x"));
+                      Click(page, Page::IDC_NEXT);
+                      Click(page, Page::IDC_NEXT);
+                      EXPECT_EQ(editor.ItemStartAt(7), 6);
+                      EXPECT_EQ(Child<QLineEdit>(page, Page::IDC_CELL0 + 8)->text().toStdString(), "PQ");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    refs = Stored();
+    ASSERT_EQ(refs.size(), 1u) << "edited in place";
+    display = ReadBack(refs[0], common);
+    EXPECT_EQ(CellText(display.GetMessageRefAt(2), 8, 1), "PQ");
+    ASSERT_EQ(display.GetMessageRefAt(2).GetDataCount(), 1);
+    ExpectCompilesClean();
 }
 
 // The single-byte message page's Tab keys, go-to field and spin, and Paste: a 40-character
