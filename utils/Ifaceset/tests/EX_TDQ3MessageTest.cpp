@@ -320,6 +320,27 @@ TEST_F(EX_TDQ3MessageMBCSTest, DoubleByteCharactersMoveAsWholeCells)
     EXPECT_EQ(Text(0, 3), "x ab  \x89\xA1");
 }
 
+// Overtyping at a cell's second byte: a double-byte character goes whole into the next cell
+// (a blank in the half cell), never a cell further; at the row's last cell or before an item
+// it is not typed.
+TEST_F(EX_TDQ3MessageMBCSTest, DoubleByteAtSecondHalfGoesToNextCell)
+{
+    TypePairs(0, {"cd", "ef", "gh"});
+    int nHalf = 1;
+    EXPECT_EQ(m_Msg.InsertMBCSCharAt(0, "\x8A\xA2", TD_EDIT_OVERWRITE, 64, nHalf, TRUE), 2);
+    EXPECT_EQ(nHalf, 0);
+    EXPECT_EQ(Text(0, 3), "c \x8A\xA2" "fgh ") << "the character's two bytes replace the cell's first";
+
+    TypePairs(8, {"pq", "rs"});
+    nHalf = 1;
+    EXPECT_EQ(m_Msg.InsertMBCSCharAt(9, "\x8A\xA2", TD_EDIT_OVERWRITE, 64, nHalf, TRUE), 9);
+    EXPECT_EQ(Text(8, 9), "pqrs") << "the row's last cell";
+    m_Msg.AddData(Item(6, 1));
+    nHalf = 1;
+    EXPECT_EQ(m_Msg.InsertMBCSCharAt(5, "\x8A\xA2", TD_EDIT_OVERWRITE, 64, nHalf, TRUE), 5);
+    EXPECT_EQ(nHalf, 1);
+}
+
 TEST_F(EX_TDQ3MessageMBCSTest, InsertingAtAnItemMovesItAndAFullRowRefuses)
 {
     TypePairs(0, {"ab", "cd"});

@@ -261,17 +261,18 @@ int EX_TDQ3Message::InsertMBCSCharAt(int nCell, const char* pszText, eTDQ3_Editi
         }
         if (bDouble)
         {
-            if (FindEmbeddedDataIndexForCursorPos(nLast) >= 0)
-                pCell[1] = ' ';
-            if (nCell < nLast)
+            // A double-byte character at a cell's second byte would straddle two cells: a
+            // blank takes the half cell and the character replaces the start of the next one.
+            if (nCell >= nLast || FindEmbeddedDataIndexForCursorPos(nNext) >= 0 ||
+                FindIconIndexForCursorPos(nNext) >= 0)
+                return nCell;
+            pCell[1] = ' ';
+            int nNextHalf = 0;
+            InsertMBCSCharAt(nNext, pszText, TD_EDIT_OVERWRITE, nMessageCells, nNextHalf, FALSE);
+            if (bAdvance)
             {
-                int nSameHalf = nHalf;
-                InsertMBCSCharAt(nNext, pszText, TD_EDIT_INSERT, nMessageCells, nSameHalf, FALSE);
-                if (bAdvance)
-                {
-                    nHalf = 0;
-                    nResult = nNext;
-                }
+                nHalf = 0;
+                nResult = nNext < nLast ? nNext + 1 : nNext;
             }
             return nResult;
         }

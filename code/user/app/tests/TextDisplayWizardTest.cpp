@@ -199,6 +199,39 @@ protected:
         Next(dialog);
         ASSERT_EQ(ActiveTemplate(dialog), 30727u);
     }
+    // From the introduction through the first-generation pages to the message page: the number
+    // of messages and their length, the double-byte code page or the page's default, and the
+    // three blocks' start bytes (a start byte other than 0 is not asked about the pointer).
+    void ToFirstGenerationMessages(QWidget* dialog, const char* count, bool bLong, bool bDoubleByte,
+                                   const char* start, const char* enables, const char* messages)
+    {
+        Next(dialog);
+        Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V0);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 323u);
+        if (bDoubleByte) {
+            auto* list = Child<QComboBox>(ActivePage(dialog), CTDQ3Languages::IDC_CODEPAGES);
+            ASSERT_GE(list->findData(TD_CODEPAGE_MBCS), 0) << "a new display offers the double-byte code page";
+            list->setCurrentIndex(list->findData(TD_CODEPAGE_MBCS));
+        }
+        for (UINT t : {323u, 324u, 325u}) {
+            ASSERT_EQ(ActiveTemplate(dialog), t);
+            Next(dialog);
+        }
+        ASSERT_EQ(ActiveTemplate(dialog), 326u);
+        Type(dialog, CTDQ3MessageLengthAndCount::IDC_COUNT, count);
+        Choose(ActivePage(dialog), bLong ? CTDQ3MessageLengthAndCount::IDC_LONG : CTDQ3MessageLengthAndCount::IDC_SHORT);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 327u);
+        Type(dialog, CTDQ3SpecifyAddresses::IDC_START, start);
+        Type(dialog, CTDQ3SpecifyAddresses::IDC_ENABLES, enables);
+        Type(dialog, CTDQ3SpecifyAddresses::IDC_MESSAGES, messages);
+        if (std::string(start) != "0")
+            m_answers.push_back(IDNO);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), bDoubleByte ? 276u : 328u);
+        ShowAndActivate(dialog);
+    }
     // From the step completion page through the allocation page to Finish.
     void AllocateAndFinish(QWidget* dialog, bool bAskPointer)
     {
@@ -1377,6 +1410,328 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
     EXPECT_EQ(items, (std::vector<std::array<int, 4>>{{5, 1, 1, 1}, {13, 2, 3, 0}}));
     EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ";
     ExpectCompilesClean();
+}
+
+// The first-generation message page of a double-byte code page: cells of two bytes in rows
+// of 10, typed with key events (a double-byte character is its lead byte then its second
+// byte, never split over two cells), the embedded value's cells and addresses in bytes, the
+// text behind a value kept, a value moved by an insertion at its first cell; kept by Finish.
+TEST_F(TextDisplayWizard, FirstGenerationDoubleByte)
+{
+    using Page = CTDQ3MultiByteEditorPage;
+    using Data = CDialogMultiByteEmbeddedData;
+    std::vector<std::string> failures;
+    Start();
+    EXPECT_EQ(Run(7009,
+                  [&, this](QWidget* dialog) {
+                      ToFirstGenerationMessages(dialog, "3", true, true, "10", "50", "100");
+                      QWidget* page = ActivePage(dialog);
+                      auto& editor = *dynamic_cast<Page*>(CWnd::FromWidget(page));
+                      auto cell = [page](int i) { return Child<QLineEdit>(page, Page::IDC_CELL0 + i); };
+                      auto bytes = [&](int i) {
+                          return std::string(editor.HostConfig().GetMessageRefAt(editor.m_nMessage - 1).GetTextAsString(i).GetString());
+                      };
+                      auto at = [&](int i) {
+                          ShowAndActivate(dialog);
+                          QTest::mouseClick(cell(i), Qt::LeftButton, {}, QPoint(2, cell(i)->height() / 2));
+                          ASSERT_EQ(editor.Caret(), i);
+                          ASSERT_EQ(editor.BytePos(), 0);
+                      };
+                      auto label = [](QWidget* d, int id) { return Child<QLabel>(d, id)->text().toStdString(); };
+                      EXPECT_TRUE(cell(19)->isVisible()) << "a 40-character message is two rows of 10 cells";
+                      EXPECT_FALSE(Child<QWidget>(page, CTDQ3SingleByteEditorPage::IDC_CELL0 + 20)) << "not the single-byte page";
+                      EXPECT_EQ(label(page, Page::IDC_START), "VB100");
+                      EXPECT_EQ(bytes(0), "  ") << "a new display's cells are two blanks";
+
+                      // Overtype: two single-byte characters fill a cell; a lead byte waits for its
+                      // second; a double-byte character typed at a cell's second byte goes whole
+                      // into the next cell.
+                      at(0);
+                      QTest::keyClicks(cell(0), QStringLiteral("AB"));
+                      QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1("\xC4x"));
+                      EXPECT_EQ(bytes(0), "AB");
+                      EXPECT_EQ(bytes(1), "\xC4x");
+                      EXPECT_EQ(editor.Caret(), 2);
+                      QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1("c\xC4y"));
+                      EXPECT_EQ(bytes(2), "c ") << "the half cell filled with a blank";
+                      EXPECT_EQ(bytes(4), "  ");
+                      EXPECT_EQ(bytes(3), "\xC4y");
+
+                      // Left and Right by whole characters.
+                      at(0);
+                      const std::vector<std::pair<Qt::Key, std::pair<int, int>>> moves = {
+                          {Qt::Key_Right, {0, 1}}, {Qt::Key_Right, {1, 0}}, {Qt::Key_Right, {2, 0}},
+                          {Qt::Key_Left, {1, 0}},  {Qt::Key_Left, {0, 1}},  {Qt::Key_Left, {0, 0}},
+                          {Qt::Key_Left, {0, 0}},  {Qt::Key_Down, {10, 0}}, {Qt::Key_Up, {0, 0}}};
+                      for (auto [key, where] : moves) {
+                          Key(dialog, key);
+                          EXPECT_EQ(std::make_pair(editor.Caret(), editor.BytePos()), where) << key;
+                      }
+                      // Delete and Backspace close the gap within the cell a double-byte character
+                      // follows; Backspace at a row's start does nothing.
+                      Key(dialog, Qt::Key_Delete);
+                      EXPECT_EQ(bytes(0), "B ");
+                      Key(dialog, Qt::Key_Backspace);
+                      EXPECT_EQ(bytes(0), "B ");
+                      at(2);
+                      Key(dialog, Qt::Key_Right);
+                      Key(dialog, Qt::Key_Backspace);
+                      EXPECT_EQ(bytes(2), "  ");
+                      EXPECT_EQ(bytes(3), "\xC4y");
+
+                      // Tab and Shift+Tab go through the cells, out at either end.
+                      at(18);
+                      Key(dialog, Qt::Key_Tab);
+                      EXPECT_EQ(editor.Caret(), 19);
+                      Key(dialog, Qt::Key_Tab);
+                      EXPECT_EQ(ZelGetCtrlId(QApplication::focusWidget()), Page::IDC_DATA);
+                      at(1);
+                      Key(dialog, Qt::Key_Tab, Qt::ShiftModifier);
+                      EXPECT_EQ(editor.Caret(), 0);
+                      Key(dialog, Qt::Key_Tab, Qt::ShiftModifier);
+                      EXPECT_EQ(ZelGetCtrlId(QApplication::focusWidget()), IDCANCEL);
+
+                      // Message 3: a word at cell 5 takes cells 5 and 6, bytes 10 to 13.
+                      Click(page, Page::IDC_NEXT);
+                      Click(page, Page::IDC_NEXT);
+                      ASSERT_EQ(editor.m_nMessage, 3);
+                      EXPECT_EQ(label(page, Page::IDC_START), "VB180");
+                      EXPECT_EQ(label(page, Page::IDC_ENABLE), "V50.5");
+                      at(5);
+                      QTest::keyClicks(cell(5), QStringLiteral("WXYZPQ"));
+                      EXPECT_EQ(bytes(7), "PQ");
+                      at(5);
+                      OnDialog([&](QWidget* d) {
+                          ShowAndActivate(d);
+                          EXPECT_EQ(label(d, Data::IDC_NOTIFY), "V190.2");
+                          Choose(d, Data::IDC_WORD);
+                          EXPECT_EQ(label(d, Data::IDC_ADDRESS), "VW192");
+                          EXPECT_FALSE(Child<QWidget>(d, Data::IDC_AUTO)->isVisible()) << "single-byte dialog only";
+                          Click(d, Data::IDC_ACKNOWLEDGE);
+                          EXPECT_EQ(Child<QAbstractButton>(d, IDOK)->text(), QString::fromStdString(TextOf(10556)));
+                          Click(d, IDOK);
+                          return Result(d);
+                      });
+                      Click(page, Page::IDC_DATA);
+                      for (int c = 4; c < 9; ++c)
+                          EXPECT_EQ(cell(c)->isReadOnly(), c == 5 || c == 6) << c;
+                      EXPECT_EQ(editor.Caret(), 7) << "the first free cell after the value";
+                      EXPECT_EQ(bytes(7), "PQ") << "the text behind the value stays";
+                      EXPECT_EQ(cell(7)->text().toStdString(), "PQ");
+                      EXPECT_EQ(label(page, Page::IDC_ACK), "V190.1");
+                      // Typing into the value does nothing; inserting at its first cell moves it.
+                      at(6);
+                      QTest::keyClicks(cell(6), QStringLiteral("z"));
+                      EXPECT_EQ(bytes(6), "  ");
+                      Key(dialog, Qt::Key_Insert);
+                      at(5);
+                      QTest::keyClicks(cell(5), QStringLiteral("k"));
+                      EXPECT_EQ(bytes(5), "k ");
+                      EXPECT_EQ(editor.ItemStartAt(7), 6);
+                      EXPECT_FALSE(cell(5)->isReadOnly());
+                      EXPECT_EQ(bytes(8), "PQ");
+                      EXPECT_EQ(label(page, Page::IDC_ACK), "V192.1");
+                      Shoot(dialog, "textdisplay-page-276", failures);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    std::vector<EXTDQ3ConfigReference> refs = Stored();
+    ASSERT_EQ(refs.size(), 1u);
+    PdTextDisplayConfiguration common;
+    EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
+    EXPECT_TRUE(display.GetCurrentLanguageSetRef().CodePageIsMBCS());
+    ASSERT_EQ(display.GetNumberAlarmsPerSet(), 3);
+    EXPECT_EQ(CellText(display.GetMessageRefAt(0), 0, 4), "B \xC4x  \xC4y");
+    const EX_TDQ3Message& third = display.GetMessageRefAt(2);
+    ASSERT_EQ(third.GetDataCount(), 1);
+    EXPECT_EQ(third.GetDataRefAt(0).GetOffset(), 6);
+    EXPECT_EQ(third.GetDataRefAt(0).GetDataFormat(), 1);
+    EXPECT_EQ(third.GetDataRefAt(0).GetFieldWidth(), 4) << "the first-generation width is in bytes";
+    EXPECT_TRUE(third.GetRequireAcknowledge());
+    EXPECT_EQ(CellText(third, 8, 1), "PQ");
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ";
+    ExpectCompilesClean();
+
+    // Again: the code page stays double-byte, the page shows the stored text and value.
+    EXPECT_EQ(Run(7009,
+                  [&, this](QWidget* dialog) {
+                      Next(dialog);
+                      while (ActiveTemplate(dialog) != 323u && ActiveTemplate(dialog) != 523u)
+                          Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 323u);
+                      EXPECT_EQ(ItemDataOf(dialog, CTDQ3Languages::IDC_CODEPAGES), TD_CODEPAGE_MBCS);
+                      EXPECT_FALSE(Enabled(dialog, CTDQ3Languages::IDC_CODEPAGES));
+                      m_answers.push_back(IDNO);
+                      while (ActiveTemplate(dialog) != 276u && ActiveTemplate(dialog) != 523u)
+                          Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 276u);
+                      QWidget* page = ActivePage(dialog);
+                      auto& editor = *dynamic_cast<Page*>(CWnd::FromWidget(page));
+                      EXPECT_EQ(Child<QLineEdit>(page, Page::IDC_CELL0 + 1)->text(), QString::fromLatin1("\xC4x"));
+                      Click(page, Page::IDC_NEXT);
+                      Click(page, Page::IDC_NEXT);
+                      EXPECT_EQ(editor.ItemStartAt(7), 6);
+                      EXPECT_EQ(Child<QLineEdit>(page, Page::IDC_CELL0 + 8)->text().toStdString(), "PQ");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    refs = Stored();
+    ASSERT_EQ(refs.size(), 1u) << "edited in place";
+    display = ReadBack(refs[0], common);
+    EXPECT_EQ(CellText(display.GetMessageRefAt(2), 8, 1), "PQ");
+    ASSERT_EQ(display.GetMessageRefAt(2).GetDataCount(), 1);
+    ExpectCompilesClean();
+}
+
+// The single-byte message page's Tab keys, go-to field and spin, and Paste: a 40-character
+// message pasted whole with the value in its second row; pasted into 20-character messages it
+// loses what lies past the first row, the values there with it, and keeps the rest.
+TEST_F(TextDisplayWizard, FirstGenerationNavigation)
+{
+    using Page = CTDQ3SingleByteEditorPage;
+    Start();
+    EXPECT_EQ(Run(7009,
+                  [&, this](QWidget* dialog) {
+                      ToFirstGenerationMessages(dialog, "3", true, false, "0", "20", "30");
+                      QWidget* page = ActivePage(dialog);
+                      auto& editor = *dynamic_cast<Page*>(CWnd::FromWidget(page));
+                      auto cell = [page](int i) { return Child<QLineEdit>(page, Page::IDC_CELL0 + i); };
+                      auto message = [&](int n) -> const EX_TDQ3Message& { return editor.HostConfig().GetMessageRefAt(n - 1); };
+                      auto at = [&](int i) {
+                          ShowAndActivate(dialog);
+                          QTest::mouseClick(cell(i), Qt::LeftButton);
+                          ASSERT_EQ(editor.Caret(), i);
+                      };
+                      auto item = [&](int nCell, int nFormatRadio) {
+                          at(nCell);
+                          OnDialog([&](QWidget* d) {
+                              ShowAndActivate(d);
+                              Choose(d, nFormatRadio);
+                              Click(d, IDOK);
+                              return Result(d);
+                          });
+                          Click(page, Page::IDC_DATA);
+                      };
+                      // Tab through the cells: from the last to the data button, Shift+Tab from the
+                      // first to the sheet's Cancel.
+                      at(38);
+                      Key(dialog, Qt::Key_Tab);
+                      EXPECT_EQ(editor.Caret(), 39);
+                      Key(dialog, Qt::Key_Tab);
+                      EXPECT_EQ(ZelGetCtrlId(QApplication::focusWidget()), Page::IDC_DATA);
+                      at(20);
+                      Key(dialog, Qt::Key_Backtab, Qt::ShiftModifier);
+                      EXPECT_EQ(editor.Caret(), 19) << "Shift+Tab crosses the rows";
+                      at(0);
+                      Key(dialog, Qt::Key_Tab, Qt::ShiftModifier);
+                      EXPECT_EQ(ZelGetCtrlId(QApplication::focusWidget()), IDCANCEL);
+
+                      // Message 1: text in both rows, a word in each row; copied and pasted into
+                      // message 2 whole.
+                      at(0);
+                      QTest::keyClicks(cell(0), QStringLiteral("Hi"));
+                      at(22);
+                      QTest::keyClicks(cell(22), QStringLiteral("lo"));
+                      item(5, CDialogSingleByteEmbeddedData::IDC_WORD);
+                      item(30, CDialogSingleByteEmbeddedData::IDC_DWORD);
+                      Click(page, Page::IDC_COPY);
+                      Click(page, Page::IDC_NEXT);
+                      ASSERT_TRUE(Enabled(dialog, Page::IDC_PASTE));
+                      Click(page, Page::IDC_PASTE);
+                      ASSERT_EQ(message(2).GetDataCount(), 2) << "the second row's value is pasted too";
+                      EXPECT_TRUE(cell(31)->isReadOnly());
+                      EXPECT_EQ(cell(23)->text().toStdString(), "o");
+
+                      // The go-to number stays within the messages; its spin steps it.
+                      auto* number = Child<QLineEdit>(page, Page::IDC_GOTO_NUMBER);
+                      ASSERT_NE(number, nullptr);
+                      ShowAndActivate(dialog);
+                      Type(dialog, Page::IDC_GOTO_NUMBER, "9");
+                      EXPECT_EQ(number->text().toStdString(), "3");
+                      Type(dialog, Page::IDC_GOTO_NUMBER, "0");
+                      EXPECT_EQ(number->text().toStdString(), "1");
+                      auto* spin = Child<QWidget>(page, Page::IDC_GOTO_SPIN);
+                      auto* up = spin->findChild<QAbstractButton*>(QStringLiteral("up"));
+                      auto* down = spin->findChild<QAbstractButton*>(QStringLiteral("down"));
+                      QTest::mouseClick(up, Qt::LeftButton);
+                      QTest::mouseClick(up, Qt::LeftButton);
+                      QTest::mouseClick(up, Qt::LeftButton);
+                      EXPECT_EQ(number->text().toStdString(), "3") << "not past the last message";
+                      QTest::mouseClick(down, Qt::LeftButton);
+                      EXPECT_EQ(number->text().toStdString(), "2");
+                      QTest::mouseClick(up, Qt::LeftButton);
+                      Click(page, Page::IDC_GOTO);
+                      EXPECT_EQ(editor.m_nMessage, 3);
+                      EXPECT_FALSE(Enabled(dialog, Page::IDC_NEXT));
+
+                      // Back to 20-character messages: the copy keeps its two rows; pasted, it
+                      // loses the second.
+                      Back(dialog);
+                      Back(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 326u);
+                      Choose(ActivePage(dialog), CTDQ3MessageLengthAndCount::IDC_SHORT);
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 328u);
+                      ASSERT_EQ(editor.m_nMessage, 3) << "the page comes back to its message";
+                      Click(page, Page::IDC_PASTE);
+                      const EX_TDQ3Message& pasted = message(3);
+                      ASSERT_EQ(pasted.GetDataCount(), 1) << "the value past the first row is dropped";
+                      EXPECT_EQ(pasted.GetDataRefAt(0).GetOffset(), 5);
+                      EXPECT_EQ(CellText(pasted, 0, 2), "Hi");
+                      EXPECT_EQ(CellText(pasted, 20, 20), std::string(20, ' '));
+                      EXPECT_TRUE(cell(5)->isReadOnly());
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    std::vector<EXTDQ3ConfigReference> refs = Stored();
+    ASSERT_EQ(refs.size(), 1u);
+    PdTextDisplayConfiguration common;
+    EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
+    ASSERT_EQ(display.GetNumberAlarmsPerSet(), 3);
+    const EX_TDQ3Message& third = display.GetMessageRefAt(2);
+    ASSERT_EQ(third.GetDataCount(), 1);
+    EXPECT_EQ(third.GetDataRefAt(0).GetOffset(), 5);
+    EXPECT_EQ(CellText(third, 0, 2), "Hi");
+    ExpectCompilesClean();
+}
+
+// A value of a size class other than none, word and double word (a damaged record) is
+// reported as an internal state by either message page, and its cells stay free text; Cancel
+// on either page, after typing, leaves the project as it was.
+TEST_F(TextDisplayWizard, FirstGenerationBadSizeClass)
+{
+    Start();
+    const std::string before = CompiledProjectBytes();
+    for (const bool doubleByte : {false, true}) {
+        std::vector<std::string> shown;
+        EXPECT_EQ(Run(7009,
+                      [&, this](QWidget* dialog) {
+                          ToFirstGenerationMessages(dialog, "2", true, doubleByte, "0", "20", "30");
+                          EX_TDQ3Message& message = Sheet(dialog).GetDisplay().GetMessageRefAt(1);
+                          EX_TDQ3EmbeddedData item(3);
+                          item.SetDataFormat(3);
+                          item.SetFieldWidth(8);
+                          ASSERT_GE(message.AddData(item), 0);
+                          const int next = doubleByte ? int{CTDQ3MultiByteEditorPage::IDC_NEXT} : int{CTDQ3SingleByteEditorPage::IDC_NEXT};
+                          const int cell = doubleByte ? int{CTDQ3MultiByteEditorPage::IDC_CELL0} : int{CTDQ3SingleByteEditorPage::IDC_CELL0};
+                          shown = Messages([&] { Click(ActivePage(dialog), next); });
+                          EXPECT_FALSE(Child<QLineEdit>(ActivePage(dialog), cell + 3)->isReadOnly());
+                          ShowAndActivate(dialog);
+                          Child<QLineEdit>(ActivePage(dialog), cell)->setFocus();
+                          TypeCells(dialog, "Lost");
+                          Cancel(dialog);
+                      }),
+                  IDCANCEL);
+        EXPECT_EQ(shown, std::vector<std::string>{TextOf(static_cast<UINT>(SC_TD_BAD_DATA_FORMAT))}) << doubleByte;
+        EXPECT_EQ(SavedBytes(), before) << doubleByte;
+    }
 }
 
 }  // namespace

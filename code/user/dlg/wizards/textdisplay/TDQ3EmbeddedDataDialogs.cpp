@@ -6,6 +6,8 @@
 
 #include <Wizards/PdWizardControls.h>
 
+#include <Ifaceset/object/EXString.h>
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -29,6 +31,8 @@ constexpr UINT IDS_OVERLAP = 10574;
 constexpr UINT IDS_NO_MORE = 10575;
 
 void Warn(UINT nId) { AfxMessageBox(T(nId), MB_OK | MB_ICONWARNING); }
+
+void ShowInternal(LONG status) { AfxMessageBox(CString(EXString(static_cast<int>(status))), MB_OK | MB_ICONWARNING); }
 
 QGroupBox* Group(QWidget* parent, int nID, std::initializer_list<int> radios)
 {
@@ -263,6 +267,10 @@ void CDialogSingleByteEmbeddedData::OnDelete()
 {
     if (m_bNew)
         return;
+    if (m_bDoubleByte && (m_item.GetDataFormat() < 0 || m_item.GetDataFormat() > 2)) {
+        ShowInternal(SC_TD_BAD_DATA_FORMAT);
+        return;
+    }
     for (int c = 0; c < m_page.Size(); ++c)
         if (m_page.ItemAt(c) == m_nIndex)
             m_page.FreeCell(c);
@@ -283,6 +291,10 @@ void CDialogSingleByteEmbeddedData::OnOK()
         return;
     }
     EX_TDQ3Message& message = Message();
+    if (m_bDoubleByte && !IsChecked(*this, IDC_NONE) && !IsChecked(*this, IDC_WORD) && !IsChecked(*this, IDC_DWORD)) {
+        ShowInternal(SC_TD_CURSOR_OUTSIDE_CELL);
+        return;
+    }
     const int format = IsChecked(*this, IDC_DWORD) ? 2 : IsChecked(*this, IDC_WORD) ? 1 : 0;
     EX_TDQ3EmbeddedData item = m_item;
     item.SetDigitsToRight(std::clamp(std::atoi(GetText(*this, IDC_DIGITS).GetString()), 0, 7));

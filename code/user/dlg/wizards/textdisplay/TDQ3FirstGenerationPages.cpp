@@ -13,11 +13,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -71,6 +73,33 @@ QHBoxLayout* RadioPair(QWidget* parent, int nYes, int nNo)
 }
 
 }  // namespace
+
+namespace tdwiz {
+
+GoToControls NavigationGroup(QWidget* parent, int nGroup, QPushButton* previous, QPushButton* next, int nGo,
+                             int nNumber, int nSpin, std::function<void(int nDelta)> onSpin)
+{
+    GoToControls out;
+    out.group = new QGroupBox(parent);
+    ZelSetCtrlId(out.group, nGroup);
+    auto* row = new QHBoxLayout(out.group);
+    previous->setParent(out.group);
+    next->setParent(out.group);
+    row->addWidget(previous);
+    row->addWidget(next);
+    row->addSpacing(12);
+    out.go = Button(out.group, nGo);
+    row->addWidget(out.go);
+    out.number = Edit(out.group, nNumber, 2);
+    DigitsOnly(out.number);
+    out.number->setFixedWidth(36);
+    row->addWidget(out.number);
+    row->addWidget(Spin(out.group, nSpin, std::move(onSpin)));
+    row->addStretch(1);
+    return out;
+}
+
+}  // namespace tdwiz
 
 // --- languages
 
@@ -461,77 +490,199 @@ LRESULT CTDQ3SpecifyAddresses::OnWizardNext()
             common.SetUpdateType(2);
         m_sheet.SuggestNames();
     }
-    // The double-byte message page is not part of this wizard: both code page kinds are
-    // typed on the single-byte page.
-    m_sheet.SetActivePage(&m_sheet.m_SingleByte);
+    if (config.GetCurrentLanguageSetRef().CodePageIsMBCS())
+        m_sheet.SetActivePage(&m_sheet.m_MultiByte);
+    else
+        m_sheet.SetActivePage(&m_sheet.m_SingleByte);
     return -1;
 }
 
-// --- the message page
+// --- the message pages' common part
 
-void CTDQ3SingleByteEditorPage::CreateControls(QDialog* pDialog)
+EX_TDQ3Message& CTDQ3EditorPage::Message() { return Config().GetMessageRefAt(m_nMessage - 1); }
+
+QVBoxLayout* CTDQ3EditorPage::AddCells(QDialog* pDialog, int nFirstCell, int nCells, int nMaxLength, int nWidth)
 {
     auto* outer = new QVBoxLayout(pDialog);
-    outer->addWidget(Label(pDialog, IDC_COUNT_TEXT, CString(), true));
-    outer->addWidget(Label(pDialog, IDC_CAPTION));
+    outer->addWidget(Label(pDialog, m_ids.nCount, CString(), true));
+    outer->addWidget(Label(pDialog, m_ids.nCaption));
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(1);
     QFont font(QStringLiteral("Courier New"));
     font.setPixelSize(14);
-    for (int i = 0; i < kCells; ++i) {
+    for (int i = 0; i < nCells; ++i) {
         auto* cell = new CEditTrapArrowKeys(pDialog, [this](int nKey, Qt::KeyboardModifiers modifiers,
                                                              const QString& text) {
             return OnCellKey(nKey, modifiers, text);
         });
-        ZelSetCtrlId(cell, IDC_CELL0 + i);
-        cell->setMaxLength(1);
+        ZelSetCtrlId(cell, nFirstCell + i);
+        cell->setMaxLength(nMaxLength);
         cell->setFont(font);
-        cell->setFixedWidth(18);
+        cell->setFixedWidth(nWidth);
         cell->setAlignment(Qt::AlignCenter);
-        grid->addWidget(cell, i / 20, i % 20);
+        grid->addWidget(cell, i / RowCells(), i % RowCells());
         OnFocusGained(cell, [this, i] { m_nCaret = i; });
     }
+    grid->setColumnStretch(RowCells(), 1);
     outer->addLayout(grid);
+    return outer;
+}
+
+void CTDQ3EditorPage::AddMessageControls(QDialog* pDialog, QVBoxLayout* pOuter)
+{
     auto* addresses = new QGridLayout;
-    const std::pair<int, int> rows[] = {{1809, IDC_START}, {1810, IDC_ENABLE}, {1811, IDC_ACK}};
+    const std::pair<int, int> rows[] = {
+        {m_ids.nStartLabel, m_ids.nStart}, {m_ids.nEnableLabel, m_ids.nEnable}, {m_ids.nAckLabel, m_ids.nAck}};
     int r = 0;
     for (auto [label, value] : rows) {
         addresses->addWidget(Label(pDialog, label), r, 0);
         addresses->addWidget(Label(pDialog, value), r++, 1);
     }
     addresses->setColumnStretch(2, 1);
-    outer->addLayout(addresses);
-    outer->addWidget(Label(pDialog, IDC_MODE));
+    pOuter->addLayout(addresses);
+    pOuter->addWidget(Label(pDialog, m_ids.nMode));
     auto* buttons = new QHBoxLayout;
-    QPushButton* previous = Button(pDialog, IDC_PREVIOUS);
-    QPushButton* next = Button(pDialog, IDC_NEXT);
-    QPushButton* copy = Button(pDialog, IDC_COPY);
-    QPushButton* paste = Button(pDialog, IDC_PASTE);
-    QPushButton* data = Button(pDialog, IDC_DATA);
-    for (QPushButton* b : {data, previous, next, copy, paste})
-        buttons->addWidget(b);
+    QPushButton* data = Button(pDialog, m_ids.nData);
+    QPushButton* copy = Button(pDialog, m_ids.nCopy);
+    QPushButton* paste = Button(pDialog, m_ids.nPaste);
+    QPushButton* previous = Button(pDialog, m_ids.nPrevious);
+    QPushButton* next = Button(pDialog, m_ids.nNext);
+    buttons->addWidget(data);
+    buttons->addWidget(copy);
+    buttons->addWidget(paste);
     buttons->addStretch(1);
-    outer->addLayout(buttons);
-    outer->addStretch(1);
+    pOuter->addLayout(buttons);
+    const GoToControls go = NavigationGroup(pDialog, m_ids.nNavigation, previous, next, m_ids.nGoTo, m_ids.nGoToNumber,
+                                            m_ids.nGoToSpin, [this](int nDelta) { SpinGoTo(nDelta); });
+    pOuter->addWidget(go.group);
+    pOuter->addStretch(1);
+    OnFocusLost(go.number, [this] { LimitGoTo(); });
+    OnClicked(go.go, [this] {
+        StoreCells();
+        LimitGoTo();
+        Go(m_nGoTo);
+    });
     OnClicked(data, [this] { OnEmbeddedData(); });
     OnClicked(previous, [this] { Go(m_nMessage - 1); });
     OnClicked(next, [this] { Go(m_nMessage + 1); });
     OnClicked(copy, [this] {
         StoreCells();
-        m_pCopy = std::make_unique<EX_TDQ3Message>(Config().GetMessageRefAt(m_nMessage - 1));
-        Enable(*this, IDC_PASTE, true);
-    });
-    OnClicked(paste, [this] {
-        if (!m_pCopy)
+        if (Config().GetNumberAlarmsPerSet() < 1)
             return;
-        EX_TDQ3Message& message = Config().GetMessageRefAt(m_nMessage - 1);
-        message = *m_pCopy;
-        // A 20-character message keeps only its first row.
-        if (Size() == 20)
-            for (int c = 20; c < kCells; ++c)
-                message.SetTextAtCharOffset(c, " ");
-        LoadCells();
+        m_pCopy = std::make_unique<EX_TDQ3Message>(Message());
+        Enable(*this, m_ids.nPaste, true);
     });
+    OnClicked(paste, [this] { Paste(); });
+}
+
+void CTDQ3EditorPage::ShowMessagePlace()
+{
+    EX_TDQ3WizardConfiguration& config = Config();
+    const int count = config.GetNumberAlarmsPerSet();
+    CString caption;
+    caption.Format("%s%d %s %d", T(10527).GetString(), m_nMessage, T(10545).GetString(), count);
+    SetText(*this, m_ids.nCaption, caption);
+    const int length = Size() * m_nBytesPerCell;
+    CString start;
+    start.Format("VB%d", config.GetMessagesAddressOffset() + (m_nMessage - 1) * length);
+    SetText(*this, m_ids.nStart, start);
+    CString enable;
+    enable.Format("V%d.%d", config.GetEnablesAddressOffset() + (m_nMessage - 1) / 8, 7 - (m_nMessage - 1) % 8);
+    SetText(*this, m_ids.nEnable, enable);
+    UpdateAckBit();
+    Enable(*this, m_ids.nNext, m_nMessage < count);
+    Enable(*this, m_ids.nPrevious, m_nMessage > 1);
+    for (int id : {m_ids.nGoTo, m_ids.nGoToNumber, m_ids.nGoToSpin})
+        Enable(*this, id, count > 1);
+    Enable(*this, m_ids.nPaste, m_pCopy != nullptr);
+}
+
+void CTDQ3EditorPage::UpdateAckBit()
+{
+    EX_TDQ3WizardConfiguration& config = Config();
+    CString text;
+    if (config.GetNumberAlarmsPerSet() >= 1) {
+        const EX_TDQ3Message& message = Message();
+        if (message.GetRequireAcknowledge() && message.GetDataCount() > 0) {
+            // The bit is in the header of the value the page meets last.
+            int start = -1;
+            for (int c = 0; c < Size(); ++c)
+                if (ItemAt(c) >= 0)
+                    start = ItemStartAt(c);
+            if (start >= 0)
+                text.Format("V%d.1", config.GetMessagesAddressOffset() + (m_nMessage - 1) * Size() * m_nBytesPerCell +
+                                         start * m_nBytesPerCell);
+        }
+    }
+    SetText(*this, m_ids.nAck, text);
+}
+
+void CTDQ3EditorPage::Go(int nMessage)
+{
+    StoreCells();
+    if (nMessage < 1 || nMessage > Config().GetNumberAlarmsPerSet())
+        return;
+    m_nMessage = nMessage;
+    LoadCells();
+}
+
+BOOL CTDQ3EditorPage::OnSetActive()
+{
+    m_sheet.SetHeaderTextIds(18425, 18426);
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    CString count;
+    count.Format("%s%d%s", T(10525).GetString(), Config().GetNumberAlarmsPerSet(), T(10526).GetString());
+    SetText(*this, m_ids.nCount, count);
+    const std::pair<int, UINT> texts[] = {
+        {m_ids.nData, 10540},     {m_ids.nStartLabel, 10536}, {m_ids.nEnableLabel, 10537}, {m_ids.nAckLabel, 10538},
+        {m_ids.nPrevious, 10541}, {m_ids.nNext, 10542},       {m_ids.nCopy, 10546},        {m_ids.nPaste, 10547},
+        {m_ids.nGoTo, 10548}};
+    for (auto [id, text] : texts)
+        SetText(*this, id, T(text));
+    SetGroupTitle(*this, m_ids.nNavigation, T(10549));
+    ShowEditMode();
+    LimitGoTo();
+    LoadCells();
+    return ActivatePage(tdwiz::IDS_TD_CAPTION);
+}
+
+BOOL CTDQ3EditorPage::OnKillActive()
+{
+    StoreCells();
+    return TRUE;
+}
+
+LRESULT CTDQ3EditorPage::OnWizardNext()
+{
+    StoreCells();
+    m_sheet.m_Components.m_pPrevious = this;
+    m_sheet.m_Components.SetAllowRename(0);
+    m_sheet.m_Components.SetHelpID(m_dwComponentsHelp);
+    m_sheet.SetActivePage(&m_sheet.m_Components);
+    return -1;
+}
+
+LRESULT CTDQ3EditorPage::OnWizardBack()
+{
+    StoreCells();
+    m_sheet.SetActivePage(&m_sheet.m_Addresses);
+    return -1;
+}
+
+// --- the single-byte message page
+
+CTDQ3SingleByteEditorPage::CTDQ3SingleByteEditorPage(CTDQ3WizardSheet& sheet)
+    : CTDQ3EditorPage(sheet, 328,
+                      ControlIds{IDC_CAPTION, IDC_COUNT_TEXT, IDC_START_LABEL, IDC_START, IDC_ENABLE_LABEL, IDC_ENABLE,
+                                 IDC_ACK_LABEL, IDC_ACK, IDC_MODE, IDC_DATA, IDC_COPY, IDC_PASTE, IDC_GOTO,
+                                 IDC_GOTO_NUMBER, IDC_GOTO_SPIN, IDC_PREVIOUS, IDC_NEXT, IDC_NAVIGATION},
+                      1, 16701)
+{
+}
+
+void CTDQ3SingleByteEditorPage::CreateControls(QDialog* pDialog)
+{
+    AddMessageControls(pDialog, AddCells(pDialog, IDC_CELL0, kCells, 1, 18));
 }
 
 int CTDQ3SingleByteEditorPage::Size() const
@@ -544,7 +695,9 @@ void CTDQ3SingleByteEditorPage::LoadCells()
     EX_TDQ3WizardConfiguration& config = Config();
     const int count = config.GetNumberAlarmsPerSet();
     m_nMessage = std::clamp(m_nMessage, 1, std::max(count, 1));
-    const EX_TDQ3Message& message = config.GetMessageRefAt(m_nMessage - 1);
+    if (count < 1)
+        return;
+    const EX_TDQ3Message& message = Message();
     for (int i = 0; i < kCells; ++i) {
         Show(*this, IDC_CELL0 + i, i < Size());
         CString text = message.GetTextAsString(i);
@@ -556,92 +709,29 @@ void CTDQ3SingleByteEditorPage::LoadCells()
         const EX_TDQ3EmbeddedData& item = message.GetDataRefAt(d);
         const int format = static_cast<int>(item.GetDataFormat());
         if (format < 0 || format > 2) {
-            ShowStatus(static_cast<LONG>(0xE0000AF2u));
+            ShowStatus(SC_TD_BAD_DATA_FORMAT);
             continue;
         }
         for (int c = item.GetOffset(); c < std::min(item.GetOffset() + 2 + 2 * format, kCells); ++c)
             MarkCell(c, d, item.GetOffset());
     }
     m_nCaret = 0;
-    CString caption;
-    caption.Format("%s%d %s %d", T(10527).GetString(), m_nMessage, T(10545).GetString(), count);
-    SetText(*this, IDC_CAPTION, caption);
-    const int length = Size();
-    CString start;
-    start.Format("VB%d", config.GetMessagesAddressOffset() + (m_nMessage - 1) * length);
-    SetText(*this, IDC_START, start);
-    CString enable;
-    enable.Format("V%d.%d", config.GetEnablesAddressOffset() + (m_nMessage - 1) / 8, 7 - (m_nMessage - 1) % 8);
-    SetText(*this, IDC_ENABLE, enable);
-    UpdateAckBit();
-    Enable(*this, IDC_NEXT, m_nMessage < count);
-    Enable(*this, IDC_PREVIOUS, m_nMessage > 1);
-    Enable(*this, IDC_PASTE, m_pCopy != nullptr);
+    ShowMessagePlace();
     if (QWidget* first = GetDlgItemWidget(IDC_CELL0))
         first->setFocus();
 }
 
 void CTDQ3SingleByteEditorPage::StoreCells()
 {
-    EX_TDQ3WizardConfiguration& config = Config();
-    if (config.GetNumberAlarmsPerSet() < 1)
+    if (Config().GetNumberAlarmsPerSet() < 1)
         return;
-    EX_TDQ3Message& message = config.GetMessageRefAt(m_nMessage - 1);
+    EX_TDQ3Message& message = Message();
     for (int i = 0; i < Size(); ++i) {
         if (m_items[static_cast<std::size_t>(i)] >= 0)
             continue;  // a cell of an embedded value: its bytes are the value's
         CString text = GetText(*this, IDC_CELL0 + i);
         message.SetTextAtCharOffset(i, text.IsEmpty() ? " " : text.Left(1).GetString());
     }
-}
-
-void CTDQ3SingleByteEditorPage::Go(int nMessage)
-{
-    StoreCells();
-    if (nMessage < 1 || nMessage > Config().GetNumberAlarmsPerSet())
-        return;
-    m_nMessage = nMessage;
-    LoadCells();
-}
-
-BOOL CTDQ3SingleByteEditorPage::OnSetActive()
-{
-    m_sheet.SetHeaderTextIds(18425, 18426);
-    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    CString count;
-    count.Format("%s%d%s", T(10525).GetString(), Config().GetNumberAlarmsPerSet(), T(10526).GetString());
-    SetText(*this, IDC_COUNT_TEXT, count);
-    const std::pair<int, UINT> texts[] = {{IDC_DATA, 10540},    {1809, 10536},        {1810, 10537},      {1811, 10538},
-                                          {IDC_PREVIOUS, 10541}, {IDC_NEXT, 10542}, {IDC_COPY, 10546},
-                                          {IDC_PASTE, 10547}};
-    for (auto [id, text] : texts)
-        SetText(*this, id, T(text));
-    ShowEditMode();
-    LoadCells();
-    return ActivatePage(tdwiz::IDS_TD_CAPTION);
-}
-
-BOOL CTDQ3SingleByteEditorPage::OnKillActive()
-{
-    StoreCells();
-    return TRUE;
-}
-
-LRESULT CTDQ3SingleByteEditorPage::OnWizardNext()
-{
-    StoreCells();
-    m_sheet.m_Components.m_pPrevious = this;
-    m_sheet.m_Components.SetAllowRename(0);
-    m_sheet.m_Components.SetHelpID(16701);
-    m_sheet.SetActivePage(&m_sheet.m_Components);
-    return -1;
-}
-
-LRESULT CTDQ3SingleByteEditorPage::OnWizardBack()
-{
-    StoreCells();
-    m_sheet.SetActivePage(&m_sheet.m_Addresses);
-    return -1;
 }
 
 void CTDQ3SingleByteEditorPage::SetCaret(int nCell)
@@ -677,31 +767,13 @@ void CTDQ3SingleByteEditorPage::FreeCell(int nCell)
     }
 }
 
-void CTDQ3SingleByteEditorPage::UpdateAckBit()
-{
-    EX_TDQ3WizardConfiguration& config = Config();
-    CString text;
-    if (config.GetNumberAlarmsPerSet() >= 1) {
-        const EX_TDQ3Message& message = config.GetMessageRefAt(m_nMessage - 1);
-        if (message.GetRequireAcknowledge() && message.GetDataCount() > 0) {
-            int start = -1;
-            for (int c = 0; c < Size(); ++c)
-                if (m_items[static_cast<std::size_t>(c)] >= 0)
-                    start = m_starts[static_cast<std::size_t>(c)];
-            if (start >= 0)
-                text.Format("V%d.1", config.GetMessagesAddressOffset() + (m_nMessage - 1) * Size() + start);
-        }
-    }
-    SetText(*this, IDC_ACK, text);
-}
-
 void CTDQ3SingleByteEditorPage::OnEmbeddedData()
 {
     StoreCells();
     EX_TDQ3WizardConfiguration& config = Config();
     if (config.GetNumberAlarmsPerSet() < 1)
         return;
-    const EX_TDQ3Message& message = config.GetMessageRefAt(m_nMessage - 1);
+    const EX_TDQ3Message& message = Message();
     if (ItemAt(m_nCaret) < 0 && message.GetDataCount() >= config.GetMaxNumberEmbeddedDataPerMessage()) {
         AfxMessageBox(T(10575), MB_OK | MB_ICONWARNING);
         return;
@@ -718,6 +790,19 @@ void CTDQ3SingleByteEditorPage::OnEmbeddedData()
 
 // --- the keys of the message cells
 
+bool CEditTrapArrowKeys::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void CEditTrapArrowKeys::keyPressEvent(QKeyEvent* event)
 {
     if (m_handler && m_handler(event->key(), event->modifiers(), event->text())) {
@@ -731,22 +816,89 @@ void CTDQ3EditorPage::OnLeft() { SetCaret(std::max(m_nCaret - 1, 0)); }
 void CTDQ3EditorPage::OnRight() { SetCaret(std::min(m_nCaret + 1, Size() - 1)); }
 void CTDQ3EditorPage::OnUp()
 {
-    if (m_nCaret >= 20)
-        SetCaret(m_nCaret - 20);
+    if (m_nCaret >= RowCells())
+        SetCaret(m_nCaret - RowCells());
 }
 void CTDQ3EditorPage::OnDown()
 {
-    if (m_nCaret + 20 < Size())
-        SetCaret(m_nCaret + 20);
+    if (m_nCaret + RowCells() < Size())
+        SetCaret(m_nCaret + RowCells());
 }
 void CTDQ3EditorPage::OnEscape() { m_sheet.EndDialog(IDCANCEL); }
+
+bool CTDQ3EditorPage::OnMoveKey(int nKey, Qt::KeyboardModifiers modifiers)
+{
+    switch (nKey) {
+    case Qt::Key_Up: OnUp(); return true;
+    case Qt::Key_Down: OnDown(); return true;
+    case Qt::Key_Escape: OnEscape(); return true;
+    case Qt::Key_Insert: ToggleEditMode(); return true;
+    case Qt::Key_Tab: OnTab((modifiers & Qt::ShiftModifier) != 0); return true;
+    case Qt::Key_Backtab: OnTab(true); return true;
+    default: return false;
+    }
+}
+
+void CTDQ3EditorPage::OnTab(bool bBack)
+{
+    if (!bBack && m_nCaret >= Size() - 1) {
+        if (QWidget* data = GetDlgItemWidget(m_ids.nData))
+            data->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (bBack && m_nCaret <= 0) {
+        if (QWidget* cancel = m_sheet.GetDlgItemWidget(IDCANCEL))
+            cancel->setFocus(Qt::BacktabFocusReason);
+        return;
+    }
+    SetCaret(m_nCaret + (bBack ? -1 : 1));
+}
+
+void CTDQ3EditorPage::LimitGoTo()
+{
+    const int count = std::max(Config().GetNumberAlarmsPerSet(), 1);
+    const CString text = GetText(*this, m_ids.nGoToNumber);
+    if (!text.IsEmpty())
+        m_nGoTo = std::atoi(text.GetString());
+    m_nGoTo = std::clamp(m_nGoTo, 1, count);
+    SetText(*this, m_ids.nGoToNumber, Decimal(m_nGoTo));
+}
+
+void CTDQ3EditorPage::SpinGoTo(int nDelta)
+{
+    LimitGoTo();
+    m_nGoTo = std::clamp(m_nGoTo - nDelta, 1, std::max(Config().GetNumberAlarmsPerSet(), 1));
+    SetText(*this, m_ids.nGoToNumber, Decimal(m_nGoTo));
+}
+
+void CTDQ3EditorPage::Paste()
+{
+    if (!m_pCopy || Config().GetNumberAlarmsPerSet() < 1)
+        return;
+    EX_TDQ3Message& message = Message();
+    message = *m_pCopy;
+    // The copy may come from a 40-character message: its values past a 20-character message's
+    // end are dropped, and with each the cells from there on.
+    if (Config().GetOriginalTDMessageLength() == TDQ3_MESSAGE_LENGTH_20) {
+        const int cut = Size();
+        for (int i = message.GetDataCount() - 1; i >= 0; --i) {
+            if (message.GetDataRefAt(i).GetOffset() < cut)
+                continue;
+            message.RemoveDataAt(i);
+            for (int c = cut; c < 2 * RowCells(); ++c)
+                message.SetTextAtCharOffset(c, " ");
+        }
+    }
+    LoadCells();
+}
+
 void CTDQ3EditorPage::ToggleEditMode()
 {
     m_bInsert = !m_bInsert;
     ShowEditMode();
 }
 
-void CTDQ3SingleByteEditorPage::ShowEditMode() { SetText(*this, IDC_MODE, T(m_bInsert ? 10543 : 10544)); }
+void CTDQ3EditorPage::ShowEditMode() { SetText(*this, m_ids.nMode, T(m_bInsert ? 10543 : 10544)); }
 
 void CTDQ3SingleByteEditorPage::MoveCell(int nFrom, int nTo)
 {
@@ -763,7 +915,7 @@ void CTDQ3SingleByteEditorPage::MoveCell(int nFrom, int nTo)
     SetText(*this, IDC_CELL0 + nTo, text);
     // The item's first cell carries its start along.
     if (readOnly && m_starts[from] == nFrom) {
-        EX_TDQ3Message& message = Config().GetMessageRefAt(m_nMessage - 1);
+        EX_TDQ3Message& message = Message();
         if (m_items[to] < message.GetDataCount())
             message.GetDataRefAt(m_items[to]).SetOffset(nTo);
         for (int c = 0; c < kCells; ++c)
@@ -792,13 +944,11 @@ bool CTDQ3SingleByteEditorPage::OnCellKey(int nKey, Qt::KeyboardModifiers modifi
 {
     const int rowStart = m_nCaret / 20 * 20;
     const int rowEnd = rowStart + 19;
+    if (OnMoveKey(nKey, modifiers))
+        return true;
     switch (nKey) {
     case Qt::Key_Left: OnLeft(); return true;
     case Qt::Key_Right: OnRight(); return true;
-    case Qt::Key_Up: OnUp(); return true;
-    case Qt::Key_Down: OnDown(); return true;
-    case Qt::Key_Escape: OnEscape(); return true;
-    case Qt::Key_Insert: ToggleEditMode(); return true;
     case Qt::Key_Delete:
         if (ItemAt(m_nCaret) < 0)
             ShiftLeft(m_nCaret);

@@ -184,13 +184,14 @@ CTDQ3WizardSheet::CTDQ3WizardSheet(const CString& caption, CWnd* pParent)
       m_Version(*this), m_Menus(*this), m_Localize(*this), m_Font(*this), m_Buttons(*this), m_Allocate(*this),
       m_Components(*this), m_Complete(*this), m_MenuIntro(*this), m_DefineMenu(*this), m_AlarmsIntro(*this),
       m_AlarmOptions(*this), m_LanguageIntro(*this), m_AddLanguage(*this), m_Languages(*this), m_Password(*this),
-      m_FunctionKeys(*this), m_MessageCount(*this), m_Addresses(*this), m_SingleByte(*this)
+      m_FunctionKeys(*this), m_MessageCount(*this), m_Addresses(*this), m_SingleByte(*this),
+      m_MultiByte(*this)
 {
     for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{
              &m_Intro, &m_Version, &m_Menus, &m_Localize, &m_Font, &m_Buttons, &m_Allocate, &m_Components,
              &m_Complete, &m_MenuIntro, &m_DefineMenu, &m_AlarmsIntro, &m_AlarmOptions, &m_LanguageIntro,
              &m_AddLanguage, &m_Languages, &m_Password, &m_FunctionKeys, &m_MessageCount, &m_Addresses,
-             &m_SingleByte})
+             &m_SingleByte, &m_MultiByte})
         AddPage(page);
     SetWizardMode();
     PdObject* container = nullptr;

@@ -9,6 +9,9 @@
 class CWnd;
 class EX_TDQ3WizardConfiguration;
 class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QWidget;
 
@@ -34,5 +37,16 @@ void BlueHeader(CWnd& wnd, int nID);
 // Runs fn each time the widget gains the focus.
 void OnFocusIn(QWidget* widget, std::function<void()> fn);
 CString WithLanguageSet(const EX_TDQ3WizardConfiguration& config, const CString& title, bool bExisting);
+
+// The navigation group of the first-generation message pages: previous, next, go to, the
+// go-to number and its spin.
+struct GoToControls
+{
+    QGroupBox* group = nullptr;
+    QPushButton* go = nullptr;
+    QLineEdit* number = nullptr;
+};
+GoToControls NavigationGroup(QWidget* parent, int nGroup, QPushButton* previous, QPushButton* next, int nGo,
+                             int nNumber, int nSpin, std::function<void(int nDelta)> onSpin);
 
 }  // namespace tdwiz

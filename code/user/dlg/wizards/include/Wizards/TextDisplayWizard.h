@@ -22,8 +22,10 @@
 #include <memory>
 
 class CTDQ3WizardSheet;
+class QEvent;
 class QLineEdit;
 class QString;
+class QVBoxLayout;
 class QWidget;
 
 // Common to the pages of the wizard: the sheet, its configuration and the wizard's title.
@@ -646,23 +648,54 @@ public:
     CEditTrapArrowKeys(QWidget* parent, Handler handler) : QLineEdit(parent), m_handler(std::move(handler)) {}
 
 protected:
+    // The cell wants every key, Tab and Shift+Tab too: they move between the cells.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Handler m_handler;
 };
 
+// Internal states of the first-generation message pages: a text cursor outside its cell, an
+// embedded value of a size class other than none, word and double word.
+inline constexpr LONG SC_TD_CURSOR_OUTSIDE_CELL = static_cast<LONG>(0xE0000AF0u);
+inline constexpr LONG SC_TD_BAD_DATA_FORMAT = static_cast<LONG>(0xE0000AF2u);
+
 // What the first-generation message pages share: the current message, the caret cell, the edit
-// mode and the caret's moves by the arrow keys.
-class CTDQ3EditorPage : public TDQ3WizPage
+// mode, the caret's moves by the arrow keys and Tab, the addresses the display uses, the
+// navigation between the messages and the copy buffer.
+class CTDQ3EditorPage : public TDQ3WizPage, public CTDQ3EmbeddedDataHost
 {
 public:
-    using TDQ3WizPage::TDQ3WizPage;
-    virtual int Size() const = 0;
-    virtual int RowCells() const = 0;
-    virtual void SetCaret(int nCell) = 0;
+    // The ids of the controls each page has under its own ids.
+    struct ControlIds
+    {
+        int nCaption, nCount, nStartLabel, nStart, nEnableLabel, nEnable, nAckLabel, nAck, nMode;
+        int nData, nCopy, nPaste, nGoTo, nGoToNumber, nGoToSpin, nPrevious, nNext, nNavigation;
+    };
+    // A page of its template, its controls' ids, the bytes a cell holds and the help the
+    // project components page gets from it.
+    CTDQ3EditorPage(CTDQ3WizardSheet& sheet, UINT nIDTemplate, const ControlIds& ids, int nBytesPerCell,
+                    DWORD dwComponentsHelp)
+        : TDQ3WizPage(sheet, nIDTemplate), m_ids(ids), m_nBytesPerCell(nBytesPerCell),
+          m_dwComponentsHelp(dwComponentsHelp)
+    {
+    }
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    LRESULT OnWizardNext() override;
+    LRESULT OnWizardBack() override;
+
+    // The cells of the current message from and into the configuration; loading puts the
+    // caret on cell 0.
+    virtual void LoadCells() = 0;
+    virtual void StoreCells() = 0;
+    virtual void OnEmbeddedData() = 0;
+    void Go(int nMessage);
+    // The acknowledgement notification bit of the current message, when it has one.
+    void UpdateAckBit();
     // The edit mode's indicator.
-    virtual void ShowEditMode() = 0;
+    void ShowEditMode();
     void OnLeft();
     void OnRight();
     void OnUp();
@@ -670,15 +703,51 @@ public:
     void OnEscape();
     void ToggleEditMode();
     bool IsInsertMode() const { return m_bInsert; }
+    // Tab to the next cell (from the last one to the embedded data button), Shift+Tab to the
+    // previous one (from the first one to the sheet's Cancel button).
+    void OnTab(bool bBack);
+    // The keys both pages take alike: Up, Down, Escape, Insert, Tab and Shift+Tab; false for
+    // any other.
+    bool OnMoveKey(int nKey, Qt::KeyboardModifiers modifiers);
+    // The go-to number kept within 1 and the number of messages.
+    void LimitGoTo();
+    // The go-to spin: the number moves by one within 1 and the number of messages.
+    void SpinGoTo(int nDelta);
+    // Paste: the copied message replaces the current one; a 20-character message drops the
+    // copy's items from the cut cell (its size) on, and with each the cells from there on.
+    void Paste();
+
+    EX_TDQ3WizardConfiguration& HostConfig() override { return Config(); }
+    int MessageNumber() const override { return m_nMessage; }
+    int Caret() const override { return m_nCaret; }
 
     int m_nMessage = 1;
     int m_nCaret = 0;
+    int m_nGoTo = 1;
     bool m_bInsert = false;
     std::unique_ptr<EX_TDQ3Message> m_pCopy;
+
+    // A key in a cell; false for the keys the cell handles itself.
+    virtual bool OnCellKey(int nKey, Qt::KeyboardModifiers modifiers, const QString& text) = 0;
+
+protected:
+    // The page's layout down to the cells: the count text, the caption and the cells in their
+    // rows (the text limit and width of a cell given).
+    QVBoxLayout* AddCells(QDialog* pDialog, int nFirstCell, int nCells, int nMaxLength, int nWidth);
+    // Under the cells: the addresses, the edit mode, the embedded data, copy and paste buttons
+    // and the navigation group, with their handlers.
+    void AddMessageControls(QDialog* pDialog, QVBoxLayout* pOuter);
+    // The current message's number, its addresses and the navigation buttons' state.
+    void ShowMessagePlace();
+    EX_TDQ3Message& Message();
+
+    const ControlIds m_ids;
+    const int m_nBytesPerCell;
+    const DWORD m_dwComponentsHelp;
 };
 
 // The messages of the first-generation display, typed cell by cell in rows of 20.
-class CTDQ3SingleByteEditorPage : public CTDQ3EditorPage, public CTDQ3EmbeddedDataHost
+class CTDQ3SingleByteEditorPage : public CTDQ3EditorPage
 {
 public:
     enum : int
@@ -686,6 +755,9 @@ public:
         IDC_CELL0 = 1816,
         IDC_CAPTION = 1800,
         IDC_COUNT_TEXT = 1799,
+        IDC_START_LABEL = 1809,
+        IDC_ENABLE_LABEL = 1810,
+        IDC_ACK_LABEL = 1811,
         IDC_START = 1856,
         IDC_ENABLE = 1857,
         IDC_ACK = 1858,
@@ -694,27 +766,20 @@ public:
         IDC_PASTE = 3324,
         IDC_PREVIOUS = 3323,
         IDC_NEXT = 1815,
-        IDC_DATA = 1813
+        IDC_DATA = 1813,
+        IDC_GOTO = 3047,
+        IDC_GOTO_NUMBER = 3048,
+        IDC_GOTO_SPIN = 1676,
+        IDC_NAVIGATION = 1675
     };
     static constexpr int kCells = 40;
-    explicit CTDQ3SingleByteEditorPage(CTDQ3WizardSheet& sheet) : CTDQ3EditorPage(sheet, 328) {}
+    explicit CTDQ3SingleByteEditorPage(CTDQ3WizardSheet& sheet);
     void CreateControls(QDialog* pDialog) override;
-    BOOL OnSetActive() override;
-    BOOL OnKillActive() override;
-    LRESULT OnWizardNext() override;
-    LRESULT OnWizardBack() override;
-    // The cells of the current message from and into the configuration.
-    void LoadCells();
-    void StoreCells();
-    void Go(int nMessage);
+    void LoadCells() override;
+    void StoreCells() override;
     int Size() const override;
-    void OnEmbeddedData();
-    // The acknowledgement notification bit of the current message, when it has one.
-    void UpdateAckBit();
+    void OnEmbeddedData() override;
 
-    EX_TDQ3WizardConfiguration& HostConfig() override { return Config(); }
-    int MessageNumber() const override { return m_nMessage; }
-    int Caret() const override { return m_nCaret; }
     void SetCaret(int nCell) override;
     int RowCells() const override { return 20; }
     int ItemAt(int nCell) const override { return m_items[static_cast<std::size_t>(nCell)]; }
@@ -722,9 +787,7 @@ public:
     void MarkCell(int nCell, int nItem, int nStart) override;
     void FreeCell(int nCell) override;
 
-    void ShowEditMode() override;
-    // A key in a cell; false for the keys the cell handles itself.
-    bool OnCellKey(int nKey, Qt::KeyboardModifiers modifiers, const QString& text);
+    bool OnCellKey(int nKey, Qt::KeyboardModifiers modifiers, const QString& text) override;
 
     std::array<int, kCells> m_items{};
     std::array<int, kCells> m_starts{};
@@ -734,6 +797,70 @@ private:
     void MoveCell(int nFrom, int nTo);
     void ShiftLeft(int nFrom);
     void AfterChange();
+};
+
+// The messages of the first-generation display in a double-byte code page: two bytes a cell,
+// rows of 10 cells.
+class CTDQ3MultiByteEditorPage : public CTDQ3EditorPage
+{
+public:
+    enum : int
+    {
+        IDC_CELL0 = 1004,
+        IDC_CAPTION = 2545,
+        IDC_COUNT_TEXT = 2544,
+        IDC_START_LABEL = 2546,
+        IDC_ENABLE_LABEL = 2547,
+        IDC_ACK_LABEL = 2548,
+        IDC_START = 2551,
+        IDC_ENABLE = 2549,
+        IDC_ACK = 2550,
+        IDC_MODE = 2552,
+        IDC_DATA = 2535,
+        IDC_COPY = 1024,
+        IDC_PASTE = 3331,
+        IDC_GOTO = 3326,
+        IDC_GOTO_NUMBER = 3327,
+        IDC_GOTO_SPIN = 3328,
+        IDC_PREVIOUS = 3329,
+        IDC_NEXT = 3330,
+        IDC_NAVIGATION = 3325
+    };
+    static constexpr int kCells = 20;
+    static constexpr int kRowCells = 10;
+    explicit CTDQ3MultiByteEditorPage(CTDQ3WizardSheet& sheet);
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
+    void LoadCells() override;
+    void StoreCells() override;
+    int Size() const override;
+    void OnEmbeddedData() override;
+    // The text cursor's byte in the caret cell (0 or 1; 2 after the cell's last byte).
+    int BytePos() const;
+
+    void SetCaret(int nCell) override;
+    int RowCells() const override { return kRowCells; }
+    int ItemAt(int nCell) const override { return m_items[static_cast<std::size_t>(nCell)]; }
+    int ItemStartAt(int nCell) const override { return m_starts[static_cast<std::size_t>(nCell)]; }
+    void MarkCell(int nCell, int nItem, int nStart) override;
+    void FreeCell(int nCell) override;
+
+    bool OnCellKey(int nKey, Qt::KeyboardModifiers modifiers, const QString& text) override;
+
+    std::array<int, kCells> m_items{};
+    std::array<int, kCells> m_starts{};
+
+private:
+    // The cells show the current message again with the caret at the cell and text cursor
+    // given; a value of an unknown size class is reported when the message is loaded.
+    void ShowMessage(int nCaret, int nBytePos, bool bReport = false);
+    void PlaceCaret(int nCell, int nBytePos);
+    // Runs a model edit of the message's text with its items measured in cells (the message
+    // keeps their widths in bytes).
+    int EditText(const std::function<int(EX_TDQ3Message&)>& edit);
+    // The texts the cells were loaded with: a cell whose text is unchanged is not written back.
+    std::array<CString, kCells> m_loaded;
+    int m_nPendingLead = 0;
 };
 
 class CTDQ3WizardSheet : public CWizardSheetBase
@@ -801,6 +928,7 @@ public:
     CTDQ3MessageLengthAndCount m_MessageCount;
     CTDQ3SpecifyAddresses m_Addresses;
     CTDQ3SingleByteEditorPage m_SingleByte;
+    CTDQ3MultiByteEditorPage m_MultiByte;
 
 private:
     PdTextDisplayConfiguration m_Common;
