@@ -7,6 +7,7 @@
 
 #include <Wizards/PdWizardControls.h>
 
+#include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 
 #include <QLineEdit>
