@@ -20,6 +20,7 @@
 #include <cstring>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
 
 namespace
@@ -76,7 +77,9 @@ CommZelUserInterface CommZelUiRunners()
                 browser.m_nHelpContext = static_cast<DWORD>(helpContext);
                 if (browser.DoModal() != IDOK)
                     return;
-                *address = browser.GetChosenAddress();
+                // The destination holds the address in the socket functions' order; the browser
+                // keeps the first number of the dotted form in the most significant byte.
+                *address = htonl(browser.GetChosenAddress());
                 *localTsap = browser.GetLocalTsap();
                 *remoteTsap = browser.GetRemoteTsap();
                 ok = true;

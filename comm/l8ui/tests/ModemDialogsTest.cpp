@@ -37,6 +37,8 @@
 
 #include <chrono>
 
+#include <arpa/inet.h>
+
 using commzeluitest::Shot;
 using commzeluitest::UiScript;
 
@@ -356,7 +358,7 @@ TEST_F(ModemWindows, TheServerShowsTheBrowserAndTakesTheChosenStation)
     sCOMMZel_NETWORK_INFO dest{};
     ASSERT_EQ(comm->ShowIPAddressBrowser(&dest, 1033, 77, TRUE), S_OK);
     EXPECT_EQ(dest.m_eNetworkType, eCOMMZel_NETWORK_TYPE_TCPIP);
-    EXPECT_EQ(static_cast<DWORD>(dest.m_sTCPIPInfo.m_lIPAddress), 0x0A000107u);
+    EXPECT_EQ(static_cast<DWORD>(dest.m_sTCPIPInfo.m_lIPAddress), htonl(0x0A000107u)) << "10.0.1.7, in the socket functions' order";
     EXPECT_EQ(dest.m_sTCPIPInfo.m_byLocTSAP[0], 0x10);
     EXPECT_EQ(dest.m_sTCPIPInfo.m_byRemTSAP[1], 0xA1);
 }

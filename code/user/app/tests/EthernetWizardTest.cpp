@@ -10,6 +10,14 @@
 
 #include <Wizards/EthernetWizard.h>
 
+#include <CommZelUi/CIPAddress.h>
+#include <CommZelUi/CommZelUi.h>
+#include <Datawarden/online/PdDialogMgr.h>
+#include <Plindora/PdCommDialogs.h>
+#include <Regbroker/CRDCLg_oRegLMach.h>
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/CRegDeclKey.h>
+
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecWiz.h>
@@ -21,11 +29,15 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 namespace {
 
@@ -41,6 +53,30 @@ template <class T> T* EthChild(QWidget* root, int id)
 
 using Props = CEMQ4WizConnectionProperties;
 using Transfers = CEMQ4WizPeerMessages;
+
+// The program's IP address browser over the IP address book in the settings, reached the way the
+// connection server reaches it when the program has a desktop: the chosen station comes back as a
+// TCP/IP destination, nothing chosen as an empty one.
+class BookBrowser final : public IPdCommDialogs
+{
+public:
+    HRESULT ShowIPAddressBrowser(sCOMMZel_NETWORK_INFO& chosen, LONG langId, DWORD helpContext, BOOL bShowSAPs) override
+    {
+        std::memset(&chosen, 0, sizeof chosen);
+        DWORD address = 0;
+        std::string localTsap, remoteTsap;
+        ++calls;
+        if (!CommZelUiRunners().browser(langId, static_cast<LONG>(helpContext), bShowSAPs != 0, &address, &localTsap,
+                                        &remoteTsap) ||
+            address == 0)
+            return S_OK;
+        chosen.m_eNetworkType = eCOMMZel_NETWORK_TYPE_TCPIP;
+        chosen.m_sTCPIPInfo.m_lIPAddress = static_cast<LONG>(address);
+        return S_OK;
+    }
+    HRESULT RunDvPCInterface(LONG) override { return E_NOTIMPL; }
+    int calls = 0;
+};
 
 class EthernetWizard : public ShellFrame
 {
@@ -75,7 +111,11 @@ protected:
         auto* button = EthChild<QAbstractButton>(root, id);
         ASSERT_NE(button, nullptr) << id;
         ASSERT_TRUE(button->isEnabled()) << id;
-        QTest::mouseClick(button, Qt::LeftButton);
+        // A radio button or check box stretched across its column takes clicks on its mark and text only.
+        if (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button))
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
     }
     static void Next(QWidget* dialog) { Click(dialog, ID_WIZNEXT); }
     static void TypeIn(QWidget* root, int id, const QString& text)
@@ -89,6 +129,20 @@ protected:
         QTest::keyClick(edit, Qt::Key_Tab);
     }
     static void Type(QWidget* dialog, int id, const char* text) { TypeIn(ActivePage(dialog), id, QString::fromLatin1(text)); }
+    // The texts of the data transfer dialog's length, local and server rows.
+    static std::tuple<std::string, std::string, std::string> Labels(QWidget* t)
+    {
+        auto label = [t](int id) {
+            auto* l = EthChild<QLabel>(t, id);
+            return l ? l->text().toStdString() : std::string("<none>");
+        };
+        return {label(Transfers::IDC_LENGTH_LABEL), label(Transfers::IDC_LOCAL_LABEL), label(Transfers::IDC_REMOTE_LABEL)};
+    }
+    static bool IsCheckedBox(QWidget* root, int id)
+    {
+        auto* button = EthChild<QAbstractButton>(root, id);
+        return button && button->isChecked();
+    }
     static std::string Text(QWidget* root, int id)
     {
         QLineEdit* edit = EthChild<QLineEdit>(root, id);
@@ -137,6 +191,66 @@ protected:
         EXPECT_TRUE(m_dialogs.empty()) << "the wizard or a dialog of it did not run";
         return result == QDialog::Rejected ? IDCANCEL : result;
     }
+    // Runs a new module's wizard to its connections dialog (one connection), hands the dialog to the
+    // script and cancels the wizard afterwards.
+    void RunConnectionDialog(std::function<void(QWidget*)> script)
+    {
+        EXPECT_EQ(Run([&](QWidget* dialog) {
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 613u);
+                      Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 614u);
+                      Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "1");
+                      OnDialog([&](QWidget* d) {
+                          ShowAndActivate(d);
+                          script(d);
+                          Click(d, IDCANCEL);
+                          return DialogResult(d);
+                      });
+                      m_answers.push_back(IDOK);  // the client left without a transfer
+                      Next(dialog);
+                      m_answers.push_back(IDYES);
+                      Click(dialog, IDCANCEL);
+                  }),
+                  IDCANCEL);
+        EXPECT_EQ(ModuleCount(), 0);
+    }
+    // Queues a script for the IP address browser: the row of that address chosen and OK, or Cancel
+    // when the address is null.
+    void OnBrowser(const char* address)
+    {
+        OnDialog([address](QWidget* b) {
+            ShowAndActivate(b);
+            auto* list = b->findChild<QTreeWidget*>();
+            EXPECT_NE(list, nullptr);
+            if (!address || !list) {
+                Click(b, IDCANCEL);
+                return IDCANCEL;
+            }
+            const auto rows = list->findItems(QString::fromLatin1(address), Qt::MatchExactly, 0);
+            EXPECT_EQ(rows.size(), 1) << address;
+            if (rows.size() == 1)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows[0]).center());
+            Click(b, IDOK);
+            return DialogResult(b);
+        });
+    }
+    // An entry of the IP address book as the browser stores it.
+    static void StoreInBook(const char* sub, DWORD address, const char* description)
+    {
+        HKEY key = nullptr;
+        const std::string path = std::string(kCommZelIPListKey) + "\\" + sub;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        CIPAddressEntry entry;
+        entry.m_dwAddress = address;
+        entry.m_strDescription = description;
+        EXPECT_TRUE(entry.Write(key));
+        RegCloseKey(key);
+    }
+
     // Queues a script for the next modal dialog the wizard opens.
     void OnDialog(std::function<int(QWidget*)> script) { m_dialogs.push_back(std::move(script)); }
 
@@ -469,12 +583,17 @@ TEST_F(EthernetWizard, CancelLeavesProject)
     }
 }
 
-// The data transfer dialog's arrow follows the read and write choice, and each transfer shows its
-// own direction again when stepping between them.
+// The data transfer dialog's arrow and the texts of its length, local and server rows follow the
+// read and write choice, and each transfer shows its own direction again when stepping between them.
 TEST_F(EthernetWizard, TransferArrowFollowsDirection)
 {
     using pdwiz::PdTransferDirection;
     using transferpicture::Look;
+    using Texts = std::tuple<std::string, std::string, std::string>;
+    auto text = [](UINT id) { return std::string(PdLoadText(id).GetString()); };
+    const Texts readLabels{text(14639), text(12812), text(14640)};
+    const Texts writeLabels{text(14643), text(12815), text(14644)};
+    ASSERT_NE(readLabels, writeLabels);
     Start();
     EXPECT_EQ(Run([&](QWidget* dialog) {
                   Next(dialog);
@@ -492,17 +611,22 @@ TEST_F(EthernetWizard, TransferArrowFollowsDirection)
                           const transferpicture::Seen read = Look(t, Transfers::IDC_ARROW);
                           EXPECT_EQ(read.direction, PdTransferDirection::Read) << "a new transfer reads";
                           EXPECT_EQ(read.controllers, 2);
+                          EXPECT_EQ(Labels(t), readLabels);
                           TypeTransfer(t, true, "4", "VB100", "VB0");
                           const transferpicture::Seen write = Look(t, Transfers::IDC_ARROW);
                           EXPECT_EQ(write.direction, PdTransferDirection::Write);
+                          EXPECT_EQ(Labels(t), writeLabels);
                           EXPECT_TRUE(write.image != read.image) << "the arrow is drawn the other way";
                           Click(t, Transfers::IDC_NEXT);
                           EXPECT_EQ(Look(t, Transfers::IDC_ARROW).direction, PdTransferDirection::Read)
                               << "the new second transfer reads";
+                          EXPECT_EQ(Labels(t), readLabels);
                           Click(t, Transfers::IDC_PREVIOUS);
                           EXPECT_EQ(Look(t, Transfers::IDC_ARROW).direction, PdTransferDirection::Write);
+                          EXPECT_EQ(Labels(t), writeLabels) << "the stored write shows its texts";
                           Click(t, Transfers::IDC_READ);
                           EXPECT_TRUE(Look(t, Transfers::IDC_ARROW).image == read.image);
+                          EXPECT_EQ(Labels(t), readLabels);
                           Click(t, IDCANCEL);
                           return DialogResult(t);
                       });
@@ -545,10 +669,15 @@ TEST_F(EthernetWizard, EveryPageAsCommitted)
                   OnDialog([&](QWidget* d) {
                       ShowAndActivate(d);
                       shoot(d, "ethernet-connection-616");
+                      Click(d, Props::IDC_SERVER);
+                      shoot(d, "ethernet-connection-616-server");
+                      Click(d, Props::IDC_CLIENT);
                       TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
                       OnDialog([&](QWidget* t) {
                           ShowAndActivate(t);
                           shoot(t, "ethernet-transfer-615");
+                          Click(t, Transfers::IDC_WRITE);
+                          shoot(t, "ethernet-transfer-615-write");
                           TypeTransfer(t, false, "8", "VB1000", "VB0");
                           Click(t, IDOK);
                           return DialogResult(t);
@@ -579,6 +708,91 @@ TEST_F(EthernetWizard, EveryPageAsCommitted)
               }),
               IDCANCEL);
     EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+}
+
+
+// The browse buttons of the connections dialog follow the layout (the server's address for a
+// client, the accepted client's for a server) and the accept-all rule, with the text and the
+// address beside them.
+TEST_F(EthernetWizard, BrowseButtonsFollowLayout)
+{
+    Start();
+    RunConnectionDialog([&](QWidget* d) {
+        auto* clientBrowse = EthChild<QPushButton>(d, Props::IDC_BROWSE_CLIENT);
+        auto* serverBrowse = EthChild<QPushButton>(d, Props::IDC_BROWSE_SERVER);
+        ASSERT_NE(clientBrowse, nullptr);
+        ASSERT_NE(serverBrowse, nullptr);
+        EXPECT_FALSE(clientBrowse->icon().isNull()) << "the address book picture";
+        auto shown = [d](int id) { return EthChild<QWidget>(d, id)->isVisibleTo(d); };
+        auto enabled = [d](int id) { return EthChild<QWidget>(d, id)->isEnabled(); };
+        struct Step
+        {
+            int click;  // 0: as the dialog opens
+            bool clientShown, clientEnabled, serverShown, serverEnabled;
+            const char* what;
+        };
+        const Step steps[] = {
+            {0, false, true, true, true, "a new connection is a client"},
+            {Props::IDC_SERVER, true, true, false, true, "a server accepting one client"},
+            {Props::IDC_ACCEPT_ALL, true, false, false, true, "a server accepting every client"},
+            {Props::IDC_ACCEPT_ALL, true, true, false, true, "one client again"},
+            {Props::IDC_CLIENT, false, true, true, true, "back to a client"},
+            {Props::IDC_SERVER, true, true, false, true, "a server again"},
+        };
+        for (const Step& step : steps) {
+            if (step.click)
+                Click(d, step.click);
+            EXPECT_EQ(shown(Props::IDC_BROWSE_CLIENT), step.clientShown) << step.what;
+            EXPECT_EQ(shown(Props::IDC_CLIENT_ADDRESS), step.clientShown) << step.what;
+            EXPECT_EQ(shown(Props::IDC_BROWSE_SERVER), step.serverShown) << step.what;
+            EXPECT_EQ(shown(Props::IDC_SERVER_ADDRESS), step.serverShown) << step.what;
+            if (step.clientShown) {
+                EXPECT_EQ(enabled(Props::IDC_BROWSE_CLIENT), step.clientEnabled) << step.what;
+                EXPECT_EQ(enabled(Props::IDC_CLIENT_ADDRESS), step.clientEnabled) << step.what;
+                EXPECT_EQ(enabled(Props::IDC_CLIENT_LABEL), step.clientEnabled) << step.what;
+            }
+            if (step.serverShown) {
+                EXPECT_EQ(enabled(Props::IDC_BROWSE_SERVER), step.serverEnabled) << step.what;
+            }
+        }
+        // Ticking accept-all drops the one client typed before.
+        ASSERT_FALSE(IsCheckedBox(d, Props::IDC_ACCEPT_ALL));
+        TypeIn(d, Props::IDC_CLIENT_ADDRESS, QStringLiteral("192.168.1.20"));
+        Click(d, Props::IDC_ACCEPT_ALL);
+        EXPECT_EQ(Text(d, Props::IDC_CLIENT_ADDRESS), "");
+    });
+}
+
+// Browse opens the program's IP address browser over the IP address book: the station chosen
+// fills the address beside the button, Cancel leaves what was typed, and the program's
+// declaration of the book holds the stations the browser left in the settings.
+TEST_F(EthernetWizard, BrowseFillsAddressFromBook)
+{
+    Start();
+    StoreInBook("Listing0", 0xC0A8014DUL, "Press line");  // 192.168.1.77
+    StoreInBook("Listing1", 0x0A000007UL, "Packer");      // 10.0.0.7
+    CRegDeclKey* book = GetLocalMachineRegistryObject()->m_Common.m_General.GetChildKey("IPAddressList");
+    ASSERT_NE(book, nullptr);
+    BookBrowser browser;
+    PdDialogMgr::SetCommDialogs(&browser);
+    RunConnectionDialog([&](QWidget* d) {
+        TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("10.1.1.1"));
+        OnBrowser(nullptr);
+        Click(d, Props::IDC_BROWSE_SERVER);
+        EXPECT_EQ(Text(d, Props::IDC_SERVER_ADDRESS), "10.1.1.1") << "Cancel in the browser";
+        OnBrowser("192.168.1.77");
+        Click(d, Props::IDC_BROWSE_SERVER);
+        EXPECT_EQ(Text(d, Props::IDC_SERVER_ADDRESS), "192.168.1.77");
+        EXPECT_EQ(Text(d, Props::IDC_CLIENT_ADDRESS), "") << "the other address is left alone";
+        auto* listing = book->GetChild("Listing1");
+        EXPECT_TRUE(listing && listing->IsKey()) << "the book's declaration is built again from the settings";
+        Click(d, Props::IDC_SERVER);
+        OnBrowser("10.0.0.7");
+        Click(d, Props::IDC_BROWSE_CLIENT);
+        EXPECT_EQ(Text(d, Props::IDC_CLIENT_ADDRESS), "10.0.0.7");
+    });
+    PdInstallCommDialogs();
+    EXPECT_EQ(browser.calls, 3);
 }
 
 }  // namespace

@@ -12,6 +12,10 @@
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecWiz.h>
+#include <Regbroker/CRDCLg_oRegLMach.h>
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/CRegDeclKey.h>
+#include <Sysbase/project/PdNetworkInfo.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 
@@ -21,9 +25,16 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QPointF>
 #include <QPushButton>
+#include <QRectF>
+#include <QSize>
 #include <QRadioButton>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -49,6 +60,59 @@ constexpr UINT IDS_TOO_MANY_TRANSFERS = 14772;
 constexpr int kMaxTransfers = 32;
 constexpr int kMaxLength = 212;
 constexpr int kMaxName = 23;
+
+// The picture of the browse buttons: the address book, a book whose page shows two stations on
+// their network line. Painted in the button's palette; the disabled look comes from the icon.
+QIcon EthAddressBookIcon(const QPalette& pal)
+{
+    QPixmap pixmap(18, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPen outline(pal.color(QPalette::Shadow), 1.0);
+    painter.setPen(outline);
+    painter.setBrush(pal.color(QPalette::Dark));
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 15.0, 13.0), 1.5, 1.5);
+    painter.setBrush(pal.color(QPalette::Base));
+    painter.drawRect(QRectF(5.5, 2.5, 10.0, 11.0));
+    // The rings of the spine.
+    for (const qreal y : {4.5, 8.0, 11.5})
+        painter.drawLine(QPointF(3.0, y), QPointF(6.5, y));
+    // Two stations and the line between them.
+    painter.setPen(QPen(pal.color(QPalette::Text), 1.0));
+    painter.drawLine(QPointF(7.5, 11.5), QPointF(14.0, 11.5));
+    painter.drawLine(QPointF(9.0, 8.0), QPointF(9.0, 11.5));
+    painter.drawLine(QPointF(12.5, 8.0), QPointF(12.5, 11.5));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(pal.color(QPalette::Highlight));
+    painter.drawRect(QRectF(7.5, 4.5, 3.0, 3.5));
+    painter.drawRect(QRectF(11.0, 4.5, 3.0, 3.5));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QPushButton* EthBrowseButton(QWidget* parent, int nID)
+{
+    QPushButton* button = Button(parent, nID);
+    button->setIcon(EthAddressBookIcon(button->palette()));
+    button->setIconSize(QSize(18, 16));
+    return button;
+}
+
+// The program's declaration of the IP address book: what it declared of the book is dropped
+// and built again from the settings, after the browser may have changed them.
+void EthMirrorAddressBook()
+{
+    CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+    if (!machine)
+        return;
+    CRegDeclKey* book = machine->m_Common.m_General.GetChildKey("IPAddressList");
+    if (!book)
+        return;
+    while (book->GetChildren().GetSize() > 0)
+        book->RemoveChild(book->GetChildren().GetAt(book->GetChildren().GetSize() - 1), FALSE);
+    book->MirrorRegistry();
+}
 
 QRadioButton* EthRadio(QWidget* parent, int nID)
 {
@@ -530,14 +594,16 @@ void CEMQ4WizConnectionProperties::CreateControls(QDialog* pDialog)
     grid->addWidget(all, 3, 0, 1, 2);
     grid->addWidget(Label(group, IDC_CLIENT_LABEL), 4, 0);
     grid->addWidget(Edit(group, IDC_CLIENT_ADDRESS, 15), 4, 1);
+    grid->addWidget(EthBrowseButton(group, IDC_BROWSE_CLIENT), 4, 2);
     grid->addWidget(Label(group, 3791), 5, 0);
     grid->addWidget(Edit(group, IDC_REMOTE_TSAP, 5), 5, 1);
     grid->addWidget(Label(group, IDC_SERVER_LABEL), 6, 0);
     grid->addWidget(Edit(group, IDC_SERVER_ADDRESS, 15), 6, 1);
-    grid->addWidget(Button(group, IDC_TRANSFERS), 6, 2);
+    grid->addWidget(EthBrowseButton(group, IDC_BROWSE_SERVER), 6, 2);
+    grid->addWidget(Button(group, IDC_TRANSFERS), 6, 3);
     grid->addWidget(CheckBox(group, IDC_KEEP_ALIVE), 7, 0, 1, 2);
     grid->addWidget(Label(group, IDC_NAME_LABEL), 8, 0);
-    grid->addWidget(Edit(group, IDC_NAME, kMaxName), 8, 1, 1, 2);
+    grid->addWidget(Edit(group, IDC_NAME, kMaxName), 8, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     outer->addWidget(group);
     outer->addStretch(1);
@@ -550,8 +616,9 @@ void CEMQ4WizConnectionProperties::CreateControls(QDialog* pDialog)
     outer->addLayout(buttons);
     OnClicked(client, [this] { OnTypeClicked(); });
     OnClicked(server, [this] { OnTypeClicked(); });
-    OnClicked(all, [this] { Enable(*this, IDC_CLIENT_LABEL, !IsChecked(*this, IDC_ACCEPT_ALL));
-                            Enable(*this, IDC_CLIENT_ADDRESS, !IsChecked(*this, IDC_ACCEPT_ALL)); });
+    OnClicked(all, [this] { OnAcceptAllClicked(); });
+    OnClicked(GetDlgItemWidget(IDC_BROWSE_CLIENT), [this] { OnBrowse(IDC_CLIENT_ADDRESS); });
+    OnClicked(GetDlgItemWidget(IDC_BROWSE_SERVER), [this] { OnBrowse(IDC_SERVER_ADDRESS); });
     OnClicked(GetDlgItemWidget(IDC_PREVIOUS), [this] { Go(m_nCurrent - 1); });
     OnClicked(GetDlgItemWidget(IDC_NEXT), [this] { Go(m_nCurrent + 1); });
     OnClicked(GetDlgItemWidget(IDC_TRANSFERS), [this] { OnTransfers(); });
@@ -616,15 +683,39 @@ void CEMQ4WizConnectionProperties::OnTypeClicked()
     SetText(*this, IDC_CLIENT_LABEL, PdSheetText(client ? 14652 : 14653));
     for (int id : {IDC_PANEL, IDC_ACCEPT_ALL})
         Show(*this, id, !client);
-    Show(*this, IDC_CLIENT_LABEL, !client);
-    Show(*this, IDC_CLIENT_ADDRESS, !client);
-    for (int id : {IDC_TRANSFERS, IDC_SERVER_LABEL, IDC_SERVER_ADDRESS})
+    for (int id : {IDC_CLIENT_LABEL, IDC_CLIENT_ADDRESS, IDC_BROWSE_CLIENT})
+        Show(*this, id, !client);
+    for (int id : {IDC_TRANSFERS, IDC_SERVER_LABEL, IDC_SERVER_ADDRESS, IDC_BROWSE_SERVER})
         Show(*this, id, client);
     Enable(*this, IDC_NAME_LABEL, client);
     Enable(*this, IDC_NAME, client);
     const bool all = IsChecked(*this, IDC_ACCEPT_ALL);
-    Enable(*this, IDC_CLIENT_LABEL, !all);
-    Enable(*this, IDC_CLIENT_ADDRESS, !all);
+    for (int id : {IDC_CLIENT_LABEL, IDC_CLIENT_ADDRESS, IDC_BROWSE_CLIENT})
+        Enable(*this, id, !all);
+}
+
+void CEMQ4WizConnectionProperties::OnAcceptAllClicked()
+{
+    const bool all = IsChecked(*this, IDC_ACCEPT_ALL);
+    for (int id : {IDC_CLIENT_LABEL, IDC_CLIENT_ADDRESS, IDC_BROWSE_CLIENT})
+        Enable(*this, id, !all);
+    if (all)
+        SetText(*this, IDC_CLIENT_ADDRESS, CString());
+}
+
+void CEMQ4WizConnectionProperties::OnBrowse(int nAddressId)
+{
+    PdNetworkInfo chosen;
+    // The Internet module's server address has a help page of its own.
+    const DWORD help = nAddressId == IDC_SERVER_ADDRESS && static_cast<int>(m_Config.GetConfigType()) == 129 ? 616 : 0;
+    if (COM_ShowIPAddressBrowser(chosen, help) < 0)
+        return;
+    // A browser left without a choice hands back no TCP/IP station: the address stays.
+    if (!chosen.GetIPAddressText().IsEmpty()) {
+        const CString address = chosen.GetIPAddressText();
+        SetText(*this, nAddressId, address == CString("0.0.0.0") ? CString() : address);
+    }
+    EthMirrorAddressBook();
 }
 
 bool CEMQ4WizConnectionProperties::ReadConnection()
@@ -733,7 +824,7 @@ void CEMQ4WizPeerMessages::CreateControls(QDialog* pDialog)
     grid->addWidget(TransferPictures(group, IDC_LOCAL_PICTURE, IDC_ARROW, IDC_REMOTE_PICTURE), 0, 2, 2, 1,
                     Qt::AlignRight | Qt::AlignVCenter);
     QObject::connect(write, &QAbstractButton::toggled, pDialog,
-                     [this](bool bWrite) { SetTransferDirection(*this, IDC_ARROW, bWrite); });
+                     [this](bool bWrite) { ShowDirection(bWrite); });
     grid->addWidget(Label(group, IDC_LENGTH_LABEL), 1, 0);
     grid->addWidget(Edit(group, IDC_LENGTH, 3), 1, 1);
     grid->addWidget(Label(group, IDC_LOCAL_LABEL), 2, 0);
@@ -770,9 +861,6 @@ BOOL CEMQ4WizPeerMessages::OnInitDialog()
     SetText(*this, IDC_TEXT, EthFormatted(14641, CString(m_nConfigType == 129 ? "IT" : "")) + PdSheetText(14642));
     SetText(*this, IDC_READ, PdSheetText(14637));
     SetText(*this, IDC_WRITE, PdSheetText(14638));
-    SetText(*this, IDC_LENGTH_LABEL, PdSheetText(14645));
-    SetText(*this, IDC_LOCAL_LABEL, PdSheetText(14776));
-    SetText(*this, IDC_REMOTE_LABEL, PdSheetText(14640));
     SetText(*this, IDC_NAME_LABEL, PdSheetText(12826));
     SetText(*this, IDC_DELETE, PdSheetText(12822));
     SetText(*this, IDC_PREVIOUS, PdSheetText(12821));
@@ -784,6 +872,14 @@ BOOL CEMQ4WizPeerMessages::OnInitDialog()
     return TRUE;
 }
 
+void CEMQ4WizPeerMessages::ShowDirection(bool bWrite)
+{
+    SetTransferDirection(*this, IDC_ARROW, bWrite);
+    SetText(*this, IDC_LENGTH_LABEL, PdSheetText(bWrite ? 14643 : 14639));
+    SetText(*this, IDC_LOCAL_LABEL, PdSheetText(bWrite ? 12815 : 12812));
+    SetText(*this, IDC_REMOTE_LABEL, PdSheetText(bWrite ? 14644 : 14640));
+}
+
 void CEMQ4WizPeerMessages::ShowMessage()
 {
     const int count = static_cast<int>(m_Messages.size());
@@ -793,7 +889,7 @@ void CEMQ4WizPeerMessages::ShowMessage()
     EthSetTitle(*this, IDC_GROUP, title);
     SetChecked(*this, IDC_READ, m.m_nDirection == 0);
     SetChecked(*this, IDC_WRITE, m.m_nDirection != 0);
-    SetTransferDirection(*this, IDC_ARROW, m.m_nDirection != 0);
+    ShowDirection(m.m_nDirection != 0);
     SetText(*this, IDC_LENGTH, CString(std::to_string(m.m_nLength).c_str()));
     CString local;
     if (m.m_LocalAddress.m_eArea != AREA_NONE)

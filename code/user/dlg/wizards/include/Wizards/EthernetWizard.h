@@ -210,10 +210,12 @@ public:
         IDC_ACCEPT_ALL = 3725,
         IDC_CLIENT_LABEL = 3713,
         IDC_CLIENT_ADDRESS = 3662,
+        IDC_BROWSE_CLIENT = 3723,
         IDC_TRANSFERS = 3701,
         IDC_REMOTE_TSAP = 3709,
         IDC_SERVER_LABEL = 3710,
         IDC_SERVER_ADDRESS = 3663,
+        IDC_BROWSE_SERVER = 3724,
         IDC_KEEP_ALIVE = 3705,
         IDC_NAME_LABEL = 3712,
         IDC_NAME = 3711,
@@ -233,6 +235,9 @@ private:
     // Reads the shown connection; false (with the message and the focus) when it is refused.
     bool ReadConnection();
     void OnTypeClicked();
+    void OnAcceptAllClicked();
+    // Fills the address control of that id from the IP address browser.
+    void OnBrowse(int nAddressId);
     void Go(int nIndex);
     void OnTransfers();
 
@@ -278,6 +283,8 @@ public:
 
 private:
     void ShowMessage();
+    // The arrow and the texts of the length, local and server rows for a read or a write.
+    void ShowDirection(bool bWrite);
     bool ReadMessage();
     void OnNext();
     void OnPrevious();
