@@ -435,16 +435,18 @@ TEST_F(TimerStatusSim, FbdShowsTheTimerValue)
     int valid = 0;
     ASSERT_EQ(POU_IsValidNet(m_main, 0, valid), 0);
     EXPECT_TRUE(valid) << "the timer's network is a valid FBD network";
+    // The value is drawn before the timer's name above the box, in the literals' colour that
+    // the preset beside its pin also has: status adds pixels of that colour and takes them
+    // away again when it stops.
+    const int before = ColourPixels("timer_status_fbd_before", PE_CLR_LITERALS);
     ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
     ASSERT_TRUE(PdIsProgramStatusOn());
     ExpectRisingValue([&] { return GridValue("T37"); }, "FBD");
-    // The value is drawn before the timer's name above the box, in the literals' colour that
-    // the preset beside its pin also has.
-    RunFor(300);
-    const int withValue = ColourPixels("timer_status_fbd", PE_CLR_LITERALS);
+    EXPECT_TRUE(Eventually([&] { return ColourPixels("timer_status_fbd", PE_CLR_LITERALS) > before; }))
+        << "the value above the box is drawn while status runs";
     ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
     EXPECT_EQ(GridValue("T37"), CString("")) << "status off: no value";
-    EXPECT_TRUE(Eventually([&] { return ColourPixels("timer_status_fbd_off", PE_CLR_LITERALS) < withValue; }))
+    EXPECT_TRUE(Eventually([&] { return ColourPixels("timer_status_fbd_off", PE_CLR_LITERALS) <= before; }))
         << "the value above the box is shown while status runs, not after";
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
 }
