@@ -521,6 +521,11 @@ unsigned short EX_EMQ4WizardConfiguration::GenerateLocalTSAP(int nConnection) co
         const EX_EMQ4Connection& connection = m_Connections[static_cast<size_t>(nConnection)];
         bPanel = connection.m_bClient == 0 && connection.m_bOperatorPanel == 1;
     }
+    return GenerateLocalTSAP(nConnection, bPanel);
+}
+
+unsigned short EX_EMQ4WizardConfiguration::GenerateLocalTSAP(int nConnection, bool bPanel) const
+{
     const int nPosition = GetUpdateType() == 2 ? GetMoveToPosition() : GetModulePosition();
     return static_cast<unsigned short>(Qn_TSAP(bPanel ? 2 : 0x10 + nConnection, nPosition));
 }

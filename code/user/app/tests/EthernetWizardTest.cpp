@@ -193,7 +193,7 @@ protected:
     }
     // Runs a new module's wizard to its connections dialog (one connection), hands the dialog to the
     // script and cancels the wizard afterwards.
-    void RunConnectionDialog(std::function<void(QWidget*)> script)
+    void RunConnectionDialog(std::function<void(QWidget*)> script, const char* connections = "1")
     {
         EXPECT_EQ(Run([&](QWidget* dialog) {
                       Next(dialog);
@@ -202,7 +202,7 @@ protected:
                       Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 614u);
-                      Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "1");
+                      Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, connections);
                       OnDialog([&](QWidget* d) {
                           ShowAndActivate(d);
                           script(d);
@@ -761,6 +761,43 @@ TEST_F(EthernetWizard, BrowseButtonsFollowLayout)
         Click(d, Props::IDC_ACCEPT_ALL);
         EXPECT_EQ(Text(d, Props::IDC_CLIENT_ADDRESS), "");
     });
+}
+
+// Each layout empties what it hides: a server keeps no server address or name; a client keeps
+// no accepted client and no operator panel, and gets a name again. One server connection at
+// most serves the operator panel, and its local TSAP begins with 02.
+TEST_F(EthernetWizard, LayoutsEmptyWhatTheyHide)
+{
+    Start();
+    RunConnectionDialog(
+        [&](QWidget* d) {
+            auto enabled = [d](int id) { return EthChild<QWidget>(d, id)->isEnabled(); };
+            ASSERT_FALSE(Text(d, Props::IDC_NAME).empty()) << "a new client has a name";
+            TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
+            Click(d, Props::IDC_SERVER);
+            EXPECT_EQ(Text(d, Props::IDC_SERVER_ADDRESS), "");
+            EXPECT_EQ(Text(d, Props::IDC_NAME), "");
+            EXPECT_EQ(Text(d, Props::IDC_LOCAL_TSAP).substr(0, 2), "10");
+            Click(d, Props::IDC_PANEL);
+            EXPECT_EQ(Text(d, Props::IDC_LOCAL_TSAP).substr(0, 2), "02") << "the panel's connection";
+            TypeIn(d, Props::IDC_CLIENT_ADDRESS, QStringLiteral("192.168.1.20"));
+            Click(d, Props::IDC_NEXT);
+            Click(d, Props::IDC_SERVER);
+            EXPECT_FALSE(enabled(Props::IDC_PANEL)) << "connection 0 serves the panel already";
+            EXPECT_FALSE(IsCheckedBox(d, Props::IDC_PANEL));
+            EXPECT_EQ(Text(d, Props::IDC_LOCAL_TSAP).substr(0, 2), "11");
+            Click(d, Props::IDC_ACCEPT_ALL);
+            Click(d, Props::IDC_PREVIOUS);
+            EXPECT_TRUE(IsCheckedBox(d, Props::IDC_PANEL));
+            EXPECT_TRUE(enabled(Props::IDC_PANEL)) << "the connection that serves the panel may keep it";
+            EXPECT_EQ(Text(d, Props::IDC_CLIENT_ADDRESS), "192.168.1.20");
+            Click(d, Props::IDC_CLIENT);
+            EXPECT_FALSE(IsCheckedBox(d, Props::IDC_PANEL));
+            EXPECT_EQ(Text(d, Props::IDC_CLIENT_ADDRESS), "");
+            EXPECT_FALSE(Text(d, Props::IDC_NAME).empty()) << "the client is named again";
+            EXPECT_EQ(Text(d, Props::IDC_LOCAL_TSAP).substr(0, 2), "10");
+        },
+        "2");
 }
 
 // Browse opens the program's IP address browser over the IP address book: the station chosen

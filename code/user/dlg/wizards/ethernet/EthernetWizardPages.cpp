@@ -617,6 +617,7 @@ void CEMQ4WizConnectionProperties::CreateControls(QDialog* pDialog)
     OnClicked(client, [this] { OnTypeClicked(); });
     OnClicked(server, [this] { OnTypeClicked(); });
     OnClicked(all, [this] { OnAcceptAllClicked(); });
+    OnClicked(GetDlgItemWidget(IDC_PANEL), [this] { OnPanelClicked(); });
     OnClicked(GetDlgItemWidget(IDC_BROWSE_CLIENT), [this] { OnBrowse(IDC_CLIENT_ADDRESS); });
     OnClicked(GetDlgItemWidget(IDC_BROWSE_SERVER), [this] { OnBrowse(IDC_SERVER_ADDRESS); });
     OnClicked(GetDlgItemWidget(IDC_PREVIOUS), [this] { Go(m_nCurrent - 1); });
@@ -689,9 +690,42 @@ void CEMQ4WizConnectionProperties::OnTypeClicked()
         Show(*this, id, client);
     Enable(*this, IDC_NAME_LABEL, client);
     Enable(*this, IDC_NAME, client);
+    if (m_Connections.empty())
+        return;
+    EX_EMQ4Connection& c = m_Connections[static_cast<size_t>(m_nCurrent)];
+    if (client) {
+        // A client accepts no partner and serves no operator panel; it needs a name.
+        SetText(*this, IDC_CLIENT_ADDRESS, CString());
+        SetChecked(*this, IDC_PANEL, false);
+        c.m_bOperatorPanel = 0;
+        if (GetText(*this, IDC_NAME).Trim().IsEmpty()) {
+            CString name;
+            name.Format(PdSheetText(14655).GetString(), m_Config.GetUniqueIdentifier(), m_nCurrent);
+            WIZ_GenerateUniqueSymbolicName(name);
+            SetText(*this, IDC_NAME, name);
+        }
+    } else {
+        SetText(*this, IDC_SERVER_ADDRESS, CString());
+        SetText(*this, IDC_NAME, CString());
+        // One server connection at most serves the operator panel.
+        bool taken = false;
+        for (size_t i = 0; i < m_Connections.size(); ++i)
+            taken = taken || (static_cast<int>(i) != m_nCurrent && m_Connections[i].m_bClient == 0 &&
+                              m_Connections[i].m_bOperatorPanel != 0);
+        Enable(*this, IDC_PANEL, !taken);
+        if (taken)
+            SetChecked(*this, IDC_PANEL, false);
+    }
+    OnPanelClicked();
     const bool all = IsChecked(*this, IDC_ACCEPT_ALL);
     for (int id : {IDC_CLIENT_LABEL, IDC_CLIENT_ADDRESS, IDC_BROWSE_CLIENT})
         Enable(*this, id, !all);
+}
+
+void CEMQ4WizConnectionProperties::OnPanelClicked()
+{
+    const bool panel = !IsChecked(*this, IDC_CLIENT) && IsChecked(*this, IDC_PANEL);
+    SetText(*this, IDC_LOCAL_TSAP, Qn_TSAP(m_Config.GenerateLocalTSAP(m_nCurrent, panel)).GenerateString());
 }
 
 void CEMQ4WizConnectionProperties::OnAcceptAllClicked()

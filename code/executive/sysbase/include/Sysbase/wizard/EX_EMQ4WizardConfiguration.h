@@ -77,6 +77,9 @@ public:
     // 1 when a server connection serves an operator panel.
     int OPConnectionExists() const;
     unsigned short GenerateLocalTSAP(int nConnection) const;
+    // The local TSAP of connection nConnection when it is (bPanel) or is not the operator
+    // panel's connection, whatever its stored flag says (a dialog shows what it edits).
+    unsigned short GenerateLocalTSAP(int nConnection, bool bPanel) const;
     CString GenerateLocalTSAPString(int nConnection) const;
 
     // Checks of the IP settings: 1 valid, 0 not; nothing changes.

@@ -236,6 +236,7 @@ private:
     bool ReadConnection();
     void OnTypeClicked();
     void OnAcceptAllClicked();
+    void OnPanelClicked();
     // Fills the address control of that id from the IP address browser.
     void OnBrowse(int nAddressId);
     void Go(int nIndex);
