@@ -606,6 +606,32 @@ TEST_F(TextDisplayWizard, KeypadCustomFile)
 // The alarm editor's cells as the user types into them: insert and overwrite, the caret keys,
 // an icon, embedded data placed through its dialog and deleted again, copy and paste between
 // alarms, and OK handing back the edited sets.
+// The free cells have the display window's colour unless the machine's "ShowTDEditCells" is 1.
+TEST_F(TextDisplayWizard, FreeCellsShownOnRequest)
+{
+    Start();
+    CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+    ASSERT_NE(machine, nullptr);
+    for (const auto& [value, colour] : {std::pair{0, "80e680"}, std::pair{1, "c8e680"}, std::pair{2, "80e680"}}) {
+        machine->m_Product.m_Version.m_General.WriteIntValue("ShowTDEditCells", value);
+        EX_TDQ3WizardConfiguration config;
+        config.SetHardwareVersion(2);
+        EX_TDQ3Message first;
+        first.GenerateDefaultSymbol(0, 0);
+        config.GetLanguageSets().AddMessage(first);
+        TDQ3AlarmEditorDlg editor(config, config.GetLanguageSets(), nullptr);
+        OnDialog([&](QWidget* d) {
+            ShowAndActivate(d);
+            EXPECT_TRUE(CellOf(d, 0)->styleSheet().contains(QLatin1String(colour))) << value << ": "
+                                                                                    << CellOf(d, 0)->styleSheet().toStdString();
+            Click(d, Editor::IDC_CANCEL);
+            return Result(d);
+        });
+        EXPECT_EQ(editor.DoModal(), IDCANCEL);
+    }
+    machine->m_Product.m_Version.m_General.WriteIntValue("ShowTDEditCells", 0);
+}
+
 TEST_F(TextDisplayWizard, AlarmEditorKeys)
 {
     Start();

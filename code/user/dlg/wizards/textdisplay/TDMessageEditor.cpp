@@ -12,6 +12,7 @@
 #include <Execgate/ExecWiz.h>
 #include <Ifaceset/textdisplay/ITDPanelCanvas.h>
 #include <Ifaceset/textdisplay/TDPanelCanvasMaker.h>
+#include <Regbroker/Regbroker.h>
 #include <ui/CDC.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
@@ -43,6 +44,16 @@ constexpr LONG SC_BAD_ADDRESS = static_cast<LONG>(0xA000070Cu);
 constexpr QRgb kDataColour = qRgb(0xA6, 0xA1, 0x94);
 constexpr QRgb kIconColour = qRgb(0xFF, 0xAD, 0x5A);
 constexpr QRgb kFreeColour = qRgb(0x80, 0xE6, 0x80);
+constexpr QRgb kShownFreeColour = qRgb(0xC8, 0xE6, 0x80);
+
+// The free cells have the display window's colour, so only the text shows; with the machine's
+// "ShowTDEditCells" set to 1 they stand out in a paler green.
+QRgb FreeCellColour()
+{
+    CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+    const bool shown = machine && machine->m_Product.m_Version.m_General.ReadIntValue("ShowTDEditCells", 0) == 1;
+    return shown ? kShownFreeColour : kFreeColour;
+}
 constexpr QRgb kTextColour = qRgb(0x48, 0x5A, 0x0C);
 constexpr int kNameLength = 23;
 
@@ -372,13 +383,14 @@ void TDBaseMessageEditorDlg::RefreshMessage(int nCaret)
     if (!message)
         return;
     const int cells = GetActualCells();
+    const QRgb free = FreeCellColour();
     for (int i = 0; i < cells && i < kCells; ++i) {
         auto* cell = static_cast<TDQ3CharEdit*>(Cell(i));
         const bool data = message->FindEmbeddedDataIndexForCursorPos(i) >= 0;
         const bool icon = message->GetIconTypeAtMsgOffset(i) != 0;
         cell->setText(data || icon ? QString() : ZelQString(message->GetTextAsString(i)));
         cell->setReadOnly(data || icon);
-        cell->SetKind(icon ? kIconColour : data ? kDataColour : kFreeColour);
+        cell->SetKind(icon ? kIconColour : data ? kDataColour : free);
     }
     const int caret = nCaret < 0 ? 0 : std::min(nCaret, std::max(cells - 1, 0));
     PlaceCaret(caret, 0);
