@@ -613,6 +613,19 @@ TEST_F(EthernetWizard, TransferArrowFollowsDirection)
                           EXPECT_EQ(read.controllers, 2);
                           EXPECT_EQ(Labels(t), readLabels);
                           TypeTransfer(t, true, "4", "VB100", "VB0");
+                          // The length's spin: up adds a byte, and it stays within 1-212.
+                          for (const auto& [typed, arrow, expected] :
+                               {std::tuple{"4", "up", "5"}, {"4", "down", "3"}, {"212", "up", "212"},
+                                {"1", "down", "1"}, {"", "up", "1"}})
+                          {
+                              TypeIn(t, Transfers::IDC_LENGTH, QString::fromLatin1(typed));
+                              QTest::mouseClick(EthChild<QWidget>(t, Transfers::IDC_LENGTH_SPIN)
+                                                    ->findChild<QAbstractButton*>(QString::fromLatin1(arrow)),
+                                                Qt::LeftButton);
+                              EXPECT_EQ(EthChild<QLineEdit>(t, Transfers::IDC_LENGTH)->text().toStdString(), expected)
+                                  << typed << " " << arrow;
+                          }
+                          TypeIn(t, Transfers::IDC_LENGTH, QStringLiteral("4"));
                           const transferpicture::Seen write = Look(t, Transfers::IDC_ARROW);
                           EXPECT_EQ(write.direction, PdTransferDirection::Write);
                           EXPECT_EQ(Labels(t), writeLabels);

@@ -860,7 +860,18 @@ void CEMQ4WizPeerMessages::CreateControls(QDialog* pDialog)
     QObject::connect(write, &QAbstractButton::toggled, pDialog,
                      [this](bool bWrite) { ShowDirection(bWrite); });
     grid->addWidget(Label(group, IDC_LENGTH_LABEL), 1, 0);
-    grid->addWidget(Edit(group, IDC_LENGTH, 3), 1, 1);
+    auto* lengthRow = new QHBoxLayout;
+    QLineEdit* length = Edit(group, IDC_LENGTH, 3);
+    length->setFixedWidth(60);
+    lengthRow->addWidget(length);
+    lengthRow->addWidget(Spin(group, IDC_LENGTH_SPIN, [this](int delta) {
+        bool ok = false;
+        const int typed = ZelQString(GetText(*this, IDC_LENGTH)).trimmed().toInt(&ok);
+        const int length = std::clamp(ok ? typed - delta : 1, 1, kMaxLength);
+        SetText(*this, IDC_LENGTH, CString(std::to_string(length).c_str()));
+    }));
+    lengthRow->addStretch(1);
+    grid->addLayout(lengthRow, 1, 1);
     grid->addWidget(Label(group, IDC_LOCAL_LABEL), 2, 0);
     grid->addWidget(Edit(group, IDC_LOCAL, 12), 2, 1);
     QLineEdit* localEnd = Edit(group, IDC_LOCAL_END, 12);

@@ -259,6 +259,7 @@ public:
         IDC_WRITE = 3715,
         IDC_LENGTH_LABEL = 3673,
         IDC_LENGTH = 3674,
+        IDC_LENGTH_SPIN = 3675,
         IDC_LOCAL_LABEL = 3680,
         IDC_LOCAL = 3681,
         IDC_LOCAL_END = 3692,
