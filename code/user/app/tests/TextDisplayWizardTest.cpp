@@ -182,12 +182,30 @@ protected:
     }
 
     // Step 0 from the introduction to the step completion page: a TD Q3C, password 12.
-    void BasicSetup(QWidget* dialog)
+    // The display stored before, if any, deleted on the introduction page.
+    void DeleteStoredDisplay()
+    {
+        if (Stored().empty())
+            return;
+        EXPECT_EQ(Run(7009,
+                      [this](QWidget* dialog) {
+                          m_answers.push_back(IDYES);
+                          Click(ActivePage(dialog), TDQ3WizIntroductionPage::IDC_DELETE);
+                          Cancel(dialog);
+                      }),
+                  IDCANCEL);
+        EXPECT_TRUE(Stored().empty());
+    }
+    // The basic setup step of a new display of the model of that radio button (a TD Q3C
+    // when none is chosen); the models with message fonts show their font page.
+    void BasicSetup(QWidget* dialog, int nModelRadio = 0, bool bFontPage = false)
     {
         ASSERT_EQ(ActiveTemplate(dialog), 703u);
         Next(dialog);
         ASSERT_EQ(ActiveTemplate(dialog), 722u);
         EXPECT_TRUE(Checked(dialog, TDQ3WizSelectVersionPage::IDC_V2)) << "a new display is a TD Q3C";
+        if (nModelRadio != 0)
+            Choose(ActivePage(dialog), nModelRadio);
         Next(dialog);
         ASSERT_EQ(ActiveTemplate(dialog), 704u);
         EXPECT_EQ(Text(dialog, TDQ3WizEnableMenusPage::IDC_PASSWORD), "9173");
@@ -195,6 +213,10 @@ protected:
         Next(dialog);
         ASSERT_EQ(ActiveTemplate(dialog), 706u);
         Next(dialog);
+        if (bFontPage) {
+            ASSERT_EQ(ActiveTemplate(dialog), 860u);
+            Next(dialog);
+        }
         ASSERT_EQ(ActiveTemplate(dialog), 707u);
         Next(dialog);
         ASSERT_EQ(ActiveTemplate(dialog), 30727u);
@@ -744,104 +766,112 @@ TEST_F(TextDisplayWizard, AlarmEditorKeys)
 
 // The whole wizard: the basic setup, an operator menu choice with a screen that shows a word,
 // four alarms each with a value, and a second language set; stored, compiled, read back.
+// For both models that a new display offers with menus and alarms in language sets.
 TEST_F(TextDisplayWizard, MenuAlarmsAndLanguageSets)
 {
     Start();
-    EXPECT_EQ(Run(7009,
-                  [this](QWidget* dialog) {
-                      BasicSetup(dialog);
-                      EXPECT_FALSE(Sheet(dialog).IsStepVisible(3)) << "no messages yet: no language step";
-                      Step(dialog, 1);
-                      ASSERT_EQ(ActiveTemplate(dialog), 719u);
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 721u);
-                      Type(dialog, TDQ3WizDefineMenuPage::IDC_CHOICE0, "Pumps");
-                      Child<QLineEdit>(ActivePage(dialog), TDQ3WizDefineMenuPage::IDC_CHOICE0)->setFocus();
-                      OnDialog([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          TypeMessage(d, "Level", 8, "VW200");
-                          Click(d, Editor::IDC_OK);
-                          return Result(d);
-                      });
-                      m_answers.push_back(IDYES);
-                      Click(ActivePage(dialog), TDQ3WizDefineMenuPage::IDC_SCREEN0);
-                      ShowAndActivate(dialog);
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
-                      Step(dialog, 2);
-                      ASSERT_EQ(ActiveTemplate(dialog), 718u);
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 731u);
-                      OnDialog([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          const char* addresses[] = {"VW300", "VD310", "VB320", "VW330"};
-                          for (int i = 0; i < 4; ++i) {
-                              if (i > 0) {
-                                  Click(d, Editor::IDC_NEXT);
-                                  ShowAndActivate(d);
+    for (const int model : {TDQ3WizSelectVersionPage::IDC_V2, TDQ3WizSelectVersionPage::IDC_V1}) {
+        SCOPED_TRACE(model);
+        DeleteStoredDisplay();
+        EXPECT_EQ(Run(7009,
+                      [this, model](QWidget* dialog) {
+                          BasicSetup(dialog, model);
+                          EXPECT_FALSE(Sheet(dialog).IsStepVisible(3)) << "no messages yet: no language step";
+                          Step(dialog, 1);
+                          ASSERT_EQ(ActiveTemplate(dialog), 719u);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 721u);
+                          Type(dialog, TDQ3WizDefineMenuPage::IDC_CHOICE0, "Pumps");
+                          Child<QLineEdit>(ActivePage(dialog), TDQ3WizDefineMenuPage::IDC_CHOICE0)->setFocus();
+                          OnDialog([this](QWidget* d) {
+                              ShowAndActivate(d);
+                              TypeMessage(d, "Level", 8, "VW200");
+                              Click(d, Editor::IDC_OK);
+                              return Result(d);
+                          });
+                          m_answers.push_back(IDYES);
+                          Click(ActivePage(dialog), TDQ3WizDefineMenuPage::IDC_SCREEN0);
+                          ShowAndActivate(dialog);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                          Step(dialog, 2);
+                          ASSERT_EQ(ActiveTemplate(dialog), 718u);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 731u);
+                          OnDialog([this](QWidget* d) {
+                              ShowAndActivate(d);
+                              const char* addresses[] = {"VW300", "VD310", "VB320", "VW330"};
+                              for (int i = 0; i < 4; ++i) {
+                                  if (i > 0) {
+                                      Click(d, Editor::IDC_NEXT);
+                                      ShowAndActivate(d);
+                                  }
+                                  const std::string text = "Alarm" + std::to_string(i);
+                                  TypeMessage(d, text.c_str(), 10, addresses[i]);
                               }
-                              const std::string text = "Alarm" + std::to_string(i);
-                              TypeMessage(d, text.c_str(), 10, addresses[i]);
-                          }
-                          Click(d, Editor::IDC_OK);
-                          return Result(d);
-                      });
-                      m_answers.push_back(IDYES);  // the first alarm
-                      Next(dialog);
-                      ShowAndActivate(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
-                      ASSERT_TRUE(Sheet(dialog).IsStepVisible(3));
-                      Step(dialog, 3);
-                      ASSERT_EQ(ActiveTemplate(dialog), 720u);
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 710u);
-                      auto* sets = Child<QComboBox>(ActivePage(dialog), TDQ3WizAddLanguageSetPage::IDC_SETS);
-                      ASSERT_EQ(sets->count(), 2) << "one set and the new-set entry";
-                      sets->setFocus();
-                      QTest::keyClick(sets, Qt::Key_Down);
-                      ASSERT_EQ(sets->currentIndex(), 1);
-                      EXPECT_TRUE(Child<QWidget>(ActivePage(dialog), TDQ3WizAddLanguageSetPage::IDC_COPY)->isVisible());
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 706u);
-                      ASSERT_TRUE(Child<QWidget>(ActivePage(dialog), TDQ3WizLocalizeDisplayPage::IDC_NAME)->isVisible());
-                      Type(dialog, TDQ3WizLocalizeDisplayPage::IDC_NAME, "Second");
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 641u) << "the display grew";
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
-                      Finish(dialog);
-                  }),
-              ID_WIZFINISH);
-    std::vector<EXTDQ3ConfigReference> refs = Stored();
-    ASSERT_EQ(refs.size(), 1u);
-    PdTextDisplayConfiguration common;
-    EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
-    ASSERT_EQ(display.GetNumberLanguageSets(), 2);
-    EXPECT_EQ(display.GetLanguageSetNameAt(1), CString("Second"));
-    for (int set = 0; set < 2; ++set) {
-        display.SetCurrentLanguageSet(set);
-        ASSERT_EQ(display.GetNumberAlarmsPerSet(), 4) << set;
-        for (int i = 0; i < 4; ++i) {
-            const EX_TDQ3Message& alarm = display.GetMessageRefAt(i);
-            EXPECT_EQ(CellText(alarm, 0, 6), "Alarm" + std::to_string(i)) << set << " " << i;
-            ASSERT_EQ(alarm.GetDataCount(), 1) << set << " " << i;
-            EXPECT_EQ(alarm.GetDataRefAt(0).GetMessageOffset(), 10);
+                              Click(d, Editor::IDC_OK);
+                              return Result(d);
+                          });
+                          m_answers.push_back(IDYES);  // the first alarm
+                          Next(dialog);
+                          ShowAndActivate(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                          ASSERT_TRUE(Sheet(dialog).IsStepVisible(3));
+                          Step(dialog, 3);
+                          ASSERT_EQ(ActiveTemplate(dialog), 720u);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 710u);
+                          auto* sets = Child<QComboBox>(ActivePage(dialog), TDQ3WizAddLanguageSetPage::IDC_SETS);
+                          ASSERT_EQ(sets->count(), 2) << "one set and the new-set entry";
+                          sets->setFocus();
+                          QTest::keyClick(sets, Qt::Key_Down);
+                          ASSERT_EQ(sets->currentIndex(), 1);
+                          EXPECT_TRUE(Child<QWidget>(ActivePage(dialog), TDQ3WizAddLanguageSetPage::IDC_COPY)->isVisible());
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 706u);
+                          ASSERT_TRUE(Child<QWidget>(ActivePage(dialog), TDQ3WizLocalizeDisplayPage::IDC_NAME)->isVisible());
+                          Type(dialog, TDQ3WizLocalizeDisplayPage::IDC_NAME, "Second");
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 641u) << "the display grew";
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                          Finish(dialog);
+                      }),
+                  ID_WIZFINISH);
+        std::vector<EXTDQ3ConfigReference> refs = Stored();
+        ASSERT_EQ(refs.size(), 1u);
+        PdTextDisplayConfiguration common;
+        EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
+        ASSERT_EQ(display.GetNumberLanguageSets(), 2);
+        EXPECT_EQ(display.GetLanguageSetNameAt(1), CString("Second"));
+        for (int set = 0; set < 2; ++set) {
+            display.SetCurrentLanguageSet(set);
+            ASSERT_EQ(display.GetNumberAlarmsPerSet(), 4) << set;
+            for (int i = 0; i < 4; ++i) {
+                const EX_TDQ3Message& alarm = display.GetMessageRefAt(i);
+                EXPECT_EQ(CellText(alarm, 0, 6), "Alarm" + std::to_string(i)) << set << " " << i;
+                ASSERT_EQ(alarm.GetDataCount(), 1) << set << " " << i;
+                EXPECT_EQ(alarm.GetDataRefAt(0).GetMessageOffset(), 10);
+            }
+            EXPECT_EQ(display.GetMessageRefAt(1).GetDataRefAt(0).RenderAddress(), CString("VD310"));
+            EXPECT_EQ(display.GetMessageRefAt(2).GetDataRefAt(0).GetDisplayFormat(), 4) << "a byte shows as a byte";
+            EXTDOperatorMenu& menu = display.GetOperatorMenuRef();
+            EXPECT_EQ(menu.GetAt(0).GetChoiceString(), CString("Pumps"));
+            ASSERT_EQ(menu.GetAt(0).GetNumberTopicScreens(), 1);
+            EXPECT_EQ(CellText(menu.GetAt(0).GetTopicScreenRefAt(0), 0, 5), "Level");
+            EXPECT_EQ(menu.GetAt(0).GetTopicScreenRefAt(0).GetDataCount(), 1);
         }
-        EXPECT_EQ(display.GetMessageRefAt(1).GetDataRefAt(0).RenderAddress(), CString("VD310"));
-        EXPECT_EQ(display.GetMessageRefAt(2).GetDataRefAt(0).GetDisplayFormat(), 4) << "a byte shows as a byte";
-        EXTDOperatorMenu& menu = display.GetOperatorMenuRef();
-        EXPECT_EQ(menu.GetAt(0).GetChoiceString(), CString("Pumps"));
-        ASSERT_EQ(menu.GetAt(0).GetNumberTopicScreens(), 1);
-        EXPECT_EQ(CellText(menu.GetAt(0).GetTopicScreenRefAt(0), 0, 5), "Level");
-        EXPECT_EQ(menu.GetAt(0).GetTopicScreenRefAt(0).GetDataCount(), 1);
+        EXPECT_EQ(display.GetHardwareVersion(), model == TDQ3WizSelectVersionPage::IDC_V1 ? 1 : 2);
+        EXPECT_TRUE(UnitExists(display.GetAlarmSubroutineName().GetString())) << display.GetAlarmSubroutineName();
+        ExpectCompilesClean();
     }
-    EXPECT_TRUE(UnitExists(display.GetAlarmSubroutineName().GetString())) << display.GetAlarmSubroutineName();
-    ExpectCompilesClean();
 }
 
-// A display of each model walked through its basic setup to Finish; the project compiles.
+// A display of each model walked through its basic setup to Finish; the project compiles. A
+// new display offers versions 0 to 3; the TD Q5C models are chosen for a stored display, so
+// the display of version 3 is edited in place into each of them.
 TEST_F(TextDisplayWizard, EachModelCompiles)
 {
     Start();
@@ -850,26 +880,23 @@ TEST_F(TextDisplayWizard, EachModelCompiles)
         int nRadio;
         int nVersion;
         bool bFontPage;
+        bool bExisting;
     };
-    const Case cases[] = {{TDQ3WizSelectVersionPage::IDC_V1, 1, false},
-                          {TDQ3WizSelectVersionPage::IDC_V2, 2, false},
-                          {TDQ3WizSelectVersionPage::IDC_V3, 3, true}};
+    const Case cases[] = {{TDQ3WizSelectVersionPage::IDC_V1, 1, false, false},
+                          {TDQ3WizSelectVersionPage::IDC_V2, 2, false, false},
+                          {TDQ3WizSelectVersionPage::IDC_V3, 3, true, false},
+                          {TDQ3WizSelectVersionPage::IDC_V4, 4, false, true},
+                          {TDQ3WizSelectVersionPage::IDC_V5, 5, false, true}};
     for (const Case& c : cases) {
-        // The display of the case before is deleted on the introduction page.
-        if (!Stored().empty()) {
-            EXPECT_EQ(Run(7009,
-                          [this](QWidget* dialog) {
-                              m_answers.push_back(IDYES);
-                              Click(ActivePage(dialog), TDQ3WizIntroductionPage::IDC_DELETE);
-                              Cancel(dialog);
-                          }),
-                      IDCANCEL);
-        }
-        ASSERT_TRUE(Stored().empty());
+        if (!c.bExisting)
+            DeleteStoredDisplay();
+        ASSERT_EQ(Stored().size(), c.bExisting ? 1u : 0u) << c.nVersion;
         EXPECT_EQ(Run(7009,
                       [&](QWidget* dialog) {
                           Next(dialog);
                           ASSERT_EQ(ActiveTemplate(dialog), 722u);
+                          EXPECT_EQ(Enabled(dialog, c.nRadio), true) << c.nVersion;
+                          EXPECT_EQ(Enabled(dialog, TDQ3WizSelectVersionPage::IDC_V0), !c.bExisting);
                           Choose(ActivePage(dialog), c.nRadio);
                           Next(dialog);
                           ASSERT_EQ(ActiveTemplate(dialog), 704u);
@@ -884,7 +911,7 @@ TEST_F(TextDisplayWizard, EachModelCompiles)
                           Next(dialog);
                           Next(dialog);
                           ASSERT_EQ(ActiveTemplate(dialog), 641u);
-                          const bool ask = Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS) != "VB0";
+                          const bool ask = !c.bExisting && Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS) != "VB0";
                           if (ask)
                               m_answers.push_back(IDNO);
                           Next(dialog);
