@@ -53,6 +53,8 @@ struct Transaction
     std::vector<Snapshot> m_Snapshots;
     // The caller puts the transaction back whole when any of its steps fails.
     bool m_bRollbackWhole = false;
+    // The other managers whose steps on the document that caller puts back with it.
+    std::vector<const PdUndoMgr*> m_Sharers;
     // An edit within one line of text (a typed or deleted character): the network and line,
     // and, once filed, whether the next edit of that line still joins it.
     bool m_bLineEdit = false;
@@ -66,6 +68,10 @@ struct Transaction
     }
 
     bool Holds(PdUndoArea area, const Pd_ID& id) const { return HoldsWhole(m_Snapshots, area, id); }
+    bool SharedWith(const PdUndoMgr* pMgr) const
+    {
+        return std::find(m_Sharers.begin(), m_Sharers.end(), pMgr) != m_Sharers.end();
+    }
 };
 
 struct DocKey
@@ -361,6 +367,7 @@ LONG PdUndoMgr::RecordOff()
     // An empty transaction is filed too: a caller that undoes after a failed edit must undo
     // that edit, never the one before it.
     t.m_bJoinable = t.m_bLineEdit;
+    t.m_Sharers.clear();
     stack.push_back(std::move(t));
     store.m_Open.erase(open);
     while (static_cast<int>(stack.size()) > MaxDepth)
@@ -536,6 +543,8 @@ void PdUndoMgr::TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) con
                 open->second.m_Snapshots.push_back(take(true));
             if (by != store.m_OpenBy.end() && !(key < by->second) && !(by->second < key))
                 bRolledBackWhole = open->second.m_bRollbackWhole;
+            else if (open->second.m_bRollbackWhole && open->second.SharedWith(this))
+                bRolledBackWhole = true;
         }
     }
     if (bRolledBackWhole)
@@ -581,6 +590,8 @@ void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<cons
                 open->second.m_Snapshots.push_back(part);
             if (by != store.m_OpenBy.end() && !(key < by->second) && !(by->second < key))
                 bRolledBackWhole = open->second.m_bRollbackWhole;
+            else if (open->second.m_bRollbackWhole && open->second.SharedWith(this))
+                bRolledBackWhole = true;
         }
     }
     if (bRolledBackWhole)
@@ -599,6 +610,18 @@ LONG PdUndoMgr::SetRollbackWhole(BOOL bWhole)
     if (by == store.m_OpenBy.end())
         return SC_UNDO_NOT_RECORDING;
     store.m_Open.at(by->second).m_bRollbackWhole = bWhole != FALSE;
+    return 0;
+}
+
+LONG PdUndoMgr::ShareRollbackWhole(const PdUndoMgr& other)
+{
+    UndoStore& store = Store();
+    const auto by = store.m_OpenBy.find(this);
+    if (by == store.m_OpenBy.end())
+        return SC_UNDO_NOT_RECORDING;
+    Transaction& t = store.m_Open.at(by->second);
+    if (&other != this && !t.SharedWith(&other))
+        t.m_Sharers.push_back(&other);
     return 0;
 }
 

@@ -180,6 +180,12 @@ public:
     // operation leaves its part-done change to that rollback. SC_UNDO_NOT_RECORDING without
     // an open transaction.
     LONG SetRollbackWhole(BOOL bWhole);
+    // Takes the other manager's operations on this transaction's document into that whole
+    // put-back: the caller edits the document through both managers and puts the whole
+    // transaction back when a step of either fails. While the transaction is put back whole,
+    // those operations take no snapshot of their own either. Until the transaction closes;
+    // SC_UNDO_NOT_RECORDING without an open transaction.
+    LONG ShareRollbackWhole(const PdUndoMgr& other);
     // Undoes the last transaction of the unit that the path names (any document of this
     // manager's list when the path names none) and fills in its path and event;
     // SC_UNDO_NOTHING when the list is empty.
