@@ -131,7 +131,9 @@ struct PdUndoDetail
 // each time. Undo puts the snapshots and records back in reverse order, so that the
 // document's stored form is byte for byte what it was at RecordOn while every other document
 // keeps its own state: transactions of different documents can be undone in any order.
-// Snapshots are kept compressed and each document's list keeps at most MaxDepth transactions.
+// Filed snapshots are kept compressed, all but those of the last transaction filed, which are
+// compressed when the next one is filed; each document's list keeps at most MaxDepth
+// transactions.
 // The lists belong to the project and go when it is removed.
 class PdUndoMgr
 {
