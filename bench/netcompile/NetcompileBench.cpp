@@ -293,7 +293,45 @@ void DumpProgram(const Program& program, const char* path)
     std::fclose(out);
 }
 
-void BM_CompileAll(benchmark::State& state)
+// One pass of Compile All. The menu compiles each network as the POU data manager does:
+// with the project's time stamp locked, the unit's undo list dropped first, and commit set,
+// so that the reverse-compile check draws the compiled list back into the network. The
+// benchmark with commit 0 compiles without that redraw, as a caller that only wants the code.
+// Out of line, so that a profile can collect the passes alone (--toggle-collect=*CompilePass*).
+[[gnu::noinline]] void CompilePass(Program& program, int commit, long long& errors, long long& bytes)
+{
+    errors = 0;
+    bytes = 0;
+    PdXrefObjMgr().Clear();
+    PdPrjObjMgr prj;
+    PdPouObjMgr pous;
+    for (const Pd_ID& unit : program.units)
+    {
+        for (WORD n = 0; n < kNetworks; ++n)
+        {
+            int networkErrors = 0;
+            int size = 0;
+            if (commit != 0)
+            {
+                prj.SetTimeStampLock(TRUE);
+                pous.FlushUndo(unit);
+            }
+            if (n < kLad)
+                g_LadCompiler.CompileNetwork(unit, n, networkErrors, size, commit, 0);
+            else if (n < kFbd)
+                g_FbdCompiler.CompileNetwork(unit, n, networkErrors, size, commit, 0);
+            else
+                g_StlCompiler.CompileNetwork(unit, n, networkErrors, size, commit);
+            if (commit != 0)
+                prj.SetTimeStampLock(FALSE);
+            errors += networkErrors;
+            bytes += size;
+        }
+    }
+    LOG_ClearEvents();
+}
+
+void CompileAll(benchmark::State& state, int commit)
 {
     static Program program;
     if (!program.server.Loaded())
@@ -304,28 +342,7 @@ void BM_CompileAll(benchmark::State& state)
     long long errors = 0;
     long long bytes = 0;
     for (auto _ : state)
-    {
-        errors = 0;
-        bytes = 0;
-        PdXrefObjMgr().Clear();
-        for (const Pd_ID& unit : program.units)
-        {
-            for (WORD n = 0; n < kNetworks; ++n)
-            {
-                int networkErrors = 0;
-                int size = 0;
-                if (n < kLad)
-                    g_LadCompiler.CompileNetwork(unit, n, networkErrors, size, 0, 0);
-                else if (n < kFbd)
-                    g_FbdCompiler.CompileNetwork(unit, n, networkErrors, size, 0, 0);
-                else
-                    g_StlCompiler.CompileNetwork(unit, n, networkErrors, size, 0);
-                errors += networkErrors;
-                bytes += size;
-            }
-        }
-        LOG_ClearEvents();
-    }
+        CompilePass(program, commit, errors, bytes);
     if (const char* dump = std::getenv("NETCOMPILE_BENCH_DUMP"))
         DumpProgram(program, dump);
     if (errors != 0)
@@ -334,7 +351,12 @@ void BM_CompileAll(benchmark::State& state)
     state.counters["errors"] = static_cast<double>(errors);
     state.counters["code_bytes"] = static_cast<double>(bytes);
 }
+
+void BM_CompileAll(benchmark::State& state) { CompileAll(state, 1); }
 BENCHMARK(BM_CompileAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CompileAllUncommitted(benchmark::State& state) { CompileAll(state, 0); }
+BENCHMARK(BM_CompileAllUncommitted)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -35,6 +35,20 @@ LONG NcDelInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network)
     });
 }
 
+bool NcUnitsRecording(const PdPouObjMgr& manager)
+{
+    return Recording(manager);
+}
+
+LONG NcClearListedView(const Pd_ID& pou, PdNetwork& network)
+{
+    return ZelCatchStatus([&]() {
+        network.RemoveElements();
+        PdPouObjMgr::Pou(pou).SetTimeModified(nullptr);
+        g_pProject->SetDirty(TRUE);
+    });
+}
+
 LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID& pou, WORD network,
                             PdInstructionList& output)
 {

@@ -15,6 +15,16 @@
 LONG NcSetInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network, const PdInstructionList& list);
 LONG NcDelInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network);
 
+// Whether an undo recording of the units is open: then the object manager makes the changes.
+bool NcUnitsRecording(const PdPouObjMgr& manager);
+
+// Empties the view of a statement-list network that is listed again from its instructions,
+// keeping its typed lines: what PdPouObjMgr::ClearView with its typed lines kept and
+// SetLanguage to PD_LANG_STL do to a statement list. Outside a recording only, straight in the
+// network: it cannot fail halfway, so the manager's snapshot of all units for a rollback
+// would be thrown away.
+LONG NcClearListedView(const Pd_ID& pou, PdNetwork& network);
+
 // Readies the stored network for a compile: the output list gets the network as its
 // container, and the network's operands are shown in the project's address mode (symbols or
 // values). 0, or the first failing status.

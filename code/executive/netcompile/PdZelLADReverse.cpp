@@ -547,6 +547,13 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         path.region = 4;
         const bool changes = (!useGivenList && !colouring) || commit;
         const bool ownRecording = changes && m_PouMgr.RecordOn(path, EDT_INS_NET) == 0;
+        if (ownRecording)
+        {
+            // Any failure puts the whole recording back (below), the cells drawn through the
+            // cell manager with the rest: the steps need no snapshots of their own.
+            m_PouMgr.SetRollbackWhole(TRUE);
+            m_PouMgr.ShareRollbackWhole(m_LadMgr);
+        }
         PdInstructionList saved(m_pInput->GetContainer());
         if (changes && !ownRecording)
             m_PouMgr.GetInstructions(pou, network, saved);

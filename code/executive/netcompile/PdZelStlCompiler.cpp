@@ -227,8 +227,13 @@ LONG PdZelStlCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         // after its protection) keeps its typed texts; a network that comes from a picture
         // gets the texts its code gives.
         const bool stayingStl = !PdIsCellLanguage(pNetwork->GetLanguage());
-        LogError(m_PouMgr.ClearView(pou, network, stayingStl), 0, -1);
-        LogError(m_PouMgr.SetLanguage(pou, network, PD_LANG_STL), 0, -1);
+        if (pNetwork->GetLanguage() == PD_LANG_STL && !NcUnitsRecording(m_PouMgr))
+            LogError(NcClearListedView(pou, *pNetwork), 0, -1);
+        else
+        {
+            LogError(m_PouMgr.ClearView(pou, network, stayingStl), 0, -1);
+            LogError(m_PouMgr.SetLanguage(pou, network, PD_LANG_STL), 0, -1);
+        }
         for (int i = 0; i < m_Instructions.GetSize(); ++i)
         {
             PdInstruction& instruction = m_Instructions[i];

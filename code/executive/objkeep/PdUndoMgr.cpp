@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -53,6 +54,8 @@ struct Transaction
     std::vector<Snapshot> m_Snapshots;
     // The caller puts the transaction back whole when any of its steps fails.
     bool m_bRollbackWhole = false;
+    // The other managers whose steps on the document that caller puts back with it.
+    std::vector<const PdUndoMgr*> m_Sharers;
     // An edit within one line of text (a typed or deleted character): the network and line,
     // and, once filed, whether the next edit of that line still joins it.
     bool m_bLineEdit = false;
@@ -66,6 +69,10 @@ struct Transaction
     }
 
     bool Holds(PdUndoArea area, const Pd_ID& id) const { return HoldsWhole(m_Snapshots, area, id); }
+    bool SharedWith(const PdUndoMgr* pMgr) const
+    {
+        return std::find(m_Sharers.begin(), m_Sharers.end(), pMgr) != m_Sharers.end();
+    }
 };
 
 struct DocKey
@@ -95,6 +102,12 @@ struct UndoStore
     std::map<const PdUndoMgr*, DocKey> m_OpenBy;
     std::vector<std::pair<GUID, PdUndoMgr*>> m_Registry;
     PdUndoAreaOps m_Ops[PD_UNDO_AREA_COUNT];
+    // The list whose last transaction was filed with its snapshots as taken, not compressed
+    // yet: they are compressed when the next transaction is filed. A list dropped before then
+    // (the POU data manager flushes the unit's list before it compiles a network, and the
+    // compile files a transaction of its own) never pays for the compression.
+    bool m_bLoose = false;
+    DocKey m_LooseKey;
 };
 
 UndoStore& Store()
@@ -129,6 +142,39 @@ Snapshot Take(PdProject& project, PdUndoArea area, const Pd_ID& id, bool bCompre
     snap.m_bCompressed = bCompress;
     CopyOut(file, snap.m_Bytes);
     return snap;
+}
+
+// Compresses a snapshot taken plain; a record of part of an area, an absent object and a
+// snapshot compressed already stay as they are, and so does one that cannot be compressed.
+void Compress(Snapshot& snap)
+{
+    if (snap.m_bCompressed || !snap.m_bPresent || snap.m_pPart != nullptr)
+        return;
+    CCompMemFile file;
+    file.Write(snap.m_Bytes.data(), static_cast<UINT>(snap.m_Bytes.size()));
+    if (file.CompressFrom(SnapshotHeader) == 0)
+        return;
+    CopyOut(file, snap.m_Bytes);
+    snap.m_bCompressed = true;
+}
+
+// Compresses the snapshots of the last transaction filed; the caller files the next one.
+void CompressLoose(UndoStore& store)
+{
+    if (!store.m_bLoose)
+        return;
+    store.m_bLoose = false;
+    auto loose = store.m_Lists.find(store.m_LooseKey);
+    if (loose == store.m_Lists.end() || loose->second.empty())
+        return;
+    for (Snapshot& snap : loose->second.back().m_Snapshots)
+        Compress(snap);
+}
+
+void MarkLoose(UndoStore& store, const DocKey& key)
+{
+    store.m_bLoose = true;
+    store.m_LooseKey = key;
 }
 
 void PutBack(PdProject& project, const Snapshot& snap)
@@ -353,18 +399,23 @@ LONG PdUndoMgr::RecordOff()
     {
         // The line's typing goes on: the edit joins the step that the line's first edit began
         // (put back in reverse order, its records first), which keeps that edit's path.
+        CompressLoose(store);
         Transaction& last = stack.back();
         std::move(t.m_Snapshots.begin(), t.m_Snapshots.end(), std::back_inserter(last.m_Snapshots));
         store.m_Open.erase(open);
+        MarkLoose(store, key);
         return 0;
     }
     // An empty transaction is filed too: a caller that undoes after a failed edit must undo
     // that edit, never the one before it.
     t.m_bJoinable = t.m_bLineEdit;
+    t.m_Sharers.clear();
+    CompressLoose(store);
     stack.push_back(std::move(t));
     store.m_Open.erase(open);
     while (static_cast<int>(stack.size()) > MaxDepth)
         stack.pop_front();
+    MarkLoose(store, key);
     return 0;
 }
 
@@ -505,11 +556,16 @@ void PdUndoMgr::TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) con
 {
     if (g_pProject == nullptr)
         return;
-    const auto take = [&](bool bCompress)
+    // The area is stored once: the transaction and the running operations get copies of it
+    // (the transaction's is compressed once the transaction is filed and another after it).
+    std::optional<Snapshot> taken;
+    const auto take = [&]() -> const Snapshot&
     {
+        if (taken)
+            return *taken;
         if (!bAdded)
-            return Take(*g_pProject, area, id, bCompress);
-        Snapshot absent;
+            return taken.emplace(Take(*g_pProject, area, id, false));
+        Snapshot& absent = taken.emplace();
         absent.m_nArea = area;
         absent.m_ID = id;
         return absent;
@@ -533,9 +589,11 @@ void PdUndoMgr::TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) con
             if (open == store.m_Open.end())
                 continue;
             if (!open->second.Holds(area, id))
-                open->second.m_Snapshots.push_back(take(true));
+                open->second.m_Snapshots.push_back(take());
             if (by != store.m_OpenBy.end() && !(key < by->second) && !(by->second < key))
                 bRolledBackWhole = open->second.m_bRollbackWhole;
+            else if (open->second.m_bRollbackWhole && open->second.SharedWith(this))
+                bRolledBackWhole = true;
         }
     }
     if (bRolledBackWhole)
@@ -543,7 +601,7 @@ void PdUndoMgr::TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) con
     for (PdUndoEdit::Scratch* pScratch : OperationScratch())
     {
         if (!HoldsWhole(pScratch->m_Snapshots, area, id))
-            pScratch->m_Snapshots.push_back(take(false));
+            pScratch->m_Snapshots.push_back(take());
     }
 }
 
@@ -581,6 +639,8 @@ void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<cons
                 open->second.m_Snapshots.push_back(part);
             if (by != store.m_OpenBy.end() && !(key < by->second) && !(by->second < key))
                 bRolledBackWhole = open->second.m_bRollbackWhole;
+            else if (open->second.m_bRollbackWhole && open->second.SharedWith(this))
+                bRolledBackWhole = true;
         }
     }
     if (bRolledBackWhole)
@@ -599,6 +659,18 @@ LONG PdUndoMgr::SetRollbackWhole(BOOL bWhole)
     if (by == store.m_OpenBy.end())
         return SC_UNDO_NOT_RECORDING;
     store.m_Open.at(by->second).m_bRollbackWhole = bWhole != FALSE;
+    return 0;
+}
+
+LONG PdUndoMgr::ShareRollbackWhole(const PdUndoMgr& other)
+{
+    UndoStore& store = Store();
+    const auto by = store.m_OpenBy.find(this);
+    if (by == store.m_OpenBy.end())
+        return SC_UNDO_NOT_RECORDING;
+    Transaction& t = store.m_Open.at(by->second);
+    if (&other != this && !t.SharedWith(&other))
+        t.m_Sharers.push_back(&other);
     return 0;
 }
 

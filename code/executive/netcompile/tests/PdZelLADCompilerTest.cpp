@@ -118,6 +118,14 @@ TEST_F(PdZelLADCompilerTest, CommitRedrawsTheNetworkFromItsInstructions)
     EXPECT_EQ(errors, 0);
     EXPECT_EQ(Ids(Instructions(network)), (std::vector<WORD>{510, 532}));
     EXPECT_EQ(Picture(network), (std::vector<LadCell>{Contact(0, 0, 0), Coil(0, 1, 0)}));
+    // The redraw is one step of the unit's undo list: undone, the drawing comes back whole
+    // and the instructions stay.
+    EDT_PATH path;
+    path.id = m_Pou;
+    EDT_UNDO_EVENT event = EDT_NONE;
+    ASSERT_EQ(m_PouMgr.Undo(path, event), 0);
+    EXPECT_EQ(Picture(network), (std::vector<LadCell>{Contact(0, 0, 0), Wire(0, 1), Coil(0, 2, 0)}));
+    EXPECT_EQ(Ids(Instructions(network)), (std::vector<WORD>{510, 532}));
 }
 
 TEST_F(PdZelLADCompilerTest, AConversionThatCannotBeDrawnFailsAndChangesNothing)

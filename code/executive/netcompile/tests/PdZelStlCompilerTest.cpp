@@ -117,4 +117,46 @@ TEST_F(PdZelStlCompilerTest, ReverseCompileWritesOneLinePerInstruction)
     EXPECT_EQ(lines, 2);
 }
 
+// A statement list listed again from shorter code loses the lines the code no longer has,
+// outside an undo recording as inside one; inside one, Undo brings the typed lines back.
+TEST_F(PdZelStlCompilerTest, ListingAgainReplacesTheLinesAndIsUndoneInARecording)
+{
+    for (const bool recording : {false, true})
+    {
+        SCOPED_TRACE(recording ? "inside a recording" : "outside a recording");
+        const WORD network = NewNetwork(PD_LANG_STL);
+        WriteStl(network, {Line(510, AREA_I, 0), Line(511, AREA_I, 1), Line(532, AREA_Q, 0)});
+        PdInstructionList list(g_pProject);
+        for (WORD id : {510, 532})
+        {
+            const PdAddressOperand bit = BitOf(id == 532 ? AREA_Q : AREA_I, 0, 0);
+            list.AddNew(id).AddOperand(&bit);
+        }
+        ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, list), 0);
+        EDT_PATH path;
+        path.id = m_Pou;
+        if (recording)
+        {
+            ASSERT_EQ(m_PouMgr.RecordOn(path, EDT_INS_NET), 0);
+        }
+        ASSERT_EQ(g_StlCompiler.ReverseCompileNetwork(m_Pou, network, 0, 0, 0), 0);
+        PdTxtObjMgr txt;
+        int lines = 0;
+        ASSERT_EQ(txt.GetLineCnt(m_Pou, network, lines), 0);
+        EXPECT_EQ(lines, 2);
+        PdLineElement second;
+        ASSERT_EQ(txt.GetLine(m_Pou, network, 1, second), 0);
+        EXPECT_EQ(second.GetInstId(), 532);
+        if (!recording)
+            continue;
+        ASSERT_EQ(m_PouMgr.RecordOff(), 0);
+        EDT_UNDO_EVENT event = EDT_NONE;
+        ASSERT_EQ(m_PouMgr.Undo(path, event), 0);
+        ASSERT_EQ(txt.GetLineCnt(m_Pou, network, lines), 0);
+        EXPECT_EQ(lines, 3);
+        ASSERT_EQ(txt.GetLine(m_Pou, network, 1, second), 0);
+        EXPECT_EQ(second.GetInstId(), 511);
+    }
+}
+
 } // namespace

@@ -332,6 +332,42 @@ TEST(UndoPerDocumentTest, ATransactionPutBackWholeRestoresEveryStep)
     ASSERT_EQ(prj.Remove(handle), 0);
 }
 
+// A transaction put back whole that another manager shares (a caller that edits the unit
+// through two managers): the other manager's steps are filed in it too, so that Undo after a
+// failed step of either brings the unit back byte for byte, while what that manager changes
+// in another unit meanwhile stays out of it. Without an open transaction sharing is refused.
+TEST(UndoPerDocumentTest, ASharedTransactionPutBackWholeRestoresTheStepsOfBoth)
+{
+    PdPrjObjMgr prj;
+    WORD handle = 0;
+    ASSERT_EQ(prj.Add(handle), 0);
+    ASSERT_EQ(prj.SetCurrentProject(handle), 0);
+    ASSERT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+    const Pd_ID unit = Unit("u").m_Make();
+    const Pd_ID other = Unit("o").m_Make();
+    const std::vector<BYTE> unitBefore = UnitBytes(unit);
+    PdPouObjMgr owner;
+    PdPouObjMgr helper;
+    EXPECT_EQ(owner.ShareRollbackWhole(helper), SC_UNDO_NOT_RECORDING);
+    EDT_PATH path;
+    path.id = unit;
+    ASSERT_EQ(owner.RecordOn(path, EDT_SET_ELEM), 0);
+    ASSERT_EQ(owner.SetRollbackWhole(TRUE), 0);
+    ASSERT_EQ(owner.ShareRollbackWhole(helper), 0);
+    ASSERT_EQ(helper.SetComment(unit, Text("first")), 0);
+    ASSERT_EQ(owner.Insert(unit, 1, 2, 6), 0);
+    ASSERT_EQ(helper.SetTitle(unit, 2, Text("second")), 0);
+    ASSERT_EQ(helper.SetComment(other, Text("elsewhere")), 0);
+    const std::vector<BYTE> otherChanged = UnitBytes(other);
+    EXPECT_LT(helper.SetTitle(unit, 99, Text("none")), 0);
+    ASSERT_EQ(owner.RecordOff(), 0);
+    EDT_UNDO_EVENT event = EDT_NONE;
+    ASSERT_EQ(owner.Undo(path, event), 0);
+    EXPECT_EQ(UnitBytes(unit), unitBefore);
+    EXPECT_EQ(UnitBytes(other), otherChanged);
+    ASSERT_EQ(prj.Remove(handle), 0);
+}
+
 // A failed edit put back with RecordAbort leaves the document as it was and files nothing:
 // with the list already at its depth, its oldest transaction is still there afterwards.
 TEST(UndoPerDocumentTest, AnAbortedTransactionLeavesAFullListAsItWas)

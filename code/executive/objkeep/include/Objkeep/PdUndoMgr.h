@@ -131,7 +131,9 @@ struct PdUndoDetail
 // each time. Undo puts the snapshots and records back in reverse order, so that the
 // document's stored form is byte for byte what it was at RecordOn while every other document
 // keeps its own state: transactions of different documents can be undone in any order.
-// Snapshots are kept compressed and each document's list keeps at most MaxDepth transactions.
+// Filed snapshots are kept compressed, all but those of the last transaction filed, which are
+// compressed when the next one is filed; each document's list keeps at most MaxDepth
+// transactions.
 // The lists belong to the project and go when it is removed.
 class PdUndoMgr
 {
@@ -180,6 +182,12 @@ public:
     // operation leaves its part-done change to that rollback. SC_UNDO_NOT_RECORDING without
     // an open transaction.
     LONG SetRollbackWhole(BOOL bWhole);
+    // Takes the other manager's operations on this transaction's document into that whole
+    // put-back: the caller edits the document through both managers and puts the whole
+    // transaction back when a step of either fails. While the transaction is put back whole,
+    // those operations take no snapshot of their own either. Until the transaction closes;
+    // SC_UNDO_NOT_RECORDING without an open transaction.
+    LONG ShareRollbackWhole(const PdUndoMgr& other);
     // Undoes the last transaction of the unit that the path names (any document of this
     // manager's list when the path names none) and fills in its path and event;
     // SC_UNDO_NOTHING when the list is empty.
