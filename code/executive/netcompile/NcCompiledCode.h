@@ -3,6 +3,7 @@
 
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
+#include <Sysbase/code/PdCellElementMap.h>
 #include <Sysbase/code/PdInstructionList.h>
 
 // Compiled instructions are derived from the network's source, and the POU data manager
@@ -30,3 +31,38 @@ LONG NcClearListedView(const Pd_ID& pou, PdNetwork& network);
 // values). 0, or the first failing status.
 LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID& pou, WORD network,
                             PdInstructionList& output);
+
+// The picture that a redraw of a ladder or block-diagram network stores, built as the cell
+// manager builds it after ClearView (StoreCell, StoreOperand, InsertOperand), but away from
+// the network. A redraw of an unchanged compiled list usually draws exactly what the network
+// shows already: then it stores nothing and needs no recording, whose snapshot of the whole
+// unit is most of what Compile All spends on a network.
+class NcDrawnPicture
+{
+public:
+    explicit NcDrawnPicture(PdNetwork& network);
+
+    // As StoreCell: a new cell at the position, or the record taken by the cell there (its
+    // operands stay). False when the cell refuses the record.
+    bool Cell(WORD row, WORD col, const GRID_MATRIX_ELEMENT& element);
+    // As StoreOperand of the last cell: empty slots up to the index, then a copy of the
+    // operand in the slot.
+    void Operand(WORD index, const CBaseOperand* pOperand);
+    // As InsertOperand of the last cell: empty slots up to the index, then an empty slot
+    // inserted there.
+    void EmptySlot(WORD index);
+
+    // Whether the redraw would leave the network as it is: a network of the language without
+    // typed lines or trailing empty comments (ClearView removes them), whose cells are the
+    // picture's, position by position, in their stored form and their status words.
+    bool IsShownBy(LANGUAGE language) const;
+
+private:
+    PdNetwork& m_Network;
+    PdCellElementMap m_Cells;
+    PdCellElement* m_pCell = nullptr;
+};
+
+// What the stores of a redraw do besides the cells, for a redraw that stores none: the unit
+// stamped changed and the project marked changed. Outside a recording only.
+LONG NcStampRedrawn(const Pd_ID& pou);

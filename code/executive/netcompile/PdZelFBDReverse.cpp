@@ -827,6 +827,19 @@ LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         path.network = network;
         path.region = 4;
         const bool changes = (!reportErrors && !colouring) || commit;
+        // The check of a compiled list that draws what the network shows already stores
+        // nothing: no recording, no snapshot of the unit, no undo step that would change
+        // nothing. A caller's open recording gets the stores as before.
+        if (changes && reportErrors && !colouring && !NcUnitsRecording(m_PouMgr) && PictureShown())
+        {
+            status = CommitMatrix(false);
+            if (status == 0)
+                status = NcStampRedrawn(pou);
+            if (status != 0)
+                return AbortReverseCompile(status);
+            FreeMemory();
+            return 0;
+        }
         const bool ownRecording = changes && m_PouMgr.RecordOn(path, EDT_INS_NET) == 0;
         if (ownRecording)
         {
@@ -1168,16 +1181,44 @@ LONG PdZelFBDCompiler::GenerateMatrix()
     return 0;
 }
 
-LONG PdZelFBDCompiler::CommitMatrix()
+bool PdZelFBDCompiler::PictureShown()
+{
+    PdNetwork* pNetwork = nullptr;
+    if (m_aLayers.empty() || m_aLayers.front() == nullptr ||
+        m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0)
+        return false;
+    // The stores of CommitMatrix, in their order.
+    NcDrawnPicture picture(*pNetwork);
+    for (const auto& pCell : m_aLayers.front()->Cells())
+    {
+        if (pCell->Kind() == NO_ELEMENT && pCell->m_Element.vertical == 0)
+            continue;
+        if (!picture.Cell(static_cast<WORD>(pCell->m_nRow), static_cast<WORD>(pCell->m_nCol), pCell->m_Element))
+            return false;
+        for (int i = 0; i < pCell->m_Operands.GetSize(); ++i)
+        {
+            if (const CBaseOperand* pOperand = pCell->m_Operands.GetAt(static_cast<WORD>(i)))
+                picture.Operand(static_cast<WORD>(i), pOperand);
+            else
+                picture.EmptySlot(static_cast<WORD>(i));
+        }
+    }
+    return picture.IsShownBy(PD_LANG_FBD);
+}
+
+LONG PdZelFBDCompiler::CommitMatrix(bool bStore)
 {
     if (m_aLayers.empty())
         return 0;
-    LONG status = m_PouMgr.SetLanguage(m_Pou, m_nNetwork, PD_LANG_FBD);
-    if (status != 0)
-        return status;
-    status = m_PouMgr.ClearView(m_Pou, m_nNetwork);
-    if (status != 0)
-        return status;
+    LONG status = 0;
+    if (bStore)
+    {
+        status = m_PouMgr.SetLanguage(m_Pou, m_nNetwork, PD_LANG_FBD);
+        if (status == 0)
+            status = m_PouMgr.ClearView(m_Pou, m_nNetwork);
+        if (status != 0)
+            return status;
+    }
     FBD_NETWORK_LAYER* pLayer = m_aLayers.front().get();
     if (pLayer == nullptr)
         return SC_NC_INTERNAL;
@@ -1188,15 +1229,16 @@ LONG PdZelFBDCompiler::CommitMatrix()
             continue;
         const WORD row = static_cast<WORD>(pCell->m_nRow);
         const WORD col = static_cast<WORD>(pCell->m_nCol);
-        status = m_FbdMgr.StoreCell(m_Pou, m_nNetwork, row, col, pCell->m_Element, 1);
-        if (status != 0)
-            return status;
-        for (int i = 0; i < pCell->m_Operands.GetSize(); ++i)
+        if (bStore)
         {
-            const CBaseOperand* pOperand = pCell->m_Operands.GetAt(static_cast<WORD>(i));
-            status = pOperand != nullptr
-                         ? m_FbdMgr.StoreOperand(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), pOperand, 1)
-                         : m_FbdMgr.InsertOperand(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), 1);
+            status = m_FbdMgr.StoreCell(m_Pou, m_nNetwork, row, col, pCell->m_Element, 1);
+            for (int i = 0; status == 0 && i < pCell->m_Operands.GetSize(); ++i)
+            {
+                const CBaseOperand* pOperand = pCell->m_Operands.GetAt(static_cast<WORD>(i));
+                status = pOperand != nullptr
+                             ? m_FbdMgr.StoreOperand(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), pOperand, 1)
+                             : m_FbdMgr.InsertOperand(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), 1);
+            }
             if (status != 0)
                 return status;
         }

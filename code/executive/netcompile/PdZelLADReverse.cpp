@@ -546,6 +546,17 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         path.network = network;
         path.region = 4;
         const bool changes = (!useGivenList && !colouring) || commit;
+        // The check of a compiled list that draws what the network shows already stores
+        // nothing: no recording, no snapshot of the unit, no undo step that would change
+        // nothing. A caller's open recording gets the stores as before.
+        if (changes && useGivenList && !colouring && !NcUnitsRecording(m_PouMgr) && PictureShown())
+        {
+            status = CommitMatrix(false);
+            if (status == 0)
+                status = NcStampRedrawn(pou);
+            FreeMemory();
+            return status;
+        }
         const bool ownRecording = changes && m_PouMgr.RecordOn(path, EDT_INS_NET) == 0;
         if (ownRecording)
         {
@@ -1200,24 +1211,52 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
     return 0;
 }
 
-LONG PdZelLADCompiler::CommitMatrix()
+bool PdZelLADCompiler::PictureShown()
+{
+    PdNetwork* pNetwork = nullptr;
+    if (m_aLayers.empty() || m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0)
+        return false;
+    // The stores of CommitMatrix, in their order.
+    NcDrawnPicture picture(*pNetwork);
+    for (const auto& pCell : m_aLayers.front()->m_aCells)
+    {
+        if (!picture.Cell(static_cast<WORD>(pCell->m_nRow), static_cast<WORD>(pCell->m_nCol), pCell->m_Element))
+            return false;
+        if (pCell->m_pOperands == nullptr)
+            continue;
+        for (int i = 0; i < pCell->m_pOperands->GetSize(); ++i)
+        {
+            if (const CBaseOperand* pOperand = pCell->m_pOperands->GetAt(static_cast<WORD>(i)))
+                picture.Operand(static_cast<WORD>(i), pOperand);
+        }
+    }
+    return picture.IsShownBy(PD_LANG_LAD);
+}
+
+LONG PdZelLADCompiler::CommitMatrix(bool bStore)
 {
     if (m_aLayers.empty())
         return 0;
-    LONG status = m_PouMgr.SetLanguage(m_Pou, m_nNetwork, PD_LANG_LAD);
-    if (status != 0)
-        return status;
-    status = m_PouMgr.ClearView(m_Pou, m_nNetwork);
-    if (status != 0)
-        return status;
+    LONG status = 0;
+    if (bStore)
+    {
+        status = m_PouMgr.SetLanguage(m_Pou, m_nNetwork, PD_LANG_LAD);
+        if (status == 0)
+            status = m_PouMgr.ClearView(m_Pou, m_nNetwork);
+        if (status != 0)
+            return status;
+    }
     PdXrefObjMgr xref;
     for (const auto& pCell : m_aLayers.front()->m_aCells)
     {
         const WORD row = static_cast<WORD>(pCell->m_nRow);
         const WORD col = static_cast<WORD>(pCell->m_nCol);
-        status = m_LadMgr.StoreCell(m_Pou, m_nNetwork, row, col, pCell->m_Element, 1);
-        if (status != 0)
-            return status;
+        if (bStore)
+        {
+            status = m_LadMgr.StoreCell(m_Pou, m_nNetwork, row, col, pCell->m_Element, 1);
+            if (status != 0)
+                return status;
+        }
         if (pCell->m_pOperands == nullptr)
             continue;
         for (int i = 0; i < pCell->m_pOperands->GetSize(); ++i)
@@ -1225,9 +1264,12 @@ LONG PdZelLADCompiler::CommitMatrix()
             const CBaseOperand* pOperand = pCell->m_pOperands->GetAt(static_cast<WORD>(i));
             if (pOperand == nullptr)
                 continue;
-            status = m_LadMgr.StoreOperand(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), pOperand, 1);
-            if (status != 0)
-                return status;
+            if (bStore)
+            {
+                status = m_LadMgr.StoreOperand(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), pOperand, 1);
+                if (status != 0)
+                    return status;
+            }
             if (m_bColouring)
                 continue;
             COperand reference;

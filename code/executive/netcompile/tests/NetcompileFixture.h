@@ -6,6 +6,7 @@
 #include "SigServerLoader.h"
 
 #include <Eventkeep/Eventkeep.h>
+#include <Ifaceset/object/CCompMemFile.h>
 #include <Netcompile/PdZelLADCompiler.h>
 #include <Netcompile/PdZelStlCompiler.h>
 #include <Objkeep/PdLadObjMgr.h>
@@ -202,6 +203,25 @@ protected:
             cells.push_back(c);
         });
         return cells;
+    }
+
+    // The network's stored form: what a save writes and Undo puts back.
+    std::vector<BYTE> StoredForm(WORD network)
+    {
+        CCompMemFile file;
+        PdPouObjMgr::Network(m_Pou, network).Store(file);
+        std::vector<BYTE> bytes(file.GetLength());
+        file.SeekToBegin();
+        if (!bytes.empty())
+            file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+        return bytes;
+    }
+
+    bool UndoAvailable()
+    {
+        int available = -1;
+        EXPECT_EQ(m_PouMgr.IsUndoAvailable(m_Pou, available), 0);
+        return available != 0;
     }
 
     PdInstructionList Instructions(WORD network)

@@ -5,6 +5,8 @@
 
 #include <Netcompile/PdZelFBDCompiler.h>
 
+#include <functional>
+
 namespace
 {
 using namespace nctest;
@@ -208,6 +210,71 @@ TEST_F(PdZelFBDReverseTest, AConversionThatCannotDrawFailsAndLeavesTheNetworkAsI
     ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, stl, language), 0);
     EXPECT_EQ(language, PD_LANG_STL);
     EXPECT_EQ(Instructions(stl).Compare(open), -1);
+}
+
+TEST_F(PdZelFBDReverseTest, ACommitThatDrawsWhatTheNetworkShowsStoresNothing)
+{
+    // Converted once, the network shows the picture of its instructions: compiled with
+    // commit, it stays byte for byte and the unit gets no undo step. A status word or an
+    // operand slot the picture lacks makes the redraw store the picture, as one step that
+    // Undo takes back.
+    struct Alteration
+    {
+        const char* name;
+        std::function<void(PdCellElement&)> alter;
+        bool redrawn;
+    };
+    const std::vector<Alteration> cases = {
+        {"nothing", [](PdCellElement&) {}, false},
+        {"a status word a colouring left", [](PdCellElement& cell) { cell.SetStatusWord(1, 5); }, true},
+        {"an empty slot after the last operand",
+         [](PdCellElement& cell)
+         { cell.GetOperands().InsertAt(static_cast<WORD>(cell.GetOperands().GetSize()), nullptr); },
+         true},
+    };
+    const PdInstructionList list = ListOf({L(510, In(0)), L(511, In(1)), L(532, Out(0))});
+    for (const Alteration& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const WORD network = NewNetwork(PD_LANG_STL);
+        ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, list), 0);
+        PdZelFBDCompiler compiler;
+        ASSERT_EQ(compiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1), 0);
+        int errors = -1;
+        int size = -1;
+        ASSERT_EQ(compiler.CompileNetwork(m_Pou, network, errors, size, 1, 0), 0);
+        ASSERT_EQ(errors, 0);
+        const std::vector<BYTE> drawn = StoredForm(network);
+        const PdInstructionList compiled = Instructions(network);
+        m_PouMgr.FlushUndo(m_Pou);
+        // The box, the first cell with operands.
+        auto& cells = dynamic_cast<PdCellNetwork&>(PdPouObjMgr::Network(m_Pou, network));
+        PdCellElement* pBox = nullptr;
+        cells.GetElements().ForEachCell(
+            [&](PdCellElement& cell)
+            {
+                if (pBox == nullptr && cell.GetOperands().GetSize() > 0)
+                    pBox = &cell;
+            });
+        ASSERT_NE(pBox, nullptr);
+        c.alter(*pBox);
+        const std::vector<BYTE> altered = StoredForm(network);
+
+        ASSERT_EQ(compiler.CompileNetwork(m_Pou, network, errors, size, 1, 0), 0);
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(Instructions(network).Compare(compiled), -1);
+        EXPECT_EQ(StoredForm(network), drawn);
+        cells.GetElements().ForEachCell([](const PdCellElement& cell) { EXPECT_EQ(cell.GetStatusWord(1), 0); });
+        const bool undoable = UndoAvailable();
+        EXPECT_EQ(undoable, c.redrawn);
+        if (!undoable)
+            continue;
+        EDT_PATH path;
+        path.id = m_Pou;
+        EDT_UNDO_EVENT event = EDT_NONE;
+        ASSERT_EQ(m_PouMgr.Undo(path, event), 0);
+        EXPECT_EQ(StoredForm(network), altered);
+    }
 }
 
 TEST_F(PdZelFBDReverseTest, AnEmptyNetworkWithoutSourceBecomesAnEmptyBlockDiagram)

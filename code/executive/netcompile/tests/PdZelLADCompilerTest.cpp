@@ -5,6 +5,10 @@
 
 #include <Netcompile/Netcompile.h>
 #include <Objkeep/PdObjMgr.h>
+#include <Sysbase/project/PdComment.h>
+#include <Sysbase/project/PdCommentList.h>
+
+#include <functional>
 
 #include <set>
 
@@ -126,6 +130,71 @@ TEST_F(PdZelLADCompilerTest, CommitRedrawsTheNetworkFromItsInstructions)
     ASSERT_EQ(m_PouMgr.Undo(path, event), 0);
     EXPECT_EQ(Picture(network), (std::vector<LadCell>{Contact(0, 0, 0), Wire(0, 1), Coil(0, 2, 0)}));
     EXPECT_EQ(Ids(Instructions(network)), (std::vector<WORD>{510, 532}));
+}
+
+TEST_F(PdZelLADCompilerTest, ACommitThatDrawsWhatTheNetworkShowsStoresNothing)
+{
+    // Compiled once, the network shows the picture drawn from its instructions: compiled
+    // again, it stays byte for byte and the unit gets no undo step. Whatever of the network
+    // the redraw replaces makes it store the picture again, as one step that Undo takes back.
+    struct Alteration
+    {
+        const char* name;
+        std::function<void(PdCellNetwork&)> alter;
+        bool redrawn;
+    };
+    const std::vector<Alteration> cases = {
+        {"nothing", [](PdCellNetwork&) {}, false},
+        {"a status word a colouring left",
+         [](PdCellNetwork& net) { net.GetElements().GetAt(0, 1)->SetStatusWord(2, 7); }, true},
+        {"an empty slot after the coil's operand",
+         [](PdCellNetwork& net) { net.GetElements().GetAt(0, 1)->GetOperands().InsertAt(1, nullptr); }, true},
+        {"a typed line",
+         [](PdCellNetwork& net)
+         {
+             const PdString line(CString("LD I0.0"));
+             net.GetCodeLines().Add(&line);
+         },
+         true},
+        {"an empty comment record at the end",
+         [](PdCellNetwork& net)
+         {
+             const PdComment blank;
+             net.GetCodeComments().Add(&blank);
+         },
+         true},
+    };
+    for (const Alteration& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const WORD network = NewNetwork(PD_LANG_LAD);
+        Draw(network, {Contact(0, 0, 0), Wire(0, 1), Coil(0, 2, 0)});
+        int errors = -1;
+        int size = 0;
+        ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 1, 0), 0);
+        const std::vector<BYTE> drawn = StoredForm(network);
+        m_PouMgr.FlushUndo(m_Pou);
+        auto& cells = dynamic_cast<PdCellNetwork&>(PdPouObjMgr::Network(m_Pou, network));
+        c.alter(cells);
+        const std::vector<BYTE> altered = StoredForm(network);
+
+        ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 1, 0), 0);
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(Ids(Instructions(network)), (std::vector<WORD>{510, 532}));
+        EXPECT_EQ(StoredForm(network), drawn);
+        ASSERT_NE(cells.GetElements().GetAt(0, 1), nullptr);
+        EXPECT_EQ(cells.GetElements().GetAt(0, 1)->GetStatusWord(2), 0);
+        const bool undoable = UndoAvailable();
+        EXPECT_EQ(undoable, c.redrawn);
+        if (!undoable)
+            continue;
+        EDT_PATH path;
+        path.id = m_Pou;
+        EDT_UNDO_EVENT event = EDT_NONE;
+        ASSERT_EQ(m_PouMgr.Undo(path, event), 0);
+        EXPECT_EQ(StoredForm(network), altered);
+        EXPECT_EQ(Ids(Instructions(network)), (std::vector<WORD>{510, 532}));
+    }
 }
 
 TEST_F(PdZelLADCompilerTest, AConversionThatCannotBeDrawnFailsAndChangesNothing)

@@ -283,7 +283,12 @@ private:
     // and the status colouring keep the code.
     LONG Refusal(LONG code) const;
     LONG GenerateMatrix();
-    LONG CommitMatrix();
+    // Stores the picture into the network and files its cross references; with bStore false
+    // only the references (and the operands shown as the project's address mode), for a
+    // network that shows the picture already (PictureShown).
+    LONG CommitMatrix(bool bStore = true);
+    // Whether the network shows exactly the picture that CommitMatrix would store.
+    bool PictureShown();
     void FreeMemory();
     LONG GetLayerInformation(FBD_NETWORK_LAYER*& pLayer, FBD_MATRIX_CELL*& pCell);
     LONG DropVertical();

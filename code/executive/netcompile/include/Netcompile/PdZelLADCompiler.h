@@ -206,7 +206,12 @@ private:
     // list that stores and colours nothing does without them.
     bool KeepsCopies() const { return !m_bUseGivenList || m_bCommit || m_bColouring; }
     LONG GenerateMatrix();
-    LONG CommitMatrix();
+    // Stores the picture into the network and files its cross references; with bStore false
+    // only the references (and the operands shown as the project's address mode), for a
+    // network that shows the picture already (PictureShown).
+    LONG CommitMatrix(bool bStore = true);
+    // Whether the network shows exactly the picture that CommitMatrix would store.
+    bool PictureShown();
     void FreeMemory();
     static void FreeNetworkMemory(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells);
     LONG NewLayer(std::unique_ptr<NETWORK_LAYER>& pLayer);
