@@ -84,11 +84,8 @@ bool NcUnitsRecording(const PdPouObjMgr& manager)
 
 LONG NcClearListedView(const Pd_ID& pou, PdNetwork& network)
 {
-    return ZelCatchStatus([&]() {
-        network.RemoveElements();
-        PdPouObjMgr::Pou(pou).SetTimeModified(nullptr);
-        g_pProject->SetDirty(TRUE);
-    });
+    const LONG status = ZelCatchStatus([&]() { network.RemoveElements(); });
+    return status != 0 ? status : NcStampRedrawn(pou);
 }
 
 LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID& pou, WORD network,
@@ -129,11 +126,17 @@ bool NcDrawnPicture::Cell(WORD row, WORD col, const GRID_MATRIX_ELEMENT& element
     return true;
 }
 
-void NcDrawnPicture::Operand(WORD index, const CBaseOperand* pOperand)
+PdOperandList& NcDrawnPicture::OperandsUpTo(WORD index)
 {
     PdOperandList& list = m_pCell->GetOperands();
     while (list.GetSize() < index)
         list.InsertAt(static_cast<WORD>(list.GetSize()), nullptr);
+    return list;
+}
+
+void NcDrawnPicture::Operand(WORD index, const CBaseOperand* pOperand)
+{
+    PdOperandList& list = OperandsUpTo(index);
     if (index < list.GetSize())
         list.ReplaceAt(index, pOperand);
     else
@@ -142,10 +145,7 @@ void NcDrawnPicture::Operand(WORD index, const CBaseOperand* pOperand)
 
 void NcDrawnPicture::EmptySlot(WORD index)
 {
-    PdOperandList& list = m_pCell->GetOperands();
-    while (list.GetSize() < index)
-        list.InsertAt(static_cast<WORD>(list.GetSize()), nullptr);
-    list.InsertAt(index, nullptr);
+    OperandsUpTo(index).InsertAt(index, nullptr);
 }
 
 bool NcDrawnPicture::IsShownBy(LANGUAGE language) const

@@ -6,6 +6,8 @@
 #include <Sysbase/code/PdCellElementMap.h>
 #include <Sysbase/code/PdInstructionList.h>
 
+class PdOperandList;
+
 // Compiled instructions are derived from the network's source, and the POU data manager
 // flushes the unit's undo list before it compiles. So, while no undo recording of the units
 // is open, they are written straight into the network (marking the project changed, and
@@ -58,6 +60,9 @@ public:
     bool IsShownBy(LANGUAGE language) const;
 
 private:
+    // The last cell's operands, with empty slots up to the index.
+    PdOperandList& OperandsUpTo(WORD index);
+
     PdNetwork& m_Network;
     PdCellElementMap m_Cells;
     PdCellElement* m_pCell = nullptr;
