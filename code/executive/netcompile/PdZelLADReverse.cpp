@@ -564,6 +564,8 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
             // cell manager with the rest: the steps need no snapshots of their own.
             m_PouMgr.SetRollbackWhole(TRUE);
             m_PouMgr.ShareRollbackWhole(m_LadMgr);
+            // A redraw changes this network alone: its undo keeps the network, not the unit.
+            m_PouMgr.RecordNetworkOnly(pou, network);
         }
         PdInstructionList saved(m_pInput->GetContainer());
         if (changes && !ownRecording)

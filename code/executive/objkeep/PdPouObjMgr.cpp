@@ -6,7 +6,9 @@
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Regbroker/Regbroker.h>
 #include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/code/PdCellNetwork.h>
 #include <Sysbase/code/PdInstructionList.h>
+#include <Sysbase/code/PdLineNetwork.h>
 #include <Sysbase/code/PdNetwork.h>
 #include <Sysbase/code/PdPouMap.h>
 #include <Sysbase/code/PdProgramHost.h>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -138,6 +141,53 @@ void Stamp(PdPou& pou)
     pou.SetTimeModified(nullptr);
     Modified();
 }
+
+// What puts back one network of a unit as it was stored, with the unit's time stamp: the
+// undo record of a recording that changes only that network.
+class NetworkPart final : public PdUndoPart
+{
+public:
+    NetworkPart(const Pd_ID& id, WORD index, const PdNetwork& network, const SYSTEMTIME& modified)
+        : m_Id(id), m_nIndex(index), m_nLanguage(network.GetLanguage()), m_Modified(modified)
+    {
+        CCompMemFile file;
+        network.Store(file);
+        m_Bytes.resize(static_cast<size_t>(file.GetLength()));
+        file.SeekToBegin();
+        if (!m_Bytes.empty())
+            file.ReadBytes(m_Bytes.data(), static_cast<UINT>(m_Bytes.size()));
+    }
+
+    void PutBack(PdProject&) const override
+    {
+        PdPou& pou = PdPouObjMgr::Pou(m_Id);
+        PdNetworkList& networks = pou.GetNetworks();
+        CCompMemFile file;
+        if (!m_Bytes.empty())
+            file.Write(m_Bytes.data(), static_cast<UINT>(m_Bytes.size()));
+        file.SeekToBegin();
+        // Read as the unit's network list reads its networks: of the class of the language.
+        std::unique_ptr<PdNetwork> pNetwork;
+        if (PdIsCellLanguage(m_nLanguage))
+            pNetwork = std::make_unique<PdCellNetwork>(&networks);
+        else if (PdIsLineLanguage(m_nLanguage))
+            pNetwork = std::make_unique<PdLineNetwork>(&networks);
+        else
+            THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+        pNetwork->SetLanguage(m_nLanguage);
+        pNetwork->Retrieve(file);
+        if (!networks.ReplaceAt(m_nIndex, pNetwork.get()))
+            THROW_STATUS(SC_OBJ_NO_NETWORK);
+        pou.SetTimeModified(&m_Modified);
+    }
+
+private:
+    Pd_ID m_Id;
+    WORD m_nIndex;
+    LANGUAGE m_nLanguage;
+    SYSTEMTIME m_Modified;
+    std::vector<BYTE> m_Bytes;
+};
 
 } // namespace
 
@@ -611,6 +661,19 @@ LONG PdPouObjMgr::DelInstructions(const Pd_ID& id, WORD network)
             TouchPou(id);
             net.RemoveCompInsts();
             Stamp(Pou(id));
+        });
+}
+
+LONG PdPouObjMgr::RecordNetworkOnly(const Pd_ID& id, WORD network)
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            const PdNetwork& net = Network(id, network);
+            const LONG status = CoverByPart(
+                PD_UNDO_AREA_POU, id, std::make_shared<const NetworkPart>(id, network, net, Pou(id).GetTimeModified()));
+            if (status != 0)
+                THROW_STATUS(status);
         });
 }
 

@@ -34,10 +34,13 @@ struct Snapshot
     std::vector<BYTE> m_Bytes;
     // A record of part of the area (see PdUndoPart) instead of a snapshot of all of it.
     std::shared_ptr<const PdUndoPart> m_pPart;
+    // The part puts back everything its transaction changes in the area (CoverByPart): it
+    // stands for a snapshot of the whole area there.
+    bool m_bCovers = false;
 
     bool IsWhole(PdUndoArea area, const Pd_ID& id) const
     {
-        return m_pPart == nullptr && m_nArea == area && Pd_ID::CompareKeys(m_ID, id) == 0;
+        return (m_pPart == nullptr || m_bCovers) && m_nArea == area && Pd_ID::CompareKeys(m_ID, id) == 0;
     }
 };
 
@@ -650,6 +653,28 @@ void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<cons
         if (!HoldsWhole(pScratch->m_Snapshots, area, id))
             pScratch->m_Snapshots.push_back(part);
     }
+}
+
+LONG PdUndoMgr::CoverByPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<const PdUndoPart> pPart)
+{
+    if (pPart == nullptr)
+        return E_POINTER;
+    UndoStore& store = Store();
+    const auto by = store.m_OpenBy.find(this);
+    if (by == store.m_OpenBy.end())
+        return SC_UNDO_NOT_RECORDING;
+    Transaction& t = store.m_Open.at(by->second);
+    // A snapshot taken already puts back more than the part would.
+    if (t.Holds(area, id))
+        return 0;
+    Snapshot part;
+    part.m_nArea = area;
+    part.m_ID = id;
+    part.m_bPresent = true;
+    part.m_pPart = std::move(pPart);
+    part.m_bCovers = true;
+    t.m_Snapshots.push_back(std::move(part));
+    return 0;
 }
 
 LONG PdUndoMgr::SetRollbackWhole(BOOL bWhole)

@@ -132,6 +132,76 @@ TEST_F(PdZelLADCompilerTest, CommitRedrawsTheNetworkFromItsInstructions)
     EXPECT_EQ(Ids(Instructions(network)), (std::vector<WORD>{510, 532}));
 }
 
+// A redraw changes one network: undone, the whole unit is back byte for byte, its time
+// stamp with it, and the network has its class again when the redraw changed its language.
+TEST_F(PdZelLADCompilerTest, ARedrawIsUndoneToTheUnitAsItWas)
+{
+    const auto unitBytes = [this]()
+    {
+        CCompMemFile file;
+        PdPouObjMgr::Pou(m_Pou).Store(file);
+        std::vector<BYTE> bytes(file.GetLength());
+        file.SeekToBegin();
+        if (!bytes.empty())
+            file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+        return bytes;
+    };
+    const WORD drawn = NewNetwork(PD_LANG_LAD);
+    Draw(drawn, {Contact(0, 0, 0), Wire(0, 1), Coil(0, 2, 0)});
+    const WORD listed = NewNetwork(PD_LANG_STL);
+    WriteStl(listed, {{0, 0, NC_ID_LD, NO_ELEMENT, 0, AREA_I, 0, 1}, {0, 0, NC_ID_ASSIGN, NO_ELEMENT, 0, AREA_Q, 0, 1}});
+    const WORD other = NewNetwork(PD_LANG_LAD);
+    Draw(other, {Contact(0, 0, 2), Coil(0, 1, 2)});
+    int errors = -1;
+    int size = 0;
+    // The lists the redraws start from: compiled without a redraw.
+    for (const WORD network : {drawn, other})
+        ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+    ASSERT_EQ(g_StlCompiler.CompileNetwork(m_Pou, listed, errors, size, 0), 0);
+    ASSERT_EQ(errors, 0);
+
+    struct Redraw
+    {
+        const char* name;
+        WORD network;
+        LANGUAGE language;
+        std::function<LONG()> run;
+    };
+    const std::vector<Redraw> cases = {
+        {"a compile that draws the network again", drawn, PD_LANG_LAD,
+         [&]() { return g_LadCompiler.CompileNetwork(m_Pou, drawn, errors, size, 1, 0); }},
+        {"a statement list drawn as a ladder", listed, PD_LANG_STL,
+         [&]() { return g_LadCompiler.ReverseCompileNetwork(m_Pou, listed, 1, 0, 0, 0, 1); }},
+    };
+    for (const Redraw& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SYSTEMTIME old{};
+        old.wYear = 2001;
+        old.wMonth = 2;
+        old.wDay = 3;
+        PdPouObjMgr::Pou(m_Pou).SetTimeModified(&old);
+        m_PouMgr.FlushUndo(m_Pou);
+        const std::vector<BYTE> before = unitBytes();
+        const std::vector<BYTE> network = StoredForm(c.network);
+        ASSERT_EQ(c.run(), 0);
+        ASSERT_NE(StoredForm(c.network), network);
+        LANGUAGE language = 0;
+        ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, c.network, language), 0);
+        EXPECT_EQ(language, PD_LANG_LAD);
+        EDT_PATH path;
+        path.id = m_Pou;
+        EDT_UNDO_EVENT event = EDT_NONE;
+        ASSERT_EQ(m_PouMgr.Undo(path, event), 0);
+        EXPECT_EQ(unitBytes(), before);
+        ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, c.network, language), 0);
+        EXPECT_EQ(language, c.language);
+        PdNetwork* pNetwork = nullptr;
+        ASSERT_EQ(m_PouMgr.GetNetwork(m_Pou, c.network, pNetwork), 0);
+        EXPECT_EQ(dynamic_cast<PdLineNetwork*>(pNetwork) != nullptr, c.language == PD_LANG_STL);
+    }
+}
+
 TEST_F(PdZelLADCompilerTest, ACommitThatDrawsWhatTheNetworkShowsStoresNothing)
 {
     // Compiled once, the network shows the picture drawn from its instructions: compiled

@@ -368,6 +368,78 @@ TEST(UndoPerDocumentTest, ASharedTransactionPutBackWholeRestoresTheStepsOfBoth)
     ASSERT_EQ(prj.Remove(handle), 0);
 }
 
+// A recording that changes one network of a unit keeps that network (and the unit's time
+// stamp) in place of a snapshot of the unit: Undo puts the network back byte for byte, its
+// class with its language, while a change elsewhere in the unit, which the caller promised
+// not to make, is not taken back. A snapshot taken before the network's record puts back the
+// whole unit as always.
+TEST(UndoPerDocumentTest, ARecordOfOneNetworkStandsForTheUnitInItsRecording)
+{
+    PdPrjObjMgr prj;
+    WORD handle = 0;
+    ASSERT_EQ(prj.Add(handle), 0);
+    ASSERT_EQ(prj.SetCurrentProject(handle), 0);
+    ASSERT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+    const Pd_ID unit = Unit("u").m_Make();
+    PdPouObjMgr pou;
+    ASSERT_EQ(pou.Insert(unit, 1, 2, 6), 0);
+    ASSERT_EQ(pou.SetTitle(unit, 1, Text("kept")), 0);
+    SYSTEMTIME old{};
+    old.wYear = 2001;
+    old.wMonth = 2;
+    old.wDay = 3;
+    PdPouObjMgr::Pou(unit).SetTimeModified(&old);
+    pou.FlushUndo(unit);
+    EXPECT_EQ(pou.RecordNetworkOnly(unit, 1), SC_UNDO_NOT_RECORDING);
+
+    const std::vector<BYTE> before = UnitBytes(unit);
+    EDT_PATH path;
+    path.id = unit;
+    path.network = 1;
+    ASSERT_EQ(pou.RecordOn(path, EDT_INS_NET), 0);
+    ASSERT_EQ(pou.SetRollbackWhole(TRUE), 0);
+    ASSERT_EQ(pou.RecordNetworkOnly(unit, 1), 0);
+    ASSERT_EQ(pou.SetTitle(unit, 1, Text("drawn")), 0);
+    ASSERT_EQ(pou.SetLanguage(unit, 1, PD_LANG_LAD), 0);
+    ASSERT_EQ(pou.ClearView(unit, 1), 0);
+    ASSERT_EQ(pou.RecordOff(), 0);
+    ASSERT_NE(UnitBytes(unit), before);
+    EDT_UNDO_EVENT event = EDT_NONE;
+    ASSERT_EQ(pou.Undo(path, event), 0);
+    EXPECT_EQ(UnitBytes(unit), before);
+    LANGUAGE language = 0;
+    ASSERT_EQ(pou.GetLanguage(unit, 1, language), 0);
+    EXPECT_EQ(language, 6);
+
+    // The record is all the recording keeps of the unit.
+    ASSERT_EQ(pou.RecordOn(path, EDT_INS_NET), 0);
+    ASSERT_EQ(pou.RecordNetworkOnly(unit, 1), 0);
+    ASSERT_EQ(pou.SetTitle(unit, 1, Text("drawn")), 0);
+    ASSERT_EQ(pou.SetComment(unit, Text("outside")), 0);
+    ASSERT_EQ(pou.RecordOff(), 0);
+    ASSERT_EQ(pou.Undo(path, event), 0);
+    PdString title;
+    ASSERT_EQ(pou.GetTitle(unit, 1, title), 0);
+    EXPECT_EQ(title.m_Text, CString("kept"));
+    PdString comment;
+    ASSERT_EQ(pou.GetComment(unit, comment), 0);
+    EXPECT_EQ(comment.m_Text, CString("outside"));
+
+    // After a snapshot of the unit the record adds nothing: Undo puts back all of the unit.
+    ASSERT_EQ(pou.SetComment(unit, Text("")), 0);
+    pou.FlushUndo(unit);
+    PdPouObjMgr::Pou(unit).SetTimeModified(&old);
+    const std::vector<BYTE> again = UnitBytes(unit);
+    ASSERT_EQ(pou.RecordOn(path, EDT_INS_NET), 0);
+    ASSERT_EQ(pou.SetComment(unit, Text("first")), 0);
+    ASSERT_EQ(pou.RecordNetworkOnly(unit, 1), 0);
+    ASSERT_EQ(pou.SetTitle(unit, 1, Text("drawn")), 0);
+    ASSERT_EQ(pou.RecordOff(), 0);
+    ASSERT_EQ(pou.Undo(path, event), 0);
+    EXPECT_EQ(UnitBytes(unit), again);
+    ASSERT_EQ(prj.Remove(handle), 0);
+}
+
 // A failed edit put back with RecordAbort leaves the document as it was and files nothing:
 // with the list already at its depth, its oldest transaction is still there afterwards.
 TEST(UndoPerDocumentTest, AnAbortedTransactionLeavesAFullListAsItWas)

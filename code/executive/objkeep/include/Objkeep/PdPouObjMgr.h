@@ -85,6 +85,11 @@ public:
     // Removes the network's elements (its picture), and with them the typed line texts unless
     // keepTypedLines: a statement list drawn again as a statement list keeps what the user typed.
     LONG ClearView(const Pd_ID& id, WORD network, bool keepTypedLines = false);
+    // For a recording that this manager has open and that changes one network of the unit and
+    // nothing else of it but the unit's time stamp (a redraw): the recording keeps the network's
+    // stored form and the stamp in place of a snapshot of the whole unit, and Undo puts that
+    // network back. SC_UNDO_NOT_RECORDING without an open recording.
+    LONG RecordNetworkOnly(const Pd_ID& id, WORD network);
     LONG GetBookmark(const Pd_ID& id, WORD network, int& bMarked) const;
     LONG SetBookmark(const Pd_ID& id, WORD network, int bMarked);
     LONG DeleteAllBookmarks(const Pd_ID& id);

@@ -237,6 +237,12 @@ protected:
     // transaction and running operation Touch would give a snapshot, unless that one holds a
     // snapshot of the whole area already (which puts the part back too).
     void TouchPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<const PdUndoPart> pPart) const;
+    // Records the part into this manager's open transaction as what puts back everything the
+    // transaction changes in the area: the transaction then holds the area, and no change in
+    // it takes a snapshot of the whole area. The caller answers for every change recorded in
+    // the area lying within the part. Nothing is recorded when the transaction holds a
+    // snapshot of the area already; SC_UNDO_NOT_RECORDING without an open transaction.
+    LONG CoverByPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<const PdUndoPart> pPart);
     int IsRegistered() const { return m_bRegistered; }
     int Records() const { return m_bRecords; }
     // Enters the registry; each derived constructor calls it once its id is known.
