@@ -109,15 +109,16 @@ void BM_ExpandAndRecognise20000(benchmark::State& state)
         {
             list.MacroExpansion(source.mode, 2, 0, *source.instruction, Pd_ID(), 0, 0, 0, errors,
                                 source.version);
-            while (list.GetSize() > 0)
+            int position = 0;
+            while (position < list.GetSize())
             {
                 target.Empty();
                 int eno = 0;
                 INSTRUCTION_VERSION version = 0;
-                Pd_ID pou;
-                list.MacroRecognition(pou, source.mode, 2, target, eno, version);
+                list.MacroRecognition(position, source.mode, 2, target, eno, version);
                 ++recognised;
             }
+            list.Empty();
         }
         benchmark::DoNotOptimize(recognised);
     }

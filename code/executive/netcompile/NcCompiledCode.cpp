@@ -66,6 +66,25 @@ LONG NcSetInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network, con
     });
 }
 
+PdInstructionList& NcCodeListFor(const PdPouObjMgr& manager, const Pd_ID& pou, WORD network, PdInstructionList& staging)
+{
+    if (Recording(manager))
+        return staging;
+    PdNetwork* pNetwork = nullptr;
+    if (manager.GetNetwork(pou, network, pNetwork) != 0 || pNetwork == nullptr)
+        return staging;
+    return pNetwork->GetCompInsts();
+}
+
+LONG NcStoreCode(PdPouObjMgr& manager, const Pd_ID& pou, WORD network, const PdInstructionList& list)
+{
+    PdNetwork* pNetwork = nullptr;
+    if (!Recording(manager) && manager.GetNetwork(pou, network, pNetwork) == 0 && pNetwork != nullptr &&
+        &list == &pNetwork->GetCompInsts())
+        return ZelCatchStatus([&]() { g_pProject->SetDirty(TRUE); });
+    return NcSetInstructions(manager, pou, network, list);
+}
+
 LONG NcDelInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network)
 {
     if (Recording(manager))

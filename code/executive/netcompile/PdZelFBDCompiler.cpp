@@ -274,11 +274,11 @@ PdZelFBDCompiler::PdZelFBDCompiler(const PdInstructionList& list)
     m_Input = list;
 }
 
-PdZelFBDCompiler::PdZelFBDCompiler(PdInstructionList& list, int useUp)
+PdZelFBDCompiler::PdZelFBDCompiler(PdInstructionList& list, int inPlace)
     : m_FbdMgr(TRUE), m_PouMgr(TRUE), m_Output(const_cast<PdObject*>(list.GetContainer())),
       m_Expansion(const_cast<PdObject*>(list.GetContainer())), m_Input(const_cast<PdObject*>(list.GetContainer()))
 {
-    if (useUp)
+    if (inPlace)
         m_pInput = &list;
     else
         m_Input = list;
@@ -322,7 +322,7 @@ LONG PdZelFBDCompiler::AbortCompile(LONG code)
 
 void PdZelFBDCompiler::CloseNetwork()
 {
-    m_Output.Empty();
+    m_pOutput->Empty();
     m_Nodes.Clean();
     ReleaseGrid();
 }
@@ -542,7 +542,7 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
         pChecked = &*temporary;
     }
     PdCellElement& element = *pChecked;
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_Output.GetContainer());
+    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
     int n = -1;
     for (int i = 0; i < pOperands->GetSize(); ++i)
     {
@@ -592,6 +592,7 @@ LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
 {
     errorCount = 0;
     codeSize = 0;
+    m_pOutput = &m_Output;
     m_Output.Empty();
     m_bInternalStore = internalStore;
     try
@@ -605,6 +606,7 @@ LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
             status = NcPrepareStoredNetwork(m_PouMgr, m_PrjMgr, pou, network, m_Output);
             if (status != 0)
                 Fail(status, __LINE__);
+            m_pOutput = &NcCodeListFor(m_PouMgr, pou, network, m_Output);
         }
         else
         {
@@ -625,21 +627,24 @@ LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         status = GenerateCode();
         if (status != 0)
             Fail(status, __LINE__);
-        LogError(m_Output.CheckSize(pou), 255, 255, -1);
-        codeSize = m_Output.GetBinarySize(pou);
+        LogError(m_pOutput->CheckSize(pou), 255, 255, -1);
+        codeSize = m_pOutput->GetBinarySize(pou);
         if (m_nErrorCount != 0)
+        {
+            m_pOutput = &m_Output;
             LogError(NcDelInstructions(m_PouMgr, pou, network), 255, 255, -1);
+        }
         else
         {
             // The list must draw back. A compile of the user's network stores the list first
-            // and lets the check use the output list up (a list that fails is taken out of
-            // the network again); a compile of the reverse compiler's own picture checks a
-            // copy before it stores anything.
+            // and the check reads it where it lies (a list that fails is taken out of the
+            // network again); a compile of the reverse compiler's own picture checks its
+            // output before it stores anything.
             if (!m_bInternalStore)
-                LogError(NcSetInstructions(m_PouMgr, pou, network, m_Output), 255, 255, -1);
+                LogError(NcStoreCode(m_PouMgr, pou, network, *m_pOutput), 255, 255, -1);
             LONG check = 0;
             {
-                PdZelFBDCompiler checker(m_Output, m_bInternalStore ? 0 : 1);
+                PdZelFBDCompiler checker(*m_pOutput, 1);
                 check = checker.ReverseCompileNetwork(pou, network, m_bInternalStore ? 0 : commit, 1, 0, 0, 1);
                 // A drawing that fills the grid may need more room than the grid when it is
                 // drawn back (every box's operands take a column of their own): its list is
@@ -647,6 +652,8 @@ LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
                 if (check == SC_NC_BAD_STRUCTURE && checker.GridExhausted() && !m_bInternalStore)
                     check = 0;
             }
+            // A redraw that fails puts the network back whole: its list may be gone.
+            m_pOutput = &m_Output;
             if (!m_bInternalStore)
                 LogError(check, 255, 255, -1);
             if (check != 0)
@@ -655,7 +662,6 @@ LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
                 LogError(NcSetInstructions(m_PouMgr, pou, network, m_Output), 255, 255, -1);
         }
         errorCount += m_nErrorCount;
-        // The output list stays readable until the next compile.
         m_Nodes.Clean();
         ReleaseGrid();
         return 0;
@@ -665,6 +671,7 @@ LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         const LONG code = thrown.GetStatusCode();
         if (!m_bInternalStore)
             NcDelInstructions(m_PouMgr, pou, network);
+        m_pOutput = &m_Output;
         errorCount += m_nErrorCount;
         if (PdZelCompileUtils::GetErrorClass(code) == 1 || m_bInternalStore)
             return AbortCompile(m_bInternalStore && code == 0 && m_nErrorCount > 0 ? SC_NC_BAD_STRUCTURE : code);
@@ -743,7 +750,7 @@ LONG PdZelFBDCompiler::IdentifyFlowsInstruction(int row, int col)
     WORD id = 0;
     WORD subId = 0;
     pBox->GetInstructionId(id, subId);
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_Output.GetContainer());
+    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
     if (!server)
         return SC_NC_INTERNAL;
     int top = 0, power = 0, input = 0, eno = 0, output = 0, powers = 0, inputs = 0, outputs = 0;
@@ -1107,7 +1114,7 @@ int PdZelFBDCompiler::IsOutput(WORD id)
 
 LONG PdZelFBDCompiler::GenerateCode()
 {
-    m_Output.Empty();
+    m_pOutput->Empty();
     // A graph with a drawing mistake in it is not reduced: the mistake is reported at its
     // cell, not as the inconsistencies it causes further on.
     if (m_nErrorCount > 0)
@@ -1143,14 +1150,14 @@ LONG PdZelFBDCompiler::GenerateCode()
 
 LONG PdZelFBDCompiler::GetCode()
 {
-    m_Output.Empty();
+    m_pOutput->Empty();
     if (m_Nodes.GetSize() != 1)
         return LogError(SC_NC_BAD_STRUCTURE, 255, 255, -1);
     for (FBD_CODE_ITEM& item : m_Nodes.GetAt(0)->m_Code)
     {
         if (item.m_pInstruction->GetID() == ID_TBRANCH)
             return LogError(SC_NC_INTERNAL, 255, 255, -1);
-        m_Output.AddTaken(*item.m_pInstruction);
+        m_pOutput->AddTaken(*item.m_pInstruction);
     }
     for (FBD_CODE_ITEM& item : m_Nodes.GetAt(0)->m_Code)
         m_Stock.Give(std::move(item.m_pInstruction));
@@ -1322,7 +1329,7 @@ LONG PdZelFBDCompiler::PrepareInstruction(CircuitNode* pNode, PdInstruction& ins
         return 0;
     PdOperandList operands(*pOperands);
     operands.StopUseReports();
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_Output.GetContainer());
+    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
     int overloaded = 0;
     if (server && FAILED(server->GetInstructionIsOverloaded(id, subId, &overloaded)))
         LogError(SC_NC_INTERNAL, 255, 255, -1);
@@ -1346,7 +1353,7 @@ LONG PdZelFBDCompiler::PrepareInstruction(CircuitNode* pNode, PdInstruction& ins
 LONG PdZelFBDCompiler::Expand(PdInstruction& instruction, int setsEno, INSTRUCTION_VERSION version, FbdCode& code)
 {
     m_Expansion.Empty();
-    m_Expansion.SetContainer(m_Output.GetContainer());
+    m_Expansion.SetContainer(m_pOutput->GetContainer());
     CWordArray errors;
     const LONG status = m_Expansion.MacroExpansion(m_nMode, PD_LANG_FBD, setsEno, instruction, m_Pou, m_nNetwork,
                                                    m_nRow, m_nCol, errors, version);
@@ -1368,7 +1375,7 @@ LONG PdZelFBDCompiler::BuildRelationalBox(int& i)
     CircuitNode* pNode = m_Nodes.GetAt(i);
     if (pNode->m_In.GetSize() != 0)
         return LogError(SC_NC_INTERNAL, 255, 255, -1);
-    PdInstruction instruction(m_Output.GetContainer());
+    PdInstruction instruction(m_pOutput->GetContainer());
     LONG status = PrepareInstruction(pNode, instruction);
     if (status != 0)
         return status;
@@ -1388,7 +1395,7 @@ LONG PdZelFBDCompiler::BuildBoxWithInFlow(int& i)
     pNode->Element()->GetInstructionId(id, subId);
     m_nRow = pNode->Element()->Row();
     m_nCol = pNode->Element()->Col();
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_Output.GetContainer());
+    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
     if (!server)
         return SC_NC_INTERNAL;
     int top = 0, power = 0, input = 0, eno = 0, output = 0, powers = 0, inputs = 0, outputs = 0;
@@ -1396,7 +1403,7 @@ LONG PdZelFBDCompiler::BuildBoxWithInFlow(int& i)
                                              &outputs, id == NC_ID_CALL ? 1 : 0);
     if (FAILED(hr))
         return hr;
-    PdInstruction instruction(m_Output.GetContainer());
+    PdInstruction instruction(m_pOutput->GetContainer());
     LONG status = PrepareInstruction(pNode, instruction);
     if (status != 0)
         return status;
@@ -1567,7 +1574,7 @@ LONG PdZelFBDCompiler::BuildTBranch(int& i)
 
 int PdZelFBDCompiler::LeavesAffectStack(CircuitNode* pNode, int first)
 {
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_Output.GetContainer());
+    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
     int result = -1;
     const int count = pNode->m_Out.GetSize();
     for (int j = first; j < count - 1 && result < 0; ++j)

@@ -717,7 +717,11 @@ void PdZelFBDCompiler::FreeMemory()
 {
     while (!m_aLayers.empty())
         m_aLayers.erase(m_aLayers.begin());
-    m_pInput->Empty();
+    // A list read where it lies stays as it is (a failed redraw may even have put its
+    // network back); only the own copy is emptied.
+    if (m_pInput == &m_Input)
+        m_Input.Empty();
+    m_nFront = 0;
 }
 
 LONG PdZelFBDCompiler::AbortReverseCompile(LONG code)
@@ -748,6 +752,7 @@ LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
     m_bGridExhausted = 0;
     m_bDrawing = 0;
     m_aLayers.clear();
+    m_nFront = 0;
     try
     {
         LONG status = m_PrjMgr.GetMode(m_nMode);
@@ -982,19 +987,19 @@ LONG PdZelFBDCompiler::GenerateMatrix()
 {
     PdInstruction recognized(m_pInput->GetContainer());
     PdInstruction empty(m_pInput->GetContainer());
-    while (m_pInput->GetSize() > 0)
+    while (Remaining() > 0)
     {
         recognized.Empty();
         recognized.SetID(0);
         int enoContinues = 0;
         INSTRUCTION_VERSION version = 0;
-        LONG status = m_pInput->MacroRecognition(m_Pou, m_nMode, PD_LANG_FBD, recognized, enoContinues, version);
+        LONG status = m_pInput->MacroRecognition(m_nFront, m_nMode, PD_LANG_FBD, recognized, enoContinues, version);
         if (status != 0)
             return status;
         const WORD rid = recognized.GetID();
         if (m_bSpecialBitLoaded && rid != NC_ID_CALL)
             return SC_NC_BAD_STRUCTURE;
-        PdInstruction& instruction = rid != 0 ? recognized : (*m_pInput)[0];
+        const PdInstruction& instruction = rid != 0 ? recognized : (*m_pInput)[m_nFront];
         const PdOperandList* pOperands = instruction.GetModelOperands();
         const CBaseOperand* pFirst = FirstOperand(instruction);
         const WORD id = instruction.GetID();
@@ -1033,7 +1038,7 @@ LONG PdZelFBDCompiler::GenerateMatrix()
                 if (!special)
                     return SC_NC_BAD_STRUCTURE;
                 m_bSpecialBitLoaded = 1;
-                m_pInput->RemoveAt(0);
+                ++m_nFront;
                 continue;
             }
             return SC_NC_BAD_STRUCTURE;
@@ -1080,7 +1085,7 @@ LONG PdZelFBDCompiler::GenerateMatrix()
             {
                 if ((status = GetLayerInformation(pLayer, pCell)) != 0)
                     return status;
-                if (m_pInput->GetSize() != 0 || OutputsExist())
+                if (Remaining() != 0 || OutputsExist())
                     return SC_NC_BAD_STRUCTURE;
                 status = BuildStandardInstruction(recognized, enoContinues);
             }
@@ -1090,7 +1095,7 @@ LONG PdZelFBDCompiler::GenerateMatrix()
                     return status;
                 if (PdZelCompileUtils::IsMultiPowerBox(recognized))
                 {
-                    if (m_pInput->GetSize() != 0 || OutputsExist() || !m_bMultiPowerPending || !m_bSpecialBitLoaded)
+                    if (Remaining() != 0 || OutputsExist() || !m_bMultiPowerPending || !m_bSpecialBitLoaded)
                         return SC_NC_BAD_STRUCTURE;
                     m_bMultiPowerPending = 0;
                     m_bSpecialBitLoaded = 0;
@@ -1159,7 +1164,7 @@ LONG PdZelFBDCompiler::GenerateMatrix()
             status = SC_NC_BAD_STRUCTURE;
         if (status != 0)
             return status;
-        m_pInput->RemoveAt(0);
+        ++m_nFront;
     }
     if (m_aLayers.size() != 1)
         return SC_NC_BAD_STRUCTURE;

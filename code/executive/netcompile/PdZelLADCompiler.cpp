@@ -85,11 +85,11 @@ PdZelLADCompiler::PdZelLADCompiler(const PdInstructionList& list)
     m_Input = list;
 }
 
-PdZelLADCompiler::PdZelLADCompiler(PdInstructionList& list, int useUp)
+PdZelLADCompiler::PdZelLADCompiler(PdInstructionList& list, int inPlace)
     : m_LadMgr(TRUE), m_PouMgr(TRUE), m_Output(const_cast<PdObject*>(list.GetContainer())),
       m_Expansion(const_cast<PdObject*>(list.GetContainer())), m_Input(const_cast<PdObject*>(list.GetContainer()))
 {
-    if (useUp)
+    if (inPlace)
         m_pInput = &list;
     else
         m_Input = list;
@@ -172,7 +172,7 @@ PdCellElement* PdZelLADCompiler::Cell(int row, int col) const
 
 void PdZelLADCompiler::CloseNetwork()
 {
-    m_Output.Empty();
+    m_pOutput->Empty();
     for (int r = 0; r < m_nRowsUsed; ++r)
     {
         for (int c = 0; c < m_nColsUsed; ++c)
@@ -205,7 +205,7 @@ LONG PdZelLADCompiler::PlaceCell(int row, int col, PdCellElement* pSource, const
     PdCellElement* pCell = pSource;
     if (pCell == nullptr)
     {
-        m_aOwnCells.push_back(std::make_unique<PdCellElement>(m_Output.GetContainer()));
+        m_aOwnCells.push_back(std::make_unique<PdCellElement>(m_pOutput->GetContainer()));
         pCell = m_aOwnCells.back().get();
         pCell->SetMatrixElement(*pRecord);
         pCell->SetRowCol(static_cast<WORD>(row), static_cast<WORD>(col));
@@ -268,7 +268,7 @@ LONG PdZelLADCompiler::OpenNetwork()
     if (status != 0)
         return status;
     LONG kept = 0;
-    PdOperandList operands(m_Output.GetContainer());
+    PdOperandList operands(m_pOutput->GetContainer());
     operands.StopUseReports();
     for (int r = 0; r < m_nRowsUsed; ++r)
     {
@@ -363,6 +363,7 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
 {
     errorCount = 0;
     codeSize = 0;
+    m_pOutput = &m_Output;
     m_Output.Empty();
     m_bInternalStore = internalStore;
     try
@@ -376,6 +377,7 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
             status = NcPrepareStoredNetwork(m_PouMgr, m_PrjMgr, pou, network, m_Output);
             if (status != 0)
                 Fail(status, __LINE__);
+            m_pOutput = &NcCodeListFor(m_PouMgr, pou, network, m_Output);
         }
         else
         {
@@ -399,23 +401,28 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         status = GenerateCode();
         if (status != 0)
             Fail(status, __LINE__);
-        LogError(m_Output.CheckSize(pou), 255, 255, -1);
-        codeSize = m_Output.GetBinarySize(pou);
+        LogError(m_pOutput->CheckSize(pou), 255, 255, -1);
+        codeSize = m_pOutput->GetBinarySize(pou);
         if (m_nErrorCount != 0)
+        {
+            m_pOutput = &m_Output;
             LogError(NcDelInstructions(m_PouMgr, pou, network), 255, 255, -1);
+        }
         else
         {
             // The list must draw back. A compile of the user's network stores the list first
-            // and lets the check use the output list up (a list that fails is taken out of
-            // the network again); a compile of the reverse compiler's own picture checks a
-            // copy before it stores anything.
+            // and the check reads it where it lies (a list that fails is taken out of the
+            // network again); a compile of the reverse compiler's own picture checks its
+            // output before it stores anything.
             if (!m_bInternalStore)
-                LogError(NcSetInstructions(m_PouMgr, pou, network, m_Output), 255, 255, -1);
+                LogError(NcStoreCode(m_PouMgr, pou, network, *m_pOutput), 255, 255, -1);
             LONG check = 0;
             {
-                PdZelLADCompiler checker(m_Output, m_bInternalStore ? 0 : 1);
+                PdZelLADCompiler checker(*m_pOutput, 1);
                 check = checker.ReverseCompileNetwork(pou, network, m_bInternalStore ? 0 : commit, 1, 0, 0, 1);
             }
+            // A redraw that fails puts the network back whole: its list may be gone.
+            m_pOutput = &m_Output;
             if (!m_bInternalStore)
                 LogError(check, 255, 255, -1);
             if (check != 0)
@@ -426,7 +433,6 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         errorCount += m_nErrorCount;
         ClearNodeList();
         ClearElementList();
-        // The output list stays readable until the next compile.
         for (int r = 0; r < m_nRowsUsed; ++r)
         {
             for (int c = 0; c < m_nColsUsed; ++c)
@@ -443,6 +449,7 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         const LONG code = thrown.GetStatusCode();
         if (!m_bInternalStore)
             NcDelInstructions(m_PouMgr, pou, network);
+        m_pOutput = &m_Output;
         errorCount += m_nErrorCount;
         if (PdZelCompileUtils::GetErrorClass(code) == 1 || m_bInternalStore)
             return AbortCompile(m_bInternalStore && code == 0 && m_nErrorCount > 0 ? SC_NC_BAD_STRUCTURE : code);
@@ -1034,7 +1041,7 @@ int PdZelLADCompiler::CombineParallel(LONG* pStatus)
 
 LONG PdZelLADCompiler::GenerateCode()
 {
-    m_Output.Empty();
+    m_pOutput->Empty();
     EliminateExtraneousNodes();
     if (const LONG status = EliminateHorizontalWires())
         return status;
@@ -1068,7 +1075,7 @@ LONG PdZelLADCompiler::GenerateCode()
 
 LONG PdZelLADCompiler::GetCode()
 {
-    m_Output.Empty();
+    m_pOutput->Empty();
     if (m_aElements.size() != 1)
         return LogError(SC_NC_NOT_CONNECTED, 255, 255, -1);
     ELEMENT* pElement = m_aElements.front().get();
@@ -1077,7 +1084,7 @@ LONG PdZelLADCompiler::GetCode()
         return LogError(SC_NC_OUTPUT_AT_RAIL, pElement->m_pCell->Row(), pElement->m_pCell->Col(), -1);
     for (auto& pInstruction : pElement->m_Code)
     {
-        m_Output.AddTaken(*pInstruction);
+        m_pOutput->AddTaken(*pInstruction);
         m_Stock.Give(std::move(pInstruction));
     }
     pElement->m_Code.clear();
@@ -1090,7 +1097,7 @@ LONG PdZelLADCompiler::BuildInstruction(WORD id, WORD subId, PdInstruction& inst
     instruction.SetID(id);
     PdOperandList& operands = m_BuildOperands;
     operands.Empty();
-    operands.SetContainer(m_Output.GetContainer());
+    operands.SetContainer(m_pOutput->GetContainer());
     operands.StopUseReports();
     LONG status = GetOperands(operands);
     if (status != 0)
@@ -1108,7 +1115,7 @@ LONG PdZelLADCompiler::BuildInstruction(WORD id, WORD subId, PdInstruction& inst
     }
     if (operands.GetSize() > 0)
     {
-        CComPtr<ISigZelServer>& server = PdSigServerOf(m_Output.GetContainer());
+        CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
         int overloaded = 0;
         if (server)
         {
@@ -1137,7 +1144,7 @@ LONG PdZelLADCompiler::BuildInstruction(WORD id, WORD subId, PdInstruction& inst
 LONG PdZelLADCompiler::Expand(PdInstruction& instruction, int form, INSTRUCTION_VERSION version)
 {
     m_Expansion.Empty();
-    m_Expansion.SetContainer(m_Output.GetContainer());
+    m_Expansion.SetContainer(m_pOutput->GetContainer());
     CWordArray errors;
     const LONG status = m_Expansion.MacroExpansion(m_nMode, PD_LANG_LAD, form, instruction, m_Pou, m_nNetwork,
                                                    static_cast<WORD>(m_nRow), static_cast<WORD>(m_nCol), errors,
@@ -1157,7 +1164,7 @@ LONG PdZelLADCompiler::GenerateOwnInstruction(ELEMENT* pElement, int form)
     pElement->m_pCell->GetInstructionId(id, subId);
     if (form != 1 && IsAndOnlyId(id))
         return LogError(SC_NC_CANNOT_START_LEVEL, m_nRow, m_nCol, -1);
-    const NcInstructionStock::Loan loan(m_Stock, m_Output.GetContainer());
+    const NcInstructionStock::Loan loan(m_Stock, m_pOutput->GetContainer());
     PdInstruction& instruction = *loan;
     LONG status = BuildInstruction(id, subId, instruction);
     if (status != 0)
@@ -1185,7 +1192,7 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
     WORD id = 0;
     WORD subId = 0;
     pElement->m_pCell->GetInstructionId(id, subId);
-    const NcInstructionStock::Loan loan(m_Stock, m_Output.GetContainer());
+    const NcInstructionStock::Loan loan(m_Stock, m_pOutput->GetContainer());
     PdInstruction& instruction = *loan;
     LONG status = BuildInstruction(id, subId, instruction);
     if (status != 0)
@@ -1222,7 +1229,7 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
 
 void PdZelLADCompiler::GenerateStackInstruction(ELEMENT* pElement, WORD id, bool atEnd)
 {
-    std::unique_ptr<PdInstruction> pInstruction = m_Stock.New(m_Output.GetContainer());
+    std::unique_ptr<PdInstruction> pInstruction = m_Stock.New(m_pOutput->GetContainer());
     pInstruction->SetID(id);
     if (atEnd)
         pElement->m_Code.push_back(std::move(pInstruction));
@@ -1232,7 +1239,7 @@ void PdZelLADCompiler::GenerateStackInstruction(ELEMENT* pElement, WORD id, bool
 
 void PdZelLADCompiler::GenerateLocalInstruction(ELEMENT* pElement, WORD id, const PdAddressOperand& bit)
 {
-    std::unique_ptr<PdInstruction> pInstruction = m_Stock.New(m_Output.GetContainer());
+    std::unique_ptr<PdInstruction> pInstruction = m_Stock.New(m_pOutput->GetContainer());
     pInstruction->SetID(id);
     pInstruction->AddOperand(&bit);
     pElement->m_Code.push_back(std::move(pInstruction));
@@ -1528,29 +1535,29 @@ LONG PdZelLADCompiler::FinalElement(ELEMENT* pElement, int& generated)
 
 LONG PdZelLADCompiler::SpecialIECRS_IECSRProcessing()
 {
-    const int first870 = m_Output.Find(870, 0);
-    const int first871 = m_Output.Find(871, 0);
+    const int first870 = m_pOutput->Find(870, 0);
+    const int first871 = m_pOutput->Find(871, 0);
     if (first870 < 0 && first871 < 0)
         return 0;
     if (first870 >= 0 && first871 >= 0)
         return LogError(SC_NC_BAD_STRUCTURE, 255, 255, -1);
     const WORD marker = first870 >= 0 ? 870 : 871;
     const int first = first870 >= 0 ? first870 : first871;
-    PdInstruction copy(m_Output[first]);
-    m_Output.RemoveAt(first);
-    const int next = m_Output.Find(marker, first);
+    PdInstruction copy((*m_pOutput)[first]);
+    m_pOutput->RemoveAt(first);
+    const int next = m_pOutput->Find(marker, first);
     if (next < 0)
         return LogError(SC_NC_INTERNAL, 255, 255, -1);
-    m_Output.RemoveAt(next);
-    if (next < m_Output.GetSize())
-        m_Output.RemoveAt(next);
+    m_pOutput->RemoveAt(next);
+    if (next < m_pOutput->GetSize())
+        m_pOutput->RemoveAt(next);
     copy.SetID(marker == 870 ? NC_ID_SR : NC_ID_RS);
     LONG status = Expand(copy, 0, 2);
     if (status != 0)
         return status;
     for (int i = 0; i < m_Expansion.GetSize(); ++i)
-        m_Output.InsertAt(next + i, m_Expansion[i]);
-    if (m_Output.Find(870, next) >= 0 || m_Output.Find(871, next) >= 0)
+        m_pOutput->InsertAt(next + i, m_Expansion[i]);
+    if (m_pOutput->Find(870, next) >= 0 || m_pOutput->Find(871, next) >= 0)
         return LogError(SC_NC_BAD_STRUCTURE, 255, 255, -1);
     return 0;
 }
@@ -1562,7 +1569,7 @@ LONG PdZelLADCompiler::SpecialCTU_CTD_CTUDProcessing()
     int kind = -1;
     for (int k = 0; k < 3; ++k)
     {
-        if (m_Output.Find(ids[k], 0) < 0)
+        if (m_pOutput->Find(ids[k], 0) < 0)
             continue;
         if (kind >= 0)
             return SC_NC_COUNTER_MARKERS;
@@ -1570,18 +1577,18 @@ LONG PdZelLADCompiler::SpecialCTU_CTD_CTUDProcessing()
     }
     if (kind < 0)
         return 0;
-    if (m_Output.Find(NC_ID_LPS, 0) >= 0)
+    if (m_pOutput->Find(NC_ID_LPS, 0) >= 0)
         return SC_NC_COUNTER_WITH_LPS;
-    PdInstruction copy(m_Output[m_Output.Find(ids[kind], 0)]);
+    PdInstruction copy((*m_pOutput)[m_pOutput->Find(ids[kind], 0)]);
     for (int n = 0; n < counts[kind]; ++n)
     {
-        const int at = m_Output.Find(ids[kind], 0);
+        const int at = m_pOutput->Find(ids[kind], 0);
         if (at >= 0)
-            m_Output.RemoveAt(at);
+            m_pOutput->RemoveAt(at);
     }
-    if (m_Output.Find(ids[kind], 0) >= 0)
+    if (m_pOutput->Find(ids[kind], 0) >= 0)
         return SC_NC_COUNTER_MARKERS;
-    m_Output.Add(copy);
+    m_pOutput->Add(copy);
     return 0;
 }
 
@@ -1593,7 +1600,7 @@ LONG PdZelLADCompiler::SpecialIECCTU_IECCTDProcessing()
     int kind = -1;
     for (int k = 0; k < 3; ++k)
     {
-        if (m_Output.Find(markers[k], 0) < 0)
+        if (m_pOutput->Find(markers[k], 0) < 0)
             continue;
         if (kind >= 0)
             return SC_NC_COUNTER_MARKERS;
@@ -1601,32 +1608,32 @@ LONG PdZelLADCompiler::SpecialIECCTU_IECCTDProcessing()
     }
     if (kind < 0)
         return 0;
-    if (m_Output.Find(NC_ID_LPS, 0) >= 0)
+    if (m_pOutput->Find(NC_ID_LPS, 0) >= 0)
         return SC_NC_COUNTER_WITH_LPS;
-    PdInstruction copy(m_Output[m_Output.Find(markers[kind], 0)]);
+    PdInstruction copy((*m_pOutput)[m_pOutput->Find(markers[kind], 0)]);
     for (int n = 0; n < counts[kind]; ++n)
     {
-        const int at = m_Output.Find(markers[kind], 0);
+        const int at = m_pOutput->Find(markers[kind], 0);
         if (at >= 0)
-            m_Output.RemoveAt(at);
+            m_pOutput->RemoveAt(at);
     }
-    if (m_Output.Find(markers[kind], 0) >= 0)
+    if (m_pOutput->Find(markers[kind], 0) >= 0)
         return SC_NC_COUNTER_MARKERS;
     copy.SetID(boxes[kind]);
     const LONG status = Expand(copy, 0, 2);
     if (status != 0)
         return status;
     for (int i = 0; i < m_Expansion.GetSize(); ++i)
-        m_Output.AddTaken(m_Expansion[i]);
+        m_pOutput->AddTaken(m_Expansion[i]);
     return 0;
 }
 
 LONG PdZelLADCompiler::SpecialSubroutineProcessing()
 {
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_Output.GetContainer());
-    for (int i = m_Output.Find(NC_ID_CALL, 0); i >= 0 && i < m_Output.GetSize(); i = m_Output.Find(NC_ID_CALL, i))
+    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
+    for (int i = m_pOutput->Find(NC_ID_CALL, 0); i >= 0 && i < m_pOutput->GetSize(); i = m_pOutput->Find(NC_ID_CALL, i))
     {
-        const int subId = m_Output[i].GetSubID();
+        const int subId = (*m_pOutput)[i].GetSubID();
         int top = 0, power = 0, input = 0, eno = 0, output = 0, powers = 0, inputs = 0, outputs = 0;
         if (!server || FAILED(server->GetParamProfileInfo(NC_ID_CALL, subId, &top, &power, &input, &eno,
                                                           &output, &powers, &inputs, &outputs, 1)) ||
@@ -1635,9 +1642,9 @@ LONG PdZelLADCompiler::SpecialSubroutineProcessing()
             ++i;
             continue;
         }
-        PdInstruction kept(m_Output[i]);
+        PdInstruction kept((*m_pOutput)[i]);
         auto assignOf = [&](const PdAddressOperand& bit) {
-            PdInstruction assign(m_Output.GetContainer());
+            PdInstruction assign(m_pOutput->GetContainer());
             assign.SetID(NC_ID_ASSIGN);
             assign.AddOperand(&bit);
             return assign;
@@ -1646,32 +1653,32 @@ LONG PdZelLADCompiler::SpecialSubroutineProcessing()
         ADDRESS_STRUCT enableAddress = enable.GetAddress();
         enableAddress.m_ulOffset = 60 * 8;
         enable.SetAddress(enableAddress);
-        m_Output.ReplaceAt(i, assignOf(enable));
+        m_pOutput->ReplaceAt(i, assignOf(enable));
         int position = i;
         for (int n = 1; n < powers; ++n)
         {
             int next = position + 1;
-            for (; next < m_Output.GetSize(); ++next)
+            for (; next < m_pOutput->GetSize(); ++next)
             {
-                if (m_Output[next].GetID() == NC_ID_CALL && m_Output[next].GetSubID() == subId)
+                if ((*m_pOutput)[next].GetID() == NC_ID_CALL && (*m_pOutput)[next].GetSubID() == subId)
                     break;
             }
-            if (next >= m_Output.GetSize())
+            if (next >= m_pOutput->GetSize())
                 return LogError(SC_NC_INTERNAL, 255, 255, -1);
             // The bit itself is used here: L60.0 is the enable bit.
             if (m_Scratch.GetOffset() <= 60 * 8)
                 return LogError(SC_NC_SCRATCH_EXHAUSTED, m_nRow, m_nCol, -1);
-            m_Output.ReplaceAt(next, assignOf(m_Scratch));
+            m_pOutput->ReplaceAt(next, assignOf(m_Scratch));
             kept.InsertOperandAt(static_cast<WORD>(n), &m_Scratch);
             if (LONG status = DecrementScratchBit())
                 return status;
             position = next;
         }
-        PdInstruction load(m_Output.GetContainer());
+        PdInstruction load(m_pOutput->GetContainer());
         load.SetID(NC_ID_LD);
         load.AddOperand(&enable);
-        m_Output.InsertAt(position + 1, load);
-        m_Output.InsertAt(position + 2, kept);
+        m_pOutput->InsertAt(position + 1, load);
+        m_pOutput->InsertAt(position + 2, kept);
         i = position + 3;
     }
     return 0;

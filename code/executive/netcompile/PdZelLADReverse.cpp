@@ -439,7 +439,11 @@ void PdZelLADCompiler::FreeMemory()
     }
     m_aLayers.clear();
     m_aBranches.clear();
-    m_pInput->Empty();
+    // A list read where it lies stays as it is (a failed redraw may even have put its
+    // network back); only the own copy is emptied.
+    if (m_pInput == &m_Input)
+        m_Input.Empty();
+    m_nFront = 0;
 }
 
 LONG PdZelLADCompiler::AbortReverseCompile(LONG status)
@@ -477,6 +481,7 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
     m_aLayers.clear();
     m_aBranches.clear();
     m_bDrawing = 0;
+    m_nFront = 0;
     try
     {
         LONG status = m_PrjMgr.GetMode(m_nMode);
@@ -626,13 +631,13 @@ LONG PdZelLADCompiler::ByVersion(INSTRUCTION_VERSION version)
 
 LONG PdZelLADCompiler::GenerateMatrix()
 {
-    while (m_pInput->GetSize() > 0)
+    while (Remaining() > 0)
     {
         m_ScratchInstruction.Empty();
         m_ScratchInstruction.SetID(0);
         int eno = 0;
         INSTRUCTION_VERSION version = 0;
-        LONG status = m_pInput->MacroRecognition(m_Pou, m_nMode, PD_LANG_LAD, m_ScratchInstruction, eno, version);
+        LONG status = m_pInput->MacroRecognition(m_nFront, m_nMode, PD_LANG_LAD, m_ScratchInstruction, eno, version);
         if (status != 0)
             return status;
         PdInstruction& element = m_ScratchInstruction;
@@ -645,7 +650,7 @@ LONG PdZelLADCompiler::GenerateMatrix()
 
         if (id == 0)
         {
-            const WORD stack = (*m_pInput)[0].GetID();
+            const WORD stack = (*m_pInput)[m_nFront].GetID();
             if (stack == NC_ID_ALD || stack == NC_ID_OLD)
             {
                 if (m_aLayers.size() < 2)
@@ -672,7 +677,7 @@ LONG PdZelLADCompiler::GenerateMatrix()
                 return SC_NC_BAD_STRUCTURE;
             if (status != 0)
                 return status;
-            m_pInput->RemoveAt(0);
+            ++m_nFront;
             continue;
         }
 
@@ -735,7 +740,7 @@ LONG PdZelLADCompiler::GenerateMatrix()
         }
         if (IsVersionCoilId(id))
         {
-            if (version == 0 && !(m_aLayers.empty() && m_pInput->GetSize() == 0))
+            if (version == 0 && !(m_aLayers.empty() && Remaining() == 0))
                 return SC_NC_BAD_STRUCTURE;
             if (version == 1 && m_aLayers.empty())
                 return SC_NC_BAD_STRUCTURE;
@@ -764,7 +769,7 @@ LONG PdZelLADCompiler::GenerateMatrix()
         }
         if (id == 432 || id == 433)
         {
-            if (!m_aLayers.empty() && m_pInput->GetSize() > 0)
+            if (!m_aLayers.empty() && Remaining() > 0)
                 return SC_NC_BAD_STRUCTURE;
             NewLayer(pLayer);
             int width = 0;
@@ -779,12 +784,12 @@ LONG PdZelLADCompiler::GenerateMatrix()
         {
             if (id != NC_ID_SR && id != NC_ID_RS)
             {
-                if (m_pInput->GetSize() > 0 || (multiCall && !m_bSpecialBit))
+                if (Remaining() > 0 || (multiCall && !m_bSpecialBit))
                     return SC_NC_BAD_STRUCTURE;
                 m_bSpecialBit = 0;
                 m_bMultiPower = 1;
             }
-            if ((status = ProcessMultiPowerBox(element, m_pInput->GetSize() > 0 ? 1 : 0)) != 0)
+            if ((status = ProcessMultiPowerBox(element, Remaining() > 0 ? 1 : 0)) != 0)
                 return status;
             continue;
         }

@@ -14,9 +14,9 @@ LONG PdInstructionList::MacroExpansion(PROGRAMMING_MODE mode, LANGUAGE language,
                                  column, errors, version);
 }
 
-LONG PdInstructionList::MacroRecognition(Pd_ID& pou, PROGRAMMING_MODE mode, LANGUAGE language,
+LONG PdInstructionList::MacroRecognition(int& position, PROGRAMMING_MODE mode, LANGUAGE language,
                                          PdInstruction& instruction, int& eno,
-                                         INSTRUCTION_VERSION& version)
+                                         INSTRUCTION_VERSION& version) const
 {
-    return PdMacroRecognition::Run(*this, pou, mode, language, instruction, eno, version);
+    return PdMacroRecognition::Run(*this, position, mode, language, instruction, eno, version);
 }

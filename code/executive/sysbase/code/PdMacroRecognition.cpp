@@ -86,7 +86,7 @@ std::unique_ptr<CBaseOperand> CopyOf(const CBaseOperand* pOperand)
 }
 
 // Whether the list starts with these instruction ids, in this order.
-bool StartsWith(const PdInstructionList& list, std::initializer_list<WORD> ids)
+bool StartsWith(const PdInstructionFront& list, std::initializer_list<WORD> ids)
 {
     if (list.GetSize() < static_cast<int>(ids.size()))
         return false;
@@ -100,14 +100,14 @@ bool StartsWith(const PdInstructionList& list, std::initializer_list<WORD> ids)
 }
 } // namespace
 
-LONG PdMacroRecognition::Run(PdInstructionList& list, const Pd_ID& pou, PROGRAMMING_MODE mode,
+LONG PdMacroRecognition::Run(const PdInstructionList& list, int& position, PROGRAMMING_MODE mode,
                              LANGUAGE language, PdInstruction& instruction, int& eno,
                              INSTRUCTION_VERSION& version)
 {
     return ZelCatchStatus([&]() -> LONG {
-        list.SetCompileContext(mode, language, list.GetInstVer(), pou, 0, 0, 0);
-        PdMacroRecognition recognition(list, mode, language);
+        PdMacroRecognition recognition(list, position, mode, language);
         const LONG status = recognition.Recognize(instruction, eno, version);
+        position = recognition.m_List.Position();
         if (status != 0)
             return status;
         // Id 0 (a refused multiply or divide) and a fresh instruction's id: nothing was built.
@@ -124,9 +124,9 @@ LONG PdMacroRecognition::Run(PdInstructionList& list, const Pd_ID& pou, PROGRAMM
     });
 }
 
-PdMacroRecognition::PdMacroRecognition(PdInstructionList& list, PROGRAMMING_MODE mode,
+PdMacroRecognition::PdMacroRecognition(const PdInstructionList& list, int position, PROGRAMMING_MODE mode,
                                        LANGUAGE language)
-    : m_List(list), m_pServer(list.GetSigServer()), m_nMode(mode), m_nLanguage(language)
+    : m_List(list, position), m_pServer(list.GetSigServer()), m_nMode(mode), m_nLanguage(language)
 {
 }
 
@@ -271,9 +271,9 @@ int PdMacroRecognition::ProcessENO(PdInstruction& instruction, int count)
         instruction.CopyExeStatus(m_List[last]);
     for (int n = 0; n < count && m_List.GetSize() > 0; ++n)
     {
-        m_List.RemoveAt(0);
+        m_List.Consume();
         while (IsAENO(0) != 0)
-            m_List.RemoveAt(0);
+            m_List.Consume();
     }
     return 0;
 }
@@ -977,7 +977,7 @@ LONG PdMacroRecognition::RecognizeCall(PdInstruction& instruction)
         Place(instruction, inputIndex + i, Op(0, operand++));
     for (int i = 0; i < outputs && outputIndex >= 0; ++i)
         Place(instruction, outputIndex + i, Op(0, operand++));
-    m_List.RemoveAt(0);
+    m_List.Consume();
     return 0;
 }
 
@@ -1232,13 +1232,13 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
             Place(instruction, 0, nullptr);
             Place(instruction, 3, &Placeholder());
         }
-        m_List.RemoveAt(0);
+        m_List.Consume();
         eno = IsAENO(0);
         if (eno != 0)
         {
             if (fbd)
                 Place(instruction, 3, nullptr);
-            m_List.RemoveAt(0);
+            m_List.Consume();
         }
         return 0;
     }
@@ -1320,7 +1320,7 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
     instruction.SetID(id);
     for (const Slot& slot : slots)
         Place(instruction, slot.position, slot.pOperand);
-    m_List.RemoveAt(0);
+    m_List.Consume();
     if (enoPosition < 0)
         return 0;
     eno = IsAENO(0);
@@ -1328,7 +1328,7 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
     {
         if (fbd)
             Place(instruction, enoPosition, nullptr);
-        m_List.RemoveAt(0);
+        m_List.Consume();
     }
     return 0;
 }

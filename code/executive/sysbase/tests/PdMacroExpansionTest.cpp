@@ -150,7 +150,8 @@ std::vector<RoundTrip> Cases()
 }
 
 // Expands the case into the list, checks the natives, recognises them into the target and
-// checks that the source instruction came back and the list is consumed.
+// checks that the source instruction came back, that the position passed every native and
+// that the list stayed as it was; then empties the list for the next case.
 void ExpectRoundTrip(PdMacroTest& test, PdInstructionList& list, PdInstruction& recognised,
                      const RoundTrip& c)
 {
@@ -162,9 +163,10 @@ void ExpectRoundTrip(PdMacroTest& test, PdInstructionList& list, PdInstruction& 
 
     int eno = -1;
     INSTRUCTION_VERSION version = -1;
-    Pd_ID pou;
-    ASSERT_EQ(list.MacroRecognition(pou, c.mode, c.language, recognised, eno, version), 0);
-    EXPECT_EQ(list.GetSize(), 0) << "everything consumed";
+    int position = 0;
+    ASSERT_EQ(list.MacroRecognition(position, c.mode, c.language, recognised, eno, version), 0);
+    EXPECT_EQ(position, list.GetSize()) << "everything consumed";
+    EXPECT_EQ(Ids(list), c.natives) << "the list is read, not changed";
     EXPECT_EQ(recognised.GetID(), c.recognisedId != 0 ? c.recognisedId : c.id);
     EXPECT_EQ(eno, c.eno);
     // FBD boxes show the unused ENO with the placeholder; compare the positions the source
@@ -179,6 +181,7 @@ void ExpectRoundTrip(PdMacroTest& test, PdInstructionList& list, PdInstruction& 
             continue;
         EXPECT_EQ(PdMacroOperand::EqualOperands(pExpected, pActual), 1) << "operand " << i;
     }
+    list.Empty();
 }
 
 TEST_F(PdMacroTest, ExpansionThenRecognitionGivesBackTheInstruction)
@@ -237,9 +240,10 @@ TEST_F(PdMacroTest, TimerSequenceInTessalyModeIsRecognisedInstructionByInstructi
     PdInstruction recognised(nullptr, true);
     int eno = 0;
     INSTRUCTION_VERSION version = 0;
-    ASSERT_EQ(PdMacroRecognition::Run(list, Pd_ID(), 0, 2, recognised, eno, version), 0);
+    int position = 0;
+    ASSERT_EQ(PdMacroRecognition::Run(list, position, 0, 2, recognised, eno, version), 0);
     EXPECT_EQ(recognised.GetID(), 500) << "the maker's TON box";
-    EXPECT_EQ(list.GetSize(), 6);
+    EXPECT_EQ(list.GetSize() - position, 6);
 }
 
 struct OverlapCase
@@ -314,7 +318,8 @@ TEST_F(PdMacroTest, RecognitionRefusesABusyInstructionAndAnEmptyList)
     PdInstruction target(nullptr, true);
     int eno = 0;
     INSTRUCTION_VERSION version = 0;
-    EXPECT_EQ(PdMacroRecognition::Run(list, Pd_ID(), 0, 2, target, eno, version), ZelResult(0xE0000AF0));
+    int position = 0;
+    EXPECT_EQ(PdMacroRecognition::Run(list, position, 0, 2, target, eno, version), ZelResult(0xE0000AF0));
 }
 
 // One native instruction at the front of the list, recognised into a fresh instruction.
@@ -356,8 +361,9 @@ TEST_F(PdMacroTest, SingleNativesWithoutAGroupOrRefused)
         PdInstruction target(nullptr, true);
         int eno = -1;
         INSTRUCTION_VERSION version = -1;
-        EXPECT_EQ(PdMacroRecognition::Run(list, Pd_ID(), row.mode, row.language, target, eno, version), row.status);
-        EXPECT_EQ(list.GetSize(), row.left);
+        int position = 0;
+        EXPECT_EQ(PdMacroRecognition::Run(list, position, row.mode, row.language, target, eno, version), row.status);
+        EXPECT_EQ(list.GetSize() - position, row.left);
         EXPECT_EQ(target.GetID(), row.id);
         if (row.id == CInstruction::ID_NONE)
         {

@@ -141,8 +141,9 @@ public:
     // A compiler that reverse compiles a copy of the list (the forward compiler's check of
     // its own output).
     explicit PdZelFBDCompiler(const PdInstructionList& list);
-    // The same check on the list itself, which it uses up (the caller owns the list).
-    PdZelFBDCompiler(PdInstructionList& list, int useUp);
+    // The same check reading the list where it lies (inPlace), which it leaves as it is: the
+    // caller keeps the list alive while the check draws it.
+    PdZelFBDCompiler(PdInstructionList& list, int inPlace);
     PdZelFBDCompiler(const PdZelFBDCompiler&) = delete;
     PdZelFBDCompiler& operator=(const PdZelFBDCompiler&) = delete;
     ~PdZelFBDCompiler();
@@ -161,8 +162,6 @@ public:
     LONG ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int reportErrors, int colouring,
                                int statusRequested, int statusCurrent);
 
-    // The instructions of the last compile (tests).
-    const PdInstructionList& GetOutputList() const { return m_Output; }
     // One cell of the last picture that a reverse compile drew (tests).
     struct PICTURE_CELL
     {
@@ -315,6 +314,9 @@ private:
     PdPouObjMgr m_PouMgr;
     PdPrjObjMgr m_PrjMgr;
     PdInstructionList m_Output;
+    // The list the code is generated into: the network's own outside an undo recording (see
+    // CompileNetwork), else m_Output.
+    PdInstructionList* m_pOutput = &m_Output;
     PdInstructionList m_Expansion;
     NcInstructionStock m_Stock;
     PdZelCompileUtils m_Utils;
@@ -332,9 +334,14 @@ private:
     int m_nColsUsed = 0;
     int m_nTBranch = -1;
 
-    // Reverse state. The list read is m_Input, or the caller's list that a check uses up.
+    // Reverse state. The list read is m_Input, or the caller's list, which a check reads where
+    // it lies.
     PdInstructionList m_Input;
     PdInstructionList* m_pInput = &m_Input;
+    // The drawing reads the input from this position on and consumes what it recognised by
+    // moving it; the list itself is not changed.
+    int m_nFront = 0;
+    int Remaining() const { return m_pInput->GetSize() - m_nFront; }
     std::vector<std::unique_ptr<FBD_NETWORK_LAYER>> m_aLayers;
     std::vector<PICTURE_CELL> m_aLastPicture;
     int m_bCommit = 0;

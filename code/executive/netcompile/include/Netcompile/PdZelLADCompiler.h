@@ -85,8 +85,9 @@ public:
     // A compiler that only reverse compiles a copy of the list (the forward compiler's
     // check of its own output).
     explicit PdZelLADCompiler(const PdInstructionList& list);
-    // The same check on the list itself, which it uses up (the caller owns the list).
-    PdZelLADCompiler(PdInstructionList& list, int useUp);
+    // The same check reading the list where it lies (inPlace), which it leaves as it is: the
+    // caller keeps the list alive while the check draws it.
+    PdZelLADCompiler(PdInstructionList& list, int inPlace);
     PdZelLADCompiler(const PdZelLADCompiler&) = delete;
     PdZelLADCompiler& operator=(const PdZelLADCompiler&) = delete;
     ~PdZelLADCompiler();
@@ -103,8 +104,6 @@ public:
     LONG ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int useGivenList,
                                int colouring, int statusRequested, int statusCurrent);
 
-    // The instructions of the last forward compile (tests and the round trip).
-    const PdInstructionList& GetOutputList() const { return m_Output; }
     // The picture drawn by the last reverse compile, before it was freed: copies of the cells
     // (tests).
     const std::vector<MATRIX_ELEMENT*>& GetLastPicture() const { return m_aLastPicture; }
@@ -285,6 +284,9 @@ private:
     PdSymObjMgr m_SymMgr;
     PdVarObjMgr m_VarMgr;
     PdInstructionList m_Output;
+    // The list the code is generated into: the network's own outside an undo recording (see
+    // CompileNetwork), else m_Output.
+    PdInstructionList* m_pOutput = &m_Output;
     PdInstructionList m_Expansion;
     NcInstructionStock m_Stock;
     // The operands an instruction is built from (kept, with its storage, between builds).
@@ -313,9 +315,14 @@ private:
     int m_nRowsUsed = 0;
     int m_nColsUsed = 0;
 
-    // Reverse state. The list read is m_Input, or the caller's list that a check uses up.
+    // Reverse state. The list read is m_Input, or the caller's list, which a check reads where
+    // it lies.
     PdInstructionList m_Input;
     PdInstructionList* m_pInput = &m_Input;
+    // The drawing reads the input from this position on and consumes what it recognised by
+    // moving it; the list itself is not changed.
+    int m_nFront = 0;
+    int Remaining() const { return m_pInput->GetSize() - m_nFront; }
     int m_bCommit = 0;
     int m_bUseGivenList = 0;
     // Set while the run draws and compiles its picture: a code thrown then is a refusal.

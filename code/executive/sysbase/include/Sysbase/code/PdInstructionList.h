@@ -87,10 +87,10 @@ public:
     LONG MacroExpansion(PROGRAMMING_MODE mode, LANGUAGE language, int eno,
                         PdInstruction& instruction, Pd_ID pou, WORD network, WORD row,
                         WORD column, CWordArray& errors, INSTRUCTION_VERSION version);
-    // Recognises the LAD or FBD instruction at the front of the list and consumes its native
-    // instructions (PdMacroRecognition). Never throws.
-    LONG MacroRecognition(Pd_ID& pou, PROGRAMMING_MODE mode, LANGUAGE language,
-                          PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version);
+    // Recognises the LAD or FBD instruction at the position and moves the position past its
+    // native instructions (PdMacroRecognition); the list stays as it is. Never throws.
+    LONG MacroRecognition(int& position, PROGRAMMING_MODE mode, LANGUAGE language, PdInstruction& instruction,
+                          int& eno, INSTRUCTION_VERSION& version) const;
 
     // The compile context that the macro entries set before expanding.
     void SetCompileContext(PROGRAMMING_MODE mode, LANGUAGE language, INSTRUCTION_VERSION version,

@@ -13,18 +13,38 @@
 
 struct ISigZelServer;
 
-// Consumes what it recognised from the front of the list; logs nothing.
+// What is left of an instruction list from a read position on. The recognition reads the
+// instructions there and consumes what it recognised by moving the position: the list itself
+// is not changed, so a reverse compiler can read a network's stored list where it is.
+class PdInstructionFront
+{
+public:
+    PdInstructionFront(const PdInstructionList& list, int position) : m_List(list), m_nPosition(position) {}
+
+    int GetSize() const { return m_List.GetSize() - m_nPosition; }
+    // The instruction index places behind the position.
+    const PdInstruction& operator[](int index) const { return m_List[m_nPosition + index]; }
+    // Consumes the first instruction left.
+    void Consume() { ++m_nPosition; }
+    int Position() const { return m_nPosition; }
+    CComPtr<ISigZelServer>& GetSigServer() const { return m_List.GetSigServer(); }
+
+private:
+    const PdInstructionList& m_List;
+    int m_nPosition;
+};
+
+// Consumes what it recognised from the front of what is left of the list; logs nothing.
 class PdMacroRecognition final
 {
 public:
-    // The public entry of the reverse compilers. The instruction to fill must be empty.
-    // Returns 0 or a status code; never throws (a status thrown inside is returned, with
-    // nothing consumed).
-    static LONG Run(PdInstructionList& list, const Pd_ID& pou, PROGRAMMING_MODE mode,
-                    LANGUAGE language, PdInstruction& instruction, int& eno,
-                    INSTRUCTION_VERSION& version);
+    // The public entry of the reverse compilers: recognises at the position and moves it past
+    // what it consumed. The instruction to fill must be empty. Returns 0 or a status code;
+    // never throws (a status thrown inside is returned, with nothing consumed).
+    static LONG Run(const PdInstructionList& list, int& position, PROGRAMMING_MODE mode, LANGUAGE language,
+                    PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version);
 
-    PdMacroRecognition(PdInstructionList& list, PROGRAMMING_MODE mode, LANGUAGE language);
+    PdMacroRecognition(const PdInstructionList& list, int position, PROGRAMMING_MODE mode, LANGUAGE language);
 
     // The private recognition: 0 or a status code; a failing signature lookup while
     // consuming throws its status code (before anything is consumed).
@@ -90,7 +110,7 @@ private:
     bool Iec() const { return m_nMode == 1; }
     int Last() const { return m_List.GetSize() - 1; }
 
-    PdInstructionList& m_List;
+    PdInstructionFront m_List;
     ISigZelServer* m_pServer;
     PROGRAMMING_MODE m_nMode;
     LANGUAGE m_nLanguage;
