@@ -89,6 +89,44 @@ TEST_F(PdZelFBDCompilerTest, AnEmptyNetworkCompilesToNoInstructions)
     EXPECT_EQ(Instructions(network).GetSize(), 0);
 }
 
+// A chain of AND and OR boxes across the whole grid compiles, but its list needs more columns than the
+// grid has when it is drawn back (each box's operand takes a column of its own): the compile
+// that draws back (as Compile All does) puts the network back as it was, and the network
+// keeps the code, the same code a compile without the redraw stores over it.
+TEST_F(PdZelFBDCompilerTest, AChainAcrossTheGridKeepsItsCodeWhenItCannotBeDrawnBack)
+{
+    std::vector<FbdCell> cells;
+    for (int col = 0; col < 30; ++col)
+    {
+        const auto box = LogicBox(0, col, col % 2 == 0, {{col == 0 ? std::optional<FbdBit>(In(0)) : std::nullopt}, {In(col % 8 + 1)}},
+                                  std::nullopt);
+        cells.insert(cells.end(), box.begin(), box.end());
+    }
+    cells.push_back(Assign(0, 30, Out(0)));
+    const WORD network = NewNetwork(PD_LANG_FBD);
+    DrawFbd(m_Pou, network, cells);
+    const std::vector<std::string> drawing = FbdPicture(m_Pou, network);
+    const std::vector<BYTE> stored = StoredForm(network);
+
+    int errors = -1;
+    int size = -1;
+    m_PouMgr.FlushUndo(m_Pou);
+    ASSERT_EQ(g_FbdCompiler.CompileNetwork(m_Pou, network, errors, size, 1, 0), 0);
+    EXPECT_EQ(errors, 0) << (Events().empty() ? "" : Events()[0].text);
+    EXPECT_EQ(FbdPicture(m_Pou, network), drawing);
+    const std::vector<WORD> code = Ids(Instructions(network));
+    ASSERT_EQ(code.size(), 32u);
+    EXPECT_EQ(code.front(), NC_ID_LD);
+    EXPECT_EQ(code.back(), NC_ID_ASSIGN);
+    EXPECT_NE(StoredForm(network), stored) << "the code is kept";
+
+    // Compiled again without the redraw, over the code it keeps: the same list.
+    ASSERT_EQ(g_FbdCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(Ids(Instructions(network)), code);
+    EXPECT_EQ(FbdPicture(m_Pou, network), drawing);
+}
+
 TEST_F(PdZelFBDCompilerTest, AnImmediateInputOutsideTheInputsIsRefusedAtTheBox)
 {
     auto box = LogicBox(1, 0, true, {{Out(4)}, {In(1)}}, Out(0));
