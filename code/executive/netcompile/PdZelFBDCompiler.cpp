@@ -644,7 +644,7 @@ LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
                 LogError(NcStoreCode(m_PouMgr, pou, network, *m_pOutput), 255, 255, -1);
             LONG check = 0;
             {
-                PdZelFBDCompiler checker(*m_pOutput, 1);
+                PdZelFBDCompiler& checker = CheckerFor(*m_pOutput);
                 check = checker.ReverseCompileNetwork(pou, network, m_bInternalStore ? 0 : commit, 1, 0, 0, 1);
                 // A drawing that fills the grid may need more room than the grid when it is
                 // drawn back (every box's operands take a column of their own): its list is

@@ -721,7 +721,17 @@ void PdZelFBDCompiler::FreeMemory()
     // network back); only the own copy is emptied.
     if (m_pInput == &m_Input)
         m_Input.Empty();
+    m_pInput = &m_Input;
     m_nFront = 0;
+}
+
+PdZelFBDCompiler& PdZelFBDCompiler::CheckerFor(PdInstructionList& list)
+{
+    if (m_pChecker == nullptr)
+        m_pChecker = std::make_unique<PdZelFBDCompiler>(list, 1);
+    else
+        m_pChecker->m_pInput = &list;
+    return *m_pChecker;
 }
 
 LONG PdZelFBDCompiler::AbortReverseCompile(LONG code)

@@ -418,7 +418,7 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
                 LogError(NcStoreCode(m_PouMgr, pou, network, *m_pOutput), 255, 255, -1);
             LONG check = 0;
             {
-                PdZelLADCompiler checker(*m_pOutput, 1);
+                PdZelLADCompiler& checker = CheckerFor(*m_pOutput);
                 check = checker.ReverseCompileNetwork(pou, network, m_bInternalStore ? 0 : commit, 1, 0, 0, 1);
             }
             // A redraw that fails puts the network back whole: its list may be gone.

@@ -443,7 +443,17 @@ void PdZelLADCompiler::FreeMemory()
     // network back); only the own copy is emptied.
     if (m_pInput == &m_Input)
         m_Input.Empty();
+    m_pInput = &m_Input;
     m_nFront = 0;
+}
+
+PdZelLADCompiler& PdZelLADCompiler::CheckerFor(PdInstructionList& list)
+{
+    if (m_pChecker == nullptr)
+        m_pChecker = std::make_unique<PdZelLADCompiler>(list, 1);
+    else
+        m_pChecker->m_pInput = &list;
+    return *m_pChecker;
 }
 
 LONG PdZelLADCompiler::AbortReverseCompile(LONG status)

@@ -691,6 +691,16 @@ void PdInstruction::AdjustInstDisplayAttributes()
 {
     if (GetID() == 0)
         return;
+    // Only constants take another format, and an input is hidden only behind another operand:
+    // an instruction of one operand that is no constant (a contact, a coil) keeps what it shows,
+    // and its signature need not be asked.
+    if (GetNumOperands() <= 1)
+    {
+        LITERAL_STRUCT literal;
+        const PdBaseOperand* pOnly = PdInstructionModelOperand(*this, 0);
+        if (pOnly == nullptr || !PdMacroOperand::ResolveLiteral(&pOnly->GetCore(), literal))
+            return;
+    }
     int format = 0;
     // The index lists live on the stack (an instruction has few operands): this runs for
     // every instruction recognised and every status update.

@@ -342,6 +342,11 @@ private:
     // moving it; the list itself is not changed.
     int m_nFront = 0;
     int Remaining() const { return m_pInput->GetSize() - m_nFront; }
+    // The check that the compiled list draws back, made once and used for every network (a
+    // compiler costs more to make than a small network costs to check): it reads the list
+    // where it lies.
+    std::unique_ptr<PdZelFBDCompiler> m_pChecker;
+    PdZelFBDCompiler& CheckerFor(PdInstructionList& list);
     std::vector<std::unique_ptr<FBD_NETWORK_LAYER>> m_aLayers;
     std::vector<PICTURE_CELL> m_aLastPicture;
     int m_bCommit = 0;

@@ -323,6 +323,11 @@ private:
     // moving it; the list itself is not changed.
     int m_nFront = 0;
     int Remaining() const { return m_pInput->GetSize() - m_nFront; }
+    // The check that the compiled list draws back, made once and used for every network (a
+    // compiler costs more to make than a small network costs to check): it reads the list
+    // where it lies.
+    std::unique_ptr<PdZelLADCompiler> m_pChecker;
+    PdZelLADCompiler& CheckerFor(PdInstructionList& list);
     int m_bCommit = 0;
     int m_bUseGivenList = 0;
     // Set while the run draws and compiles its picture: a code thrown then is a refusal.
