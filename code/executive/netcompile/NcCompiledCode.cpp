@@ -1,7 +1,6 @@
 // NcCompiledCode: a network's compiled instructions replaced or removed.
 #include "NcCompiledCode.h"
 
-#include <Ifaceset/object/CCompMemFile.h>
 #include <Sysbase/code/PdCellNetwork.h>
 #include <Sysbase/code/PdNetwork.h>
 #include <Sysbase/code/PdOperandList.h>
@@ -20,17 +19,6 @@ bool Recording(const PdPouObjMgr& manager)
     return PdUndoMgr::IsRecording(manager.GetObjectManagerId()) != FALSE;
 }
 
-std::vector<BYTE> StoredForm(const PdCellElement& cell)
-{
-    CCompMemFile file;
-    cell.Store(file);
-    std::vector<BYTE> bytes(file.GetLength());
-    file.SeekToBegin();
-    if (!bytes.empty())
-        file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
-}
-
 // The stored form leaves out the status words, which a colouring writes into the cells.
 bool SameCell(const PdCellElement& shown, const PdCellElement& drawn)
 {
@@ -41,7 +29,7 @@ bool SameCell(const PdCellElement& shown, const PdCellElement& drawn)
         if (shown.GetStatusWord(i) != drawn.GetStatusWord(i))
             return false;
     }
-    return StoredForm(shown) == StoredForm(drawn);
+    return shown.StoresAs(drawn);
 }
 
 // Whether ClearView would remove a trailing comment record: its loop, without the removal.
@@ -126,45 +114,53 @@ LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID
     return 0;
 }
 
-NcDrawnPicture::NcDrawnPicture(PdNetwork& network) : m_Network(network), m_Cells(&network) {}
+NcDrawnPicture::NcDrawnPicture(PdNetwork& network) : m_Network(network), m_Context(&network) {}
 
 bool NcDrawnPicture::Cell(WORD row, WORD col, const GRID_MATRIX_ELEMENT& element)
 {
-    m_pCell = m_Cells.GetAt(row, col);
-    if (m_pCell != nullptr)
-        return m_pCell->SetMatrixElement(element) != 0;
-    PdCellElement cell;
-    cell.SetRowCol(row, col);
-    if (!cell.SetMatrixElement(element) || !m_Cells.InsertAt(row, col, &cell))
-        return false;
-    m_pCell = m_Cells.GetAt(row, col);
-    if (m_pCell == nullptr)
-        return false;
-    // The picture is no part of the network: its operands report no symbol uses there.
-    m_pCell->GetOperands().StopUseReports();
+    const DWORD key = (static_cast<DWORD>(row) << 16) | col;
+    const auto [at, added] = m_Positions.try_emplace(key, m_aCells.size());
+    if (added)
+    {
+        m_aCells.emplace_back();
+        m_aCells.back().row = row;
+        m_aCells.back().col = col;
+    }
+    m_pCell = &m_aCells[at->second];
+    m_pCell->element = element;
     return true;
-}
-
-PdOperandList& NcDrawnPicture::OperandsUpTo(WORD index)
-{
-    PdOperandList& list = m_pCell->GetOperands();
-    while (list.GetSize() < index)
-        list.InsertAt(static_cast<WORD>(list.GetSize()), nullptr);
-    return list;
 }
 
 void NcDrawnPicture::Operand(WORD index, const CBaseOperand* pOperand)
 {
-    PdOperandList& list = OperandsUpTo(index);
-    if (index < list.GetSize())
-        list.ReplaceAt(index, pOperand);
-    else
-        list.InsertAt(index, pOperand);
+    if (m_pCell != nullptr && pOperand != nullptr)
+        m_pCell->operands.emplace_back(index, pOperand);
 }
 
 void NcDrawnPicture::EmptySlot(WORD index)
 {
-    OperandsUpTo(index).InsertAt(index, nullptr);
+    if (m_pCell != nullptr)
+        m_pCell->operands.emplace_back(index, nullptr);
+}
+
+void NcDrawnPicture::Build(const Drawn& drawn, PdCellElement& cell)
+{
+    cell.SetRowCol(drawn.row, drawn.col);
+    cell.SetMatrixElement(drawn.element);
+    // The picture is no part of the network: its operands report no symbol uses there.
+    PdOperandList& list = cell.GetOperands();
+    list.StopUseReports();
+    for (const auto& [index, pOperand] : drawn.operands)
+    {
+        while (list.GetSize() < index)
+            list.InsertAt(static_cast<WORD>(list.GetSize()), nullptr);
+        if (pOperand == nullptr)
+            list.InsertAt(index, nullptr);
+        else if (index < list.GetSize())
+            list.ReplaceAt(index, pOperand);
+        else
+            list.InsertAt(index, pOperand);
+    }
 }
 
 bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
@@ -174,26 +170,31 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
         ClearsComments(m_Network.GetCodeComments()))
         return false;
     const PdCellElementMap& shown = pCells->GetElements();
-    if (shown.GetCount() != m_Cells.GetCount())
+    if (shown.GetCount() != static_cast<int>(m_aCells.size()))
         return false;
+    // As many positions on both sides, each shown one drawn too: the same positions.
     PdCellElementMap::POSITION a = shown.GetStartPosition();
-    PdCellElementMap::POSITION b = m_Cells.GetStartPosition();
-    while (a != nullptr && b != nullptr)
+    while (a != nullptr)
     {
         PdCellPos shownAt;
-        PdCellPos drawnAt;
         PdCellElement* pShown = nullptr;
-        PdCellElement* pDrawn = nullptr;
         PdCellElementMap::GetNextAssoc(a, shownAt, pShown);
-        PdCellElementMap::GetNextAssoc(b, drawnAt, pDrawn);
-        if (!(shownAt == drawnAt) || pShown == nullptr || pDrawn == nullptr)
+        if (pShown == nullptr)
             return false;
-        // A cell that cannot be stored is no match either.
+        const auto at = m_Positions.find((static_cast<DWORD>(shownAt.m_nRow) << 16) | shownAt.m_nCol);
+        if (at == m_Positions.end())
+            return false;
+        // A cell that cannot be built or stored is no match either.
         bool same = false;
-        if (ZelCatchStatus([&]() { same = SameCell(*pShown, *pDrawn); }) != 0 || !same)
+        if (ZelCatchStatus([&]() {
+                PdCellElement drawn(const_cast<PdCellElementMap*>(&m_Context));
+                Build(m_aCells[at->second], drawn);
+                same = SameCell(*pShown, drawn);
+            }) != 0 ||
+            !same)
             return false;
     }
-    return a == nullptr && b == nullptr;
+    return true;
 }
 
 LONG NcStampRedrawn(const Pd_ID& pou)

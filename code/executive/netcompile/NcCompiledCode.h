@@ -6,6 +6,10 @@
 #include <Sysbase/code/PdCellElementMap.h>
 #include <Sysbase/code/PdInstructionList.h>
 
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 class PdOperandList;
 
 // Compiled instructions are derived from the network's source, and the POU data manager
@@ -42,18 +46,20 @@ LONG NcClearListedView(const Pd_ID& pou, PdNetwork& network);
 LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID& pou, WORD network,
                             PdInstructionList& output);
 
-// The picture that a redraw of a ladder or block-diagram network stores, built as the cell
+// The picture that a redraw of a ladder or block-diagram network stores, as the cell
 // manager builds it after ClearView (StoreCell, StoreOperand, InsertOperand), but away from
 // the network. A redraw of an unchanged compiled list usually draws exactly what the network
 // shows already: then it stores nothing and needs no recording, whose snapshot of the whole
-// unit is most of what Compile All spends on a network.
+// unit is most of what Compile All spends on a network. The stores are noted per position and
+// each cell is built from them only when it is compared, one at a time; the operands noted
+// are the caller's, which stay in place until IsShownBy.
 class NcDrawnPicture
 {
 public:
     explicit NcDrawnPicture(PdNetwork& network);
 
     // As StoreCell: a new cell at the position, or the record taken by the cell there (its
-    // operands stay). False when the cell refuses the record.
+    // operands stay).
     bool Cell(WORD row, WORD col, const GRID_MATRIX_ELEMENT& element);
     // As StoreOperand of the last cell: empty slots up to the index, then a copy of the
     // operand in the slot.
@@ -68,12 +74,27 @@ public:
     bool IsShownBy(LANGUAGE language) const;
 
 private:
-    // The last cell's operands, with empty slots up to the index.
-    PdOperandList& OperandsUpTo(WORD index);
+    struct Drawn
+    {
+        WORD row = 0;
+        WORD col = 0;
+        // The record the cell holds: the last one stored at the position.
+        GRID_MATRIX_ELEMENT element;
+        // The operand stores in their order: the slot, and the operand (null: an empty slot
+        // inserted).
+        std::vector<std::pair<WORD, const CBaseOperand*>> operands;
+    };
+    // The cell the stores at the position build.
+    static void Build(const Drawn& drawn, PdCellElement& cell);
 
     PdNetwork& m_Network;
-    PdCellElementMap m_Cells;
-    PdCellElement* m_pCell = nullptr;
+    // Holds no cells: the container of the cells built, as a cell map in the network would be,
+    // so that they store as the cells the redraw would store.
+    PdCellElementMap m_Context;
+    std::vector<Drawn> m_aCells;
+    // Index into m_aCells by row and column.
+    std::unordered_map<DWORD, size_t> m_Positions;
+    Drawn* m_pCell = nullptr;
 };
 
 // What the stores of a redraw do besides the cells, for a redraw that stores none: the unit

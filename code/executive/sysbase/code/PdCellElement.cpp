@@ -5,6 +5,8 @@
 #include <Ifaceset/codec/CInstruction.h>
 
 #include <cstring>
+#include <typeinfo>
+#include <vector>
 
 // {CC9B3F4B-2E2C-4738-9456-19AF0B30E85E}
 const GUID g_pdCellElementID = {
@@ -264,6 +266,62 @@ void PdCellElement::ExitStatus()
 {
     m_Operands.ExitStatus();
     std::memset(m_aStatus, 0, sizeof(m_aStatus));
+}
+
+namespace
+{
+// Collects the bytes a record stores, to compare them.
+class StoredBytes final : public IRecordStream
+{
+public:
+    UINT Read(void*, UINT) override { return 0; }
+    void Write(const void* lpBuf, UINT nCount) override
+    {
+        const auto* pBytes = static_cast<const BYTE*>(lpBuf);
+        m_Bytes.insert(m_Bytes.end(), pBytes, pBytes + nCount);
+    }
+    const std::vector<BYTE>& Bytes() const { return m_Bytes; }
+
+private:
+    std::vector<BYTE> m_Bytes;
+};
+
+// The fields StoreRegion writes.
+bool SameStoredRegion(const GRID_REGION& a, const GRID_REGION& b)
+{
+    return std::memcmp(a.text1, b.text1, GRID_TEXT_SIZE) == 0 && std::memcmp(a.text2, b.text2, GRID_TEXT_SIZE) == 0 &&
+           static_cast<BYTE>(a.align1) == static_cast<BYTE>(b.align1) &&
+           static_cast<BYTE>(a.tick1) == static_cast<BYTE>(b.tick1) &&
+           static_cast<BYTE>(a.align2) == static_cast<BYTE>(b.align2) &&
+           static_cast<BYTE>(a.tick2) == static_cast<BYTE>(b.tick2);
+}
+} // namespace
+
+bool PdCellElement::StoresAs(const PdCellElement& other) const
+{
+    // Store's own checks, then its fields in its order.
+    const auto storable = [](const PdCellElement& cell) {
+        return cell.m_nSubId <= 0xFF && cell.m_aRegions.GetSize() <= 0xFF;
+    };
+    if (typeid(*this) != typeid(other) || !storable(*this) || !storable(other))
+        return false;
+    if (GetInstId() != other.GetInstId() || m_nSubId != other.m_nSubId ||
+        static_cast<BYTE>(m_eGraphic) != static_cast<BYTE>(other.m_eGraphic) ||
+        static_cast<BYTE>(m_eVertical) != static_cast<BYTE>(other.m_eVertical) ||
+        static_cast<BYTE>(m_eBoxTop) != static_cast<BYTE>(other.m_eBoxTop) ||
+        static_cast<BYTE>(m_eBoxBottom) != static_cast<BYTE>(other.m_eBoxBottom) ||
+        m_aRegions.GetSize() != other.m_aRegions.GetSize())
+        return false;
+    for (int i = 0; i < m_aRegions.GetSize(); ++i)
+    {
+        if (!SameStoredRegion(m_aRegions[i], other.m_aRegions[i]))
+            return false;
+    }
+    StoredBytes mine;
+    StoredBytes theirs;
+    StoreOperands(mine, m_nSubId);
+    other.StoreOperands(theirs, other.m_nSubId);
+    return mine.Bytes() == theirs.Bytes();
 }
 
 void PdCellElement::Store(CCompMemFile& file) const

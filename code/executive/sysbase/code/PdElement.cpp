@@ -213,16 +213,16 @@ void PdElement::RetrieveElement(CCompMemFile& file)
     file.ReadByte();
 }
 
-void PdElement::StoreOperands(CCompMemFile& file, int subId) const
+void PdElement::StoreOperands(IRecordStream& stream, int subId) const
 {
     if (m_Operands.GetSize() > 0 && HasEdgeBit(subId, true))
     {
         PdOperandList stored(m_Operands);
         stored.RemoveAt(0);
-        stored.Store(file);
+        stored.Store(stream);
         return;
     }
-    m_Operands.Store(file);
+    m_Operands.Store(stream);
 }
 
 void PdElement::AddEdgeBitOperand(int subId)

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -56,6 +58,88 @@ TEST(PdCellElementTest, RoundTripThroughTheStream)
     EXPECT_EQ(read.GetRegion(0).align1, 2);
     EXPECT_EQ(read.GetRegion(0).tick2, 3);
     EXPECT_EQ(read.GetOperandCnt(), 1);
+}
+
+// StoresAs answers as comparing the stored bytes would: each change of a stored field makes
+// the cells differ, a status word or the extra value (not stored) does not, and a cell that
+// cannot be stored matches nothing.
+TEST(PdCellElementTest, StoresAsAgreesWithTheStoredBytes)
+{
+    const auto bytes = [](const PdCellElement& cell) {
+        CCompMemFile file;
+        cell.Store(file);
+        std::vector<BYTE> stored(file.GetLength());
+        file.SeekToBegin();
+        if (!stored.empty())
+            file.ReadBytes(stored.data(), static_cast<UINT>(stored.size()));
+        return stored;
+    };
+    PdCellElement base = Cell(1001, BOX_POWER);
+    base.SetSubId(20);
+    base.SetVertType(3);
+    base.SetBoxLines(1, 2);
+    base.AddRegion(Region("SBR_20", "IN"));
+    base.AddRegion(Region("", "OUT"));
+    // Three regions, as every cell the grid managers store has.
+    base.SetMatrixElement(base.GetMatrixElement());
+    ASSERT_EQ(base.GetSize(), 3);
+    CLiteralOperand literal;
+    literal.SetValue(DWORD{7});
+    base.AddOperand(&literal);
+    base.AddOperand(nullptr);
+
+    struct Change
+    {
+        const char* name;
+        std::function<void(PdCellElement&)> apply;
+        bool same;
+    };
+    CLiteralOperand other;
+    other.SetValue(DWORD{8});
+    const std::vector<Change> changes = {
+        {"nothing", [](PdCellElement&) {}, true},
+        {"status word", [](PdCellElement& c) { c.SetStatusWord(2, 5); }, true},
+        {"extra value", [](PdCellElement& c) { c.SetExtra(9); }, true},
+        {"instruction", [](PdCellElement& c) { c.SetInstId(1002); }, false},
+        {"sub id", [](PdCellElement& c) { c.SetSubId(21); }, false},
+        {"graphic", [](PdCellElement& c) { c.SetGraphicType(BOX_NO_POWER); }, false},
+        {"vertical", [](PdCellElement& c) { c.SetVertType(1); }, false},
+        {"box lines", [](PdCellElement& c) { c.SetBoxLines(1, 0); }, false},
+        {"a region more", [](PdCellElement& c) { c.AddRegion(GRID_REGION()); }, false},
+        {"region text", [](PdCellElement& c) {
+             GRID_MATRIX_ELEMENT e = c.GetMatrixElement();
+             PdCopyGridText(e.regions[1].text2, "OUT2");
+             c.SetMatrixElement(e);
+         }, false},
+        {"region tick", [](PdCellElement& c) {
+             GRID_MATRIX_ELEMENT e = c.GetMatrixElement();
+             e.regions[0].tick1 = 2;
+             c.SetMatrixElement(e);
+         }, false},
+        {"operand value", [&](PdCellElement& c) { c.ReplaceOperand(0, &other); }, false},
+        {"empty slot filled", [&](PdCellElement& c) { c.ReplaceOperand(1, &other); }, false},
+        {"an operand more", [&](PdCellElement& c) { c.AddOperand(&other); }, false},
+        {"sub id beyond its byte", [](PdCellElement& c) { c.SetSubId(300); }, false},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.name);
+        PdCellElement changed(base);
+        change.apply(changed);
+        EXPECT_EQ(base.StoresAs(changed), change.same);
+        EXPECT_EQ(changed.StoresAs(base), change.same);
+        bool storable = true;
+        std::vector<BYTE> changedBytes;
+        try
+        {
+            changedBytes = bytes(changed);
+        }
+        catch (...)
+        {
+            storable = false;
+        }
+        EXPECT_EQ(storable && changedBytes == bytes(base), change.same);
+    }
 }
 
 TEST(PdCellElementTest, SubIdThatDoesNotFitItsByteIsRefused)

@@ -190,6 +190,10 @@ public:
     LONG GetExtra() const { return m_nExtra; }
     void SetExtra(LONG value) { m_nExtra = value; }
 
+    // Whether Store writes the same bytes for both cells, found without storing their records
+    // (the operands are compared in their stored form); false when either cannot be stored.
+    bool StoresAs(const PdCellElement& other) const;
+
     GRID_MATRIX_ELEMENT GetMatrixElement() const;
     // Leaves exactly three regions; texts are terminated within their fields.
     int SetMatrixElement(const GRID_MATRIX_ELEMENT& element);

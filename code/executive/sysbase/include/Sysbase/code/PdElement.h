@@ -19,6 +19,8 @@ inline constexpr WORD PD_LAST_OPERAND = 0xFFFF;
 // Abstract. The element owns its operand list. While the project's signature server is in
 // program edit in RUN, an instruction with a run-mode edge bit carries an extra operand 0
 // that is never stored.
+class IRecordStream;
+
 class PdElement : public PdObject
 {
 public:
@@ -79,7 +81,7 @@ protected:
     void StoreElement(CCompMemFile& file) const;
     void RetrieveElement(CCompMemFile& file);
     // The operands, without operand 0 while it is the edge-bit operand.
-    void StoreOperands(CCompMemFile& file, int subId) const;
+    void StoreOperands(IRecordStream& stream, int subId) const;
     // After everything else was read: the edge-bit operand rebuilt as operand 0.
     void AddEdgeBitOperand(int subId);
     // The project's server is in program edit in RUN and the instruction has an edge bit.
