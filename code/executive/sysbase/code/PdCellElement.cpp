@@ -270,7 +270,8 @@ void PdCellElement::ExitStatus()
 
 namespace
 {
-// Collects the bytes a record stores, to compare them.
+// Collects the bytes a record stores, to compare them: a cell's operands mostly fit in the
+// buffer on the stack.
 class StoredBytes final : public IRecordStream
 {
 public:
@@ -278,12 +279,29 @@ public:
     void Write(const void* lpBuf, UINT nCount) override
     {
         const auto* pBytes = static_cast<const BYTE*>(lpBuf);
-        m_Bytes.insert(m_Bytes.end(), pBytes, pBytes + nCount);
+        if (m_Spill.empty() && m_nSize + nCount <= sizeof m_Inline)
+        {
+            std::memcpy(m_Inline + m_nSize, pBytes, nCount);
+            m_nSize += nCount;
+            return;
+        }
+        if (m_Spill.empty())
+            m_Spill.assign(m_Inline, m_Inline + m_nSize);
+        m_Spill.insert(m_Spill.end(), pBytes, pBytes + nCount);
     }
-    const std::vector<BYTE>& Bytes() const { return m_Bytes; }
+    bool operator==(const StoredBytes& other) const
+    {
+        const BYTE* pMine = m_Spill.empty() ? m_Inline : m_Spill.data();
+        const BYTE* pTheirs = other.m_Spill.empty() ? other.m_Inline : other.m_Spill.data();
+        const size_t size = m_Spill.empty() ? m_nSize : m_Spill.size();
+        const size_t theirSize = other.m_Spill.empty() ? other.m_nSize : other.m_Spill.size();
+        return size == theirSize && (size == 0 || std::memcmp(pMine, pTheirs, size) == 0);
+    }
 
 private:
-    std::vector<BYTE> m_Bytes;
+    BYTE m_Inline[256];
+    UINT m_nSize = 0;
+    std::vector<BYTE> m_Spill;
 };
 
 // The fields StoreRegion writes.
@@ -317,11 +335,14 @@ bool PdCellElement::StoresAs(const PdCellElement& other) const
         if (!SameStoredRegion(m_aRegions[i], other.m_aRegions[i]))
             return false;
     }
+    // The same instruction in the same project: the edge-bit question has one answer.
+    const bool withoutFirst =
+        (m_Operands.GetSize() > 0 || other.m_Operands.GetSize() > 0) && HasEdgeBit(m_nSubId, true);
     StoredBytes mine;
     StoredBytes theirs;
-    StoreOperands(mine, m_nSubId);
-    other.StoreOperands(theirs, other.m_nSubId);
-    return mine.Bytes() == theirs.Bytes();
+    StoreOperandsWith(mine, withoutFirst);
+    other.StoreOperandsWith(theirs, withoutFirst);
+    return mine == theirs;
 }
 
 void PdCellElement::Store(CCompMemFile& file) const

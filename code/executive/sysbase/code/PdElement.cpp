@@ -213,9 +213,9 @@ void PdElement::RetrieveElement(CCompMemFile& file)
     file.ReadByte();
 }
 
-void PdElement::StoreOperands(IRecordStream& stream, int subId) const
+void PdElement::StoreOperandsWith(IRecordStream& stream, bool withoutFirst) const
 {
-    if (m_Operands.GetSize() > 0 && HasEdgeBit(subId, true))
+    if (withoutFirst && m_Operands.GetSize() > 0)
     {
         PdOperandList stored(m_Operands);
         stored.RemoveAt(0);

@@ -167,27 +167,9 @@ CComPtr<ISigZelServer>& PdInstructionList::GetSigServer() const
     return held ? held : g_pISigServer;
 }
 
-PdInstruction* PdInstructionList::InstructionAt(int index) const
+void PdInstructionList::ThrowBadIndex()
 {
-    if (index < 0 || index >= GetSize())
-        return nullptr;
-    return static_cast<PdInstruction*>(EntryAt(index));
-}
-
-PdInstruction& PdInstructionList::operator[](int index)
-{
-    PdInstruction* pEntry = InstructionAt(index);
-    if (pEntry == nullptr)
-        THROW_STATUS(SC_INTERNAL_INDEX_OUT_OF_RANGE);
-    return *pEntry;
-}
-
-const PdInstruction& PdInstructionList::operator[](int index) const
-{
-    PdInstruction* pEntry = InstructionAt(index);
-    if (pEntry == nullptr)
-        THROW_STATUS(SC_INTERNAL_INDEX_OUT_OF_RANGE);
-    return *pEntry;
+    THROW_STATUS(SC_INTERNAL_INDEX_OUT_OF_RANGE);
 }
 
 int PdInstructionList::GetAt(int index, CInstruction& instruction) const

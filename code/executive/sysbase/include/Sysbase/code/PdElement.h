@@ -81,7 +81,12 @@ protected:
     void StoreElement(CCompMemFile& file) const;
     void RetrieveElement(CCompMemFile& file);
     // The operands, without operand 0 while it is the edge-bit operand.
-    void StoreOperands(IRecordStream& stream, int subId) const;
+    void StoreOperands(IRecordStream& stream, int subId) const
+    {
+        StoreOperandsWith(stream, m_Operands.GetSize() > 0 && HasEdgeBit(subId, true));
+    }
+    // The same with the edge-bit question answered (true: operand 0 left out).
+    void StoreOperandsWith(IRecordStream& stream, bool withoutFirst) const;
     // After everything else was read: the edge-bit operand rebuilt as operand 0.
     void AddEdgeBitOperand(int subId);
     // The project's server is in program edit in RUN and the instruction has an edge bit.

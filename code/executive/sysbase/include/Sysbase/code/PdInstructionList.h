@@ -47,9 +47,22 @@ public:
 
     CComPtr<ISigZelServer>& GetSigServer() const override;
 
-    // The instruction in an occupied slot; a bad index throws the internal index code.
-    PdInstruction& operator[](int index);
-    const PdInstruction& operator[](int index) const;
+    // The instruction in an occupied slot; a bad index throws the internal index code. Inline:
+    // the reverse compilers read every instruction through it several times.
+    PdInstruction& operator[](int index)
+    {
+        PdInstruction* pEntry = InstructionAt(index);
+        if (pEntry == nullptr)
+            ThrowBadIndex();
+        return *pEntry;
+    }
+    const PdInstruction& operator[](int index) const
+    {
+        PdInstruction* pEntry = InstructionAt(index);
+        if (pEntry == nullptr)
+            ThrowBadIndex();
+        return *pEntry;
+    }
     // 1 and the slot's instruction assigned to the target (which must be a PdInstruction);
     // 0 for an index outside the list or an empty slot.
     int GetAt(int index, CInstruction& instruction) const override;
@@ -166,7 +179,11 @@ protected:
 
 private:
     // The instruction in the slot, or null for an index outside the list or an empty slot.
-    PdInstruction* InstructionAt(int index) const;
+    PdInstruction* InstructionAt(int index) const
+    {
+        return index < 0 || index >= GetSize() ? nullptr : static_cast<PdInstruction*>(EntryAt(index));
+    }
+    [[noreturn]] static void ThrowBadIndex();
     // An empty instruction of the list: a spare one, else a new one from the pool.
     PdInstruction* TakeInstruction();
     // The other list's instructions copied over this list's own, which keep their operand
