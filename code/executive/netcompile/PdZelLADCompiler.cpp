@@ -1062,8 +1062,11 @@ LONG PdZelLADCompiler::GenerateCode()
             break;
     }
     LONG status = GetCode();
-    if (status == 0)
-        status = SpecialIECRS_IECSRProcessing();
+    // Boxes of several power inputs leave markers (or calls) in the code for the steps below;
+    // code without any, nearly all code, needs none of their walks over it.
+    if (status != 0 || !OutputHolds({870, 871, 700, 701, 702, 872, 873, 874, NC_ID_CALL}))
+        return status;
+    status = SpecialIECRS_IECSRProcessing();
     if (status == 0)
         status = LogError(SpecialCTU_CTD_CTUDProcessing(), 255, 255, -1);
     if (status == 0)
@@ -1532,6 +1535,17 @@ LONG PdZelLADCompiler::FinalElement(ELEMENT* pElement, int& generated)
 
 // ---------------------------------------------------------------------------------------
 // Post-processing of boxes with several power inputs.
+
+bool PdZelLADCompiler::OutputHolds(std::initializer_list<WORD> ids) const
+{
+    for (int i = 0; i < m_pOutput->GetSize(); ++i)
+    {
+        const WORD id = (*m_pOutput)[i].GetID();
+        if (std::find(ids.begin(), ids.end(), id) != ids.end())
+            return true;
+    }
+    return false;
+}
 
 LONG PdZelLADCompiler::SpecialIECRS_IECSRProcessing()
 {

@@ -17,6 +17,7 @@
 #include <Sysbase/code/PdCellElement.h>
 #include <Sysbase/code/PdInstructionList.h>
 
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -189,6 +190,8 @@ private:
     static void IncrementMemoryBit(PdAddressOperand& bit);
     // The scratch bit one down; refused below L60.1.
     LONG DecrementScratchBit();
+    // Whether the generated code holds an instruction of one of the ids.
+    bool OutputHolds(std::initializer_list<WORD> ids) const;
     LONG SpecialIECRS_IECSRProcessing();
     LONG SpecialCTU_CTD_CTUDProcessing();
     LONG SpecialIECCTU_IECCTDProcessing();
