@@ -43,6 +43,25 @@ Pd_ID UnitTableId()
     return Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL);
 }
 
+// A current project with the units' symbol table, for one test: removed at its end.
+class CurrentProject
+{
+public:
+    CurrentProject()
+    {
+        EXPECT_EQ(m_Projects.Add(m_nHandle), 0);
+        EXPECT_EQ(m_Projects.SetCurrentProject(m_nHandle), 0);
+        EXPECT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+    }
+    CurrentProject(const CurrentProject&) = delete;
+    CurrentProject& operator=(const CurrentProject&) = delete;
+    ~CurrentProject() { EXPECT_EQ(m_Projects.Remove(m_nHandle), 0); }
+
+private:
+    PdPrjObjMgr m_Projects;
+    WORD m_nHandle = 0;
+};
+
 // A unit's own state: its stored form and its row in the unit table.
 std::vector<BYTE> UnitBytes(const Pd_ID& id)
 {
@@ -273,11 +292,7 @@ TEST(UndoPerDocumentTest, InterleavedTransactionsUndoInEveryOrder)
 // open, by a manager that records, is not in it.
 TEST(UndoPerDocumentTest, ChangesOfOtherDocumentsStayOutOfATransaction)
 {
-    PdPrjObjMgr prj;
-    WORD handle = 0;
-    ASSERT_EQ(prj.Add(handle), 0);
-    ASSERT_EQ(prj.SetCurrentProject(handle), 0);
-    ASSERT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+    const CurrentProject project;
     const Pd_ID unit = Unit("u").m_Make();
     const Pd_ID table = Table().m_Make();
     PdPouObjMgr pou;
@@ -296,7 +311,6 @@ TEST(UndoPerDocumentTest, ChangesOfOtherDocumentsStayOutOfATransaction)
     PdString comment;
     ASSERT_EQ(pou.GetComment(unit, comment), 0);
     EXPECT_EQ(comment.m_Text, CString(""));
-    ASSERT_EQ(prj.Remove(handle), 0);
 }
 
 // A transaction that its caller puts back whole on failure: its steps keep no snapshots of
@@ -304,11 +318,7 @@ TEST(UndoPerDocumentTest, ChangesOfOtherDocumentsStayOutOfATransaction)
 // documents back byte for byte. Without an open transaction the mark is refused.
 TEST(UndoPerDocumentTest, ATransactionPutBackWholeRestoresEveryStep)
 {
-    PdPrjObjMgr prj;
-    WORD handle = 0;
-    ASSERT_EQ(prj.Add(handle), 0);
-    ASSERT_EQ(prj.SetCurrentProject(handle), 0);
-    ASSERT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+    const CurrentProject project;
     const Pd_ID unit = Unit("u").m_Make();
     const Pd_ID page = Page("p").m_Make();
     const std::vector<BYTE> unitBefore = UnitBytes(unit);
@@ -329,7 +339,6 @@ TEST(UndoPerDocumentTest, ATransactionPutBackWholeRestoresEveryStep)
     ASSERT_EQ(pou.Undo(path, event), 0);
     EXPECT_EQ(UnitBytes(unit), unitBefore);
     EXPECT_EQ(PageBytes(page), pageBefore);
-    ASSERT_EQ(prj.Remove(handle), 0);
 }
 
 // A transaction put back whole that another manager shares (a caller that edits the unit
@@ -338,11 +347,7 @@ TEST(UndoPerDocumentTest, ATransactionPutBackWholeRestoresEveryStep)
 // in another unit meanwhile stays out of it. Without an open transaction sharing is refused.
 TEST(UndoPerDocumentTest, ASharedTransactionPutBackWholeRestoresTheStepsOfBoth)
 {
-    PdPrjObjMgr prj;
-    WORD handle = 0;
-    ASSERT_EQ(prj.Add(handle), 0);
-    ASSERT_EQ(prj.SetCurrentProject(handle), 0);
-    ASSERT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+    const CurrentProject project;
     const Pd_ID unit = Unit("u").m_Make();
     const Pd_ID other = Unit("o").m_Make();
     const std::vector<BYTE> unitBefore = UnitBytes(unit);
@@ -365,7 +370,6 @@ TEST(UndoPerDocumentTest, ASharedTransactionPutBackWholeRestoresTheStepsOfBoth)
     ASSERT_EQ(owner.Undo(path, event), 0);
     EXPECT_EQ(UnitBytes(unit), unitBefore);
     EXPECT_EQ(UnitBytes(other), otherChanged);
-    ASSERT_EQ(prj.Remove(handle), 0);
 }
 
 // A recording that changes one network of a unit keeps that network (and the unit's time
@@ -375,11 +379,7 @@ TEST(UndoPerDocumentTest, ASharedTransactionPutBackWholeRestoresTheStepsOfBoth)
 // whole unit as always.
 TEST(UndoPerDocumentTest, ARecordOfOneNetworkStandsForTheUnitInItsRecording)
 {
-    PdPrjObjMgr prj;
-    WORD handle = 0;
-    ASSERT_EQ(prj.Add(handle), 0);
-    ASSERT_EQ(prj.SetCurrentProject(handle), 0);
-    ASSERT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+    const CurrentProject project;
     const Pd_ID unit = Unit("u").m_Make();
     PdPouObjMgr pou;
     ASSERT_EQ(pou.Insert(unit, 1, 2, 6), 0);
@@ -437,18 +437,13 @@ TEST(UndoPerDocumentTest, ARecordOfOneNetworkStandsForTheUnitInItsRecording)
     ASSERT_EQ(pou.RecordOff(), 0);
     ASSERT_EQ(pou.Undo(path, event), 0);
     EXPECT_EQ(UnitBytes(unit), again);
-    ASSERT_EQ(prj.Remove(handle), 0);
 }
 
 // A failed edit put back with RecordAbort leaves the document as it was and files nothing:
 // with the list already at its depth, its oldest transaction is still there afterwards.
 TEST(UndoPerDocumentTest, AnAbortedTransactionLeavesAFullListAsItWas)
 {
-    PdPrjObjMgr prj;
-    WORD handle = 0;
-    ASSERT_EQ(prj.Add(handle), 0);
-    ASSERT_EQ(prj.SetCurrentProject(handle), 0);
-    ASSERT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+    const CurrentProject project;
     const Pd_ID unit = Unit("u").m_Make();
     PdPouObjMgr pou;
     EDT_PATH path;
@@ -477,7 +472,6 @@ TEST(UndoPerDocumentTest, AnAbortedTransactionLeavesAFullListAsItWas)
     ASSERT_EQ(pou.GetComment(unit, comment), 0);
     EXPECT_EQ(comment.m_Text, CString(""));
     EXPECT_EQ(pou.Undo(path, event), SC_UNDO_NOTHING);
-    ASSERT_EQ(prj.Remove(handle), 0);
 }
 
 // The typing of a line is one step: an edit of a line joins the document's last step when
