@@ -19,6 +19,12 @@ bool Recording(const PdPouObjMgr& manager)
     return PdUndoMgr::IsRecording(manager.GetObjectManagerId()) != FALSE;
 }
 
+// The key of a cell's position in a drawn picture.
+DWORD PositionKey(WORD row, WORD col)
+{
+    return (static_cast<DWORD>(row) << 16) | col;
+}
+
 // The stored form leaves out the status words, which a colouring writes into the cells.
 bool SameCell(const PdCellElement& shown, const PdCellElement& drawn)
 {
@@ -62,15 +68,6 @@ PdInstructionList& NcCodeListFor(const PdPouObjMgr& manager, const Pd_ID& pou, W
     if (manager.GetNetwork(pou, network, pNetwork) != 0 || pNetwork == nullptr)
         return staging;
     return pNetwork->GetCompInsts();
-}
-
-LONG NcStoreCode(PdPouObjMgr& manager, const Pd_ID& pou, WORD network, const PdInstructionList& list)
-{
-    PdNetwork* pNetwork = nullptr;
-    if (!Recording(manager) && manager.GetNetwork(pou, network, pNetwork) == 0 && pNetwork != nullptr &&
-        &list == &pNetwork->GetCompInsts())
-        return ZelCatchStatus([&]() { g_pProject->SetDirty(TRUE); });
-    return NcSetInstructions(manager, pou, network, list);
 }
 
 LONG NcDelInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network)
@@ -118,8 +115,7 @@ NcDrawnPicture::NcDrawnPicture(PdNetwork& network) : m_Network(network), m_Conte
 
 bool NcDrawnPicture::Cell(WORD row, WORD col, const GRID_MATRIX_ELEMENT& element)
 {
-    const DWORD key = (static_cast<DWORD>(row) << 16) | col;
-    const auto [at, added] = m_Positions.try_emplace(key, m_aCells.size());
+    const auto [at, added] = m_Positions.try_emplace(PositionKey(row, col), m_aCells.size());
     if (added)
     {
         m_aCells.emplace_back();
@@ -181,7 +177,7 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
         PdCellElementMap::GetNextAssoc(a, shownAt, pShown);
         if (pShown == nullptr)
             return false;
-        const auto at = m_Positions.find((static_cast<DWORD>(shownAt.m_nRow) << 16) | shownAt.m_nCol);
+        const auto at = m_Positions.find(PositionKey(shownAt.m_nRow, shownAt.m_nCol));
         if (at == m_Positions.end())
             return false;
         // A cell that cannot be built or stored is no match either.

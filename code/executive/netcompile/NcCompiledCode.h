@@ -23,12 +23,10 @@ LONG NcSetInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network, con
 LONG NcDelInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network);
 // The list a compile of the network generates its code into. Outside a recording it is the
 // network's own list: the code is written where it is kept instead of being copied there at
-// the end, and a compile that fails removes it, as it removes the code it replaces. Inside a
-// recording it is the staging list, which NcStoreCode stores through the object manager.
+// the end (NcSetInstructions of that list only marks the project changed), and a compile that
+// fails removes it, as it removes the code it replaces. Inside a recording it is the staging
+// list, which NcSetInstructions stores through the object manager.
 PdInstructionList& NcCodeListFor(const PdPouObjMgr& manager, const Pd_ID& pou, WORD network, PdInstructionList& staging);
-// Stores the code generated into that list: the network's own list is only marked stored
-// (the project changed), any other is stored as NcSetInstructions does.
-LONG NcStoreCode(PdPouObjMgr& manager, const Pd_ID& pou, WORD network, const PdInstructionList& list);
 
 // Whether an undo recording of the units is open: then the object manager makes the changes.
 bool NcUnitsRecording(const PdPouObjMgr& manager);

@@ -415,7 +415,7 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
             // network again); a compile of the reverse compiler's own picture checks its
             // output before it stores anything.
             if (!m_bInternalStore)
-                LogError(NcStoreCode(m_PouMgr, pou, network, *m_pOutput), 255, 255, -1);
+                LogError(NcSetInstructions(m_PouMgr, pou, network, *m_pOutput), 255, 255, -1);
             LONG check = 0;
             {
                 PdZelLADCompiler& checker = CheckerFor(*m_pOutput);

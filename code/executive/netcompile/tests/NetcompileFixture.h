@@ -217,6 +217,15 @@ protected:
         return bytes;
     }
 
+    // Undoes the unit's last step.
+    LONG UndoUnit()
+    {
+        EDT_PATH path;
+        path.id = m_Pou;
+        EDT_UNDO_EVENT event = EDT_NONE;
+        return m_PouMgr.Undo(path, event);
+    }
+
     bool UndoAvailable()
     {
         int available = -1;

@@ -269,10 +269,7 @@ TEST_F(PdZelFBDReverseTest, ACommitThatDrawsWhatTheNetworkShowsStoresNothing)
         EXPECT_EQ(undoable, c.redrawn);
         if (!undoable)
             continue;
-        EDT_PATH path;
-        path.id = m_Pou;
-        EDT_UNDO_EVENT event = EDT_NONE;
-        ASSERT_EQ(m_PouMgr.Undo(path, event), 0);
+        ASSERT_EQ(UndoUnit(), 0);
         EXPECT_EQ(StoredForm(network), altered);
     }
 }

@@ -124,10 +124,7 @@ TEST_F(PdZelLADCompilerTest, CommitRedrawsTheNetworkFromItsInstructions)
     EXPECT_EQ(Picture(network), (std::vector<LadCell>{Contact(0, 0, 0), Coil(0, 1, 0)}));
     // The redraw is one step of the unit's undo list: undone, the drawing comes back whole
     // and the instructions stay.
-    EDT_PATH path;
-    path.id = m_Pou;
-    EDT_UNDO_EVENT event = EDT_NONE;
-    ASSERT_EQ(m_PouMgr.Undo(path, event), 0);
+    ASSERT_EQ(UndoUnit(), 0);
     EXPECT_EQ(Picture(network), (std::vector<LadCell>{Contact(0, 0, 0), Wire(0, 1), Coil(0, 2, 0)}));
     EXPECT_EQ(Ids(Instructions(network)), (std::vector<WORD>{510, 532}));
 }
@@ -189,10 +186,7 @@ TEST_F(PdZelLADCompilerTest, ARedrawIsUndoneToTheUnitAsItWas)
         LANGUAGE language = 0;
         ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, c.network, language), 0);
         EXPECT_EQ(language, PD_LANG_LAD);
-        EDT_PATH path;
-        path.id = m_Pou;
-        EDT_UNDO_EVENT event = EDT_NONE;
-        ASSERT_EQ(m_PouMgr.Undo(path, event), 0);
+        ASSERT_EQ(UndoUnit(), 0);
         EXPECT_EQ(unitBytes(), before);
         ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, c.network, language), 0);
         EXPECT_EQ(language, c.language);
@@ -258,10 +252,7 @@ TEST_F(PdZelLADCompilerTest, ACommitThatDrawsWhatTheNetworkShowsStoresNothing)
         EXPECT_EQ(undoable, c.redrawn);
         if (!undoable)
             continue;
-        EDT_PATH path;
-        path.id = m_Pou;
-        EDT_UNDO_EVENT event = EDT_NONE;
-        ASSERT_EQ(m_PouMgr.Undo(path, event), 0);
+        ASSERT_EQ(UndoUnit(), 0);
         EXPECT_EQ(StoredForm(network), altered);
         EXPECT_EQ(Ids(Instructions(network)), (std::vector<WORD>{510, 532}));
     }
