@@ -85,6 +85,8 @@ LONG PdZelStlCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         // NcCodeListFor): storing it is then no copy of the whole list.
         m_pOutput = &NcCodeListFor(m_PouMgr, pou, network, m_Instructions);
         m_pOutput->Empty();
+        // Every line of the network is checked against the one server its host holds.
+        CComPtr<ISigZelServer>& server = PdSigServerOf(pNetwork);
         const int lines = pNetwork->GetNetElementCnt();
         for (int line = 0; line < lines; ++line)
         {
@@ -94,7 +96,7 @@ LONG PdZelStlCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
             if (pLine->GetStatus() != 0)
                 LogError(LineErrorCode(pLine->GetStatus()), static_cast<WORD>(line), -1);
             else
-                LogError(CompileCall(static_cast<WORD>(line), *pLine), static_cast<WORD>(line), -1);
+                LogError(CompileCall(static_cast<WORD>(line), *pLine, server), static_cast<WORD>(line), -1);
         }
 
         bool store = m_nErrorCount == 0;
@@ -157,13 +159,12 @@ bool AllEdgeNumbers(ISigZelSignature& signature, int parameters)
 }
 } // namespace
 
-LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element)
+LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element, CComPtr<ISigZelServer>& server)
 {
     const WORD id = element.GetInstId();
     if (id == 0)
         return 0;
     const int subId = id == NC_ID_CALL ? element.GetSubId() : NC_CALL_TEMPLATE_SUBID;
-    CComPtr<ISigZelServer>& server = PdSigServerOf(&element);
     if (!server)
         return SC_NC_INTERNAL;
     // The server leaves the flag alone when it knows nothing of the controller's support.

@@ -34,7 +34,7 @@ public:
     int GetErrorCount() const { return m_nErrorCount; }
 
 private:
-    LONG CompileCall(WORD line, PdLineElement& element);
+    LONG CompileCall(WORD line, PdLineElement& element, CComPtr<ISigZelServer>& server);
     LONG AddXrefEntries();
     LONG SwitchToSymbols();
     LONG AdjustRows();
