@@ -81,6 +81,12 @@ LONG PdZelStlCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
 
         m_Instructions.SetContainer(pPou);
         m_Instructions.Empty();
+        // Outside an undo recording the code is generated where the network keeps it (see
+        // NcCodeListFor): storing it is then no copy of the whole list.
+        m_pOutput = &NcCodeListFor(m_PouMgr, pou, network, m_Instructions);
+        m_pOutput->Empty();
+        // Every line of the network is checked against the one server its host holds.
+        CComPtr<ISigZelServer>& server = PdSigServerOf(pNetwork);
         const int lines = pNetwork->GetNetElementCnt();
         for (int line = 0; line < lines; ++line)
         {
@@ -90,7 +96,7 @@ LONG PdZelStlCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
             if (pLine->GetStatus() != 0)
                 LogError(LineErrorCode(pLine->GetStatus()), static_cast<WORD>(line), -1);
             else
-                LogError(CompileCall(static_cast<WORD>(line), *pLine), static_cast<WORD>(line), -1);
+                LogError(CompileCall(static_cast<WORD>(line), *pLine, server), static_cast<WORD>(line), -1);
         }
 
         bool store = m_nErrorCount == 0;
@@ -98,27 +104,35 @@ LONG PdZelStlCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         {
             // A list whose instructions the controller cannot hold is not stored: the
             // network keeps no instructions instead of ones that cannot be loaded.
-            const LONG size = m_Instructions.CheckSize(pou);
+            const LONG size = m_pOutput->CheckSize(pou);
             LogError(size, 0, -1);
             store = size == 0;
         }
         if (store)
         {
-            LogError(NcSetInstructions(m_PouMgr, pou, network, m_Instructions), 0, -1);
+            binarySize = m_pOutput->GetBinarySize(pou);
+            LogError(NcSetInstructions(m_PouMgr, pou, network, *m_pOutput), 0, -1);
+            m_pOutput = &m_Instructions;
             if (reverseAfterCompile)
                 LogError(ReverseCompileNetwork(pou, network, 0, 0, 0), 0, -1);
         }
         else
         {
+            m_pOutput->Empty();
+            m_pOutput = &m_Instructions;
             m_Instructions.Empty();
             LogError(NcDelInstructions(m_PouMgr, pou, network), 0, -1);
         }
-        binarySize = m_Instructions.GetBinarySize(pou);
         errorCount = m_nErrorCount;
         return 0;
     }
     catch (const CStatusException& code)
     {
+        // Code generated into the network's own list is removed with the rest, as a compile
+        // that fails removes the code it replaces.
+        if (m_pOutput != &m_Instructions)
+            NcDelInstructions(m_PouMgr, pou, network);
+        m_pOutput = &m_Instructions;
         errorCount = m_nErrorCount;
         binarySize = 0;
         return code.GetStatusCode();
@@ -145,13 +159,12 @@ bool AllEdgeNumbers(ISigZelSignature& signature, int parameters)
 }
 } // namespace
 
-LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element)
+LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element, CComPtr<ISigZelServer>& server)
 {
     const WORD id = element.GetInstId();
     if (id == 0)
         return 0;
     const int subId = id == NC_ID_CALL ? element.GetSubId() : NC_CALL_TEMPLATE_SUBID;
-    CComPtr<ISigZelServer>& server = PdSigServerOf(&element);
     if (!server)
         return SC_NC_INTERNAL;
     // The server leaves the flag alone when it knows nothing of the controller's support.
@@ -196,7 +209,7 @@ LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element)
         }
     }
 
-    PdInstruction& instruction = m_Instructions.AddNew(id);
+    PdInstruction& instruction = m_pOutput->AddNew(id);
     instruction.SetOperands(operands);
     instruction.SwitchToValue(m_Pou, 0);
     return 0;

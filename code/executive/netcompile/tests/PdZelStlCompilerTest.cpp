@@ -86,6 +86,55 @@ TEST_F(PdZelStlCompilerTest, AWrongOperandCountIsLoggedOnceWithoutOperandChecks)
     EXPECT_EQ(Instructions(network).GetSize(), 0);
 }
 
+// Outside an undo recording the code is written straight into the network, inside one through
+// the object manager: the network ends with the same code and size either way, the old code is
+// gone, and inside a recording Undo brings the old code back.
+TEST_F(PdZelStlCompilerTest, ACompileStoresTheSameCodeInsideAndOutsideARecording)
+{
+    int sizes[2] = {-1, -1};
+    for (const bool recording : {false, true})
+    {
+        SCOPED_TRACE(recording ? "inside a recording" : "outside a recording");
+        const WORD network = NewNetwork(PD_LANG_STL);
+        WriteStl(network, {Line(510, AREA_I, 0), Line(511, AREA_I, 9), Line(532, AREA_Q, 3)});
+        WithOldInstructions(network);
+        EDT_PATH path;
+        path.id = m_Pou;
+        if (recording)
+        {
+            ASSERT_EQ(m_PouMgr.RecordOn(path, EDT_INS_NET), 0);
+        }
+        int errors = -1;
+        ASSERT_EQ(g_StlCompiler.CompileNetwork(m_Pou, network, errors, sizes[recording], 0), 0);
+        EXPECT_EQ(errors, 0);
+        EXPECT_GT(sizes[recording], 0);
+        PdInstructionList stored = Instructions(network);
+        ASSERT_EQ(stored.GetSize(), 3);
+        EXPECT_EQ(stored.GetBinarySize(m_Pou), sizes[recording]);
+        const WORD ids[] = {510, 511, 532};
+        const int bits[] = {0, 9, 3};
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(stored[i].GetID(), ids[i]);
+            const CBaseOperand* pOperand = nullptr;
+            ASSERT_TRUE(stored[i].GetOperandAt(0, pOperand));
+            const auto* pAddress = dynamic_cast<const CAddressOperand*>(pOperand);
+            ASSERT_NE(pAddress, nullptr);
+            EXPECT_EQ(pAddress->GetByteOffset() * 8 + pAddress->GetBitOffset(), static_cast<DWORD>(bits[i]));
+        }
+        if (!recording)
+            continue;
+        ASSERT_EQ(m_PouMgr.RecordOff(), 0);
+        EDT_UNDO_EVENT event = EDT_NONE;
+        ASSERT_EQ(m_PouMgr.Undo(path, event), 0);
+        stored = Instructions(network);
+        ASSERT_EQ(stored.GetSize(), 1);
+        EXPECT_EQ(stored[0].GetID(), NC_ID_LD);
+        EXPECT_EQ(stored[0].GetNumOperands(), 0);
+    }
+    EXPECT_EQ(sizes[0], sizes[1]);
+}
+
 TEST_F(PdZelStlCompilerTest, ReverseCompileWritesOneLinePerInstruction)
 {
     const WORD network = NewNetwork(PD_LANG_LAD);

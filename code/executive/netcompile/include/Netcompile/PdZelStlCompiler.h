@@ -34,7 +34,7 @@ public:
     int GetErrorCount() const { return m_nErrorCount; }
 
 private:
-    LONG CompileCall(WORD line, PdLineElement& element);
+    LONG CompileCall(WORD line, PdLineElement& element, CComPtr<ISigZelServer>& server);
     LONG AddXrefEntries();
     LONG SwitchToSymbols();
     LONG AdjustRows();
@@ -44,6 +44,8 @@ private:
     PdSymObjMgr m_SymMgr;
     PdPouObjMgr m_PouMgr;
     PdInstructionList m_Instructions;
+    // The list CompileNetwork generates into: m_Instructions, or the network's own list.
+    PdInstructionList* m_pOutput = &m_Instructions;
     Pd_ID m_Pou;
     WORD m_nNetwork = 0;
     int m_nErrorCount = 0;
