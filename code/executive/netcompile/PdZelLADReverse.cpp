@@ -14,6 +14,7 @@
 #include <com/Bstr.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -66,6 +67,12 @@ MATRIX_ELEMENT* PdZelLADCompiler::GetElement(int row, int col, const NETWORK_LAY
 
 int PdZelLADCompiler::GetIndex(int row, int col, const NETWORK_LAYER& layer)
 {
+    // A picture grows at its end: most places asked for lie at or after the last cell.
+    if (layer.m_aCells.empty())
+        return 0;
+    const MATRIX_ELEMENT* pLast = layer.m_aCells.back().get();
+    if (row > pLast->m_nRow || (row == pLast->m_nRow && col >= pLast->m_nCol))
+        return static_cast<int>(layer.m_aCells.size());
     auto at = std::upper_bound(layer.m_aCells.begin(), layer.m_aCells.end(), std::make_pair(row, col),
                                [](const std::pair<int, int>& key, const std::unique_ptr<MATRIX_ELEMENT>& cell) {
                                    return key.first != cell->m_nRow ? key.first < cell->m_nRow
@@ -174,7 +181,7 @@ LONG PdZelLADCompiler::BuildEmptyElement(int row, int col, NETWORK_LAYER& layer)
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return SC_NC_BAD_STRUCTURE;
-    return StoreElement(row, col, std::make_unique<MATRIX_ELEMENT>(), layer);
+    return StoreElement(row, col, NewCell(), layer);
 }
 
 LONG PdZelLADCompiler::BuildVertical(int row, int col, NETWORK_LAYER& layer)
@@ -197,7 +204,7 @@ LONG PdZelLADCompiler::BuildHorizontal(int row, int col, NETWORK_LAYER& layer)
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return SC_NC_BAD_STRUCTURE;
-    auto pCell = std::make_unique<MATRIX_ELEMENT>();
+    auto pCell = NewCell();
     pCell->m_Element.instId = NC_ID_WIRE;
     pCell->m_Element.graphic = HORIZONTAL;
     return StoreElement(row, col, std::move(pCell), layer);
@@ -207,7 +214,7 @@ LONG PdZelLADCompiler::BuildOptionalPowerFlow(int row, int col, NETWORK_LAYER& l
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return SC_NC_BAD_STRUCTURE;
-    auto pCell = std::make_unique<MATRIX_ELEMENT>();
+    auto pCell = NewCell();
     pCell->m_Element.graphic = POWER_FLOW_OPTIONAL;
     return StoreElement(row, col, std::move(pCell), layer);
 }
@@ -217,7 +224,7 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return SC_NC_BAD_STRUCTURE;
-    auto pCell = std::make_unique<MATRIX_ELEMENT>();
+    auto pCell = NewCell();
     pCell->m_Element.instId = instruction.GetID();
     pCell->m_Element.graphic = kind;
     GRID_REGION& middle = pCell->m_Element.regions[1];
@@ -248,7 +255,7 @@ LONG PdZelLADCompiler::BuildBoxPowerCell(int row, int col, NETWORK_LAYER& layer,
                                          int& eno, int& inputs, int& outputs)
 {
     const WORD id = instruction.GetID();
-    auto pCell = std::make_unique<MATRIX_ELEMENT>();
+    auto pCell = NewCell();
     GRID_MATRIX_ELEMENT& e = pCell->m_Element;
     e.instId = id;
     e.graphic = BOX_POWER;
@@ -334,7 +341,7 @@ LONG PdZelLADCompiler::BuildBoxNoPowerCell(int row, int col, NETWORK_LAYER& laye
                                            ISigZelSignature* signature, int powers, int& input, int& inputs,
                                            int& output, int& outputs)
 {
-    auto pCell = std::make_unique<MATRIX_ELEMENT>();
+    auto pCell = NewCell();
     GRID_MATRIX_ELEMENT& e = pCell->m_Element;
     e.instId = instruction.GetID();
     e.graphic = BOX_NO_POWER;
@@ -430,14 +437,65 @@ void PdZelLADCompiler::FreeNetworkMemory(std::vector<std::unique_ptr<MATRIX_ELEM
     cells.clear();
 }
 
+std::unique_ptr<MATRIX_ELEMENT> PdZelLADCompiler::NewCell()
+{
+    if (m_aSpareCells.empty())
+        return std::make_unique<MATRIX_ELEMENT>();
+    std::unique_ptr<MATRIX_ELEMENT> pCell = std::move(m_aSpareCells.back());
+    m_aSpareCells.pop_back();
+    return pCell;
+}
+
+void PdZelLADCompiler::SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells)
+{
+    // A spare cell is a new one; two full grids of them are kept, the rest freed.
+    for (auto& pCell : cells)
+    {
+        if (pCell == nullptr)
+            continue;
+        if (m_aSpareCells.size() >= 2 * LAD_GRID_SIZE * LAD_GRID_SIZE)
+            break;
+        pCell->m_nRow = -1;
+        pCell->m_nCol = -1;
+        pCell->m_Element = GRID_MATRIX_ELEMENT();
+        pCell->m_pOperands.reset();
+        pCell->m_pInstruction.reset();
+        pCell->m_nWord = 1;
+        pCell->m_nVersion = 0;
+        m_aSpareCells.push_back(std::move(pCell));
+    }
+    cells.clear();
+}
+
+void PdZelLADCompiler::DropLayer(size_t index)
+{
+    std::unique_ptr<NETWORK_LAYER> pLayer = std::move(m_aLayers[index]);
+    m_aLayers.erase(m_aLayers.begin() + static_cast<std::ptrdiff_t>(index));
+    if (pLayer == nullptr)
+        return;
+    SpareCells(pLayer->m_aCells);
+    pLayer->m_aENOs.clear();
+    m_aSpareLayers.push_back(std::move(pLayer));
+}
+
 void PdZelLADCompiler::FreeMemory()
 {
-    for (auto& pLayer : m_aLayers)
+    if (m_bKeepDrawn && !m_aLayers.empty() && m_aLayers.front() != nullptr)
     {
-        if (pLayer != nullptr)
-            FreeNetworkMemory(pLayer->m_aCells);
+        // The drawn cells become the kept picture; it holds the drawing alone, as a copy would.
+        SpareCells(m_aKeptPicture);
+        m_aKeptPicture.swap(m_aLayers.front()->m_aCells);
+        m_aLastPicture.clear();
+        for (const auto& pCell : m_aKeptPicture)
+        {
+            pCell->m_pOperands.reset();
+            pCell->m_pInstruction.reset();
+            m_aLastPicture.push_back(pCell.get());
+        }
     }
-    m_aLayers.clear();
+    m_bKeepDrawn = false;
+    while (!m_aLayers.empty())
+        DropLayer(m_aLayers.size() - 1);
     m_aBranches.clear();
     // A list read where it lies stays as it is (a failed redraw may even have put its
     // network back); only the own copy is emptied.
@@ -471,7 +529,20 @@ LONG PdZelLADCompiler::Refusal(LONG status) const
 
 LONG PdZelLADCompiler::NewLayer(std::unique_ptr<NETWORK_LAYER>& pLayer)
 {
-    pLayer = std::make_unique<NETWORK_LAYER>();
+    if (m_aSpareLayers.empty())
+    {
+        pLayer = std::make_unique<NETWORK_LAYER>();
+        return 0;
+    }
+    // A spare layer has no cells and no ENO records; its storage stays for the new one.
+    pLayer = std::move(m_aSpareLayers.back());
+    m_aSpareLayers.pop_back();
+    pLayer->m_nCurRow = 0;
+    pLayer->m_nCurCol = 0;
+    pLayer->m_nENOCount = 0;
+    pLayer->m_bHasOutput = 0;
+    pLayer->m_bAndOnly = 0;
+    pLayer->m_bENOBox = 0;
     return 0;
 }
 
@@ -488,7 +559,9 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
     m_bSpecialBit = 0;
     m_bMultiPower = 0;
     m_Titles.clear();
-    m_aLayers.clear();
+    m_bKeepDrawn = false;
+    while (!m_aLayers.empty())
+        DropLayer(m_aLayers.size() - 1);
     m_aBranches.clear();
     m_bDrawing = 0;
     m_nFront = 0;
@@ -540,19 +613,25 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         m_bDrawing = 0;
         if (status != 0)
             return AbortReverseCompile(Refusal(status));
-        // Keep a copy of the picture for the callers that look at it.
-        m_aKeptPicture.clear();
-        m_aLastPicture.clear();
-        for (const auto& pCell : m_aLayers.front()->m_aCells)
+        // The picture is kept for the callers that look at it: a copy before the colouring
+        // changes the cells, else the cells themselves when they are freed (FreeMemory).
+        if (colouring)
         {
-            auto pCopy = std::make_unique<MATRIX_ELEMENT>();
-            pCopy->m_nRow = pCell->m_nRow;
-            pCopy->m_nCol = pCell->m_nCol;
-            pCopy->m_Element = pCell->m_Element;
-            pCopy->m_nVersion = pCell->m_nVersion;
-            m_aLastPicture.push_back(pCopy.get());
-            m_aKeptPicture.push_back(std::move(pCopy));
+            SpareCells(m_aKeptPicture);
+            m_aLastPicture.clear();
+            for (const auto& pCell : m_aLayers.front()->m_aCells)
+            {
+                auto pCopy = NewCell();
+                pCopy->m_nRow = pCell->m_nRow;
+                pCopy->m_nCol = pCell->m_nCol;
+                pCopy->m_Element = pCell->m_Element;
+                pCopy->m_nVersion = pCell->m_nVersion;
+                m_aLastPicture.push_back(pCopy.get());
+                m_aKeptPicture.push_back(std::move(pCopy));
+            }
         }
+        else
+            m_bKeepDrawn = true;
         // Everything that changes the network happens inside one recording of our own when
         // no caller holds one open, so that a failure undoes all of it: the network keeps
         // its instructions, language and picture, and the caller learns the failure.
@@ -582,9 +661,13 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
             // A redraw changes this network alone: its undo keeps the network, not the unit.
             m_PouMgr.RecordNetworkOnly(pou, network);
         }
-        PdInstructionList saved(m_pInput->GetContainer());
+        // Without a recording of its own a failure puts the network's list back.
+        std::optional<PdInstructionList> saved;
         if (changes && !ownRecording)
-            m_PouMgr.GetInstructions(pou, network, saved);
+        {
+            saved.emplace(m_pInput->GetContainer());
+            m_PouMgr.GetInstructions(pou, network, *saved);
+        }
         if (!useGivenList && !colouring)
         {
             int errors = 0;
@@ -611,7 +694,7 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
             }
         }
         else if (status != 0 && changes)
-            NcSetInstructions(m_PouMgr, pou, network, saved);
+            NcSetInstructions(m_PouMgr, pou, network, *saved);
         if (status != 0)
         {
             FreeMemory();
@@ -881,7 +964,7 @@ LONG PdZelLADCompiler::ReverseCombineSerial()
         record.m_nIndex = ++l.m_nENOCount;
         l.m_aENOs.push_back(std::move(record));
     }
-    m_aLayers.pop_back();
+    DropLayer(m_aLayers.size() - 1);
     return 0;
 }
 
@@ -935,7 +1018,7 @@ LONG PdZelLADCompiler::ReverseCombineParallel()
     a.m_nCurRow = 0;
     a.m_bAndOnly = a.m_bAndOnly || b.m_bAndOnly;
     a.m_bENOBox = a.m_bENOBox || b.m_bENOBox;
-    m_aLayers.pop_back();
+    DropLayer(m_aLayers.size() - 1);
     return 0;
 }
 
@@ -1075,7 +1158,7 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
     NETWORK_LAYER& picture = *m_aLayers.front();
     const int firstRow = picture.m_nCurRow;
     auto powerCell = [&](int row, bool first) -> LONG {
-        auto pCell = std::make_unique<MATRIX_ELEMENT>();
+        auto pCell = NewCell();
         GRID_MATRIX_ELEMENT& e = pCell->m_Element;
         e.instId = id;
         e.subId = static_cast<WORD>(subId);
@@ -1144,7 +1227,7 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
         return StoreElement(row, boxCol, std::move(pCell), picture);
     };
     auto noPowerCell = [&](int row) -> LONG {
-        auto pCell = std::make_unique<MATRIX_ELEMENT>();
+        auto pCell = NewCell();
         GRID_MATRIX_ELEMENT& e = pCell->m_Element;
         e.instId = id;
         e.graphic = BOX_NO_POWER;
@@ -1205,7 +1288,7 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
         if (LONG status = powerCell(powerRow, false))
             return status;
         lastRow = powerRow;
-        m_aLayers.erase(m_aLayers.begin() + 1);
+        DropLayer(1);
     }
     for (int row = lastRow + 1; inputs > 0 || outputs > 0; ++row)
     {

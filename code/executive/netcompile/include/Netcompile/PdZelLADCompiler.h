@@ -242,13 +242,13 @@ private:
     static int GetRowWidth(int row, const NETWORK_LAYER& layer);
     static int GetLayerWidth(const NETWORK_LAYER& layer);
     static bool CheckFit(const NETWORK_LAYER& layer);
-    static LONG DropVertical(NETWORK_LAYER& layer);
-    static LONG MoveRCDown(NETWORK_LAYER& layer, int follow);
-    static MATRIX_ELEMENT* CellOrEmpty(int row, int col, NETWORK_LAYER& layer, LONG& status);
-    static LONG BuildEmptyElement(int row, int col, NETWORK_LAYER& layer);
-    static LONG BuildVertical(int row, int col, NETWORK_LAYER& layer);
-    static LONG BuildHorizontal(int row, int col, NETWORK_LAYER& layer);
-    static LONG BuildOptionalPowerFlow(int row, int col, NETWORK_LAYER& layer);
+    LONG DropVertical(NETWORK_LAYER& layer);
+    LONG MoveRCDown(NETWORK_LAYER& layer, int follow);
+    MATRIX_ELEMENT* CellOrEmpty(int row, int col, NETWORK_LAYER& layer, LONG& status);
+    LONG BuildEmptyElement(int row, int col, NETWORK_LAYER& layer);
+    LONG BuildVertical(int row, int col, NETWORK_LAYER& layer);
+    LONG BuildHorizontal(int row, int col, NETWORK_LAYER& layer);
+    LONG BuildOptionalPowerFlow(int row, int col, NETWORK_LAYER& layer);
     LONG BuildContact(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
                       GRID_GRAPHIC kind, INSTRUCTION_VERSION version);
     LONG BuildCoil(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
@@ -344,4 +344,14 @@ private:
     std::unordered_map<int, CString> m_Titles;
     std::vector<MATRIX_ELEMENT*> m_aLastPicture;
     std::vector<std::unique_ptr<MATRIX_ELEMENT>> m_aKeptPicture;
+    // Set when the drawn cells become the kept picture as the drawing is freed (a picture
+    // that no colouring changes needs no copy).
+    bool m_bKeepDrawn = false;
+    // Cells and layers of earlier drawings, used again instead of allocated per cell.
+    std::vector<std::unique_ptr<MATRIX_ELEMENT>> m_aSpareCells;
+    std::vector<std::unique_ptr<NETWORK_LAYER>> m_aSpareLayers;
+    std::unique_ptr<MATRIX_ELEMENT> NewCell();
+    void SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells);
+    // Takes the layer at index off the stack; its storage is kept for the next layer.
+    void DropLayer(size_t index);
 };
