@@ -58,11 +58,20 @@ CString ParameterName(ISigZelSignature* pSignature, int index)
 
 MATRIX_ELEMENT* PdZelLADCompiler::GetElement(int row, int col, const NETWORK_LAYER& layer)
 {
-    const int index = GetIndex(row, col, layer);
-    if (index == 0)
+    if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return nullptr;
-    MATRIX_ELEMENT* pCell = layer.m_aCells[static_cast<size_t>(index - 1)].get();
-    return pCell->m_nRow == row && pCell->m_nCol == col ? pCell : nullptr;
+    return layer.m_pAt[row][col];
+}
+
+void PdZelLADCompiler::ForgetPlaces(NETWORK_LAYER& layer)
+{
+    for (const auto& pCell : layer.m_aCells)
+    {
+        if (pCell == nullptr)
+            continue;
+        layer.m_pAt[pCell->m_nRow][pCell->m_nCol] = nullptr;
+        layer.m_aRowWidth[pCell->m_nRow] = 0;
+    }
 }
 
 int PdZelLADCompiler::GetIndex(int row, int col, const NETWORK_LAYER& layer)
@@ -87,6 +96,8 @@ LONG PdZelLADCompiler::StoreElement(int row, int col, std::unique_ptr<MATRIX_ELE
         return SC_NC_BAD_STRUCTURE;
     pCell->m_nRow = row;
     pCell->m_nCol = col;
+    layer.m_pAt[row][col] = pCell.get();
+    layer.m_aRowWidth[row] = std::max(layer.m_aRowWidth[row], col + 1);
     const int index = GetIndex(row, col, layer);
     layer.m_aCells.insert(layer.m_aCells.begin() + index, std::move(pCell));
     return 0;
@@ -107,12 +118,7 @@ int PdZelLADCompiler::GetLastCol(const NETWORK_LAYER& layer)
 
 int PdZelLADCompiler::GetRowWidth(int row, const NETWORK_LAYER& layer)
 {
-    // The cells are sorted by row, then column: the row's last cell gives its width.
-    const int end = GetIndex(row, LAD_GRID_SIZE, layer);
-    if (end == 0)
-        return 0;
-    const MATRIX_ELEMENT* pLast = layer.m_aCells[static_cast<size_t>(end - 1)].get();
-    return pLast->m_nRow == row ? pLast->m_nCol + 1 : 0;
+    return row < 0 || row >= LAD_GRID_SIZE ? 0 : layer.m_aRowWidth[row];
 }
 
 int PdZelLADCompiler::GetLayerWidth(const NETWORK_LAYER& layer)
@@ -473,6 +479,7 @@ void PdZelLADCompiler::DropLayer(size_t index)
     m_aLayers.erase(m_aLayers.begin() + static_cast<std::ptrdiff_t>(index));
     if (pLayer == nullptr)
         return;
+    ForgetPlaces(*pLayer);
     SpareCells(pLayer->m_aCells);
     pLayer->m_aENOs.clear();
     m_aSpareLayers.push_back(std::move(pLayer));
@@ -484,6 +491,7 @@ void PdZelLADCompiler::FreeMemory()
     {
         // The drawn cells become the kept picture; it holds the drawing alone, as a copy would.
         SpareCells(m_aKeptPicture);
+        ForgetPlaces(*m_aLayers.front());
         m_aKeptPicture.swap(m_aLayers.front()->m_aCells);
         m_aLastPicture.clear();
         for (const auto& pCell : m_aKeptPicture)
@@ -534,7 +542,7 @@ LONG PdZelLADCompiler::NewLayer(std::unique_ptr<NETWORK_LAYER>& pLayer)
         pLayer = std::make_unique<NETWORK_LAYER>();
         return 0;
     }
-    // A spare layer has no cells and no ENO records; its storage stays for the new one.
+    // A spare layer has no cells, places or ENO records; its storage stays for the new one.
     pLayer = std::move(m_aSpareLayers.back());
     m_aSpareLayers.pop_back();
     pLayer->m_nCurRow = 0;
@@ -921,6 +929,7 @@ LONG PdZelLADCompiler::ReverseCombineSerial()
     const int r0 = l.m_nCurRow;
     const int c0 = l.m_nCurCol;
     const int last = GetLastRow(r);
+    ForgetPlaces(r);
     for (auto& pCell : r.m_aCells)
     {
         const int row = pCell->m_nRow + r0;
@@ -994,6 +1003,7 @@ LONG PdZelLADCompiler::ReverseCombineParallel()
             return status;
     }
     const int shift = GetLastRow(a) + 1;
+    ForgetPlaces(b);
     for (auto& pCell : b.m_aCells)
     {
         const int row = pCell->m_nRow + shift;
@@ -1269,6 +1279,7 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
     {
         NETWORK_LAYER& next = *m_aLayers[1];
         const int shift = GetLastRow(picture) + 1;
+        ForgetPlaces(next);
         for (auto& pCell : next.m_aCells)
         {
             const int row = pCell->m_nRow + shift;

@@ -77,6 +77,10 @@ struct NETWORK_LAYER
     // Sorted by row, then column.
     std::vector<std::unique_ptr<MATRIX_ELEMENT>> m_aCells;
     std::vector<ENO_RECORD> m_aENOs;
+    // The cells by place (the one stored last there) and each row's width, kept with m_aCells
+    // by the reverse compiler's grid operations.
+    MATRIX_ELEMENT* m_pAt[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
+    int m_aRowWidth[LAD_GRID_SIZE] = {};
 };
 
 class PdZelLADCompiler
@@ -236,6 +240,8 @@ private:
     // Grid operations and builders of the reverse compiler.
     static MATRIX_ELEMENT* GetElement(int row, int col, const NETWORK_LAYER& layer);
     static int GetIndex(int row, int col, const NETWORK_LAYER& layer);
+    // Before the layer's cells leave it: no place leads to them any more.
+    static void ForgetPlaces(NETWORK_LAYER& layer);
     static LONG StoreElement(int row, int col, std::unique_ptr<MATRIX_ELEMENT> pCell, NETWORK_LAYER& layer);
     static int GetLastRow(const NETWORK_LAYER& layer);
     static int GetLastCol(const NETWORK_LAYER& layer);
