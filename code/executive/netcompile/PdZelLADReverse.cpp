@@ -795,6 +795,12 @@ LONG PdZelLADCompiler::GenerateMatrix()
                 return status;
             continue;
         }
+        if (IsContactId(id) && version == 1)
+        {
+            if ((status = ReverseSerialContact(element)) != 0)
+                return status;
+            continue;
+        }
         if (IsContactId(id))
         {
             NewLayer(pLayer);
@@ -915,6 +921,53 @@ LONG PdZelLADCompiler::GenerateMatrix()
     return ConnectENOCombinations();
 }
 
+LONG PdZelLADCompiler::JoinSeries(NETWORK_LAYER& layer, int r0, int c0, int last)
+{
+    int bottom = -1;
+    for (int row = r0; row <= r0 + last + 1 && row < LAD_GRID_SIZE; ++row)
+    {
+        const MATRIX_ELEMENT* pCell = GetElement(row, c0, layer);
+        if (pCell == nullptr)
+            continue;
+        const GRID_GRAPHIC kind = pCell->m_Element.graphic;
+        if (kind == CONTACT || kind == COIL || kind == HORIZONTAL ||
+            (kind == BOX_POWER && pCell->m_Element.boxTop != 0))
+            bottom = row;
+    }
+    if (bottom < 0 || (bottom > r0 && c0 == 0))
+        return SC_NC_BAD_STRUCTURE;
+    for (int row = r0; row < bottom; ++row)
+    {
+        if (LONG status = BuildVertical(row, c0 - 1, layer))
+            return status;
+    }
+    return 0;
+}
+
+LONG PdZelLADCompiler::ReverseSerialContact(const PdInstruction& instruction)
+{
+    // The checks of ReverseCombineSerial, the contact's own layer being the one above the
+    // stack (a contact's layer is never and-only and has no output, no ENO box and no ENOs).
+    if (m_aLayers.empty())
+        return SC_NC_BAD_STRUCTURE;
+    const int top = static_cast<int>(m_aLayers.size());
+    if (!m_aBranches.empty() && m_aBranches.back().m_nLayer == top)
+        return SC_NC_BAD_STRUCTURE;
+    NETWORK_LAYER& l = *m_aLayers.back();
+    if (LONG status = DropVertical(l))
+        return status;
+    const int r0 = l.m_nCurRow;
+    const int c0 = l.m_nCurCol;
+    if (LONG status = BuildContact(r0, c0, l, instruction, CONTACT, 0))
+        return status;
+    if (LONG status = JoinSeries(l, r0, c0, 0))
+        return status;
+    ++l.m_nCurCol;
+    l.m_bHasOutput = 0;
+    l.m_bENOBox = 0;
+    return 0;
+}
+
 LONG PdZelLADCompiler::ReverseCombineSerial()
 {
     if (m_aLayers.size() < 2)
@@ -938,24 +991,8 @@ LONG PdZelLADCompiler::ReverseCombineSerial()
             return status;
     }
     r.m_aCells.clear();
-    int bottom = -1;
-    for (int row = r0; row <= r0 + last + 1 && row < LAD_GRID_SIZE; ++row)
-    {
-        const MATRIX_ELEMENT* pCell = GetElement(row, c0, l);
-        if (pCell == nullptr)
-            continue;
-        const GRID_GRAPHIC kind = pCell->m_Element.graphic;
-        if (kind == CONTACT || kind == COIL || kind == HORIZONTAL ||
-            (kind == BOX_POWER && pCell->m_Element.boxTop != 0))
-            bottom = row;
-    }
-    if (bottom < 0 || (bottom > r0 && c0 == 0))
-        return SC_NC_BAD_STRUCTURE;
-    for (int row = r0; row < bottom; ++row)
-    {
-        if (LONG status = BuildVertical(row, c0 - 1, l))
-            return status;
-    }
+    if (LONG status = JoinSeries(l, r0, c0, last))
+        return status;
     l.m_nCurRow += r.m_nCurRow;
     l.m_nCurCol += r.m_nCurCol;
     l.m_bHasOutput = r.m_bHasOutput;

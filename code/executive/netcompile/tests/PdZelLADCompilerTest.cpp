@@ -269,6 +269,13 @@ TEST_F(PdZelLADCompilerTest, AConversionThatCannotBeDrawnFailsAndChangesNothing)
         {"LRD without LPS", {510, 530, 532}},
         {"ALD with one layer", {510, 527, 532}},
         {"no output", {510, 511}},
+        {"a contact in series with nothing", {511, 532}},
+        {"a series wider than the grid", [] {
+             std::vector<WORD> ids{510};
+             ids.insert(ids.end(), 32, 511);
+             ids.push_back(532);
+             return ids;
+         }()},
     };
     for (const Refused& c : cases)
     {

@@ -223,6 +223,12 @@ private:
     LONG NewLayer(std::unique_ptr<NETWORK_LAYER>& pLayer);
     LONG ByVersion(INSTRUCTION_VERSION version);
     LONG ReverseCombineSerial();
+    // A contact in series with the top layer, drawn there as ReverseCombineSerial draws a
+    // layer that holds only the contact.
+    LONG ReverseSerialContact(const PdInstruction& instruction);
+    // The power into the series joined at (r0, c0) of the layer, whose new cells reach last
+    // rows below r0: the vertical links down to the lowest row that takes it.
+    LONG JoinSeries(NETWORK_LAYER& layer, int r0, int c0, int last);
     LONG ReverseCombineParallel();
     LONG ProcessLPS();
     LONG CreateENO(const CBaseOperand* pBit);
