@@ -234,12 +234,14 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
     pCell->m_Element.instId = instruction.GetID();
     pCell->m_Element.graphic = kind;
     GRID_REGION& middle = pCell->m_Element.regions[1];
-    auto title = m_Titles.find(instruction.GetID());
+    const int id = instruction.GetID();
+    auto title = std::find_if(m_Titles.begin(), m_Titles.end(),
+                              [id](const std::pair<int, CString>& known) { return known.first == id; });
     if (title == m_Titles.end())
-        title = m_Titles
-                    .emplace(instruction.GetID(),
-                             SignatureName(PdSigServerOf(m_pInput->GetContainer()), instruction.GetID(), 0))
-                    .first;
+    {
+        m_Titles.emplace_back(id, SignatureName(PdSigServerOf(m_pInput->GetContainer()), id, 0));
+        title = m_Titles.end() - 1;
+    }
     SetText(middle.text1, title->second);
     middle.align1 = 1;
     // A check of a list only needs the picture's shape.
@@ -744,7 +746,7 @@ LONG PdZelLADCompiler::GenerateMatrix()
         PdInstruction& element = m_ScratchInstruction;
         const WORD id = element.GetID();
         const PdOperandList* pOperands = element.GetModelOperands();
-        if (PdZelCompileUtils::HasReservedLocalMemory(pOperands) && id != NC_ID_CONTACT && id != NC_ID_COIL)
+        if (id != NC_ID_CONTACT && id != NC_ID_COIL && PdZelCompileUtils::HasReservedLocalMemory(pOperands))
             return SC_NC_BAD_STRUCTURE;
         const CBaseOperand* pFirst = pOperands != nullptr && pOperands->GetSize() > 0 ? pOperands->GetAt(0) : nullptr;
         std::unique_ptr<NETWORK_LAYER> pLayer;
@@ -797,7 +799,7 @@ LONG PdZelLADCompiler::GenerateMatrix()
         }
         if (IsContactId(id) && version == 1)
         {
-            if ((status = ReverseSerialContact(element)) != 0)
+            if ((status = ReverseSerialCell(element, CONTACT)) != 0)
                 return status;
             continue;
         }
@@ -831,6 +833,12 @@ LONG PdZelLADCompiler::GenerateMatrix()
             if (PdZelCompileUtils::IsSpecialReservedLocalMemoryBit(pFirst))
                 m_bSpecialBit = 1;
             else if ((status = CreateENO(pFirst)) != 0)
+                return status;
+            continue;
+        }
+        if (IsCoilId(id) && !m_aLayers.empty())
+        {
+            if ((status = ReverseSerialCell(element, COIL)) != 0)
                 return status;
             continue;
         }
@@ -944,10 +952,11 @@ LONG PdZelLADCompiler::JoinSeries(NETWORK_LAYER& layer, int r0, int c0, int last
     return 0;
 }
 
-LONG PdZelLADCompiler::ReverseSerialContact(const PdInstruction& instruction)
+LONG PdZelLADCompiler::ReverseSerialCell(const PdInstruction& instruction, GRID_GRAPHIC kind)
 {
-    // The checks of ReverseCombineSerial, the contact's own layer being the one above the
-    // stack (a contact's layer is never and-only and has no output, no ENO box and no ENOs).
+    // The checks of ReverseCombineSerial, the cell's own layer being the one above the stack
+    // (its layer is never and-only and has no ENO box and no ENOs; a coil's has the output
+    // and leaves the cursor where it is).
     if (m_aLayers.empty())
         return SC_NC_BAD_STRUCTURE;
     const int top = static_cast<int>(m_aLayers.size());
@@ -958,12 +967,13 @@ LONG PdZelLADCompiler::ReverseSerialContact(const PdInstruction& instruction)
         return status;
     const int r0 = l.m_nCurRow;
     const int c0 = l.m_nCurCol;
-    if (LONG status = BuildContact(r0, c0, l, instruction, CONTACT, 0))
+    if (LONG status = BuildContact(r0, c0, l, instruction, kind, 0))
         return status;
     if (LONG status = JoinSeries(l, r0, c0, 0))
         return status;
-    ++l.m_nCurCol;
-    l.m_bHasOutput = 0;
+    const bool coil = kind == COIL;
+    l.m_nCurCol += coil ? 0 : 1;
+    l.m_bHasOutput = coil ? 1 : 0;
     l.m_bENOBox = 0;
     return 0;
 }

@@ -223,9 +223,9 @@ private:
     LONG NewLayer(std::unique_ptr<NETWORK_LAYER>& pLayer);
     LONG ByVersion(INSTRUCTION_VERSION version);
     LONG ReverseCombineSerial();
-    // A contact in series with the top layer, drawn there as ReverseCombineSerial draws a
-    // layer that holds only the contact.
-    LONG ReverseSerialContact(const PdInstruction& instruction);
+    // A contact or coil in series with the top layer, drawn there as ReverseCombineSerial
+    // draws a layer that holds only the cell.
+    LONG ReverseSerialCell(const PdInstruction& instruction, GRID_GRAPHIC kind);
     // The power into the series joined at (r0, c0) of the layer, whose new cells reach last
     // rows below r0: the vertical links down to the lowest row that takes it.
     LONG JoinSeries(NETWORK_LAYER& layer, int r0, int c0, int last);
@@ -352,8 +352,8 @@ private:
     int m_bStatusCurrent = 0;
     int m_bSpecialBit = 0;
     int m_bMultiPower = 0;
-    // Contact and coil titles by instruction id, for one reverse compile.
-    std::unordered_map<int, CString> m_Titles;
+    // Contact and coil titles by instruction id, for one reverse compile (a network uses few).
+    std::vector<std::pair<int, CString>> m_Titles;
     std::vector<MATRIX_ELEMENT*> m_aLastPicture;
     std::vector<std::unique_ptr<MATRIX_ELEMENT>> m_aKeptPicture;
     // Set when the drawn cells become the kept picture as the drawing is freed (a picture
