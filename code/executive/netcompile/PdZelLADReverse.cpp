@@ -234,15 +234,18 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
     pCell->m_Element.instId = instruction.GetID();
     pCell->m_Element.graphic = kind;
     GRID_REGION& middle = pCell->m_Element.regions[1];
-    const int id = instruction.GetID();
-    auto title = std::find_if(m_Titles.begin(), m_Titles.end(),
-                              [id](const std::pair<int, CString>& known) { return known.first == id; });
-    if (title == m_Titles.end())
+    if (DrawsTitles())
     {
-        m_Titles.emplace_back(id, SignatureName(PdSigServerOf(m_pInput->GetContainer()), id, 0));
-        title = m_Titles.end() - 1;
+        const int id = instruction.GetID();
+        auto title = std::find_if(m_Titles.begin(), m_Titles.end(),
+                                  [id](const std::pair<int, CString>& known) { return known.first == id; });
+        if (title == m_Titles.end())
+        {
+            m_Titles.emplace_back(id, SignatureName(PdSigServerOf(m_pInput->GetContainer()), id, 0));
+            title = m_Titles.end() - 1;
+        }
+        SetText(middle.text1, title->second);
     }
-    SetText(middle.text1, title->second);
     middle.align1 = 1;
     // A check of a list only needs the picture's shape.
     if (KeepsCopies())
@@ -518,7 +521,10 @@ void PdZelLADCompiler::FreeMemory()
 PdZelLADCompiler& PdZelLADCompiler::CheckerFor(PdInstructionList& list)
 {
     if (m_pChecker == nullptr)
+    {
         m_pChecker = std::make_unique<PdZelLADCompiler>(list, 1);
+        m_pChecker->m_bChecker = true;
+    }
     else
         m_pChecker->m_pInput = &list;
     return *m_pChecker;
@@ -623,9 +629,10 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         m_bDrawing = 0;
         if (status != 0)
             return AbortReverseCompile(Refusal(status));
-        // The picture is kept for the callers that look at it: a copy before the colouring
-        // changes the cells, else the cells themselves when they are freed (FreeMemory).
-        if (colouring)
+        // The picture is kept for the callers that look at it (nobody sees a check's): a copy
+        // before the colouring changes the cells, else the cells themselves when they are
+        // freed (FreeMemory).
+        if (!m_bChecker && colouring)
         {
             SpareCells(m_aKeptPicture);
             m_aLastPicture.clear();
@@ -641,7 +648,7 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
             }
         }
         else
-            m_bKeepDrawn = true;
+            m_bKeepDrawn = !m_bChecker;
         // Everything that changes the network happens inside one recording of our own when
         // no caller holds one open, so that a failure undoes all of it: the network keeps
         // its instructions, language and picture, and the caller learns the failure.

@@ -359,6 +359,10 @@ private:
     // Set when the drawn cells become the kept picture as the drawing is freed (a picture
     // that no colouring changes needs no copy).
     bool m_bKeepDrawn = false;
+    // The compiler's own check (CheckerFor): nobody sees its kept picture, and a check that
+    // stores nothing draws no contact or coil titles.
+    bool m_bChecker = false;
+    bool DrawsTitles() const { return !m_bChecker || KeepsCopies(); }
     // Cells and layers of earlier drawings, used again instead of allocated per cell.
     std::vector<std::unique_ptr<MATRIX_ELEMENT>> m_aSpareCells;
     std::vector<std::unique_ptr<NETWORK_LAYER>> m_aSpareLayers;
