@@ -51,30 +51,16 @@ CString ParameterName(ISigZelSignature* pSignature, int index)
     return EXString(name.m_str);
 }
 
-} // namespace
-
-// ---------------------------------------------------------------------------------------
-// Grid operations.
-
-MATRIX_ELEMENT* PdZelLADCompiler::GetElement(int row, int col, const NETWORK_LAYER& layer)
+// The grid operations of the drawing's inner loops, here to be inlined; the members of the
+// same meaning (GetElement, GetIndex, StoreElement, GetRowWidth, CheckFit) use them.
+MATRIX_ELEMENT* CellAt(int row, int col, const NETWORK_LAYER& layer)
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return nullptr;
     return layer.m_pAt[row][col];
 }
 
-void PdZelLADCompiler::ForgetPlaces(NETWORK_LAYER& layer)
-{
-    for (const auto& pCell : layer.m_aCells)
-    {
-        if (pCell == nullptr)
-            continue;
-        layer.m_pAt[pCell->m_nRow][pCell->m_nCol] = nullptr;
-        layer.m_aRowWidth[pCell->m_nRow] = 0;
-    }
-}
-
-int PdZelLADCompiler::GetIndex(int row, int col, const NETWORK_LAYER& layer)
+int IndexOf(int row, int col, const NETWORK_LAYER& layer)
 {
     // A picture grows at its end: most places asked for lie at or after the last cell.
     if (layer.m_aCells.empty())
@@ -90,7 +76,7 @@ int PdZelLADCompiler::GetIndex(int row, int col, const NETWORK_LAYER& layer)
     return static_cast<int>(at - layer.m_aCells.begin());
 }
 
-LONG PdZelLADCompiler::StoreElement(int row, int col, std::unique_ptr<MATRIX_ELEMENT> pCell, NETWORK_LAYER& layer)
+LONG Place(int row, int col, std::unique_ptr<MATRIX_ELEMENT> pCell, NETWORK_LAYER& layer)
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return SC_NC_BAD_STRUCTURE;
@@ -98,9 +84,50 @@ LONG PdZelLADCompiler::StoreElement(int row, int col, std::unique_ptr<MATRIX_ELE
     pCell->m_nCol = col;
     layer.m_pAt[row][col] = pCell.get();
     layer.m_aRowWidth[row] = std::max(layer.m_aRowWidth[row], col + 1);
-    const int index = GetIndex(row, col, layer);
+    const int index = IndexOf(row, col, layer);
     layer.m_aCells.insert(layer.m_aCells.begin() + index, std::move(pCell));
     return 0;
+}
+
+int RowWidth(int row, const NETWORK_LAYER& layer)
+{
+    return row < 0 || row >= LAD_GRID_SIZE ? 0 : layer.m_aRowWidth[row];
+}
+
+bool Fits(const NETWORK_LAYER& layer)
+{
+    return layer.m_nCurCol >= RowWidth(layer.m_nCurRow, layer);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Grid operations.
+
+MATRIX_ELEMENT* PdZelLADCompiler::GetElement(int row, int col, const NETWORK_LAYER& layer)
+{
+    return CellAt(row, col, layer);
+}
+
+void PdZelLADCompiler::ForgetPlaces(NETWORK_LAYER& layer)
+{
+    for (const auto& pCell : layer.m_aCells)
+    {
+        if (pCell == nullptr)
+            continue;
+        layer.m_pAt[pCell->m_nRow][pCell->m_nCol] = nullptr;
+        layer.m_aRowWidth[pCell->m_nRow] = 0;
+    }
+}
+
+int PdZelLADCompiler::GetIndex(int row, int col, const NETWORK_LAYER& layer)
+{
+    return IndexOf(row, col, layer);
+}
+
+LONG PdZelLADCompiler::StoreElement(int row, int col, std::unique_ptr<MATRIX_ELEMENT> pCell, NETWORK_LAYER& layer)
+{
+    return Place(row, col, std::move(pCell), layer);
 }
 
 int PdZelLADCompiler::GetLastRow(const NETWORK_LAYER& layer)
@@ -118,7 +145,7 @@ int PdZelLADCompiler::GetLastCol(const NETWORK_LAYER& layer)
 
 int PdZelLADCompiler::GetRowWidth(int row, const NETWORK_LAYER& layer)
 {
-    return row < 0 || row >= LAD_GRID_SIZE ? 0 : layer.m_aRowWidth[row];
+    return RowWidth(row, layer);
 }
 
 int PdZelLADCompiler::GetLayerWidth(const NETWORK_LAYER& layer)
@@ -131,16 +158,16 @@ int PdZelLADCompiler::GetLayerWidth(const NETWORK_LAYER& layer)
 
 bool PdZelLADCompiler::CheckFit(const NETWORK_LAYER& layer)
 {
-    return layer.m_nCurCol >= GetRowWidth(layer.m_nCurRow, layer);
+    return Fits(layer);
 }
 
 MATRIX_ELEMENT* PdZelLADCompiler::CellOrEmpty(int row, int col, NETWORK_LAYER& layer, LONG& status)
 {
     status = 0;
-    if (MATRIX_ELEMENT* pCell = GetElement(row, col, layer))
+    if (MATRIX_ELEMENT* pCell = CellAt(row, col, layer))
         return pCell;
     status = BuildEmptyElement(row, col, layer);
-    return status == 0 ? GetElement(row, col, layer) : nullptr;
+    return status == 0 ? CellAt(row, col, layer) : nullptr;
 }
 
 LONG PdZelLADCompiler::MoveRCDown(NETWORK_LAYER& layer, int follow)
@@ -150,7 +177,7 @@ LONG PdZelLADCompiler::MoveRCDown(NETWORK_LAYER& layer, int follow)
         const int c = layer.m_nCurCol - 1;
         if (!follow)
         {
-            const MATRIX_ELEMENT* pBelow = GetElement(layer.m_nCurRow + 1, layer.m_nCurCol, layer);
+            const MATRIX_ELEMENT* pBelow = CellAt(layer.m_nCurRow + 1, layer.m_nCurCol, layer);
             if (pBelow != nullptr && pBelow->m_Element.graphic != NO_ELEMENT)
                 return SC_NC_BAD_STRUCTURE;
         }
@@ -164,11 +191,11 @@ LONG PdZelLADCompiler::MoveRCDown(NETWORK_LAYER& layer, int follow)
 LONG PdZelLADCompiler::DropVertical(NETWORK_LAYER& layer)
 {
     int follow = 1;
-    while (!CheckFit(layer))
+    while (!Fits(layer))
     {
         if (layer.m_nCurCol > 0)
         {
-            const MATRIX_ELEMENT* pLeft = GetElement(layer.m_nCurRow, layer.m_nCurCol - 1, layer);
+            const MATRIX_ELEMENT* pLeft = CellAt(layer.m_nCurRow, layer.m_nCurCol - 1, layer);
             if (pLeft == nullptr || (pLeft->m_Element.vertical & LINK_DOWN) == 0)
                 follow = 0;
         }
@@ -187,7 +214,7 @@ LONG PdZelLADCompiler::BuildEmptyElement(int row, int col, NETWORK_LAYER& layer)
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return SC_NC_BAD_STRUCTURE;
-    return StoreElement(row, col, NewCell(), layer);
+    return Place(row, col, NewCell(), layer);
 }
 
 LONG PdZelLADCompiler::BuildVertical(int row, int col, NETWORK_LAYER& layer)
@@ -213,7 +240,7 @@ LONG PdZelLADCompiler::BuildHorizontal(int row, int col, NETWORK_LAYER& layer)
     auto pCell = NewCell();
     pCell->m_Element.instId = NC_ID_WIRE;
     pCell->m_Element.graphic = HORIZONTAL;
-    return StoreElement(row, col, std::move(pCell), layer);
+    return Place(row, col, std::move(pCell), layer);
 }
 
 LONG PdZelLADCompiler::BuildOptionalPowerFlow(int row, int col, NETWORK_LAYER& layer)
@@ -222,7 +249,7 @@ LONG PdZelLADCompiler::BuildOptionalPowerFlow(int row, int col, NETWORK_LAYER& l
         return SC_NC_BAD_STRUCTURE;
     auto pCell = NewCell();
     pCell->m_Element.graphic = POWER_FLOW_OPTIONAL;
-    return StoreElement(row, col, std::move(pCell), layer);
+    return Place(row, col, std::move(pCell), layer);
 }
 
 LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
@@ -258,7 +285,7 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
     }
     if (kind == COIL)
         pCell->m_nVersion = version;
-    return StoreElement(row, col, std::move(pCell), layer);
+    return Place(row, col, std::move(pCell), layer);
 }
 
 LONG PdZelLADCompiler::BuildBoxPowerCell(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
@@ -345,7 +372,7 @@ LONG PdZelLADCompiler::BuildBoxPowerCell(int row, int col, NETWORK_LAYER& layer,
         e.boxBottom = 9;
     ++power;
     --powers;
-    return StoreElement(row, col, std::move(pCell), layer);
+    return Place(row, col, std::move(pCell), layer);
 }
 
 LONG PdZelLADCompiler::BuildBoxNoPowerCell(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
@@ -378,7 +405,7 @@ LONG PdZelLADCompiler::BuildBoxNoPowerCell(int row, int col, NETWORK_LAYER& laye
         if (inputs == 0 && outputs == 0)
             e.boxBottom = 3 * (line + 1);
     }
-    return StoreElement(row, col, std::move(pCell), layer);
+    return Place(row, col, std::move(pCell), layer);
 }
 
 LONG PdZelLADCompiler::BuildOutputBox(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
@@ -941,7 +968,7 @@ LONG PdZelLADCompiler::JoinSeries(NETWORK_LAYER& layer, int r0, int c0, int last
     int bottom = -1;
     for (int row = r0; row <= r0 + last + 1 && row < LAD_GRID_SIZE; ++row)
     {
-        const MATRIX_ELEMENT* pCell = GetElement(row, c0, layer);
+        const MATRIX_ELEMENT* pCell = CellAt(row, c0, layer);
         if (pCell == nullptr)
             continue;
         const GRID_GRAPHIC kind = pCell->m_Element.graphic;
@@ -1004,7 +1031,7 @@ LONG PdZelLADCompiler::ReverseCombineSerial()
     {
         const int row = pCell->m_nRow + r0;
         const int col = pCell->m_nCol + c0;
-        if (LONG status = StoreElement(row, col, std::move(pCell), l))
+        if (LONG status = Place(row, col, std::move(pCell), l))
             return status;
     }
     r.m_aCells.clear();
@@ -1062,7 +1089,7 @@ LONG PdZelLADCompiler::ReverseCombineParallel()
     {
         const int row = pCell->m_nRow + shift;
         const int col = pCell->m_nCol;
-        if (LONG status = StoreElement(row, col, std::move(pCell), a))
+        if (LONG status = Place(row, col, std::move(pCell), a))
             return status;
     }
     b.m_aCells.clear();
@@ -1205,7 +1232,7 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
         int running = -1;
         for (int row = 0; row <= GetLastRow(*pLayer); ++row)
         {
-            const int width = GetRowWidth(row, *pLayer);
+            const int width = RowWidth(row, *pLayer);
             if (width > running)
                 running = width + 1;
         }
@@ -1288,7 +1315,7 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
             e.boxBottom = 9;
         ++power;
         --powers;
-        return StoreElement(row, boxCol, std::move(pCell), picture);
+        return Place(row, boxCol, std::move(pCell), picture);
     };
     auto noPowerCell = [&](int row) -> LONG {
         auto pCell = NewCell();
@@ -1317,7 +1344,7 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
                     e.boxBottom = 3 * (line + 1);
             }
         }
-        return StoreElement(row, boxCol, std::move(pCell), picture);
+        return Place(row, boxCol, std::move(pCell), picture);
     };
     if (LONG status = powerCell(picture.m_nCurRow, true))
         return status;
@@ -1338,13 +1365,13 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
         {
             const int row = pCell->m_nRow + shift;
             const int col = pCell->m_nCol;
-            if (LONG status = StoreElement(row, col, std::move(pCell), picture))
+            if (LONG status = Place(row, col, std::move(pCell), picture))
                 return status;
         }
         const int powerRow = next.m_nCurRow + shift;
         for (int row = lastRow + 1; row < powerRow; ++row)
         {
-            if (GetElement(row, boxCol, picture) == nullptr)
+            if (CellAt(row, boxCol, picture) == nullptr)
             {
                 if (LONG status = noPowerCell(row))
                     return status;
