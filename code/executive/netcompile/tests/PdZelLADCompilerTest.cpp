@@ -387,6 +387,28 @@ TEST_F(PdZelLADStatusTest, PowerFromTheLowerBranchRunsUpTheLineToTheCoil)
     EXPECT_EQ(Word(network, 0, 0, 0) & 3, 3);          // requested and visited
 }
 
+// The cells of a coloured picture are used again by the compiler's next drawing: it stores
+// what a compiler that never coloured stores.
+TEST_F(PdZelLADStatusTest, ADrawingAfterAColouredOneStoresWhatAFreshCompilerStores)
+{
+    const WORD coloured = Network(true, true, true);
+    ASSERT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, coloured, 1, 0, 1, 1, 1), 0);
+    ASSERT_NE(Word(coloured, 0, 0, 0), 0);
+    const WORD next = Network(true, true, true);
+    ASSERT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, next, 1, 0, 0, 0, 1), 0);
+    const WORD fresh = Network(true, true, true);
+    {
+        PdZelLADCompiler compiler;
+        ASSERT_EQ(compiler.ReverseCompileNetwork(m_Pou, fresh, 1, 0, 0, 0, 1), 0);
+    }
+    EXPECT_EQ(Picture(next), Picture(fresh));
+    for (const auto& [row, col] : {std::pair<WORD, WORD>{0, 0}, {1, 0}, {0, 1}})
+    {
+        for (int index = 0; index < 4; ++index)
+            EXPECT_EQ(Word(next, row, col, index), Word(fresh, row, col, index)) << row << "," << col << " " << index;
+    }
+}
+
 TEST_F(PdZelLADStatusTest, WithoutCurrentStatusOnlyTheRailFeedsColumnZero)
 {
     const WORD network = Network(true, true, true);
