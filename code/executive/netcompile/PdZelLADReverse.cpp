@@ -14,6 +14,7 @@
 #include <com/Bstr.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -50,22 +51,23 @@ CString ParameterName(ISigZelSignature* pSignature, int index)
     return EXString(name.m_str);
 }
 
-} // namespace
-
-// ---------------------------------------------------------------------------------------
-// Grid operations.
-
-MATRIX_ELEMENT* PdZelLADCompiler::GetElement(int row, int col, const NETWORK_LAYER& layer)
+// The grid operations of the drawing's inner loops, here to be inlined; the members of the
+// same meaning (GetElement, GetIndex, StoreElement, GetRowWidth, CheckFit) use them.
+MATRIX_ELEMENT* CellAt(int row, int col, const NETWORK_LAYER& layer)
 {
-    const int index = GetIndex(row, col, layer);
-    if (index == 0)
+    if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return nullptr;
-    MATRIX_ELEMENT* pCell = layer.m_aCells[static_cast<size_t>(index - 1)].get();
-    return pCell->m_nRow == row && pCell->m_nCol == col ? pCell : nullptr;
+    return layer.m_pAt[row][col];
 }
 
-int PdZelLADCompiler::GetIndex(int row, int col, const NETWORK_LAYER& layer)
+int IndexOf(int row, int col, const NETWORK_LAYER& layer)
 {
+    // A picture grows at its end: most places asked for lie at or after the last cell.
+    if (layer.m_aCells.empty())
+        return 0;
+    const MATRIX_ELEMENT* pLast = layer.m_aCells.back().get();
+    if (row > pLast->m_nRow || (row == pLast->m_nRow && col >= pLast->m_nCol))
+        return static_cast<int>(layer.m_aCells.size());
     auto at = std::upper_bound(layer.m_aCells.begin(), layer.m_aCells.end(), std::make_pair(row, col),
                                [](const std::pair<int, int>& key, const std::unique_ptr<MATRIX_ELEMENT>& cell) {
                                    return key.first != cell->m_nRow ? key.first < cell->m_nRow
@@ -74,15 +76,58 @@ int PdZelLADCompiler::GetIndex(int row, int col, const NETWORK_LAYER& layer)
     return static_cast<int>(at - layer.m_aCells.begin());
 }
 
-LONG PdZelLADCompiler::StoreElement(int row, int col, std::unique_ptr<MATRIX_ELEMENT> pCell, NETWORK_LAYER& layer)
+LONG Place(int row, int col, std::unique_ptr<MATRIX_ELEMENT> pCell, NETWORK_LAYER& layer)
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return SC_NC_BAD_STRUCTURE;
     pCell->m_nRow = row;
     pCell->m_nCol = col;
-    const int index = GetIndex(row, col, layer);
+    layer.m_pAt[row][col] = pCell.get();
+    layer.m_aRowWidth[row] = std::max(layer.m_aRowWidth[row], col + 1);
+    const int index = IndexOf(row, col, layer);
     layer.m_aCells.insert(layer.m_aCells.begin() + index, std::move(pCell));
     return 0;
+}
+
+int RowWidth(int row, const NETWORK_LAYER& layer)
+{
+    return row < 0 || row >= LAD_GRID_SIZE ? 0 : layer.m_aRowWidth[row];
+}
+
+bool Fits(const NETWORK_LAYER& layer)
+{
+    return layer.m_nCurCol >= RowWidth(layer.m_nCurRow, layer);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Grid operations.
+
+MATRIX_ELEMENT* PdZelLADCompiler::GetElement(int row, int col, const NETWORK_LAYER& layer)
+{
+    return CellAt(row, col, layer);
+}
+
+void PdZelLADCompiler::ForgetPlaces(NETWORK_LAYER& layer)
+{
+    for (const auto& pCell : layer.m_aCells)
+    {
+        if (pCell == nullptr)
+            continue;
+        layer.m_pAt[pCell->m_nRow][pCell->m_nCol] = nullptr;
+        layer.m_aRowWidth[pCell->m_nRow] = 0;
+    }
+}
+
+int PdZelLADCompiler::GetIndex(int row, int col, const NETWORK_LAYER& layer)
+{
+    return IndexOf(row, col, layer);
+}
+
+LONG PdZelLADCompiler::StoreElement(int row, int col, std::unique_ptr<MATRIX_ELEMENT> pCell, NETWORK_LAYER& layer)
+{
+    return Place(row, col, std::move(pCell), layer);
 }
 
 int PdZelLADCompiler::GetLastRow(const NETWORK_LAYER& layer)
@@ -100,12 +145,7 @@ int PdZelLADCompiler::GetLastCol(const NETWORK_LAYER& layer)
 
 int PdZelLADCompiler::GetRowWidth(int row, const NETWORK_LAYER& layer)
 {
-    // The cells are sorted by row, then column: the row's last cell gives its width.
-    const int end = GetIndex(row, LAD_GRID_SIZE, layer);
-    if (end == 0)
-        return 0;
-    const MATRIX_ELEMENT* pLast = layer.m_aCells[static_cast<size_t>(end - 1)].get();
-    return pLast->m_nRow == row ? pLast->m_nCol + 1 : 0;
+    return RowWidth(row, layer);
 }
 
 int PdZelLADCompiler::GetLayerWidth(const NETWORK_LAYER& layer)
@@ -118,16 +158,16 @@ int PdZelLADCompiler::GetLayerWidth(const NETWORK_LAYER& layer)
 
 bool PdZelLADCompiler::CheckFit(const NETWORK_LAYER& layer)
 {
-    return layer.m_nCurCol >= GetRowWidth(layer.m_nCurRow, layer);
+    return Fits(layer);
 }
 
 MATRIX_ELEMENT* PdZelLADCompiler::CellOrEmpty(int row, int col, NETWORK_LAYER& layer, LONG& status)
 {
     status = 0;
-    if (MATRIX_ELEMENT* pCell = GetElement(row, col, layer))
+    if (MATRIX_ELEMENT* pCell = CellAt(row, col, layer))
         return pCell;
     status = BuildEmptyElement(row, col, layer);
-    return status == 0 ? GetElement(row, col, layer) : nullptr;
+    return status == 0 ? CellAt(row, col, layer) : nullptr;
 }
 
 LONG PdZelLADCompiler::MoveRCDown(NETWORK_LAYER& layer, int follow)
@@ -137,7 +177,7 @@ LONG PdZelLADCompiler::MoveRCDown(NETWORK_LAYER& layer, int follow)
         const int c = layer.m_nCurCol - 1;
         if (!follow)
         {
-            const MATRIX_ELEMENT* pBelow = GetElement(layer.m_nCurRow + 1, layer.m_nCurCol, layer);
+            const MATRIX_ELEMENT* pBelow = CellAt(layer.m_nCurRow + 1, layer.m_nCurCol, layer);
             if (pBelow != nullptr && pBelow->m_Element.graphic != NO_ELEMENT)
                 return SC_NC_BAD_STRUCTURE;
         }
@@ -151,11 +191,11 @@ LONG PdZelLADCompiler::MoveRCDown(NETWORK_LAYER& layer, int follow)
 LONG PdZelLADCompiler::DropVertical(NETWORK_LAYER& layer)
 {
     int follow = 1;
-    while (!CheckFit(layer))
+    while (!Fits(layer))
     {
         if (layer.m_nCurCol > 0)
         {
-            const MATRIX_ELEMENT* pLeft = GetElement(layer.m_nCurRow, layer.m_nCurCol - 1, layer);
+            const MATRIX_ELEMENT* pLeft = CellAt(layer.m_nCurRow, layer.m_nCurCol - 1, layer);
             if (pLeft == nullptr || (pLeft->m_Element.vertical & LINK_DOWN) == 0)
                 follow = 0;
         }
@@ -174,7 +214,7 @@ LONG PdZelLADCompiler::BuildEmptyElement(int row, int col, NETWORK_LAYER& layer)
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return SC_NC_BAD_STRUCTURE;
-    return StoreElement(row, col, std::make_unique<MATRIX_ELEMENT>(), layer);
+    return Place(row, col, NewCell(), layer);
 }
 
 LONG PdZelLADCompiler::BuildVertical(int row, int col, NETWORK_LAYER& layer)
@@ -197,19 +237,19 @@ LONG PdZelLADCompiler::BuildHorizontal(int row, int col, NETWORK_LAYER& layer)
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return SC_NC_BAD_STRUCTURE;
-    auto pCell = std::make_unique<MATRIX_ELEMENT>();
+    auto pCell = NewCell();
     pCell->m_Element.instId = NC_ID_WIRE;
     pCell->m_Element.graphic = HORIZONTAL;
-    return StoreElement(row, col, std::move(pCell), layer);
+    return Place(row, col, std::move(pCell), layer);
 }
 
 LONG PdZelLADCompiler::BuildOptionalPowerFlow(int row, int col, NETWORK_LAYER& layer)
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return SC_NC_BAD_STRUCTURE;
-    auto pCell = std::make_unique<MATRIX_ELEMENT>();
+    auto pCell = NewCell();
     pCell->m_Element.graphic = POWER_FLOW_OPTIONAL;
-    return StoreElement(row, col, std::move(pCell), layer);
+    return Place(row, col, std::move(pCell), layer);
 }
 
 LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
@@ -217,17 +257,22 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return SC_NC_BAD_STRUCTURE;
-    auto pCell = std::make_unique<MATRIX_ELEMENT>();
+    auto pCell = NewCell();
     pCell->m_Element.instId = instruction.GetID();
     pCell->m_Element.graphic = kind;
     GRID_REGION& middle = pCell->m_Element.regions[1];
-    auto title = m_Titles.find(instruction.GetID());
-    if (title == m_Titles.end())
-        title = m_Titles
-                    .emplace(instruction.GetID(),
-                             SignatureName(PdSigServerOf(m_pInput->GetContainer()), instruction.GetID(), 0))
-                    .first;
-    SetText(middle.text1, title->second);
+    if (DrawsTitles())
+    {
+        const int id = instruction.GetID();
+        auto title = std::find_if(m_Titles.begin(), m_Titles.end(),
+                                  [id](const std::pair<int, CString>& known) { return known.first == id; });
+        if (title == m_Titles.end())
+        {
+            m_Titles.emplace_back(id, SignatureName(PdSigServerOf(m_pInput->GetContainer()), id, 0));
+            title = m_Titles.end() - 1;
+        }
+        SetText(middle.text1, title->second);
+    }
     middle.align1 = 1;
     // A check of a list only needs the picture's shape.
     if (KeepsCopies())
@@ -240,7 +285,7 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
     }
     if (kind == COIL)
         pCell->m_nVersion = version;
-    return StoreElement(row, col, std::move(pCell), layer);
+    return Place(row, col, std::move(pCell), layer);
 }
 
 LONG PdZelLADCompiler::BuildBoxPowerCell(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
@@ -248,7 +293,7 @@ LONG PdZelLADCompiler::BuildBoxPowerCell(int row, int col, NETWORK_LAYER& layer,
                                          int& eno, int& inputs, int& outputs)
 {
     const WORD id = instruction.GetID();
-    auto pCell = std::make_unique<MATRIX_ELEMENT>();
+    auto pCell = NewCell();
     GRID_MATRIX_ELEMENT& e = pCell->m_Element;
     e.instId = id;
     e.graphic = BOX_POWER;
@@ -327,14 +372,14 @@ LONG PdZelLADCompiler::BuildBoxPowerCell(int row, int col, NETWORK_LAYER& layer,
         e.boxBottom = 9;
     ++power;
     --powers;
-    return StoreElement(row, col, std::move(pCell), layer);
+    return Place(row, col, std::move(pCell), layer);
 }
 
 LONG PdZelLADCompiler::BuildBoxNoPowerCell(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
                                            ISigZelSignature* signature, int powers, int& input, int& inputs,
                                            int& output, int& outputs)
 {
-    auto pCell = std::make_unique<MATRIX_ELEMENT>();
+    auto pCell = NewCell();
     GRID_MATRIX_ELEMENT& e = pCell->m_Element;
     e.instId = instruction.GetID();
     e.graphic = BOX_NO_POWER;
@@ -360,7 +405,7 @@ LONG PdZelLADCompiler::BuildBoxNoPowerCell(int row, int col, NETWORK_LAYER& laye
         if (inputs == 0 && outputs == 0)
             e.boxBottom = 3 * (line + 1);
     }
-    return StoreElement(row, col, std::move(pCell), layer);
+    return Place(row, col, std::move(pCell), layer);
 }
 
 LONG PdZelLADCompiler::BuildOutputBox(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
@@ -430,14 +475,67 @@ void PdZelLADCompiler::FreeNetworkMemory(std::vector<std::unique_ptr<MATRIX_ELEM
     cells.clear();
 }
 
+std::unique_ptr<MATRIX_ELEMENT> PdZelLADCompiler::NewCell()
+{
+    if (m_aSpareCells.empty())
+        return std::make_unique<MATRIX_ELEMENT>();
+    std::unique_ptr<MATRIX_ELEMENT> pCell = std::move(m_aSpareCells.back());
+    m_aSpareCells.pop_back();
+    return pCell;
+}
+
+void PdZelLADCompiler::SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells)
+{
+    // A spare cell is a new one; two full grids of them are kept, the rest freed.
+    for (auto& pCell : cells)
+    {
+        if (pCell == nullptr)
+            continue;
+        if (m_aSpareCells.size() >= 2 * LAD_GRID_SIZE * LAD_GRID_SIZE)
+            break;
+        pCell->m_nRow = -1;
+        pCell->m_nCol = -1;
+        pCell->m_Element = GRID_MATRIX_ELEMENT();
+        pCell->m_pOperands.reset();
+        pCell->m_pInstruction.reset();
+        pCell->m_nWord = 1;
+        pCell->m_nVersion = 0;
+        m_aSpareCells.push_back(std::move(pCell));
+    }
+    cells.clear();
+}
+
+void PdZelLADCompiler::DropLayer(size_t index)
+{
+    std::unique_ptr<NETWORK_LAYER> pLayer = std::move(m_aLayers[index]);
+    m_aLayers.erase(m_aLayers.begin() + static_cast<std::ptrdiff_t>(index));
+    if (pLayer == nullptr)
+        return;
+    ForgetPlaces(*pLayer);
+    SpareCells(pLayer->m_aCells);
+    pLayer->m_aENOs.clear();
+    m_aSpareLayers.push_back(std::move(pLayer));
+}
+
 void PdZelLADCompiler::FreeMemory()
 {
-    for (auto& pLayer : m_aLayers)
+    if (m_bKeepDrawn && !m_aLayers.empty() && m_aLayers.front() != nullptr)
     {
-        if (pLayer != nullptr)
-            FreeNetworkMemory(pLayer->m_aCells);
+        // The drawn cells become the kept picture; it holds the drawing alone, as a copy would.
+        SpareCells(m_aKeptPicture);
+        ForgetPlaces(*m_aLayers.front());
+        m_aKeptPicture.swap(m_aLayers.front()->m_aCells);
+        m_aLastPicture.clear();
+        for (const auto& pCell : m_aKeptPicture)
+        {
+            pCell->m_pOperands.reset();
+            pCell->m_pInstruction.reset();
+            m_aLastPicture.push_back(pCell.get());
+        }
     }
-    m_aLayers.clear();
+    m_bKeepDrawn = false;
+    while (!m_aLayers.empty())
+        DropLayer(m_aLayers.size() - 1);
     m_aBranches.clear();
     // A list read where it lies stays as it is (a failed redraw may even have put its
     // network back); only the own copy is emptied.
@@ -450,7 +548,10 @@ void PdZelLADCompiler::FreeMemory()
 PdZelLADCompiler& PdZelLADCompiler::CheckerFor(PdInstructionList& list)
 {
     if (m_pChecker == nullptr)
+    {
         m_pChecker = std::make_unique<PdZelLADCompiler>(list, 1);
+        m_pChecker->m_bChecker = true;
+    }
     else
         m_pChecker->m_pInput = &list;
     return *m_pChecker;
@@ -471,7 +572,20 @@ LONG PdZelLADCompiler::Refusal(LONG status) const
 
 LONG PdZelLADCompiler::NewLayer(std::unique_ptr<NETWORK_LAYER>& pLayer)
 {
-    pLayer = std::make_unique<NETWORK_LAYER>();
+    if (m_aSpareLayers.empty())
+    {
+        pLayer = std::make_unique<NETWORK_LAYER>();
+        return 0;
+    }
+    // A spare layer has no cells, places or ENO records; its storage stays for the new one.
+    pLayer = std::move(m_aSpareLayers.back());
+    m_aSpareLayers.pop_back();
+    pLayer->m_nCurRow = 0;
+    pLayer->m_nCurCol = 0;
+    pLayer->m_nENOCount = 0;
+    pLayer->m_bHasOutput = 0;
+    pLayer->m_bAndOnly = 0;
+    pLayer->m_bENOBox = 0;
     return 0;
 }
 
@@ -488,7 +602,9 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
     m_bSpecialBit = 0;
     m_bMultiPower = 0;
     m_Titles.clear();
-    m_aLayers.clear();
+    m_bKeepDrawn = false;
+    while (!m_aLayers.empty())
+        DropLayer(m_aLayers.size() - 1);
     m_aBranches.clear();
     m_bDrawing = 0;
     m_nFront = 0;
@@ -540,19 +656,26 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         m_bDrawing = 0;
         if (status != 0)
             return AbortReverseCompile(Refusal(status));
-        // Keep a copy of the picture for the callers that look at it.
-        m_aKeptPicture.clear();
-        m_aLastPicture.clear();
-        for (const auto& pCell : m_aLayers.front()->m_aCells)
+        // The picture is kept for the callers that look at it (nobody sees a check's): a copy
+        // before the colouring changes the cells, else the cells themselves when they are
+        // freed (FreeMemory).
+        if (!m_bChecker && colouring)
         {
-            auto pCopy = std::make_unique<MATRIX_ELEMENT>();
-            pCopy->m_nRow = pCell->m_nRow;
-            pCopy->m_nCol = pCell->m_nCol;
-            pCopy->m_Element = pCell->m_Element;
-            pCopy->m_nVersion = pCell->m_nVersion;
-            m_aLastPicture.push_back(pCopy.get());
-            m_aKeptPicture.push_back(std::move(pCopy));
+            SpareCells(m_aKeptPicture);
+            m_aLastPicture.clear();
+            for (const auto& pCell : m_aLayers.front()->m_aCells)
+            {
+                auto pCopy = NewCell();
+                pCopy->m_nRow = pCell->m_nRow;
+                pCopy->m_nCol = pCell->m_nCol;
+                pCopy->m_Element = pCell->m_Element;
+                pCopy->m_nVersion = pCell->m_nVersion;
+                m_aLastPicture.push_back(pCopy.get());
+                m_aKeptPicture.push_back(std::move(pCopy));
+            }
         }
+        else
+            m_bKeepDrawn = !m_bChecker;
         // Everything that changes the network happens inside one recording of our own when
         // no caller holds one open, so that a failure undoes all of it: the network keeps
         // its instructions, language and picture, and the caller learns the failure.
@@ -582,9 +705,13 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
             // A redraw changes this network alone: its undo keeps the network, not the unit.
             m_PouMgr.RecordNetworkOnly(pou, network);
         }
-        PdInstructionList saved(m_pInput->GetContainer());
+        // Without a recording of its own a failure puts the network's list back.
+        std::optional<PdInstructionList> saved;
         if (changes && !ownRecording)
-            m_PouMgr.GetInstructions(pou, network, saved);
+        {
+            saved.emplace(m_pInput->GetContainer());
+            m_PouMgr.GetInstructions(pou, network, *saved);
+        }
         if (!useGivenList && !colouring)
         {
             int errors = 0;
@@ -611,7 +738,7 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
             }
         }
         else if (status != 0 && changes)
-            NcSetInstructions(m_PouMgr, pou, network, saved);
+            NcSetInstructions(m_PouMgr, pou, network, *saved);
         if (status != 0)
         {
             FreeMemory();
@@ -653,7 +780,7 @@ LONG PdZelLADCompiler::GenerateMatrix()
         PdInstruction& element = m_ScratchInstruction;
         const WORD id = element.GetID();
         const PdOperandList* pOperands = element.GetModelOperands();
-        if (PdZelCompileUtils::HasReservedLocalMemory(pOperands) && id != NC_ID_CONTACT && id != NC_ID_COIL)
+        if (id != NC_ID_CONTACT && id != NC_ID_COIL && PdZelCompileUtils::HasReservedLocalMemory(pOperands))
             return SC_NC_BAD_STRUCTURE;
         const CBaseOperand* pFirst = pOperands != nullptr && pOperands->GetSize() > 0 ? pOperands->GetAt(0) : nullptr;
         std::unique_ptr<NETWORK_LAYER> pLayer;
@@ -704,6 +831,12 @@ LONG PdZelLADCompiler::GenerateMatrix()
                 return status;
             continue;
         }
+        if (IsContactId(id) && version == 1)
+        {
+            if ((status = ReverseSerialCell(element, CONTACT)) != 0)
+                return status;
+            continue;
+        }
         if (IsContactId(id))
         {
             NewLayer(pLayer);
@@ -734,6 +867,12 @@ LONG PdZelLADCompiler::GenerateMatrix()
             if (PdZelCompileUtils::IsSpecialReservedLocalMemoryBit(pFirst))
                 m_bSpecialBit = 1;
             else if ((status = CreateENO(pFirst)) != 0)
+                return status;
+            continue;
+        }
+        if (IsCoilId(id) && !m_aLayers.empty())
+        {
+            if ((status = ReverseSerialCell(element, COIL)) != 0)
                 return status;
             continue;
         }
@@ -824,6 +963,55 @@ LONG PdZelLADCompiler::GenerateMatrix()
     return ConnectENOCombinations();
 }
 
+LONG PdZelLADCompiler::JoinSeries(NETWORK_LAYER& layer, int r0, int c0, int last)
+{
+    int bottom = -1;
+    for (int row = r0; row <= r0 + last + 1 && row < LAD_GRID_SIZE; ++row)
+    {
+        const MATRIX_ELEMENT* pCell = CellAt(row, c0, layer);
+        if (pCell == nullptr)
+            continue;
+        const GRID_GRAPHIC kind = pCell->m_Element.graphic;
+        if (kind == CONTACT || kind == COIL || kind == HORIZONTAL ||
+            (kind == BOX_POWER && pCell->m_Element.boxTop != 0))
+            bottom = row;
+    }
+    if (bottom < 0 || (bottom > r0 && c0 == 0))
+        return SC_NC_BAD_STRUCTURE;
+    for (int row = r0; row < bottom; ++row)
+    {
+        if (LONG status = BuildVertical(row, c0 - 1, layer))
+            return status;
+    }
+    return 0;
+}
+
+LONG PdZelLADCompiler::ReverseSerialCell(const PdInstruction& instruction, GRID_GRAPHIC kind)
+{
+    // The checks of ReverseCombineSerial, the cell's own layer being the one above the stack
+    // (its layer is never and-only and has no ENO box and no ENOs; a coil's has the output
+    // and leaves the cursor where it is).
+    if (m_aLayers.empty())
+        return SC_NC_BAD_STRUCTURE;
+    const int top = static_cast<int>(m_aLayers.size());
+    if (!m_aBranches.empty() && m_aBranches.back().m_nLayer == top)
+        return SC_NC_BAD_STRUCTURE;
+    NETWORK_LAYER& l = *m_aLayers.back();
+    if (LONG status = DropVertical(l))
+        return status;
+    const int r0 = l.m_nCurRow;
+    const int c0 = l.m_nCurCol;
+    if (LONG status = BuildContact(r0, c0, l, instruction, kind, 0))
+        return status;
+    if (LONG status = JoinSeries(l, r0, c0, 0))
+        return status;
+    const bool coil = kind == COIL;
+    l.m_nCurCol += coil ? 0 : 1;
+    l.m_bHasOutput = coil ? 1 : 0;
+    l.m_bENOBox = 0;
+    return 0;
+}
+
 LONG PdZelLADCompiler::ReverseCombineSerial()
 {
     if (m_aLayers.size() < 2)
@@ -838,32 +1026,17 @@ LONG PdZelLADCompiler::ReverseCombineSerial()
     const int r0 = l.m_nCurRow;
     const int c0 = l.m_nCurCol;
     const int last = GetLastRow(r);
+    ForgetPlaces(r);
     for (auto& pCell : r.m_aCells)
     {
         const int row = pCell->m_nRow + r0;
         const int col = pCell->m_nCol + c0;
-        if (LONG status = StoreElement(row, col, std::move(pCell), l))
+        if (LONG status = Place(row, col, std::move(pCell), l))
             return status;
     }
     r.m_aCells.clear();
-    int bottom = -1;
-    for (int row = r0; row <= r0 + last + 1 && row < LAD_GRID_SIZE; ++row)
-    {
-        const MATRIX_ELEMENT* pCell = GetElement(row, c0, l);
-        if (pCell == nullptr)
-            continue;
-        const GRID_GRAPHIC kind = pCell->m_Element.graphic;
-        if (kind == CONTACT || kind == COIL || kind == HORIZONTAL ||
-            (kind == BOX_POWER && pCell->m_Element.boxTop != 0))
-            bottom = row;
-    }
-    if (bottom < 0 || (bottom > r0 && c0 == 0))
-        return SC_NC_BAD_STRUCTURE;
-    for (int row = r0; row < bottom; ++row)
-    {
-        if (LONG status = BuildVertical(row, c0 - 1, l))
-            return status;
-    }
+    if (LONG status = JoinSeries(l, r0, c0, last))
+        return status;
     l.m_nCurRow += r.m_nCurRow;
     l.m_nCurCol += r.m_nCurCol;
     l.m_bHasOutput = r.m_bHasOutput;
@@ -881,7 +1054,7 @@ LONG PdZelLADCompiler::ReverseCombineSerial()
         record.m_nIndex = ++l.m_nENOCount;
         l.m_aENOs.push_back(std::move(record));
     }
-    m_aLayers.pop_back();
+    DropLayer(m_aLayers.size() - 1);
     return 0;
 }
 
@@ -911,11 +1084,12 @@ LONG PdZelLADCompiler::ReverseCombineParallel()
             return status;
     }
     const int shift = GetLastRow(a) + 1;
+    ForgetPlaces(b);
     for (auto& pCell : b.m_aCells)
     {
         const int row = pCell->m_nRow + shift;
         const int col = pCell->m_nCol;
-        if (LONG status = StoreElement(row, col, std::move(pCell), a))
+        if (LONG status = Place(row, col, std::move(pCell), a))
             return status;
     }
     b.m_aCells.clear();
@@ -935,7 +1109,7 @@ LONG PdZelLADCompiler::ReverseCombineParallel()
     a.m_nCurRow = 0;
     a.m_bAndOnly = a.m_bAndOnly || b.m_bAndOnly;
     a.m_bENOBox = a.m_bENOBox || b.m_bENOBox;
-    m_aLayers.pop_back();
+    DropLayer(m_aLayers.size() - 1);
     return 0;
 }
 
@@ -1058,7 +1232,7 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
         int running = -1;
         for (int row = 0; row <= GetLastRow(*pLayer); ++row)
         {
-            const int width = GetRowWidth(row, *pLayer);
+            const int width = RowWidth(row, *pLayer);
             if (width > running)
                 running = width + 1;
         }
@@ -1075,7 +1249,7 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
     NETWORK_LAYER& picture = *m_aLayers.front();
     const int firstRow = picture.m_nCurRow;
     auto powerCell = [&](int row, bool first) -> LONG {
-        auto pCell = std::make_unique<MATRIX_ELEMENT>();
+        auto pCell = NewCell();
         GRID_MATRIX_ELEMENT& e = pCell->m_Element;
         e.instId = id;
         e.subId = static_cast<WORD>(subId);
@@ -1141,10 +1315,10 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
             e.boxBottom = 9;
         ++power;
         --powers;
-        return StoreElement(row, boxCol, std::move(pCell), picture);
+        return Place(row, boxCol, std::move(pCell), picture);
     };
     auto noPowerCell = [&](int row) -> LONG {
-        auto pCell = std::make_unique<MATRIX_ELEMENT>();
+        auto pCell = NewCell();
         GRID_MATRIX_ELEMENT& e = pCell->m_Element;
         e.instId = id;
         e.graphic = BOX_NO_POWER;
@@ -1170,7 +1344,7 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
                     e.boxBottom = 3 * (line + 1);
             }
         }
-        return StoreElement(row, boxCol, std::move(pCell), picture);
+        return Place(row, boxCol, std::move(pCell), picture);
     };
     if (LONG status = powerCell(picture.m_nCurRow, true))
         return status;
@@ -1186,17 +1360,18 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
     {
         NETWORK_LAYER& next = *m_aLayers[1];
         const int shift = GetLastRow(picture) + 1;
+        ForgetPlaces(next);
         for (auto& pCell : next.m_aCells)
         {
             const int row = pCell->m_nRow + shift;
             const int col = pCell->m_nCol;
-            if (LONG status = StoreElement(row, col, std::move(pCell), picture))
+            if (LONG status = Place(row, col, std::move(pCell), picture))
                 return status;
         }
         const int powerRow = next.m_nCurRow + shift;
         for (int row = lastRow + 1; row < powerRow; ++row)
         {
-            if (GetElement(row, boxCol, picture) == nullptr)
+            if (CellAt(row, boxCol, picture) == nullptr)
             {
                 if (LONG status = noPowerCell(row))
                     return status;
@@ -1205,7 +1380,7 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
         if (LONG status = powerCell(powerRow, false))
             return status;
         lastRow = powerRow;
-        m_aLayers.erase(m_aLayers.begin() + 1);
+        DropLayer(1);
     }
     for (int row = lastRow + 1; inputs > 0 || outputs > 0; ++row)
     {

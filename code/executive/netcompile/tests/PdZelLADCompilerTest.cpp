@@ -269,6 +269,13 @@ TEST_F(PdZelLADCompilerTest, AConversionThatCannotBeDrawnFailsAndChangesNothing)
         {"LRD without LPS", {510, 530, 532}},
         {"ALD with one layer", {510, 527, 532}},
         {"no output", {510, 511}},
+        {"a contact in series with nothing", {511, 532}},
+        {"a series wider than the grid", [] {
+             std::vector<WORD> ids{510};
+             ids.insert(ids.end(), 32, 511);
+             ids.push_back(532);
+             return ids;
+         }()},
     };
     for (const Refused& c : cases)
     {
@@ -378,6 +385,28 @@ TEST_F(PdZelLADStatusTest, PowerFromTheLowerBranchRunsUpTheLineToTheCoil)
     EXPECT_EQ(Word(network, 0, 1, 1) & 2, 2);          // power arrives at the coil
     EXPECT_EQ(Word(network, 0, 1, 1) & 4, 4);          // and leaves it
     EXPECT_EQ(Word(network, 0, 0, 0) & 3, 3);          // requested and visited
+}
+
+// The cells of a coloured picture are used again by the compiler's next drawing: it stores
+// what a compiler that never coloured stores.
+TEST_F(PdZelLADStatusTest, ADrawingAfterAColouredOneStoresWhatAFreshCompilerStores)
+{
+    const WORD coloured = Network(true, true, true);
+    ASSERT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, coloured, 1, 0, 1, 1, 1), 0);
+    ASSERT_NE(Word(coloured, 0, 0, 0), 0);
+    const WORD next = Network(true, true, true);
+    ASSERT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, next, 1, 0, 0, 0, 1), 0);
+    const WORD fresh = Network(true, true, true);
+    {
+        PdZelLADCompiler compiler;
+        ASSERT_EQ(compiler.ReverseCompileNetwork(m_Pou, fresh, 1, 0, 0, 0, 1), 0);
+    }
+    EXPECT_EQ(Picture(next), Picture(fresh));
+    for (const auto& [row, col] : {std::pair<WORD, WORD>{0, 0}, {1, 0}, {0, 1}})
+    {
+        for (int index = 0; index < 4; ++index)
+            EXPECT_EQ(Word(next, row, col, index), Word(fresh, row, col, index)) << row << "," << col << " " << index;
+    }
 }
 
 TEST_F(PdZelLADStatusTest, WithoutCurrentStatusOnlyTheRailFeedsColumnZero)

@@ -77,6 +77,10 @@ struct NETWORK_LAYER
     // Sorted by row, then column.
     std::vector<std::unique_ptr<MATRIX_ELEMENT>> m_aCells;
     std::vector<ENO_RECORD> m_aENOs;
+    // The cells by place (the one stored last there) and each row's width, kept with m_aCells
+    // by the reverse compiler's grid operations.
+    MATRIX_ELEMENT* m_pAt[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
+    int m_aRowWidth[LAD_GRID_SIZE] = {};
 };
 
 class PdZelLADCompiler
@@ -219,6 +223,12 @@ private:
     LONG NewLayer(std::unique_ptr<NETWORK_LAYER>& pLayer);
     LONG ByVersion(INSTRUCTION_VERSION version);
     LONG ReverseCombineSerial();
+    // A contact or coil in series with the top layer, drawn there as ReverseCombineSerial
+    // draws a layer that holds only the cell.
+    LONG ReverseSerialCell(const PdInstruction& instruction, GRID_GRAPHIC kind);
+    // The power into the series joined at (r0, c0) of the layer, whose new cells reach last
+    // rows below r0: the vertical links down to the lowest row that takes it.
+    LONG JoinSeries(NETWORK_LAYER& layer, int r0, int c0, int last);
     LONG ReverseCombineParallel();
     LONG ProcessLPS();
     LONG CreateENO(const CBaseOperand* pBit);
@@ -236,19 +246,21 @@ private:
     // Grid operations and builders of the reverse compiler.
     static MATRIX_ELEMENT* GetElement(int row, int col, const NETWORK_LAYER& layer);
     static int GetIndex(int row, int col, const NETWORK_LAYER& layer);
+    // Before the layer's cells leave it: no place leads to them any more.
+    static void ForgetPlaces(NETWORK_LAYER& layer);
     static LONG StoreElement(int row, int col, std::unique_ptr<MATRIX_ELEMENT> pCell, NETWORK_LAYER& layer);
     static int GetLastRow(const NETWORK_LAYER& layer);
     static int GetLastCol(const NETWORK_LAYER& layer);
     static int GetRowWidth(int row, const NETWORK_LAYER& layer);
     static int GetLayerWidth(const NETWORK_LAYER& layer);
     static bool CheckFit(const NETWORK_LAYER& layer);
-    static LONG DropVertical(NETWORK_LAYER& layer);
-    static LONG MoveRCDown(NETWORK_LAYER& layer, int follow);
-    static MATRIX_ELEMENT* CellOrEmpty(int row, int col, NETWORK_LAYER& layer, LONG& status);
-    static LONG BuildEmptyElement(int row, int col, NETWORK_LAYER& layer);
-    static LONG BuildVertical(int row, int col, NETWORK_LAYER& layer);
-    static LONG BuildHorizontal(int row, int col, NETWORK_LAYER& layer);
-    static LONG BuildOptionalPowerFlow(int row, int col, NETWORK_LAYER& layer);
+    LONG DropVertical(NETWORK_LAYER& layer);
+    LONG MoveRCDown(NETWORK_LAYER& layer, int follow);
+    MATRIX_ELEMENT* CellOrEmpty(int row, int col, NETWORK_LAYER& layer, LONG& status);
+    LONG BuildEmptyElement(int row, int col, NETWORK_LAYER& layer);
+    LONG BuildVertical(int row, int col, NETWORK_LAYER& layer);
+    LONG BuildHorizontal(int row, int col, NETWORK_LAYER& layer);
+    LONG BuildOptionalPowerFlow(int row, int col, NETWORK_LAYER& layer);
     LONG BuildContact(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
                       GRID_GRAPHIC kind, INSTRUCTION_VERSION version);
     LONG BuildCoil(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
@@ -340,8 +352,22 @@ private:
     int m_bStatusCurrent = 0;
     int m_bSpecialBit = 0;
     int m_bMultiPower = 0;
-    // Contact and coil titles by instruction id, for one reverse compile.
-    std::unordered_map<int, CString> m_Titles;
+    // Contact and coil titles by instruction id, for one reverse compile (a network uses few).
+    std::vector<std::pair<int, CString>> m_Titles;
     std::vector<MATRIX_ELEMENT*> m_aLastPicture;
     std::vector<std::unique_ptr<MATRIX_ELEMENT>> m_aKeptPicture;
+    // Set when the drawn cells become the kept picture as the drawing is freed (a picture
+    // that no colouring changes needs no copy).
+    bool m_bKeepDrawn = false;
+    // The compiler's own check (CheckerFor): nobody sees its kept picture, and a check that
+    // stores nothing draws no contact or coil titles.
+    bool m_bChecker = false;
+    bool DrawsTitles() const { return !m_bChecker || KeepsCopies(); }
+    // Cells and layers of earlier drawings, used again instead of allocated per cell.
+    std::vector<std::unique_ptr<MATRIX_ELEMENT>> m_aSpareCells;
+    std::vector<std::unique_ptr<NETWORK_LAYER>> m_aSpareLayers;
+    std::unique_ptr<MATRIX_ELEMENT> NewCell();
+    void SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells);
+    // Takes the layer at index off the stack; its storage is kept for the next layer.
+    void DropLayer(size_t index);
 };
