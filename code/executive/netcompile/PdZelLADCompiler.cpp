@@ -122,6 +122,9 @@ LONG PdZelLADCompiler::InitializePrivateData(const Pd_ID& pou, WORD network)
     m_Scratch.SetAddress(scratch);
     m_ScratchInstruction.Empty();
     m_ScratchInstruction.SetID(1);
+    m_pServerContainer = nullptr;
+    m_pBuildServer = nullptr;
+    m_pExpansionServer = nullptr;
     return 0;
 }
 
@@ -348,14 +351,15 @@ LONG PdZelLADCompiler::GetOperands(PdOperandList& operands)
             operands.SwitchToSymbol(1);
         return 0;
     }
-    PdOperandList* pList = nullptr;
-    const LONG status = m_LadMgr.GetOperands(m_Pou, m_nNetwork, static_cast<WORD>(m_nRow),
-                                             static_cast<WORD>(m_nCol), pList);
-    if (pList != nullptr)
-        operands = *pList;
+    // The grid holds the network's cells (OpenNetwork found the network), or copies of them
+    // that differ only in their junction lines: the operands are those the object manager
+    // would give for the position.
+    const PdCellElement* pCell = Cell(m_nRow, m_nCol);
+    if (pCell != nullptr && pCell->GetOperands().GetSize() > 0)
+        operands = pCell->GetOperands();
     else
         operands.Empty();
-    return status;
+    return 0;
 }
 
 LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize,
@@ -1118,7 +1122,7 @@ LONG PdZelLADCompiler::BuildInstruction(WORD id, WORD subId, PdInstruction& inst
     }
     if (operands.GetSize() > 0)
     {
-        CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
+        CComPtr<ISigZelServer>& server = BuildServer();
         int overloaded = 0;
         if (server)
         {
@@ -1158,6 +1162,69 @@ LONG PdZelLADCompiler::Expand(PdInstruction& instruction, int form, INSTRUCTION_
     return 0;
 }
 
+CComPtr<ISigZelServer>& PdZelLADCompiler::BuildServer()
+{
+    if (m_pServerContainer != m_pOutput->GetContainer())
+    {
+        m_pServerContainer = m_pOutput->GetContainer();
+        m_pBuildServer = nullptr;
+        m_pExpansionServer = nullptr;
+    }
+    if (m_pBuildServer == nullptr)
+        m_pBuildServer = std::addressof(PdSigServerOf(m_pOutput->GetContainer()));
+    return *m_pBuildServer;
+}
+
+CComPtr<ISigZelServer>& PdZelLADCompiler::ExpansionServer()
+{
+    if (m_pServerContainer != m_pOutput->GetContainer())
+    {
+        m_pServerContainer = m_pOutput->GetContainer();
+        m_pBuildServer = nullptr;
+        m_pExpansionServer = nullptr;
+    }
+    if (m_pExpansionServer == nullptr)
+    {
+        // The server the expansion list asks (Expand gives it the same container).
+        m_Expansion.SetContainer(m_pOutput->GetContainer());
+        m_pExpansionServer = std::addressof(m_Expansion.GetSigServer());
+    }
+    return *m_pExpansionServer;
+}
+
+// The macro expansion sends the ids 20 to 29 (contacts and plain coils) to its one-to-one
+// form: with the CPU's support of the id (GetSupported answering S_OK), the native id of
+// the version and the instruction's operands without the empty slots. Without an enable
+// output, for a supported id whose slots are all filled, that is the instruction itself
+// under the native id, with a cleared status: it is taken as it is instead of being copied
+// into the expansion list and out again. Any other case (an id not supported, a failing
+// server, an empty slot) is left to Expand, which logs and fails as it does.
+bool PdZelLADCompiler::ExpandsToItself(PdInstruction& instruction, INSTRUCTION_VERSION version)
+{
+    const WORD id = instruction.GetID();
+    if (id < 20 || id > 29)
+        return false;
+    for (int i = 0; i < instruction.GetNumOperands(); ++i)
+    {
+        const CBaseOperand* pOperand = nullptr;
+        instruction.GetOperandAt(static_cast<WORD>(i), pOperand);
+        if (pOperand == nullptr)
+            return false;
+    }
+    ISigZelServer* pServer = ExpansionServer();
+    if (pServer == nullptr)
+        return false;
+    int supported = 0;
+    if (pServer->GetSupported(id, 0, &supported) != S_OK || supported == 0)
+        return false;
+    int native = 0;
+    if (FAILED(pServer->GetSTLConversionVersion(id, version, &native)))
+        return false;
+    instruction.SetID(static_cast<WORD>(native));
+    instruction = PdINST_EXE_STATUS_DATA{};
+    return true;
+}
+
 LONG PdZelLADCompiler::GenerateOwnInstruction(ELEMENT* pElement, int form)
 {
     m_nRow = pElement->m_pCell->Row();
@@ -1167,17 +1234,21 @@ LONG PdZelLADCompiler::GenerateOwnInstruction(ELEMENT* pElement, int form)
     pElement->m_pCell->GetInstructionId(id, subId);
     if (form != 1 && IsAndOnlyId(id))
         return LogError(SC_NC_CANNOT_START_LEVEL, m_nRow, m_nCol, -1);
-    const NcInstructionStock::Loan loan(m_Stock, m_pOutput->GetContainer());
-    PdInstruction& instruction = *loan;
-    LONG status = BuildInstruction(id, subId, instruction);
-    if (status != 0)
-        return status;
-    INSTRUCTION_VERSION version = form == 0 ? 0 : form == 2 ? 2 : (IsAndOnlyId(id) ? 0 : 1);
-    status = Expand(instruction, 0, version);
-    if (status != 0)
-        return status;
-    if (m_Expansion.GetSize() > 0)
-        pElement->m_Code.insert(pElement->m_Code.begin(), m_Stock.Take(m_Expansion[0]));
+    std::unique_ptr<PdInstruction> pInstruction = m_Stock.New(m_pOutput->GetContainer());
+    LONG status = BuildInstruction(id, subId, *pInstruction);
+    const INSTRUCTION_VERSION version = form == 0 ? 0 : form == 2 ? 2 : (IsAndOnlyId(id) ? 0 : 1);
+    if (status == 0 && ExpandsToItself(*pInstruction, version))
+        pElement->m_Code.insert(pElement->m_Code.begin(), std::move(pInstruction));
+    else
+    {
+        if (status == 0)
+            status = Expand(*pInstruction, 0, version);
+        m_Stock.Give(std::move(pInstruction));
+        if (status != 0)
+            return status;
+        if (m_Expansion.GetSize() > 0)
+            pElement->m_Code.insert(pElement->m_Code.begin(), m_Stock.Take(m_Expansion[0]));
+    }
     pElement->m_dwFlags |= EF_OWN | EF_GENERATED;
     if (form == 0)
         pElement->m_dwFlags |= EF_LOAD;
@@ -1208,6 +1279,12 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
     if (IsOutputNode(pElement->m_pRight) && (pElement->m_dwFlags & EF_RUNG_END) == 0)
     {
         pElement->m_dwFlags |= EF_RUNG_END;
+        if (ExpandsToItself(instruction, version))
+        {
+            pElement->m_Code.push_back(m_Stock.Take(instruction));
+            pElement->m_dwFlags |= EF_GENERATED;
+            return 0;
+        }
         status = Expand(instruction, 0, version);
         if (status != 0)
             return status;

@@ -181,6 +181,12 @@ private:
     LONG GenerateLocalORInstruction(ELEMENT* pElement, const PdAddressOperand& bit);
     LONG BuildInstruction(WORD id, WORD subId, PdInstruction& instruction);
     LONG Expand(PdInstruction& instruction, int form, INSTRUCTION_VERSION version);
+    // Forward compile: the expansion of a contact or coil without enable output that is the
+    // instruction itself under its native id (see the .cpp); false leaves it to Expand.
+    bool ExpandsToItself(PdInstruction& instruction, INSTRUCTION_VERSION version);
+    // The signature servers of the code's container, looked up once per network.
+    CComPtr<ISigZelServer>& BuildServer();
+    CComPtr<ISigZelServer>& ExpansionServer();
     LONG SerialMerge(ELEMENT* pLeft, ELEMENT* pRight);
     LONG ParallelMerge(ELEMENT* pUpper, ELEMENT* pLower, NODE* pN1, NODE* pN2);
     LONG FinalElement(ELEMENT* pElement, int& generated);
@@ -296,6 +302,11 @@ private:
     PdOperandList m_BuildOperands;
     PdAddressOperand m_Scratch;
     PdInstruction m_ScratchInstruction;
+    // Forward compile, per network (reset by InitializePrivateData): the servers and the
+    // container they were found from.
+    const PdObject* m_pServerContainer = nullptr;
+    CComPtr<ISigZelServer>* m_pBuildServer = nullptr;
+    CComPtr<ISigZelServer>* m_pExpansionServer = nullptr;
     std::vector<std::unique_ptr<NODE>> m_aNodes;
     std::vector<std::unique_ptr<ELEMENT>> m_aElements;
     NODE* m_pOutputNode = nullptr;
