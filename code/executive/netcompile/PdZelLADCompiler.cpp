@@ -1102,6 +1102,18 @@ LONG PdZelLADCompiler::BuildInstruction(WORD id, WORD subId, PdInstruction& inst
 {
     instruction.Empty();
     instruction.SetID(id);
+    // The operands of a network's cell without symbols go straight into the instruction's
+    // own list: the list in between only passed them on (a call, whose target comes first,
+    // and symbols, switched in the list's context, still take it).
+    PdOperandList* pOwn = instruction.GetModelOperands();
+    const PdCellElement* pCell = m_bInternalStore ? nullptr : Cell(m_nRow, m_nCol);
+    if (pOwn != nullptr && pCell != nullptr && id != NC_ID_CALL && !pCell->GetOperands().HasVariables())
+    {
+        if (pCell->GetOperands().GetSize() == 0)
+            return 0;
+        *pOwn = pCell->GetOperands();
+        return BuildOverloaded(id, subId, instruction, *pOwn);
+    }
     PdOperandList& operands = m_BuildOperands;
     operands.Empty();
     operands.SetContainer(m_pOutput->GetContainer());
@@ -1122,28 +1134,36 @@ LONG PdZelLADCompiler::BuildInstruction(WORD id, WORD subId, PdInstruction& inst
     }
     if (operands.GetSize() > 0)
     {
-        CComPtr<ISigZelServer>& server = BuildServer();
-        int overloaded = 0;
-        if (server)
-        {
-            const HRESULT hr = server->GetInstructionIsOverloaded(id, subId, &overloaded);
-            if (FAILED(hr))
-                return LogError(hr, 255, 255, -1);
-        }
-        if (overloaded)
-        {
-            OVERLOADED_INST_TYPE type = OVERLOADED_WORD;
-            eSIGZel_LITERAL_TYPE literalType = eSIGZel_LITERAL_BOOL;
-            status = m_Utils.DetermineOverloadedInstType(m_Pou, id, operands, type, literalType);
-            if (status != 0)
-                return LogError(status, m_nRow, m_nCol, -1);
-            status = PdZelCompileUtils::ChangeOverloadedInstID(instruction, type);
-            if (status != 0)
-                return LogError(status, 255, 255, -1);
-        }
+        status = BuildOverloaded(id, subId, instruction, operands);
+        if (status != 0)
+            return status;
         if (operands.HasVariables())
             operands.SwitchToValue(0);
         instruction.TakeOperands(operands);
+    }
+    return 0;
+}
+
+LONG PdZelLADCompiler::BuildOverloaded(WORD id, WORD subId, PdInstruction& instruction, PdOperandList& operands)
+{
+    CComPtr<ISigZelServer>& server = BuildServer();
+    int overloaded = 0;
+    if (server)
+    {
+        const HRESULT hr = server->GetInstructionIsOverloaded(id, subId, &overloaded);
+        if (FAILED(hr))
+            return LogError(hr, 255, 255, -1);
+    }
+    if (overloaded)
+    {
+        OVERLOADED_INST_TYPE type = OVERLOADED_WORD;
+        eSIGZel_LITERAL_TYPE literalType = eSIGZel_LITERAL_BOOL;
+        LONG status = m_Utils.DetermineOverloadedInstType(m_Pou, id, operands, type, literalType);
+        if (status != 0)
+            return LogError(status, m_nRow, m_nCol, -1);
+        status = PdZelCompileUtils::ChangeOverloadedInstID(instruction, type);
+        if (status != 0)
+            return LogError(status, 255, 255, -1);
     }
     return 0;
 }

@@ -187,6 +187,9 @@ private:
     // The signature servers of the code's container, looked up once per network.
     CComPtr<ISigZelServer>& BuildServer();
     CComPtr<ISigZelServer>& ExpansionServer();
+    // The id of an overloaded instruction by its operands (the instruction's own or those it
+    // is to take).
+    LONG BuildOverloaded(WORD id, WORD subId, PdInstruction& instruction, PdOperandList& operands);
     LONG SerialMerge(ELEMENT* pLeft, ELEMENT* pRight);
     LONG ParallelMerge(ELEMENT* pUpper, ELEMENT* pLower, NODE* pN1, NODE* pN2);
     LONG FinalElement(ELEMENT* pElement, int& generated);
