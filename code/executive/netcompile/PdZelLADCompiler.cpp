@@ -687,7 +687,13 @@ LONG PdZelLADCompiler::EatElement(int row, int col)
     PdCellElement* pCell = Cell(row, col);
     if (!IsElement(pCell))
         return LogError(SC_NC_INTERNAL, 255, 255, -1);
-    m_aElements.push_back(std::make_unique<ELEMENT>());
+    if (m_aSpareElements.empty())
+        m_aElements.push_back(std::make_unique<ELEMENT>());
+    else
+    {
+        m_aElements.push_back(std::move(m_aSpareElements.back()));
+        m_aSpareElements.pop_back();
+    }
     ELEMENT* pElement = m_aElements.back().get();
     pElement->m_pCell = pCell;
     m_ElementAt[row][col] = pElement;
@@ -736,7 +742,32 @@ void PdZelLADCompiler::RemoveElement(ELEMENT* pElement, size_t hint)
                           ? static_cast<int>(hint)
                           : GetElementIndex(pElement);
     if (index >= 0)
+    {
+        RecycleElement(std::move(m_aElements[static_cast<size_t>(index)]));
         m_aElements.erase(m_aElements.begin() + index);
+    }
+}
+
+void PdZelLADCompiler::RecycleElement(std::unique_ptr<ELEMENT> pElement) noexcept
+{
+    if (pElement == nullptr || m_aSpareElements.size() >= 2 * LAD_GRID_SIZE * LAD_GRID_SIZE)
+        return;
+    for (auto& pInstruction : pElement->m_Code)
+        m_Stock.Give(std::move(pInstruction));
+    pElement->m_Code.clear();
+    pElement->m_dwFlags = 0;
+    pElement->m_pLeft = nullptr;
+    pElement->m_pRight = nullptr;
+    pElement->m_pCell = nullptr;
+    pElement->m_pLeftCell = nullptr;
+    pElement->m_pRightCell = nullptr;
+    try
+    {
+        m_aSpareElements.push_back(std::move(pElement));
+    }
+    catch (...)
+    {
+    }
 }
 
 void PdZelLADCompiler::RemoveNode(NODE* pNode)
@@ -756,6 +787,8 @@ void PdZelLADCompiler::ClearNodeList()
 
 void PdZelLADCompiler::ClearElementList()
 {
+    for (auto& pElement : m_aElements)
+        RecycleElement(std::move(pElement));
     m_aElements.clear();
     std::fill(&m_ElementAt[0][0], &m_ElementAt[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
 }
@@ -973,7 +1006,7 @@ int PdZelLADCompiler::CombineSerial(LONG* pStatus)
         }
         UpdateNodeAndElementLists(pL, pE->m_pRight, pE->m_pRightCell, pE);
         ForgetElementCell(pE);
-        m_aElements[i].reset();
+        RecycleElement(std::move(m_aElements[i]));
         merged = 1;
     }
     return finish();

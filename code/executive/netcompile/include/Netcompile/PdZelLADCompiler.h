@@ -310,6 +310,10 @@ private:
     const PdObject* m_pServerContainer = nullptr;
     CComPtr<ISigZelServer>* m_pBuildServer = nullptr;
     CComPtr<ISigZelServer>* m_pExpansionServer = nullptr;
+    // Elements that left the list, emptied, for the next network's (a dense network makes a
+    // thousand, each with its code vector).
+    std::vector<std::unique_ptr<ELEMENT>> m_aSpareElements;
+    void RecycleElement(std::unique_ptr<ELEMENT> pElement) noexcept;
     std::vector<std::unique_ptr<NODE>> m_aNodes;
     std::vector<std::unique_ptr<ELEMENT>> m_aElements;
     NODE* m_pOutputNode = nullptr;
