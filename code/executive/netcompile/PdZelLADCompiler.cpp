@@ -125,6 +125,7 @@ LONG PdZelLADCompiler::InitializePrivateData(const Pd_ID& pou, WORD network)
     m_pServerContainer = nullptr;
     m_pBuildServer = nullptr;
     m_pExpansionServer = nullptr;
+    m_aServerAnswers.clear();
     return 0;
 }
 
@@ -1181,11 +1182,12 @@ LONG PdZelLADCompiler::BuildOverloaded(WORD id, WORD subId, PdInstruction& instr
 {
     CComPtr<ISigZelServer>& server = BuildServer();
     int overloaded = 0;
-    if (server)
+    if (server && !KnownAnswer(server, 0, id, subId, overloaded))
     {
         const HRESULT hr = server->GetInstructionIsOverloaded(id, subId, &overloaded);
         if (FAILED(hr))
             return LogError(hr, 255, 255, -1);
+        KeepAnswer(server, 0, id, subId, overloaded);
     }
     if (overloaded)
     {
@@ -1267,15 +1269,41 @@ bool PdZelLADCompiler::ExpandsToItself(PdInstruction& instruction, INSTRUCTION_V
     ISigZelServer* pServer = ExpansionServer();
     if (pServer == nullptr)
         return false;
-    int supported = 0;
-    if (pServer->GetSupported(id, 0, &supported) != S_OK || supported == 0)
-        return false;
-    int native = 0;
-    if (FAILED(pServer->GetSTLConversionVersion(id, version, &native)))
+    // The native id, or -1 for an id left to Expand.
+    int native = -1;
+    if (!KnownAnswer(pServer, 1, id, version, native))
+    {
+        int supported = 0;
+        if (pServer->GetSupported(id, 0, &supported) != S_OK || supported == 0 ||
+            FAILED(pServer->GetSTLConversionVersion(id, version, &native)))
+            native = -1;
+        KeepAnswer(pServer, 1, id, version, native);
+    }
+    if (native < 0)
         return false;
     instruction.SetID(static_cast<WORD>(native));
     instruction = PdINST_EXE_STATUS_DATA{};
     return true;
+}
+
+bool PdZelLADCompiler::KnownAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int& answer) const
+{
+    for (const SERVER_ANSWER& known : m_aServerAnswers)
+    {
+        if (known.m_pServer == pServer && known.m_nQuestion == question && known.m_nId == id && known.m_nKey == key)
+        {
+            answer = known.m_nAnswer;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PdZelLADCompiler::KeepAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int answer)
+{
+    // A network asks about a few ids; one of many different ones asks each time.
+    if (m_aServerAnswers.size() < 32)
+        m_aServerAnswers.push_back({pServer, question, id, key, answer});
 }
 
 LONG PdZelLADCompiler::GenerateOwnInstruction(ELEMENT* pElement, int form)

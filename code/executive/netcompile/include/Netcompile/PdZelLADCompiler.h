@@ -310,6 +310,20 @@ private:
     const PdObject* m_pServerContainer = nullptr;
     CComPtr<ISigZelServer>* m_pBuildServer = nullptr;
     CComPtr<ISigZelServer>* m_pExpansionServer = nullptr;
+    // The servers' answers within one network: question 0 is whether the id and sub-id (the
+    // key) are overloaded, 1 the native id of the id's one-to-one expansion in the version
+    // (the key), -1 for none.
+    struct SERVER_ANSWER
+    {
+        const ISigZelServer* m_pServer;
+        int m_nQuestion;
+        WORD m_nId;
+        int m_nKey;
+        int m_nAnswer;
+    };
+    std::vector<SERVER_ANSWER> m_aServerAnswers;
+    bool KnownAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int& answer) const;
+    void KeepAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int answer);
     // Elements that left the list, emptied, for the next network's (a dense network makes a
     // thousand, each with its code vector).
     std::vector<std::unique_ptr<ELEMENT>> m_aSpareElements;
