@@ -1099,10 +1099,11 @@ LONG PdZelLADCompiler::GenerateCode()
         if (!serial && !parallel)
             break;
     }
-    LONG status = GetCode();
     // Boxes of several power inputs leave markers (or calls) in the code for the steps below;
     // code without any, nearly all code, needs none of their walks over it.
-    if (status != 0 || !OutputHolds({870, 871, 700, 701, 702, 872, 873, 874, NC_ID_CALL}))
+    bool markers = false;
+    LONG status = GetCode(markers);
+    if (status != 0 || !markers)
         return status;
     status = SpecialIECRS_IECSRProcessing();
     if (status == 0)
@@ -1114,8 +1115,9 @@ LONG PdZelLADCompiler::GenerateCode()
     return status;
 }
 
-LONG PdZelLADCompiler::GetCode()
+LONG PdZelLADCompiler::GetCode(bool& markers)
 {
+    markers = false;
     m_pOutput->Empty();
     if (m_aElements.size() != 1)
         return LogError(SC_NC_NOT_CONNECTED, 255, 255, -1);
@@ -1125,8 +1127,9 @@ LONG PdZelLADCompiler::GetCode()
         return LogError(SC_NC_OUTPUT_AT_RAIL, pElement->m_pCell->Row(), pElement->m_pCell->Col(), -1);
     for (auto& pInstruction : pElement->m_Code)
     {
+        markers = markers || IsMarkerId(pInstruction->GetID());
         m_pOutput->AddTaken(*pInstruction);
-        m_Stock.Give(std::move(pInstruction));
+        m_Stock.GiveTaken(std::move(pInstruction));
     }
     pElement->m_Code.clear();
     return 0;
@@ -1694,15 +1697,9 @@ LONG PdZelLADCompiler::FinalElement(ELEMENT* pElement, int& generated)
 // ---------------------------------------------------------------------------------------
 // Post-processing of boxes with several power inputs.
 
-bool PdZelLADCompiler::OutputHolds(std::initializer_list<WORD> ids) const
+bool PdZelLADCompiler::IsMarkerId(WORD id)
 {
-    for (int i = 0; i < m_pOutput->GetSize(); ++i)
-    {
-        const WORD id = (*m_pOutput)[i].GetID();
-        if (std::find(ids.begin(), ids.end(), id) != ids.end())
-            return true;
-    }
-    return false;
+    return id == 870 || id == 871 || (id >= 700 && id <= 702) || (id >= 872 && id <= 874) || id == NC_ID_CALL;
 }
 
 LONG PdZelLADCompiler::SpecialIECRS_IECSRProcessing()

@@ -164,7 +164,9 @@ private:
 
     // Code.
     LONG GenerateCode();
-    LONG GetCode();
+    // Moves the final element's code into the output; markers tells whether it holds a marker
+    // of a box with several power inputs, or a call (IsMarkerId).
+    LONG GetCode(bool& markers);
     LONG GenerateOwnInstruction(ELEMENT* pElement, int form);
     LONG GenerateLOADInstruction(ELEMENT* pElement) { return GenerateOwnInstruction(pElement, 0); }
     LONG GenerateANDInstruction(ELEMENT* pElement) { return GenerateOwnInstruction(pElement, 1); }
@@ -199,8 +201,8 @@ private:
     static void IncrementMemoryBit(PdAddressOperand& bit);
     // The scratch bit one down; refused below L60.1.
     LONG DecrementScratchBit();
-    // Whether the generated code holds an instruction of one of the ids.
-    bool OutputHolds(std::initializer_list<WORD> ids) const;
+    // The markers of the boxes with several power inputs (set/reset, counters) and the call.
+    static bool IsMarkerId(WORD id);
     LONG SpecialIECRS_IECSRProcessing();
     LONG SpecialCTU_CTD_CTUDProcessing();
     LONG SpecialIECCTU_IECCTDProcessing();
