@@ -371,6 +371,13 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
     m_pOutput = &m_Output;
     m_Output.Empty();
     m_bInternalStore = internalStore;
+    // The signatures found for the operand checks go with the network (a server may be
+    // unloaded between compiles).
+    struct ForgetSignatures
+    {
+        std::vector<CHECK_SIGNATURE>& m_aSignatures;
+        ~ForgetSignatures() { m_aSignatures.clear(); }
+    } forget{m_aSignatures};
     try
     {
         InitializePrivateData(pou, network);
@@ -1853,6 +1860,25 @@ LONG PdZelLADCompiler::SpecialSubroutineProcessing()
     return 0;
 }
 
+CComPtr<ISigZelSignature> PdZelLADCompiler::SignatureOf(const PdElement& element)
+{
+    // The element's GetSig asks the server of its containers about its id and sub-id: the
+    // answer is the same for every element of the network in the same container.
+    const PdObject* pContainer = element.GetContainer();
+    const WORD id = element.GetInstId();
+    const int subId = element.GetSubId();
+    for (const CHECK_SIGNATURE& known : m_aSignatures)
+    {
+        if (known.m_pContainer == pContainer && known.m_nId == id && known.m_nSubId == subId)
+            return known.m_Signature;
+    }
+    CComPtr<ISigZelSignature> signature;
+    element.GetSig(signature);
+    if (m_aSignatures.size() < 32)
+        m_aSignatures.push_back({pContainer, id, subId, signature});
+    return signature;
+}
+
 LONG PdZelLADCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandList* pOperands)
 {
     if (id == NC_ID_CALL && !m_bInternalStore)
@@ -1882,12 +1908,15 @@ LONG PdZelLADCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
         pElement = &*temporary;
     }
     PdElement& element = *pElement;
+    // What the element's ValidateOperand does for each operand, with its signature looked up
+    // once.
+    const CComPtr<ISigZelSignature> signature = SignatureOf(element);
     for (int i = 0; i < pOperands->GetSize(); ++i)
     {
         if (pOperands->GetAt(static_cast<WORD>(i)) == nullptr)
             continue;
         OPERAND_FLAGS flags;
-        const LONG status = element.ValidateOperand(static_cast<WORD>(i), flags, 1);
+        const LONG status = element.GetOperands().Validate(signature, static_cast<WORD>(i), flags, 1);
         LONG logged = 0;
         if (status == SC_OPERAND_REFUSED && id == NC_ID_CALL)
             LogError(SC_NC_CALL_UNDEFINED, m_nRow, m_nCol, -1);

@@ -99,6 +99,64 @@ TEST_F(PdZelLADCompilerTest, TwoUnfinishedElementsGiveTwoEventsAndRemoveTheInstr
     EXPECT_EQ(events[1].col, 0);
 }
 
+// The operands are checked against each element's own signature: in one network a timer
+// bit is taken by a contact and refused by a coil, and a word address is refused by both, at
+// the cell that holds it.
+TEST_F(PdZelLADCompilerTest, EachOperandIsCheckedAgainstItsOwnElement)
+{
+    ADDRESS_STRUCT word;
+    word.m_eMode = ADDR_DIRECT;
+    word.m_eArea = AREA_M;
+    word.m_eSize = OPSIZE_WORD;
+    word.m_ulOffset = 0;
+    const PdAddressOperand wordOperand(word);
+    const PdAddressOperand timerBit = BitOf(AREA_T, 0, 5);
+    const struct
+    {
+        const char* name;
+        int col; // the cell given the operand (-1: none)
+        const PdAddressOperand* pOperand;
+        bool refused;
+    } cases[] = {{"as drawn", -1, nullptr, false},
+                 {"timer bit on the second contact", 1, &timerBit, false},
+                 {"timer bit on the coil", 2, &timerBit, true},
+                 {"word on the first contact", 0, &wordOperand, true},
+                 {"word on the second contact", 1, &wordOperand, true},
+                 {"word on the coil", 2, &wordOperand, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const WORD network = NewNetwork(PD_LANG_LAD);
+        Draw(network, {Contact(0, 0, 0), Contact(0, 1, 1), Coil(0, 2, 0)});
+        if (c.col >= 0)
+        {
+            PdLadObjMgr lad;
+            ASSERT_EQ(lad.StoreOperand(m_Pou, network, 0, static_cast<WORD>(c.col), 0, c.pOperand, 0), 0);
+        }
+        LOG_ClearEvents();
+        int errors = -1;
+        int size = 0;
+        const LONG result = g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0);
+        const auto events = Events();
+        if (!c.refused)
+        {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(errors, 0);
+            EXPECT_TRUE(events.empty());
+            EXPECT_EQ(Instructions(network).GetSize(), 3);
+            continue;
+        }
+        // A refused operand ends the compile with its code.
+        EXPECT_EQ(result, SC_OPERAND_REFUSED);
+        EXPECT_EQ(errors, 1);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].code, SC_OPERAND_REFUSED);
+        EXPECT_EQ(events[0].row, 0);
+        EXPECT_EQ(events[0].col, c.col);
+        EXPECT_EQ(Instructions(network).GetSize(), 0);
+    }
+}
+
 TEST_F(PdZelLADCompilerTest, AnEmptyNetworkCompilesToAnEmptyList)
 {
     int errors = -1;

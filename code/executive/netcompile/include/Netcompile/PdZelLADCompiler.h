@@ -326,6 +326,17 @@ private:
     std::vector<SERVER_ANSWER> m_aServerAnswers;
     bool KnownAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int& answer) const;
     void KeepAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int answer);
+    // The signatures of the operand checks of one network, by the element's container, id
+    // and sub-id.
+    struct CHECK_SIGNATURE
+    {
+        const PdObject* m_pContainer;
+        WORD m_nId;
+        int m_nSubId;
+        CComPtr<ISigZelSignature> m_Signature;
+    };
+    std::vector<CHECK_SIGNATURE> m_aSignatures;
+    CComPtr<ISigZelSignature> SignatureOf(const PdElement& element);
     // Elements that left the list, emptied, for the next network's (a dense network makes a
     // thousand, each with its code vector).
     std::vector<std::unique_ptr<ELEMENT>> m_aSpareElements;
