@@ -167,6 +167,11 @@ int PdZelLADCompiler::IsOutput(WORD id)
     return 1;
 }
 
+bool PdZelLADCompiler::IsElementAt(int row, int col) const
+{
+    return row >= 0 && col >= 0 && row < LAD_GRID_SIZE && col < LAD_GRID_SIZE && m_ElementCell[row][col];
+}
+
 PdCellElement* PdZelLADCompiler::Cell(int row, int col) const
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
@@ -182,6 +187,7 @@ void PdZelLADCompiler::CloseNetwork()
         for (int c = 0; c < m_nColsUsed; ++c)
         {
             m_Grid[r][c] = nullptr;
+            m_ElementCell[r][c] = false;
             m_Walk[r][c] = WALK_CELL();
         }
     }
@@ -220,6 +226,7 @@ LONG PdZelLADCompiler::PlaceCell(int row, int col, PdCellElement* pSource, const
     walk.m_eKind = pCell->GetGraphicType();
     walk.m_eLinks = pCell->GetVertType();
     m_Grid[row][col] = pCell;
+    m_ElementCell[row][col] = IsElement(pCell) != 0;
     m_nRowsUsed = std::max(m_nRowsUsed, row + 1);
     m_nColsUsed = std::max(m_nColsUsed, col + 1);
     return 0;
@@ -286,7 +293,7 @@ LONG PdZelLADCompiler::OpenNetwork()
             pCell->GetInstructionId(id, subId);
             if (id >= 2 && id <= 4)
                 kept = LogError(SC_NC_UNFINISHED_ELEMENT, r, c, -1);
-            else if (id != NC_ID_WIRE && IsElement(pCell) && pCell->GetGraphicType() != BOX_NO_POWER &&
+            else if (id != NC_ID_WIRE && IsElementAt(r, c) && pCell->GetGraphicType() != BOX_NO_POWER &&
                      !(pCell->GetGraphicType() == BOX_POWER && pCell->GetBoxTop() == 0))
             {
                 m_nRow = r;
@@ -450,6 +457,7 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
             for (int c = 0; c < m_nColsUsed; ++c)
             {
                 m_Grid[r][c] = nullptr;
+                m_ElementCell[r][c] = false;
                 m_Walk[r][c] = WALK_CELL();
             }
         }
@@ -497,7 +505,7 @@ LONG PdZelLADCompiler::CreateNodeList()
     NODE* pRail = newNode();
     for (int r = 0; r < m_nRowsUsed; ++r)
     {
-        if (IsElement(Cell(r, 0)))
+        if (IsElementAt(r, 0))
         {
             pRail->m_aRight.push_back(Cell(r, 0));
             m_RightNodeOf[r][0] = pRail;
@@ -523,12 +531,12 @@ LONG PdZelLADCompiler::CreateNodeList()
             }
             if (!open)
                 continue; // a line up from a cell with nothing above: the walk reports it
-            if (IsElement(pCell))
+            if (IsElementAt(r, c))
             {
                 pCurrent->m_aLeft.push_back(pCell);
                 m_LeftNodeOf[r][c] = pCurrent;
             }
-            if (IsElement(Cell(r, c + 1)))
+            if (IsElementAt(r, c + 1))
             {
                 pCurrent->m_aRight.push_back(Cell(r, c + 1));
                 m_RightNodeOf[r][c + 1] = pCurrent;
@@ -543,7 +551,7 @@ LONG PdZelLADCompiler::CreateNodeList()
         for (int r = 0; r < m_nRowsUsed; ++r)
         {
             PdCellElement* pCell = Cell(r, c);
-            if (!IsElement(pCell) || !IsOutput(pCell->GetInstId()) || pCell->GetInstId() == NC_ID_WIRE)
+            if (!IsElementAt(r, c) || !IsOutput(pCell->GetInstId()) || pCell->GetInstId() == NC_ID_WIRE)
                 continue;
             if (pCell->GetGraphicType() == BOX_POWER && pCell->GetBoxTop() == 0 && pCell->GetInstId() != NC_ID_CALL &&
                 !IsCounterBox(pCell->GetInstId()))
@@ -551,9 +559,9 @@ LONG PdZelLADCompiler::CreateNodeList()
             bool endsRung = true;
             for (int next = c + 1; next < m_nColsUsed; ++next)
             {
-                PdCellElement* pNext = Cell(r, next);
-                if (!IsElement(pNext))
+                if (!IsElementAt(r, next))
                     break;
+                PdCellElement* pNext = Cell(r, next);
                 if (pNext->GetGraphicType() != HORIZONTAL || (pNext->GetVertType() & 3) != 0)
                 {
                     endsRung = false;
@@ -693,7 +701,7 @@ LONG PdZelLADCompiler::EatElement(int row, int col)
     m_nRow = 0;
     m_nCol = 0;
     PdCellElement* pCell = Cell(row, col);
-    if (!IsElement(pCell))
+    if (!IsElementAt(row, col))
         return LogError(SC_NC_INTERNAL, 255, 255, -1);
     if (m_aSpareElements.empty())
         m_aElements.push_back(std::make_unique<ELEMENT>());
@@ -707,11 +715,11 @@ LONG PdZelLADCompiler::EatElement(int row, int col)
     m_ElementAt[row][col] = pElement;
     if (m_RightNodeOf[row][col] != nullptr)
         pElement->m_pLeft = m_RightNodeOf[row][col];
-    else if (col > 0 && IsElement(Cell(row, col - 1)))
+    else if (col > 0 && IsElementAt(row, col - 1))
         pElement->m_pLeftCell = Cell(row, col - 1);
     if (m_LeftNodeOf[row][col] != nullptr)
         pElement->m_pRight = m_LeftNodeOf[row][col];
-    else if (col <= 30 && IsElement(Cell(row, col + 1)))
+    else if (col <= 30 && IsElementAt(row, col + 1))
         pElement->m_pRightCell = Cell(row, col + 1);
     return 0;
 }

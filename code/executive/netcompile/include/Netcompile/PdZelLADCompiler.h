@@ -337,6 +337,10 @@ private:
     };
     std::vector<CHECK_SIGNATURE> m_aSignatures;
     CComPtr<ISigZelSignature> SignatureOf(const PdElement& element);
+    // Whether the grid cell is an element (IsElement of the cell), set as it is placed: the
+    // graph and the walk ask this of every cell and its neighbours.
+    bool m_ElementCell[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
+    bool IsElementAt(int row, int col) const;
     // Elements that left the list, emptied, for the next network's (a dense network makes a
     // thousand, each with its code vector).
     std::vector<std::unique_ptr<ELEMENT>> m_aSpareElements;
