@@ -498,7 +498,13 @@ LONG PdZelLADCompiler::CreateNodeList()
     std::fill(&m_LeftNodeOf[0][0], &m_LeftNodeOf[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
     std::fill(&m_RightNodeOf[0][0], &m_RightNodeOf[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
     auto newNode = [this]() {
-        m_aNodes.push_back(std::make_unique<NODE>());
+        if (m_aSpareNodes.empty())
+            m_aNodes.push_back(std::make_unique<NODE>());
+        else
+        {
+            m_aNodes.push_back(std::move(m_aSpareNodes.back()));
+            m_aSpareNodes.pop_back();
+        }
         m_aNodes.back()->m_nNumber = static_cast<WORD>(m_aNodes.size() - 1);
         return m_aNodes.back().get();
     };
@@ -764,6 +770,22 @@ void PdZelLADCompiler::RemoveElement(ELEMENT* pElement, size_t hint)
     }
 }
 
+void PdZelLADCompiler::RecycleNode(std::unique_ptr<NODE> pNode) noexcept
+{
+    if (pNode == nullptr || m_aSpareNodes.size() >= 2 * LAD_GRID_SIZE * LAD_GRID_SIZE)
+        return;
+    pNode->m_nNumber = 0;
+    pNode->m_aLeft.clear();
+    pNode->m_aRight.clear();
+    try
+    {
+        m_aSpareNodes.push_back(std::move(pNode));
+    }
+    catch (...)
+    {
+    }
+}
+
 void PdZelLADCompiler::RecycleElement(std::unique_ptr<ELEMENT> pElement) noexcept
 {
     if (pElement == nullptr || m_aSpareElements.size() >= 2 * LAD_GRID_SIZE * LAD_GRID_SIZE)
@@ -792,11 +814,16 @@ void PdZelLADCompiler::RemoveNode(NODE* pNode)
         m_pOutputNode = nullptr;
     auto it = std::find_if(m_aNodes.begin(), m_aNodes.end(), [pNode](const auto& p) { return p.get() == pNode; });
     if (it != m_aNodes.end())
+    {
+        RecycleNode(std::move(*it));
         m_aNodes.erase(it);
+    }
 }
 
 void PdZelLADCompiler::ClearNodeList()
 {
+    for (auto& pNode : m_aNodes)
+        RecycleNode(std::move(pNode));
     m_aNodes.clear();
     m_pOutputNode = nullptr;
 }

@@ -345,6 +345,9 @@ private:
     // thousand, each with its code vector).
     std::vector<std::unique_ptr<ELEMENT>> m_aSpareElements;
     void RecycleElement(std::unique_ptr<ELEMENT> pElement) noexcept;
+    // The same for the nodes and their cell lists.
+    std::vector<std::unique_ptr<NODE>> m_aSpareNodes;
+    void RecycleNode(std::unique_ptr<NODE> pNode) noexcept;
     std::vector<std::unique_ptr<NODE>> m_aNodes;
     std::vector<std::unique_ptr<ELEMENT>> m_aElements;
     NODE* m_pOutputNode = nullptr;
