@@ -147,19 +147,20 @@ LONG PdZelLADCompiler::AbortCompile(LONG code)
     return code;
 }
 
-int PdZelLADCompiler::IsElement(WORD id, GRID_GRAPHIC kind)
+// The small helpers of the inner loops are inline (only this file calls them).
+inline int PdZelLADCompiler::IsElement(WORD id, GRID_GRAPHIC kind)
 {
     if ((kind == BOX_POWER || kind == CONTACT || kind == COIL) && id >= 20 && id <= 1001)
         return 1;
     return kind == HORIZONTAL && id == NC_ID_WIRE ? 1 : 0;
 }
 
-int PdZelLADCompiler::IsElement(const PdCellElement* pCell)
+inline int PdZelLADCompiler::IsElement(const PdCellElement* pCell)
 {
     return pCell != nullptr && IsElement(pCell->GetInstId(), pCell->GetGraphicType()) ? 1 : 0;
 }
 
-int PdZelLADCompiler::IsOutput(WORD id)
+inline int PdZelLADCompiler::IsOutput(WORD id)
 {
     if (id <= 4 || (id >= 20 && id <= 26) || id == NC_ID_SR || id == NC_ID_RS || (id >= 170 && id <= 195) ||
         (id >= 200 && id <= 207))
@@ -167,12 +168,12 @@ int PdZelLADCompiler::IsOutput(WORD id)
     return 1;
 }
 
-bool PdZelLADCompiler::IsElementAt(int row, int col) const
+inline bool PdZelLADCompiler::IsElementAt(int row, int col) const
 {
     return row >= 0 && col >= 0 && row < LAD_GRID_SIZE && col < LAD_GRID_SIZE && m_ElementCell[row][col];
 }
 
-PdCellElement* PdZelLADCompiler::Cell(int row, int col) const
+inline PdCellElement* PdZelLADCompiler::Cell(int row, int col) const
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return nullptr;
@@ -480,12 +481,12 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
 // ---------------------------------------------------------------------------------------
 // The node graph.
 
-bool PdZelLADCompiler::IsRail(const NODE* pNode) const
+inline bool PdZelLADCompiler::IsRail(const NODE* pNode) const
 {
     return pNode != nullptr && !m_aNodes.empty() && pNode == m_aNodes.front().get();
 }
 
-bool PdZelLADCompiler::IsOutputNode(const NODE* pNode) const
+inline bool PdZelLADCompiler::IsOutputNode(const NODE* pNode) const
 {
     return pNode != nullptr && pNode == m_pOutputNode;
 }
@@ -585,7 +586,7 @@ LONG PdZelLADCompiler::CreateNodeList()
     return 0;
 }
 
-void PdZelLADCompiler::ClearWalkLink(int row, int col, GRID_VERTICAL bit)
+inline void PdZelLADCompiler::ClearWalkLink(int row, int col, GRID_VERTICAL bit)
 {
     WALK_CELL& walk = m_Walk[row][col];
     walk.m_eLinks &= ~bit;
@@ -730,7 +731,7 @@ LONG PdZelLADCompiler::EatElement(int row, int col)
     return 0;
 }
 
-PdZelLADCompiler::ELEMENT* PdZelLADCompiler::GetElement(const PdCellElement* pCell) const
+inline PdZelLADCompiler::ELEMENT* PdZelLADCompiler::GetElement(const PdCellElement* pCell) const
 {
     if (pCell == nullptr)
         return nullptr;
@@ -747,7 +748,7 @@ int PdZelLADCompiler::GetElementIndex(const ELEMENT* pElement) const
     return -1;
 }
 
-void PdZelLADCompiler::ForgetElementCell(const ELEMENT* pElement)
+inline void PdZelLADCompiler::ForgetElementCell(const ELEMENT* pElement)
 {
     if (pElement->m_pCell != nullptr &&
         m_ElementAt[pElement->m_pCell->Row()][pElement->m_pCell->Col()] == pElement)
@@ -978,7 +979,7 @@ LONG PdZelLADCompiler::EliminateHorizontalWires()
     return 0;
 }
 
-LONG PdZelLADCompiler::CheckForOpenCircuit(ELEMENT* pElement)
+inline LONG PdZelLADCompiler::CheckForOpenCircuit(ELEMENT* pElement)
 {
     if ((pElement->m_pLeft != nullptr || pElement->m_pLeftCell != nullptr) &&
         (pElement->m_pRight != nullptr || pElement->m_pRightCell != nullptr))
@@ -1331,7 +1332,7 @@ bool PdZelLADCompiler::ExpandsToItself(PdInstruction& instruction, INSTRUCTION_V
     return true;
 }
 
-bool PdZelLADCompiler::KnownAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int& answer) const
+inline bool PdZelLADCompiler::KnownAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int& answer) const
 {
     for (const SERVER_ANSWER& known : m_aServerAnswers)
     {
@@ -1739,7 +1740,7 @@ LONG PdZelLADCompiler::FinalElement(ELEMENT* pElement, int& generated)
 // ---------------------------------------------------------------------------------------
 // Post-processing of boxes with several power inputs.
 
-bool PdZelLADCompiler::IsMarkerId(WORD id)
+inline bool PdZelLADCompiler::IsMarkerId(WORD id)
 {
     return id == 870 || id == 871 || (id >= 700 && id <= 702) || (id >= 872 && id <= 874) || id == NC_ID_CALL;
 }
