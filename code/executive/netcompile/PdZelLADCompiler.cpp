@@ -628,7 +628,7 @@ LONG PdZelLADCompiler::Walk(PACMAN_ORIENTATION heading, int row, int col)
     return 0;
 }
 
-LONG PdZelLADCompiler::MovePACMAN(PACMAN_ORIENTATION heading, int row, int col, PACMAN_DIRECTION direction)
+inline LONG PdZelLADCompiler::MovePACMAN(PACMAN_ORIENTATION heading, int row, int col, PACMAN_DIRECTION direction)
 {
     m_nRow = 0;
     m_nCol = 0;
@@ -703,7 +703,7 @@ LONG PdZelLADCompiler::MovePACMAN(PACMAN_ORIENTATION heading, int row, int col, 
     }
 }
 
-LONG PdZelLADCompiler::EatElement(int row, int col)
+inline LONG PdZelLADCompiler::EatElement(int row, int col)
 {
     m_nRow = 0;
     m_nCol = 0;
