@@ -987,8 +987,8 @@ inline LONG PdZelLADCompiler::CheckForOpenCircuit(ELEMENT* pElement)
     return LogError(SC_NC_OPEN_CIRCUIT, m_nRow, m_nCol, -1);
 }
 
-void PdZelLADCompiler::UpdateNodeAndElementLists(ELEMENT* pKept, NODE* pRightNode, PdCellElement* pRightCell,
-                                                 ELEMENT* pRemoved)
+inline void PdZelLADCompiler::UpdateNodeAndElementLists(ELEMENT* pKept, NODE* pRightNode,
+                                                        PdCellElement* pRightCell, ELEMENT* pRemoved)
 {
     pKept->m_pRightCell = pRightCell;
     pKept->m_pRight = pRightNode;
@@ -1224,7 +1224,7 @@ LONG PdZelLADCompiler::BuildInstruction(WORD id, WORD subId, PdInstruction& inst
     return 0;
 }
 
-LONG PdZelLADCompiler::BuildOverloaded(WORD id, WORD subId, PdInstruction& instruction, PdOperandList& operands)
+inline LONG PdZelLADCompiler::BuildOverloaded(WORD id, WORD subId, PdInstruction& instruction, PdOperandList& operands)
 {
     CComPtr<ISigZelServer>& server = BuildServer();
     int overloaded = 0;
@@ -1263,7 +1263,7 @@ LONG PdZelLADCompiler::Expand(PdInstruction& instruction, int form, INSTRUCTION_
     return 0;
 }
 
-CComPtr<ISigZelServer>& PdZelLADCompiler::BuildServer()
+inline CComPtr<ISigZelServer>& PdZelLADCompiler::BuildServer()
 {
     if (m_pServerContainer != m_pOutput->GetContainer())
     {
@@ -1276,7 +1276,7 @@ CComPtr<ISigZelServer>& PdZelLADCompiler::BuildServer()
     return *m_pBuildServer;
 }
 
-CComPtr<ISigZelServer>& PdZelLADCompiler::ExpansionServer()
+inline CComPtr<ISigZelServer>& PdZelLADCompiler::ExpansionServer()
 {
     if (m_pServerContainer != m_pOutput->GetContainer())
     {
@@ -1300,7 +1300,7 @@ CComPtr<ISigZelServer>& PdZelLADCompiler::ExpansionServer()
 // under the native id, with a cleared status: it is taken as it is instead of being copied
 // into the expansion list and out again. Any other case (an id not supported, a failing
 // server, an empty slot) is left to Expand, which logs and fails as it does.
-bool PdZelLADCompiler::ExpandsToItself(PdInstruction& instruction, INSTRUCTION_VERSION version)
+inline bool PdZelLADCompiler::ExpandsToItself(PdInstruction& instruction, INSTRUCTION_VERSION version)
 {
     const WORD id = instruction.GetID();
     if (id < 20 || id > 29)
@@ -1434,7 +1434,7 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
     return 0;
 }
 
-void PdZelLADCompiler::GenerateStackInstruction(ELEMENT* pElement, WORD id, bool atEnd)
+inline void PdZelLADCompiler::GenerateStackInstruction(ELEMENT* pElement, WORD id, bool atEnd)
 {
     std::unique_ptr<PdInstruction> pInstruction = m_Stock.New(m_pOutput->GetContainer());
     pInstruction->SetID(id);
@@ -1896,7 +1896,7 @@ LONG PdZelLADCompiler::SpecialSubroutineProcessing()
     return 0;
 }
 
-CComPtr<ISigZelSignature> PdZelLADCompiler::SignatureOf(const PdElement& element)
+inline CComPtr<ISigZelSignature> PdZelLADCompiler::SignatureOf(const PdElement& element)
 {
     // The element's GetSig asks the server of its containers about its id and sub-id: the
     // answer is the same for every element of the network in the same container.
