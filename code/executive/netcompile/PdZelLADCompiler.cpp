@@ -125,7 +125,8 @@ LONG PdZelLADCompiler::InitializePrivateData(const Pd_ID& pou, WORD network)
     m_pServerContainer = nullptr;
     m_pBuildServer = nullptr;
     m_pExpansionServer = nullptr;
-    m_aServerAnswers.clear();
+    for (auto& answers : m_aServerAnswers)
+        answers.clear();
     return 0;
 }
 
@@ -1180,7 +1181,7 @@ LONG PdZelLADCompiler::GetCode(bool& markers)
 
 LONG PdZelLADCompiler::BuildInstruction(WORD id, WORD subId, PdInstruction& instruction)
 {
-    instruction.Empty();
+    // The instruction comes empty from the stock (New, or a Loan).
     instruction.SetID(id);
     // The operands of a network's cell without symbols go straight into the instruction's
     // own list: the list in between only passed them on (a call, whose target comes first,
@@ -1334,9 +1335,9 @@ inline bool PdZelLADCompiler::ExpandsToItself(PdInstruction& instruction, INSTRU
 
 inline bool PdZelLADCompiler::KnownAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int& answer) const
 {
-    for (const SERVER_ANSWER& known : m_aServerAnswers)
+    for (const SERVER_ANSWER& known : m_aServerAnswers[question])
     {
-        if (known.m_pServer == pServer && known.m_nQuestion == question && known.m_nId == id && known.m_nKey == key)
+        if (known.m_pServer == pServer && known.m_nId == id && known.m_nKey == key)
         {
             answer = known.m_nAnswer;
             return true;
@@ -1348,8 +1349,8 @@ inline bool PdZelLADCompiler::KnownAnswer(const ISigZelServer* pServer, int ques
 void PdZelLADCompiler::KeepAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int answer)
 {
     // A network asks about a few ids; one of many different ones asks each time.
-    if (m_aServerAnswers.size() < 32)
-        m_aServerAnswers.push_back({pServer, question, id, key, answer});
+    if (m_aServerAnswers[question].size() < 16)
+        m_aServerAnswers[question].push_back({pServer, id, key, answer});
 }
 
 LONG PdZelLADCompiler::GenerateOwnInstruction(ELEMENT* pElement, int form)

@@ -312,18 +312,17 @@ private:
     const PdObject* m_pServerContainer = nullptr;
     CComPtr<ISigZelServer>* m_pBuildServer = nullptr;
     CComPtr<ISigZelServer>* m_pExpansionServer = nullptr;
-    // The servers' answers within one network: question 0 is whether the id and sub-id (the
-    // key) are overloaded, 1 the native id of the id's one-to-one expansion in the version
-    // (the key), -1 for none.
+    // The servers' answers within one network, by question: 0 is whether the id and sub-id
+    // (the key) are overloaded, 1 the native id of the id's one-to-one expansion in the
+    // version (the key), -1 for none.
     struct SERVER_ANSWER
     {
         const ISigZelServer* m_pServer;
-        int m_nQuestion;
         WORD m_nId;
         int m_nKey;
         int m_nAnswer;
     };
-    std::vector<SERVER_ANSWER> m_aServerAnswers;
+    std::vector<SERVER_ANSWER> m_aServerAnswers[2];
     bool KnownAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int& answer) const;
     void KeepAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int answer);
     // The signatures of the operand checks of one network, by the element's container, id
