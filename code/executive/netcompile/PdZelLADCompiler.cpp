@@ -67,6 +67,12 @@ struct PdZelLADCompiler::ELEMENT
     PdCellElement* m_pLeftCell = nullptr;
     PdCellElement* m_pRightCell = nullptr;
     std::vector<std::unique_ptr<PdInstruction>> m_Code;
+    // How far GenerateLRDInstruction has read m_Code, the stack depth there, and the code's
+    // first instruction then: code put in front (a new first instruction) makes it start
+    // over, code appended leaves what it read as it was.
+    size_t m_nStackRead = 0;
+    int m_nStackDepth = 0;
+    const PdInstruction* m_pStackFirst = nullptr;
 };
 
 MATRIX_ELEMENT::MATRIX_ELEMENT() = default;
@@ -801,6 +807,9 @@ void PdZelLADCompiler::RecycleElement(std::unique_ptr<ELEMENT> pElement) noexcep
     pElement->m_pCell = nullptr;
     pElement->m_pLeftCell = nullptr;
     pElement->m_pRightCell = nullptr;
+    pElement->m_nStackRead = 0;
+    pElement->m_nStackDepth = 0;
+    pElement->m_pStackFirst = nullptr;
     try
     {
         m_aSpareElements.push_back(std::move(pElement));
@@ -1505,10 +1514,21 @@ LONG PdZelLADCompiler::GenerateLPSInstruction(ELEMENT* pElement)
 
 LONG PdZelLADCompiler::GenerateLRDInstruction(ELEMENT* pElement)
 {
+    // The first pop that closes the outer push becomes a read. A parallel merge asks this of
+    // a growing code again and again: what was read before, unchanged, is not read again
+    // (read from the start it would pass as it did and end at the read made last).
+    std::vector<std::unique_ptr<PdInstruction>>& code = pElement->m_Code;
+    size_t i = 0;
     int depth = 0;
-    for (auto& pInstruction : pElement->m_Code)
+    if (!code.empty() && code.front().get() == pElement->m_pStackFirst && pElement->m_nStackRead <= code.size())
     {
-        const WORD id = pInstruction->GetID();
+        i = pElement->m_nStackRead;
+        depth = pElement->m_nStackDepth;
+    }
+    for (; i < code.size(); ++i)
+    {
+        PdInstruction& instruction = *code[i];
+        const WORD id = instruction.GetID();
         if (id == NC_ID_LPS || (m_nMode == 1 && (id == 855 || id == 857)))
             ++depth;
         else if (id == NC_ID_LPP)
@@ -1517,12 +1537,18 @@ LONG PdZelLADCompiler::GenerateLRDInstruction(ELEMENT* pElement)
                 return LogError(SC_NC_LPP_WITHOUT_LPS, 255, 255, -1);
             if (depth == 1)
             {
-                pInstruction->SetID(NC_ID_LRD);
+                instruction.SetID(NC_ID_LRD);
+                pElement->m_nStackRead = i + 1;
+                pElement->m_nStackDepth = 1;
+                pElement->m_pStackFirst = code.front().get();
                 return 0;
             }
             --depth;
         }
     }
+    pElement->m_nStackRead = code.size();
+    pElement->m_nStackDepth = depth;
+    pElement->m_pStackFirst = code.empty() ? nullptr : code.front().get();
     return 0;
 }
 

@@ -157,6 +157,35 @@ TEST_F(PdZelLADCompilerTest, EachOperandIsCheckedAgainstItsOwnElement)
     }
 }
 
+// Branches that each end in their own coil after a contact share the first contact through
+// the logic stack: a push before the first branch, a read before each middle one and a pop
+// before the last, however many branches there are.
+TEST_F(PdZelLADCompilerTest, BranchesOfOneContactReadTheStackBetweenPushAndPop)
+{
+    for (int branches = 2; branches <= 7; ++branches)
+    {
+        SCOPED_TRACE(std::to_string(branches) + " branches");
+        std::vector<LadCell> cells;
+        std::vector<WORD> expected = {NC_ID_LD};
+        for (int row = 0; row < branches; ++row)
+        {
+            const GRID_VERTICAL links = row == 0 ? 2 : row + 1 < branches ? 3 : 1;
+            cells.push_back(row == 0 ? Contact(0, 0, 0, links) : Empty(row, 0, links));
+            cells.push_back(Contact(row, 1, row + 1));
+            cells.push_back(Coil(row, 2, row));
+            expected.push_back(row == 0 ? NC_ID_LPS : row + 1 < branches ? NC_ID_LRD : NC_ID_LPP);
+            expected.push_back(NC_ID_A);
+            expected.push_back(NC_ID_ASSIGN);
+        }
+        int errors = -1;
+        LONG result = -1;
+        const WORD network = CompileDrawing(cells, errors, result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(Ids(Instructions(network)), expected);
+    }
+}
+
 TEST_F(PdZelLADCompilerTest, AnEmptyNetworkCompilesToAnEmptyList)
 {
     int errors = -1;
