@@ -67,6 +67,12 @@ struct PdZelLADCompiler::ELEMENT
     PdCellElement* m_pLeftCell = nullptr;
     PdCellElement* m_pRightCell = nullptr;
     std::vector<std::unique_ptr<PdInstruction>> m_Code;
+    // How far GenerateLRDInstruction has read m_Code, the stack depth there, and the code's
+    // first instruction then: code put in front (a new first instruction) makes it start
+    // over, code appended leaves what it read as it was.
+    size_t m_nStackRead = 0;
+    int m_nStackDepth = 0;
+    const PdInstruction* m_pStackFirst = nullptr;
 };
 
 MATRIX_ELEMENT::MATRIX_ELEMENT() = default;
@@ -122,6 +128,11 @@ LONG PdZelLADCompiler::InitializePrivateData(const Pd_ID& pou, WORD network)
     m_Scratch.SetAddress(scratch);
     m_ScratchInstruction.Empty();
     m_ScratchInstruction.SetID(1);
+    m_pServerContainer = nullptr;
+    m_pBuildServer = nullptr;
+    m_pExpansionServer = nullptr;
+    for (auto& answers : m_aServerAnswers)
+        answers.clear();
     return 0;
 }
 
@@ -143,19 +154,20 @@ LONG PdZelLADCompiler::AbortCompile(LONG code)
     return code;
 }
 
-int PdZelLADCompiler::IsElement(WORD id, GRID_GRAPHIC kind)
+// The small helpers of the inner loops are inline (only this file calls them).
+inline int PdZelLADCompiler::IsElement(WORD id, GRID_GRAPHIC kind)
 {
     if ((kind == BOX_POWER || kind == CONTACT || kind == COIL) && id >= 20 && id <= 1001)
         return 1;
     return kind == HORIZONTAL && id == NC_ID_WIRE ? 1 : 0;
 }
 
-int PdZelLADCompiler::IsElement(const PdCellElement* pCell)
+inline int PdZelLADCompiler::IsElement(const PdCellElement* pCell)
 {
     return pCell != nullptr && IsElement(pCell->GetInstId(), pCell->GetGraphicType()) ? 1 : 0;
 }
 
-int PdZelLADCompiler::IsOutput(WORD id)
+inline int PdZelLADCompiler::IsOutput(WORD id)
 {
     if (id <= 4 || (id >= 20 && id <= 26) || id == NC_ID_SR || id == NC_ID_RS || (id >= 170 && id <= 195) ||
         (id >= 200 && id <= 207))
@@ -163,7 +175,12 @@ int PdZelLADCompiler::IsOutput(WORD id)
     return 1;
 }
 
-PdCellElement* PdZelLADCompiler::Cell(int row, int col) const
+inline bool PdZelLADCompiler::IsElementAt(int row, int col) const
+{
+    return row >= 0 && col >= 0 && row < LAD_GRID_SIZE && col < LAD_GRID_SIZE && m_ElementCell[row][col];
+}
+
+inline PdCellElement* PdZelLADCompiler::Cell(int row, int col) const
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return nullptr;
@@ -178,6 +195,7 @@ void PdZelLADCompiler::CloseNetwork()
         for (int c = 0; c < m_nColsUsed; ++c)
         {
             m_Grid[r][c] = nullptr;
+            m_ElementCell[r][c] = false;
             m_Walk[r][c] = WALK_CELL();
         }
     }
@@ -216,6 +234,7 @@ LONG PdZelLADCompiler::PlaceCell(int row, int col, PdCellElement* pSource, const
     walk.m_eKind = pCell->GetGraphicType();
     walk.m_eLinks = pCell->GetVertType();
     m_Grid[row][col] = pCell;
+    m_ElementCell[row][col] = IsElement(pCell) != 0;
     m_nRowsUsed = std::max(m_nRowsUsed, row + 1);
     m_nColsUsed = std::max(m_nColsUsed, col + 1);
     return 0;
@@ -282,7 +301,7 @@ LONG PdZelLADCompiler::OpenNetwork()
             pCell->GetInstructionId(id, subId);
             if (id >= 2 && id <= 4)
                 kept = LogError(SC_NC_UNFINISHED_ELEMENT, r, c, -1);
-            else if (id != NC_ID_WIRE && IsElement(pCell) && pCell->GetGraphicType() != BOX_NO_POWER &&
+            else if (id != NC_ID_WIRE && IsElementAt(r, c) && pCell->GetGraphicType() != BOX_NO_POWER &&
                      !(pCell->GetGraphicType() == BOX_POWER && pCell->GetBoxTop() == 0))
             {
                 m_nRow = r;
@@ -348,14 +367,15 @@ LONG PdZelLADCompiler::GetOperands(PdOperandList& operands)
             operands.SwitchToSymbol(1);
         return 0;
     }
-    PdOperandList* pList = nullptr;
-    const LONG status = m_LadMgr.GetOperands(m_Pou, m_nNetwork, static_cast<WORD>(m_nRow),
-                                             static_cast<WORD>(m_nCol), pList);
-    if (pList != nullptr)
-        operands = *pList;
+    // The grid holds the network's cells (OpenNetwork found the network), or copies of them
+    // that differ only in their junction lines: the operands are those the object manager
+    // would give for the position.
+    const PdCellElement* pCell = Cell(m_nRow, m_nCol);
+    if (pCell != nullptr && pCell->GetOperands().GetSize() > 0)
+        operands = pCell->GetOperands();
     else
         operands.Empty();
-    return status;
+    return 0;
 }
 
 LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize,
@@ -366,6 +386,13 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
     m_pOutput = &m_Output;
     m_Output.Empty();
     m_bInternalStore = internalStore;
+    // The signatures found for the operand checks go with the network (a server may be
+    // unloaded between compiles).
+    struct ForgetSignatures
+    {
+        std::vector<CHECK_SIGNATURE>& m_aSignatures;
+        ~ForgetSignatures() { m_aSignatures.clear(); }
+    } forget{m_aSignatures};
     try
     {
         InitializePrivateData(pou, network);
@@ -438,6 +465,7 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
             for (int c = 0; c < m_nColsUsed; ++c)
             {
                 m_Grid[r][c] = nullptr;
+                m_ElementCell[r][c] = false;
                 m_Walk[r][c] = WALK_CELL();
             }
         }
@@ -460,12 +488,12 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
 // ---------------------------------------------------------------------------------------
 // The node graph.
 
-bool PdZelLADCompiler::IsRail(const NODE* pNode) const
+inline bool PdZelLADCompiler::IsRail(const NODE* pNode) const
 {
     return pNode != nullptr && !m_aNodes.empty() && pNode == m_aNodes.front().get();
 }
 
-bool PdZelLADCompiler::IsOutputNode(const NODE* pNode) const
+inline bool PdZelLADCompiler::IsOutputNode(const NODE* pNode) const
 {
     return pNode != nullptr && pNode == m_pOutputNode;
 }
@@ -478,14 +506,20 @@ LONG PdZelLADCompiler::CreateNodeList()
     std::fill(&m_LeftNodeOf[0][0], &m_LeftNodeOf[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
     std::fill(&m_RightNodeOf[0][0], &m_RightNodeOf[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
     auto newNode = [this]() {
-        m_aNodes.push_back(std::make_unique<NODE>());
+        if (m_aSpareNodes.empty())
+            m_aNodes.push_back(std::make_unique<NODE>());
+        else
+        {
+            m_aNodes.push_back(std::move(m_aSpareNodes.back()));
+            m_aSpareNodes.pop_back();
+        }
         m_aNodes.back()->m_nNumber = static_cast<WORD>(m_aNodes.size() - 1);
         return m_aNodes.back().get();
     };
     NODE* pRail = newNode();
     for (int r = 0; r < m_nRowsUsed; ++r)
     {
-        if (IsElement(Cell(r, 0)))
+        if (IsElementAt(r, 0))
         {
             pRail->m_aRight.push_back(Cell(r, 0));
             m_RightNodeOf[r][0] = pRail;
@@ -511,12 +545,12 @@ LONG PdZelLADCompiler::CreateNodeList()
             }
             if (!open)
                 continue; // a line up from a cell with nothing above: the walk reports it
-            if (IsElement(pCell))
+            if (IsElementAt(r, c))
             {
                 pCurrent->m_aLeft.push_back(pCell);
                 m_LeftNodeOf[r][c] = pCurrent;
             }
-            if (IsElement(Cell(r, c + 1)))
+            if (IsElementAt(r, c + 1))
             {
                 pCurrent->m_aRight.push_back(Cell(r, c + 1));
                 m_RightNodeOf[r][c + 1] = pCurrent;
@@ -531,7 +565,7 @@ LONG PdZelLADCompiler::CreateNodeList()
         for (int r = 0; r < m_nRowsUsed; ++r)
         {
             PdCellElement* pCell = Cell(r, c);
-            if (!IsElement(pCell) || !IsOutput(pCell->GetInstId()) || pCell->GetInstId() == NC_ID_WIRE)
+            if (!IsElementAt(r, c) || !IsOutput(pCell->GetInstId()) || pCell->GetInstId() == NC_ID_WIRE)
                 continue;
             if (pCell->GetGraphicType() == BOX_POWER && pCell->GetBoxTop() == 0 && pCell->GetInstId() != NC_ID_CALL &&
                 !IsCounterBox(pCell->GetInstId()))
@@ -539,9 +573,9 @@ LONG PdZelLADCompiler::CreateNodeList()
             bool endsRung = true;
             for (int next = c + 1; next < m_nColsUsed; ++next)
             {
-                PdCellElement* pNext = Cell(r, next);
-                if (!IsElement(pNext))
+                if (!IsElementAt(r, next))
                     break;
+                PdCellElement* pNext = Cell(r, next);
                 if (pNext->GetGraphicType() != HORIZONTAL || (pNext->GetVertType() & 3) != 0)
                 {
                     endsRung = false;
@@ -559,7 +593,7 @@ LONG PdZelLADCompiler::CreateNodeList()
     return 0;
 }
 
-void PdZelLADCompiler::ClearWalkLink(int row, int col, GRID_VERTICAL bit)
+inline void PdZelLADCompiler::ClearWalkLink(int row, int col, GRID_VERTICAL bit)
 {
     WALK_CELL& walk = m_Walk[row][col];
     walk.m_eLinks &= ~bit;
@@ -601,7 +635,7 @@ LONG PdZelLADCompiler::Walk(PACMAN_ORIENTATION heading, int row, int col)
     return 0;
 }
 
-LONG PdZelLADCompiler::MovePACMAN(PACMAN_ORIENTATION heading, int row, int col, PACMAN_DIRECTION direction)
+inline LONG PdZelLADCompiler::MovePACMAN(PACMAN_ORIENTATION heading, int row, int col, PACMAN_DIRECTION direction)
 {
     m_nRow = 0;
     m_nCol = 0;
@@ -676,29 +710,35 @@ LONG PdZelLADCompiler::MovePACMAN(PACMAN_ORIENTATION heading, int row, int col, 
     }
 }
 
-LONG PdZelLADCompiler::EatElement(int row, int col)
+inline LONG PdZelLADCompiler::EatElement(int row, int col)
 {
     m_nRow = 0;
     m_nCol = 0;
     PdCellElement* pCell = Cell(row, col);
-    if (!IsElement(pCell))
+    if (!IsElementAt(row, col))
         return LogError(SC_NC_INTERNAL, 255, 255, -1);
-    m_aElements.push_back(std::make_unique<ELEMENT>());
+    if (m_aSpareElements.empty())
+        m_aElements.push_back(std::make_unique<ELEMENT>());
+    else
+    {
+        m_aElements.push_back(std::move(m_aSpareElements.back()));
+        m_aSpareElements.pop_back();
+    }
     ELEMENT* pElement = m_aElements.back().get();
     pElement->m_pCell = pCell;
     m_ElementAt[row][col] = pElement;
     if (m_RightNodeOf[row][col] != nullptr)
         pElement->m_pLeft = m_RightNodeOf[row][col];
-    else if (col > 0 && IsElement(Cell(row, col - 1)))
+    else if (col > 0 && IsElementAt(row, col - 1))
         pElement->m_pLeftCell = Cell(row, col - 1);
     if (m_LeftNodeOf[row][col] != nullptr)
         pElement->m_pRight = m_LeftNodeOf[row][col];
-    else if (col <= 30 && IsElement(Cell(row, col + 1)))
+    else if (col <= 30 && IsElementAt(row, col + 1))
         pElement->m_pRightCell = Cell(row, col + 1);
     return 0;
 }
 
-PdZelLADCompiler::ELEMENT* PdZelLADCompiler::GetElement(const PdCellElement* pCell) const
+inline PdZelLADCompiler::ELEMENT* PdZelLADCompiler::GetElement(const PdCellElement* pCell) const
 {
     if (pCell == nullptr)
         return nullptr;
@@ -715,7 +755,7 @@ int PdZelLADCompiler::GetElementIndex(const ELEMENT* pElement) const
     return -1;
 }
 
-void PdZelLADCompiler::ForgetElementCell(const ELEMENT* pElement)
+inline void PdZelLADCompiler::ForgetElementCell(const ELEMENT* pElement)
 {
     if (pElement->m_pCell != nullptr &&
         m_ElementAt[pElement->m_pCell->Row()][pElement->m_pCell->Col()] == pElement)
@@ -732,7 +772,51 @@ void PdZelLADCompiler::RemoveElement(ELEMENT* pElement, size_t hint)
                           ? static_cast<int>(hint)
                           : GetElementIndex(pElement);
     if (index >= 0)
+    {
+        RecycleElement(std::move(m_aElements[static_cast<size_t>(index)]));
         m_aElements.erase(m_aElements.begin() + index);
+    }
+}
+
+void PdZelLADCompiler::RecycleNode(std::unique_ptr<NODE> pNode) noexcept
+{
+    if (pNode == nullptr || m_aSpareNodes.size() >= 2 * LAD_GRID_SIZE * LAD_GRID_SIZE)
+        return;
+    pNode->m_nNumber = 0;
+    pNode->m_aLeft.clear();
+    pNode->m_aRight.clear();
+    try
+    {
+        m_aSpareNodes.push_back(std::move(pNode));
+    }
+    catch (...)
+    {
+    }
+}
+
+void PdZelLADCompiler::RecycleElement(std::unique_ptr<ELEMENT> pElement) noexcept
+{
+    if (pElement == nullptr || m_aSpareElements.size() >= 2 * LAD_GRID_SIZE * LAD_GRID_SIZE)
+        return;
+    for (auto& pInstruction : pElement->m_Code)
+        m_Stock.Give(std::move(pInstruction));
+    pElement->m_Code.clear();
+    pElement->m_dwFlags = 0;
+    pElement->m_pLeft = nullptr;
+    pElement->m_pRight = nullptr;
+    pElement->m_pCell = nullptr;
+    pElement->m_pLeftCell = nullptr;
+    pElement->m_pRightCell = nullptr;
+    pElement->m_nStackRead = 0;
+    pElement->m_nStackDepth = 0;
+    pElement->m_pStackFirst = nullptr;
+    try
+    {
+        m_aSpareElements.push_back(std::move(pElement));
+    }
+    catch (...)
+    {
+    }
 }
 
 void PdZelLADCompiler::RemoveNode(NODE* pNode)
@@ -741,17 +825,24 @@ void PdZelLADCompiler::RemoveNode(NODE* pNode)
         m_pOutputNode = nullptr;
     auto it = std::find_if(m_aNodes.begin(), m_aNodes.end(), [pNode](const auto& p) { return p.get() == pNode; });
     if (it != m_aNodes.end())
+    {
+        RecycleNode(std::move(*it));
         m_aNodes.erase(it);
+    }
 }
 
 void PdZelLADCompiler::ClearNodeList()
 {
+    for (auto& pNode : m_aNodes)
+        RecycleNode(std::move(pNode));
     m_aNodes.clear();
     m_pOutputNode = nullptr;
 }
 
 void PdZelLADCompiler::ClearElementList()
 {
+    for (auto& pElement : m_aElements)
+        RecycleElement(std::move(pElement));
     m_aElements.clear();
     std::fill(&m_ElementAt[0][0], &m_ElementAt[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
 }
@@ -898,7 +989,7 @@ LONG PdZelLADCompiler::EliminateHorizontalWires()
     return 0;
 }
 
-LONG PdZelLADCompiler::CheckForOpenCircuit(ELEMENT* pElement)
+inline LONG PdZelLADCompiler::CheckForOpenCircuit(ELEMENT* pElement)
 {
     if ((pElement->m_pLeft != nullptr || pElement->m_pLeftCell != nullptr) &&
         (pElement->m_pRight != nullptr || pElement->m_pRightCell != nullptr))
@@ -906,8 +997,8 @@ LONG PdZelLADCompiler::CheckForOpenCircuit(ELEMENT* pElement)
     return LogError(SC_NC_OPEN_CIRCUIT, m_nRow, m_nCol, -1);
 }
 
-void PdZelLADCompiler::UpdateNodeAndElementLists(ELEMENT* pKept, NODE* pRightNode, PdCellElement* pRightCell,
-                                                 ELEMENT* pRemoved)
+inline void PdZelLADCompiler::UpdateNodeAndElementLists(ELEMENT* pKept, NODE* pRightNode,
+                                                        PdCellElement* pRightCell, ELEMENT* pRemoved)
 {
     pKept->m_pRightCell = pRightCell;
     pKept->m_pRight = pRightNode;
@@ -969,7 +1060,7 @@ int PdZelLADCompiler::CombineSerial(LONG* pStatus)
         }
         UpdateNodeAndElementLists(pL, pE->m_pRight, pE->m_pRightCell, pE);
         ForgetElementCell(pE);
-        m_aElements[i].reset();
+        RecycleElement(std::move(m_aElements[i]));
         merged = 1;
     }
     return finish();
@@ -1061,10 +1152,11 @@ LONG PdZelLADCompiler::GenerateCode()
         if (!serial && !parallel)
             break;
     }
-    LONG status = GetCode();
     // Boxes of several power inputs leave markers (or calls) in the code for the steps below;
     // code without any, nearly all code, needs none of their walks over it.
-    if (status != 0 || !OutputHolds({870, 871, 700, 701, 702, 872, 873, 874, NC_ID_CALL}))
+    bool markers = false;
+    LONG status = GetCode(markers);
+    if (status != 0 || !markers)
         return status;
     status = SpecialIECRS_IECSRProcessing();
     if (status == 0)
@@ -1076,8 +1168,9 @@ LONG PdZelLADCompiler::GenerateCode()
     return status;
 }
 
-LONG PdZelLADCompiler::GetCode()
+LONG PdZelLADCompiler::GetCode(bool& markers)
 {
+    markers = false;
     m_pOutput->Empty();
     if (m_aElements.size() != 1)
         return LogError(SC_NC_NOT_CONNECTED, 255, 255, -1);
@@ -1087,8 +1180,9 @@ LONG PdZelLADCompiler::GetCode()
         return LogError(SC_NC_OUTPUT_AT_RAIL, pElement->m_pCell->Row(), pElement->m_pCell->Col(), -1);
     for (auto& pInstruction : pElement->m_Code)
     {
+        markers = markers || IsMarkerId(pInstruction->GetID());
         m_pOutput->AddTaken(*pInstruction);
-        m_Stock.Give(std::move(pInstruction));
+        m_Stock.GiveTaken(std::move(pInstruction));
     }
     pElement->m_Code.clear();
     return 0;
@@ -1096,8 +1190,20 @@ LONG PdZelLADCompiler::GetCode()
 
 LONG PdZelLADCompiler::BuildInstruction(WORD id, WORD subId, PdInstruction& instruction)
 {
-    instruction.Empty();
+    // The instruction comes empty from the stock (New, or a Loan).
     instruction.SetID(id);
+    // The operands of a network's cell without symbols go straight into the instruction's
+    // own list: the list in between only passed them on (a call, whose target comes first,
+    // and symbols, switched in the list's context, still take it).
+    PdOperandList* pOwn = instruction.GetModelOperands();
+    const PdCellElement* pCell = m_bInternalStore ? nullptr : Cell(m_nRow, m_nCol);
+    if (pOwn != nullptr && pCell != nullptr && id != NC_ID_CALL && !pCell->GetOperands().HasVariables())
+    {
+        if (pCell->GetOperands().GetSize() == 0)
+            return 0;
+        *pOwn = pCell->GetOperands();
+        return BuildOverloaded(id, subId, instruction, *pOwn);
+    }
     PdOperandList& operands = m_BuildOperands;
     operands.Empty();
     operands.SetContainer(m_pOutput->GetContainer());
@@ -1118,28 +1224,37 @@ LONG PdZelLADCompiler::BuildInstruction(WORD id, WORD subId, PdInstruction& inst
     }
     if (operands.GetSize() > 0)
     {
-        CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
-        int overloaded = 0;
-        if (server)
-        {
-            const HRESULT hr = server->GetInstructionIsOverloaded(id, subId, &overloaded);
-            if (FAILED(hr))
-                return LogError(hr, 255, 255, -1);
-        }
-        if (overloaded)
-        {
-            OVERLOADED_INST_TYPE type = OVERLOADED_WORD;
-            eSIGZel_LITERAL_TYPE literalType = eSIGZel_LITERAL_BOOL;
-            status = m_Utils.DetermineOverloadedInstType(m_Pou, id, operands, type, literalType);
-            if (status != 0)
-                return LogError(status, m_nRow, m_nCol, -1);
-            status = PdZelCompileUtils::ChangeOverloadedInstID(instruction, type);
-            if (status != 0)
-                return LogError(status, 255, 255, -1);
-        }
+        status = BuildOverloaded(id, subId, instruction, operands);
+        if (status != 0)
+            return status;
         if (operands.HasVariables())
             operands.SwitchToValue(0);
         instruction.TakeOperands(operands);
+    }
+    return 0;
+}
+
+inline LONG PdZelLADCompiler::BuildOverloaded(WORD id, WORD subId, PdInstruction& instruction, PdOperandList& operands)
+{
+    CComPtr<ISigZelServer>& server = BuildServer();
+    int overloaded = 0;
+    if (server && !KnownAnswer(server, 0, id, subId, overloaded))
+    {
+        const HRESULT hr = server->GetInstructionIsOverloaded(id, subId, &overloaded);
+        if (FAILED(hr))
+            return LogError(hr, 255, 255, -1);
+        KeepAnswer(server, 0, id, subId, overloaded);
+    }
+    if (overloaded)
+    {
+        OVERLOADED_INST_TYPE type = OVERLOADED_WORD;
+        eSIGZel_LITERAL_TYPE literalType = eSIGZel_LITERAL_BOOL;
+        LONG status = m_Utils.DetermineOverloadedInstType(m_Pou, id, operands, type, literalType);
+        if (status != 0)
+            return LogError(status, m_nRow, m_nCol, -1);
+        status = PdZelCompileUtils::ChangeOverloadedInstID(instruction, type);
+        if (status != 0)
+            return LogError(status, 255, 255, -1);
     }
     return 0;
 }
@@ -1158,6 +1273,95 @@ LONG PdZelLADCompiler::Expand(PdInstruction& instruction, int form, INSTRUCTION_
     return 0;
 }
 
+inline CComPtr<ISigZelServer>& PdZelLADCompiler::BuildServer()
+{
+    if (m_pServerContainer != m_pOutput->GetContainer())
+    {
+        m_pServerContainer = m_pOutput->GetContainer();
+        m_pBuildServer = nullptr;
+        m_pExpansionServer = nullptr;
+    }
+    if (m_pBuildServer == nullptr)
+        m_pBuildServer = std::addressof(PdSigServerOf(m_pOutput->GetContainer()));
+    return *m_pBuildServer;
+}
+
+inline CComPtr<ISigZelServer>& PdZelLADCompiler::ExpansionServer()
+{
+    if (m_pServerContainer != m_pOutput->GetContainer())
+    {
+        m_pServerContainer = m_pOutput->GetContainer();
+        m_pBuildServer = nullptr;
+        m_pExpansionServer = nullptr;
+    }
+    if (m_pExpansionServer == nullptr)
+    {
+        // The server the expansion list asks (Expand gives it the same container).
+        m_Expansion.SetContainer(m_pOutput->GetContainer());
+        m_pExpansionServer = std::addressof(m_Expansion.GetSigServer());
+    }
+    return *m_pExpansionServer;
+}
+
+// The macro expansion sends the ids 20 to 29 (contacts and plain coils) to its one-to-one
+// form: with the CPU's support of the id (GetSupported answering S_OK), the native id of
+// the version and the instruction's operands without the empty slots. Without an enable
+// output, for a supported id whose slots are all filled, that is the instruction itself
+// under the native id, with a cleared status: it is taken as it is instead of being copied
+// into the expansion list and out again. Any other case (an id not supported, a failing
+// server, an empty slot) is left to Expand, which logs and fails as it does.
+inline bool PdZelLADCompiler::ExpandsToItself(PdInstruction& instruction, INSTRUCTION_VERSION version)
+{
+    const WORD id = instruction.GetID();
+    if (id < 20 || id > 29)
+        return false;
+    for (int i = 0; i < instruction.GetNumOperands(); ++i)
+    {
+        const CBaseOperand* pOperand = nullptr;
+        instruction.GetOperandAt(static_cast<WORD>(i), pOperand);
+        if (pOperand == nullptr)
+            return false;
+    }
+    ISigZelServer* pServer = ExpansionServer();
+    if (pServer == nullptr)
+        return false;
+    // The native id, or -1 for an id left to Expand.
+    int native = -1;
+    if (!KnownAnswer(pServer, 1, id, version, native))
+    {
+        int supported = 0;
+        if (pServer->GetSupported(id, 0, &supported) != S_OK || supported == 0 ||
+            FAILED(pServer->GetSTLConversionVersion(id, version, &native)))
+            native = -1;
+        KeepAnswer(pServer, 1, id, version, native);
+    }
+    if (native < 0)
+        return false;
+    instruction.SetID(static_cast<WORD>(native));
+    instruction = PdINST_EXE_STATUS_DATA{};
+    return true;
+}
+
+inline bool PdZelLADCompiler::KnownAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int& answer) const
+{
+    for (const SERVER_ANSWER& known : m_aServerAnswers[question])
+    {
+        if (known.m_pServer == pServer && known.m_nId == id && known.m_nKey == key)
+        {
+            answer = known.m_nAnswer;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PdZelLADCompiler::KeepAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int answer)
+{
+    // A network asks about a few ids; one of many different ones asks each time.
+    if (m_aServerAnswers[question].size() < 16)
+        m_aServerAnswers[question].push_back({pServer, id, key, answer});
+}
+
 LONG PdZelLADCompiler::GenerateOwnInstruction(ELEMENT* pElement, int form)
 {
     m_nRow = pElement->m_pCell->Row();
@@ -1167,17 +1371,21 @@ LONG PdZelLADCompiler::GenerateOwnInstruction(ELEMENT* pElement, int form)
     pElement->m_pCell->GetInstructionId(id, subId);
     if (form != 1 && IsAndOnlyId(id))
         return LogError(SC_NC_CANNOT_START_LEVEL, m_nRow, m_nCol, -1);
-    const NcInstructionStock::Loan loan(m_Stock, m_pOutput->GetContainer());
-    PdInstruction& instruction = *loan;
-    LONG status = BuildInstruction(id, subId, instruction);
-    if (status != 0)
-        return status;
-    INSTRUCTION_VERSION version = form == 0 ? 0 : form == 2 ? 2 : (IsAndOnlyId(id) ? 0 : 1);
-    status = Expand(instruction, 0, version);
-    if (status != 0)
-        return status;
-    if (m_Expansion.GetSize() > 0)
-        pElement->m_Code.insert(pElement->m_Code.begin(), m_Stock.Take(m_Expansion[0]));
+    std::unique_ptr<PdInstruction> pInstruction = m_Stock.New(m_pOutput->GetContainer());
+    LONG status = BuildInstruction(id, subId, *pInstruction);
+    const INSTRUCTION_VERSION version = form == 0 ? 0 : form == 2 ? 2 : (IsAndOnlyId(id) ? 0 : 1);
+    if (status == 0 && ExpandsToItself(*pInstruction, version))
+        pElement->m_Code.insert(pElement->m_Code.begin(), std::move(pInstruction));
+    else
+    {
+        if (status == 0)
+            status = Expand(*pInstruction, 0, version);
+        m_Stock.Give(std::move(pInstruction));
+        if (status != 0)
+            return status;
+        if (m_Expansion.GetSize() > 0)
+            pElement->m_Code.insert(pElement->m_Code.begin(), m_Stock.Take(m_Expansion[0]));
+    }
     pElement->m_dwFlags |= EF_OWN | EF_GENERATED;
     if (form == 0)
         pElement->m_dwFlags |= EF_LOAD;
@@ -1208,6 +1416,12 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
     if (IsOutputNode(pElement->m_pRight) && (pElement->m_dwFlags & EF_RUNG_END) == 0)
     {
         pElement->m_dwFlags |= EF_RUNG_END;
+        if (ExpandsToItself(instruction, version))
+        {
+            pElement->m_Code.push_back(m_Stock.Take(instruction));
+            pElement->m_dwFlags |= EF_GENERATED;
+            return 0;
+        }
         status = Expand(instruction, 0, version);
         if (status != 0)
             return status;
@@ -1230,7 +1444,7 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
     return 0;
 }
 
-void PdZelLADCompiler::GenerateStackInstruction(ELEMENT* pElement, WORD id, bool atEnd)
+inline void PdZelLADCompiler::GenerateStackInstruction(ELEMENT* pElement, WORD id, bool atEnd)
 {
     std::unique_ptr<PdInstruction> pInstruction = m_Stock.New(m_pOutput->GetContainer());
     pInstruction->SetID(id);
@@ -1300,10 +1514,21 @@ LONG PdZelLADCompiler::GenerateLPSInstruction(ELEMENT* pElement)
 
 LONG PdZelLADCompiler::GenerateLRDInstruction(ELEMENT* pElement)
 {
+    // The first pop that closes the outer push becomes a read. A parallel merge asks this of
+    // a growing code again and again: what was read before, unchanged, is not read again
+    // (read from the start it would pass as it did and end at the read made last).
+    std::vector<std::unique_ptr<PdInstruction>>& code = pElement->m_Code;
+    size_t i = 0;
     int depth = 0;
-    for (auto& pInstruction : pElement->m_Code)
+    if (!code.empty() && code.front().get() == pElement->m_pStackFirst && pElement->m_nStackRead <= code.size())
     {
-        const WORD id = pInstruction->GetID();
+        i = pElement->m_nStackRead;
+        depth = pElement->m_nStackDepth;
+    }
+    for (; i < code.size(); ++i)
+    {
+        PdInstruction& instruction = *code[i];
+        const WORD id = instruction.GetID();
         if (id == NC_ID_LPS || (m_nMode == 1 && (id == 855 || id == 857)))
             ++depth;
         else if (id == NC_ID_LPP)
@@ -1312,12 +1537,18 @@ LONG PdZelLADCompiler::GenerateLRDInstruction(ELEMENT* pElement)
                 return LogError(SC_NC_LPP_WITHOUT_LPS, 255, 255, -1);
             if (depth == 1)
             {
-                pInstruction->SetID(NC_ID_LRD);
+                instruction.SetID(NC_ID_LRD);
+                pElement->m_nStackRead = i + 1;
+                pElement->m_nStackDepth = 1;
+                pElement->m_pStackFirst = code.front().get();
                 return 0;
             }
             --depth;
         }
     }
+    pElement->m_nStackRead = code.size();
+    pElement->m_nStackDepth = depth;
+    pElement->m_pStackFirst = code.empty() ? nullptr : code.front().get();
     return 0;
 }
 
@@ -1536,15 +1767,9 @@ LONG PdZelLADCompiler::FinalElement(ELEMENT* pElement, int& generated)
 // ---------------------------------------------------------------------------------------
 // Post-processing of boxes with several power inputs.
 
-bool PdZelLADCompiler::OutputHolds(std::initializer_list<WORD> ids) const
+inline bool PdZelLADCompiler::IsMarkerId(WORD id)
 {
-    for (int i = 0; i < m_pOutput->GetSize(); ++i)
-    {
-        const WORD id = (*m_pOutput)[i].GetID();
-        if (std::find(ids.begin(), ids.end(), id) != ids.end())
-            return true;
-    }
-    return false;
+    return id == 870 || id == 871 || (id >= 700 && id <= 702) || (id >= 872 && id <= 874) || id == NC_ID_CALL;
 }
 
 LONG PdZelLADCompiler::SpecialIECRS_IECSRProcessing()
@@ -1698,6 +1923,25 @@ LONG PdZelLADCompiler::SpecialSubroutineProcessing()
     return 0;
 }
 
+inline CComPtr<ISigZelSignature> PdZelLADCompiler::SignatureOf(const PdElement& element)
+{
+    // The element's GetSig asks the server of its containers about its id and sub-id: the
+    // answer is the same for every element of the network in the same container.
+    const PdObject* pContainer = element.GetContainer();
+    const WORD id = element.GetInstId();
+    const int subId = element.GetSubId();
+    for (const CHECK_SIGNATURE& known : m_aSignatures)
+    {
+        if (known.m_pContainer == pContainer && known.m_nId == id && known.m_nSubId == subId)
+            return known.m_Signature;
+    }
+    CComPtr<ISigZelSignature> signature;
+    element.GetSig(signature);
+    if (m_aSignatures.size() < 32)
+        m_aSignatures.push_back({pContainer, id, subId, signature});
+    return signature;
+}
+
 LONG PdZelLADCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandList* pOperands)
 {
     if (id == NC_ID_CALL && !m_bInternalStore)
@@ -1727,12 +1971,15 @@ LONG PdZelLADCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
         pElement = &*temporary;
     }
     PdElement& element = *pElement;
+    // What the element's ValidateOperand does for each operand, with its signature looked up
+    // once.
+    const CComPtr<ISigZelSignature> signature = SignatureOf(element);
     for (int i = 0; i < pOperands->GetSize(); ++i)
     {
         if (pOperands->GetAt(static_cast<WORD>(i)) == nullptr)
             continue;
         OPERAND_FLAGS flags;
-        const LONG status = element.ValidateOperand(static_cast<WORD>(i), flags, 1);
+        const LONG status = element.GetOperands().Validate(signature, static_cast<WORD>(i), flags, 1);
         LONG logged = 0;
         if (status == SC_OPERAND_REFUSED && id == NC_ID_CALL)
             LogError(SC_NC_CALL_UNDEFINED, m_nRow, m_nCol, -1);

@@ -99,6 +99,93 @@ TEST_F(PdZelLADCompilerTest, TwoUnfinishedElementsGiveTwoEventsAndRemoveTheInstr
     EXPECT_EQ(events[1].col, 0);
 }
 
+// The operands are checked against each element's own signature: in one network a timer
+// bit is taken by a contact and refused by a coil, and a word address is refused by both, at
+// the cell that holds it.
+TEST_F(PdZelLADCompilerTest, EachOperandIsCheckedAgainstItsOwnElement)
+{
+    ADDRESS_STRUCT word;
+    word.m_eMode = ADDR_DIRECT;
+    word.m_eArea = AREA_M;
+    word.m_eSize = OPSIZE_WORD;
+    word.m_ulOffset = 0;
+    const PdAddressOperand wordOperand(word);
+    const PdAddressOperand timerBit = BitOf(AREA_T, 0, 5);
+    const struct
+    {
+        const char* name;
+        int col; // the cell given the operand (-1: none)
+        const PdAddressOperand* pOperand;
+        bool refused;
+    } cases[] = {{"as drawn", -1, nullptr, false},
+                 {"timer bit on the second contact", 1, &timerBit, false},
+                 {"timer bit on the coil", 2, &timerBit, true},
+                 {"word on the first contact", 0, &wordOperand, true},
+                 {"word on the second contact", 1, &wordOperand, true},
+                 {"word on the coil", 2, &wordOperand, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const WORD network = NewNetwork(PD_LANG_LAD);
+        Draw(network, {Contact(0, 0, 0), Contact(0, 1, 1), Coil(0, 2, 0)});
+        if (c.col >= 0)
+        {
+            PdLadObjMgr lad;
+            ASSERT_EQ(lad.StoreOperand(m_Pou, network, 0, static_cast<WORD>(c.col), 0, c.pOperand, 0), 0);
+        }
+        LOG_ClearEvents();
+        int errors = -1;
+        int size = 0;
+        const LONG result = g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0);
+        const auto events = Events();
+        if (!c.refused)
+        {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(errors, 0);
+            EXPECT_TRUE(events.empty());
+            EXPECT_EQ(Instructions(network).GetSize(), 3);
+            continue;
+        }
+        // A refused operand ends the compile with its code.
+        EXPECT_EQ(result, SC_OPERAND_REFUSED);
+        EXPECT_EQ(errors, 1);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].code, SC_OPERAND_REFUSED);
+        EXPECT_EQ(events[0].row, 0);
+        EXPECT_EQ(events[0].col, c.col);
+        EXPECT_EQ(Instructions(network).GetSize(), 0);
+    }
+}
+
+// Branches that each end in their own coil after a contact share the first contact through
+// the logic stack: a push before the first branch, a read before each middle one and a pop
+// before the last, however many branches there are.
+TEST_F(PdZelLADCompilerTest, BranchesOfOneContactReadTheStackBetweenPushAndPop)
+{
+    for (int branches = 2; branches <= 7; ++branches)
+    {
+        SCOPED_TRACE(std::to_string(branches) + " branches");
+        std::vector<LadCell> cells;
+        std::vector<WORD> expected = {NC_ID_LD};
+        for (int row = 0; row < branches; ++row)
+        {
+            const GRID_VERTICAL links = row == 0 ? 2 : row + 1 < branches ? 3 : 1;
+            cells.push_back(row == 0 ? Contact(0, 0, 0, links) : Empty(row, 0, links));
+            cells.push_back(Contact(row, 1, row + 1));
+            cells.push_back(Coil(row, 2, row));
+            expected.push_back(row == 0 ? NC_ID_LPS : row + 1 < branches ? NC_ID_LRD : NC_ID_LPP);
+            expected.push_back(NC_ID_A);
+            expected.push_back(NC_ID_ASSIGN);
+        }
+        int errors = -1;
+        LONG result = -1;
+        const WORD network = CompileDrawing(cells, errors, result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(Ids(Instructions(network)), expected);
+    }
+}
+
 TEST_F(PdZelLADCompilerTest, AnEmptyNetworkCompilesToAnEmptyList)
 {
     int errors = -1;
@@ -328,6 +415,110 @@ TEST_F(PdZelLADCompilerTest, NoInstructionsAndNoSourceGiveAnEmptyLadNetwork)
     EXPECT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, written, 1, 0, 0, 0, 1), 0);
     ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, written, language), 0);
     EXPECT_EQ(language, PD_LANG_STL);
+}
+
+// The compiler takes the expansion of a contact or coil as the instruction itself where the
+// macro expansion would give just that: the code of every id 20 to 29, in each place of a
+// rung, must be what the macro expansion gives, and an id it refuses must still fail.
+TEST_F(PdZelLADCompilerTest, ContactsAndCoilsCompileToWhatTheMacroExpansionGives)
+{
+    PROGRAMMING_MODE mode = 0;
+    ASSERT_EQ(PdPrjObjMgr().GetMode(mode), 0);
+    struct Part
+    {
+        WORD id;
+        const PdAddressOperand* pBit;
+        int eno;
+        INSTRUCTION_VERSION version;
+    };
+    struct Form
+    {
+        const char* name;
+        std::vector<LadCell> cells;
+        std::vector<Part> code;
+    };
+    const PdAddressOperand i0 = BitOf(AREA_I, 0, 0);
+    const PdAddressOperand i1 = BitOf(AREA_I, 0, 1);
+    const PdAddressOperand q0 = BitOf(AREA_Q, 0, 0);
+    const PdAddressOperand q1 = BitOf(AREA_Q, 0, 1);
+    int compiled = 0;
+    for (WORD id = 20; id <= 29; ++id)
+    {
+        const bool output = id >= 27;
+        // The and-only contacts (not, the edges) take no operand.
+        const bool andOnly = id >= 24 && id <= 26;
+        LadCell element = Contact(0, 0, 1, 0, id);
+        element.kind = output ? COIL : CONTACT;
+        if (andOnly)
+            element.area = AREA_NONE;
+        std::vector<Form> forms;
+        if (output)
+        {
+            LadCell end = element;
+            end.col = 1;
+            end.area = AREA_Q;
+            end.bit = 1;
+            forms.push_back({"rung end", {Contact(0, 0, 0), end}, {{20, &i0, 0, 0}, {id, &q1, 0, 0}}});
+            LadCell lower = end;
+            lower.row = 1;
+            forms.push_back({"two rung ends", {Contact(0, 0, 0, 2), Coil(0, 1, 0), Empty(1, 0, 1), lower},
+                             {{20, &i0, 0, 0}, {27, &q0, 0, 0}, {id, &q1, 0, 0}}});
+        }
+        else
+        {
+            LadCell series = element;
+            series.col = 1;
+            forms.push_back({"series", {Contact(0, 0, 0), series, Coil(0, 2, 0)},
+                             {{20, &i0, 0, 0}, {id, andOnly ? nullptr : &i1, 0, andOnly ? 0 : 1}, {27, &q0, 0, 0}}});
+            if (!andOnly)
+            {
+                forms.push_back({"rail", {element, Coil(0, 1, 0)}, {{id, &i1, 0, 0}, {27, &q0, 0, 0}}});
+                LadCell lower = element;
+                lower.row = 1;
+                lower.links = 1;
+                forms.push_back({"parallel", {Contact(0, 0, 0, 2), lower, Coil(0, 1, 0)},
+                                 {{20, &i0, 0, 0}, {id, &i1, 0, 2}, {27, &q0, 0, 0}}});
+            }
+        }
+        for (const Form& form : forms)
+        {
+            SCOPED_TRACE(std::string(form.name) + " id " + std::to_string(id));
+            PdInstructionList expected(g_pProject);
+            bool refused = false;
+            for (const Part& part : form.code)
+            {
+                PdInstructionList expansion(g_pProject);
+                PdInstruction instruction(g_pProject);
+                instruction.SetID(part.id);
+                if (part.pBit != nullptr)
+                    instruction.AddOperand(part.pBit);
+                CWordArray codes;
+                const LONG status = expansion.MacroExpansion(mode, PD_LANG_LAD, part.eno, instruction, m_Pou, 0, 0,
+                                                             0, codes, part.version);
+                refused = refused || status != 0 || codes.GetSize() != 0;
+                for (int i = 0; i < expansion.GetSize(); ++i)
+                    expected.Add(expansion[i]);
+            }
+            int errors = -1;
+            LONG result = -1;
+            const WORD network = CompileDrawing(form.cells, errors, result);
+            EXPECT_EQ(result, 0);
+            if (refused)
+            {
+                EXPECT_GE(errors, 1);
+                EXPECT_EQ(Instructions(network).GetSize(), 0);
+                continue;
+            }
+            ++compiled;
+            EXPECT_EQ(errors, 0) << (Events().empty() ? 0 : Events()[0].code);
+            const PdInstructionList code = Instructions(network);
+            ASSERT_EQ(Ids(code), Ids(expected));
+            for (int i = 0; i < code.GetSize(); ++i)
+                EXPECT_TRUE(code[i] == expected[i]) << i;
+        }
+    }
+    // The contacts, the coil and its forms at least.
+    EXPECT_GE(compiled, 6);
 }
 
 } // namespace

@@ -50,6 +50,21 @@ public:
         }
     }
 
+    // Keeps an instruction that another one has just taken over (TakeFrom left it empty).
+    void GiveTaken(std::unique_ptr<PdInstruction> pInstruction) noexcept
+    {
+        if (pInstruction == nullptr || m_Kept.size() >= kMaxKept)
+            return;
+        try
+        {
+            pInstruction->SetContainer(nullptr);
+            m_Kept.push_back(std::move(pInstruction));
+        }
+        catch (...)
+        {
+        }
+    }
+
     // An empty instruction lent for a scope: it goes back to the stock at the scope's end.
     class Loan
     {

@@ -168,7 +168,9 @@ private:
 
     // Code.
     LONG GenerateCode();
-    LONG GetCode();
+    // Moves the final element's code into the output; markers tells whether it holds a marker
+    // of a box with several power inputs, or a call (IsMarkerId).
+    LONG GetCode(bool& markers);
     LONG GenerateOwnInstruction(ELEMENT* pElement, int form);
     LONG GenerateLOADInstruction(ELEMENT* pElement) { return GenerateOwnInstruction(pElement, 0); }
     LONG GenerateANDInstruction(ELEMENT* pElement) { return GenerateOwnInstruction(pElement, 1); }
@@ -185,6 +187,15 @@ private:
     LONG GenerateLocalORInstruction(ELEMENT* pElement, const PdAddressOperand& bit);
     LONG BuildInstruction(WORD id, WORD subId, PdInstruction& instruction);
     LONG Expand(PdInstruction& instruction, int form, INSTRUCTION_VERSION version);
+    // Forward compile: the expansion of a contact or coil without enable output that is the
+    // instruction itself under its native id (see the .cpp); false leaves it to Expand.
+    bool ExpandsToItself(PdInstruction& instruction, INSTRUCTION_VERSION version);
+    // The signature servers of the code's container, looked up once per network.
+    CComPtr<ISigZelServer>& BuildServer();
+    CComPtr<ISigZelServer>& ExpansionServer();
+    // The id of an overloaded instruction by its operands (the instruction's own or those it
+    // is to take).
+    LONG BuildOverloaded(WORD id, WORD subId, PdInstruction& instruction, PdOperandList& operands);
     LONG SerialMerge(ELEMENT* pLeft, ELEMENT* pRight);
     LONG ParallelMerge(ELEMENT* pUpper, ELEMENT* pLower, NODE* pN1, NODE* pN2);
     LONG FinalElement(ELEMENT* pElement, int& generated);
@@ -194,8 +205,8 @@ private:
     static void IncrementMemoryBit(PdAddressOperand& bit);
     // The scratch bit one down; refused below L60.1.
     LONG DecrementScratchBit();
-    // Whether the generated code holds an instruction of one of the ids.
-    bool OutputHolds(std::initializer_list<WORD> ids) const;
+    // The markers of the boxes with several power inputs (set/reset, counters) and the call.
+    static bool IsMarkerId(WORD id);
     LONG SpecialIECRS_IECSRProcessing();
     LONG SpecialCTU_CTD_CTUDProcessing();
     LONG SpecialIECCTU_IECCTDProcessing();
@@ -308,6 +319,46 @@ private:
     PdOperandList m_BuildOperands;
     PdAddressOperand m_Scratch;
     PdInstruction m_ScratchInstruction;
+    // Forward compile, per network (reset by InitializePrivateData): the servers and the
+    // container they were found from.
+    const PdObject* m_pServerContainer = nullptr;
+    CComPtr<ISigZelServer>* m_pBuildServer = nullptr;
+    CComPtr<ISigZelServer>* m_pExpansionServer = nullptr;
+    // The servers' answers within one network, by question: 0 is whether the id and sub-id
+    // (the key) are overloaded, 1 the native id of the id's one-to-one expansion in the
+    // version (the key), -1 for none.
+    struct SERVER_ANSWER
+    {
+        const ISigZelServer* m_pServer;
+        WORD m_nId;
+        int m_nKey;
+        int m_nAnswer;
+    };
+    std::vector<SERVER_ANSWER> m_aServerAnswers[2];
+    bool KnownAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int& answer) const;
+    void KeepAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int answer);
+    // The signatures of the operand checks of one network, by the element's container, id
+    // and sub-id.
+    struct CHECK_SIGNATURE
+    {
+        const PdObject* m_pContainer;
+        WORD m_nId;
+        int m_nSubId;
+        CComPtr<ISigZelSignature> m_Signature;
+    };
+    std::vector<CHECK_SIGNATURE> m_aSignatures;
+    CComPtr<ISigZelSignature> SignatureOf(const PdElement& element);
+    // Whether the grid cell is an element (IsElement of the cell), set as it is placed: the
+    // graph and the walk ask this of every cell and its neighbours.
+    bool m_ElementCell[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
+    bool IsElementAt(int row, int col) const;
+    // Elements that left the list, emptied, for the next network's (a dense network makes a
+    // thousand, each with its code vector).
+    std::vector<std::unique_ptr<ELEMENT>> m_aSpareElements;
+    void RecycleElement(std::unique_ptr<ELEMENT> pElement) noexcept;
+    // The same for the nodes and their cell lists.
+    std::vector<std::unique_ptr<NODE>> m_aSpareNodes;
+    void RecycleNode(std::unique_ptr<NODE> pNode) noexcept;
     std::vector<std::unique_ptr<NODE>> m_aNodes;
     std::vector<std::unique_ptr<ELEMENT>> m_aElements;
     NODE* m_pOutputNode = nullptr;
