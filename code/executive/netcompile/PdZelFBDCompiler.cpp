@@ -158,6 +158,15 @@ int CircuitNodeList::FindNode(const CircuitNode* pNode) const
     return -1;
 }
 
+int CircuitNodeList::FindNode(const CircuitNode* pNode, int expected) const
+{
+    // The reduction removes mostly the node it is looking at: no walk over a dense
+    // network's list for it.
+    if (expected >= 0 && expected < GetSize() && m_aNodes[static_cast<size_t>(expected)] == pNode)
+        return expected;
+    return FindNode(pNode);
+}
+
 CircuitNode* CircuitNodeList::FindNode(int row, int col) const
 {
     if (row < 0 || col < 0 || row >= FBD_GRID_SIZE || col >= FBD_GRID_SIZE)
@@ -204,25 +213,9 @@ int CircuitNodeList::AddNodeAt(int position, std::unique_ptr<CircuitNode> pNode)
     return index;
 }
 
-LONG CircuitNode::AddInstruction(WORD id, const CBaseOperand* pFirst, const CBaseOperand* pSecond,
-                                 const CBaseOperand* pThird)
+void CircuitNodeList::RemoveNode(const CircuitNode* pNode, int expected)
 {
-    FBD_CODE_ITEM item;
-    item.m_pInstruction = std::make_unique<PdInstruction>(g_pProject);
-    item.m_pInstruction->SetID(id);
-    for (const CBaseOperand* pOperand : {pFirst, pSecond, pThird})
-    {
-        if (pOperand == nullptr)
-            break;
-        item.m_pInstruction->AddOperand(pOperand);
-    }
-    m_Code.push_back(std::move(item));
-    return 0;
-}
-
-void CircuitNodeList::RemoveNode(const CircuitNode* pNode)
-{
-    const int index = FindNode(pNode);
+    const int index = FindNode(pNode, expected);
     if (index < 0)
         return;
     const PdCellElement* pCell = pNode->Element();
@@ -969,7 +962,7 @@ Flow* PdZelFBDCompiler::FindFlow(CircuitNode* pNode, int side, int index) const
     return nullptr;
 }
 
-void PdZelFBDCompiler::DeleteNode(CircuitNode* pNode) { m_Nodes.RemoveNode(pNode); }
+void PdZelFBDCompiler::DeleteNode(CircuitNode* pNode, int expected) { m_Nodes.RemoveNode(pNode, expected); }
 
 LONG PdZelFBDCompiler::EliminateExtraneousNodes()
 {
@@ -990,7 +983,7 @@ LONG PdZelFBDCompiler::EliminateExtraneousNodes()
                 if (k >= 0)
                     pIn->m_pNode->m_Out.GetAt(k)->m_pNode = nullptr;
             }
-            DeleteNode(pNode);
+            DeleteNode(pNode, i);
             continue;
         }
         if (ins == 0 && outs == 1 && id == NC_ID_WIRE)
@@ -1001,14 +994,14 @@ LONG PdZelFBDCompiler::EliminateExtraneousNodes()
                 if (k >= 0)
                     pOut->m_pNode->m_In.GetAt(k)->m_pNode = nullptr;
             }
-            DeleteNode(pNode);
+            DeleteNode(pNode, i);
             continue;
         }
         if (ins == 0 && outs == 0 && pNode->m_Code.empty())
         {
             if (id == 0 || id == NC_ID_WIRE)
             {
-                DeleteNode(pNode);
+                DeleteNode(pNode, i);
                 continue;
             }
             if (id != 445 && id != 447 && id != 448 && id != 450)
@@ -1021,7 +1014,7 @@ LONG PdZelFBDCompiler::EliminateExtraneousNodes()
                 if (Flow* pOut = pNode->m_Out.GetAt(k); pOut != nullptr && pOut->m_pNode != nullptr)
                     pOut->m_pNode->m_In.RemoveFlow(pNode);
             }
-            DeleteNode(pNode);
+            DeleteNode(pNode, i);
             continue;
         }
         ++i;
@@ -1054,7 +1047,7 @@ LONG PdZelFBDCompiler::EliminateHorizontalWires()
         CircuitNode* pTarget = pNode->m_Out.GetAt(0)->m_pNode;
         pSourceOut->m_pNode = pTarget;
         pTargetIn->m_pNode = pSource;
-        DeleteNode(pNode);
+        DeleteNode(pNode, i);
     }
     return 0;
 }
@@ -1102,6 +1095,12 @@ void PdZelFBDCompiler::Append(FbdCode& code, WORD id, const CBaseOperand* pOpera
 
 void PdZelFBDCompiler::MoveCode(FbdCode& to, FbdCode& from)
 {
+    // Code mostly moves on into an empty list: the whole vector goes.
+    if (to.empty())
+    {
+        to.swap(from);
+        return;
+    }
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
     from.clear();
 }
@@ -1245,7 +1244,7 @@ int PdZelFBDCompiler::MoveTargetCode(LONG& status, int& i)
     }
     pPartner->m_pNode = nullptr;
     MoveCode(pPartner->m_Code, pNode->m_Code);
-    DeleteNode(pNode);
+    DeleteNode(pNode, i);
     return 1;
 }
 
@@ -1280,7 +1279,7 @@ LONG PdZelFBDCompiler::BuildAndOrBox(int& i, bool isAnd)
             const WORD id = PinInstruction(pIn->m_nPinKind, k == 0 ? 0 : isAnd ? 1 : 2);
             if (id == 0)
                 return LogError(SC_NC_INTERNAL, 255, 255, -1);
-            pNode->AddInstruction(id, pIn->m_pOperand);
+            Append(pNode->m_Code, id, pIn->m_pOperand);
             continue;
         }
         if (pIn->m_nPinKind != 1 && pIn->m_nPinKind != 2)
@@ -1565,7 +1564,7 @@ LONG PdZelFBDCompiler::BuildTBranch(int& i)
         }
         pLeaf->m_pNode = nullptr;
     }
-    DeleteNode(pNode);
+    DeleteNode(pNode, i);
     --i;
     if (i < 0)
         i = 0;

@@ -117,12 +117,14 @@ public:
         return index >= 0 && index < GetSize() ? m_aNodes[static_cast<size_t>(index)] : nullptr;
     }
     int FindNode(const CircuitNode* pNode) const;
+    // The node's position, tried first at the position the caller expects it.
+    int FindNode(const CircuitNode* pNode, int expected) const;
     CircuitNode* FindNode(int row, int col) const;
     CircuitNode* FindColNode(int row, int col) const;
     int AddNode(std::unique_ptr<CircuitNode> pNode);
     // Places the node directly after the position; a position at or past the end appends.
     int AddNodeAt(int position, std::unique_ptr<CircuitNode> pNode);
-    void RemoveNode(const CircuitNode* pNode);
+    void RemoveNode(const CircuitNode* pNode, int expected = -1);
     void Clean();
 
 private:
@@ -203,7 +205,8 @@ private:
     LONG EliminateExtraneousNodes();
     LONG EliminateHorizontalWires();
     LONG EliminateDuplicateVerts();
-    void DeleteNode(CircuitNode* pNode);
+    // Removes the node; expected is where the caller has it in the list (-1: unknown).
+    void DeleteNode(CircuitNode* pNode, int expected = -1);
 
     // Code.
     LONG GenerateCode();
@@ -235,6 +238,13 @@ private:
         int m_nPowers = 0, m_nInputs = 0, m_nOutputs = 0;
     };
     LONG GetProfile(WORD id, WORD subId, PROFILE& profile) const;
+    // The profile from the given server, asked of it once per compile: every step that looks
+    // at a box asks for its profile again, and the server finds it by a search.
+    LONG ProfileOf(ISigZelServer* pServer, WORD id, WORD subId, PROFILE& profile) const;
+    // The signature server of the container, found once per compile.
+    ISigZelServer* ServerOf(const PdObject* pContainer) const;
+    // Each compile asks the two above anew.
+    void ForgetLookups() const;
     ISigZelServer* SigServer() const;
     CString SignatureName(WORD id, WORD subId) const;
     FBD_NETWORK_LAYER* TopLayer() const { return m_aLayers.empty() ? nullptr : m_aLayers.back().get(); }
