@@ -535,7 +535,7 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
         pChecked = &*temporary;
     }
     PdCellElement& element = *pChecked;
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
+    ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
     int n = -1;
     for (int i = 0; i < pOperands->GetSize(); ++i)
     {
@@ -585,6 +585,7 @@ LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
 {
     errorCount = 0;
     codeSize = 0;
+    ForgetLookups();
     m_pOutput = &m_Output;
     m_Output.Empty();
     m_bInternalStore = internalStore;
@@ -743,14 +744,15 @@ LONG PdZelFBDCompiler::IdentifyFlowsInstruction(int row, int col)
     WORD id = 0;
     WORD subId = 0;
     pBox->GetInstructionId(id, subId);
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
+    ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
     if (!server)
         return SC_NC_INTERNAL;
-    int top = 0, power = 0, input = 0, eno = 0, output = 0, powers = 0, inputs = 0, outputs = 0;
-    const HRESULT hr = server->GetParamProfileInfo(id, subId, &top, &power, &input, &eno, &output, &powers, &inputs,
-                                                   &outputs, id == NC_ID_CALL ? 1 : 0);
-    if (FAILED(hr))
-        return hr;
+    PROFILE profile;
+    if (const LONG failed = ProfileOf(server, id, subId, profile))
+        return failed;
+    const int power = profile.m_nPower;
+    const int eno = profile.m_nENO;
+    const int powers = profile.m_nPowers;
     m_nRow = static_cast<WORD>(row);
     m_nCol = static_cast<WORD>(col);
     PdOperandList* pOperands = nullptr;
@@ -1328,7 +1330,7 @@ LONG PdZelFBDCompiler::PrepareInstruction(CircuitNode* pNode, PdInstruction& ins
         return 0;
     PdOperandList operands(*pOperands);
     operands.StopUseReports();
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
+    ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
     int overloaded = 0;
     if (server && FAILED(server->GetInstructionIsOverloaded(id, subId, &overloaded)))
         LogError(SC_NC_INTERNAL, 255, 255, -1);
@@ -1394,14 +1396,16 @@ LONG PdZelFBDCompiler::BuildBoxWithInFlow(int& i)
     pNode->Element()->GetInstructionId(id, subId);
     m_nRow = pNode->Element()->Row();
     m_nCol = pNode->Element()->Col();
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
+    ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
     if (!server)
         return SC_NC_INTERNAL;
-    int top = 0, power = 0, input = 0, eno = 0, output = 0, powers = 0, inputs = 0, outputs = 0;
-    HRESULT hr = server->GetParamProfileInfo(id, subId, &top, &power, &input, &eno, &output, &powers, &inputs,
-                                             &outputs, id == NC_ID_CALL ? 1 : 0);
-    if (FAILED(hr))
-        return hr;
+    PROFILE profile;
+    if (const LONG failed = ProfileOf(server, id, subId, profile))
+        return failed;
+    const int power = profile.m_nPower;
+    const int eno = profile.m_nENO;
+    const int powers = profile.m_nPowers;
+    HRESULT hr = S_OK;
     PdInstruction instruction(m_pOutput->GetContainer());
     LONG status = PrepareInstruction(pNode, instruction);
     if (status != 0)
@@ -1573,7 +1577,7 @@ LONG PdZelFBDCompiler::BuildTBranch(int& i)
 
 int PdZelFBDCompiler::LeavesAffectStack(CircuitNode* pNode, int first)
 {
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
+    ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
     int result = -1;
     const int count = pNode->m_Out.GetSize();
     for (int j = first; j < count - 1 && result < 0; ++j)

@@ -61,21 +61,57 @@ void PutOperand(PdOperandList& list, int index, const CBaseOperand* pOperand)
 // ---------------------------------------------------------------------------------------
 // Helpers.
 
-ISigZelServer* PdZelFBDCompiler::SigServer() const
+ISigZelServer* PdZelFBDCompiler::SigServer() const { return ServerOf(m_pInput->GetContainer()); }
+
+ISigZelServer* PdZelFBDCompiler::ServerOf(const PdObject* pContainer) const
 {
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pInput->GetContainer());
-    return server ? server.p : nullptr;
+    if (!m_bServerKnown || pContainer != m_pServerContainer)
+    {
+        CComPtr<ISigZelServer>& server = PdSigServerOf(pContainer);
+        m_pKnownServer = server ? server.p : nullptr;
+        m_pServerContainer = pContainer;
+        m_bServerKnown = true;
+    }
+    return m_pKnownServer;
+}
+
+void PdZelFBDCompiler::ForgetLookups() const
+{
+    m_aKnownProfiles.clear();
+    m_pServerContainer = nullptr;
+    m_pKnownServer = nullptr;
+    m_bServerKnown = false;
+}
+
+LONG PdZelFBDCompiler::ProfileOf(ISigZelServer* pServer, WORD id, WORD subId, PROFILE& profile) const
+{
+    if (pServer == nullptr)
+        return SC_NC_INTERNAL;
+    for (const KNOWN_PROFILE& known : m_aKnownProfiles)
+    {
+        if (known.m_wId == id && known.m_wSubId == subId && known.m_pServer == pServer)
+        {
+            profile = known.m_Profile;
+            return 0;
+        }
+    }
+    const HRESULT hr = pServer->GetParamProfileInfo(id, subId, &profile.m_nTop, &profile.m_nPower, &profile.m_nInput,
+                                                    &profile.m_nENO, &profile.m_nOutput, &profile.m_nPowers,
+                                                    &profile.m_nInputs, &profile.m_nOutputs, id == NC_ID_CALL ? 1 : 0);
+    if (FAILED(hr))
+        return hr;
+    KNOWN_PROFILE known;
+    known.m_pServer = pServer;
+    known.m_wId = id;
+    known.m_wSubId = subId;
+    known.m_Profile = profile;
+    m_aKnownProfiles.push_back(known);
+    return 0;
 }
 
 LONG PdZelFBDCompiler::GetProfile(WORD id, WORD subId, PROFILE& profile) const
 {
-    ISigZelServer* pServer = SigServer();
-    if (pServer == nullptr)
-        return SC_NC_INTERNAL;
-    const HRESULT hr = pServer->GetParamProfileInfo(id, subId, &profile.m_nTop, &profile.m_nPower, &profile.m_nInput,
-                                                    &profile.m_nENO, &profile.m_nOutput, &profile.m_nPowers,
-                                                    &profile.m_nInputs, &profile.m_nOutputs, id == NC_ID_CALL ? 1 : 0);
-    return FAILED(hr) ? hr : 0;
+    return ProfileOf(SigServer(), id, subId, profile);
 }
 
 CString PdZelFBDCompiler::SignatureName(WORD id, WORD subId) const
@@ -763,6 +799,7 @@ LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
     m_bDrawing = 0;
     m_aLayers.clear();
     m_nFront = 0;
+    ForgetLookups();
     try
     {
         LONG status = m_PrjMgr.GetMode(m_nMode);

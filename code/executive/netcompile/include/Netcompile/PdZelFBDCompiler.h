@@ -86,9 +86,6 @@ public:
     explicit CircuitNode(PdCellElement* pElement) : m_pElement(pElement) {}
     virtual ~CircuitNode() { Clean(); }
     PdCellElement* Element() const { return m_pElement; }
-    // Appends one instruction with the given operands (copied; null ends the list).
-    LONG AddInstruction(WORD id, const CBaseOperand* pFirst = nullptr, const CBaseOperand* pSecond = nullptr,
-                        const CBaseOperand* pThird = nullptr);
     void Clean()
     {
         m_In.Clean();
@@ -369,4 +366,17 @@ private:
     int m_bGridExhausted = 0;
     // Set while the run draws and compiles its picture: a code thrown then is a refusal.
     int m_bDrawing = 0;
+
+    // What ProfileOf and ServerOf have found in this compile.
+    struct KNOWN_PROFILE
+    {
+        ISigZelServer* m_pServer = nullptr;
+        WORD m_wId = 0;
+        WORD m_wSubId = 0;
+        PROFILE m_Profile;
+    };
+    mutable std::vector<KNOWN_PROFILE> m_aKnownProfiles;
+    mutable const PdObject* m_pServerContainer = nullptr;
+    mutable ISigZelServer* m_pKnownServer = nullptr;
+    mutable bool m_bServerKnown = false;
 };
