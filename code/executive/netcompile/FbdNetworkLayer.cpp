@@ -235,6 +235,30 @@ std::unique_ptr<FBD_MATRIX_CELL> FBD_NETWORK_LAYER::DetachCell(int row, int colu
     return nullptr;
 }
 
+void FBD_NETWORK_LAYER::DetachColumns(int column, FBD_COLUMN_CELLS& taken)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < m_aCells.size(); ++i)
+    {
+        std::unique_ptr<FBD_MATRIX_CELL>& pCell = m_aCells[i];
+        const int offset = pCell->m_nCol - column + 1;
+        if (OnGrid(pCell->m_nRow, pCell->m_nCol) && offset >= 0 && offset <= 2)
+        {
+            std::unique_ptr<FBD_MATRIX_CELL>& pSlot = taken.m_At[pCell->m_nRow][offset];
+            if (pSlot == nullptr)
+            {
+                pSlot = std::move(pCell);
+                continue;
+            }
+        }
+        if (kept != i)
+            m_aCells[kept] = std::move(pCell);
+        ++kept;
+    }
+    m_aCells.resize(kept);
+    Unindex();
+}
+
 LONG FBD_NETWORK_LAYER::MoveCell(int toRow, int toColumn, int fromRow, int fromColumn)
 {
     if (!OnGrid(toRow, toColumn) || !OnGrid(fromRow, fromColumn))

@@ -339,9 +339,12 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
     int m = 0;
     const int height = pX->GetLayerHeight();
     const int first = std::max(pX->GetFirstUsedRow(), 0);
-    for (int b = first; b < height; ++b)
+    // The box's columns, taken out at once instead of one search of X per place.
+    FBD_COLUMN_CELLS taken;
+    pX->DetachColumns(k, taken);
+    for (int b = first; b < std::min(height, FBD_LAYER_ROWS); ++b)
     {
-        FBD_MATRIX_CELL* pRow = pX->FindCell(b, k);
+        FBD_MATRIX_CELL* pRow = taken.m_At[b][1].get();
         if (pRow != nullptr && pRow->Kind() == BOX_POWER && b >= r && m < std::max(profile.m_nPowers, andOr ? 32 : 0))
         {
             const bool own = pOperands->OperandAt(power + m) != nullptr;
@@ -364,7 +367,7 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
         }
         for (int dc = -1; dc <= 1; ++dc)
         {
-            std::unique_ptr<FBD_MATRIX_CELL> pCell = pX->DetachCell(b, k + dc);
+            std::unique_ptr<FBD_MATRIX_CELL>& pCell = taken.m_At[b][dc + 1];
             if (pCell == nullptr)
                 continue;
             if (LONG status = pD->AddCell(b, e + gap + dc, std::move(pCell)))

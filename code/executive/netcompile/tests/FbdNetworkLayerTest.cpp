@@ -80,6 +80,21 @@ TEST_F(FbdNetworkLayerTest, ALargeLayerFindsItsCellsAfterEveryChangeOfPlace)
     layer.RemoveTopRow();
     EXPECT_EQ(layer.FindCell(4, 5), pMarked);
     EXPECT_EQ(layer.FindCell(13, 20), pJoined);
+
+    // A box's three columns go out at once, each cell to its place; the rest stay found.
+    FBD_COLUMN_CELLS taken;
+    layer.DetachColumns(5, taken);
+    EXPECT_EQ(taken.m_At[4][1].get(), pMarked);
+    EXPECT_NE(taken.m_At[0][0], nullptr);
+    EXPECT_NE(taken.m_At[10][2], nullptr);
+    EXPECT_EQ(taken.m_At[2][1], nullptr) << "the inserted row is empty";
+    EXPECT_EQ(layer.FindCell(4, 5), nullptr);
+    EXPECT_EQ(layer.FindCell(4, 4), nullptr);
+    EXPECT_EQ(layer.FindCell(10, 6), nullptr);
+    EXPECT_NE(layer.FindCell(4, 3), nullptr);
+    EXPECT_NE(layer.FindCell(4, 7), nullptr);
+    EXPECT_EQ(layer.FindCell(13, 20), pJoined);
+    EXPECT_EQ(layer.Cells().size(), 51U);
 }
 
 TEST_F(FbdNetworkLayerTest, TheLayerStaysInsideItsRows)

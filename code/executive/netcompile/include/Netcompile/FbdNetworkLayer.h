@@ -67,6 +67,12 @@ struct FBD_MATRIX_CELL
     int m_bScanned = 1;
 };
 
+// The cells of three neighbouring columns, taken out of a layer by their places.
+struct FBD_COLUMN_CELLS
+{
+    std::unique_ptr<FBD_MATRIX_CELL> m_At[FBD_LAYER_ROWS][3];
+};
+
 // One partial picture.
 class FBD_NETWORK_LAYER
 {
@@ -99,6 +105,9 @@ public:
     // The cell at point 0 (its element; for orient 1 the element left of the point).
     FBD_MATRIX_CELL* CurrentCell() const;
     std::unique_ptr<FBD_MATRIX_CELL> DetachCell(int row, int column);
+    // Takes the cells of the columns column - 1 to column + 1 out of the layer, each into
+    // its place in taken (of two at one place the first, as DetachCell finds it).
+    void DetachColumns(int column, FBD_COLUMN_CELLS& taken);
     LONG MoveCell(int toRow, int toColumn, int fromRow, int fromColumn);
     LONG InsertRow(int row);
     // Every cell, point and branch moves one row up; row 0 must be free.
