@@ -72,9 +72,45 @@ int FlowList::FindFlow(const CircuitNode* pNode) const
     return -1;
 }
 
+std::unique_ptr<Flow> FlowList::NewFlow()
+{
+    if (m_aSpare.empty())
+        return std::make_unique<Flow>();
+    std::unique_ptr<Flow> pFlow = std::move(m_aSpare.back());
+    m_aSpare.pop_back();
+    pFlow->m_pNode = nullptr;
+    pFlow->m_Code.clear();
+    pFlow->m_pOperand = nullptr;
+    pFlow->m_nPinKind = 0;
+    pFlow->m_nRow = -1;
+    return pFlow;
+}
+
+void FlowList::Keep(std::unique_ptr<Flow> pFlow) noexcept
+{
+    if (pFlow == nullptr)
+        return;
+    // Its code is let go now, not when the flow is used again.
+    pFlow->m_Code.clear();
+    try
+    {
+        m_aSpare.push_back(std::move(pFlow));
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+}
+
+void FlowList::Clean()
+{
+    for (std::unique_ptr<Flow>& pFlow : m_aFlows)
+        Keep(std::move(pFlow));
+    m_aFlows.clear();
+}
+
 int FlowList::AddFlow(CircuitNode* pNode)
 {
-    auto pFlow = std::make_unique<Flow>();
+    std::unique_ptr<Flow> pFlow = NewFlow();
     pFlow->m_pNode = pNode;
     m_aFlows.push_back(std::move(pFlow));
     return GetSize() - 1;
@@ -82,7 +118,7 @@ int FlowList::AddFlow(CircuitNode* pNode)
 
 int FlowList::AddFlowAt(int position, CircuitNode* pNode)
 {
-    auto pFlow = std::make_unique<Flow>();
+    std::unique_ptr<Flow> pFlow = NewFlow();
     pFlow->m_pNode = pNode;
     if (position == GetSize())
     {
@@ -102,7 +138,7 @@ int FlowList::AddFlowAt(int position, CircuitNode* pNode)
 
 void FlowList::InsertFlowAt(int position, CircuitNode* pNode)
 {
-    auto pFlow = std::make_unique<Flow>();
+    std::unique_ptr<Flow> pFlow = NewFlow();
     pFlow->m_pNode = pNode;
     if (position < GetSize())
         m_aFlows.insert(m_aFlows.begin() + std::max(position, 0), std::move(pFlow));
@@ -114,9 +150,13 @@ Flow* FlowList::PutAt(int index, std::unique_ptr<Flow> pFlow)
 {
     if (index >= GetSize())
         m_aFlows.resize(static_cast<size_t>(index + 1));
-    m_aFlows[static_cast<size_t>(index)] = std::move(pFlow);
-    return m_aFlows[static_cast<size_t>(index)].get();
+    std::unique_ptr<Flow>& pSlot = m_aFlows[static_cast<size_t>(index)];
+    Keep(std::move(pSlot));
+    pSlot = std::move(pFlow);
+    return pSlot.get();
 }
+
+Flow* FlowList::PutNew(int index) { return PutAt(index, NewFlow()); }
 
 void FlowList::RemoveFlow(const CircuitNode* pNode)
 {
@@ -128,7 +168,10 @@ void FlowList::RemoveFlow(const CircuitNode* pNode)
 void FlowList::RemoveAt(int index)
 {
     if (index >= 0 && index < GetSize())
+    {
+        Keep(std::move(m_aFlows[static_cast<size_t>(index)]));
         m_aFlows.erase(m_aFlows.begin() + index);
+    }
 }
 
 void FlowList::UpdateFlow(const CircuitNode* pOld, CircuitNode* pNew)
@@ -186,6 +229,36 @@ CircuitNode* CircuitNodeList::FindColNode(int row, int col) const
     return nullptr;
 }
 
+CircuitNodeList::~CircuitNodeList()
+{
+    Clean();
+    for (CircuitNode* pNode : m_aSpare)
+        delete pNode;
+}
+
+int CircuitNodeList::AddNode(PdCellElement* pElement)
+{
+    if (m_aSpare.empty())
+        return AddNode(std::make_unique<CircuitNode>(pElement));
+    std::unique_ptr<CircuitNode> pNode(m_aSpare.back());
+    m_aSpare.pop_back();
+    pNode->m_pElement = pElement;
+    return AddNode(std::move(pNode));
+}
+
+void CircuitNodeList::Keep(CircuitNode* pNode) noexcept
+{
+    pNode->Clean();
+    try
+    {
+        m_aSpare.push_back(pNode);
+    }
+    catch (const std::bad_alloc&)
+    {
+        delete pNode;
+    }
+}
+
 int CircuitNodeList::AddNode(std::unique_ptr<CircuitNode> pNode)
 {
     // The list takes the node only once it has a place for it.
@@ -237,13 +310,13 @@ void CircuitNodeList::RemoveNode(const CircuitNode* pNode, int expected)
     }
     CircuitNode* pRemoved = m_aNodes[static_cast<size_t>(index)];
     m_aNodes.erase(m_aNodes.begin() + index);
-    delete pRemoved;
+    Keep(pRemoved);
 }
 
 void CircuitNodeList::Clean()
 {
     for (CircuitNode* pNode : m_aNodes)
-        delete pNode;
+        Keep(pNode);
     m_aNodes.clear();
     for (auto& row : m_At)
     {
@@ -693,7 +766,7 @@ LONG PdZelFBDCompiler::AddElementsAsNodes()
         for (int c = 0; c < m_nColsUsed; ++c)
         {
             if (IsElement(Cell(r, c)))
-                m_Nodes.AddNode(std::make_unique<CircuitNode>(Cell(r, c)));
+                m_Nodes.AddNode(Cell(r, c));
         }
     }
     return 0;
@@ -812,19 +885,15 @@ LONG PdZelFBDCompiler::AddInstructionFlow(int row, int col, int side, int index)
     const PdCellElement* pCell = Cell(row, col);
     if (pBox == nullptr || pCell == nullptr)
         return LogError(SC_NC_INTERNAL, 255, 255, -1);
-    auto pFlow = std::make_unique<Flow>();
+    Flow* pFlow = side == 0 ? pBox->m_In.PutNew(index) : pBox->m_Out.PutNew(index);
     pFlow->m_nRow = row;
     if (side == 0)
     {
         pFlow->m_nPinKind = pCell->GetGraphicType() == BOX_POWER ? InputPinKind(pCell) : 0;
         pFlow->m_pNode = m_Nodes.FindColNode(row, col - 1);
-        pBox->m_In.PutAt(index, std::move(pFlow));
     }
     else
-    {
         pFlow->m_pNode = m_Nodes.FindColNode(row, col + 1);
-        pBox->m_Out.PutAt(index, std::move(pFlow));
-    }
     return 0;
 }
 
@@ -835,15 +904,11 @@ LONG PdZelFBDCompiler::AddOperandFlow(int row, int col, int side, int index, con
     const PdCellElement* pCell = Cell(row, col);
     if (pBox == nullptr || pCell == nullptr)
         return LogError(SC_NC_INTERNAL, 255, 255, -1);
-    auto pFlow = std::make_unique<Flow>();
+    Flow* pFlow = side == 1 ? pBox->m_Out.PutNew(index) : pBox->m_In.PutNew(index);
     pFlow->m_nRow = row;
     pFlow->m_pOperand = pOperand;
     pFlow->m_nPinKind = side == 1 ? OutputPinKind(pCell) : InputPinKind(pCell);
     const int pinKind = pFlow->m_nPinKind;
-    if (side == 1)
-        pBox->m_Out.PutAt(index, std::move(pFlow));
-    else
-        pBox->m_In.PutAt(index, std::move(pFlow));
     if (pinKind == 3 || pinKind == 4)
     {
         COperand converted;
@@ -872,7 +937,7 @@ LONG PdZelFBDCompiler::AddVerticalsAsNodes()
             CircuitNode* pV = m_Nodes.FindNode(i, j);
             if (pV == nullptr)
             {
-                m_Nodes.AddNode(std::make_unique<CircuitNode>(pTop));
+                m_Nodes.AddNode(pTop);
                 pV = m_Nodes.GetAt(m_Nodes.GetSize() - 1);
                 pTop->SetInstructionId(NC_ID_WIRE, 0);
                 pTop->SetGraphicType(HORIZONTAL);

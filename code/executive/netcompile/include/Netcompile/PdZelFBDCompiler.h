@@ -56,6 +56,9 @@ struct Flow
 class FlowList
 {
 public:
+    FlowList() = default;
+    FlowList(const FlowList&) = delete;
+    FlowList& operator=(const FlowList&) = delete;
     virtual ~FlowList() = default;
     int GetSize() const { return static_cast<int>(m_aFlows.size()); }
     Flow* GetAt(int index) const
@@ -68,15 +71,24 @@ public:
     void InsertFlowAt(int position, CircuitNode* pNode);
     // Places a flow at the index, growing the list with empty slots.
     Flow* PutAt(int index, std::unique_ptr<Flow> pFlow);
+    // Places a new, empty flow at the index, as PutAt does.
+    Flow* PutNew(int index);
     void RemoveFlow(const CircuitNode* pNode);
     void RemoveAt(int index);
     void UpdateFlow(const CircuitNode* pOld, CircuitNode* pNew);
     void MoveTo(int position, FlowList& other);
     void Move(FlowList& other) { MoveTo(GetSize(), other); }
-    void Clean() { m_aFlows.clear(); }
+    void Clean();
 
 private:
+    // A flow from the spares, emptied, or a new one.
+    std::unique_ptr<Flow> NewFlow();
+    void Keep(std::unique_ptr<Flow> pFlow) noexcept;
+
     std::vector<std::unique_ptr<Flow>> m_aFlows;
+    // The flows removed from the list, kept for the next ones: the nodes of a network are
+    // used again by the next network (CircuitNodeList), and so are their flows.
+    std::vector<std::unique_ptr<Flow>> m_aSpare;
 };
 
 // One node of the circuit graph: a box (its operand cell), a wire or a junction.
@@ -107,7 +119,7 @@ public:
     CircuitNodeList() = default;
     CircuitNodeList(const CircuitNodeList&) = delete;
     CircuitNodeList& operator=(const CircuitNodeList&) = delete;
-    virtual ~CircuitNodeList() { Clean(); }
+    virtual ~CircuitNodeList();
     int GetSize() const { return static_cast<int>(m_aNodes.size()); }
     CircuitNode* GetAt(int index) const
     {
@@ -119,12 +131,19 @@ public:
     CircuitNode* FindNode(int row, int col) const;
     CircuitNode* FindColNode(int row, int col) const;
     int AddNode(std::unique_ptr<CircuitNode> pNode);
+    // Appends a node of the cell: one removed earlier when there is one, else a new one.
+    int AddNode(PdCellElement* pElement);
     // Places the node directly after the position; a position at or past the end appends.
     int AddNodeAt(int position, std::unique_ptr<CircuitNode> pNode);
     void RemoveNode(const CircuitNode* pNode, int expected = -1);
     void Clean();
 
 private:
+    // Empties the node and keeps it for a later AddNode.
+    void Keep(CircuitNode* pNode) noexcept;
+    // Removed nodes, emptied: a compile makes its graph without a heap allocation per node
+    // and flow once the compiles before it have made as many.
+    std::vector<CircuitNode*> m_aSpare;
     // Owned nodes, held as plain pointers: a removal from the middle of a large network's
     // list then moves the rest as one block of memory.
     std::vector<CircuitNode*> m_aNodes;
