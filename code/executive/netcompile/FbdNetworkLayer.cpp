@@ -29,12 +29,52 @@ const CBaseOperand* FBD_MATRIX_CELL::OperandAt(int index) const
     return m_Operands.GetAt(static_cast<WORD>(index));
 }
 
-FBD_NETWORK_LAYER::FBD_NETWORK_LAYER(PROGRAMMING_MODE mode) : m_nMode(mode) { m_aPoints.emplace_back(1, 1, 0); }
+std::unique_ptr<FBD_MATRIX_CELL> FBD_CELL_STOCK::New(WORD id, GRID_GRAPHIC kind)
+{
+    if (m_Kept.empty())
+        return FBD_NETWORK_LAYER::NewCell(id, kind);
+    std::unique_ptr<FBD_MATRIX_CELL> pCell = std::move(m_Kept.back());
+    m_Kept.pop_back();
+    pCell->m_nRow = 1;
+    pCell->m_nCol = 1;
+    pCell->m_wFlags = 0;
+    pCell->m_Element = GRID_MATRIX_ELEMENT();
+    pCell->m_Element.instId = id;
+    pCell->m_Element.graphic = kind;
+    pCell->m_Operands.SetContainer(g_pProject);
+    pCell->m_bScanned = 1;
+    return pCell;
+}
+
+void FBD_CELL_STOCK::Give(std::unique_ptr<FBD_MATRIX_CELL> pCell) noexcept
+{
+    if (pCell == nullptr || m_Kept.size() >= kMaxKept)
+        return;
+    try
+    {
+        pCell->m_Operands.Empty();
+        pCell->m_pInstruction.reset();
+        m_Kept.push_back(std::move(pCell));
+    }
+    catch (...)
+    {
+    }
+}
+
+FBD_NETWORK_LAYER::FBD_NETWORK_LAYER(PROGRAMMING_MODE mode, FBD_CELL_STOCK* pStock) : m_nMode(mode), m_pStock(pStock)
+{
+    m_aPoints.emplace_back(1, 1, 0);
+}
 
 FBD_NETWORK_LAYER::~FBD_NETWORK_LAYER()
 {
     m_aPoints.clear();
     m_aMidlines.clear();
+    if (m_pStock != nullptr)
+    {
+        for (std::unique_ptr<FBD_MATRIX_CELL>& pCell : m_aCells)
+            m_pStock->Give(std::move(pCell));
+    }
     m_aCells.clear();
 }
 
@@ -44,6 +84,11 @@ std::unique_ptr<FBD_MATRIX_CELL> FBD_NETWORK_LAYER::NewCell(WORD id, GRID_GRAPHI
     pCell->m_Element.instId = id;
     pCell->m_Element.graphic = kind;
     return pCell;
+}
+
+std::unique_ptr<FBD_MATRIX_CELL> FBD_NETWORK_LAYER::MakeCell(WORD id, GRID_GRAPHIC kind) const
+{
+    return m_pStock != nullptr ? m_pStock->New(id, kind) : NewCell(id, kind);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -209,7 +254,7 @@ LONG FBD_NETWORK_LAYER::AddEmpty(int row, int column)
 {
     if (FindCell(row, column) != nullptr)
         return 0;
-    return AddCell(row, column, NewCell());
+    return AddCell(row, column, MakeCell());
 }
 
 FBD_MATRIX_CELL* FBD_NETWORK_LAYER::CurrentCell() const
@@ -513,7 +558,7 @@ LONG FBD_NETWORK_LAYER::AddVertical(int row, int column)
     }
     else
     {
-        if (LONG status = AddCell(row, column, NewCell()))
+        if (LONG status = AddCell(row, column, MakeCell()))
             return status;
         pUpper = FindCell(row, column);
     }
@@ -523,7 +568,7 @@ LONG FBD_NETWORK_LAYER::AddVertical(int row, int column)
     pUpper->m_Element.vertical |= 2;
     if (pLower == nullptr)
     {
-        if (LONG status = AddCell(row + 1, column, NewCell()))
+        if (LONG status = AddCell(row + 1, column, MakeCell()))
             return status;
         pLower = FindCell(row + 1, column);
     }
@@ -538,7 +583,7 @@ LONG FBD_NETWORK_LAYER::AddWire(int row, int column)
     FBD_MATRIX_CELL* pCell = FindCell(row, column);
     if (pCell == nullptr)
     {
-        if (LONG status = AddCell(row, column, NewCell()))
+        if (LONG status = AddCell(row, column, MakeCell()))
             return status;
         pCell = FindCell(row, column);
     }

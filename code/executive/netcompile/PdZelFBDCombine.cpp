@@ -131,7 +131,7 @@ LONG PdZelFBDCompiler::AddInstructionInCurrentLayerToPreviousLayer()
                 {
                     if (LONG status = pX->InsertRow(f))
                         return status;
-                    if (LONG status = pX->AddCell(f, k, FBD_NETWORK_LAYER::NewCell(pBox->Id(), BOX_NO_POWER)))
+                    if (LONG status = pX->AddCell(f, k, m_CellStock.New(pBox->Id(), BOX_NO_POWER)))
                         return status;
                     pX->FindCell(f, k)->m_Element.subId = pBox->m_Element.subId;
                     ++inserted;
@@ -316,7 +316,7 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
             {
                 if (LONG status = pX->InsertRow(b))
                     return status;
-                if (LONG status = pX->AddCell(b, k, FBD_NETWORK_LAYER::NewCell(pBox->Id(), BOX_NO_POWER)))
+                if (LONG status = pX->AddCell(b, k, m_CellStock.New(pBox->Id(), BOX_NO_POWER)))
                     return status;
             }
         }
@@ -596,7 +596,7 @@ LONG PdZelFBDCompiler::ExtendInstUpward(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYER
     const int k = pT->Point(0)->GetColumn() - pT->Point(0)->GetOrient();
     if (LONG status = FBD_NETWORK_LAYER::AppendLayerBelow(*pB, pB->GetLayerHeight(), pT))
         return status;
-    auto pS = FBD_NETWORK_LAYER::NewCell();
+    auto pS = m_CellStock.New();
     pS->m_wFlags = pQ->m_wFlags;
     pS->m_Element = pQ->m_Element;
     pS->m_Element.instId = newId;
@@ -620,7 +620,7 @@ LONG PdZelFBDCompiler::ExtendInstUpward(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYER
     int row = br + 1;
     for (; row < 32 && pB->FindCell(row, k) == nullptr; ++row)
     {
-        if (LONG status = pB->AddCell(row, k, FBD_NETWORK_LAYER::NewCell(newId, BOX_NO_POWER)))
+        if (LONG status = pB->AddCell(row, k, m_CellStock.New(newId, BOX_NO_POWER)))
             return status;
     }
     if (pB->FindCell(row, k) != pQ)
@@ -679,10 +679,10 @@ LONG PdZelFBDCompiler::ExtendInstDownward(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAY
     }
     for (++row; row < target; ++row)
     {
-        if (LONG status = pB->AddCell(row, k, FBD_NETWORK_LAYER::NewCell(newId, BOX_NO_POWER)))
+        if (LONG status = pB->AddCell(row, k, m_CellStock.New(newId, BOX_NO_POWER)))
             return status;
     }
-    auto pBottom = FBD_NETWORK_LAYER::NewCell(newId, BOX_POWER);
+    auto pBottom = m_CellStock.New(newId, BOX_POWER);
     pBottom->m_Element.boxBottom = CELL_LINE3;
     pBottom->Line().tick1 = negated ? NEG_TICK : NORMAL_TICK;
     if (LONG status = pB->AddCell(target, k, std::move(pBottom)))
@@ -730,7 +730,7 @@ LONG PdZelFBDCompiler::MergeInstructions(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYE
     {
         if (pB->FindCell(row, k) != nullptr)
             return SC_NC_BAD_STRUCTURE;
-        if (LONG status = pB->AddCell(row, k, FBD_NETWORK_LAYER::NewCell(static_cast<WORD>(newId), BOX_NO_POWER)))
+        if (LONG status = pB->AddCell(row, k, m_CellStock.New(static_cast<WORD>(newId), BOX_NO_POWER)))
             return status;
     }
     if (row >= 32 || !IsAndOrBox(pR->Id()))
@@ -821,7 +821,7 @@ LONG PdZelFBDCompiler::SplitFirstInput(FBD_NETWORK_LAYER& layer)
     const CBaseOperand* pOperand = pOperands->OperandAt(power);
     if (pOperand == nullptr)
         return SC_NC_BAD_STRUCTURE;
-    auto pAnd = FBD_NETWORK_LAYER::NewCell(0, BOX_POWER);
+    auto pAnd = m_CellStock.New(0, BOX_POWER);
     MakeOneInputBox(*pAnd, true);
     pAnd->Line().tick1 = pCell->Line().tick1;
     pAnd->Line().power1 = pCell->Line().power1;

@@ -188,8 +188,8 @@ void PdZelFBDCompiler::MakeOneInputBox(FBD_MATRIX_CELL& cell, bool isAnd)
 
 LONG PdZelFBDCompiler::BuildPartialBox(PdInstruction& instruction)
 {
-    auto pLayer = std::make_unique<FBD_NETWORK_LAYER>(m_nMode);
-    auto pCell = FBD_NETWORK_LAYER::NewCell(0, BOX_POWER);
+    auto pLayer = std::make_unique<FBD_NETWORK_LAYER>(m_nMode, &m_CellStock);
+    auto pCell = m_CellStock.New(0, BOX_POWER);
     GRID_TICK_TYPE tick = NORMAL_TICK;
     LONG power = 0;
     int scanned = 1;
@@ -274,13 +274,13 @@ LONG PdZelFBDCompiler::AddOperandInputToBottomAndOrInst(PdInstruction& instructi
     ++p;
     while (pLayer->FindCell(p, k - 1) != nullptr)
     {
-        auto pBody = FBD_NETWORK_LAYER::NewCell(newId, BOX_NO_POWER);
+        auto pBody = m_CellStock.New(newId, BOX_NO_POWER);
         if (LONG status = pLayer->AddCell(p, k, std::move(pBody)))
             return status;
         ++p;
     }
     pOldBottom->m_Element.boxBottom = CELL_LINE_NONE;
-    auto pInput = FBD_NETWORK_LAYER::NewCell(newId, BOX_POWER);
+    auto pInput = m_CellStock.New(newId, BOX_POWER);
     pInput->m_Element.boxBottom = CELL_LINE3;
     pInput->Line().tick1 = tick;
     pInput->Line().power1 = power;
@@ -327,7 +327,7 @@ LONG PdZelFBDCompiler::AddOperandInputToTopAndOrInst(PdInstruction& instruction,
         if (LONG status = pLayer->AddEmpty(r, k - 1))
             return status;
     }
-    auto pTop = FBD_NETWORK_LAYER::NewCell(pCell->Id(), BOX_POWER);
+    auto pTop = m_CellStock.New(pCell->Id(), BOX_POWER);
     pTop->m_wFlags = FBD_POWER_IN | FBD_PASSES_POWER;
     pTop->m_Element.boxTop = CELL_LINE2;
     pTop->Line() = pCell->Line();
@@ -419,7 +419,7 @@ LONG PdZelFBDCompiler::ApplyNegate()
 
 LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, int enoContinues)
 {
-    auto pLayer = std::make_unique<FBD_NETWORK_LAYER>(m_nMode);
+    auto pLayer = std::make_unique<FBD_NETWORK_LAYER>(m_nMode, &m_CellStock);
     FBD_NETWORK_LAYER* pRaw = pLayer.get();
     m_aLayers.push_back(std::move(pLayer));
     return BuildInstruction(instruction, pRaw, enoContinues);
@@ -503,7 +503,7 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
     std::vector<FBD_MATRIX_CELL*> made;
     if (titleRow)
     {
-        auto pTitle = FBD_NETWORK_LAYER::NewCell(id, BOX_NO_POWER);
+        auto pTitle = m_CellStock.New(id, BOX_NO_POWER);
         pTitle->m_Element.subId = subId;
         SetText(pTitle->Line().text1, name);
         pTitle->Line().align1 = CENTER_JUSTIFIED;
@@ -520,7 +520,7 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
     {
         if (row >= 32)
             return SC_NC_BAD_STRUCTURE;
-        auto pCell = FBD_NETWORK_LAYER::NewCell(id, BOX_NO_POWER);
+        auto pCell = m_CellStock.New(id, BOX_NO_POWER);
         pCell->m_Element.subId = subId;
         if (row == 1)
         {

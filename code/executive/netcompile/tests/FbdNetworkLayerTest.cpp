@@ -3,6 +3,8 @@
 
 #include <Netcompile/FbdNetworkLayer.h>
 
+#include <cstring>
+
 namespace
 {
 
@@ -95,6 +97,62 @@ TEST_F(FbdNetworkLayerTest, ALargeLayerFindsItsCellsAfterEveryChangeOfPlace)
     EXPECT_NE(layer.FindCell(4, 7), nullptr);
     EXPECT_EQ(layer.FindCell(13, 20), pJoined);
     EXPECT_EQ(layer.Cells().size(), 51U);
+}
+
+bool SameElement(const GRID_MATRIX_ELEMENT& a, const GRID_MATRIX_ELEMENT& b)
+{
+    auto sameRegion = [](const GRID_REGION& x, const GRID_REGION& y) {
+        return std::memcmp(x.text1, y.text1, sizeof x.text1) == 0 && x.align1 == y.align1 && x.tick1 == y.tick1 &&
+               x.power1 == y.power1 && std::memcmp(x.text2, y.text2, sizeof x.text2) == 0 &&
+               x.align2 == y.align2 && x.tick2 == y.tick2 && x.power2 == y.power2 && x.bracket == y.bracket;
+    };
+    return a.instId == b.instId && a.subId == b.subId && a.graphic == b.graphic && a.vertical == b.vertical &&
+           a.boxTop == b.boxTop && a.boxBottom == b.boxBottom && sameRegion(a.regions[0], b.regions[0]) &&
+           sameRegion(a.regions[1], b.regions[1]) && sameRegion(a.regions[2], b.regions[2]) &&
+           a.status1 == b.status1 && a.status2 == b.status2 && a.status3 == b.status3 && a.status4 == b.status4 &&
+           a.status5 == b.status5;
+}
+
+// The cells of a layer with a stock go back to it and come out as NewCell makes them.
+TEST_F(FbdNetworkLayerTest, ACellFromTheStockIsAsNew)
+{
+    FBD_CELL_STOCK stock;
+    const PdAddressOperand bit = nctest::BitOf(AREA_I, 0, 0);
+    {
+        FBD_NETWORK_LAYER layer(0, &stock);
+        for (int row = 1; row <= 3; ++row)
+        {
+            auto pCell = layer.MakeCell(50, BOX_POWER);
+            pCell->m_wFlags = FBD_POWER_IN | FBD_INLINE_OUTPUT;
+            pCell->m_Element.subId = 7;
+            pCell->m_Element.boxTop = CELL_LINE2;
+            pCell->m_Element.vertical = 3;
+            pCell->m_Element.status2 = 1;
+            pCell->Line().tick2 = NORMAL_TICK;
+            pCell->Line().text1[0] = 'X';
+            pCell->m_Element.regions[2].power2 = 1;
+            pCell->m_Operands.InsertAt(0, &bit);
+            pCell->m_Operands.InsertAt(1, nullptr);
+            pCell->m_pInstruction = std::make_unique<PdInstruction>(nullptr);
+            pCell->m_bScanned = 0;
+            ASSERT_EQ(layer.AddCell(row, 4, std::move(pCell)), 0);
+        }
+        ASSERT_EQ(layer.AddWire(5, 5), 0);
+    }
+    const auto fresh = FBD_NETWORK_LAYER::NewCell(85, BOX_NO_POWER);
+    const FBD_NETWORK_LAYER user(0, &stock);
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto pCell = i % 2 == 0 ? stock.New(85, BOX_NO_POWER) : user.MakeCell(85, BOX_NO_POWER);
+        EXPECT_EQ(pCell->m_nRow, fresh->m_nRow);
+        EXPECT_EQ(pCell->m_nCol, fresh->m_nCol);
+        EXPECT_EQ(pCell->m_wFlags, fresh->m_wFlags);
+        EXPECT_TRUE(SameElement(pCell->m_Element, fresh->m_Element)) << i;
+        EXPECT_EQ(pCell->m_Operands.GetSize(), 0);
+        EXPECT_EQ(pCell->m_Operands.GetContainer(), fresh->m_Operands.GetContainer());
+        EXPECT_EQ(pCell->m_pInstruction, nullptr);
+        EXPECT_EQ(pCell->m_bScanned, fresh->m_bScanned);
+    }
 }
 
 TEST_F(FbdNetworkLayerTest, TheLayerStaysInsideItsRows)

@@ -67,6 +67,25 @@ struct FBD_MATRIX_CELL
     int m_bScanned = 1;
 };
 
+// Emptied cells kept for the next layers: a picture is drawn cell by cell, and the pictures
+// of the next network take the cells of the last instead of allocating them (a cell's
+// operand list keeps its storage when it is emptied).
+class FBD_CELL_STOCK
+{
+public:
+    FBD_CELL_STOCK() = default;
+    FBD_CELL_STOCK(const FBD_CELL_STOCK&) = delete;
+    FBD_CELL_STOCK& operator=(const FBD_CELL_STOCK&) = delete;
+    // A cell as FBD_NETWORK_LAYER::NewCell makes it.
+    std::unique_ptr<FBD_MATRIX_CELL> New(WORD id = 0, GRID_GRAPHIC kind = NO_ELEMENT);
+    // Keeps the cell, emptied (or lets it go when the stock is full).
+    void Give(std::unique_ptr<FBD_MATRIX_CELL> pCell) noexcept;
+
+private:
+    static constexpr std::size_t kMaxKept = 2048;
+    std::vector<std::unique_ptr<FBD_MATRIX_CELL>> m_Kept;
+};
+
 // The cells of three neighbouring columns, taken out of a layer by their places.
 struct FBD_COLUMN_CELLS
 {
@@ -77,7 +96,9 @@ struct FBD_COLUMN_CELLS
 class FBD_NETWORK_LAYER
 {
 public:
-    explicit FBD_NETWORK_LAYER(PROGRAMMING_MODE mode = 0);
+    // A layer with a stock takes its new cells from it and gives its cells back to it when
+    // it goes; the stock must outlive the layer.
+    explicit FBD_NETWORK_LAYER(PROGRAMMING_MODE mode = 0, FBD_CELL_STOCK* pStock = nullptr);
     FBD_NETWORK_LAYER(const FBD_NETWORK_LAYER&) = delete;
     FBD_NETWORK_LAYER& operator=(const FBD_NETWORK_LAYER&) = delete;
     virtual ~FBD_NETWORK_LAYER();
@@ -130,6 +151,8 @@ public:
     bool IsOutputSideFree() const;
     // A new, empty connector cell.
     static std::unique_ptr<FBD_MATRIX_CELL> NewCell(WORD id = 0, GRID_GRAPHIC kind = NO_ELEMENT);
+    // The same, from the layer's stock when it has one.
+    std::unique_ptr<FBD_MATRIX_CELL> MakeCell(WORD id = 0, GRID_GRAPHIC kind = NO_ELEMENT) const;
 
     const std::vector<std::unique_ptr<FBD_MATRIX_CELL>>& Cells() const { return m_aCells; }
 
@@ -149,6 +172,7 @@ private:
     void BuildIndex() const;
 
     std::vector<std::unique_ptr<FBD_MATRIX_CELL>> m_aCells;
+    FBD_CELL_STOCK* m_pStock = nullptr;
     mutable std::vector<FBD_MATRIX_CELL*> m_Index;
     mutable bool m_bIndexed = false;
 };

@@ -373,6 +373,9 @@ private:
     // where it lies.
     std::unique_ptr<PdZelFBDCompiler> m_pChecker;
     PdZelFBDCompiler& CheckerFor(PdInstructionList& list);
+    // The cells of the layers come from here and go back here; declared before the layers so
+    // that it outlives them.
+    FBD_CELL_STOCK m_CellStock;
     std::vector<std::unique_ptr<FBD_NETWORK_LAYER>> m_aLayers;
     std::vector<PICTURE_CELL> m_aLastPicture;
     int m_bCommit = 0;
