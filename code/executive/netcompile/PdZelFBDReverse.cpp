@@ -78,6 +78,7 @@ ISigZelServer* PdZelFBDCompiler::ServerOf(const PdObject* pContainer) const
 void PdZelFBDCompiler::ForgetLookups() const
 {
     m_aKnownProfiles.clear();
+    m_aKnownNames.clear();
     m_pServerContainer = nullptr;
     m_pKnownServer = nullptr;
     m_bServerKnown = false;
@@ -114,13 +115,55 @@ LONG PdZelFBDCompiler::GetProfile(WORD id, WORD subId, PROFILE& profile) const
     return ProfileOf(SigServer(), id, subId, profile);
 }
 
+const CString* PdZelFBDCompiler::KnownName(ISigZelServer* pServer, WORD id, WORD subId, int index) const
+{
+    for (const KNOWN_NAME& known : m_aKnownNames)
+    {
+        if (known.m_wId == id && known.m_wSubId == subId && known.m_nIndex == index && known.m_pServer == pServer)
+            return &known.m_Name;
+    }
+    return nullptr;
+}
+
+void PdZelFBDCompiler::KeepName(ISigZelServer* pServer, WORD id, WORD subId, int index, const CString& name) const
+{
+    KNOWN_NAME known;
+    known.m_pServer = pServer;
+    known.m_wId = id;
+    known.m_wSubId = subId;
+    known.m_nIndex = index;
+    known.m_Name = name;
+    m_aKnownNames.push_back(known);
+}
+
 CString PdZelFBDCompiler::SignatureName(WORD id, WORD subId) const
 {
     ISigZelServer* pServer = SigServer();
-    CComBSTR name;
-    if (pServer == nullptr || FAILED(pServer->GetSignatureName(id, subId, &name)) || name.m_str == nullptr)
+    if (pServer == nullptr)
         return CString();
-    return EXString(name.m_str);
+    if (const CString* pKnown = KnownName(pServer, id, subId, -1))
+        return *pKnown;
+    CComBSTR name;
+    if (FAILED(pServer->GetSignatureName(id, subId, &name)) || name.m_str == nullptr)
+        return CString();
+    const CString text = EXString(name.m_str);
+    KeepName(pServer, id, subId, -1, text);
+    return text;
+}
+
+CString PdZelFBDCompiler::ParameterName(ISigZelSignature* pSignature, WORD id, WORD subId, int index) const
+{
+    if (index < 0)
+        return CString();
+    ISigZelServer* pServer = SigServer();
+    if (const CString* pKnown = KnownName(pServer, id, subId, index))
+        return *pKnown;
+    CComBSTR text;
+    if (FAILED(pSignature->GetParameterName(index, &text)) || text.m_str == nullptr)
+        return CString();
+    const CString name = EXString(text.m_str);
+    KeepName(pServer, id, subId, index, name);
+    return name;
 }
 
 // Whether the box's ENO parameter takes an operand: a box whose output only carries power
@@ -450,12 +493,7 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
         return status;
     if (profile.m_nENO < 0 && enoContinues)
         return SC_NC_BAD_STRUCTURE;
-    auto parameterName = [&](int index) {
-        CComBSTR text;
-        if (index < 0 || FAILED(signature->GetParameterName(index, &text)) || text.m_str == nullptr)
-            return CString();
-        return CString(EXString(text.m_str));
-    };
+    auto parameterName = [&](int index) { return ParameterName(signature, id, subId, index); };
     const bool isBlock = static_cast<int>(type) == 3;
 
     // The parameters of each side, in their rows' order.

@@ -263,6 +263,11 @@ private:
     void ForgetLookups() const;
     ISigZelServer* SigServer() const;
     CString SignatureName(WORD id, WORD subId) const;
+    // The name of the signature's parameter; the names, like the profiles, are asked of the
+    // server once per compile.
+    CString ParameterName(ISigZelSignature* pSignature, WORD id, WORD subId, int index) const;
+    const CString* KnownName(ISigZelServer* pServer, WORD id, WORD subId, int index) const;
+    void KeepName(ISigZelServer* pServer, WORD id, WORD subId, int index, const CString& name) const;
     FBD_NETWORK_LAYER* TopLayer() const { return m_aLayers.empty() ? nullptr : m_aLayers.back().get(); }
     std::unique_ptr<FBD_NETWORK_LAYER> PopLayer();
     LONG InputPower(const PdInstruction& instruction, GRID_TICK_TYPE& tick, LONG& power, int& scanned);
@@ -398,6 +403,16 @@ private:
         PROFILE m_Profile;
     };
     mutable std::vector<KNOWN_PROFILE> m_aKnownProfiles;
+    // The names asked for: index -1 the signature's, else the parameter's.
+    struct KNOWN_NAME
+    {
+        ISigZelServer* m_pServer = nullptr;
+        WORD m_wId = 0;
+        WORD m_wSubId = 0;
+        int m_nIndex = -1;
+        CString m_Name;
+    };
+    mutable std::vector<KNOWN_NAME> m_aKnownNames;
     mutable const PdObject* m_pServerContainer = nullptr;
     mutable ISigZelServer* m_pKnownServer = nullptr;
     mutable bool m_bServerKnown = false;
