@@ -229,7 +229,7 @@ void PdZelFBDCompiler::MakeOneInputBox(FBD_MATRIX_CELL& cell, bool isAnd)
 // ---------------------------------------------------------------------------------------
 // Elements from single instructions.
 
-LONG PdZelFBDCompiler::BuildPartialBox(PdInstruction& instruction)
+LONG PdZelFBDCompiler::BuildPartialBox(const PdInstruction& instruction)
 {
     auto pLayer = std::make_unique<FBD_NETWORK_LAYER>(m_nMode, &m_CellStock);
     auto pCell = m_CellStock.New(0, BOX_POWER);
@@ -250,7 +250,7 @@ LONG PdZelFBDCompiler::BuildPartialBox(PdInstruction& instruction)
     return 0;
 }
 
-LONG PdZelFBDCompiler::AddOperandInputToAndOrInst(PdInstruction& instruction, int bottom)
+LONG PdZelFBDCompiler::AddOperandInputToAndOrInst(const PdInstruction& instruction, int bottom)
 {
     if (m_aLayers.empty())
         return SC_NC_BAD_STRUCTURE;
@@ -270,7 +270,7 @@ LONG PdZelFBDCompiler::AddOperandInputToAndOrInst(PdInstruction& instruction, in
                   : AddOperandInputToTopAndOrInst(instruction, pLayer, pCell);
 }
 
-LONG PdZelFBDCompiler::AddOperandInputToBottomAndOrInst(PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
+LONG PdZelFBDCompiler::AddOperandInputToBottomAndOrInst(const PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
                                                         FBD_MATRIX_CELL* pCell)
 {
     const WORD iid = instruction.GetID();
@@ -349,7 +349,7 @@ LONG PdZelFBDCompiler::AddOperandInputToBottomAndOrInst(PdInstruction& instructi
     return 0;
 }
 
-LONG PdZelFBDCompiler::AddOperandInputToTopAndOrInst(PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
+LONG PdZelFBDCompiler::AddOperandInputToTopAndOrInst(const PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
                                                      FBD_MATRIX_CELL* pCell)
 {
     const WORD iid = instruction.GetID();
@@ -1200,8 +1200,9 @@ LONG PdZelFBDCompiler::GenerateMatrix()
             continue;
         }
 
-        // A plain instruction of the logic stack, still at the front of the list.
-        PdInstruction plain(instruction);
+        // A plain instruction of the logic stack, still at the front of the list: it is read
+        // where it lies.
+        const PdInstruction& plain = instruction;
         if (InRange(id, NC_ID_LD, 521) && id != NC_ID_NOT && FamilyOf(id) == 0)
             status = BuildPartialBox(plain);
         else if (IsBitLogic(id) && id != NC_ID_NOT)

@@ -272,10 +272,10 @@ private:
     std::unique_ptr<FBD_NETWORK_LAYER> PopLayer();
     LONG InputPower(const PdInstruction& instruction, GRID_TICK_TYPE& tick, LONG& power, int& scanned);
     void MakeOneInputBox(FBD_MATRIX_CELL& cell, bool isAnd);
-    LONG BuildPartialBox(PdInstruction& instruction);
-    LONG AddOperandInputToAndOrInst(PdInstruction& instruction, int bottom);
-    LONG AddOperandInputToTopAndOrInst(PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer, FBD_MATRIX_CELL* pCell);
-    LONG AddOperandInputToBottomAndOrInst(PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
+    LONG BuildPartialBox(const PdInstruction& instruction);
+    LONG AddOperandInputToAndOrInst(const PdInstruction& instruction, int bottom);
+    LONG AddOperandInputToTopAndOrInst(const PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer, FBD_MATRIX_CELL* pCell);
+    LONG AddOperandInputToBottomAndOrInst(const PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
                                           FBD_MATRIX_CELL* pCell);
     LONG ApplyNegate();
     LONG BuildInstruction(PdInstruction& instruction, int enoContinues);
