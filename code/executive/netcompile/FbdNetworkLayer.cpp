@@ -210,8 +210,27 @@ void FBD_NETWORK_LAYER::BuildIndex() const
     m_bIndexed = true;
 }
 
+void FBD_NETWORK_LAYER::BuildMask() const
+{
+    for (std::uint32_t& occupied : m_Occupied)
+        occupied = 0;
+    for (const auto& pCell : m_aCells)
+    {
+        if (OnGrid(pCell->m_nRow, pCell->m_nCol))
+            m_Occupied[pCell->m_nRow] |= std::uint32_t{1} << pCell->m_nCol;
+    }
+    m_bMasked = true;
+}
+
 FBD_MATRIX_CELL* FBD_NETWORK_LAYER::FindCell(int row, int column) const
 {
+    if (OnGrid(row, column))
+    {
+        if (!m_bMasked)
+            BuildMask();
+        if ((m_Occupied[row] & (std::uint32_t{1} << column)) == 0)
+            return nullptr;
+    }
     // Most layers hold a few cells: those are searched; the index pays for itself only
     // for the large ones.
     if (!OnGrid(row, column) || m_aCells.size() < kIndexFrom)
@@ -239,6 +258,8 @@ LONG FBD_NETWORK_LAYER::AddCell(int row, int column, std::unique_ptr<FBD_MATRIX_
     m_aCells.push_back(std::move(pCell));
     if (m_bIndexed)
         m_Index[static_cast<size_t>(row * kColumns + column)] = m_aCells.back().get();
+    if (m_bMasked)
+        m_Occupied[row] |= std::uint32_t{1} << column;
     return 0;
 }
 
@@ -334,7 +355,20 @@ LONG FBD_NETWORK_LAYER::InsertRow(int row)
         if (pCell->m_nRow >= row)
             ++pCell->m_nRow;
     }
-    Unindex();
+    // Every row from the row on moves down one (nothing stands in the last, see above): the
+    // index and the occupied columns move with them.
+    if (m_bIndexed)
+    {
+        auto at = m_Index.begin() + static_cast<std::ptrdiff_t>(row * kColumns);
+        std::move_backward(at, m_Index.end() - kColumns, m_Index.end());
+        std::fill(at, at + kColumns, nullptr);
+    }
+    if (m_bMasked)
+    {
+        for (int r = FBD_LAYER_ROWS - 1; r > row; --r)
+            m_Occupied[r] = m_Occupied[r - 1];
+        m_Occupied[row] = 0;
+    }
     for (CRCPoint& point : m_aPoints)
     {
         if (point.GetRow() >= row)

@@ -65,6 +65,21 @@ TEST_F(FbdNetworkLayerTest, ALargeLayerFindsItsCellsAfterEveryChangeOfPlace)
     ASSERT_EQ(layer.InsertRow(3), 0);
     EXPECT_EQ(layer.FindCell(5, 3), pMarked) << "rows from 3 on moved down";
     EXPECT_EQ(layer.FindCell(3, 0), nullptr);
+    EXPECT_NE(layer.FindCell(11, 7), nullptr);
+    EXPECT_EQ(layer.FindCell(10, 7)->m_nRow, 10);
+
+    // A small layer is searched, but its free places are known without a search.
+    FBD_NETWORK_LAYER small;
+    ASSERT_EQ(small.AddCell(2, 1, Box(50)), 0);
+    ASSERT_EQ(small.AddCell(4, 1, Box(50)), 0);
+    EXPECT_EQ(small.FindCell(3, 1), nullptr);
+    ASSERT_EQ(small.InsertRow(3), 0);
+    EXPECT_NE(small.FindCell(2, 1), nullptr);
+    EXPECT_EQ(small.FindCell(4, 1), nullptr);
+    EXPECT_NE(small.FindCell(5, 1), nullptr);
+    EXPECT_EQ(small.AddCell(5, 1, Box(50)), SC_NC_BAD_STRUCTURE);
+    EXPECT_EQ(small.AddCell(4, 1, Box(50)), 0) << "the inserted row is free";
+    EXPECT_NE(small.FindCell(4, 1), nullptr);
 
     ASSERT_EQ(layer.ShiftLayerRight(2), 0);
     EXPECT_EQ(layer.FindCell(5, 5), pMarked);

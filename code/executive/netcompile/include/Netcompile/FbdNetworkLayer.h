@@ -12,6 +12,7 @@
 #include <Sysbase/code/PdInstructionList.h>
 #include <Sysbase/code/PdOperandList.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -168,11 +169,21 @@ private:
     // Cell lookups by place are what the reverse compiler does most: FindCell answers from
     // an index of the places, made when first needed after a change that moved cells (every
     // member that changes a cell's place drops it; AddCell keeps it up to date).
-    void Unindex() { m_bIndexed = false; }
+    // The occupied columns of each row answer most lookups of free places without a search
+    // (a layer's cells mostly go to free places); made when needed like the index, and kept
+    // up to date by AddCell and InsertRow.
+    void Unindex()
+    {
+        m_bIndexed = false;
+        m_bMasked = false;
+    }
     void BuildIndex() const;
+    void BuildMask() const;
 
     std::vector<std::unique_ptr<FBD_MATRIX_CELL>> m_aCells;
     FBD_CELL_STOCK* m_pStock = nullptr;
     mutable std::vector<FBD_MATRIX_CELL*> m_Index;
     mutable bool m_bIndexed = false;
+    mutable std::uint32_t m_Occupied[FBD_LAYER_ROWS] = {};
+    mutable bool m_bMasked = false;
 };
