@@ -341,43 +341,46 @@ LONG FBD_NETWORK_LAYER::MoveCell(int toRow, int toColumn, int fromRow, int fromC
     return 0;
 }
 
-LONG FBD_NETWORK_LAYER::InsertRow(int row)
+LONG FBD_NETWORK_LAYER::InsertRows(int row, int count)
 {
-    if (row < 0 || row >= FBD_LAYER_ROWS)
+    if (count <= 0)
+        return 0;
+    if (row < 0 || row + count - 1 >= FBD_LAYER_ROWS)
         return SC_NC_BAD_STRUCTURE;
     for (const auto& pCell : m_aCells)
     {
-        if (pCell->m_nRow >= row && pCell->m_nRow + 1 >= FBD_LAYER_ROWS)
+        if (pCell->m_nRow >= row && pCell->m_nRow + count >= FBD_LAYER_ROWS)
             return SC_NC_BAD_STRUCTURE;
     }
     for (const auto& pCell : m_aCells)
     {
         if (pCell->m_nRow >= row)
-            ++pCell->m_nRow;
+            pCell->m_nRow += count;
     }
-    // Every row from the row on moves down one (nothing stands in the last, see above): the
+    // Every row from the row on moves down (nothing stands in the last ones, see above): the
     // index and the occupied columns move with them.
     if (m_bIndexed)
     {
         auto at = m_Index.begin() + static_cast<std::ptrdiff_t>(row * kColumns);
-        std::move_backward(at, m_Index.end() - kColumns, m_Index.end());
-        std::fill(at, at + kColumns, nullptr);
+        std::move_backward(at, m_Index.end() - count * kColumns, m_Index.end());
+        std::fill(at, at + count * kColumns, nullptr);
     }
     if (m_bMasked)
     {
-        for (int r = FBD_LAYER_ROWS - 1; r > row; --r)
-            m_Occupied[r] = m_Occupied[r - 1];
-        m_Occupied[row] = 0;
+        for (int r = FBD_LAYER_ROWS - 1; r >= row + count; --r)
+            m_Occupied[r] = m_Occupied[r - count];
+        for (int r = row; r < row + count; ++r)
+            m_Occupied[r] = 0;
     }
     for (CRCPoint& point : m_aPoints)
     {
         if (point.GetRow() >= row)
-            point.MoveDown(1);
+            point.MoveDown(count);
     }
     for (PdMidline& midline : m_aMidlines)
     {
         if (midline.GetRow() >= row)
-            midline.MoveDown(1);
+            midline.MoveDown(count);
     }
     return 0;
 }

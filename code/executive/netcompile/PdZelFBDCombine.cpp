@@ -312,10 +312,14 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
         }
         if (i < last && tested < last)
         {
-            for (int b = tested + 1; pD->FindCell(b, e - od) != nullptr; ++b)
+            // A body row for every row of D's content below: the rows go in at once.
+            int rows = 0;
+            while (pD->FindCell(tested + 1 + rows, e - od) != nullptr)
+                ++rows;
+            if (LONG status = pX->InsertRows(tested + 1, rows))
+                return status;
+            for (int b = tested + 1; b <= tested + rows; ++b)
             {
-                if (LONG status = pX->InsertRow(b))
-                    return status;
                 if (LONG status = pX->AddCell(b, k, m_CellStock.New(pBox->Id(), BOX_NO_POWER)))
                     return status;
             }

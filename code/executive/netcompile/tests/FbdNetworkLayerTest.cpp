@@ -170,6 +170,53 @@ TEST_F(FbdNetworkLayerTest, ACellFromTheStockIsAsNew)
     }
 }
 
+// Rows inserted at once end as the same rows inserted one by one, or refuse as they do.
+TEST_F(FbdNetworkLayerTest, RowsInsertedAtOnceAreRowsInsertedOneByOne)
+{
+    auto make = [](FBD_NETWORK_LAYER& layer, int lastRow) {
+        for (int row : {0, 2, 3, 5, lastRow})
+            ASSERT_EQ(layer.AddCell(row, row % 4, Box(50)), 0);
+        ASSERT_EQ(layer.AppendLayerPoint(4, 2, 1), 0);
+        layer.m_aMidlines.emplace_back(CRCPoint(1, 3, 1), 0);
+        layer.m_aMidlines.emplace_back(CRCPoint(6, 3, 1), 0);
+        EXPECT_EQ(layer.FindCell(5, 1), layer.Cells()[3].get()); // indexed or masked
+    };
+    auto places = [](const FBD_NETWORK_LAYER& layer) {
+        std::vector<int> rows;
+        for (const auto& pCell : layer.Cells())
+            rows.push_back(pCell->m_nRow * 100 + pCell->m_nCol);
+        for (const CRCPoint& point : layer.m_aPoints)
+            rows.push_back(1000 + point.GetRow());
+        for (const PdMidline& midline : layer.m_aMidlines)
+            rows.push_back(2000 + midline.GetRow());
+        return rows;
+    };
+    for (int lastRow : {10, FBD_LAYER_ROWS - 3})
+    {
+        for (int row : {0, 3, 6})
+        {
+            for (int count : {0, 1, 2, 3})
+            {
+                FBD_NETWORK_LAYER once;
+                FBD_NETWORK_LAYER byOne;
+                make(once, lastRow);
+                make(byOne, lastRow);
+                LONG expected = 0;
+                for (int i = 0; i < count && expected == 0; ++i)
+                    expected = byOne.InsertRow(row + i);
+                EXPECT_EQ(once.InsertRows(row, count), expected) << lastRow << " " << row << " " << count;
+                if (expected != 0)
+                    continue;
+                EXPECT_EQ(places(once), places(byOne)) << lastRow << " " << row << " " << count;
+                for (const auto& pCell : byOne.Cells())
+                    EXPECT_NE(once.FindCell(pCell->m_nRow, pCell->m_nCol), nullptr);
+                for (int r = row; r < row + count; ++r)
+                    EXPECT_EQ(once.AddCell(r, r % 4, Box(50)), 0) << "row " << r << " is free";
+            }
+        }
+    }
+}
+
 TEST_F(FbdNetworkLayerTest, TheLayerStaysInsideItsRows)
 {
     // Row 0 is kept for a top parameter, so a layer may use one row more than the grid

@@ -131,7 +131,10 @@ public:
     // its place in taken (of two at one place the first, as DetachCell finds it).
     void DetachColumns(int column, FBD_COLUMN_CELLS& taken);
     LONG MoveCell(int toRow, int toColumn, int fromRow, int fromColumn);
-    LONG InsertRow(int row);
+    LONG InsertRow(int row) { return InsertRows(row, 1); }
+    // As count InsertRow(row + i) one after the other, each followed by nothing at the row
+    // it made: every cell, point and branch from the row on moves count rows down.
+    LONG InsertRows(int row, int count);
     // Every cell, point and branch moves one row up; row 0 must be free.
     void RemoveTopRow();
     bool IsRowFreeFrom(int row, int column) const;
