@@ -564,7 +564,9 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
         {
             if (pOperands != nullptr)
                 pCell->m_Operands = *pOperands;
-            pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+            // Only the status colouring asks a box for its instruction.
+            if (m_bColouring)
+                pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
             if (!(IsAndBox(id) || IsOrBox(id)))
                 pCell->m_bScanned = pCell->m_bScanned && instruction.WasScanned();
             if (!IsOutput(id))

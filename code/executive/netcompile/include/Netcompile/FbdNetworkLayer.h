@@ -64,6 +64,7 @@ struct FBD_MATRIX_CELL
     WORD m_wFlags = 0;
     GRID_MATRIX_ELEMENT m_Element;
     PdOperandList m_Operands;
+    // The box's instruction, on its first row; kept for the status colouring only.
     std::unique_ptr<PdInstruction> m_pInstruction;
     int m_bScanned = 1;
 };
