@@ -418,13 +418,6 @@ void PdZelFBDCompiler::ReleaseGrid()
     m_nColsUsed = 0;
 }
 
-PdCellElement* PdZelFBDCompiler::Cell(int row, int col) const
-{
-    if (row < 0 || col < 0 || row >= FBD_GRID_SIZE || col >= FBD_GRID_SIZE)
-        return nullptr;
-    return m_Grid[row][col].get();
-}
-
 LONG PdZelFBDCompiler::OpenNetworkViaObjMgr()
 {
     m_nRowsUsed = 0;
@@ -532,18 +525,6 @@ LONG PdZelFBDCompiler::OpenNetwork()
                 return status;
         }
     }
-    return 0;
-}
-
-LONG PdZelFBDCompiler::GetOperands(PdOperandList*& pOperands)
-{
-    pOperands = nullptr;
-    PdCellElement* pCell = Cell(m_nRow, m_nCol);
-    if (pCell == nullptr)
-        return SC_NC_INTERNAL;
-    // The grid holds copies of the network's cells, operands and all.
-    if (pCell->GetOperands().GetSize() > 0)
-        pOperands = &pCell->GetOperands();
     return 0;
 }
 

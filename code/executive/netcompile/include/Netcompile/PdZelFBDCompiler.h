@@ -203,10 +203,27 @@ private:
     LONG OpenNetwork();
     LONG OpenNetworkViaObjMgr();
     LONG OpenNetworkViaInternalStore();
-    LONG GetOperands(PdOperandList*& pOperands);
+    // The operands of the cell at m_nRow, m_nCol (null: none); inline like Cell.
+    LONG GetOperands(PdOperandList*& pOperands)
+    {
+        pOperands = nullptr;
+        PdCellElement* pCell = Cell(m_nRow, m_nCol);
+        if (pCell == nullptr)
+            return SC_NC_INTERNAL;
+        // The grid holds copies of the network's cells, operands and all.
+        if (pCell->GetOperands().GetSize() > 0)
+            pOperands = &pCell->GetOperands();
+        return 0;
+    }
     int IsElement(PdCellElement* pCell);
     LONG VerifyInstructionOperands(WORD id, WORD subId, PdOperandList* pOperands);
-    PdCellElement* Cell(int row, int col) const;
+    // Asked for at every step of the graph: inline.
+    PdCellElement* Cell(int row, int col) const
+    {
+        if (row < 0 || col < 0 || row >= FBD_GRID_SIZE || col >= FBD_GRID_SIZE)
+            return nullptr;
+        return m_Grid[row][col].get();
+    }
 
     // Graph.
     LONG CreateNodeList();
