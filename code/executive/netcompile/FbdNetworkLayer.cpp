@@ -222,7 +222,7 @@ void FBD_NETWORK_LAYER::BuildMask() const
     m_bMasked = true;
 }
 
-FBD_MATRIX_CELL* FBD_NETWORK_LAYER::FindCell(int row, int column) const
+FBD_MATRIX_CELL* FBD_NETWORK_LAYER::SearchCell(int row, int column) const
 {
     if (OnGrid(row, column))
     {

@@ -121,7 +121,14 @@ public:
     CRCPoint* Point(int index);
 
     // Cells.
-    FBD_MATRIX_CELL* FindCell(int row, int column) const;
+    FBD_MATRIX_CELL* FindCell(int row, int column) const
+    {
+        // A free place is known from the occupied columns, without a call.
+        if (m_bMasked && row >= 0 && column >= 0 && row < FBD_LAYER_ROWS && column < 32 &&
+            (m_Occupied[row] & (std::uint32_t{1} << column)) == 0)
+            return nullptr;
+        return SearchCell(row, column);
+    }
     // Takes ownership of the cell in every case but an occupied place.
     LONG AddCell(int row, int column, std::unique_ptr<FBD_MATRIX_CELL> pCell);
     LONG AddCurrentCell(std::unique_ptr<FBD_MATRIX_CELL> pCell);
@@ -183,6 +190,7 @@ private:
     }
     void BuildIndex() const;
     void BuildMask() const;
+    FBD_MATRIX_CELL* SearchCell(int row, int column) const;
 
     std::vector<std::unique_ptr<FBD_MATRIX_CELL>> m_aCells;
     FBD_CELL_STOCK* m_pStock = nullptr;
