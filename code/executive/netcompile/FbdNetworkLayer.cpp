@@ -29,12 +29,52 @@ const CBaseOperand* FBD_MATRIX_CELL::OperandAt(int index) const
     return m_Operands.GetAt(static_cast<WORD>(index));
 }
 
-FBD_NETWORK_LAYER::FBD_NETWORK_LAYER(PROGRAMMING_MODE mode) : m_nMode(mode) { m_aPoints.emplace_back(1, 1, 0); }
+std::unique_ptr<FBD_MATRIX_CELL> FBD_CELL_STOCK::New(WORD id, GRID_GRAPHIC kind)
+{
+    if (m_Kept.empty())
+        return FBD_NETWORK_LAYER::NewCell(id, kind);
+    std::unique_ptr<FBD_MATRIX_CELL> pCell = std::move(m_Kept.back());
+    m_Kept.pop_back();
+    pCell->m_nRow = 1;
+    pCell->m_nCol = 1;
+    pCell->m_wFlags = 0;
+    pCell->m_Element = GRID_MATRIX_ELEMENT();
+    pCell->m_Element.instId = id;
+    pCell->m_Element.graphic = kind;
+    pCell->m_Operands.SetContainer(g_pProject);
+    pCell->m_bScanned = 1;
+    return pCell;
+}
+
+void FBD_CELL_STOCK::Give(std::unique_ptr<FBD_MATRIX_CELL> pCell) noexcept
+{
+    if (pCell == nullptr || m_Kept.size() >= kMaxKept)
+        return;
+    try
+    {
+        pCell->m_Operands.Empty();
+        pCell->m_pInstruction.reset();
+        m_Kept.push_back(std::move(pCell));
+    }
+    catch (...)
+    {
+    }
+}
+
+FBD_NETWORK_LAYER::FBD_NETWORK_LAYER(PROGRAMMING_MODE mode, FBD_CELL_STOCK* pStock) : m_nMode(mode), m_pStock(pStock)
+{
+    m_aPoints.emplace_back(1, 1, 0);
+}
 
 FBD_NETWORK_LAYER::~FBD_NETWORK_LAYER()
 {
     m_aPoints.clear();
     m_aMidlines.clear();
+    if (m_pStock != nullptr)
+    {
+        for (std::unique_ptr<FBD_MATRIX_CELL>& pCell : m_aCells)
+            m_pStock->Give(std::move(pCell));
+    }
     m_aCells.clear();
 }
 
@@ -44,6 +84,11 @@ std::unique_ptr<FBD_MATRIX_CELL> FBD_NETWORK_LAYER::NewCell(WORD id, GRID_GRAPHI
     pCell->m_Element.instId = id;
     pCell->m_Element.graphic = kind;
     return pCell;
+}
+
+std::unique_ptr<FBD_MATRIX_CELL> FBD_NETWORK_LAYER::MakeCell(WORD id, GRID_GRAPHIC kind) const
+{
+    return m_pStock != nullptr ? m_pStock->New(id, kind) : NewCell(id, kind);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -165,8 +210,27 @@ void FBD_NETWORK_LAYER::BuildIndex() const
     m_bIndexed = true;
 }
 
-FBD_MATRIX_CELL* FBD_NETWORK_LAYER::FindCell(int row, int column) const
+void FBD_NETWORK_LAYER::BuildMask() const
 {
+    for (std::uint32_t& occupied : m_Occupied)
+        occupied = 0;
+    for (const auto& pCell : m_aCells)
+    {
+        if (OnGrid(pCell->m_nRow, pCell->m_nCol))
+            m_Occupied[pCell->m_nRow] |= std::uint32_t{1} << pCell->m_nCol;
+    }
+    m_bMasked = true;
+}
+
+FBD_MATRIX_CELL* FBD_NETWORK_LAYER::SearchCell(int row, int column) const
+{
+    if (OnGrid(row, column))
+    {
+        if (!m_bMasked)
+            BuildMask();
+        if ((m_Occupied[row] & (std::uint32_t{1} << column)) == 0)
+            return nullptr;
+    }
     // Most layers hold a few cells: those are searched; the index pays for itself only
     // for the large ones.
     if (!OnGrid(row, column) || m_aCells.size() < kIndexFrom)
@@ -194,6 +258,8 @@ LONG FBD_NETWORK_LAYER::AddCell(int row, int column, std::unique_ptr<FBD_MATRIX_
     m_aCells.push_back(std::move(pCell));
     if (m_bIndexed)
         m_Index[static_cast<size_t>(row * kColumns + column)] = m_aCells.back().get();
+    if (m_bMasked)
+        m_Occupied[row] |= std::uint32_t{1} << column;
     return 0;
 }
 
@@ -209,7 +275,7 @@ LONG FBD_NETWORK_LAYER::AddEmpty(int row, int column)
 {
     if (FindCell(row, column) != nullptr)
         return 0;
-    return AddCell(row, column, NewCell());
+    return AddCell(row, column, MakeCell());
 }
 
 FBD_MATRIX_CELL* FBD_NETWORK_LAYER::CurrentCell() const
@@ -235,6 +301,30 @@ std::unique_ptr<FBD_MATRIX_CELL> FBD_NETWORK_LAYER::DetachCell(int row, int colu
     return nullptr;
 }
 
+void FBD_NETWORK_LAYER::DetachColumns(int column, FBD_COLUMN_CELLS& taken)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < m_aCells.size(); ++i)
+    {
+        std::unique_ptr<FBD_MATRIX_CELL>& pCell = m_aCells[i];
+        const int offset = pCell->m_nCol - column + 1;
+        if (OnGrid(pCell->m_nRow, pCell->m_nCol) && offset >= 0 && offset <= 2)
+        {
+            std::unique_ptr<FBD_MATRIX_CELL>& pSlot = taken.m_At[pCell->m_nRow][offset];
+            if (pSlot == nullptr)
+            {
+                pSlot = std::move(pCell);
+                continue;
+            }
+        }
+        if (kept != i)
+            m_aCells[kept] = std::move(pCell);
+        ++kept;
+    }
+    m_aCells.resize(kept);
+    Unindex();
+}
+
 LONG FBD_NETWORK_LAYER::MoveCell(int toRow, int toColumn, int fromRow, int fromColumn)
 {
     if (!OnGrid(toRow, toColumn) || !OnGrid(fromRow, fromColumn))
@@ -251,30 +341,46 @@ LONG FBD_NETWORK_LAYER::MoveCell(int toRow, int toColumn, int fromRow, int fromC
     return 0;
 }
 
-LONG FBD_NETWORK_LAYER::InsertRow(int row)
+LONG FBD_NETWORK_LAYER::InsertRows(int row, int count)
 {
-    if (row < 0 || row >= FBD_LAYER_ROWS)
+    if (count <= 0)
+        return 0;
+    if (row < 0 || row + count - 1 >= FBD_LAYER_ROWS)
         return SC_NC_BAD_STRUCTURE;
     for (const auto& pCell : m_aCells)
     {
-        if (pCell->m_nRow >= row && pCell->m_nRow + 1 >= FBD_LAYER_ROWS)
+        if (pCell->m_nRow >= row && pCell->m_nRow + count >= FBD_LAYER_ROWS)
             return SC_NC_BAD_STRUCTURE;
     }
     for (const auto& pCell : m_aCells)
     {
         if (pCell->m_nRow >= row)
-            ++pCell->m_nRow;
+            pCell->m_nRow += count;
     }
-    Unindex();
+    // Every row from the row on moves down (nothing stands in the last ones, see above): the
+    // index and the occupied columns move with them.
+    if (m_bIndexed)
+    {
+        auto at = m_Index.begin() + static_cast<std::ptrdiff_t>(row * kColumns);
+        std::move_backward(at, m_Index.end() - count * kColumns, m_Index.end());
+        std::fill(at, at + count * kColumns, nullptr);
+    }
+    if (m_bMasked)
+    {
+        for (int r = FBD_LAYER_ROWS - 1; r >= row + count; --r)
+            m_Occupied[r] = m_Occupied[r - count];
+        for (int r = row; r < row + count; ++r)
+            m_Occupied[r] = 0;
+    }
     for (CRCPoint& point : m_aPoints)
     {
         if (point.GetRow() >= row)
-            point.MoveDown(1);
+            point.MoveDown(count);
     }
     for (PdMidline& midline : m_aMidlines)
     {
         if (midline.GetRow() >= row)
-            midline.MoveDown(1);
+            midline.MoveDown(count);
     }
     return 0;
 }
@@ -489,7 +595,7 @@ LONG FBD_NETWORK_LAYER::AddVertical(int row, int column)
     }
     else
     {
-        if (LONG status = AddCell(row, column, NewCell()))
+        if (LONG status = AddCell(row, column, MakeCell()))
             return status;
         pUpper = FindCell(row, column);
     }
@@ -499,7 +605,7 @@ LONG FBD_NETWORK_LAYER::AddVertical(int row, int column)
     pUpper->m_Element.vertical |= 2;
     if (pLower == nullptr)
     {
-        if (LONG status = AddCell(row + 1, column, NewCell()))
+        if (LONG status = AddCell(row + 1, column, MakeCell()))
             return status;
         pLower = FindCell(row + 1, column);
     }
@@ -514,7 +620,7 @@ LONG FBD_NETWORK_LAYER::AddWire(int row, int column)
     FBD_MATRIX_CELL* pCell = FindCell(row, column);
     if (pCell == nullptr)
     {
-        if (LONG status = AddCell(row, column, NewCell()))
+        if (LONG status = AddCell(row, column, MakeCell()))
             return status;
         pCell = FindCell(row, column);
     }

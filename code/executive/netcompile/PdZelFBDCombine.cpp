@@ -131,7 +131,7 @@ LONG PdZelFBDCompiler::AddInstructionInCurrentLayerToPreviousLayer()
                 {
                     if (LONG status = pX->InsertRow(f))
                         return status;
-                    if (LONG status = pX->AddCell(f, k, FBD_NETWORK_LAYER::NewCell(pBox->Id(), BOX_NO_POWER)))
+                    if (LONG status = pX->AddCell(f, k, m_CellStock.New(pBox->Id(), BOX_NO_POWER)))
                         return status;
                     pX->FindCell(f, k)->m_Element.subId = pBox->m_Element.subId;
                     ++inserted;
@@ -312,11 +312,15 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
         }
         if (i < last && tested < last)
         {
-            for (int b = tested + 1; pD->FindCell(b, e - od) != nullptr; ++b)
+            // A body row for every row of D's content below: the rows go in at once.
+            int rows = 0;
+            while (pD->FindCell(tested + 1 + rows, e - od) != nullptr)
+                ++rows;
+            if (LONG status = pX->InsertRows(tested + 1, rows))
+                return status;
+            for (int b = tested + 1; b <= tested + rows; ++b)
             {
-                if (LONG status = pX->InsertRow(b))
-                    return status;
-                if (LONG status = pX->AddCell(b, k, FBD_NETWORK_LAYER::NewCell(pBox->Id(), BOX_NO_POWER)))
+                if (LONG status = pX->AddCell(b, k, m_CellStock.New(pBox->Id(), BOX_NO_POWER)))
                     return status;
             }
         }
@@ -339,9 +343,12 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
     int m = 0;
     const int height = pX->GetLayerHeight();
     const int first = std::max(pX->GetFirstUsedRow(), 0);
-    for (int b = first; b < height; ++b)
+    // The box's columns, taken out at once instead of one search of X per place.
+    FBD_COLUMN_CELLS taken;
+    pX->DetachColumns(k, taken);
+    for (int b = first; b < std::min(height, FBD_LAYER_ROWS); ++b)
     {
-        FBD_MATRIX_CELL* pRow = pX->FindCell(b, k);
+        FBD_MATRIX_CELL* pRow = taken.m_At[b][1].get();
         if (pRow != nullptr && pRow->Kind() == BOX_POWER && b >= r && m < std::max(profile.m_nPowers, andOr ? 32 : 0))
         {
             const bool own = pOperands->OperandAt(power + m) != nullptr;
@@ -364,7 +371,7 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
         }
         for (int dc = -1; dc <= 1; ++dc)
         {
-            std::unique_ptr<FBD_MATRIX_CELL> pCell = pX->DetachCell(b, k + dc);
+            std::unique_ptr<FBD_MATRIX_CELL>& pCell = taken.m_At[b][dc + 1];
             if (pCell == nullptr)
                 continue;
             if (LONG status = pD->AddCell(b, e + gap + dc, std::move(pCell)))
@@ -593,7 +600,7 @@ LONG PdZelFBDCompiler::ExtendInstUpward(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYER
     const int k = pT->Point(0)->GetColumn() - pT->Point(0)->GetOrient();
     if (LONG status = FBD_NETWORK_LAYER::AppendLayerBelow(*pB, pB->GetLayerHeight(), pT))
         return status;
-    auto pS = FBD_NETWORK_LAYER::NewCell();
+    auto pS = m_CellStock.New();
     pS->m_wFlags = pQ->m_wFlags;
     pS->m_Element = pQ->m_Element;
     pS->m_Element.instId = newId;
@@ -617,7 +624,7 @@ LONG PdZelFBDCompiler::ExtendInstUpward(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYER
     int row = br + 1;
     for (; row < 32 && pB->FindCell(row, k) == nullptr; ++row)
     {
-        if (LONG status = pB->AddCell(row, k, FBD_NETWORK_LAYER::NewCell(newId, BOX_NO_POWER)))
+        if (LONG status = pB->AddCell(row, k, m_CellStock.New(newId, BOX_NO_POWER)))
             return status;
     }
     if (pB->FindCell(row, k) != pQ)
@@ -676,10 +683,10 @@ LONG PdZelFBDCompiler::ExtendInstDownward(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAY
     }
     for (++row; row < target; ++row)
     {
-        if (LONG status = pB->AddCell(row, k, FBD_NETWORK_LAYER::NewCell(newId, BOX_NO_POWER)))
+        if (LONG status = pB->AddCell(row, k, m_CellStock.New(newId, BOX_NO_POWER)))
             return status;
     }
-    auto pBottom = FBD_NETWORK_LAYER::NewCell(newId, BOX_POWER);
+    auto pBottom = m_CellStock.New(newId, BOX_POWER);
     pBottom->m_Element.boxBottom = CELL_LINE3;
     pBottom->Line().tick1 = negated ? NEG_TICK : NORMAL_TICK;
     if (LONG status = pB->AddCell(target, k, std::move(pBottom)))
@@ -727,7 +734,7 @@ LONG PdZelFBDCompiler::MergeInstructions(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYE
     {
         if (pB->FindCell(row, k) != nullptr)
             return SC_NC_BAD_STRUCTURE;
-        if (LONG status = pB->AddCell(row, k, FBD_NETWORK_LAYER::NewCell(static_cast<WORD>(newId), BOX_NO_POWER)))
+        if (LONG status = pB->AddCell(row, k, m_CellStock.New(static_cast<WORD>(newId), BOX_NO_POWER)))
             return status;
     }
     if (row >= 32 || !IsAndOrBox(pR->Id()))
@@ -818,7 +825,7 @@ LONG PdZelFBDCompiler::SplitFirstInput(FBD_NETWORK_LAYER& layer)
     const CBaseOperand* pOperand = pOperands->OperandAt(power);
     if (pOperand == nullptr)
         return SC_NC_BAD_STRUCTURE;
-    auto pAnd = FBD_NETWORK_LAYER::NewCell(0, BOX_POWER);
+    auto pAnd = m_CellStock.New(0, BOX_POWER);
     MakeOneInputBox(*pAnd, true);
     pAnd->Line().tick1 = pCell->Line().tick1;
     pAnd->Line().power1 = pCell->Line().power1;

@@ -72,9 +72,45 @@ int FlowList::FindFlow(const CircuitNode* pNode) const
     return -1;
 }
 
+std::unique_ptr<Flow> FlowList::NewFlow()
+{
+    if (m_aSpare.empty())
+        return std::make_unique<Flow>();
+    std::unique_ptr<Flow> pFlow = std::move(m_aSpare.back());
+    m_aSpare.pop_back();
+    pFlow->m_pNode = nullptr;
+    pFlow->m_Code.clear();
+    pFlow->m_pOperand = nullptr;
+    pFlow->m_nPinKind = 0;
+    pFlow->m_nRow = -1;
+    return pFlow;
+}
+
+void FlowList::Keep(std::unique_ptr<Flow> pFlow) noexcept
+{
+    if (pFlow == nullptr)
+        return;
+    // Its code is let go now, not when the flow is used again.
+    pFlow->m_Code.clear();
+    try
+    {
+        m_aSpare.push_back(std::move(pFlow));
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+}
+
+void FlowList::Clean()
+{
+    for (std::unique_ptr<Flow>& pFlow : m_aFlows)
+        Keep(std::move(pFlow));
+    m_aFlows.clear();
+}
+
 int FlowList::AddFlow(CircuitNode* pNode)
 {
-    auto pFlow = std::make_unique<Flow>();
+    std::unique_ptr<Flow> pFlow = NewFlow();
     pFlow->m_pNode = pNode;
     m_aFlows.push_back(std::move(pFlow));
     return GetSize() - 1;
@@ -82,7 +118,7 @@ int FlowList::AddFlow(CircuitNode* pNode)
 
 int FlowList::AddFlowAt(int position, CircuitNode* pNode)
 {
-    auto pFlow = std::make_unique<Flow>();
+    std::unique_ptr<Flow> pFlow = NewFlow();
     pFlow->m_pNode = pNode;
     if (position == GetSize())
     {
@@ -102,7 +138,7 @@ int FlowList::AddFlowAt(int position, CircuitNode* pNode)
 
 void FlowList::InsertFlowAt(int position, CircuitNode* pNode)
 {
-    auto pFlow = std::make_unique<Flow>();
+    std::unique_ptr<Flow> pFlow = NewFlow();
     pFlow->m_pNode = pNode;
     if (position < GetSize())
         m_aFlows.insert(m_aFlows.begin() + std::max(position, 0), std::move(pFlow));
@@ -114,9 +150,13 @@ Flow* FlowList::PutAt(int index, std::unique_ptr<Flow> pFlow)
 {
     if (index >= GetSize())
         m_aFlows.resize(static_cast<size_t>(index + 1));
-    m_aFlows[static_cast<size_t>(index)] = std::move(pFlow);
-    return m_aFlows[static_cast<size_t>(index)].get();
+    std::unique_ptr<Flow>& pSlot = m_aFlows[static_cast<size_t>(index)];
+    Keep(std::move(pSlot));
+    pSlot = std::move(pFlow);
+    return pSlot.get();
 }
+
+Flow* FlowList::PutNew(int index) { return PutAt(index, NewFlow()); }
 
 void FlowList::RemoveFlow(const CircuitNode* pNode)
 {
@@ -128,7 +168,10 @@ void FlowList::RemoveFlow(const CircuitNode* pNode)
 void FlowList::RemoveAt(int index)
 {
     if (index >= 0 && index < GetSize())
+    {
+        Keep(std::move(m_aFlows[static_cast<size_t>(index)]));
         m_aFlows.erase(m_aFlows.begin() + index);
+    }
 }
 
 void FlowList::UpdateFlow(const CircuitNode* pOld, CircuitNode* pNew)
@@ -158,6 +201,15 @@ int CircuitNodeList::FindNode(const CircuitNode* pNode) const
     return -1;
 }
 
+int CircuitNodeList::FindNode(const CircuitNode* pNode, int expected) const
+{
+    // The reduction removes mostly the node it is looking at: no walk over a dense
+    // network's list for it.
+    if (expected >= 0 && expected < GetSize() && m_aNodes[static_cast<size_t>(expected)] == pNode)
+        return expected;
+    return FindNode(pNode);
+}
+
 CircuitNode* CircuitNodeList::FindNode(int row, int col) const
 {
     if (row < 0 || col < 0 || row >= FBD_GRID_SIZE || col >= FBD_GRID_SIZE)
@@ -175,6 +227,36 @@ CircuitNode* CircuitNodeList::FindColNode(int row, int col) const
             return pNode;
     }
     return nullptr;
+}
+
+CircuitNodeList::~CircuitNodeList()
+{
+    Clean();
+    for (CircuitNode* pNode : m_aSpare)
+        delete pNode;
+}
+
+int CircuitNodeList::AddNode(PdCellElement* pElement)
+{
+    if (m_aSpare.empty())
+        return AddNode(std::make_unique<CircuitNode>(pElement));
+    std::unique_ptr<CircuitNode> pNode(m_aSpare.back());
+    m_aSpare.pop_back();
+    pNode->m_pElement = pElement;
+    return AddNode(std::move(pNode));
+}
+
+void CircuitNodeList::Keep(CircuitNode* pNode) noexcept
+{
+    pNode->Clean();
+    try
+    {
+        m_aSpare.push_back(pNode);
+    }
+    catch (const std::bad_alloc&)
+    {
+        delete pNode;
+    }
 }
 
 int CircuitNodeList::AddNode(std::unique_ptr<CircuitNode> pNode)
@@ -204,25 +286,9 @@ int CircuitNodeList::AddNodeAt(int position, std::unique_ptr<CircuitNode> pNode)
     return index;
 }
 
-LONG CircuitNode::AddInstruction(WORD id, const CBaseOperand* pFirst, const CBaseOperand* pSecond,
-                                 const CBaseOperand* pThird)
+void CircuitNodeList::RemoveNode(const CircuitNode* pNode, int expected)
 {
-    FBD_CODE_ITEM item;
-    item.m_pInstruction = std::make_unique<PdInstruction>(g_pProject);
-    item.m_pInstruction->SetID(id);
-    for (const CBaseOperand* pOperand : {pFirst, pSecond, pThird})
-    {
-        if (pOperand == nullptr)
-            break;
-        item.m_pInstruction->AddOperand(pOperand);
-    }
-    m_Code.push_back(std::move(item));
-    return 0;
-}
-
-void CircuitNodeList::RemoveNode(const CircuitNode* pNode)
-{
-    const int index = FindNode(pNode);
+    const int index = FindNode(pNode, expected);
     if (index < 0)
         return;
     const PdCellElement* pCell = pNode->Element();
@@ -244,13 +310,13 @@ void CircuitNodeList::RemoveNode(const CircuitNode* pNode)
     }
     CircuitNode* pRemoved = m_aNodes[static_cast<size_t>(index)];
     m_aNodes.erase(m_aNodes.begin() + index);
-    delete pRemoved;
+    Keep(pRemoved);
 }
 
 void CircuitNodeList::Clean()
 {
     for (CircuitNode* pNode : m_aNodes)
-        delete pNode;
+        Keep(pNode);
     m_aNodes.clear();
     for (auto& row : m_At)
     {
@@ -350,13 +416,6 @@ void PdZelFBDCompiler::ReleaseGrid()
     }
     m_nRowsUsed = 0;
     m_nColsUsed = 0;
-}
-
-PdCellElement* PdZelFBDCompiler::Cell(int row, int col) const
-{
-    if (row < 0 || col < 0 || row >= FBD_GRID_SIZE || col >= FBD_GRID_SIZE)
-        return nullptr;
-    return m_Grid[row][col].get();
 }
 
 LONG PdZelFBDCompiler::OpenNetworkViaObjMgr()
@@ -469,18 +528,6 @@ LONG PdZelFBDCompiler::OpenNetwork()
     return 0;
 }
 
-LONG PdZelFBDCompiler::GetOperands(PdOperandList*& pOperands)
-{
-    pOperands = nullptr;
-    PdCellElement* pCell = Cell(m_nRow, m_nCol);
-    if (pCell == nullptr)
-        return SC_NC_INTERNAL;
-    // The grid holds copies of the network's cells, operands and all.
-    if (pCell->GetOperands().GetSize() > 0)
-        pOperands = &pCell->GetOperands();
-    return 0;
-}
-
 int PdZelFBDCompiler::IsElement(PdCellElement* pCell)
 {
     if (pCell == nullptr)
@@ -542,7 +589,7 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
         pChecked = &*temporary;
     }
     PdCellElement& element = *pChecked;
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
+    ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
     int n = -1;
     for (int i = 0; i < pOperands->GetSize(); ++i)
     {
@@ -592,6 +639,7 @@ LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
 {
     errorCount = 0;
     codeSize = 0;
+    ForgetLookups();
     m_pOutput = &m_Output;
     m_Output.Empty();
     m_bInternalStore = internalStore;
@@ -699,7 +747,7 @@ LONG PdZelFBDCompiler::AddElementsAsNodes()
         for (int c = 0; c < m_nColsUsed; ++c)
         {
             if (IsElement(Cell(r, c)))
-                m_Nodes.AddNode(std::make_unique<CircuitNode>(Cell(r, c)));
+                m_Nodes.AddNode(Cell(r, c));
         }
     }
     return 0;
@@ -750,14 +798,15 @@ LONG PdZelFBDCompiler::IdentifyFlowsInstruction(int row, int col)
     WORD id = 0;
     WORD subId = 0;
     pBox->GetInstructionId(id, subId);
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
+    ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
     if (!server)
         return SC_NC_INTERNAL;
-    int top = 0, power = 0, input = 0, eno = 0, output = 0, powers = 0, inputs = 0, outputs = 0;
-    const HRESULT hr = server->GetParamProfileInfo(id, subId, &top, &power, &input, &eno, &output, &powers, &inputs,
-                                                   &outputs, id == NC_ID_CALL ? 1 : 0);
-    if (FAILED(hr))
-        return hr;
+    PROFILE profile;
+    if (const LONG failed = ProfileOf(server, id, subId, profile))
+        return failed;
+    const int power = profile.m_nPower;
+    const int eno = profile.m_nENO;
+    const int powers = profile.m_nPowers;
     m_nRow = static_cast<WORD>(row);
     m_nCol = static_cast<WORD>(col);
     PdOperandList* pOperands = nullptr;
@@ -817,19 +866,15 @@ LONG PdZelFBDCompiler::AddInstructionFlow(int row, int col, int side, int index)
     const PdCellElement* pCell = Cell(row, col);
     if (pBox == nullptr || pCell == nullptr)
         return LogError(SC_NC_INTERNAL, 255, 255, -1);
-    auto pFlow = std::make_unique<Flow>();
+    Flow* pFlow = side == 0 ? pBox->m_In.PutNew(index) : pBox->m_Out.PutNew(index);
     pFlow->m_nRow = row;
     if (side == 0)
     {
         pFlow->m_nPinKind = pCell->GetGraphicType() == BOX_POWER ? InputPinKind(pCell) : 0;
         pFlow->m_pNode = m_Nodes.FindColNode(row, col - 1);
-        pBox->m_In.PutAt(index, std::move(pFlow));
     }
     else
-    {
         pFlow->m_pNode = m_Nodes.FindColNode(row, col + 1);
-        pBox->m_Out.PutAt(index, std::move(pFlow));
-    }
     return 0;
 }
 
@@ -840,15 +885,11 @@ LONG PdZelFBDCompiler::AddOperandFlow(int row, int col, int side, int index, con
     const PdCellElement* pCell = Cell(row, col);
     if (pBox == nullptr || pCell == nullptr)
         return LogError(SC_NC_INTERNAL, 255, 255, -1);
-    auto pFlow = std::make_unique<Flow>();
+    Flow* pFlow = side == 1 ? pBox->m_Out.PutNew(index) : pBox->m_In.PutNew(index);
     pFlow->m_nRow = row;
     pFlow->m_pOperand = pOperand;
     pFlow->m_nPinKind = side == 1 ? OutputPinKind(pCell) : InputPinKind(pCell);
     const int pinKind = pFlow->m_nPinKind;
-    if (side == 1)
-        pBox->m_Out.PutAt(index, std::move(pFlow));
-    else
-        pBox->m_In.PutAt(index, std::move(pFlow));
     if (pinKind == 3 || pinKind == 4)
     {
         COperand converted;
@@ -877,7 +918,7 @@ LONG PdZelFBDCompiler::AddVerticalsAsNodes()
             CircuitNode* pV = m_Nodes.FindNode(i, j);
             if (pV == nullptr)
             {
-                m_Nodes.AddNode(std::make_unique<CircuitNode>(pTop));
+                m_Nodes.AddNode(pTop);
                 pV = m_Nodes.GetAt(m_Nodes.GetSize() - 1);
                 pTop->SetInstructionId(NC_ID_WIRE, 0);
                 pTop->SetGraphicType(HORIZONTAL);
@@ -969,7 +1010,7 @@ Flow* PdZelFBDCompiler::FindFlow(CircuitNode* pNode, int side, int index) const
     return nullptr;
 }
 
-void PdZelFBDCompiler::DeleteNode(CircuitNode* pNode) { m_Nodes.RemoveNode(pNode); }
+void PdZelFBDCompiler::DeleteNode(CircuitNode* pNode, int expected) { m_Nodes.RemoveNode(pNode, expected); }
 
 LONG PdZelFBDCompiler::EliminateExtraneousNodes()
 {
@@ -990,7 +1031,7 @@ LONG PdZelFBDCompiler::EliminateExtraneousNodes()
                 if (k >= 0)
                     pIn->m_pNode->m_Out.GetAt(k)->m_pNode = nullptr;
             }
-            DeleteNode(pNode);
+            DeleteNode(pNode, i);
             continue;
         }
         if (ins == 0 && outs == 1 && id == NC_ID_WIRE)
@@ -1001,14 +1042,14 @@ LONG PdZelFBDCompiler::EliminateExtraneousNodes()
                 if (k >= 0)
                     pOut->m_pNode->m_In.GetAt(k)->m_pNode = nullptr;
             }
-            DeleteNode(pNode);
+            DeleteNode(pNode, i);
             continue;
         }
         if (ins == 0 && outs == 0 && pNode->m_Code.empty())
         {
             if (id == 0 || id == NC_ID_WIRE)
             {
-                DeleteNode(pNode);
+                DeleteNode(pNode, i);
                 continue;
             }
             if (id != 445 && id != 447 && id != 448 && id != 450)
@@ -1021,7 +1062,7 @@ LONG PdZelFBDCompiler::EliminateExtraneousNodes()
                 if (Flow* pOut = pNode->m_Out.GetAt(k); pOut != nullptr && pOut->m_pNode != nullptr)
                     pOut->m_pNode->m_In.RemoveFlow(pNode);
             }
-            DeleteNode(pNode);
+            DeleteNode(pNode, i);
             continue;
         }
         ++i;
@@ -1054,7 +1095,7 @@ LONG PdZelFBDCompiler::EliminateHorizontalWires()
         CircuitNode* pTarget = pNode->m_Out.GetAt(0)->m_pNode;
         pSourceOut->m_pNode = pTarget;
         pTargetIn->m_pNode = pSource;
-        DeleteNode(pNode);
+        DeleteNode(pNode, i);
     }
     return 0;
 }
@@ -1102,6 +1143,12 @@ void PdZelFBDCompiler::Append(FbdCode& code, WORD id, const CBaseOperand* pOpera
 
 void PdZelFBDCompiler::MoveCode(FbdCode& to, FbdCode& from)
 {
+    // Code mostly moves on into an empty list: the whole vector goes.
+    if (to.empty())
+    {
+        to.swap(from);
+        return;
+    }
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
     from.clear();
 }
@@ -1245,7 +1292,7 @@ int PdZelFBDCompiler::MoveTargetCode(LONG& status, int& i)
     }
     pPartner->m_pNode = nullptr;
     MoveCode(pPartner->m_Code, pNode->m_Code);
-    DeleteNode(pNode);
+    DeleteNode(pNode, i);
     return 1;
 }
 
@@ -1280,7 +1327,7 @@ LONG PdZelFBDCompiler::BuildAndOrBox(int& i, bool isAnd)
             const WORD id = PinInstruction(pIn->m_nPinKind, k == 0 ? 0 : isAnd ? 1 : 2);
             if (id == 0)
                 return LogError(SC_NC_INTERNAL, 255, 255, -1);
-            pNode->AddInstruction(id, pIn->m_pOperand);
+            Append(pNode->m_Code, id, pIn->m_pOperand);
             continue;
         }
         if (pIn->m_nPinKind != 1 && pIn->m_nPinKind != 2)
@@ -1329,7 +1376,7 @@ LONG PdZelFBDCompiler::PrepareInstruction(CircuitNode* pNode, PdInstruction& ins
         return 0;
     PdOperandList operands(*pOperands);
     operands.StopUseReports();
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
+    ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
     int overloaded = 0;
     if (server && FAILED(server->GetInstructionIsOverloaded(id, subId, &overloaded)))
         LogError(SC_NC_INTERNAL, 255, 255, -1);
@@ -1395,14 +1442,16 @@ LONG PdZelFBDCompiler::BuildBoxWithInFlow(int& i)
     pNode->Element()->GetInstructionId(id, subId);
     m_nRow = pNode->Element()->Row();
     m_nCol = pNode->Element()->Col();
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
+    ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
     if (!server)
         return SC_NC_INTERNAL;
-    int top = 0, power = 0, input = 0, eno = 0, output = 0, powers = 0, inputs = 0, outputs = 0;
-    HRESULT hr = server->GetParamProfileInfo(id, subId, &top, &power, &input, &eno, &output, &powers, &inputs,
-                                             &outputs, id == NC_ID_CALL ? 1 : 0);
-    if (FAILED(hr))
-        return hr;
+    PROFILE profile;
+    if (const LONG failed = ProfileOf(server, id, subId, profile))
+        return failed;
+    const int power = profile.m_nPower;
+    const int eno = profile.m_nENO;
+    const int powers = profile.m_nPowers;
+    HRESULT hr = S_OK;
     PdInstruction instruction(m_pOutput->GetContainer());
     LONG status = PrepareInstruction(pNode, instruction);
     if (status != 0)
@@ -1565,7 +1614,7 @@ LONG PdZelFBDCompiler::BuildTBranch(int& i)
         }
         pLeaf->m_pNode = nullptr;
     }
-    DeleteNode(pNode);
+    DeleteNode(pNode, i);
     --i;
     if (i < 0)
         i = 0;
@@ -1574,7 +1623,7 @@ LONG PdZelFBDCompiler::BuildTBranch(int& i)
 
 int PdZelFBDCompiler::LeavesAffectStack(CircuitNode* pNode, int first)
 {
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pOutput->GetContainer());
+    ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
     int result = -1;
     const int count = pNode->m_Out.GetSize();
     for (int j = first; j < count - 1 && result < 0; ++j)

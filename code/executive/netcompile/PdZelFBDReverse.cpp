@@ -61,30 +61,109 @@ void PutOperand(PdOperandList& list, int index, const CBaseOperand* pOperand)
 // ---------------------------------------------------------------------------------------
 // Helpers.
 
-ISigZelServer* PdZelFBDCompiler::SigServer() const
+ISigZelServer* PdZelFBDCompiler::SigServer() const { return ServerOf(m_pInput->GetContainer()); }
+
+ISigZelServer* PdZelFBDCompiler::ServerOf(const PdObject* pContainer) const
 {
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pInput->GetContainer());
-    return server ? server.p : nullptr;
+    if (!m_bServerKnown || pContainer != m_pServerContainer)
+    {
+        CComPtr<ISigZelServer>& server = PdSigServerOf(pContainer);
+        m_pKnownServer = server ? server.p : nullptr;
+        m_pServerContainer = pContainer;
+        m_bServerKnown = true;
+    }
+    return m_pKnownServer;
+}
+
+void PdZelFBDCompiler::ForgetLookups() const
+{
+    m_aKnownProfiles.clear();
+    m_aKnownNames.clear();
+    m_pServerContainer = nullptr;
+    m_pKnownServer = nullptr;
+    m_bServerKnown = false;
+}
+
+LONG PdZelFBDCompiler::ProfileOf(ISigZelServer* pServer, WORD id, WORD subId, PROFILE& profile) const
+{
+    if (pServer == nullptr)
+        return SC_NC_INTERNAL;
+    for (const KNOWN_PROFILE& known : m_aKnownProfiles)
+    {
+        if (known.m_wId == id && known.m_wSubId == subId && known.m_pServer == pServer)
+        {
+            profile = known.m_Profile;
+            return 0;
+        }
+    }
+    const HRESULT hr = pServer->GetParamProfileInfo(id, subId, &profile.m_nTop, &profile.m_nPower, &profile.m_nInput,
+                                                    &profile.m_nENO, &profile.m_nOutput, &profile.m_nPowers,
+                                                    &profile.m_nInputs, &profile.m_nOutputs, id == NC_ID_CALL ? 1 : 0);
+    if (FAILED(hr))
+        return hr;
+    KNOWN_PROFILE known;
+    known.m_pServer = pServer;
+    known.m_wId = id;
+    known.m_wSubId = subId;
+    known.m_Profile = profile;
+    m_aKnownProfiles.push_back(known);
+    return 0;
 }
 
 LONG PdZelFBDCompiler::GetProfile(WORD id, WORD subId, PROFILE& profile) const
 {
-    ISigZelServer* pServer = SigServer();
-    if (pServer == nullptr)
-        return SC_NC_INTERNAL;
-    const HRESULT hr = pServer->GetParamProfileInfo(id, subId, &profile.m_nTop, &profile.m_nPower, &profile.m_nInput,
-                                                    &profile.m_nENO, &profile.m_nOutput, &profile.m_nPowers,
-                                                    &profile.m_nInputs, &profile.m_nOutputs, id == NC_ID_CALL ? 1 : 0);
-    return FAILED(hr) ? hr : 0;
+    return ProfileOf(SigServer(), id, subId, profile);
+}
+
+const CString* PdZelFBDCompiler::KnownName(ISigZelServer* pServer, WORD id, WORD subId, int index) const
+{
+    for (const KNOWN_NAME& known : m_aKnownNames)
+    {
+        if (known.m_wId == id && known.m_wSubId == subId && known.m_nIndex == index && known.m_pServer == pServer)
+            return &known.m_Name;
+    }
+    return nullptr;
+}
+
+void PdZelFBDCompiler::KeepName(ISigZelServer* pServer, WORD id, WORD subId, int index, const CString& name) const
+{
+    KNOWN_NAME known;
+    known.m_pServer = pServer;
+    known.m_wId = id;
+    known.m_wSubId = subId;
+    known.m_nIndex = index;
+    known.m_Name = name;
+    m_aKnownNames.push_back(known);
 }
 
 CString PdZelFBDCompiler::SignatureName(WORD id, WORD subId) const
 {
     ISigZelServer* pServer = SigServer();
-    CComBSTR name;
-    if (pServer == nullptr || FAILED(pServer->GetSignatureName(id, subId, &name)) || name.m_str == nullptr)
+    if (pServer == nullptr)
         return CString();
-    return EXString(name.m_str);
+    if (const CString* pKnown = KnownName(pServer, id, subId, -1))
+        return *pKnown;
+    CComBSTR name;
+    if (FAILED(pServer->GetSignatureName(id, subId, &name)) || name.m_str == nullptr)
+        return CString();
+    const CString text = EXString(name.m_str);
+    KeepName(pServer, id, subId, -1, text);
+    return text;
+}
+
+CString PdZelFBDCompiler::ParameterName(ISigZelSignature* pSignature, WORD id, WORD subId, int index) const
+{
+    if (index < 0)
+        return CString();
+    ISigZelServer* pServer = SigServer();
+    if (const CString* pKnown = KnownName(pServer, id, subId, index))
+        return *pKnown;
+    CComBSTR text;
+    if (FAILED(pSignature->GetParameterName(index, &text)) || text.m_str == nullptr)
+        return CString();
+    const CString name = EXString(text.m_str);
+    KeepName(pServer, id, subId, index, name);
+    return name;
 }
 
 // Whether the box's ENO parameter takes an operand: a box whose output only carries power
@@ -150,10 +229,10 @@ void PdZelFBDCompiler::MakeOneInputBox(FBD_MATRIX_CELL& cell, bool isAnd)
 // ---------------------------------------------------------------------------------------
 // Elements from single instructions.
 
-LONG PdZelFBDCompiler::BuildPartialBox(PdInstruction& instruction)
+LONG PdZelFBDCompiler::BuildPartialBox(const PdInstruction& instruction)
 {
-    auto pLayer = std::make_unique<FBD_NETWORK_LAYER>(m_nMode);
-    auto pCell = FBD_NETWORK_LAYER::NewCell(0, BOX_POWER);
+    auto pLayer = std::make_unique<FBD_NETWORK_LAYER>(m_nMode, &m_CellStock);
+    auto pCell = m_CellStock.New(0, BOX_POWER);
     GRID_TICK_TYPE tick = NORMAL_TICK;
     LONG power = 0;
     int scanned = 1;
@@ -171,7 +250,7 @@ LONG PdZelFBDCompiler::BuildPartialBox(PdInstruction& instruction)
     return 0;
 }
 
-LONG PdZelFBDCompiler::AddOperandInputToAndOrInst(PdInstruction& instruction, int bottom)
+LONG PdZelFBDCompiler::AddOperandInputToAndOrInst(const PdInstruction& instruction, int bottom)
 {
     if (m_aLayers.empty())
         return SC_NC_BAD_STRUCTURE;
@@ -191,7 +270,7 @@ LONG PdZelFBDCompiler::AddOperandInputToAndOrInst(PdInstruction& instruction, in
                   : AddOperandInputToTopAndOrInst(instruction, pLayer, pCell);
 }
 
-LONG PdZelFBDCompiler::AddOperandInputToBottomAndOrInst(PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
+LONG PdZelFBDCompiler::AddOperandInputToBottomAndOrInst(const PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
                                                         FBD_MATRIX_CELL* pCell)
 {
     const WORD iid = instruction.GetID();
@@ -238,13 +317,13 @@ LONG PdZelFBDCompiler::AddOperandInputToBottomAndOrInst(PdInstruction& instructi
     ++p;
     while (pLayer->FindCell(p, k - 1) != nullptr)
     {
-        auto pBody = FBD_NETWORK_LAYER::NewCell(newId, BOX_NO_POWER);
+        auto pBody = m_CellStock.New(newId, BOX_NO_POWER);
         if (LONG status = pLayer->AddCell(p, k, std::move(pBody)))
             return status;
         ++p;
     }
     pOldBottom->m_Element.boxBottom = CELL_LINE_NONE;
-    auto pInput = FBD_NETWORK_LAYER::NewCell(newId, BOX_POWER);
+    auto pInput = m_CellStock.New(newId, BOX_POWER);
     pInput->m_Element.boxBottom = CELL_LINE3;
     pInput->Line().tick1 = tick;
     pInput->Line().power1 = power;
@@ -270,7 +349,7 @@ LONG PdZelFBDCompiler::AddOperandInputToBottomAndOrInst(PdInstruction& instructi
     return 0;
 }
 
-LONG PdZelFBDCompiler::AddOperandInputToTopAndOrInst(PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
+LONG PdZelFBDCompiler::AddOperandInputToTopAndOrInst(const PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
                                                      FBD_MATRIX_CELL* pCell)
 {
     const WORD iid = instruction.GetID();
@@ -291,7 +370,7 @@ LONG PdZelFBDCompiler::AddOperandInputToTopAndOrInst(PdInstruction& instruction,
         if (LONG status = pLayer->AddEmpty(r, k - 1))
             return status;
     }
-    auto pTop = FBD_NETWORK_LAYER::NewCell(pCell->Id(), BOX_POWER);
+    auto pTop = m_CellStock.New(pCell->Id(), BOX_POWER);
     pTop->m_wFlags = FBD_POWER_IN | FBD_PASSES_POWER;
     pTop->m_Element.boxTop = CELL_LINE2;
     pTop->Line() = pCell->Line();
@@ -383,7 +462,7 @@ LONG PdZelFBDCompiler::ApplyNegate()
 
 LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, int enoContinues)
 {
-    auto pLayer = std::make_unique<FBD_NETWORK_LAYER>(m_nMode);
+    auto pLayer = std::make_unique<FBD_NETWORK_LAYER>(m_nMode, &m_CellStock);
     FBD_NETWORK_LAYER* pRaw = pLayer.get();
     m_aLayers.push_back(std::move(pLayer));
     return BuildInstruction(instruction, pRaw, enoContinues);
@@ -414,12 +493,7 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
         return status;
     if (profile.m_nENO < 0 && enoContinues)
         return SC_NC_BAD_STRUCTURE;
-    auto parameterName = [&](int index) {
-        CComBSTR text;
-        if (index < 0 || FAILED(signature->GetParameterName(index, &text)) || text.m_str == nullptr)
-            return CString();
-        return CString(EXString(text.m_str));
-    };
+    auto parameterName = [&](int index) { return ParameterName(signature, id, subId, index); };
     const bool isBlock = static_cast<int>(type) == 3;
 
     // The parameters of each side, in their rows' order.
@@ -467,7 +541,7 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
     std::vector<FBD_MATRIX_CELL*> made;
     if (titleRow)
     {
-        auto pTitle = FBD_NETWORK_LAYER::NewCell(id, BOX_NO_POWER);
+        auto pTitle = m_CellStock.New(id, BOX_NO_POWER);
         pTitle->m_Element.subId = subId;
         SetText(pTitle->Line().text1, name);
         pTitle->Line().align1 = CENTER_JUSTIFIED;
@@ -484,13 +558,15 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
     {
         if (row >= 32)
             return SC_NC_BAD_STRUCTURE;
-        auto pCell = FBD_NETWORK_LAYER::NewCell(id, BOX_NO_POWER);
+        auto pCell = m_CellStock.New(id, BOX_NO_POWER);
         pCell->m_Element.subId = subId;
         if (row == 1)
         {
             if (pOperands != nullptr)
                 pCell->m_Operands = *pOperands;
-            pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+            // Only the status colouring asks a box for its instruction.
+            if (m_bColouring)
+                pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
             if (!(IsAndBox(id) || IsOrBox(id)))
                 pCell->m_bScanned = pCell->m_bScanned && instruction.WasScanned();
             if (!IsOutput(id))
@@ -763,6 +839,7 @@ LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
     m_bDrawing = 0;
     m_aLayers.clear();
     m_nFront = 0;
+    ForgetLookups();
     try
     {
         LONG status = m_PrjMgr.GetMode(m_nMode);
@@ -1125,8 +1202,9 @@ LONG PdZelFBDCompiler::GenerateMatrix()
             continue;
         }
 
-        // A plain instruction of the logic stack, still at the front of the list.
-        PdInstruction plain(instruction);
+        // A plain instruction of the logic stack, still at the front of the list: it is read
+        // where it lies.
+        const PdInstruction& plain = instruction;
         if (InRange(id, NC_ID_LD, 521) && id != NC_ID_NOT && FamilyOf(id) == 0)
             status = BuildPartialBox(plain);
         else if (IsBitLogic(id) && id != NC_ID_NOT)

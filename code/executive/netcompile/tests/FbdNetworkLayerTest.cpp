@@ -3,6 +3,8 @@
 
 #include <Netcompile/FbdNetworkLayer.h>
 
+#include <cstring>
+
 namespace
 {
 
@@ -63,6 +65,21 @@ TEST_F(FbdNetworkLayerTest, ALargeLayerFindsItsCellsAfterEveryChangeOfPlace)
     ASSERT_EQ(layer.InsertRow(3), 0);
     EXPECT_EQ(layer.FindCell(5, 3), pMarked) << "rows from 3 on moved down";
     EXPECT_EQ(layer.FindCell(3, 0), nullptr);
+    EXPECT_NE(layer.FindCell(11, 7), nullptr);
+    EXPECT_EQ(layer.FindCell(10, 7)->m_nRow, 10);
+
+    // A small layer is searched, but its free places are known without a search.
+    FBD_NETWORK_LAYER small;
+    ASSERT_EQ(small.AddCell(2, 1, Box(50)), 0);
+    ASSERT_EQ(small.AddCell(4, 1, Box(50)), 0);
+    EXPECT_EQ(small.FindCell(3, 1), nullptr);
+    ASSERT_EQ(small.InsertRow(3), 0);
+    EXPECT_NE(small.FindCell(2, 1), nullptr);
+    EXPECT_EQ(small.FindCell(4, 1), nullptr);
+    EXPECT_NE(small.FindCell(5, 1), nullptr);
+    EXPECT_EQ(small.AddCell(5, 1, Box(50)), SC_NC_BAD_STRUCTURE);
+    EXPECT_EQ(small.AddCell(4, 1, Box(50)), 0) << "the inserted row is free";
+    EXPECT_NE(small.FindCell(4, 1), nullptr);
 
     ASSERT_EQ(layer.ShiftLayerRight(2), 0);
     EXPECT_EQ(layer.FindCell(5, 5), pMarked);
@@ -80,6 +97,124 @@ TEST_F(FbdNetworkLayerTest, ALargeLayerFindsItsCellsAfterEveryChangeOfPlace)
     layer.RemoveTopRow();
     EXPECT_EQ(layer.FindCell(4, 5), pMarked);
     EXPECT_EQ(layer.FindCell(13, 20), pJoined);
+
+    // A box's three columns go out at once, each cell to its place; the rest stay found.
+    FBD_COLUMN_CELLS taken;
+    layer.DetachColumns(5, taken);
+    EXPECT_EQ(taken.m_At[4][1].get(), pMarked);
+    EXPECT_NE(taken.m_At[0][0], nullptr);
+    EXPECT_NE(taken.m_At[10][2], nullptr);
+    EXPECT_EQ(taken.m_At[2][1], nullptr) << "the inserted row is empty";
+    EXPECT_EQ(layer.FindCell(4, 5), nullptr);
+    EXPECT_EQ(layer.FindCell(4, 4), nullptr);
+    EXPECT_EQ(layer.FindCell(10, 6), nullptr);
+    EXPECT_NE(layer.FindCell(4, 3), nullptr);
+    EXPECT_NE(layer.FindCell(4, 7), nullptr);
+    EXPECT_EQ(layer.FindCell(13, 20), pJoined);
+    EXPECT_EQ(layer.Cells().size(), 51U);
+}
+
+bool SameElement(const GRID_MATRIX_ELEMENT& a, const GRID_MATRIX_ELEMENT& b)
+{
+    auto sameRegion = [](const GRID_REGION& x, const GRID_REGION& y) {
+        return std::memcmp(x.text1, y.text1, sizeof x.text1) == 0 && x.align1 == y.align1 && x.tick1 == y.tick1 &&
+               x.power1 == y.power1 && std::memcmp(x.text2, y.text2, sizeof x.text2) == 0 &&
+               x.align2 == y.align2 && x.tick2 == y.tick2 && x.power2 == y.power2 && x.bracket == y.bracket;
+    };
+    return a.instId == b.instId && a.subId == b.subId && a.graphic == b.graphic && a.vertical == b.vertical &&
+           a.boxTop == b.boxTop && a.boxBottom == b.boxBottom && sameRegion(a.regions[0], b.regions[0]) &&
+           sameRegion(a.regions[1], b.regions[1]) && sameRegion(a.regions[2], b.regions[2]) &&
+           a.status1 == b.status1 && a.status2 == b.status2 && a.status3 == b.status3 && a.status4 == b.status4 &&
+           a.status5 == b.status5;
+}
+
+// The cells of a layer with a stock go back to it and come out as NewCell makes them.
+TEST_F(FbdNetworkLayerTest, ACellFromTheStockIsAsNew)
+{
+    FBD_CELL_STOCK stock;
+    const PdAddressOperand bit = nctest::BitOf(AREA_I, 0, 0);
+    {
+        FBD_NETWORK_LAYER layer(0, &stock);
+        for (int row = 1; row <= 3; ++row)
+        {
+            auto pCell = layer.MakeCell(50, BOX_POWER);
+            pCell->m_wFlags = FBD_POWER_IN | FBD_INLINE_OUTPUT;
+            pCell->m_Element.subId = 7;
+            pCell->m_Element.boxTop = CELL_LINE2;
+            pCell->m_Element.vertical = 3;
+            pCell->m_Element.status2 = 1;
+            pCell->Line().tick2 = NORMAL_TICK;
+            pCell->Line().text1[0] = 'X';
+            pCell->m_Element.regions[2].power2 = 1;
+            pCell->m_Operands.InsertAt(0, &bit);
+            pCell->m_Operands.InsertAt(1, nullptr);
+            pCell->m_pInstruction = std::make_unique<PdInstruction>(nullptr);
+            pCell->m_bScanned = 0;
+            ASSERT_EQ(layer.AddCell(row, 4, std::move(pCell)), 0);
+        }
+        ASSERT_EQ(layer.AddWire(5, 5), 0);
+    }
+    const auto fresh = FBD_NETWORK_LAYER::NewCell(85, BOX_NO_POWER);
+    const FBD_NETWORK_LAYER user(0, &stock);
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto pCell = i % 2 == 0 ? stock.New(85, BOX_NO_POWER) : user.MakeCell(85, BOX_NO_POWER);
+        EXPECT_EQ(pCell->m_nRow, fresh->m_nRow);
+        EXPECT_EQ(pCell->m_nCol, fresh->m_nCol);
+        EXPECT_EQ(pCell->m_wFlags, fresh->m_wFlags);
+        EXPECT_TRUE(SameElement(pCell->m_Element, fresh->m_Element)) << i;
+        EXPECT_EQ(pCell->m_Operands.GetSize(), 0);
+        EXPECT_EQ(pCell->m_Operands.GetContainer(), fresh->m_Operands.GetContainer());
+        EXPECT_EQ(pCell->m_pInstruction, nullptr);
+        EXPECT_EQ(pCell->m_bScanned, fresh->m_bScanned);
+    }
+}
+
+// Rows inserted at once end as the same rows inserted one by one, or refuse as they do.
+TEST_F(FbdNetworkLayerTest, RowsInsertedAtOnceAreRowsInsertedOneByOne)
+{
+    auto make = [](FBD_NETWORK_LAYER& layer, int lastRow) {
+        for (int row : {0, 2, 3, 5, lastRow})
+            ASSERT_EQ(layer.AddCell(row, row % 4, Box(50)), 0);
+        ASSERT_EQ(layer.AppendLayerPoint(4, 2, 1), 0);
+        layer.m_aMidlines.emplace_back(CRCPoint(1, 3, 1), 0);
+        layer.m_aMidlines.emplace_back(CRCPoint(6, 3, 1), 0);
+        EXPECT_EQ(layer.FindCell(5, 1), layer.Cells()[3].get()); // indexed or masked
+    };
+    auto places = [](const FBD_NETWORK_LAYER& layer) {
+        std::vector<int> rows;
+        for (const auto& pCell : layer.Cells())
+            rows.push_back(pCell->m_nRow * 100 + pCell->m_nCol);
+        for (const CRCPoint& point : layer.m_aPoints)
+            rows.push_back(1000 + point.GetRow());
+        for (const PdMidline& midline : layer.m_aMidlines)
+            rows.push_back(2000 + midline.GetRow());
+        return rows;
+    };
+    for (int lastRow : {10, FBD_LAYER_ROWS - 3})
+    {
+        for (int row : {0, 3, 6})
+        {
+            for (int count : {0, 1, 2, 3})
+            {
+                FBD_NETWORK_LAYER once;
+                FBD_NETWORK_LAYER byOne;
+                make(once, lastRow);
+                make(byOne, lastRow);
+                LONG expected = 0;
+                for (int i = 0; i < count && expected == 0; ++i)
+                    expected = byOne.InsertRow(row + i);
+                EXPECT_EQ(once.InsertRows(row, count), expected) << lastRow << " " << row << " " << count;
+                if (expected != 0)
+                    continue;
+                EXPECT_EQ(places(once), places(byOne)) << lastRow << " " << row << " " << count;
+                for (const auto& pCell : byOne.Cells())
+                    EXPECT_NE(once.FindCell(pCell->m_nRow, pCell->m_nCol), nullptr);
+                for (int r = row; r < row + count; ++r)
+                    EXPECT_EQ(once.AddCell(r, r % 4, Box(50)), 0) << "row " << r << " is free";
+            }
+        }
+    }
 }
 
 TEST_F(FbdNetworkLayerTest, TheLayerStaysInsideItsRows)

@@ -217,4 +217,55 @@ TEST(FbdFlowListTest, FlowsArePlacedByTheirPositionRules)
     EXPECT_EQ(flows.GetAt(3)->GetNode(), &c);
 }
 
+// Removed flows and nodes are kept for the next graph: one used again starts empty.
+TEST(FbdFlowListTest, AFlowOrNodeUsedAgainStartsEmpty)
+{
+    const PdAddressOperand operand;
+    auto fill = [&](Flow& flow, CircuitNode* pNode) {
+        flow.m_pNode = pNode;
+        flow.m_pOperand = &operand;
+        flow.m_nPinKind = 3;
+        flow.m_nRow = 4;
+        flow.m_Code.push_back(FBD_CODE_ITEM{std::make_unique<PdInstruction>(nullptr), 1, 2});
+    };
+    auto expectEmpty = [](const Flow* pFlow) {
+        ASSERT_NE(pFlow, nullptr);
+        EXPECT_EQ(pFlow->GetNode(), nullptr);
+        EXPECT_EQ(pFlow->m_pOperand, nullptr);
+        EXPECT_EQ(pFlow->m_nPinKind, 0);
+        EXPECT_EQ(pFlow->m_nRow, -1);
+        EXPECT_TRUE(pFlow->m_Code.empty());
+    };
+    CircuitNode a(nullptr);
+    FlowList flows;
+    fill(*flows.PutNew(0), &a);
+    fill(*flows.PutNew(1), &a);
+    flows.RemoveAt(0);
+    fill(*flows.PutNew(0), &a); // in place of the one there
+    flows.Clean();
+    expectEmpty(flows.PutNew(2));
+    EXPECT_EQ(flows.GetAt(0), nullptr);
+    expectEmpty(flows.GetAt(flows.AddFlowAt(0, nullptr)));
+    expectEmpty(flows.GetAt(flows.AddFlow(nullptr)));
+
+    PdCellElement first;
+    PdCellElement second;
+    CircuitNodeList nodes;
+    nodes.AddNode(&first);
+    CircuitNode* pUsed = nodes.GetAt(0);
+    fill(*pUsed->m_In.PutNew(0), pUsed);
+    fill(*pUsed->m_Out.PutNew(1), pUsed);
+    pUsed->m_Code.push_back(FBD_CODE_ITEM{std::make_unique<PdInstruction>(nullptr), -1, -1});
+    nodes.RemoveNode(pUsed);
+    EXPECT_EQ(nodes.GetSize(), 0);
+    nodes.AddNode(&second);
+    ASSERT_EQ(nodes.GetSize(), 1);
+    const CircuitNode* pAgain = nodes.GetAt(0);
+    EXPECT_EQ(pAgain->Element(), &second);
+    EXPECT_EQ(pAgain->m_In.GetSize(), 0);
+    EXPECT_EQ(pAgain->m_Out.GetSize(), 0);
+    EXPECT_TRUE(pAgain->m_Code.empty());
+    EXPECT_EQ(nodes.FindNode(static_cast<int>(second.Row()), static_cast<int>(second.Col())), pAgain);
+}
+
 } // namespace

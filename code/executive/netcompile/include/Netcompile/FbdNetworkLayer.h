@@ -12,6 +12,7 @@
 #include <Sysbase/code/PdInstructionList.h>
 #include <Sysbase/code/PdOperandList.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -63,15 +64,43 @@ struct FBD_MATRIX_CELL
     WORD m_wFlags = 0;
     GRID_MATRIX_ELEMENT m_Element;
     PdOperandList m_Operands;
+    // The box's instruction, on its first row; kept for the status colouring only.
     std::unique_ptr<PdInstruction> m_pInstruction;
     int m_bScanned = 1;
+};
+
+// Emptied cells kept for the next layers: a picture is drawn cell by cell, and the pictures
+// of the next network take the cells of the last instead of allocating them (a cell's
+// operand list keeps its storage when it is emptied).
+class FBD_CELL_STOCK
+{
+public:
+    FBD_CELL_STOCK() = default;
+    FBD_CELL_STOCK(const FBD_CELL_STOCK&) = delete;
+    FBD_CELL_STOCK& operator=(const FBD_CELL_STOCK&) = delete;
+    // A cell as FBD_NETWORK_LAYER::NewCell makes it.
+    std::unique_ptr<FBD_MATRIX_CELL> New(WORD id = 0, GRID_GRAPHIC kind = NO_ELEMENT);
+    // Keeps the cell, emptied (or lets it go when the stock is full).
+    void Give(std::unique_ptr<FBD_MATRIX_CELL> pCell) noexcept;
+
+private:
+    static constexpr std::size_t kMaxKept = 2048;
+    std::vector<std::unique_ptr<FBD_MATRIX_CELL>> m_Kept;
+};
+
+// The cells of three neighbouring columns, taken out of a layer by their places.
+struct FBD_COLUMN_CELLS
+{
+    std::unique_ptr<FBD_MATRIX_CELL> m_At[FBD_LAYER_ROWS][3];
 };
 
 // One partial picture.
 class FBD_NETWORK_LAYER
 {
 public:
-    explicit FBD_NETWORK_LAYER(PROGRAMMING_MODE mode = 0);
+    // A layer with a stock takes its new cells from it and gives its cells back to it when
+    // it goes; the stock must outlive the layer.
+    explicit FBD_NETWORK_LAYER(PROGRAMMING_MODE mode = 0, FBD_CELL_STOCK* pStock = nullptr);
     FBD_NETWORK_LAYER(const FBD_NETWORK_LAYER&) = delete;
     FBD_NETWORK_LAYER& operator=(const FBD_NETWORK_LAYER&) = delete;
     virtual ~FBD_NETWORK_LAYER();
@@ -92,15 +121,28 @@ public:
     CRCPoint* Point(int index);
 
     // Cells.
-    FBD_MATRIX_CELL* FindCell(int row, int column) const;
+    FBD_MATRIX_CELL* FindCell(int row, int column) const
+    {
+        // A free place is known from the occupied columns, without a call.
+        if (m_bMasked && row >= 0 && column >= 0 && row < FBD_LAYER_ROWS && column < 32 &&
+            (m_Occupied[row] & (std::uint32_t{1} << column)) == 0)
+            return nullptr;
+        return SearchCell(row, column);
+    }
     // Takes ownership of the cell in every case but an occupied place.
     LONG AddCell(int row, int column, std::unique_ptr<FBD_MATRIX_CELL> pCell);
     LONG AddCurrentCell(std::unique_ptr<FBD_MATRIX_CELL> pCell);
     // The cell at point 0 (its element; for orient 1 the element left of the point).
     FBD_MATRIX_CELL* CurrentCell() const;
     std::unique_ptr<FBD_MATRIX_CELL> DetachCell(int row, int column);
+    // Takes the cells of the columns column - 1 to column + 1 out of the layer, each into
+    // its place in taken (of two at one place the first, as DetachCell finds it).
+    void DetachColumns(int column, FBD_COLUMN_CELLS& taken);
     LONG MoveCell(int toRow, int toColumn, int fromRow, int fromColumn);
-    LONG InsertRow(int row);
+    LONG InsertRow(int row) { return InsertRows(row, 1); }
+    // As count InsertRow(row + i) one after the other, each followed by nothing at the row
+    // it made: every cell, point and branch from the row on moves count rows down.
+    LONG InsertRows(int row, int count);
     // Every cell, point and branch moves one row up; row 0 must be free.
     void RemoveTopRow();
     bool IsRowFreeFrom(int row, int column) const;
@@ -121,6 +163,8 @@ public:
     bool IsOutputSideFree() const;
     // A new, empty connector cell.
     static std::unique_ptr<FBD_MATRIX_CELL> NewCell(WORD id = 0, GRID_GRAPHIC kind = NO_ELEMENT);
+    // The same, from the layer's stock when it has one.
+    std::unique_ptr<FBD_MATRIX_CELL> MakeCell(WORD id = 0, GRID_GRAPHIC kind = NO_ELEMENT) const;
 
     const std::vector<std::unique_ptr<FBD_MATRIX_CELL>>& Cells() const { return m_aCells; }
 
@@ -136,10 +180,22 @@ private:
     // Cell lookups by place are what the reverse compiler does most: FindCell answers from
     // an index of the places, made when first needed after a change that moved cells (every
     // member that changes a cell's place drops it; AddCell keeps it up to date).
-    void Unindex() { m_bIndexed = false; }
+    // The occupied columns of each row answer most lookups of free places without a search
+    // (a layer's cells mostly go to free places); made when needed like the index, and kept
+    // up to date by AddCell and InsertRow.
+    void Unindex()
+    {
+        m_bIndexed = false;
+        m_bMasked = false;
+    }
     void BuildIndex() const;
+    void BuildMask() const;
+    FBD_MATRIX_CELL* SearchCell(int row, int column) const;
 
     std::vector<std::unique_ptr<FBD_MATRIX_CELL>> m_aCells;
+    FBD_CELL_STOCK* m_pStock = nullptr;
     mutable std::vector<FBD_MATRIX_CELL*> m_Index;
     mutable bool m_bIndexed = false;
+    mutable std::uint32_t m_Occupied[FBD_LAYER_ROWS] = {};
+    mutable bool m_bMasked = false;
 };

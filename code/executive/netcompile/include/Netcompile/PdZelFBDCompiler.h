@@ -56,6 +56,9 @@ struct Flow
 class FlowList
 {
 public:
+    FlowList() = default;
+    FlowList(const FlowList&) = delete;
+    FlowList& operator=(const FlowList&) = delete;
     virtual ~FlowList() = default;
     int GetSize() const { return static_cast<int>(m_aFlows.size()); }
     Flow* GetAt(int index) const
@@ -68,15 +71,24 @@ public:
     void InsertFlowAt(int position, CircuitNode* pNode);
     // Places a flow at the index, growing the list with empty slots.
     Flow* PutAt(int index, std::unique_ptr<Flow> pFlow);
+    // Places a new, empty flow at the index, as PutAt does.
+    Flow* PutNew(int index);
     void RemoveFlow(const CircuitNode* pNode);
     void RemoveAt(int index);
     void UpdateFlow(const CircuitNode* pOld, CircuitNode* pNew);
     void MoveTo(int position, FlowList& other);
     void Move(FlowList& other) { MoveTo(GetSize(), other); }
-    void Clean() { m_aFlows.clear(); }
+    void Clean();
 
 private:
+    // A flow from the spares, emptied, or a new one.
+    std::unique_ptr<Flow> NewFlow();
+    void Keep(std::unique_ptr<Flow> pFlow) noexcept;
+
     std::vector<std::unique_ptr<Flow>> m_aFlows;
+    // The flows removed from the list, kept for the next ones: the nodes of a network are
+    // used again by the next network (CircuitNodeList), and so are their flows.
+    std::vector<std::unique_ptr<Flow>> m_aSpare;
 };
 
 // One node of the circuit graph: a box (its operand cell), a wire or a junction.
@@ -86,9 +98,6 @@ public:
     explicit CircuitNode(PdCellElement* pElement) : m_pElement(pElement) {}
     virtual ~CircuitNode() { Clean(); }
     PdCellElement* Element() const { return m_pElement; }
-    // Appends one instruction with the given operands (copied; null ends the list).
-    LONG AddInstruction(WORD id, const CBaseOperand* pFirst = nullptr, const CBaseOperand* pSecond = nullptr,
-                        const CBaseOperand* pThird = nullptr);
     void Clean()
     {
         m_In.Clean();
@@ -110,22 +119,31 @@ public:
     CircuitNodeList() = default;
     CircuitNodeList(const CircuitNodeList&) = delete;
     CircuitNodeList& operator=(const CircuitNodeList&) = delete;
-    virtual ~CircuitNodeList() { Clean(); }
+    virtual ~CircuitNodeList();
     int GetSize() const { return static_cast<int>(m_aNodes.size()); }
     CircuitNode* GetAt(int index) const
     {
         return index >= 0 && index < GetSize() ? m_aNodes[static_cast<size_t>(index)] : nullptr;
     }
     int FindNode(const CircuitNode* pNode) const;
+    // The node's position, tried first at the position the caller expects it.
+    int FindNode(const CircuitNode* pNode, int expected) const;
     CircuitNode* FindNode(int row, int col) const;
     CircuitNode* FindColNode(int row, int col) const;
     int AddNode(std::unique_ptr<CircuitNode> pNode);
+    // Appends a node of the cell: one removed earlier when there is one, else a new one.
+    int AddNode(PdCellElement* pElement);
     // Places the node directly after the position; a position at or past the end appends.
     int AddNodeAt(int position, std::unique_ptr<CircuitNode> pNode);
-    void RemoveNode(const CircuitNode* pNode);
+    void RemoveNode(const CircuitNode* pNode, int expected = -1);
     void Clean();
 
 private:
+    // Empties the node and keeps it for a later AddNode.
+    void Keep(CircuitNode* pNode) noexcept;
+    // Removed nodes, emptied: a compile makes its graph without a heap allocation per node
+    // and flow once the compiles before it have made as many.
+    std::vector<CircuitNode*> m_aSpare;
     // Owned nodes, held as plain pointers: a removal from the middle of a large network's
     // list then moves the rest as one block of memory.
     std::vector<CircuitNode*> m_aNodes;
@@ -185,10 +203,27 @@ private:
     LONG OpenNetwork();
     LONG OpenNetworkViaObjMgr();
     LONG OpenNetworkViaInternalStore();
-    LONG GetOperands(PdOperandList*& pOperands);
+    // The operands of the cell at m_nRow, m_nCol (null: none); inline like Cell.
+    LONG GetOperands(PdOperandList*& pOperands)
+    {
+        pOperands = nullptr;
+        PdCellElement* pCell = Cell(m_nRow, m_nCol);
+        if (pCell == nullptr)
+            return SC_NC_INTERNAL;
+        // The grid holds copies of the network's cells, operands and all.
+        if (pCell->GetOperands().GetSize() > 0)
+            pOperands = &pCell->GetOperands();
+        return 0;
+    }
     int IsElement(PdCellElement* pCell);
     LONG VerifyInstructionOperands(WORD id, WORD subId, PdOperandList* pOperands);
-    PdCellElement* Cell(int row, int col) const;
+    // Asked for at every step of the graph: inline.
+    PdCellElement* Cell(int row, int col) const
+    {
+        if (row < 0 || col < 0 || row >= FBD_GRID_SIZE || col >= FBD_GRID_SIZE)
+            return nullptr;
+        return m_Grid[row][col].get();
+    }
 
     // Graph.
     LONG CreateNodeList();
@@ -203,7 +238,8 @@ private:
     LONG EliminateExtraneousNodes();
     LONG EliminateHorizontalWires();
     LONG EliminateDuplicateVerts();
-    void DeleteNode(CircuitNode* pNode);
+    // Removes the node; expected is where the caller has it in the list (-1: unknown).
+    void DeleteNode(CircuitNode* pNode, int expected = -1);
 
     // Code.
     LONG GenerateCode();
@@ -235,16 +271,28 @@ private:
         int m_nPowers = 0, m_nInputs = 0, m_nOutputs = 0;
     };
     LONG GetProfile(WORD id, WORD subId, PROFILE& profile) const;
+    // The profile from the given server, asked of it once per compile: every step that looks
+    // at a box asks for its profile again, and the server finds it by a search.
+    LONG ProfileOf(ISigZelServer* pServer, WORD id, WORD subId, PROFILE& profile) const;
+    // The signature server of the container, found once per compile.
+    ISigZelServer* ServerOf(const PdObject* pContainer) const;
+    // Each compile asks the two above anew.
+    void ForgetLookups() const;
     ISigZelServer* SigServer() const;
     CString SignatureName(WORD id, WORD subId) const;
+    // The name of the signature's parameter; the names, like the profiles, are asked of the
+    // server once per compile.
+    CString ParameterName(ISigZelSignature* pSignature, WORD id, WORD subId, int index) const;
+    const CString* KnownName(ISigZelServer* pServer, WORD id, WORD subId, int index) const;
+    void KeepName(ISigZelServer* pServer, WORD id, WORD subId, int index, const CString& name) const;
     FBD_NETWORK_LAYER* TopLayer() const { return m_aLayers.empty() ? nullptr : m_aLayers.back().get(); }
     std::unique_ptr<FBD_NETWORK_LAYER> PopLayer();
     LONG InputPower(const PdInstruction& instruction, GRID_TICK_TYPE& tick, LONG& power, int& scanned);
     void MakeOneInputBox(FBD_MATRIX_CELL& cell, bool isAnd);
-    LONG BuildPartialBox(PdInstruction& instruction);
-    LONG AddOperandInputToAndOrInst(PdInstruction& instruction, int bottom);
-    LONG AddOperandInputToTopAndOrInst(PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer, FBD_MATRIX_CELL* pCell);
-    LONG AddOperandInputToBottomAndOrInst(PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
+    LONG BuildPartialBox(const PdInstruction& instruction);
+    LONG AddOperandInputToAndOrInst(const PdInstruction& instruction, int bottom);
+    LONG AddOperandInputToTopAndOrInst(const PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer, FBD_MATRIX_CELL* pCell);
+    LONG AddOperandInputToBottomAndOrInst(const PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
                                           FBD_MATRIX_CELL* pCell);
     LONG ApplyNegate();
     LONG BuildInstruction(PdInstruction& instruction, int enoContinues);
@@ -347,6 +395,9 @@ private:
     // where it lies.
     std::unique_ptr<PdZelFBDCompiler> m_pChecker;
     PdZelFBDCompiler& CheckerFor(PdInstructionList& list);
+    // The cells of the layers come from here and go back here; declared before the layers so
+    // that it outlives them.
+    FBD_CELL_STOCK m_CellStock;
     std::vector<std::unique_ptr<FBD_NETWORK_LAYER>> m_aLayers;
     std::vector<PICTURE_CELL> m_aLastPicture;
     int m_bCommit = 0;
@@ -359,4 +410,27 @@ private:
     int m_bGridExhausted = 0;
     // Set while the run draws and compiles its picture: a code thrown then is a refusal.
     int m_bDrawing = 0;
+
+    // What ProfileOf and ServerOf have found in this compile.
+    struct KNOWN_PROFILE
+    {
+        ISigZelServer* m_pServer = nullptr;
+        WORD m_wId = 0;
+        WORD m_wSubId = 0;
+        PROFILE m_Profile;
+    };
+    mutable std::vector<KNOWN_PROFILE> m_aKnownProfiles;
+    // The names asked for: index -1 the signature's, else the parameter's.
+    struct KNOWN_NAME
+    {
+        ISigZelServer* m_pServer = nullptr;
+        WORD m_wId = 0;
+        WORD m_wSubId = 0;
+        int m_nIndex = -1;
+        CString m_Name;
+    };
+    mutable std::vector<KNOWN_NAME> m_aKnownNames;
+    mutable const PdObject* m_pServerContainer = nullptr;
+    mutable ISigZelServer* m_pKnownServer = nullptr;
+    mutable bool m_bServerKnown = false;
 };
