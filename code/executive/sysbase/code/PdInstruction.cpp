@@ -232,13 +232,28 @@ LONG PdInstruction::DisAssemble(CByteArray& bytes, CEdgeTable& edges, const Pd_I
 
 int PdInstruction::GetBinarySize(const Pd_ID& pou)
 {
-    if (m_nBinarySize == 0)
+    if (m_nBinarySize != 0)
+        return m_nBinarySize;
+    // As Assemble, with the bytes counted instead of written.
+    CEdgeTable edges;
+    int size = 0;
+    LONG status = 0;
+    const PdOperandList* pOwn = GetModelOperands();
+    if (pOwn == nullptr || !pOwn->HasVariables())
     {
-        CByteArray bytes;
-        CEdgeTable edges;
-        if (Assemble(bytes, edges, pou) == 0)
-            m_nBinarySize = bytes.GetSize();
+        status = MeasureCode(edges, size);
     }
+    else
+    {
+        PdInstruction copy(GetContainer(), true);
+        copy = *this;
+        copy.SetContainer(GetContainer());
+        if (PdOperandList* pOperands = copy.GetModelOperands())
+            pOperands->SwitchToValue(ContextFor(*this, pou), 1);
+        status = copy.MeasureCode(edges, size);
+    }
+    if (status == 0)
+        m_nBinarySize = size;
     return m_nBinarySize;
 }
 
