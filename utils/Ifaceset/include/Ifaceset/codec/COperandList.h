@@ -123,43 +123,40 @@ private:
         }
         void swap(CEntries& other) noexcept
         {
-            if (m_pData != m_aInline && other.m_pData != other.m_aInline)
+            const bool mineInline = m_pData == m_aInline;
+            const bool theirsInline = other.m_pData == other.m_aInline;
+            if (!mineInline && !theirsInline)
             {
                 std::swap(m_pData, other.m_pData);
                 std::swap(m_nSize, other.m_nSize);
                 std::swap(m_nCapacity, other.m_nCapacity);
                 return;
             }
-            CEntries held;
-            held.TakeFrom(*this);
-            TakeFrom(other);
-            other.TakeFrom(held);
+            if (mineInline && theirsInline)
+            {
+                std::swap_ranges(m_aInline, m_aInline + std::max(m_nSize, other.m_nSize), other.m_aInline);
+                std::swap(m_nSize, other.m_nSize);
+                return;
+            }
+            // One array moves over; the inline entries are copied the other way.
+            CEntries& inline_ = mineInline ? *this : other;
+            CEntries& array = mineInline ? other : *this;
+            CBaseOperand** const pData = array.m_pData;
+            const std::size_t size = array.m_nSize;
+            const std::size_t capacity = array.m_nCapacity;
+            std::copy(inline_.m_aInline, inline_.m_aInline + inline_.m_nSize, array.m_aInline);
+            array.m_pData = array.m_aInline;
+            array.m_nSize = inline_.m_nSize;
+            array.m_nCapacity = kInline;
+            inline_.m_pData = pData;
+            inline_.m_nSize = size;
+            inline_.m_nCapacity = capacity;
         }
 
     private:
         static constexpr std::size_t kInline = 6;
-        // Moves the source's entries into this set, which holds none and no array of its own;
-        // the source is left empty with its inline room.
-        void TakeFrom(CEntries& source) noexcept
-        {
-            if (source.m_pData != source.m_aInline)
-            {
-                m_pData = source.m_pData;
-                m_nCapacity = source.m_nCapacity;
-            }
-            else
-            {
-                std::copy(source.m_aInline, source.m_aInline + source.m_nSize, m_aInline);
-                m_pData = m_aInline;
-                m_nCapacity = kInline;
-            }
-            m_nSize = source.m_nSize;
-            source.m_pData = source.m_aInline;
-            source.m_nCapacity = kInline;
-            source.m_nSize = 0;
-        }
 
-        CBaseOperand* m_aInline[kInline];
+        CBaseOperand* m_aInline[kInline]{};
         CBaseOperand** m_pData = m_aInline;
         std::size_t m_nSize = 0;
         std::size_t m_nCapacity = kInline;
