@@ -215,8 +215,20 @@ CBaseOperand* PdOperandList::MakeCopy(const CBaseOperand* pOperand)
     // A model operand is copied whole; a core operand by its value. The three model
     // operand classes are final, one per operand type, so the type names the class
     // (this runs for every operand of every instruction: no dynamic_cast here).
-    const bool bModel = PdBaseOperand::FromCore(pOperand) != nullptr;
-    switch (pOperand->GetOperandType())
+    // Nearly every source is a model operand itself: its exact class is checked before the
+    // question through QueryBase that any other class gets.
+    const auto isModel = [pOperand](const std::type_info& model) {
+        return typeid(*pOperand) == model || PdBaseOperand::FromCore(pOperand) != nullptr;
+    };
+    const OPERAND_TYPE type = pOperand->GetOperandType();
+    bool bModel = false;
+    if (type == OPERAND_LITERAL)
+        bModel = isModel(typeid(PdLiteralOperand));
+    else if (type == OPERAND_ADDRESS)
+        bModel = isModel(typeid(PdAddressOperand));
+    else if (type == OPERAND_VARIABLE)
+        bModel = isModel(typeid(PdVariableOperand));
+    switch (type)
     {
     case OPERAND_LITERAL:
         return Adopt(bModel ? m_Literals.Construct(*static_cast<const PdLiteralOperand*>(pOperand))
