@@ -25,13 +25,18 @@ public:
     }
 
     // Slots and bitmap in storage the caller provides, at least StorageSize(nSlots) bytes
-    // aligned for T; the block zero-fills it and does not free it.
-    CDataBlock(int nSlots, void* pStorage)
+    // aligned for T; the block zero-fills it (only the bitmap without bZeroSlots, for objects
+    // whose constructors set every member) and does not free it.
+    CDataBlock(int nSlots, void* pStorage, bool bZeroSlots = true)
         : m_nSlots(nSlots > 0 ? nSlots : 0), m_bOwnsStorage(false)
     {
-        std::memset(pStorage, 0, StorageSize(m_nSlots));
+        const std::size_t nSlotBytes = sizeof(T) * static_cast<std::size_t>(m_nSlots);
+        if (bZeroSlots)
+            std::memset(pStorage, 0, StorageSize(m_nSlots));
+        else
+            std::memset(static_cast<unsigned char*>(pStorage) + nSlotBytes, 0, StorageSize(m_nSlots) - nSlotBytes);
         m_pData = static_cast<T*>(pStorage);
-        m_pUsed = static_cast<unsigned char*>(pStorage) + sizeof(T) * static_cast<std::size_t>(m_nSlots);
+        m_pUsed = static_cast<unsigned char*>(pStorage) + nSlotBytes;
     }
 
     // The bytes of the slots and the bitmap of a block of nSlots slots.
