@@ -154,12 +154,34 @@ bool PdOperandList::SwapOperands(PdOperandList& other)
     m_Addresses.Swap(other.m_Addresses);
     m_Variables.Swap(other.m_Variables);
     std::swap(m_nLive, other.m_nLive);
+    // Every entry is a model operand from the list's pools, whose class its operand type
+    // names (as FreeCopy relies on): no QueryBase for each of them.
     for (PdOperandList* pList : {this, &other})
     {
-        for (int i = 0; i < pList->GetSize(); ++i)
+        const int count = pList->COperandList::GetSize();
+        for (int i = 0; i < count; ++i)
         {
-            if (PdBaseOperand* pOperand = pList->GetModelAt(static_cast<WORD>(i)))
-                pOperand->SetContainer(pList);
+            CBaseOperand* pOperand = pList->COperandList::GetAt(static_cast<WORD>(i));
+            if (pOperand == nullptr)
+                continue;
+            PdBaseOperand* pModel = nullptr;
+            switch (pOperand->GetOperandType())
+            {
+            case OPERAND_LITERAL:
+                pModel = static_cast<PdLiteralOperand*>(pOperand);
+                break;
+            case OPERAND_ADDRESS:
+                pModel = static_cast<PdAddressOperand*>(pOperand);
+                break;
+            case OPERAND_VARIABLE:
+                pModel = static_cast<PdVariableOperand*>(pOperand);
+                break;
+            default:
+                pModel = PdBaseOperand::FromCore(pOperand);
+                break;
+            }
+            if (pModel != nullptr)
+                pModel->SetContainer(pList);
         }
     }
     return true;
