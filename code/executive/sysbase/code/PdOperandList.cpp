@@ -550,6 +550,15 @@ STATUSCODE PdOperandList::Validate(ISigZelSignature* pSignature, WORD index, OPE
         flags.m_dwFlags |= OPF_PLACEHOLDER;
         return 0;
     }
+    // A model address (whose value is its address) is checked where it is, without a copy.
+    if (typeid(*pOperand) == typeid(PdAddressOperand))
+    {
+        const ADDRESS_STRUCT& address = static_cast<const PdAddressOperand*>(pOperand)->GetAddress();
+        if (AddressFits(address, address.m_eMode, info))
+            return 0;
+        flags.m_dwFlags |= OPF_INVALID;
+        return SC_OPERAND_REFUSED;
+    }
     COperand value = static_cast<COperand>(*pOperand);
     if (value.m_nKind == OPERAND_VARIABLE)
     {
