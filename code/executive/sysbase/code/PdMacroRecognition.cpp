@@ -422,13 +422,14 @@ LONG PdMacroRecognition::Recognize(PdInstruction& instruction, int& eno,
     int k = 1;
     while (k < count - 1 && IsAENO(k) != 0)
         ++k;
+    const PdInstruction& kth = m_List[k];
     CComPtr<ISigZelSignature> signature;
-    const HRESULT hr = m_pServer->GetSignature(m_List[k].GetID(), m_List[k].GetSubID(), &signature);
+    const HRESULT hr = m_pServer->GetSignature(kth.GetID(), kth.GetSubID(), &signature);
     if (FAILED(hr))
         return hr;
 
     const WORD first = m_List[0].GetID();
-    const WORD d = m_List[k].GetID();
+    const WORD d = kth.GetID();
     int done = 0;
     switch (first)
     {
@@ -1036,7 +1037,7 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
                 m_More.push_back(slot);
         }
 
-        std::array<Slot, 8> m_Inline{};
+        std::array<Slot, 8> m_Inline;
         int m_nInline = 0;
         std::vector<Slot> m_More;
     };
