@@ -67,9 +67,6 @@ SigParamProfile ComputeParamProfile(const SigInstruction& sig, bool generateOnCa
 // The same from the instruction type and its parameters as paramAt(i) gives them (i below
 // count), for a signature whose parameters are not held in one record.
 template <class ParamAt>
-SigParamProfile ComputeParamProfile(int instType, std::size_t count, ParamAt&& paramAt, bool generateOnCall);
-
-template <class ParamAt>
 SigParamProfile ComputeParamProfile(int instType, std::size_t count, ParamAt&& paramAt, bool generateOnCall)
 {
     SigParamProfile prof;
