@@ -4,6 +4,8 @@
 #include "CSigZelSignature.h"
 #include "SigFileReader.h"
 
+#include <algorithm>
+
 HRESULT CSigZelInstructionList::Load(const std::string& path, CComPtr<ISigZelSignatureList>& out,
                                      std::string* error)
 {
@@ -40,8 +42,28 @@ HRESULT CSigZelInstructionList::Load(const std::string& path, CComPtr<ISigZelSig
         self->m_signatures.push_back(std::move(signature));
     }
     self->m_table = std::move(table);
+    self->IndexRecords();
     out = std::move(created);
     return S_OK;
+}
+
+void CSigZelInstructionList::IndexRecords()
+{
+    // The indexes hold exactly what the table's own look-ups answer.
+    int last = -1;
+    for (const sigzel::SigInstruction& record : m_table.All())
+    {
+        if (record.id >= 0 && record.id < 0x10000)
+            last = std::max(last, record.id);
+    }
+    m_byId.assign(static_cast<std::size_t>(last + 1), nullptr);
+    for (int id = 0; id <= last; ++id)
+        m_byId[static_cast<std::size_t>(id)] = Of(m_table.ById(id));
+    for (int opcode = 0; opcode < kOpcodes; ++opcode)
+    {
+        m_byOneByteOpcode[static_cast<std::size_t>(opcode)] = Of(m_table.ByOpcode(opcode));
+        m_byTwoByteOpcode[static_cast<std::size_t>(opcode)] = Of(m_table.ByOpcode(kTwoByteOpcodes | opcode));
+    }
 }
 
 CSigZelSignature* CSigZelInstructionList::ByIndex(int index) const

@@ -28,8 +28,20 @@ public:
 
     const std::string& Path() const { return m_path; }
     int Count() const { return static_cast<int>(m_signatures.size()); }
-    CSigZelSignature* ById(int id) const { return Of(m_table.ById(id)); }
-    CSigZelSignature* ByOpcode(int opcode) const { return Of(m_table.ByOpcode(opcode)); }
+    CSigZelSignature* ById(int id) const
+    {
+        if (id >= 0 && id < static_cast<int>(m_byId.size()))
+            return m_byId[static_cast<std::size_t>(id)];
+        return Of(m_table.ById(id));
+    }
+    CSigZelSignature* ByOpcode(int opcode) const
+    {
+        if (opcode >= 0 && opcode < kOpcodes)
+            return m_byOneByteOpcode[static_cast<std::size_t>(opcode)];
+        if ((opcode & ~0xFF) == kTwoByteOpcodes)
+            return m_byTwoByteOpcode[static_cast<std::size_t>(opcode & 0xFF)];
+        return Of(m_table.ByOpcode(opcode));
+    }
     CSigZelSignature* ByIndex(int index) const;
     // Name look-up in one mnemonic set (bytes in the process code page).
     CSigZelSignature* ByName(const std::string& name, int mnemonicSet) const
@@ -41,11 +53,19 @@ public:
 
 private:
     CSigZelSignature* Of(const sigzel::SigInstruction* record) const;
+    void IndexRecords();
 
     sigzel::SigTable m_table;
     std::string m_path;
     // One object per record of the table, in the table's order.
     std::vector<CComPtr<ISigZelSignature>> m_signatures;
     std::vector<CSigZelSignature*> m_impls;
+    // The table's answers by id (ids up to the largest one) and by one-byte and 0xFE-prefixed
+    // opcode, read without a search: every instruction compiled or encoded asks for them.
+    static constexpr int kOpcodes = 0x100;
+    static constexpr int kTwoByteOpcodes = 0xFE00;
+    std::vector<CSigZelSignature*> m_byId;
+    std::vector<CSigZelSignature*> m_byOneByteOpcode = std::vector<CSigZelSignature*>(kOpcodes, nullptr);
+    std::vector<CSigZelSignature*> m_byTwoByteOpcode = std::vector<CSigZelSignature*>(kOpcodes, nullptr);
     bool m_runModeEdit = false;
 };

@@ -72,11 +72,11 @@ void CSigZelSignature::SetName(std::u16string_view name)
 
 sigzel::SigParamProfile CSigZelSignature::Profile(bool generateOnCall) const
 {
-    sigzel::SigInstruction current = m_record;
-    current.params.reserve(m_params.size());
-    for (const ParamSlot& slot : m_params)
-        current.params.push_back(slot.impl->Record());
-    return sigzel::ComputeParamProfile(current, generateOnCall);
+    // The parameters are the slots' records (the signature's own record holds none since
+    // Create): read in place instead of gathered into a copy of the record.
+    return sigzel::ComputeParamProfile(
+        m_record.instType, m_params.size(),
+        [this](std::size_t i) -> const sigzel::SigParameter& { return m_params[i].impl->Record(); }, generateOnCall);
 }
 
 HRESULT CSigZelSignature::GetInstId(int* pId)

@@ -1,6 +1,7 @@
 // Plain records of one instruction signature and its parameters, as the signature file holds them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,5 +64,59 @@ struct SigParamProfile
 };
 
 SigParamProfile ComputeParamProfile(const SigInstruction& sig, bool generateOnCall);
+// The same from the instruction type and its parameters as paramAt(i) gives them (i below
+// count), for a signature whose parameters are not held in one record.
+template <class ParamAt>
+SigParamProfile ComputeParamProfile(int instType, std::size_t count, ParamAt&& paramAt, bool generateOnCall)
+{
+    SigParamProfile prof;
+    std::size_t first = 0;
+    if (instType == 3 && count != 0)
+    {
+        prof.topIndex = 0;
+        first = 1;
+    }
+    bool afterEno = false;
+    for (std::size_t i = first; i < count; ++i)
+    {
+        const SigParameter& par = paramAt(i);
+        const int idx = static_cast<int>(i);
+        if (par.IsPowerFlow() && par.IsInputSide())
+        {
+            if (prof.powerFlowIndex < 0)
+                prof.powerFlowIndex = idx;
+            ++prof.powerFlowCount;
+        }
+        else if (par.IsPowerFlowOnly())
+        {
+            prof.enoIndex = idx;
+            afterEno = true;
+        }
+        else if (par.varType == 0 || (par.varType == 1 && !afterEno))
+        {
+            if (prof.inputIndex < 0)
+                prof.inputIndex = idx;
+            ++prof.inputCount;
+        }
+        else
+        {
+            if (prof.outputIndex < 0)
+                prof.outputIndex = idx;
+            ++prof.outputCount;
+        }
+    }
+    // A call box shows its first operand (the routine) on the enable input.
+    if (generateOnCall && prof.powerFlowIndex < 0 && count != 0)
+    {
+        prof.powerFlowIndex = 0;
+        prof.powerFlowCount = 1;
+        if (prof.inputIndex == 0)
+        {
+            prof.inputIndex = prof.inputCount > 1 ? 1 : -1;
+            --prof.inputCount;
+        }
+    }
+    return prof;
+}
 
 } // namespace sigzel

@@ -92,55 +92,9 @@ const SigInstruction* SigTable::ByName(const std::string& name, int mnemonicSet)
 
 SigParamProfile ComputeParamProfile(const SigInstruction& sig, bool generateOnCall)
 {
-    SigParamProfile prof;
-    const auto& ps = sig.params;
-    std::size_t first = 0;
-    if (sig.instType == 3 && !ps.empty())
-    {
-        prof.topIndex = 0;
-        first = 1;
-    }
-    bool afterEno = false;
-    for (std::size_t i = first; i < ps.size(); ++i)
-    {
-        const auto& par = ps[i];
-        const int idx = static_cast<int>(i);
-        if (par.IsPowerFlow() && par.IsInputSide())
-        {
-            if (prof.powerFlowIndex < 0)
-                prof.powerFlowIndex = idx;
-            ++prof.powerFlowCount;
-        }
-        else if (par.IsPowerFlowOnly())
-        {
-            prof.enoIndex = idx;
-            afterEno = true;
-        }
-        else if (par.varType == 0 || (par.varType == 1 && !afterEno))
-        {
-            if (prof.inputIndex < 0)
-                prof.inputIndex = idx;
-            ++prof.inputCount;
-        }
-        else
-        {
-            if (prof.outputIndex < 0)
-                prof.outputIndex = idx;
-            ++prof.outputCount;
-        }
-    }
-    // A call box shows its first operand (the routine) on the enable input.
-    if (generateOnCall && prof.powerFlowIndex < 0 && !ps.empty())
-    {
-        prof.powerFlowIndex = 0;
-        prof.powerFlowCount = 1;
-        if (prof.inputIndex == 0)
-        {
-            prof.inputIndex = prof.inputCount > 1 ? 1 : -1;
-            --prof.inputCount;
-        }
-    }
-    return prof;
+    return ComputeParamProfile(
+        sig.instType, sig.params.size(), [&sig](std::size_t i) -> const SigParameter& { return sig.params[i]; },
+        generateOnCall);
 }
 
 } // namespace sigzel

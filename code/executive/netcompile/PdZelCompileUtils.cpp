@@ -5,6 +5,7 @@
 #include <Objkeep/PdFbdObjMgr.h>
 #include <Objkeep/PdLadObjMgr.h>
 #include <Signserver/SigZelInterfaces.h>
+#include <Sysbase/code/PdAddressOperand.h>
 #include <Sysbase/code/PdCellElementMap.h>
 #include <Sysbase/symbols/PdGlobal.h>
 #include <Sysbase/symbols/PdLocal.h>
@@ -17,6 +18,7 @@
 #include <Sysbase/symbols/PdSymbol.h>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace
 {
@@ -665,6 +667,34 @@ LONG PdZelCompileUtils::CheckOperandForDevice(const PdOperandList& operands, WOR
                                                                                                  : 0;
     }
 
+    const auto checkAddress = [&](const ADDRESS_STRUCT& address) -> LONG {
+        const DWORD area = static_cast<DWORD>(address.m_eArea);
+        if (area == AREA_HC)
+        {
+            BOOL supported = TRUE;
+            return SUCCEEDED(pFeatures->IsHSCSupported(static_cast<LONG>(address.m_ulOffset), &supported)) && !supported
+                       ? SC_NC_HSC_RANGE
+                       : 0;
+        }
+        if (area == AREA_AC)
+            return address.m_ulOffset < static_cast<DWORD>(kAccumulators) ? 0 : SC_NC_ADDRESS_RANGE;
+        const LONG type = MemoryTypeOf(area);
+        LONG limit = 0;
+        if (type < 0 || FAILED(pFeatures->GetMemoryLimits(type, &limit)) || limit <= 0)
+            return 0;
+        if (LastUnit(address, area) >= static_cast<unsigned long long>(limit))
+            return SC_NC_ADDRESS_RANGE;
+        if (area == AREA_T && index == 0 && IsTimerInstruction(id) && address.m_eMode == ADDR_DIRECT)
+        {
+            LONG resolution = 0;
+            if (FAILED(pFeatures->GetTimerResolution(static_cast<LONG>(address.m_ulOffset), id, &resolution)))
+                return SC_NC_TIMER_KIND;
+        }
+        return 0;
+    };
+    // A model address is read where it is; any other operand through its value.
+    if (typeid(*pOperand) == typeid(PdAddressOperand))
+        return checkAddress(static_cast<const PdAddressOperand*>(pOperand)->GetAddress());
     COperand value = static_cast<COperand>(*pOperand);
     if (value.m_nKind == OPERAND_VARIABLE)
     {
@@ -676,30 +706,7 @@ LONG PdZelCompileUtils::CheckOperandForDevice(const PdOperandList& operands, WOR
     }
     if (value.m_nKind != OPERAND_ADDRESS)
         return 0;
-    const ADDRESS_STRUCT& address = value.m_Address;
-    const DWORD area = static_cast<DWORD>(address.m_eArea);
-    if (area == AREA_HC)
-    {
-        BOOL supported = TRUE;
-        return SUCCEEDED(pFeatures->IsHSCSupported(static_cast<LONG>(address.m_ulOffset), &supported)) && !supported
-                   ? SC_NC_HSC_RANGE
-                   : 0;
-    }
-    if (area == AREA_AC)
-        return address.m_ulOffset < static_cast<DWORD>(kAccumulators) ? 0 : SC_NC_ADDRESS_RANGE;
-    const LONG type = MemoryTypeOf(area);
-    LONG limit = 0;
-    if (type < 0 || FAILED(pFeatures->GetMemoryLimits(type, &limit)) || limit <= 0)
-        return 0;
-    if (LastUnit(address, area) >= static_cast<unsigned long long>(limit))
-        return SC_NC_ADDRESS_RANGE;
-    if (area == AREA_T && index == 0 && IsTimerInstruction(id) && address.m_eMode == ADDR_DIRECT)
-    {
-        LONG resolution = 0;
-        if (FAILED(pFeatures->GetTimerResolution(static_cast<LONG>(address.m_ulOffset), id, &resolution)))
-            return SC_NC_TIMER_KIND;
-    }
-    return 0;
+    return checkAddress(value.m_Address);
 }
 
 STATUSCODE PdZelCompileUtils::ValidateBoxOperand(PdElement& element, WORD index, OPERAND_FLAGS& flags, int mode)

@@ -220,11 +220,20 @@ SweepResult Sweep(CComPtr<ISigZelServer>& server, bool constants)
         EXPECT_EQ(server->SetRunModeEditMode(sig.runModeEdgeBit ? 1 : 0), S_OK);
         CByteArray bytes;
         CEdgeTable edges;
+        // Counting the bytes answers what writing them does, a refusal included.
+        CEdgeTable countedEdges;
+        int counted = -1;
+        const LONG countStatus = instruction.MeasureCode(countedEdges, counted);
         if (instruction.Assemble(bytes, edges) != 0)
         {
+            EXPECT_EQ(countStatus, E_FAIL) << sig.id;
+            EXPECT_EQ(counted, 0) << sig.id;
             result.failures[sig.id] = "refused by the encoder";
             continue;
         }
+        EXPECT_EQ(countStatus, 0) << sig.id;
+        EXPECT_EQ(counted, bytes.GetSize()) << sig.id;
+        EXPECT_EQ(countedEdges.GetUsageCount(), edges.GetUsageCount()) << sig.id;
         const int length = bytes.GetSize();
         const CByteArray written = bytes;
         edges.SetUsage(edges.GetUsage(), edges.GetUsageCount());

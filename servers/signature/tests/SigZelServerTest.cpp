@@ -215,6 +215,35 @@ TEST_F(SigZelServerTest, ProfileOfAFunctionBlockBox)
               E_POINTER);
 }
 
+// The signature objects answer from their parameter objects what the table computes from the
+// file's record, for every shipped instruction and both forms of the call box.
+TEST_F(SigZelServerTest, EveryProfileIsTheTablesProfile)
+{
+    const sigzel::SigTable table = sigzel::SigTable::Load(sigzel::SigTable::DefaultPath());
+    int compared = 0;
+    for (const sigzel::SigInstruction& record : table.All())
+    {
+        for (const int generateOnCall : {0, 1})
+        {
+            int top, pf, in, eno, out, pfCount, inCount, outCount;
+            if (m_server->GetParamProfileInfo(record.id, 0, &top, &pf, &in, &eno, &out, &pfCount, &inCount,
+                                              &outCount, generateOnCall) != S_OK)
+                continue;
+            const sigzel::SigParamProfile expected = sigzel::ComputeParamProfile(record, generateOnCall != 0);
+            EXPECT_EQ(top, expected.topIndex) << record.id;
+            EXPECT_EQ(pf, expected.powerFlowIndex) << record.id;
+            EXPECT_EQ(in, expected.inputIndex) << record.id;
+            EXPECT_EQ(eno, expected.enoIndex) << record.id;
+            EXPECT_EQ(out, expected.outputIndex) << record.id;
+            EXPECT_EQ(pfCount, expected.powerFlowCount) << record.id;
+            EXPECT_EQ(inCount, expected.inputCount) << record.id;
+            EXPECT_EQ(outCount, expected.outputCount) << record.id;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 400);
+}
+
 TEST_F(SigZelServerTest, CallOpcodesNeedNoLookUp)
 {
     CComPtr<ISigZelServer> empty = NewServer();

@@ -9,6 +9,26 @@
 #include <memory>
 #include <optional>
 
+// Where the encoder's bytes go: appended to an array, or only counted when the size is all
+// that is wanted (no array grown and freed for it).
+class CInstructionBytes
+{
+public:
+    explicit CInstructionBytes(CByteArray* pBytes) : m_pBytes(pBytes) {}
+
+    void Put(BYTE value)
+    {
+        if (m_pBytes != nullptr)
+            m_pBytes->Add(value);
+        ++m_nCount;
+    }
+    int Count() const { return m_nCount; }
+
+private:
+    CByteArray* m_pBytes;
+    int m_nCount = 0;
+};
+
 namespace {
 
 // The encoders adjust a copy of the instruction's operands. The copies are lists kept per
@@ -73,18 +93,18 @@ thread_local int ScratchOperands::t_nDepth = 0;
 constexpr DWORD kNoCode = 0xFFFFFFFF;
 constexpr WORD kIdParameterCall = 810;
 
-void PutByte(CByteArray& bytes, DWORD value)
+void PutByte(CInstructionBytes& bytes, DWORD value)
 {
-    bytes.Add(static_cast<BYTE>(value & 0xFF));
+    bytes.Put(static_cast<BYTE>(value & 0xFF));
 }
 
-void PutBig16(CByteArray& bytes, DWORD value)
+void PutBig16(CInstructionBytes& bytes, DWORD value)
 {
     PutByte(bytes, value >> 8);
     PutByte(bytes, value);
 }
 
-void PutBig32(CByteArray& bytes, DWORD value)
+void PutBig32(CInstructionBytes& bytes, DWORD value)
 {
     PutByte(bytes, value >> 24);
     PutByte(bytes, value >> 16);
@@ -94,7 +114,7 @@ void PutBig32(CByteArray& bytes, DWORD value)
 
 // The four-byte address form: 0xF0 with the bit number and the area code's fifth bit, the
 // code's low four bits over the offset's bits 16 to 19, then the offset's low 16 bits.
-void PutFourByteAddress(CByteArray& bytes, DWORD code, DWORD offset, DWORD bit)
+void PutFourByteAddress(CInstructionBytes& bytes, DWORD code, DWORD offset, DWORD bit)
 {
     PutByte(bytes, 0xF0 + bit * 2 + ((code >> 4) & 1));
     PutByte(bytes, ((code & 0xF) << 4) | ((offset >> 16) & 0xF));
@@ -383,7 +403,7 @@ DWORD CInstruction::FormatMemoryArea(const CAddressOperand& operand) const
     return code;
 }
 
-void CInstruction::Format32BitOperand(CByteArray& bytes, DWORD code, DWORD offset,
+void CInstruction::Format32BitOperand(CInstructionBytes& bytes, DWORD code, DWORD offset,
                                       DWORD bit) const
 {
     PutByte(bytes, 0xF1 + (bit & 7) * 2);
@@ -392,7 +412,7 @@ void CInstruction::Format32BitOperand(CByteArray& bytes, DWORD code, DWORD offse
     PutBig32(bytes, offset);
 }
 
-LONG CInstruction::FormatOperand(const CBaseOperand* pOperand, CByteArray& bytes) const
+LONG CInstruction::FormatOperand(const CBaseOperand* pOperand, CInstructionBytes& bytes) const
 {
     if (const CLiteralOperand* pLiteral = AsLiteral(pOperand))
     {
@@ -534,6 +554,25 @@ LONG CInstruction::FormatOperand(const CBaseOperand* pOperand, CByteArray& bytes
 
 LONG CInstruction::GenerateOpCodes(CByteArray& bytes, CEdgeTable& edges) const
 {
+    // A failing writer leaves the bytes as they were.
+    const int oldSize = bytes.GetSize();
+    CInstructionBytes out(&bytes);
+    if (GenerateOpCodes(out, edges) == 0)
+        return 0;
+    bytes.SetSize(oldSize);
+    return E_FAIL;
+}
+
+LONG CInstruction::MeasureCode(CEdgeTable& edges, int& size) const
+{
+    CInstructionBytes out(nullptr);
+    const LONG status = GenerateOpCodes(out, edges);
+    size = status == 0 ? out.Count() : 0;
+    return status;
+}
+
+LONG CInstruction::GenerateOpCodes(CInstructionBytes& bytes, CEdgeTable& edges) const
+{
     ISigZelServer* pServer = GetSigServer().p;
     if (pServer == nullptr || m_pOperands == nullptr)
         return E_FAIL;
@@ -548,8 +587,6 @@ LONG CInstruction::GenerateOpCodes(CByteArray& bytes, CEdgeTable& edges) const
         FAILED(pServer->GetCompileFormat(opcode, &format)))
         return E_FAIL;
 
-    // A failing writer leaves the bytes as they were.
-    const int oldSize = bytes.GetSize();
     LONG status = E_FAIL;
     switch (format)
     {
@@ -587,13 +624,10 @@ LONG CInstruction::GenerateOpCodes(CByteArray& bytes, CEdgeTable& edges) const
         // An instruction without a byte form would vanish from the program.
         break;
     }
-    if (status == 0)
-        return 0;
-    bytes.SetSize(oldSize);
-    return E_FAIL;
+    return status == 0 ? 0 : E_FAIL;
 }
 
-LONG CInstruction::FormatA(CByteArray& bytes, CEdgeTable& edges, int opcode,
+LONG CInstruction::FormatA(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                            ISigZelSignature* pSignature) const
 {
     const CAddressOperand* pAddress = m_pOperands->GetSize() == 1 ? AsAddress(m_pOperands->GetAt(0)) : nullptr;
@@ -630,7 +664,7 @@ LONG CInstruction::FormatA(CByteArray& bytes, CEdgeTable& edges, int opcode,
     return 0;
 }
 
-LONG CInstruction::FormatB(CByteArray& bytes, CEdgeTable& edges, int opcode,
+LONG CInstruction::FormatB(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                            ISigZelSignature* pSignature) const
 {
     // Opcodes 0 to 6 take the bit 0x80; 0x87 to 0x8F and the one-byte opcodes from 0x90 on
@@ -655,7 +689,7 @@ LONG CInstruction::FormatB(CByteArray& bytes, CEdgeTable& edges, int opcode,
     return FormatOperand(pAddress, bytes);
 }
 
-LONG CInstruction::FormatC(CByteArray& bytes, CEdgeTable& edges, int opcode,
+LONG CInstruction::FormatC(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                            ISigZelSignature* pSignature) const
 {
     ISigZelServer* pServer = GetSigServer().p;
@@ -694,7 +728,7 @@ LONG CInstruction::FormatC(CByteArray& bytes, CEdgeTable& edges, int opcode,
     return 0;
 }
 
-LONG CInstruction::FormatD(CByteArray& bytes, CEdgeTable& edges, int opcode,
+LONG CInstruction::FormatD(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                            ISigZelSignature* pSignature) const
 {
     if (!IsPlainOneByteOpcode(opcode))
@@ -702,7 +736,7 @@ LONG CInstruction::FormatD(CByteArray& bytes, CEdgeTable& edges, int opcode,
     return FormatDI(bytes, opcode, pSignature, false);
 }
 
-LONG CInstruction::FormatI(CByteArray& bytes, CEdgeTable& edges, int opcode,
+LONG CInstruction::FormatI(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                            ISigZelSignature* pSignature) const
 {
     if (!IsTwoByteOpcode(opcode))
@@ -710,7 +744,7 @@ LONG CInstruction::FormatI(CByteArray& bytes, CEdgeTable& edges, int opcode,
     return FormatDI(bytes, opcode, pSignature, true);
 }
 
-LONG CInstruction::FormatDI(CByteArray& bytes, int opcode, ISigZelSignature* pSignature,
+LONG CInstruction::FormatDI(CInstructionBytes& bytes, int opcode, ISigZelSignature* pSignature,
                             bool formatI) const
 {
     if (pSignature == nullptr)
@@ -754,7 +788,7 @@ LONG CInstruction::FormatDI(CByteArray& bytes, int opcode, ISigZelSignature* pSi
     return 0;
 }
 
-LONG CInstruction::FormatE(CByteArray& bytes, CEdgeTable& edges, int opcode,
+LONG CInstruction::FormatE(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                            ISigZelSignature* pSignature) const
 {
     if (!IsTwoByteOpcode(opcode) || pSignature == nullptr)
@@ -793,13 +827,13 @@ LONG CInstruction::FormatE(CByteArray& bytes, CEdgeTable& edges, int opcode,
     return 0;
 }
 
-LONG CInstruction::FormatF(CByteArray& bytes, CEdgeTable& edges, int opcode,
+LONG CInstruction::FormatF(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                            ISigZelSignature* pSignature) const
 {
     return FormatOneLiteral(bytes, opcode, pSignature, 1);
 }
 
-LONG CInstruction::FormatOneLiteral(CByteArray& bytes, int opcode, ISigZelSignature* pSignature,
+LONG CInstruction::FormatOneLiteral(CInstructionBytes& bytes, int opcode, ISigZelSignature* pSignature,
                                     int width) const
 {
     if (!IsPlainOneByteOpcode(opcode))
@@ -823,7 +857,7 @@ LONG CInstruction::FormatOneLiteral(CByteArray& bytes, int opcode, ISigZelSignat
     return 0;
 }
 
-LONG CInstruction::FormatG(CByteArray& bytes, CEdgeTable& edges, int opcode,
+LONG CInstruction::FormatG(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                            ISigZelSignature* pSignature) const
 {
     if (!IsPlainOneByteOpcode(opcode))
@@ -854,13 +888,13 @@ LONG CInstruction::FormatG(CByteArray& bytes, CEdgeTable& edges, int opcode,
     return 0;
 }
 
-LONG CInstruction::FormatH(CByteArray& bytes, CEdgeTable& edges, int opcode,
+LONG CInstruction::FormatH(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                            ISigZelSignature* pSignature) const
 {
     return FormatOneLiteral(bytes, opcode, pSignature, 4);
 }
 
-LONG CInstruction::FormatJ(CByteArray& bytes, CEdgeTable& edges, int opcode,
+LONG CInstruction::FormatJ(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                            ISigZelSignature* pSignature) const
 {
     if (!IsTwoByteOpcode(opcode) || pSignature == nullptr)

@@ -45,8 +45,8 @@ void COperandList::PutEntry(int index, CBaseOperand* pEntry)
     const std::size_t at = static_cast<std::size_t>(index);
     m_Items.reserve(std::max(at, m_Items.size()) + 1);
     if (at > m_Items.size())
-        m_Items.resize(at, nullptr);
-    m_Items.insert(m_Items.begin() + static_cast<std::ptrdiff_t>(at), pEntry);
+        m_Items.grow_to(at);
+    m_Items.insert(at, pEntry);
 }
 
 int COperandList::GetAt(WORD index, CBaseOperand*& pOperand)
@@ -115,7 +115,7 @@ int COperandList::RemoveAt(WORD index)
     if (index >= m_Items.size())
         return 0;
     FreeCopy(m_Items[index]);
-    m_Items.erase(m_Items.begin() + index);
+    m_Items.erase(index);
     return 1;
 }
 

@@ -79,12 +79,18 @@ protected:
         return instruction;
     }
 
-    // Encodes and returns the status; the bytes go to out.
+    // Encodes and returns the status; the bytes go to out. Every encoding checks that
+    // counting the bytes gives the same status and size as writing them.
     LONG Encode(CInstruction& instruction, Bytes& out)
     {
+        CEdgeTable countedEdges;
+        int counted = -1;
+        const LONG countStatus = instruction.MeasureCode(countedEdges, counted);
         CByteArray bytes;
         const LONG status = instruction.Assemble(bytes, m_Edges);
         out = FromArray(bytes);
+        EXPECT_EQ(countStatus, status);
+        EXPECT_EQ(counted, status == 0 ? bytes.GetSize() : 0);
         return status;
     }
 
@@ -676,6 +682,11 @@ TEST_F(CInstructionCodecTest, InexpressibleOperandsFailTheEncoding)
         CByteArray bytes = ToArray(out);
         EXPECT_EQ(cases[i].Assemble(bytes, m_Edges), E_FAIL) << "case " << i;
         EXPECT_EQ(FromArray(bytes), out) << "case " << i;
+        // Counting the bytes refuses the same instructions.
+        int size = -1;
+        CEdgeTable edges;
+        EXPECT_EQ(cases[i].MeasureCode(edges, size), E_FAIL) << "case " << i;
+        EXPECT_EQ(size, 0) << "case " << i;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -183,6 +184,83 @@ TEST(COperandListTest, InsertBeyondTheEndFillsWithEmptySlots)
     EXPECT_EQ(list.Add(&two), 1);
     ASSERT_EQ(list.GetSize(), 1);
     EXPECT_TRUE(*list.GetAt(0) == two);
+}
+
+// A list that exchanges its entries with another one, as a derived list does.
+class ExchangingList : public COperandList
+{
+public:
+    using COperandList::SwapEntries;
+};
+
+// The values of a list's entries in order (0 for an empty slot).
+std::vector<DWORD> Values(const COperandList& list)
+{
+    std::vector<DWORD> values;
+    for (WORD i = 0; i < list.GetSize(); ++i)
+    {
+        const auto* pLiteral = static_cast<const CLiteralOperand*>(list.GetAt(i));
+        values.push_back(pLiteral != nullptr ? pLiteral->GetLiteral().m_Data.m_ulValue : 0);
+    }
+    return values;
+}
+
+// Lists short and long (the first entries are kept in the list itself, more in an array of
+// its own): inserts at the front, in the middle and beyond the end, removals and exchanges
+// between lists of every kind keep the entries and their order.
+TEST(COperandListTest, ShortAndLongListsKeepTheirEntries)
+{
+    const std::vector<int> sizes = {0, 1, 5, 6, 7, 13, 40};
+    for (const int first : sizes)
+    {
+        for (const int second : sizes)
+        {
+            ExchangingList a;
+            ExchangingList b;
+            std::vector<DWORD> expectA;
+            std::vector<DWORD> expectB;
+            for (int i = 0; i < first; ++i)
+            {
+                const CLiteralOperand value = Literal(LITERAL_UNSIGNED, OPSIZE_DWORD, 100 + i);
+                // Every third one goes to the front.
+                const WORD at = i % 3 == 2 ? 0 : static_cast<WORD>(a.GetSize());
+                ASSERT_EQ(a.InsertAt(at, &value), 1);
+                expectA.insert(expectA.begin() + at, 100 + i);
+            }
+            for (int i = 0; i < second; ++i)
+            {
+                const CLiteralOperand value = Literal(LITERAL_UNSIGNED, OPSIZE_DWORD, 500 + i);
+                const WORD at = static_cast<WORD>(b.GetSize() / 2);
+                ASSERT_EQ(b.InsertAt(at, &value), 1);
+                expectB.insert(expectB.begin() + at, 500 + i);
+            }
+            SCOPED_TRACE(std::to_string(first) + " and " + std::to_string(second));
+            EXPECT_EQ(Values(a), expectA);
+            EXPECT_EQ(Values(b), expectB);
+            a.SwapEntries(b);
+            EXPECT_EQ(Values(a), expectB);
+            EXPECT_EQ(Values(b), expectA);
+            // Both go on working after the exchange.
+            const CLiteralOperand late = Literal(LITERAL_UNSIGNED, OPSIZE_DWORD, 9);
+            ASSERT_EQ(a.InsertAt(static_cast<WORD>(a.GetSize() + 2), &late), 1);
+            expectB.insert(expectB.end(), {0, 0, 9});
+            EXPECT_EQ(Values(a), expectB);
+            if (b.GetSize() > 0)
+            {
+                ASSERT_EQ(b.RemoveAt(0), 1);
+                expectA.erase(expectA.begin());
+            }
+            ASSERT_EQ(b.Add(&late), 1);
+            expectA.push_back(9);
+            EXPECT_EQ(Values(b), expectA);
+            const COperandList copy(b);
+            EXPECT_EQ(Values(copy), expectA);
+            b.Empty();
+            EXPECT_EQ(b.GetSize(), 0);
+            ASSERT_EQ(b.Add(&late), 1);
+            EXPECT_EQ(Values(b), std::vector<DWORD>{9});
+        }
+    }
 }
 
 TEST(COperandListTest, StoredFormsRoundTrip)

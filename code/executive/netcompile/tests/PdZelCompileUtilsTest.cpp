@@ -195,3 +195,45 @@ TEST_F(PdZelConvertOperandTest, AnAddressBecomesItsSymbolAndBack)
 }
 
 } // namespace
+
+namespace
+{
+using namespace nctest;
+
+class PdZelDeviceCheckTest : public NetcompileTest
+{
+};
+
+// Addresses against the project's device: the accumulators that exist and one that does not,
+// memory inside the device's limits.
+TEST_F(PdZelDeviceCheckTest, AddressesOutsideTheDeviceAreRefused)
+{
+    ASSERT_NE(g_pProject->GetProjectProfile(), nullptr);
+    const auto make = [](MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset) {
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eArea = area;
+        address.m_eSize = size;
+        address.m_ulOffset = offset;
+        return PdAddressOperand(address);
+    };
+    struct Case
+    {
+        const char* what;
+        PdAddressOperand operand;
+        LONG status;
+    };
+    const Case cases[] = {
+        {"AC3", make(AREA_AC, OPSIZE_DWORD, 3), 0},
+        {"AC4", make(AREA_AC, OPSIZE_DWORD, 4), SC_NC_ADDRESS_RANGE},
+        {"VW0", make(AREA_V, OPSIZE_WORD, 0), 0},
+        {"M0.0", make(AREA_M, OPSIZE_BIT, 0), 0},
+    };
+    for (const Case& c : cases)
+    {
+        PdOperandList operands;
+        operands.Add(&c.operand);
+        EXPECT_EQ(PdZelCompileUtils::CheckOperandForDevice(operands, 5, 0), c.status) << c.what;
+    }
+}
+} // namespace

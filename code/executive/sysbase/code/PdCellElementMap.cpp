@@ -3,6 +3,9 @@
 
 #include <Ifaceset/object/CCompMemFile.h>
 
+#include <optional>
+#include <typeinfo>
+
 // {4AF2EA73-FBBB-11D5-9CED-00065B86EC20}
 const GUID g_pdCellElementMapID = {
     0x4AF2EA73, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
@@ -217,14 +220,28 @@ int PdCellElementMap::GetElementOperandCnt(WORD row, WORD col, LANGUAGE language
     return pCell != nullptr ? pCell->GetOperandCnt() : 0;
 }
 
+// The unit's symbol context is the same for every cell: made once, for the first cell that
+// needs it. A cell of a derived class switches as its class does.
 void PdCellElementMap::SwitchToSymbol(const PdPou& pou, int mode)
 {
-    ForEachCell([&](PdCellElement& cell) { cell.SwitchToSymbol(pou, mode); });
+    std::optional<PdSymbolContext> context;
+    ForEachCell([&](PdCellElement& cell) {
+        if (typeid(cell) == typeid(PdCellElement))
+            cell.PdElement::SwitchToSymbol(pou, mode, context);
+        else
+            cell.SwitchToSymbol(pou, mode);
+    });
 }
 
 void PdCellElementMap::SwitchToValue(const PdPou& pou, int mode)
 {
-    ForEachCell([&](PdCellElement& cell) { cell.SwitchToValue(pou, mode); });
+    std::optional<PdSymbolContext> context;
+    ForEachCell([&](PdCellElement& cell) {
+        if (typeid(cell) == typeid(PdCellElement))
+            cell.PdElement::SwitchToValue(pou, mode, context);
+        else
+            cell.SwitchToValue(pou, mode);
+    });
 }
 
 void PdCellElementMap::FixLitPouOps()

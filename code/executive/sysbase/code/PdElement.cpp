@@ -133,21 +133,38 @@ STATUSCODE PdElement::ValidateOperand(WORD index, OPERAND_FLAGS& flags, int mode
 // does not look up the symbol context (a network switches every one of its cells).
 void PdElement::SwitchToSymbol(const PdPou& pou, int mode)
 {
+    std::optional<PdSymbolContext> context;
+    SwitchToSymbol(pou, mode, context);
+}
+
+void PdElement::SwitchToValue(const PdPou& pou, int mode)
+{
+    std::optional<PdSymbolContext> context;
+    SwitchToValue(pou, mode, context);
+}
+
+void PdElement::SwitchToSymbol(const PdPou& pou, int mode, std::optional<PdSymbolContext>& context)
+{
     for (int i = 0; i < m_Operands.GetSize(); ++i)
     {
         const CBaseOperand* pOperand = m_Operands.GetAt(static_cast<WORD>(i));
         if (pOperand != nullptr && pOperand->GetOperandType() == OPERAND_ADDRESS)
         {
-            m_Operands.SwitchToSymbol(PdSymbolContext::For(&pou), mode);
+            if (!context)
+                context = PdSymbolContext::For(&pou);
+            m_Operands.SwitchToSymbol(*context, mode);
             return;
         }
     }
 }
 
-void PdElement::SwitchToValue(const PdPou& pou, int mode)
+void PdElement::SwitchToValue(const PdPou& pou, int mode, std::optional<PdSymbolContext>& context)
 {
-    if (m_Operands.HasVariables())
-        m_Operands.SwitchToValue(PdSymbolContext::For(&pou), mode);
+    if (!m_Operands.HasVariables())
+        return;
+    if (!context)
+        context = PdSymbolContext::For(&pou);
+    m_Operands.SwitchToValue(*context, mode);
 }
 
 void PdElement::FixLitPouOps()

@@ -8,6 +8,8 @@
 
 #include <Ifaceset/object/CCompMemFile.h>
 
+#include <typeinfo>
+
 // {4AF2EA71-FBBB-11D5-9CED-00065B86EC20}
 const GUID g_pdInstructionID = {
     0x4AF2EA71, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
@@ -93,7 +95,11 @@ void PdInstruction::TakeFrom(PdInstruction& other)
         return;
     const bool bOwnLists = m_OwnModelOperands && other.m_OwnModelOperands &&
                            m_pOperands == &*m_OwnModelOperands && other.m_pOperands == &*other.m_OwnModelOperands;
-    Empty();
+    // A new or kept entry of a list holds nothing: emptying it would change nothing.
+    const bool bBare = bOwnLists && typeid(*this) == typeid(PdInstruction) && m_nBinarySize == 0 &&
+                       m_pScratch == nullptr && m_OwnModelOperands->IsBare();
+    if (!bBare)
+        Empty();
     if (!bOwnLists || !m_OwnModelOperands->SwapOperands(*other.m_OwnModelOperands))
     {
         *this = other;
@@ -232,13 +238,28 @@ LONG PdInstruction::DisAssemble(CByteArray& bytes, CEdgeTable& edges, const Pd_I
 
 int PdInstruction::GetBinarySize(const Pd_ID& pou)
 {
-    if (m_nBinarySize == 0)
+    if (m_nBinarySize != 0)
+        return m_nBinarySize;
+    // As Assemble, with the bytes counted instead of written.
+    CEdgeTable edges;
+    int size = 0;
+    LONG status = 0;
+    const PdOperandList* pOwn = GetModelOperands();
+    if (pOwn == nullptr || !pOwn->HasVariables())
     {
-        CByteArray bytes;
-        CEdgeTable edges;
-        if (Assemble(bytes, edges, pou) == 0)
-            m_nBinarySize = bytes.GetSize();
+        status = MeasureCode(edges, size);
     }
+    else
+    {
+        PdInstruction copy(GetContainer(), true);
+        copy = *this;
+        copy.SetContainer(GetContainer());
+        if (PdOperandList* pOperands = copy.GetModelOperands())
+            pOperands->SwitchToValue(ContextFor(*this, pou), 1);
+        status = copy.MeasureCode(edges, size);
+    }
+    if (status == 0)
+        m_nBinarySize = size;
     return m_nBinarySize;
 }
 

@@ -147,9 +147,10 @@ PdObject* PdInstructionList::Factory()
 
 void PdInstructionList::Empty()
 {
-    // From the end, so that emptying a long list stays linear.
+    // Each entry is emptied and kept from the end (the order in which the kept ones come
+    // back), then all entries leave the list at once.
     for (int i = GetSize() - 1; i >= 0; --i)
-        CInstructionList::RemoveAt(i);
+        FreeCopy(EntryAt(i));
     CInstructionList::Empty();
     // The pool now holds only the spare instructions; an emptied list keeps them.
     if (m_aSpare.empty())

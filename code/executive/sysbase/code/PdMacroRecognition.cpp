@@ -8,6 +8,7 @@
 #include <Ifaceset/object/StatusCode.h>
 #include <Signserver/SigZelInterfaces.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -421,13 +422,14 @@ LONG PdMacroRecognition::Recognize(PdInstruction& instruction, int& eno,
     int k = 1;
     while (k < count - 1 && IsAENO(k) != 0)
         ++k;
+    const PdInstruction& kth = m_List[k];
     CComPtr<ISigZelSignature> signature;
-    const HRESULT hr = m_pServer->GetSignature(m_List[k].GetID(), m_List[k].GetSubID(), &signature);
+    const HRESULT hr = m_pServer->GetSignature(kth.GetID(), kth.GetSubID(), &signature);
     if (FAILED(hr))
         return hr;
 
     const WORD first = m_List[0].GetID();
-    const WORD d = m_List[k].GetID();
+    const WORD d = kth.GetID();
     int done = 0;
     switch (first)
     {
@@ -1002,11 +1004,19 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
 
     const bool fbd = Fbd();
     const bool tessaly = !Iec();
-    const CBaseOperand* x0 = Op(0, 0);
-    const CBaseOperand* x1 = Op(0, 1);
-    const CBaseOperand* x2 = Op(0, 2);
-    const CBaseOperand* x3 = Op(0, 3);
-    const bool hasOperands = native.GetNumOperands() > 0;
+    // The native instruction's operands, as Op(0, i) gives them.
+    const int operands = native.GetNumOperands();
+    const auto operandAt = [&native, operands](int i) -> const CBaseOperand* {
+        const CBaseOperand* pOperand = nullptr;
+        if (i < operands)
+            native.GetOperandAt(static_cast<WORD>(i), pOperand);
+        return pOperand;
+    };
+    const CBaseOperand* x0 = operandAt(0);
+    const CBaseOperand* x1 = operandAt(1);
+    const CBaseOperand* x2 = operandAt(2);
+    const CBaseOperand* x3 = operandAt(3);
+    const bool hasOperands = operands > 0;
 
     // What the group does: the version to set (-1 none), the operands by position (a layout
     // entry of -1 leaves the position out), the ENO position (-1: no ENO handling).
@@ -1015,7 +1025,23 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
         int position;
         const CBaseOperand* pOperand;
     };
-    std::vector<Slot> slots;
+    // A box has at most six slots; only the operand-by-operand copy of 534 and 536 may need
+    // more, which go to the vector.
+    struct Slots
+    {
+        void push_back(const Slot& slot)
+        {
+            if (m_nInline < static_cast<int>(m_Inline.size()))
+                m_Inline[static_cast<std::size_t>(m_nInline++)] = slot;
+            else
+                m_More.push_back(slot);
+        }
+
+        std::array<Slot, 8> m_Inline;
+        int m_nInline = 0;
+        std::vector<Slot> m_More;
+    };
+    Slots slots;
     int setVersion = -1;
     int enoPosition = -1;
     bool handled = true;
@@ -1078,8 +1104,8 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
         }
         else if (tessaly)
         {
-            for (int i = 0; i < native.GetNumOperands(); ++i)
-                slots.push_back({i, Op(0, i)});
+            for (int i = 0; i < operands; ++i)
+                slots.push_back({i, operandAt(i)});
         }
         else
         {
@@ -1318,7 +1344,10 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
     if (setVersion >= 0)
         version = setVersion;
     instruction.SetID(id);
-    for (const Slot& slot : slots)
+    for (int i = 0; i < slots.m_nInline; ++i)
+        Place(instruction, slots.m_Inline[static_cast<std::size_t>(i)].position,
+              slots.m_Inline[static_cast<std::size_t>(i)].pOperand);
+    for (const Slot& slot : slots.m_More)
         Place(instruction, slot.position, slot.pOperand);
     m_List.Consume();
     if (enoPosition < 0)

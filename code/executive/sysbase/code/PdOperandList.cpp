@@ -154,12 +154,34 @@ bool PdOperandList::SwapOperands(PdOperandList& other)
     m_Addresses.Swap(other.m_Addresses);
     m_Variables.Swap(other.m_Variables);
     std::swap(m_nLive, other.m_nLive);
+    // Every entry is a model operand from the list's pools, whose class its operand type
+    // names (as FreeCopy relies on): no QueryBase for each of them.
     for (PdOperandList* pList : {this, &other})
     {
-        for (int i = 0; i < pList->GetSize(); ++i)
+        const int count = pList->COperandList::GetSize();
+        for (int i = 0; i < count; ++i)
         {
-            if (PdBaseOperand* pOperand = pList->GetModelAt(static_cast<WORD>(i)))
-                pOperand->SetContainer(pList);
+            CBaseOperand* pOperand = pList->COperandList::GetAt(static_cast<WORD>(i));
+            if (pOperand == nullptr)
+                continue;
+            PdBaseOperand* pModel = nullptr;
+            switch (pOperand->GetOperandType())
+            {
+            case OPERAND_LITERAL:
+                pModel = static_cast<PdLiteralOperand*>(pOperand);
+                break;
+            case OPERAND_ADDRESS:
+                pModel = static_cast<PdAddressOperand*>(pOperand);
+                break;
+            case OPERAND_VARIABLE:
+                pModel = static_cast<PdVariableOperand*>(pOperand);
+                break;
+            default:
+                pModel = PdBaseOperand::FromCore(pOperand);
+                break;
+            }
+            if (pModel != nullptr)
+                pModel->SetContainer(pList);
         }
     }
     return true;
@@ -215,8 +237,20 @@ CBaseOperand* PdOperandList::MakeCopy(const CBaseOperand* pOperand)
     // A model operand is copied whole; a core operand by its value. The three model
     // operand classes are final, one per operand type, so the type names the class
     // (this runs for every operand of every instruction: no dynamic_cast here).
-    const bool bModel = PdBaseOperand::FromCore(pOperand) != nullptr;
-    switch (pOperand->GetOperandType())
+    // Nearly every source is a model operand itself: its exact class is checked before the
+    // question through QueryBase that any other class gets.
+    const auto isModel = [pOperand](const std::type_info& model) {
+        return typeid(*pOperand) == model || PdBaseOperand::FromCore(pOperand) != nullptr;
+    };
+    const OPERAND_TYPE type = pOperand->GetOperandType();
+    bool bModel = false;
+    if (type == OPERAND_LITERAL)
+        bModel = isModel(typeid(PdLiteralOperand));
+    else if (type == OPERAND_ADDRESS)
+        bModel = isModel(typeid(PdAddressOperand));
+    else if (type == OPERAND_VARIABLE)
+        bModel = isModel(typeid(PdVariableOperand));
+    switch (type)
     {
     case OPERAND_LITERAL:
         return Adopt(bModel ? m_Literals.Construct(*static_cast<const PdLiteralOperand*>(pOperand))
@@ -515,6 +549,15 @@ STATUSCODE PdOperandList::Validate(ISigZelSignature* pSignature, WORD index, OPE
     {
         flags.m_dwFlags |= OPF_PLACEHOLDER;
         return 0;
+    }
+    // A model address (whose value is its address) is checked where it is, without a copy.
+    if (typeid(*pOperand) == typeid(PdAddressOperand))
+    {
+        const ADDRESS_STRUCT& address = static_cast<const PdAddressOperand*>(pOperand)->GetAddress();
+        if (AddressFits(address, address.m_eMode, info))
+            return 0;
+        flags.m_dwFlags |= OPF_INVALID;
+        return SC_OPERAND_REFUSED;
     }
     COperand value = static_cast<COperand>(*pOperand);
     if (value.m_nKind == OPERAND_VARIABLE)

@@ -261,6 +261,32 @@ TEST(PdInstructionListTest, ReusedInstructionsStartClean)
     }
 }
 
+// An emptied list keeps its instructions, emptied, for the next ones: they come back in the
+// order they had, the first one first.
+TEST(PdInstructionListTest, EmptyKeepsItsInstructionsForTheNextOnes)
+{
+    PdInstructionList list;
+    const CAddressOperand operand = Address(AREA_M, OPSIZE_BYTE, 3);
+    std::vector<const PdInstruction*> before;
+    for (const WORD id : {WORD(700), WORD(701), WORD(702)})
+    {
+        PdInstruction& added = list.AddNew(id);
+        added.AddOperand(&operand);
+        before.push_back(&added);
+    }
+    list.Empty();
+    EXPECT_EQ(list.GetSize(), 0);
+    for (std::size_t i = 0; i < before.size(); ++i)
+    {
+        PdInstruction& again = list.AddNew(static_cast<WORD>(800 + i));
+        EXPECT_EQ(&again, before[i]) << i;
+        EXPECT_EQ(again.GetID(), 800 + i);
+        EXPECT_EQ(again.GetNumOperands(), 0) << i;
+        EXPECT_EQ(again.GetContainer(), &list) << i;
+    }
+    EXPECT_EQ(list.GetSize(), 3);
+}
+
 // Taking an instruction over moves its operands instead of copying them: the new owner has
 // them (each one's container is its own list), the old one is left empty, and a list that
 // reports symbol uses is never swapped behind the network's back.

@@ -264,6 +264,43 @@ TEST_F(ProgramHostTest, SymbolSwitchingAndUsesReachEveryOperand)
     (void)pPou;
 }
 
+// Every cell of a network switches, whether or not a cell before it had an address to
+// switch: the cells share the unit's symbol context.
+TEST_F(ProgramHostTest, SymbolSwitchingReachesEveryCellOfANetwork)
+{
+    PdCellNetwork* pNetwork = nullptr;
+    AddUnitWithNetwork(PD_IDTYPE_SBR, pNetwork);
+    ASSERT_NE(pNetwork, nullptr);
+    const PdAddressOperand q00 = AddressOperand(Address(AREA_Q, OPSIZE_BIT, 0));
+    PdCellElement empty;
+    empty.SetInstId(510);
+    empty.SetGraphicType(CONTACT);
+    empty.AddOperand(nullptr);
+    PdCellElement contact;
+    contact.SetInstId(510);
+    contact.SetGraphicType(CONTACT);
+    contact.AddOperand(&q00);
+    ASSERT_TRUE(pNetwork->GetElements().InsertAt(0, 1, &empty));
+    ASSERT_TRUE(pNetwork->GetElements().InsertAt(0, 2, &contact));
+    ASSERT_TRUE(pNetwork->GetElements().InsertAt(0, 3, &contact));
+
+    m_pProject->SwitchToSymbol(0, GUID_NULL);
+    EXPECT_EQ(pNetwork->GetElement(0, 1)->GetOperand(0), nullptr);
+    for (const WORD col : {WORD(2), WORD(3)})
+    {
+        const auto* pSymbolic = dynamic_cast<const PdVariableOperand*>(pNetwork->GetElement(0, col)->GetOperand(0));
+        ASSERT_NE(pSymbolic, nullptr) << col;
+        EXPECT_EQ(pSymbolic->GetName().m_Text, CString("Motor")) << col;
+    }
+    m_pProject->SwitchToValue(0, GUID_NULL);
+    for (const WORD col : {WORD(2), WORD(3)})
+    {
+        const auto* pAbsolute = dynamic_cast<const PdAddressOperand*>(pNetwork->GetElement(0, col)->GetOperand(0));
+        ASSERT_NE(pAbsolute, nullptr) << col;
+        EXPECT_TRUE(pAbsolute->GetAddress() == q00.GetAddress()) << col;
+    }
+}
+
 TEST_F(ProgramHostTest, DataBlocksAndChartsTakeProtectionPasswordAndSymbols)
 {
     // A data block line on the address of a symbol.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -156,6 +157,48 @@ TEST(CDataBlockPoolTest, KeepLastBlockReusesTheOnlyBlock)
     EXPECT_EQ(pool.GetBlockCount(), 1);
     pool.RemoveAll();
     EXPECT_EQ(pool.GetBlockCount(), 0);
+}
+
+// A block in given storage zero-fills its slots unless told not to; its bitmap starts clear
+// either way, so that every slot is handed out in order.
+TEST(CDataBlockTest, SlotsAreZeroFilledUnlessNotWanted)
+{
+    for (const bool zero : {true, false})
+    {
+        alignas(Counted) unsigned char storage[64];
+        ASSERT_LE(CDataBlock<Counted>::StorageSize(4), sizeof(storage));
+        std::memset(storage, 0xAB, sizeof(storage));
+        CDataBlock<Counted> block(4, storage, zero);
+        const unsigned char* pSlotBytes = storage;
+        EXPECT_EQ(pSlotBytes[0], zero ? 0x00 : 0xAB) << zero;
+        EXPECT_EQ(pSlotBytes[4 * sizeof(Counted) - 1], zero ? 0x00 : 0xAB) << zero;
+        EXPECT_EQ(block.IsEmpty(), 1) << zero;
+        for (int i = 0; i < 4; ++i)
+        {
+            Counted* p = block.GetFreeSlot();
+            ASSERT_EQ(p, block.m_pData + i) << zero;
+            new (p) Counted(i);
+        }
+        EXPECT_EQ(block.GetFreeSlot(), nullptr) << zero;
+    }
+}
+
+TEST(CDataBlockPoolTest, PoolWithoutZeroFillHandsOutAndTakesBackAsAnyOther)
+{
+    const int nBefore = Counted::s_nLive;
+    {
+        CDataBlockPool<Counted> pool(8, true, false);
+        std::vector<Counted*> objects;
+        for (int i = 0; i < 9; ++i)
+            objects.push_back(pool.Construct(i));
+        EXPECT_EQ(pool.GetBlockCount(), 2);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(objects[static_cast<std::size_t>(i)]->m_n, i);
+        pool.Delete(objects[3]);
+        EXPECT_EQ(pool.Construct(30), objects[3]);
+        EXPECT_EQ(Counted::s_nLive, nBefore + 9);
+    }
+    EXPECT_EQ(Counted::s_nLive, nBefore);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 class CDumpContext;
 class CFile;
+class CInstructionBytes;
 struct ISigZelServer;
 struct ISigZelSignature;
 
@@ -52,6 +53,9 @@ public:
     // Appends the instruction's bytes; 0 or a failure status (E_FAIL when the instruction
     // or one of its operands cannot be encoded).
     virtual LONG Assemble(CByteArray& bytes, CEdgeTable& edges);
+    // What this class's Assemble does, counting the bytes instead of writing them: 0 with
+    // the number of bytes, or the failure status Assemble gives (size is then 0).
+    LONG MeasureCode(CEdgeTable& edges, int& size) const;
     // Decodes one instruction from the front of the bytes into this instruction (whose
     // operands the caller has removed) and removes its bytes; 0 or a failure status. On
     // failure the bytes stay as they were.
@@ -122,34 +126,35 @@ protected:
 
     // Encoding.
     LONG GenerateOpCodes(CByteArray& bytes, CEdgeTable& edges) const;
-    LONG FormatA(CByteArray& bytes, CEdgeTable& edges, int opcode,
+    LONG GenerateOpCodes(CInstructionBytes& bytes, CEdgeTable& edges) const;
+    LONG FormatA(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                  ISigZelSignature* pSignature) const;
-    LONG FormatB(CByteArray& bytes, CEdgeTable& edges, int opcode,
+    LONG FormatB(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                  ISigZelSignature* pSignature) const;
-    LONG FormatC(CByteArray& bytes, CEdgeTable& edges, int opcode,
+    LONG FormatC(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                  ISigZelSignature* pSignature) const;
-    LONG FormatD(CByteArray& bytes, CEdgeTable& edges, int opcode,
+    LONG FormatD(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                  ISigZelSignature* pSignature) const;
-    LONG FormatE(CByteArray& bytes, CEdgeTable& edges, int opcode,
+    LONG FormatE(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                  ISigZelSignature* pSignature) const;
-    LONG FormatF(CByteArray& bytes, CEdgeTable& edges, int opcode,
+    LONG FormatF(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                  ISigZelSignature* pSignature) const;
-    LONG FormatG(CByteArray& bytes, CEdgeTable& edges, int opcode,
+    LONG FormatG(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                  ISigZelSignature* pSignature) const;
-    LONG FormatH(CByteArray& bytes, CEdgeTable& edges, int opcode,
+    LONG FormatH(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                  ISigZelSignature* pSignature) const;
-    LONG FormatI(CByteArray& bytes, CEdgeTable& edges, int opcode,
+    LONG FormatI(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                  ISigZelSignature* pSignature) const;
-    LONG FormatJ(CByteArray& bytes, CEdgeTable& edges, int opcode,
+    LONG FormatJ(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
                  ISigZelSignature* pSignature) const;
-    LONG FormatDI(CByteArray& bytes, int opcode, ISigZelSignature* pSignature,
+    LONG FormatDI(CInstructionBytes& bytes, int opcode, ISigZelSignature* pSignature,
                   bool formatI) const;
     // Formats F and H: the opcode byte and one literal of width 1 or 4 bytes.
-    LONG FormatOneLiteral(CByteArray& bytes, int opcode, ISigZelSignature* pSignature,
+    LONG FormatOneLiteral(CInstructionBytes& bytes, int opcode, ISigZelSignature* pSignature,
                           int width) const;
     // Appends the operand's own bytes; E_FAIL for an operand that has no byte form here.
-    LONG FormatOperand(const CBaseOperand* pOperand, CByteArray& bytes) const;
-    void Format32BitOperand(CByteArray& bytes, DWORD code, DWORD offset, DWORD bit) const;
+    LONG FormatOperand(const CBaseOperand* pOperand, CInstructionBytes& bytes) const;
+    void Format32BitOperand(CInstructionBytes& bytes, DWORD code, DWORD offset, DWORD bit) const;
     // The area code of the operand, 0xFFFFFFFF when its area has none.
     DWORD FormatMemoryArea(const CAddressOperand& operand) const;
 

@@ -6,6 +6,9 @@
 
 #include <Stashcheck/CVector.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 // An entry may be null: an empty operand slot. The list owns its operands; a pointer that
@@ -66,7 +69,97 @@ private:
     // it with empty entries. Nothing changes when it throws.
     void PutEntry(int index, CBaseOperand* pEntry);
 
-    // A plain array: a list holds a handful of entries, is emptied and refilled all the
-    // time and keeps its storage when emptied (one allocation for a new list's entries).
-    std::vector<CBaseOperand*> m_Items;
+    // The entries: a list holds a handful of them, is emptied and refilled all the time and
+    // keeps its storage when emptied. The first few live in the list itself, so that a new
+    // list's entries cost no allocation; more go to an array that grows by doubling.
+    class CEntries
+    {
+    public:
+        CEntries() = default;
+        CEntries(const CEntries&) = delete;
+        CEntries& operator=(const CEntries&) = delete;
+        ~CEntries()
+        {
+            if (m_pData != m_aInline)
+                delete[] m_pData;
+        }
+
+        std::size_t size() const { return m_nSize; }
+        CBaseOperand*& operator[](std::size_t index) { return m_pData[index]; }
+        CBaseOperand* operator[](std::size_t index) const { return m_pData[index]; }
+        CBaseOperand** begin() { return m_pData; }
+        CBaseOperand** end() { return m_pData + m_nSize; }
+        void clear() { m_nSize = 0; }
+        // Room for at least count entries; throws std::bad_alloc with nothing changed.
+        void reserve(std::size_t count)
+        {
+            if (count <= m_nCapacity)
+                return;
+            const std::size_t capacity = std::max(count, 2 * m_nCapacity);
+            CBaseOperand** pData = new CBaseOperand*[capacity];
+            std::copy(m_pData, m_pData + m_nSize, pData);
+            if (m_pData != m_aInline)
+                delete[] m_pData;
+            m_pData = pData;
+            m_nCapacity = capacity;
+        }
+        // Within the reserved room: neither throws.
+        void push_back(CBaseOperand* pEntry) { m_pData[m_nSize++] = pEntry; }
+        void insert(std::size_t at, CBaseOperand* pEntry)
+        {
+            std::copy_backward(m_pData + at, m_pData + m_nSize, m_pData + m_nSize + 1);
+            m_pData[at] = pEntry;
+            ++m_nSize;
+        }
+        void grow_to(std::size_t count)
+        {
+            std::fill(m_pData + m_nSize, m_pData + count, nullptr);
+            m_nSize = count;
+        }
+        void erase(std::size_t at)
+        {
+            std::copy(m_pData + at + 1, m_pData + m_nSize, m_pData + at);
+            --m_nSize;
+        }
+        void swap(CEntries& other) noexcept
+        {
+            const bool mineInline = m_pData == m_aInline;
+            const bool theirsInline = other.m_pData == other.m_aInline;
+            if (!mineInline && !theirsInline)
+            {
+                std::swap(m_pData, other.m_pData);
+                std::swap(m_nSize, other.m_nSize);
+                std::swap(m_nCapacity, other.m_nCapacity);
+                return;
+            }
+            if (mineInline && theirsInline)
+            {
+                std::swap_ranges(m_aInline, m_aInline + std::max(m_nSize, other.m_nSize), other.m_aInline);
+                std::swap(m_nSize, other.m_nSize);
+                return;
+            }
+            // One array moves over; the inline entries are copied the other way.
+            CEntries& inline_ = mineInline ? *this : other;
+            CEntries& array = mineInline ? other : *this;
+            CBaseOperand** const pData = array.m_pData;
+            const std::size_t size = array.m_nSize;
+            const std::size_t capacity = array.m_nCapacity;
+            std::copy(inline_.m_aInline, inline_.m_aInline + inline_.m_nSize, array.m_aInline);
+            array.m_pData = array.m_aInline;
+            array.m_nSize = inline_.m_nSize;
+            array.m_nCapacity = kInline;
+            inline_.m_pData = pData;
+            inline_.m_nSize = size;
+            inline_.m_nCapacity = capacity;
+        }
+
+    private:
+        static constexpr std::size_t kInline = 6;
+
+        CBaseOperand* m_aInline[kInline]{};
+        CBaseOperand** m_pData = m_aInline;
+        std::size_t m_nSize = 0;
+        std::size_t m_nCapacity = kInline;
+    };
+    CEntries m_Items;
 };

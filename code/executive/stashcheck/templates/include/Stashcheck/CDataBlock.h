@@ -19,21 +19,24 @@ public:
         const std::size_t nBytes = sizeof(T) * static_cast<std::size_t>(m_nSlots);
         const std::size_t nBitmap = static_cast<std::size_t>(m_nSlots / 8 + 1);
         void* p = ::operator new(nBytes + nBitmap);
+        std::memset(p, 0, nBytes + nBitmap);
         m_pData = static_cast<T*>(p);
         m_pUsed = static_cast<unsigned char*>(p) + nBytes;
-        // Slots are constructed in place when they are handed out: only the bitmap starts
-        // cleared.
-        std::memset(m_pUsed, 0, nBitmap);
     }
 
     // Slots and bitmap in storage the caller provides, at least StorageSize(nSlots) bytes
-    // aligned for T; the block clears its bitmap and does not free it.
-    CDataBlock(int nSlots, void* pStorage)
+    // aligned for T; the block zero-fills it (only the bitmap without bZeroSlots, for objects
+    // whose constructors set every member) and does not free it.
+    CDataBlock(int nSlots, void* pStorage, bool bZeroSlots = true)
         : m_nSlots(nSlots > 0 ? nSlots : 0), m_bOwnsStorage(false)
     {
+        const std::size_t nSlotBytes = sizeof(T) * static_cast<std::size_t>(m_nSlots);
+        if (bZeroSlots)
+            std::memset(pStorage, 0, StorageSize(m_nSlots));
+        else
+            std::memset(static_cast<unsigned char*>(pStorage) + nSlotBytes, 0, StorageSize(m_nSlots) - nSlotBytes);
         m_pData = static_cast<T*>(pStorage);
-        m_pUsed = static_cast<unsigned char*>(pStorage) + sizeof(T) * static_cast<std::size_t>(m_nSlots);
-        std::memset(m_pUsed, 0, static_cast<std::size_t>(m_nSlots / 8 + 1));
+        m_pUsed = static_cast<unsigned char*>(pStorage) + nSlotBytes;
     }
 
     // The bytes of the slots and the bitmap of a block of nSlots slots.

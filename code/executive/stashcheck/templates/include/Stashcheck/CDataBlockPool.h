@@ -17,9 +17,11 @@ public:
     using Block = CDataBlock<T>;
 
     // With bKeepLastBlock the pool keeps its only block when that block empties, so an owner
-    // that fills and empties it again and again does not allocate a block each time.
-    explicit CDataBlockPool(int nBlockSize = 8, bool bKeepLastBlock = false)
-        : m_nBlockSize(nBlockSize > 0 ? nBlockSize : 1), m_bKeepLastBlock(bKeepLastBlock)
+    // that fills and empties it again and again does not allocate a block each time. Without
+    // bZeroSlots a new block's slots are not zero-filled: for large objects whose
+    // constructors set every member.
+    explicit CDataBlockPool(int nBlockSize = 8, bool bKeepLastBlock = false, bool bZeroSlots = true)
+        : m_nBlockSize(nBlockSize > 0 ? nBlockSize : 1), m_bKeepLastBlock(bKeepLastBlock), m_bZeroSlots(bZeroSlots)
     {
     }
 
@@ -115,6 +117,7 @@ public:
         m_Blocks.swap(other.m_Blocks);
         std::swap(m_nBlockSize, other.m_nBlockSize);
         std::swap(m_bKeepLastBlock, other.m_bKeepLastBlock);
+        std::swap(m_bZeroSlots, other.m_bZeroSlots);
         std::swap(m_nFirstFree, other.m_nFirstFree);
         std::swap(m_nLastFound, other.m_nLastFound);
     }
@@ -202,7 +205,7 @@ private:
     {
         static_assert(alignof(T) <= alignof(std::max_align_t), "pool objects need no extended alignment");
         void* p = ::operator new(HeaderSize + Block::StorageSize(m_nBlockSize));
-        return new (p) Block(m_nBlockSize, static_cast<char*>(p) + HeaderSize);
+        return new (p) Block(m_nBlockSize, static_cast<char*>(p) + HeaderSize, m_bZeroSlots);
     }
 
     static void DeleteBlock(Block* pBlock)
@@ -260,6 +263,7 @@ private:
     BlockList m_Blocks;
     int m_nBlockSize;
     bool m_bKeepLastBlock;
+    bool m_bZeroSlots;
     int m_nFirstFree = 0;
     // The block where the last search found its object (a hint only).
     mutable int m_nLastFound = 0;

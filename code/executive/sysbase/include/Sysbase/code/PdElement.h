@@ -1,6 +1,8 @@
 // PdElement: the instruction id and operands shared by the cell and line elements of networks.
 #pragma once
 
+#include <optional>
+
 #include <Ifaceset/object/StatusCode.h>
 #include <Ifaceset/object/PdObject.h>
 #include <Ifaceset/object/Pd_ID.h>
@@ -60,6 +62,11 @@ public:
     // the project that contains it.
     virtual void SwitchToSymbol(const PdPou& pou, int mode);
     virtual void SwitchToValue(const PdPou& pou, int mode);
+    // What this class's SwitchToSymbol and SwitchToValue do, with the unit's symbol context
+    // made by the caller (once for all the elements of a unit): the context is made only
+    // when it is needed, as those do.
+    void SwitchToSymbol(const PdPou& pou, int mode, std::optional<PdSymbolContext>& context);
+    void SwitchToValue(const PdPou& pou, int mode, std::optional<PdSymbolContext>& context);
     // The operand list's fixes against the instruction's signature; a missing signature
     // leaves the operands alone.
     virtual void FixLitPouOps();

@@ -202,7 +202,8 @@ private:
     WORD m_nNetwork = 0;
     WORD m_nRow = 0;
     WORD m_nColumn = 0;
-    CDataBlockPool<PdInstruction> m_Pool{8, true};
+    // An instruction's constructor sets every member: its block need not be zero-filled.
+    CDataBlockPool<PdInstruction> m_Pool{8, true, false};
     // Instructions that left the list, emptied, kept for the next ones: expansion and
     // recognition fill and drain the list all the time, a compile refills a network's list
     // with about as many instructions as it held, and a new instruction costs its operand

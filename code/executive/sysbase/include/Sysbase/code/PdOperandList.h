@@ -86,6 +86,8 @@ public:
     // The operands of an instruction report no symbol uses (compiled code keeps none): the
     // instruction stops the reports of its own list, which then skips the look-up.
     void StopUseReports() { m_bReportUses = false; }
+    // No entries and no operand made from the pools: Empty would change nothing.
+    bool IsBare() const { return COperandList::GetSize() == 0 && m_nLive == 0; }
     int InsertAt(WORD index, const CBaseOperand* pOperand) override;
     int RemoveAt(WORD index) override;
     int ReplaceAt(WORD index, const CBaseOperand* pOperand) override;
