@@ -792,17 +792,24 @@ LONG PdZelFBDCompiler::IdentifyFlowsHorizontal(int row, int col)
     return AddInstructionFlow(row, col, 1, 0);
 }
 
+// The signature server of the output's container and a box's profile from it.
+LONG PdZelFBDCompiler::OutputProfile(WORD id, WORD subId, ISigZelServer*& server, PROFILE& profile) const
+{
+    server = ServerOf(m_pOutput->GetContainer());
+    if (!server)
+        return SC_NC_INTERNAL;
+    return ProfileOf(server, id, subId, profile);
+}
+
 LONG PdZelFBDCompiler::IdentifyFlowsInstruction(int row, int col)
 {
     PdCellElement* pBox = Cell(row, col);
     WORD id = 0;
     WORD subId = 0;
     pBox->GetInstructionId(id, subId);
-    ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
-    if (!server)
-        return SC_NC_INTERNAL;
+    ISigZelServer* server = nullptr;
     PROFILE profile;
-    if (const LONG failed = ProfileOf(server, id, subId, profile))
+    if (const LONG failed = OutputProfile(id, subId, server, profile))
         return failed;
     const int power = profile.m_nPower;
     const int eno = profile.m_nENO;
@@ -1442,11 +1449,9 @@ LONG PdZelFBDCompiler::BuildBoxWithInFlow(int& i)
     pNode->Element()->GetInstructionId(id, subId);
     m_nRow = pNode->Element()->Row();
     m_nCol = pNode->Element()->Col();
-    ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
-    if (!server)
-        return SC_NC_INTERNAL;
+    ISigZelServer* server = nullptr;
     PROFILE profile;
-    if (const LONG failed = ProfileOf(server, id, subId, profile))
+    if (const LONG failed = OutputProfile(id, subId, server, profile))
         return failed;
     const int power = profile.m_nPower;
     const int eno = profile.m_nENO;

@@ -1273,7 +1273,8 @@ LONG PdZelLADCompiler::Expand(PdInstruction& instruction, int form, INSTRUCTION_
     return 0;
 }
 
-inline CComPtr<ISigZelServer>& PdZelLADCompiler::BuildServer()
+// The servers found belong to the output's container: another container asks anew.
+inline void PdZelLADCompiler::ServersFollowOutput()
 {
     if (m_pServerContainer != m_pOutput->GetContainer())
     {
@@ -1281,6 +1282,11 @@ inline CComPtr<ISigZelServer>& PdZelLADCompiler::BuildServer()
         m_pBuildServer = nullptr;
         m_pExpansionServer = nullptr;
     }
+}
+
+inline CComPtr<ISigZelServer>& PdZelLADCompiler::BuildServer()
+{
+    ServersFollowOutput();
     if (m_pBuildServer == nullptr)
         m_pBuildServer = std::addressof(PdSigServerOf(m_pOutput->GetContainer()));
     return *m_pBuildServer;
@@ -1288,12 +1294,7 @@ inline CComPtr<ISigZelServer>& PdZelLADCompiler::BuildServer()
 
 inline CComPtr<ISigZelServer>& PdZelLADCompiler::ExpansionServer()
 {
-    if (m_pServerContainer != m_pOutput->GetContainer())
-    {
-        m_pServerContainer = m_pOutput->GetContainer();
-        m_pBuildServer = nullptr;
-        m_pExpansionServer = nullptr;
-    }
+    ServersFollowOutput();
     if (m_pExpansionServer == nullptr)
     {
         // The server the expansion list asks (Expand gives it the same container).

@@ -276,6 +276,7 @@ private:
     LONG ProfileOf(ISigZelServer* pServer, WORD id, WORD subId, PROFILE& profile) const;
     // The signature server of the container, found once per compile.
     ISigZelServer* ServerOf(const PdObject* pContainer) const;
+    LONG OutputProfile(WORD id, WORD subId, ISigZelServer*& server, PROFILE& profile) const;
     // Each compile asks the two above anew.
     void ForgetLookups() const;
     ISigZelServer* SigServer() const;

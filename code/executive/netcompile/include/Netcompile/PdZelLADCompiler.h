@@ -191,6 +191,7 @@ private:
     // instruction itself under its native id (see the .cpp); false leaves it to Expand.
     bool ExpandsToItself(PdInstruction& instruction, INSTRUCTION_VERSION version);
     // The signature servers of the code's container, looked up once per network.
+    void ServersFollowOutput();
     CComPtr<ISigZelServer>& BuildServer();
     CComPtr<ISigZelServer>& ExpansionServer();
     // The id of an overloaded instruction by its operands (the instruction's own or those it
