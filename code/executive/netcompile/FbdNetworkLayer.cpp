@@ -31,10 +31,9 @@ const CBaseOperand* FBD_MATRIX_CELL::OperandAt(int index) const
 
 std::unique_ptr<FBD_MATRIX_CELL> FBD_CELL_STOCK::New(WORD id, GRID_GRAPHIC kind)
 {
-    if (m_Kept.empty())
+    std::unique_ptr<FBD_MATRIX_CELL> pCell = m_Kept.Take();
+    if (pCell == nullptr)
         return FBD_NETWORK_LAYER::NewCell(id, kind);
-    std::unique_ptr<FBD_MATRIX_CELL> pCell = std::move(m_Kept.back());
-    m_Kept.pop_back();
     pCell->m_nRow = 1;
     pCell->m_nCol = 1;
     pCell->m_wFlags = 0;
@@ -48,17 +47,10 @@ std::unique_ptr<FBD_MATRIX_CELL> FBD_CELL_STOCK::New(WORD id, GRID_GRAPHIC kind)
 
 void FBD_CELL_STOCK::Give(std::unique_ptr<FBD_MATRIX_CELL> pCell) noexcept
 {
-    if (pCell == nullptr || m_Kept.size() >= kMaxKept)
-        return;
-    try
-    {
-        pCell->m_Operands.Empty();
-        pCell->m_pInstruction.reset();
-        m_Kept.push_back(std::move(pCell));
-    }
-    catch (...)
-    {
-    }
+    m_Kept.Keep(std::move(pCell), [](FBD_MATRIX_CELL& cell) {
+        cell.m_Operands.Empty();
+        cell.m_pInstruction.reset();
+    });
 }
 
 FBD_NETWORK_LAYER::FBD_NETWORK_LAYER(PROGRAMMING_MODE mode, FBD_CELL_STOCK* pStock) : m_nMode(mode), m_pStock(pStock)

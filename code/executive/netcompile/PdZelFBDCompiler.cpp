@@ -74,31 +74,20 @@ int FlowList::FindFlow(const CircuitNode* pNode) const
 
 std::unique_ptr<Flow> FlowList::NewFlow()
 {
-    if (m_aSpare.empty())
-        return std::make_unique<Flow>();
-    std::unique_ptr<Flow> pFlow = std::move(m_aSpare.back());
-    m_aSpare.pop_back();
-    pFlow->m_pNode = nullptr;
-    pFlow->m_Code.clear();
-    pFlow->m_pOperand = nullptr;
-    pFlow->m_nPinKind = 0;
-    pFlow->m_nRow = -1;
-    return pFlow;
+    std::unique_ptr<Flow> pFlow = m_aSpare.Take();
+    return pFlow != nullptr ? std::move(pFlow) : std::make_unique<Flow>();
 }
 
 void FlowList::Keep(std::unique_ptr<Flow> pFlow) noexcept
 {
-    if (pFlow == nullptr)
-        return;
     // Its code is let go now, not when the flow is used again.
-    pFlow->m_Code.clear();
-    try
-    {
-        m_aSpare.push_back(std::move(pFlow));
-    }
-    catch (const std::bad_alloc&)
-    {
-    }
+    m_aSpare.Keep(std::move(pFlow), [](Flow& flow) {
+        flow.m_pNode = nullptr;
+        flow.m_Code.clear();
+        flow.m_pOperand = nullptr;
+        flow.m_nPinKind = 0;
+        flow.m_nRow = -1;
+    });
 }
 
 void FlowList::Clean()
@@ -229,34 +218,20 @@ CircuitNode* CircuitNodeList::FindColNode(int row, int col) const
     return nullptr;
 }
 
-CircuitNodeList::~CircuitNodeList()
-{
-    Clean();
-    for (CircuitNode* pNode : m_aSpare)
-        delete pNode;
-}
+CircuitNodeList::~CircuitNodeList() { Clean(); }
 
 int CircuitNodeList::AddNode(PdCellElement* pElement)
 {
-    if (m_aSpare.empty())
+    std::unique_ptr<CircuitNode> pNode = m_aSpare.Take();
+    if (pNode == nullptr)
         return AddNode(std::make_unique<CircuitNode>(pElement));
-    std::unique_ptr<CircuitNode> pNode(m_aSpare.back());
-    m_aSpare.pop_back();
     pNode->m_pElement = pElement;
     return AddNode(std::move(pNode));
 }
 
 void CircuitNodeList::Keep(CircuitNode* pNode) noexcept
 {
-    pNode->Clean();
-    try
-    {
-        m_aSpare.push_back(pNode);
-    }
-    catch (const std::bad_alloc&)
-    {
-        delete pNode;
-    }
+    m_aSpare.Keep(std::unique_ptr<CircuitNode>(pNode), [](CircuitNode& node) { node.Clean(); });
 }
 
 int CircuitNodeList::AddNode(std::unique_ptr<CircuitNode> pNode)
@@ -403,15 +378,7 @@ void PdZelFBDCompiler::ReleaseGrid()
             if (pCell == nullptr)
                 continue;
             // A spare belongs to no network until it is used again.
-            pCell->SetContainer(nullptr);
-            try
-            {
-                m_aSpareCells.push_back(std::move(pCell));
-            }
-            catch (const std::bad_alloc&)
-            {
-                pCell.reset();
-            }
+            m_aSpareCells.Keep(std::move(pCell), [](PdCellElement& cell) { cell.SetContainer(nullptr); });
         }
     }
     m_nRowsUsed = 0;
@@ -439,17 +406,11 @@ LONG PdZelFBDCompiler::OpenNetworkViaObjMgr()
         PdCellElementMap::GetNextAssoc(pos, key, pCell);
         if (pCell == nullptr || key.m_nRow >= FBD_GRID_SIZE || key.m_nCol >= FBD_GRID_SIZE)
             return LogError(SC_NC_INTERNAL, 255, 255, -1);
-        std::unique_ptr<PdCellElement> pCopy;
-        if (m_aSpareCells.empty())
-        {
+        std::unique_ptr<PdCellElement> pCopy = m_aSpareCells.Take();
+        if (pCopy == nullptr)
             pCopy = std::make_unique<PdCellElement>(*pCell);
-        }
         else
-        {
-            pCopy = std::move(m_aSpareCells.back());
-            m_aSpareCells.pop_back();
             *pCopy = *pCell;
-        }
         pCopy->SetContainer(pNetwork);
         pCopy->SetRowCol(key.m_nRow, key.m_nCol);
         pCopy->GetOperands().StopUseReports();

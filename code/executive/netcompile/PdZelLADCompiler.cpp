@@ -506,13 +506,8 @@ LONG PdZelLADCompiler::CreateNodeList()
     std::fill(&m_LeftNodeOf[0][0], &m_LeftNodeOf[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
     std::fill(&m_RightNodeOf[0][0], &m_RightNodeOf[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
     auto newNode = [this]() {
-        if (m_aSpareNodes.empty())
-            m_aNodes.push_back(std::make_unique<NODE>());
-        else
-        {
-            m_aNodes.push_back(std::move(m_aSpareNodes.back()));
-            m_aSpareNodes.pop_back();
-        }
+        std::unique_ptr<NODE> pNode = m_aSpareNodes.Take();
+        m_aNodes.push_back(pNode != nullptr ? std::move(pNode) : std::make_unique<NODE>());
         m_aNodes.back()->m_nNumber = static_cast<WORD>(m_aNodes.size() - 1);
         return m_aNodes.back().get();
     };
@@ -717,13 +712,8 @@ inline LONG PdZelLADCompiler::EatElement(int row, int col)
     PdCellElement* pCell = Cell(row, col);
     if (!IsElementAt(row, col))
         return LogError(SC_NC_INTERNAL, 255, 255, -1);
-    if (m_aSpareElements.empty())
-        m_aElements.push_back(std::make_unique<ELEMENT>());
-    else
-    {
-        m_aElements.push_back(std::move(m_aSpareElements.back()));
-        m_aSpareElements.pop_back();
-    }
+    std::unique_ptr<ELEMENT> pSpare = m_aSpareElements.Take();
+    m_aElements.push_back(pSpare != nullptr ? std::move(pSpare) : std::make_unique<ELEMENT>());
     ELEMENT* pElement = m_aElements.back().get();
     pElement->m_pCell = pCell;
     m_ElementAt[row][col] = pElement;
@@ -780,43 +770,29 @@ void PdZelLADCompiler::RemoveElement(ELEMENT* pElement, size_t hint)
 
 void PdZelLADCompiler::RecycleNode(std::unique_ptr<NODE> pNode) noexcept
 {
-    if (pNode == nullptr || m_aSpareNodes.size() >= 2 * LAD_GRID_SIZE * LAD_GRID_SIZE)
-        return;
-    pNode->m_nNumber = 0;
-    pNode->m_aLeft.clear();
-    pNode->m_aRight.clear();
-    try
-    {
-        m_aSpareNodes.push_back(std::move(pNode));
-    }
-    catch (...)
-    {
-    }
+    m_aSpareNodes.Keep(std::move(pNode), [](NODE& node) {
+        node.m_nNumber = 0;
+        node.m_aLeft.clear();
+        node.m_aRight.clear();
+    });
 }
 
 void PdZelLADCompiler::RecycleElement(std::unique_ptr<ELEMENT> pElement) noexcept
 {
-    if (pElement == nullptr || m_aSpareElements.size() >= 2 * LAD_GRID_SIZE * LAD_GRID_SIZE)
-        return;
-    for (auto& pInstruction : pElement->m_Code)
-        m_Stock.Give(std::move(pInstruction));
-    pElement->m_Code.clear();
-    pElement->m_dwFlags = 0;
-    pElement->m_pLeft = nullptr;
-    pElement->m_pRight = nullptr;
-    pElement->m_pCell = nullptr;
-    pElement->m_pLeftCell = nullptr;
-    pElement->m_pRightCell = nullptr;
-    pElement->m_nStackRead = 0;
-    pElement->m_nStackDepth = 0;
-    pElement->m_pStackFirst = nullptr;
-    try
-    {
-        m_aSpareElements.push_back(std::move(pElement));
-    }
-    catch (...)
-    {
-    }
+    m_aSpareElements.Keep(std::move(pElement), [this](ELEMENT& element) {
+        for (auto& pInstruction : element.m_Code)
+            m_Stock.Give(std::move(pInstruction));
+        element.m_Code.clear();
+        element.m_dwFlags = 0;
+        element.m_pLeft = nullptr;
+        element.m_pRight = nullptr;
+        element.m_pCell = nullptr;
+        element.m_pLeftCell = nullptr;
+        element.m_pRightCell = nullptr;
+        element.m_nStackRead = 0;
+        element.m_nStackDepth = 0;
+        element.m_pStackFirst = nullptr;
+    });
 }
 
 void PdZelLADCompiler::RemoveNode(NODE* pNode)

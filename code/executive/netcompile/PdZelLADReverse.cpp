@@ -477,11 +477,8 @@ void PdZelLADCompiler::FreeNetworkMemory(std::vector<std::unique_ptr<MATRIX_ELEM
 
 std::unique_ptr<MATRIX_ELEMENT> PdZelLADCompiler::NewCell()
 {
-    if (m_aSpareCells.empty())
-        return std::make_unique<MATRIX_ELEMENT>();
-    std::unique_ptr<MATRIX_ELEMENT> pCell = std::move(m_aSpareCells.back());
-    m_aSpareCells.pop_back();
-    return pCell;
+    std::unique_ptr<MATRIX_ELEMENT> pCell = m_aSpareCells.Take();
+    return pCell != nullptr ? std::move(pCell) : std::make_unique<MATRIX_ELEMENT>();
 }
 
 void PdZelLADCompiler::SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells)
@@ -489,18 +486,15 @@ void PdZelLADCompiler::SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& 
     // A spare cell is a new one; two full grids of them are kept, the rest freed.
     for (auto& pCell : cells)
     {
-        if (pCell == nullptr)
-            continue;
-        if (m_aSpareCells.size() >= 2 * LAD_GRID_SIZE * LAD_GRID_SIZE)
-            break;
-        pCell->m_nRow = -1;
-        pCell->m_nCol = -1;
-        pCell->m_Element = GRID_MATRIX_ELEMENT();
-        pCell->m_pOperands.reset();
-        pCell->m_pInstruction.reset();
-        pCell->m_nWord = 1;
-        pCell->m_nVersion = 0;
-        m_aSpareCells.push_back(std::move(pCell));
+        m_aSpareCells.Keep(std::move(pCell), [](MATRIX_ELEMENT& cell) {
+            cell.m_nRow = -1;
+            cell.m_nCol = -1;
+            cell.m_Element = GRID_MATRIX_ELEMENT();
+            cell.m_pOperands.reset();
+            cell.m_pInstruction.reset();
+            cell.m_nWord = 1;
+            cell.m_nVersion = 0;
+        });
     }
     cells.clear();
 }
@@ -513,8 +507,16 @@ void PdZelLADCompiler::DropLayer(size_t index)
         return;
     ForgetPlaces(*pLayer);
     SpareCells(pLayer->m_aCells);
-    pLayer->m_aENOs.clear();
-    m_aSpareLayers.push_back(std::move(pLayer));
+    // A spare layer has no cells, places or ENO records; its storage stays for the next one.
+    m_aSpareLayers.Keep(std::move(pLayer), [](NETWORK_LAYER& layer) {
+        layer.m_aENOs.clear();
+        layer.m_nCurRow = 0;
+        layer.m_nCurCol = 0;
+        layer.m_nENOCount = 0;
+        layer.m_bHasOutput = 0;
+        layer.m_bAndOnly = 0;
+        layer.m_bENOBox = 0;
+    });
 }
 
 void PdZelLADCompiler::FreeMemory()
@@ -572,20 +574,9 @@ LONG PdZelLADCompiler::Refusal(LONG status) const
 
 LONG PdZelLADCompiler::NewLayer(std::unique_ptr<NETWORK_LAYER>& pLayer)
 {
-    if (m_aSpareLayers.empty())
-    {
+    pLayer = m_aSpareLayers.Take();
+    if (pLayer == nullptr)
         pLayer = std::make_unique<NETWORK_LAYER>();
-        return 0;
-    }
-    // A spare layer has no cells, places or ENO records; its storage stays for the new one.
-    pLayer = std::move(m_aSpareLayers.back());
-    m_aSpareLayers.pop_back();
-    pLayer->m_nCurRow = 0;
-    pLayer->m_nCurCol = 0;
-    pLayer->m_nENOCount = 0;
-    pLayer->m_bHasOutput = 0;
-    pLayer->m_bAndOnly = 0;
-    pLayer->m_bENOBox = 0;
     return 0;
 }
 

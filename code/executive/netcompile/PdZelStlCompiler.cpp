@@ -118,7 +118,7 @@ LONG PdZelStlCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         }
         else
         {
-            m_pOutput->Empty();
+            // The network's own list goes with the rest of its code.
             m_pOutput = &m_Instructions;
             m_Instructions.Empty();
             LogError(NcDelInstructions(m_PouMgr, pou, network), 0, -1);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <Netcompile/CRCPoint.h>
+#include <Netcompile/NcSpares.h>
 #include <Netcompile/NetcompileTypes.h>
 
 #include <Sysbase/code/PdAddressOperand.h>
@@ -84,8 +85,7 @@ public:
     void Give(std::unique_ptr<FBD_MATRIX_CELL> pCell) noexcept;
 
 private:
-    static constexpr std::size_t kMaxKept = 2048;
-    std::vector<std::unique_ptr<FBD_MATRIX_CELL>> m_Kept;
+    NcSpares<FBD_MATRIX_CELL, 2048> m_Kept;
 };
 
 // The cells of three neighbouring columns, taken out of a layer by their places.

@@ -1,10 +1,10 @@
 // NcInstructionStock: the emptied instructions a compiler keeps for its next compile.
 #pragma once
 
+#include <Netcompile/NcSpares.h>
 #include <Sysbase/code/PdInstruction.h>
 
 #include <memory>
-#include <vector>
 
 // A compiler builds every instruction of a network on its own before the instructions go
 // to the output list, and a dense network has thousands of them. An instruction's operand
@@ -16,10 +16,9 @@ public:
     // An empty instruction (a kept one, or a new one) in the container.
     std::unique_ptr<PdInstruction> New(PdObject* pContainer)
     {
-        if (m_Kept.empty())
+        std::unique_ptr<PdInstruction> pInstruction = m_Kept.Take();
+        if (pInstruction == nullptr)
             return std::make_unique<PdInstruction>(pContainer);
-        std::unique_ptr<PdInstruction> pInstruction = std::move(m_Kept.back());
-        m_Kept.pop_back();
         pInstruction->SetContainer(pContainer);
         return pInstruction;
     }
@@ -37,32 +36,16 @@ public:
     // is full or there is no memory to keep it).
     void Give(std::unique_ptr<PdInstruction> pInstruction) noexcept
     {
-        if (pInstruction == nullptr || m_Kept.size() >= kMaxKept)
-            return;
-        try
-        {
-            pInstruction->Empty();
-            pInstruction->SetContainer(nullptr);
-            m_Kept.push_back(std::move(pInstruction));
-        }
-        catch (...)
-        {
-        }
+        m_Kept.Keep(std::move(pInstruction), [](PdInstruction& instruction) {
+            instruction.Empty();
+            instruction.SetContainer(nullptr);
+        });
     }
 
     // Keeps an instruction that another one has just taken over (TakeFrom left it empty).
     void GiveTaken(std::unique_ptr<PdInstruction> pInstruction) noexcept
     {
-        if (pInstruction == nullptr || m_Kept.size() >= kMaxKept)
-            return;
-        try
-        {
-            pInstruction->SetContainer(nullptr);
-            m_Kept.push_back(std::move(pInstruction));
-        }
-        catch (...)
-        {
-        }
+        m_Kept.Keep(std::move(pInstruction), [](PdInstruction& instruction) { instruction.SetContainer(nullptr); });
     }
 
     // An empty instruction lent for a scope: it goes back to the stock at the scope's end.
@@ -85,6 +68,5 @@ public:
 
 private:
     // Instructions made elsewhere also come back through Give: the stock stays bounded.
-    static constexpr std::size_t kMaxKept = 8192;
-    std::vector<std::unique_ptr<PdInstruction>> m_Kept;
+    NcSpares<PdInstruction, 8192> m_Kept;
 };

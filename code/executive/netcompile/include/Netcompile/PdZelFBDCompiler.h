@@ -6,6 +6,7 @@
 
 #include <Netcompile/FbdNetworkLayer.h>
 #include <Netcompile/NcInstructionStock.h>
+#include <Netcompile/NcSpares.h>
 #include <Netcompile/NetcompileTypes.h>
 #include <Netcompile/PdZelCompileUtils.h>
 
@@ -88,7 +89,7 @@ private:
     std::vector<std::unique_ptr<Flow>> m_aFlows;
     // The flows removed from the list, kept for the next ones: the nodes of a network are
     // used again by the next network (CircuitNodeList), and so are their flows.
-    std::vector<std::unique_ptr<Flow>> m_aSpare;
+    NcSpares<Flow, FBD_GRID_SIZE * FBD_GRID_SIZE> m_aSpare;
 };
 
 // One node of the circuit graph: a box (its operand cell), a wire or a junction.
@@ -143,7 +144,7 @@ private:
     void Keep(CircuitNode* pNode) noexcept;
     // Removed nodes, emptied: a compile makes its graph without a heap allocation per node
     // and flow once the compiles before it have made as many.
-    std::vector<CircuitNode*> m_aSpare;
+    NcSpares<CircuitNode, FBD_GRID_SIZE * FBD_GRID_SIZE> m_aSpare;
     // Owned nodes, held as plain pointers: a removal from the middle of a large network's
     // list then moves the rest as one block of memory.
     std::vector<CircuitNode*> m_aNodes;
@@ -358,7 +359,7 @@ private:
     std::unique_ptr<PdCellElement> m_Grid[FBD_GRID_SIZE][FBD_GRID_SIZE];
     // Cells of earlier compiles, reused for the copies of the next network's cells: a
     // copy into a kept cell reuses its operand storage.
-    std::vector<std::unique_ptr<PdCellElement>> m_aSpareCells;
+    NcSpares<PdCellElement, FBD_GRID_SIZE * FBD_GRID_SIZE> m_aSpareCells;
     PdFbdObjMgr m_FbdMgr;
     PdPouObjMgr m_PouMgr;
     PdPrjObjMgr m_PrjMgr;

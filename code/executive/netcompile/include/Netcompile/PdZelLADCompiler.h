@@ -4,6 +4,7 @@
 #pragma once
 
 #include <Netcompile/NcInstructionStock.h>
+#include <Netcompile/NcSpares.h>
 #include <Netcompile/NetcompileTypes.h>
 #include <Netcompile/PdZelCompileUtils.h>
 
@@ -355,10 +356,10 @@ private:
     bool IsElementAt(int row, int col) const;
     // Elements that left the list, emptied, for the next network's (a dense network makes a
     // thousand, each with its code vector).
-    std::vector<std::unique_ptr<ELEMENT>> m_aSpareElements;
+    NcSpares<ELEMENT, 2 * LAD_GRID_SIZE * LAD_GRID_SIZE> m_aSpareElements;
     void RecycleElement(std::unique_ptr<ELEMENT> pElement) noexcept;
     // The same for the nodes and their cell lists.
-    std::vector<std::unique_ptr<NODE>> m_aSpareNodes;
+    NcSpares<NODE, 2 * LAD_GRID_SIZE * LAD_GRID_SIZE> m_aSpareNodes;
     void RecycleNode(std::unique_ptr<NODE> pNode) noexcept;
     std::vector<std::unique_ptr<NODE>> m_aNodes;
     std::vector<std::unique_ptr<ELEMENT>> m_aElements;
@@ -416,8 +417,8 @@ private:
     bool m_bChecker = false;
     bool DrawsTitles() const { return !m_bChecker || KeepsCopies(); }
     // Cells and layers of earlier drawings, used again instead of allocated per cell.
-    std::vector<std::unique_ptr<MATRIX_ELEMENT>> m_aSpareCells;
-    std::vector<std::unique_ptr<NETWORK_LAYER>> m_aSpareLayers;
+    NcSpares<MATRIX_ELEMENT, 2 * LAD_GRID_SIZE * LAD_GRID_SIZE> m_aSpareCells;
+    NcSpares<NETWORK_LAYER, LAD_GRID_SIZE * LAD_GRID_SIZE> m_aSpareLayers;
     std::unique_ptr<MATRIX_ELEMENT> NewCell();
     void SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells);
     // Takes the layer at index off the stack; its storage is kept for the next layer.
