@@ -37,6 +37,17 @@ bool IsUnassigned1252(unsigned value)
     return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
 }
 
+// Returns (iconv_t)-1 when iconv does not know the code page.
+iconv_t OpenIconv(UINT codePage, bool toWide)
+{
+    const std::string name = IconvName(codePage);
+    return toWide ? iconv_open(WideName, name.c_str()) : iconv_open(name.c_str(), WideName);
+}
+
+// Set on a thread once its cache below is gone: a thread's own objects go before the
+// process's, so a conversion from a static object's destructor at exit comes after it.
+thread_local bool t_bIconvGone = false;
+
 // iconv descriptors are not thread-safe, so each thread keeps its own, one per
 // code page and direction, for the life of the thread.
 class IconvCache final
@@ -44,6 +55,7 @@ class IconvCache final
 public:
     ~IconvCache()
     {
+        t_bIconvGone = true;
         for (auto& entry : m_handles)
             iconv_close(entry.second);
     }
@@ -58,9 +70,7 @@ public:
             iconv(found->second, nullptr, nullptr, nullptr, nullptr);
             return found->second;
         }
-        const std::string name = IconvName(codePage);
-        iconv_t handle =
-            toWide ? iconv_open(WideName, name.c_str()) : iconv_open(name.c_str(), WideName);
+        iconv_t handle = OpenIconv(codePage, toWide);
         if (handle == reinterpret_cast<iconv_t>(-1))
             return handle;
         m_handles.emplace(key, handle);
@@ -73,10 +83,34 @@ private:
 
 thread_local IconvCache t_iconv;
 
+// The descriptor of one conversion: the thread's cached one, or once the cache is gone one
+// of the conversion's own.
+class IconvFor final
+{
+public:
+    IconvFor(UINT codePage, bool toWide)
+        : m_bOwn(t_bIconvGone), m_cd(m_bOwn ? OpenIconv(codePage, toWide) : t_iconv.Get(codePage, toWide))
+    {
+    }
+    IconvFor(const IconvFor&) = delete;
+    IconvFor& operator=(const IconvFor&) = delete;
+    ~IconvFor()
+    {
+        if (m_bOwn && m_cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_cd);
+    }
+    iconv_t Get() const { return m_cd; }
+
+private:
+    bool m_bOwn;
+    iconv_t m_cd;
+};
+
 // Decodes bytes of a resolved code page; returns 0 or a Win32 error code.
 DWORD Decode(UINT codePage, std::string_view in, bool strict, std::u16string& out)
 {
-    iconv_t cd = t_iconv.Get(codePage, true);
+    const IconvFor descriptor(codePage, true);
+    iconv_t cd = descriptor.Get();
     if (cd == reinterpret_cast<iconv_t>(-1))
         return ERROR_INVALID_PARAMETER;
     char* inPtr = const_cast<char*>(in.data());
@@ -112,7 +146,8 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 DWORD Encode(UINT codePage, std::u16string_view in, char defaultChar, bool& usedDefault,
              std::string& out)
 {
-    iconv_t cd = t_iconv.Get(codePage, false);
+    const IconvFor descriptor(codePage, false);
+    iconv_t cd = descriptor.Get();
     if (cd == reinterpret_cast<iconv_t>(-1))
         return ERROR_INVALID_PARAMETER;
     const char16_t* const begin = in.data();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -170,6 +171,37 @@ TEST(CodePage, ProcessCodePageDrivesCpAcp)
     EXPECT_EQ(ZelToUtf8("\xD6\xD0\xCE\xC4"), "\xE4\xB8\xAD\xE6\x96\x87");
     EXPECT_EQ(ZelFromUtf8("\xE4\xB8\xAD\xE6\x96\x87"), "\xD6\xD0\xCE\xC4");
     ZelSetACP(previous);
+}
+
+// A thread's objects go in the reverse order of their making: this one, made before the
+// thread's first conversion, converts after the thread's conversion cache is gone, as a
+// static object's destructor does at exit.
+struct ConvertsWhenDestroyed
+{
+    std::u16string* pWide = nullptr;
+    std::string* pBytes = nullptr;
+    ~ConvertsWhenDestroyed()
+    {
+        if (pWide != nullptr)
+            *pWide = ZelToUtf16("\xE9t\xE9", 1252);
+        if (pBytes != nullptr)
+            *pBytes = ZelFromUtf8("\xC3\xA9t\xC3\xA9", 1252);
+    }
+};
+
+thread_local ConvertsWhenDestroyed t_convertsLast;
+
+TEST(CodePage, ConversionsStillWorkAfterTheThreadsCacheIsGone)
+{
+    std::u16string wide;
+    std::string bytes;
+    std::thread([&] {
+        t_convertsLast.pWide = &wide;
+        t_convertsLast.pBytes = &bytes;
+        EXPECT_EQ(ZelToUtf16("a", 1252), u"a");
+    }).join();
+    EXPECT_EQ(wide, u"\u00E9t\u00E9");
+    EXPECT_EQ(bytes, "\xE9t\xE9");
 }
 
 } // namespace
