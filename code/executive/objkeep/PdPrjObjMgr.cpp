@@ -209,6 +209,10 @@ LONG PdPrjObjMgr::SetAddressMode(const OPRND_ADDRESS_MODE& mode)
     return ZelCatchStatus(
         [&]()
         {
+            // The Options sheet sets the mode it shows on every OK: the same mode again is
+            // no change to save.
+            if (Current().GetAddressMode() == mode)
+                return;
             Current().SetAddressMode(mode);
             Modified();
         });

@@ -84,6 +84,10 @@ TEST_F(ObjkeepTest, SettersMarkTheProjectModified)
     OPRND_ADDRESS_MODE mode = 0;
     ASSERT_EQ(m_Prj.GetAddressMode(mode), 0);
     EXPECT_EQ(mode, 1);
+    // The same mode again changes nothing, so nothing is left to save.
+    g_pProject->SetDirty(FALSE);
+    ASSERT_EQ(m_Prj.SetAddressMode(1), 0);
+    EXPECT_FALSE(g_pProject->IsDirty());
 }
 
 } // namespace

@@ -168,6 +168,22 @@ TEST_F(OptionsFromTheFrame, TreeTopicFromTheFocusAndItsOptionStoredOnOK)
               PdFont::GetFont(49)->GetQFont().family());
 }
 
+// OK on the Options sheet with nothing changed leaves the project unchanged: closing then asks
+// nothing.
+TEST_F(OptionsFromTheFrame, OkWithNothingChangedLeavesNothingToSave)
+{
+    Start();
+    ASSERT_EQ(PRJ_SetDirty(0), 0);
+    m_dialogs.push_back([](QWidget*) { return IDOK; });
+    ChooseMenu(ID_PD_TOOLS_OPTIONS);
+    ASSERT_TRUE(m_dialogs.empty());
+    int dirty = 1;
+    ASSERT_EQ(PRJ_IsDirty(&dirty), 0);
+    EXPECT_EQ(dirty, 0);
+    ChooseMenu(ID_PD_FILE_CLOSE);
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+}
+
 // The Options sheet as the frame opens it on a screen of 1,600 pixels: it is as wide as its
 // widest topic needs (not as the row of every page's tab), each regional format's box stands
 // beside its label inside the sheet, and the banner's heading keeps to the line above its
