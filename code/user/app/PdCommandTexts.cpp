@@ -110,6 +110,10 @@ constexpr Row kRows[] = {
     {40226, 19769, 0, 0},
     {40227, 19779, 0, 0},
     {40228, 19780, 0, 0},
+    // Service commands of the symbol table and the status chart (behind their debug switches)
+    {3494, 19795, 0, 0},
+    {3495, 19796, 0, 0},
+    {40233, 19797, 0, 0},
 };
 
 }  // namespace

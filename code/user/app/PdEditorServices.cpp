@@ -296,6 +296,11 @@ public:
         if (key)
             key->WriteIntValue(name, nValue);
     }
+    int ReadDebugSwitch(LPCSTR name) override
+    {
+        CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+        return machine ? machine->m_Product.m_Version.m_Debug.ReadIntValue(name, 0) : 0;
+    }
     void SaveTabStripWidth(int nEditorKind, int nWidth) override
     {
         if (App())

@@ -22,6 +22,11 @@
 #include <ProgramEditor/PdEditorView.h>
 #include <ProgramEditor/PdPEDocument.h>
 #include <TableEditors/PdLocalVarTableView.h>
+#include <TableEditors/PdStatusChartView.h>
+#include <EditorFramework/PdEditorMenus.h>
+#include <Plindora/PdTreeCtrl.h>
+#include <Regbroker/Regbroker.h>
+#include <QMenuBar>
 #include <ui/CMenu.h>
 
 #include <QClipboard>
@@ -303,6 +308,86 @@ TEST_F(EditorMenus, EveryEditorOpensItsContextMenuFromTheMouseAndTheKeyboard)
     for (UINT id : {57643u, 57635u, 57642u, 33117u})
         EXPECT_TRUE(m_menu.Has(id)) << "data block " << id;
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+}
+
+// The chart's trend view opens its own menu, and the service commands behind the debug
+// switches show, with their texts, only while a switch is on.
+TEST_F(EditorMenus, TheTrendViewAndTheServiceCommandsShowTheirOwnTexts)
+{
+    StartActive();
+    CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+    ASSERT_NE(machine, nullptr);
+    auto& debug = machine->m_Product.m_Version.m_Debug;
+    for (const int on : {0, 1}) {
+        SCOPED_TRACE(on);
+        debug.WriteIntValue("DebugProperties", on);
+        debug.WriteIntValue("SaveSymbolTable", on);
+
+        Frame().ActivateEditor(4, 0);
+        OpenEachWay(FocusGrid(dynamic_cast<PdGridView*>(PdGetEditorTabManager(3)->GetActivePane())), "symbol table");
+        EXPECT_EQ(m_menu.Has(3494), on == 1);
+        EXPECT_EQ(m_menu.Has(3495), on == 1);
+        if (on == 1) {
+            EXPECT_EQ(m_menu.texts[3494], "&Load Symbol Table...");
+            EXPECT_EQ(m_menu.texts[3495], "&Save Symbol Table...");
+        }
+
+        Frame().ActivateEditor(3, 0);
+        auto* chart = dynamic_cast<PdGridView*>(PdGetEditorTabManager(2)->GetActivePane());
+        ASSERT_NE(chart, nullptr);
+        if (!dynamic_cast<PdStatusChartView*>(chart)->IsTrendView())
+            chart->SendMessage(WM_COMMAND, 40213, 0);
+        QApplication::processEvents();
+        ASSERT_TRUE(dynamic_cast<PdStatusChartView*>(chart)->IsTrendView());
+        chart->GetWidget()->setFocus();
+        QApplication::processEvents();
+        OpenEachWay(QApplication::focusWidget(), "trend view");
+        for (UINT id : {40213u, 40214u, 40223u, 57632u})
+            EXPECT_TRUE(m_menu.Has(id)) << "trend view " << id;
+        EXPECT_EQ(m_menu.Has(40233), on == 1);
+        if (on == 1) {
+            EXPECT_EQ(m_menu.texts[40233], "Status &Properties...");
+        }
+    }
+    debug.WriteIntValue("DebugProperties", 0);
+    debug.WriteIntValue("SaveSymbolTable", 0);
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+}
+
+// Every entry of every context menu the editors and the project tree build has a text of its
+// own: none shows the fallback of a command without one.
+TEST_F(EditorMenus, EveryContextMenuCommandHasItsOwnText)
+{
+    StartActive();
+    auto check = [&](const std::vector<UINT>& commands, const std::string& menu) {
+        for (UINT id : commands) {
+            if (id == 0 || id == PD_MENU_POPUP_END)
+                continue;
+            CString text;
+            EXPECT_NE(Frame().GetCommandText(id & ~PD_MENU_POPUP, 0, text), 0) << menu << ": " << (id & ~PD_MENU_POPUP);
+            EXPECT_EQ(text.Find("***"), -1) << menu << ": " << (id & ~PD_MENU_POPUP);
+        }
+    };
+    for (UINT menu : {127u, 170u, 212u, 247u, 248u, 850u, 3631u, 3633u})
+        check(PdEditorMenuCommands(menu), "editor menu " + std::to_string(menu));
+    for (int type = 0; type <= 130; ++type)
+        check(PdTreeCtrl::GetMenuCommands(type), "tree node type " + std::to_string(type));
+    // The menu bar, every menu and submenu of it.
+    std::function<void(QMenu*, const std::string&)> walk = [&](QMenu* menu, const std::string& path) {
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            const std::string text = action->text().toStdString();
+            EXPECT_EQ(text.find("***"), std::string::npos) << path << text;
+            if (QMenu* sub = action->menu())
+                walk(sub, path + text + ">");
+        }
+    };
+    for (QAction* top : Window()->menuBar()->actions())
+        if (top->menu()) {
+            emit top->menu()->aboutToShow();
+            walk(top->menu(), top->text().toStdString() + ">");
+        }
 }
 
 // The FBD and STL networks open theirs the same way.

@@ -705,10 +705,15 @@ void PdGridView::ShowContextMenu(int x, int y)
     CMenu menu;
     if (!PdLoadEditorMenu(id, menu))
         return;
-    if (!PdGetEditorHost().ReadInt(1, "SaveSymbolTable", 0)) {
+    // Loading and saving a symbol table's binary file, and a chart's status properties, are
+    // service commands: they show only while their debug switch is on.
+    PdEditorHost& host = PdGetEditorHost();
+    if (!host.ReadDebugSwitch("SaveSymbolTable")) {
         for (UINT item : {3494u, 3495u})
             menu.RemoveMenu(item, MF_BYCOMMAND);
     }
+    if (!host.ReadDebugSwitch("DebugProperties"))
+        menu.RemoveMenu(40233u, MF_BYCOMMAND);
     CWnd* owner = GetParentFrame() ? static_cast<CWnd*>(GetParentFrame()) : this;
     PdUpdateMenuItems(menu, owner);
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, owner);

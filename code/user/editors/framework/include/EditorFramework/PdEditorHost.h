@@ -117,6 +117,9 @@ public:
     // by PdEditorSettingsKey.
     virtual int ReadInt(int nKey, LPCSTR name, int nDefault) { return nDefault; }
     virtual void WriteInt(int nKey, LPCSTR name, int nValue) {}
+    // A diagnostic switch of the product's Debug key ("SaveSymbolTable", "DebugProperties"):
+    // the commands it brings are for service work and hidden while it is 0.
+    virtual int ReadDebugSwitch(LPCSTR name) { return 0; }
     virtual LONG LoadPlacement(int nEditorKind, PdEditorPlacement& placement);
     virtual LONG SavePlacement(int nEditorKind, const PdEditorPlacement& placement) { return 0; }
     // The stored stacking order of the five editor kinds (the fifth is on top).
