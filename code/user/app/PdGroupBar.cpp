@@ -286,7 +286,8 @@ int PdGroupBar::OnCreate()
     BuildToolsGroup();
     m_pShortcutBar->SelectGroup(stored >= 0 && stored < m_pShortcutBar->GetGroupCount() ? stored : 0);
     ApplyAppearance();
-    m_pDock = m_pFrame->AddDockingBar(kBarId, "List Bar", m_pShortcutBar, Qt::LeftDockWidgetArea);
+    // The dock is titled with the name the View menu gives the bar.
+    m_pDock = m_pFrame->AddDockingBar(kBarId, PdLoadText(13289), m_pShortcutBar, Qt::LeftDockWidgetArea);
     m_pDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     m_pDock->hide();
     return 0;

@@ -73,7 +73,11 @@ TEST_F(NavigationBar, FirstStartShowsTheViewGroupWithLargeIconsAndTheToolsWithTh
     Frame().EnterProjectLayout();
     ASSERT_NE(Frame().GetGroupBar(), nullptr);
     EXPECT_TRUE(Bar().IsVisible()) << "the first project layout shows the bar";
-    EXPECT_EQ(Bar().GetDock()->windowTitle(), QStringLiteral("List Bar"));
+    // Each dock is called what the View menu calls it.
+    auto menuName = [](UINT text) { return ZelQString(PdLoadText(text)).remove(QLatin1Char('&')); };
+    EXPECT_EQ(Bar().GetDock()->windowTitle(), menuName(19320));
+    ASSERT_NE(Frame().GetTreeBar(), nullptr);
+    EXPECT_EQ(Frame().GetTreeBar()->GetDock()->windowTitle(), menuName(19322));
     PdShortcutBar* shortcuts = Bar().GetShortcutBar();
     ASSERT_EQ(shortcuts->GetGroupCount(), 2);
     EXPECT_EQ(shortcuts->currentIndex(), 0);
