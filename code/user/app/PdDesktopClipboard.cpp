@@ -50,6 +50,15 @@ QString ModelTextOf(const std::vector<BYTE>& bytes)
     return ZelQString(text.c_str());
 }
 
+// Other programs on this desktop read and write text with LF line ends; the model writes and
+// parses CRLF. Text crosses with the line ends of its side, CRLF accepted from others too.
+QString DesktopLineEnds(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+QString ModelLineEnds(const QString& text)
+{
+    return DesktopLineEnds(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
 QString UnicodeTextOf(const std::vector<BYTE>& bytes)
 {
     std::u16string text;
@@ -113,7 +122,7 @@ bool PdDesktopClipboard::GetData(const char* format, std::vector<BYTE>& bytes) c
         return false;
     const QMimeData* data = Contents();
     if (IsTextFormat(format)) {
-        const CString text = ZelCString(data->text());
+        const CString text = ZelCString(ModelLineEnds(data->text()));
         const char* p = text.GetString();
         bytes.assign(p, p + std::char_traits<char>::length(p));
         return true;
@@ -138,7 +147,7 @@ bool PdDesktopClipboard::SetFormats(const PdClipFormats& formats)
         if (name.empty())
             return false;
         if (IsTextFormat(name.c_str()))
-            data->setText(ModelTextOf(bytes));
+            data->setText(DesktopLineEnds(ModelTextOf(bytes)));
         else
             data->setData(PdDesktopClipboardMimeType(name.c_str()), QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                                                 static_cast<qsizetype>(bytes.size())));
@@ -167,7 +176,7 @@ bool PdDesktopClipboard::GetData(UINT format, std::vector<BYTE>& bytes) const
     if (!IsFormatAvailable(format))
         return false;
     if (format == kWideTextId) {
-        const QString text = Contents()->text();
+        const QString text = ModelLineEnds(Contents()->text());
         bytes.clear();
         for (const QChar ch : text) {
             bytes.push_back(static_cast<BYTE>(ch.unicode() & 0xFF));

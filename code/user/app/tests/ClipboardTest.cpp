@@ -283,6 +283,7 @@ TEST_F(AppTableClipboard, ASymbolRowCutPastesElsewhereAndOtherProgramsReadItsTex
     ASSERT_TRUE(m_boxes.empty()) << Boxes();
     const QString text = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(text.contains("Motor") && text.contains("I0.0")) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('\r'))) << "other programs here read LF line ends";
     EXPECT_TRUE(OnClipboard(CLIP_PRIVATE_FORMAT_NAME));
     SYM_ELEMENT row;
     ASSERT_EQ(SYM_GetRow(table, 0, row), 0);
@@ -337,15 +338,23 @@ TEST_F(AppTableClipboard, TextFromAnotherProgramPastesAsSymbolRows)
     PdSymbolEditorView* view = SymbolView();
     ASSERT_NE(view, nullptr);
     const Pd_ID table = view->GetTableId();
-    QGuiApplication::clipboard()->setText(QStringLiteral("Valve\tQ0.5\tthe inlet valve\n"));
-    SelectCells(view->GetGrid(), 1, 3, 1, 5);
-    Edit(ID_PD_EDIT_PASTE);
-    QApplication::processEvents();
-    EXPECT_TRUE(m_boxes.empty()) << Boxes();
-    SYM_ELEMENT row;
-    ASSERT_EQ(SYM_GetRow(table, 0, row), 0);
-    EXPECT_STREQ(row.strName.GetString(), "Valve");
-    EXPECT_STREQ(row.strAddress.GetString(), "Q0.5");
+    // Two rows with LF line ends, then two with CRLF ones: both paste as rows.
+    for (const auto& [rows, first] : {std::pair{QStringLiteral("Valve\tQ0.5\tthe inlet valve\nDrain\tQ0.6\tto the sump\n"), 0},
+                                      std::pair{QStringLiteral("Fan\tQ1.0\tcooling\r\nHeat\tQ1.1\theater\r\n"), 2}}) {
+        QGuiApplication::clipboard()->setText(rows);
+        SelectCells(view->GetGrid(), first + 1, 3, first + 2, 5);
+        Edit(ID_PD_EDIT_PASTE);
+        QApplication::processEvents();
+        EXPECT_TRUE(m_boxes.empty()) << Boxes();
+    }
+    const std::tuple<int, const char*, const char*> expected[] = {
+        {0, "Valve", "Q0.5"}, {1, "Drain", "Q0.6"}, {2, "Fan", "Q1.0"}, {3, "Heat", "Q1.1"}};
+    for (const auto& [index, name, address] : expected) {
+        SYM_ELEMENT row;
+        ASSERT_EQ(SYM_GetRow(table, static_cast<unsigned short>(index), row), 0) << index;
+        EXPECT_STREQ(row.strName.GetString(), name) << index;
+        EXPECT_STREQ(row.strAddress.GetString(), address) << index;
+    }
 }
 
 // The instruction tree beside the program editor: its drag goes through the window as the
