@@ -473,9 +473,16 @@ void CMainFrame::BindWindowCommands()
         if (pCmdUI->m_nID == kFirstWindowCommand)
             pCmdUI->SetCheck(GetMdiArea() && GetMdiArea()->activeSubWindow() ? 1 : 0);
     });
-    // The recent-file entries: a blank one stays disabled while the list is empty.
+    // The recent-file entries: a blank one stays disabled, and out of sight, while the list is
+    // empty.
     OnUpdateCommandUIRange(ID_PD_FILE_MRU_FIRST, ID_PD_FILE_MRU_LAST, [this](CCmdUI* pCmdUI) {
-        pCmdUI->Enable(App() && App()->GetRecentFiles().GetCount() > 0);
+        const bool any = App() && App()->GetRecentFiles().GetCount() > 0;
+        pCmdUI->Enable(any);
+        if (pCmdUI->m_nID != ID_PD_FILE_MRU_FIRST || !m_pRecentMenu)
+            return;
+        for (QAction* action : m_pRecentMenu->actions())
+            if (action->property("zelCmd").toUInt() == ID_PD_FILE_MRU_FIRST)
+                action->setVisible(any);
     });
     for (auto [id, name] : kWebLinks)
         BindShellCommand(id, [this, link = name] { OpenWebLink(link); });

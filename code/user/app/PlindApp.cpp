@@ -1027,5 +1027,8 @@ void PdPlindoraApp::OnUpdateRecentFileMenu(QMenu* pMenu, QAction* pBefore)
         QObject::connect(action, &QAction::triggered, action, [frame, nID] { frame->RouteCommand(nID); });
         action->setStatusTip(ZelQString(m_pFrame->GetCommandPrompt(nID)));
         action->setEnabled(count > 0);
+        // Without recent files the blank entry keeps the list's place but is not shown: the
+        // separators around it then fold into one.
+        action->setVisible(count > 0);
     }
 }

@@ -514,6 +514,35 @@ TEST_F(MainFrame, AFailedSaveStopsTheExitAndTheOpenToo)
 
 namespace {
 
+// Without recent files the File menu shows no empty entry between its separators; with one,
+// the entry is there with its number.
+TEST_F(MainFrame, TheFileMenuShowsNoEmptyRecentEntry)
+{
+    Start();
+    while (m_app->GetRecentFiles().GetCount() > 0)
+        m_app->GetRecentFiles().Remove(0);
+    QMenu* file = nullptr;
+    for (QAction* top : Window()->menuBar()->actions())
+        if (top->menu() && top->text() == ZelQString(PdLoadText(4145)))
+            file = top->menu();
+    ASSERT_NE(file, nullptr);
+    auto shown = [&] {
+        emit file->aboutToShow();
+        std::vector<QAction*> visible;
+        for (QAction* action : file->actions())
+            if (action->isVisible())
+                visible.push_back(action);
+        return visible;
+    };
+    for (QAction* action : shown())
+        EXPECT_FALSE(!action->isSeparator() && action->text().trimmed().isEmpty()) << "an empty entry";
+    m_app->GetRecentFiles().Add(Path("Line.pdp"));
+    bool numbered = false;
+    for (QAction* action : shown())
+        numbered = numbered || action->text().startsWith(QStringLiteral("&1 "));
+    EXPECT_TRUE(numbered);
+}
+
 TEST_F(MainFrame, SymbolicAddressingTogglesTheAddressMode)
 {
     Start();
