@@ -112,6 +112,25 @@ const UdWarning kWarningsAfterMismatch[] = {
     {&UDM_NOTES::bCartMissingConfigs, 15849, 15850},
 };
 
+// A box's own item: the three block boxes share one text that names the program block, the
+// data block and the system block on a line each; every other box has a text of its own.
+CString BoxItemText(const UDMGR_DATA& s, const UdBox& box)
+{
+    const CString text = PdOnlineText(s.*box.pTextId);
+    if (box.pTextId != &UDMGR_DATA::m_nBlocksTextId)
+        return text;
+    const int line = static_cast<int>(&box - kUdBoxes);
+    int start = 0;
+    for (int n = 0; n < line; ++n) {
+        const int end = text.Find('\n', start);
+        if (end < 0)
+            return text;  // one line for all three
+        start = end + 1;
+    }
+    const int end = text.Find('\n', start);
+    return end < 0 ? text.Mid(start) : text.Mid(start, end - start);
+}
+
 void UdPauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 
 }  // namespace
@@ -938,16 +957,17 @@ void CUpDownBaseDlg::UpdateControls()
         PdShowItem(*this, box.nID, show);
         CString companion;
         auto* check = qobject_cast<QCheckBox*>(GetDlgItemWidget(box.nID));
+        const CString item = BoxItemText(s, box);
         if (check && check->isChecked() && show) {
             // "%s : %s": the source word (without a colon of its own) and the item.
             CString source = PdOnlineText(s.m_nLabelTextId);
             source.TrimRight();
             if (source.Right(1) == ":")
                 source = source.Left(source.GetLength() - 1);
-            companion = source + " : " + PdOnlineText(s.*box.pTextId);
+            companion = source + " : " + item;
         }
         if (s.m_nLabelTextId == 0 && check && check->isChecked() && show)
-            companion = PdOnlineText(s.*box.pTextId);
+            companion = item;
         PdSetItemText(*this, box.nCompanion, companion);
         PdShowItem(*this, box.nCompanion, !companion.IsEmpty());
     }

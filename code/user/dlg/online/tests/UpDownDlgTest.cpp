@@ -102,6 +102,30 @@ TEST_F(UpDownDlgTest, DownloadRunsTheStatesAndClosesOnSuccess)
     EXPECT_EQ(m_online.m_log.back(), Text(8030));
 }
 
+// Each ticked block box names its own block after the manager's source word, as the real
+// manager's texts give them; an unticked box shows nothing beside it.
+TEST_F(UpDownDlgTest, EachBlockBoxNamesItsOwnBlock)
+{
+    PdWriteOnlineOption("OptionsMin", 0);
+    m_online.m_onState = [this](int state) {
+        const LONG status = State(state);
+        m_online.m_state.m_nLabelTextId = 15800;
+        m_online.m_state.m_nBlocksTextId = 15796;
+        return status;
+    };
+    CUpDownDlg dialog(m_online.GetUDMState(), &m_parent);
+    std::vector<std::string> companions;
+    m_script.Then([&](CDialog& d) {
+        d.GetWidget()->show();
+        Click(d, 3972);  // the data block is left out
+        for (int id : {40165, 40166, 40167})
+            companions.push_back(PdGetItemText(d, id).GetString());
+        return IDCANCEL;
+    });
+    dialog.DoDownload(0);
+    EXPECT_EQ(companions, (std::vector<std::string>{"Download : Program block", "", "Download : System block"}));
+}
+
 TEST_F(UpDownDlgTest, CancelDuringTheTransferStopsTheManagerAndReportsIt)
 {
     PdWriteOnlineOption("AutoClose", 1);
