@@ -193,8 +193,29 @@ int ZelRunModal(QWidget* pDialog)
     return dialog ? dialog->exec() : IDCANCEL;
 }
 
-int AfxMessageBox(const CString& text, UINT nType, const CString& caption)
+namespace {
+
+// A caption shows no mnemonics: a button's text that doubles as a caption ("&Finish") loses
+// its marker, and "&&" stands for one "&".
+CString WithoutMnemonics(const CString& text)
 {
+    std::string out;
+    const std::string in = text.Str();
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '&' && i + 1 < in.size())
+            ++i;
+        else if (in[i] == '&')
+            continue;
+        out.push_back(in[i]);
+    }
+    return CString(out.c_str());
+}
+
+}  // namespace
+
+int AfxMessageBox(const CString& text, UINT nType, const CString& shownCaption)
+{
+    const CString caption = WithoutMnemonics(shownCaption);
     if (ZelPaintPass::IsOn()) {
         // A message box runs an event loop of its own, which would paint the windows again
         // under the painter still drawing. A report is shown once the paint has ended; a

@@ -417,3 +417,17 @@ TEST(PaintPass, AMessageBoxAskedWhilePaintingIsShownAfterThePaint)
     EXPECT_EQ(shown, std::vector<std::string>{"broken"});
     ZelSetModalRunner(old);
 }
+
+// A box's caption never shows a mnemonic marker, whichever text gave it.
+TEST(MessageBoxCaption, ShowsNoMnemonics)
+{
+    std::vector<std::string> captions;
+    const ZelModalRunner old = ZelSetModalRunner({nullptr, [&](const CString&, const CString& caption, UINT) {
+                                                       captions.push_back(caption.Str());
+                                                       return IDOK;
+                                                   }});
+    for (const char* caption : {"&Finish", "R&&D &Setup", "Plain", "Ends&"})
+        AfxMessageBox(CString("text"), MB_OK, CString(caption));
+    ZelSetModalRunner(old);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Finish", "R&D Setup", "Plain", "Ends"}));
+}
