@@ -101,6 +101,10 @@ long TREE_GetName(unsigned long handle, CString& name, int shortForm)
     const PdNode* pNode = Node(handle);
     if (!pNode)
         return 0;
+    // An instruction's leaf is described when it is first asked for, by its name as much as
+    // by its type: a view may ask either first.
+    if (pNode->IsINST())
+        InitCmd(static_cast<DWORD>(handle));
     const CString plain = pNode->GetName();
     const Pd_ID id = pNode->GetID();
     if (shortForm)

@@ -553,6 +553,7 @@ void PdTreeCtrl::Refresh()
     m_bBuilding = TRUE;
     SyncChildren(nullptr, FALSE);
     m_bBuilding = FALSE;
+    m_pTree->doItemsLayout();
     if (empty)
         ExpandRoots();
     m_pTree->setUpdatesEnabled(true);
@@ -565,6 +566,9 @@ void PdTreeCtrl::RelabelChildren()
     m_bBuilding = TRUE;
     SyncChildren(nullptr, TRUE);
     m_bBuilding = FALSE;
+    // The rows were measured while the items answered nothing: measured again with the new
+    // nodes' texts and icons, they keep their height.
+    m_pTree->doItemsLayout();
     m_pTree->setUpdatesEnabled(true);
     m_pTree->viewport()->update();
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -70,9 +71,36 @@ void PdCrossRefElementList::SetDeviceFeatures(IDeviceZelFeatures* pFeatures)
     m_pFeatures = pFeatures;
 }
 
+namespace
+{
+struct View
+{
+    WORD offset;
+    int text;
+    PdNodeType nodeType;
+};
+constexpr View kViews[] = {{0, 4809, 44}, {1, 11022, 45}, {2, 11023, 46}, {3, 11035, 47}};
+} // namespace
+
+bool PdCrossRefElementList::HasItsViews() const
+{
+    if (GetNodeCnt() != static_cast<int>(std::size(kViews)))
+        return false;
+    for (int i = 0; i < GetNodeCnt(); ++i)
+    {
+        const PdNode* pNode = GetNode(GetNodeAt(i));
+        if (pNode == nullptr || pNode->GetID().type != IdTypeXRefView || pNode->GetID().offset != kViews[i].offset)
+            return false;
+    }
+    return true;
+}
+
 void PdCrossRefElementList::Empty()
 {
-    PdFolder::Empty();
+    // The view leaves stay as they are: the project tree holds their nodes across a rebuild.
+    const bool keepViews = HasItsViews();
+    if (!keepViews)
+        PdFolder::Empty();
     m_aElements.clear();
     m_aSlots.clear();
     m_Owned.clear();
@@ -89,14 +117,9 @@ void PdCrossRefElementList::Empty()
 
     SetName(EXString(TextXRef));
     SetNodeType(NodeTypeXRef);
-    struct View
-    {
-        WORD offset;
-        int text;
-        PdNodeType nodeType;
-    };
-    static constexpr View views[] = {{0, 4809, 44}, {1, 11022, 45}, {2, 11023, 46}, {3, 11035, 47}};
-    for (const View& v : views)
+    if (keepViews)
+        return;
+    for (const View& v : kViews)
     {
         PdNode* pNode = GetNode(NewLeafNode());
         if (pNode == nullptr)

@@ -617,15 +617,42 @@ TEST_F(Tree, EveryItemHasALabel)
     Start();
     QApplication::processEvents();
     int items = 0;
+    auto checkLabels = [&](const char* when) {
+        items = 0;
+        for (QTreeWidgetItemIterator it(View()); *it; ++it) {
+            ++items;
+            const unsigned long node = Ctrl().GetItemNode(*it);
+            EXPECT_FALSE((*it)->text(0).trimmed().isEmpty())
+                << when << ": node type " << Ctrl().GetNodeType(node) << " id type " << Ctrl().GetNodeId(node).type
+                << " under " << ((*it)->parent() ? (*it)->parent()->text(0).toStdString() : std::string("the top"))
+                << " at " << ((*it)->parent() ? (*it)->parent()->indexOfChild(*it) : -1);
+        }
+        EXPECT_GT(items, 10) << when;
+    };
+    checkLabels("at the start");
+
+    // After a switch to STL (the instruction folders are built again) and Compile All (the
+    // cross reference is emptied and built again) every item still has its label and every
+    // row the height of its text and icon.
+    auto expandAll = [&] {
+        for (QTreeWidgetItemIterator it(View()); *it; ++it)
+            (*it)->setExpanded(true);
+        QApplication::processEvents();
+    };
+    expandAll();
+    int rowHeight = 0;
+    for (QTreeWidgetItemIterator it(View()); *it; ++it)
+        rowHeight = std::max(rowHeight, View()->visualItemRect(*it).height());
+    ASSERT_GT(rowHeight, 0);
+    ChooseMenu(ID_PD_VIEW_STL);
+    ChooseMenu(ID_PD_PLC_COMPILE_ALL);
+    QApplication::processEvents();
+    expandAll();
     for (QTreeWidgetItemIterator it(View()); *it; ++it) {
-        ++items;
-        const unsigned long node = Ctrl().GetItemNode(*it);
-        EXPECT_FALSE((*it)->text(0).trimmed().isEmpty())
-            << "node type " << Ctrl().GetNodeType(node) << " id type " << Ctrl().GetNodeId(node).type << " under "
-            << ((*it)->parent() ? (*it)->parent()->text(0).toStdString() : std::string("the top")) << " at "
-            << ((*it)->parent() ? (*it)->parent()->indexOfChild(*it) : -1);
+        const int height = View()->visualItemRect(*it).height();
+        EXPECT_TRUE(height == 0 || height == rowHeight) << (*it)->text(0).toStdString() << " is " << height << " high";
     }
-    EXPECT_GT(items, 10);
+    checkLabels("after STL and Compile All");
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ public:
     void* QueryBase(const GUID& clsid) const override;
     // Empties content, index and maps, then builds the four view nodes again.
     void Empty() override;
+    // Whether the four view leaves (cross reference, byte, bit and edge usage) are there.
+    bool HasItsViews() const;
     void RemoveAllReferences() { Empty(); }
     static PdObject* Factory();
 
