@@ -7,6 +7,7 @@
 #include <Plindora/PdCommandIds.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
+#include <ui/UiTypes.h>
 
 #include <fcntl.h>
 #include <poll.h>
