@@ -203,12 +203,13 @@ long PdRetrieve::SRV_PRJ_IsRunModeEditSupported(BOOL& supported)
 
 long PdRetrieve::SRV_PRJ_VerifyPrj(const CString& path, const CString& password)
 {
-    // What a file holds never reaches the caller as an internal code.
+    // What a file holds never reaches the caller as an internal code (the project file's
+    // own reader sees to it for ".pdp" files).
     if (IsExtension(path, ".prj"))
         return PdDamagedFileStatus(g_FolderConvert.ValidatePre30Project(path));
     if (IsExtension(path, ".vpu"))
         return PdDamagedFileStatus(g_FolderConvert.ValidatePlinDOSProject(path));
-    return PdDamagedFileStatus(PdPrjObjMgr().VerifyPrj(path, password));
+    return PdPrjObjMgr().VerifyPrj(path, password);
 }
 
 long PdRetrieve::SRV_PRJ_Open(const CString& path, const CString& password, const CString& accessPoint,
@@ -220,10 +221,12 @@ long PdRetrieve::SRV_PRJ_Open(const CString& path, const CString& password, cons
     PdProject* const pOpen = g_pProject;
     const PROGRAMMING_EDITOR openEditor = g_Projects.GetEditor();
     LONG status = 0;
+    // What a legacy file holds never reaches the caller as an internal code; the project
+    // file's own reader sees to it for ".pdp" files.
     if (IsExtension(path, ".prj"))
-        status = g_FolderConvert.ConvertPre30Project(path, handle);
+        status = PdDamagedFileStatus(g_FolderConvert.ConvertPre30Project(path, handle));
     else if (IsExtension(path, ".vpu"))
-        status = g_FolderConvert.ConvertPlinDOSProject(path, handle);
+        status = PdDamagedFileStatus(g_FolderConvert.ConvertPlinDOSProject(path, handle));
     else
     {
         int reload = 0;
@@ -234,7 +237,6 @@ long PdRetrieve::SRV_PRJ_Open(const CString& path, const CString& password, cons
             SRV_PRJ_ReloadInstructionLibs();
         status = projects.OpenPrj(path, password, accessPoint, handle);
     }
-    status = PdDamagedFileStatus(status);
     if (status == 0)
     {
         ChosenLibraryPaths().erase(g_pProject);
