@@ -457,7 +457,7 @@ void CMainFrame::OnClose()
         if (PdPlindoraApp* app = App())
             app->CloseAllEditorDocuments();
     } else if (status < 0) {
-        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status & 0xFFFF));
+        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
         return;
     } else if (CloseProject() != 1) {
         return;

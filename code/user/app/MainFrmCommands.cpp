@@ -100,7 +100,7 @@ int CMainFrame::CloseProject()
     CommitEditorEdits();
     unsigned short project = 0;
     if (const long status = PRJ_GetCurrentProject(&project); status < 0) {
-        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status & 0xFFFF));
+        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
         return 0;
     }
     // The PID panel goes first: the tuned values it may keep belong to the project saved below.
@@ -131,7 +131,7 @@ int CMainFrame::CloseProject()
     if (PRJ_IsAuthorized(&authorized) >= 0 && authorized)
         COM_DeAuthorize();
     if (const long status = PRJ_Close(project); status < 0) {
-        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status & 0xFFFF));
+        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
         return 0;
     }
     if (app) {
@@ -162,7 +162,7 @@ int CMainFrame::SaveProject()
     CommitEditorEdits();
     int isDefault = 0;
     if (const long status = PRJ_IsDefaultName(&isDefault); status < 0) {
-        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status & 0xFFFF));
+        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
         return 0;
     }
     PdPlindoraApp* app = App();
@@ -178,7 +178,7 @@ int CMainFrame::SaveProject()
     // is saved under its own path, letter for letter.
     const long status = path.Right(4) == ".pdp" ? PRJ_Save() : PRJ_SaveAs(path.GetString());
     if (status < 0) {
-        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status & 0xFFFF));
+        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
         return 0;
     }
     app->GetRecentFiles().Add(path);
@@ -196,11 +196,12 @@ int CMainFrame::SaveProjectAs()
         if (chosen.IsEmpty())
             return 1;
         CWaitCursor wait;
-        app->SetPendingLegacyPath(CString());
+        // A Save As that fails changes nothing: the project keeps its file.
         if (const long status = PRJ_SaveAs(chosen.GetString()); status < 0) {
-            PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status & 0xFFFF));
+            PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
             return 0;
         }
+        app->SetPendingLegacyPath(CString());
         app->SetProjectPath(chosen);
         app->GetRecentFiles().Add(chosen);
         UpdateTitle();
@@ -211,7 +212,7 @@ int CMainFrame::SaveProjectAs()
         proposal.Empty();
     int isDefault = 0;
     if (const long status = PRJ_IsDefaultName(&isDefault); status < 0) {
-        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status & 0xFFFF));
+        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
         return 0;
     }
     const CString folder = app ? app->GetSaveAsFolder() : CString();
@@ -244,14 +245,14 @@ int CMainFrame::SaveProjectAs()
         text.Format(PdLoadText(4751).GetString(), path.GetString());
         AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
     }
-    if (app)
-        app->SetProjectDirectory(FolderOf(path));
     CWaitCursor wait;
+    // A Save As that fails changes nothing: the project keeps its file, name and folder.
     if (const long status = PRJ_SaveAs(path.GetString()); status < 0) {
-        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status & 0xFFFF));
+        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
         return 0;
     }
     if (app) {
+        app->SetProjectDirectory(FolderOf(path));
         app->SetProjectPath(path);
         app->SetPendingLegacyPath(CString());
         app->GetRecentFiles().Add(path);

@@ -638,7 +638,7 @@ void PdPlindoraApp::CloseCurrentForNewOrOpen(BOOL bNew, UINT nCaptionId, BOOL& b
     if (status == PD_NO_PROJECT)
         return;
     if (status < 0) {
-        PdReportError(nCaptionId, static_cast<LONG>(status & 0xFFFF));
+        PdReportError(nCaptionId, static_cast<LONG>(status));
         bContinue = FALSE;
         return;
     }

@@ -22,10 +22,10 @@ void WriteRect(KeypadWriter& out, const Rect& r)
 Rect ReadRect(KeypadReader& in)
 {
     Rect r;
-    r.left = in.ReadInt32();
-    r.top = in.ReadInt32();
-    r.right = in.ReadInt32();
-    r.bottom = in.ReadInt32();
+    r.left = in.ReadCoordinate();
+    r.top = in.ReadCoordinate();
+    r.right = in.ReadCoordinate();
+    r.bottom = in.ReadCoordinate();
     return r;
 }
 

@@ -4,6 +4,7 @@
 #include "Padwright/KeypadStream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -212,13 +213,15 @@ void CPictureList::Item::Read(KeypadReader& in)
     in.ReadByte();
     pPicture = std::make_shared<CPicture>();
     pPicture->Read(in);
-    rect.left = in.ReadInt32();
-    rect.top = in.ReadInt32();
-    rect.right = in.ReadInt32();
-    rect.bottom = in.ReadInt32();
+    rect.left = in.ReadCoordinate();
+    rect.top = in.ReadCoordinate();
+    rect.right = in.ReadCoordinate();
+    rect.bottom = in.ReadCoordinate();
     // A placed picture is drawn scaled to its rectangle: an inverted or absurd one is damage.
-    if (rect.right < rect.left || rect.bottom < rect.top || rect.Width() > KeypadImage::kMaxSide ||
-        rect.Height() > KeypadImage::kMaxSide)
+    // The sides are taken in 64 bits: the stored corners may lie anywhere in 32 bits.
+    const std::int64_t nWidth = static_cast<std::int64_t>(rect.right) - rect.left;
+    const std::int64_t nHeight = static_cast<std::int64_t>(rect.bottom) - rect.top;
+    if (nWidth < 0 || nHeight < 0 || nWidth > KeypadImage::kMaxSide || nHeight > KeypadImage::kMaxSide)
         throw KeypadDataError("a picture has an impossible rectangle");
 }
 

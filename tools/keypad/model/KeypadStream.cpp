@@ -49,6 +49,14 @@ std::int32_t KeypadReader::ReadInt32()
     return static_cast<std::int32_t>(u);
 }
 
+std::int32_t KeypadReader::ReadCoordinate()
+{
+    const std::int32_t v = ReadInt32();
+    if (v > kMaxCoordinate || v < -kMaxCoordinate)
+        throw KeypadDataError("a rectangle lies outside any panel");
+    return v;
+}
+
 void KeypadReader::ReadBytes(void* p, std::size_t n)
 {
     std::memcpy(p, Take(n), n);

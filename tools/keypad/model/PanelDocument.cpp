@@ -7,18 +7,26 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <cstring>
 
 namespace Padwright {
 
 namespace {
 
-// The version text up to its first NUL, compared byte by byte as unsigned characters.
-bool IsNewerVersion(const std::uint8_t* pVersion)
+// The version text up to its first NUL.
+std::string VersionText(const std::uint8_t* pVersion)
 {
-    const std::size_t nLength = strnlen(reinterpret_cast<const char*>(pVersion), 7);
-    const std::string version(reinterpret_cast<const char*>(pVersion), nLength);
-    return version.compare(kKeypadVersion) > 0;
+    return std::string(reinterpret_cast<const char*>(pVersion), strnlen(reinterpret_cast<const char*>(pVersion), 7));
+}
+
+// A version text as every release writes it: "R", two digits, a full stop, two digits. Only
+// such a text names a later release; other bytes that sort after ours are damage.
+bool IsVersionText(const std::string& version)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return version.size() == 6 && version[0] == 'R' && digit(version[1]) && digit(version[2]) &&
+           version[3] == '.' && digit(version[4]) && digit(version[5]);
 }
 
 } // namespace
@@ -73,8 +81,9 @@ KeypadLoadResult CPanelDoc::ReadKeypad(const std::vector<std::uint8_t>& data)
 {
     if (data.size() < kKeypadHeaderSize)
         return KeypadLoadResult::Damaged;
-    if (IsNewerVersion(data.data() + 4))
-        return KeypadLoadResult::NewerVersion;
+    const std::string version = VersionText(data.data() + 4);
+    if (version.compare(kKeypadVersion) > 0)
+        return IsVersionText(version) ? KeypadLoadResult::NewerVersion : KeypadLoadResult::Damaged;
     const std::string tag(reinterpret_cast<const char*>(data.data()), strnlen(reinterpret_cast<const char*>(data.data()), 4));
     const int nFamily = FamilyOfTag(tag);
     if (nFamily < 0)

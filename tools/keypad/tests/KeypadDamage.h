@@ -83,6 +83,27 @@ inline std::vector<Damage> DamagedFiles()
             withButton("row beside its key", [](Padwright::CButtonList::Item& b) { b.data.cells.FindOrAdd(KeyNumberAt(6, 2), 2, 5); });
             withButton("key of another button", [](Padwright::CButtonList::Item& b) { b.data.cells.FindOrAdd(KeyNumberAt(7, GridColumns() - 1), GridColumns() - 1, 7); });
         }
+        // Placed picture rectangles that no editor writes: inverted, too large, or with corners
+        // so far apart that their difference does not fit 32 bits.
+        const auto withPictureRect = [&](const std::string& what, Padwright::Rect rect) {
+            Padwright::CPanelDoc bad;
+            padsample::FillSample(bad, nFamily);
+            bad.pictures.At(1).rect = rect;
+            out.push_back({family + " picture rectangle " + what, bad.WriteKeypad()});
+        };
+        withPictureRect("overflowing width", {-2147483608, 0, 52, 50});
+        withPictureRect("overflowing height", {0, -2147483600, 50, 2147483600});
+        withPictureRect("inverted", {60, 0, 10, 50});
+        withPictureRect("wider than any picture", {0, 0, 8193, 50});
+        withPictureRect("far outside the panel", {2147483000, 0, 2147483010, 50});
+        withButton("rectangle far outside the panel", [](Padwright::CButtonList::Item& b) {
+            b.rect = {-2147483640, 0, 2147483640, 10};
+        });
+
+        // Every byte 0xFF: the version field holds no version, so this is damage, not a
+        // keypad of a later release.
+        out.push_back({family + " all bytes 0xFF", Bytes(good.size(), 0xFF)});
+
         // Wrong family: the cells of the wide grid do not exist in the small one and back.
         if (nFamily == kFamilyQ3)
         {

@@ -144,7 +144,12 @@ TEST_F(KeypadFileTest, VersionIsTestedBeforeTheTag)
     const Case cases[] = {
         {"XYZ", "R01.01", KeypadLoadResult::NewerVersion},
         {"TDP", "R02.00", KeypadLoadResult::NewerVersion},
-        {"TDP", "\xD0" "01.00", KeypadLoadResult::NewerVersion}, // unsigned comparison
+        // Only a version text as releases write it names a later release; other bytes in its
+        // place are damage.
+        {"TDP", "\xD0" "01.00", KeypadLoadResult::Damaged},
+        {"TQ1", "\xFF\xFF\xFF\xFF\xFF\xFF", KeypadLoadResult::Damaged},
+        {"TQ1", "S01.00", KeypadLoadResult::Damaged},
+        {"TDP", "R10.00", KeypadLoadResult::NewerVersion},
         {"TQ5", "R00.99", KeypadLoadResult::Loaded},
         {"TQ1", "R01.00", KeypadLoadResult::Loaded},
         {"TQ3", "R01.00", KeypadLoadResult::UnknownFormat},

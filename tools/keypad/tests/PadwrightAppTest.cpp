@@ -597,6 +597,23 @@ TEST_F(PadwrightAppTest, DamagedOrNewerFilesShowWhyAndChangeNothing)
     m_Script.Expect(AnswerMessage(591, QMessageBox::Ok));
     Key(Qt::Key_O, Qt::ControlModifier);
 
+    // Every byte 0xFF, and a picture whose rectangle's width does not fit 32 bits: both are
+    // damaged files, not keypads of a later release.
+    const QString allFF = Path(QStringLiteral("all-ff.tq1"));
+    WriteBytes(allFF, std::vector<std::uint8_t>(sample.WriteKeypad().size(), 0xFF));
+    CPanelDoc overflowing;
+    padsample::FillSample(overflowing, kFamilyQ1);
+    overflowing.pictures.At(1).rect = {-2147483608, 0, 52, 50};
+    const QString overflowFile = Path(QStringLiteral("overflow.tq1"));
+    WriteBytes(overflowFile, overflowing.WriteKeypad());
+    SetGridFamily(kFamilyQ3);
+    for (const QString& file : {allFF, overflowFile})
+    {
+        m_Script.Expect(TypeFileName(file));
+        m_Script.Expect(AnswerMessage(547, QMessageBox::Ok));
+        Key(Qt::Key_O, Qt::ControlModifier);
+    }
+
     EXPECT_EQ(m_pApp->GetFamily(), kFamilyQ3);
     EXPECT_EQ(GridColumns(), 16);
     EXPECT_EQ(Frame()->windowTitle(), title);

@@ -68,6 +68,14 @@ void CPictureList::Item::Read(IRecordStream& stream)
     m_Rect.top = stream.ReadLong();
     m_Rect.right = stream.ReadLong();
     m_Rect.bottom = stream.ReadLong();
+    // The sides are taken in 64 bits: the stored corners may lie anywhere in 32 bits.
+    for (const LONG nCorner : {m_Rect.left, m_Rect.top, m_Rect.right, m_Rect.bottom})
+        if (nCorner > kMaxCoordinate || nCorner < -kMaxCoordinate)
+            THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+    const long long nWidth = static_cast<long long>(m_Rect.right) - m_Rect.left;
+    const long long nHeight = static_cast<long long>(m_Rect.bottom) - m_Rect.top;
+    if (nWidth < 0 || nHeight < 0 || nWidth > kMaxSide || nHeight > kMaxSide)
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
 }
 
 CPictureList& CPictureList::operator=(const CPictureList& other)

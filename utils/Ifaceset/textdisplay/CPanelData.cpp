@@ -3,6 +3,7 @@
 
 #include "Ifaceset/image/CPicture.h"
 #include "Ifaceset/object/IRecordStream.h"
+#include "Ifaceset/object/StatusCode.h"
 #include "Ifaceset/textdisplay/ITDPanelCanvas.h"
 
 #include <cstring>
@@ -94,7 +95,15 @@ bool CPanelData::Load(IRecordStream& stream, BYTE /*nModel*/)
     char version[8] = {};
     std::memcpy(version, header + 4, 7);
     if (std::strcmp(version, kPanelVersion) > 0)
+    {
+        // Every release writes "R", two digits, a full stop and two digits: only such a text
+        // names a later release; other bytes in its place are damage.
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (std::strlen(version) != 6 || version[0] != 'R' || !digit(version[1]) || !digit(version[2]) ||
+            version[3] != '.' || !digit(version[4]) || !digit(version[5]))
+            THROW_STATUS(SC_PRJ_FILE_CORRUPT);
         return false;
+    }
 
     CPanelData read;
     read.m_Buttons.Read(stream);

@@ -14,6 +14,7 @@
 #include <Objkeep/ObjkeepTypes.h>
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProjectFileHeader.h>
 #include <Sysbase/project/PdProjectList.h>
 #include <afx/CFile.h>
 #include <com/ComApi.h>
@@ -68,16 +69,20 @@ LONG PdPrjDataMgr::OpenPanelData(const CString& path)
     CFile file;
     if (path.IsEmpty() || !file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone))
         return SC_FILE_OPEN_FAILED;
-    return ZelCatchStatus(
+    bool bNewer = false;
+    const LONG status = ZelCatchStatus(
         [&]() -> LONG
         {
             CCompMemFile stream;
             stream.LoadFromFile(&file);
             // The display model does not enter the reading of a keypad.
-            if (!m_Panel.Load(stream, 0))
-                return SC_RECORD_VERSION_UNKNOWN;
+            bNewer = !m_Panel.Load(stream, 0);
             return 0;
         });
+    if (bNewer)
+        return SC_RECORD_VERSION_UNKNOWN;
+    // Once the keypad's version is accepted, nothing inside it is newer: what fails is damage.
+    return PdDamagedFileStatus(status);
 }
 
 LONG PdPrjDataMgr::GetCommZelHostGUID(GUID& guid) const

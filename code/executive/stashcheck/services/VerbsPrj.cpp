@@ -203,10 +203,12 @@ long PdRetrieve::SRV_PRJ_IsRunModeEditSupported(BOOL& supported)
 
 long PdRetrieve::SRV_PRJ_VerifyPrj(const CString& path, const CString& password)
 {
+    // What a file holds never reaches the caller as an internal code (the project file's
+    // own reader sees to it for ".pdp" files).
     if (IsExtension(path, ".prj"))
-        return g_FolderConvert.ValidatePre30Project(path);
+        return PdDamagedFileStatus(g_FolderConvert.ValidatePre30Project(path));
     if (IsExtension(path, ".vpu"))
-        return g_FolderConvert.ValidatePlinDOSProject(path);
+        return PdDamagedFileStatus(g_FolderConvert.ValidatePlinDOSProject(path));
     return PdPrjObjMgr().VerifyPrj(path, password);
 }
 
@@ -219,10 +221,12 @@ long PdRetrieve::SRV_PRJ_Open(const CString& path, const CString& password, cons
     PdProject* const pOpen = g_pProject;
     const PROGRAMMING_EDITOR openEditor = g_Projects.GetEditor();
     LONG status = 0;
+    // What a legacy file holds never reaches the caller as an internal code; the project
+    // file's own reader sees to it for ".pdp" files.
     if (IsExtension(path, ".prj"))
-        status = g_FolderConvert.ConvertPre30Project(path, handle);
+        status = PdDamagedFileStatus(g_FolderConvert.ConvertPre30Project(path, handle));
     else if (IsExtension(path, ".vpu"))
-        status = g_FolderConvert.ConvertPlinDOSProject(path, handle);
+        status = PdDamagedFileStatus(g_FolderConvert.ConvertPlinDOSProject(path, handle));
     else
     {
         int reload = 0;
@@ -275,14 +279,36 @@ long PdRetrieve::SRV_PRJ_SaveAs(const CString& path)
     const int slash = LastSeparator(stem);
     const CString name = slash < 0 ? stem : stem.Mid(slash + 1);
     const CString folder = slash < 0 ? CString() : stem.Left(slash);
-    LONG status = g_PrjDataMgr.SetName(name);
+    // The file carries the new name, so it is set for the save; a save that fails gives the
+    // project its name, folder and modified flag back, and the next Save goes where it went.
+    CString oldName;
+    CString oldFolder;
+    int bOldDefault = 0;
+    int bOldDirty = 0;
+    LONG status = g_PrjDataMgr.GetName(oldName);
+    if (status == 0)
+        status = g_PrjDataMgr.GetPath(oldFolder);
+    if (status == 0)
+        status = g_PrjDataMgr.IsDefaultName(bOldDefault);
+    if (status == 0)
+        status = g_PrjDataMgr.IsDirty(bOldDirty);
+    if (status != 0)
+        return status;
+    status = g_PrjDataMgr.SetName(name);
     if (status == 0)
         status = g_PrjDataMgr.SetDefaultName(FALSE);
     if (status == 0)
         status = g_PrjDataMgr.SetPath(folder);
+    if (status == 0)
+        status = PdPrjObjMgr().SavePrj(path);
     if (status != 0)
-        return status;
-    return PdPrjObjMgr().SavePrj(path);
+    {
+        g_PrjDataMgr.SetName(oldName);
+        g_PrjDataMgr.SetDefaultName(bOldDefault);
+        g_PrjDataMgr.SetPath(oldFolder);
+        g_PrjDataMgr.SetDirty(bOldDirty);
+    }
+    return status;
 }
 
 long PdRetrieve::SRV_PRJ_IsProtected(BOOL& on)

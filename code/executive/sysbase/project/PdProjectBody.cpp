@@ -5,6 +5,7 @@
 #include "Sysbase/data/PdDataBlockMap.h"
 #include "Sysbase/symbols/PdGlbTableMap.h"
 #include "Sysbase/code/PdPouMap.h"
+#include "Sysbase/project/PdProjectFileHeader.h"
 #include "Sysbase/project/PdProjectList.h"
 #include "Sysbase/data/PdStatusChartMap.h"
 #include "Sysbase/wizard/PdWizardConfigList.h"
@@ -289,6 +290,9 @@ void PdProject::Retrieve(CCompMemFile& file)
         m_nStatusMode = file.ReadByte();
     if (v >= 8)
         SetProjectType(file.ReadByte());
+    // The editor becomes the user's setting: one that no program writes is damage.
+    if (!PdIsKnownEditor(editor))
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
     SetEditor(editor);
     if (v == 2)
         file.ReadByte();

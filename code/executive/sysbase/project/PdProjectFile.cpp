@@ -80,7 +80,7 @@ long PdProject::SavePrj(const CString& path)
 long PdProject::OpenPrj(const CString& path, const CString& password, const CString& commEntryPoint)
 {
     bool bReadingBody = false;
-    const LONG rc = ZelCatchStatus([&]() -> LONG {
+    LONG rc = ZelCatchStatus([&]() -> LONG {
         PdCheckProjectFileKind(path);
         CFile file;
         CFileException error;
@@ -95,9 +95,10 @@ long PdProject::OpenPrj(const CString& path, const CString& password, const CStr
             if (GetList() != nullptr)
             {
                 const PROGRAMMING_MODE mode = GetList()->GetMode();
+                // An editor that no program writes is damage, not a fault of the program.
+                if (!PdIsKnownEditor(header.m_nEditor))
+                    THROW_STATUS(SC_PRJ_FILE_CORRUPT);
                 const PROGRAMMING_MODE fileMode = PdEditorMode(header.m_nEditor);
-                if (fileMode == 2)
-                    THROW_STATUS(SC_PRJ_BAD_EDITOR);
                 if (fileMode == 0 && mode != 0)
                     THROW_STATUS(SC_PRJ_NEEDS_NATIVE_MODE);
                 if (fileMode == 1 && mode != 1)
@@ -111,8 +112,8 @@ long PdProject::OpenPrj(const CString& path, const CString& password, const CStr
         {
             return OpenErrorCode(e);
         }
-        if (body.UncompressFrom(0, static_cast<LONG>(header.m_nBodyLength)) == 0 ||
-            body.GetLength() != header.m_nBodyLength)
+        // A body length larger than the real one reads well; the body keeps its real size.
+        if (body.UncompressFrom(0, static_cast<LONG>(header.m_nBodyLength)) == 0)
             THROW_STATUS(SC_PRJ_FILE_CORRUPT);
         body.SeekToBegin();
         CByteArray plain;
@@ -129,12 +130,18 @@ long PdProject::OpenPrj(const CString& path, const CString& password, const CStr
         SetPath(folder);
         return 0;
     });
-    if (rc != 0 && bReadingBody)
+    if (rc == 0)
+    {
+        // Temporary files of saves of this project that never finished.
+        PdRemoveStaleSaveFiles(path);
+        return 0;
+    }
+    if (bReadingBody)
     {
         // Nothing half-read stays behind.
         Empty();
         CByteArray none;
         SetProtectionLevel(PD_PROT_DEFAULT, none);
     }
-    return rc;
+    return PdDamagedFileStatus(rc);
 }

@@ -7,7 +7,9 @@
 #include <Ifaceset/object/CCompMemFile.h>
 #include <registry/Registry.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,11 +32,12 @@ DWORD LoadLe32(const BYTE* p)
            (static_cast<DWORD>(p[3]) << 24);
 }
 
-// Reads exactly nCount bytes of a header field; fewer throw the short-field code.
+// Reads exactly nCount bytes of a header field. A file that ends inside its header is a
+// damaged file, and says so (not that access was denied).
 void ReadField(CFile& file, void* pBuffer, UINT nCount)
 {
     if (file.Read(pBuffer, nCount) != nCount)
-        THROW_STATUS(SC_PRJ_ACCESS_DENIED);
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
 }
 
 DWORD ReadField32(CFile& file)
@@ -97,6 +100,19 @@ STATUSCODE PdFileErrorCode(int nCause, bool bSaving)
     }
 }
 
+STATUSCODE PdDamagedFileStatus(STATUSCODE code)
+{
+    const DWORD bits = static_cast<DWORD>(code);
+    if ((bits & 0xE0000000u) == 0xE0000000u || code == SC_RECORD_VERSION_UNKNOWN || code == E_FAIL)
+        return SC_PRJ_FILE_CORRUPT;
+    return code;
+}
+
+bool PdIsKnownEditor(LONG nEditor)
+{
+    return (nEditor >= 0 && nEditor <= 4) || nEditor == 7;
+}
+
 void PdCheckProjectFileKind(const CString& target)
 {
     const std::string path(target.GetString(), static_cast<size_t>(target.GetLength()));
@@ -105,9 +121,138 @@ void PdCheckProjectFileKind(const CString& target)
         THROW_STATUS(SC_PRJ_BAD_PATH);
 }
 
+namespace {
+
+// Temporary files of a save are named "<file>.saving-XXXXXX" beside the file they replace.
+constexpr const char* TempMarker = ".saving-";
+constexpr size_t TempRandomChars = 6;
+constexpr int MaxLinkHops = 40;
+
+// The file that a path finally names: symbolic links are followed (also one whose target does
+// not exist yet) so that a save replaces the target, not the link. A loop is a bad path.
+std::string FinalTarget(const std::string& path)
+{
+    std::string current = path;
+    for (int hop = 0; hop < MaxLinkHops; ++hop)
+    {
+        struct stat st{};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size())
+            THROW_STATUS(SC_PRJ_BAD_PATH);
+        target.resize(static_cast<size_t>(n));
+        current = target[0] == '/' ? target : FolderOf(current) + target;
+    }
+    THROW_STATUS(SC_PRJ_BAD_PATH);
+}
+
+bool WriteAll(int fd, const BYTE* pData, size_t nSize, off_t nOffset, int& nError)
+{
+    size_t nDone = 0;
+    while (nDone < nSize)
+    {
+        const ssize_t n = ::pwrite(fd, pData + nDone, nSize - nDone, nOffset + static_cast<off_t>(nDone));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            nError = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        nDone += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Rewrites a file that has further hard links in place, so that every name keeps seeing the
+// project: the new bytes over the old, cut to their length and synced. When that fails part
+// way the old bytes are written back. The caller has written the whole new file beside it
+// first, so a full disk is found before the project is touched.
+int RewriteInPlace(const std::string& path, const BYTE* pData, size_t nSize)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    std::string old;
+    struct stat st{};
+    int nError = 0;
+    if (::fstat(fd, &st) != 0)
+        nError = errno;
+    else
+    {
+        old.resize(static_cast<size_t>(st.st_size));
+        size_t nRead = 0;
+        while (nError == 0 && nRead < old.size())
+        {
+            const ssize_t n = ::pread(fd, old.data() + nRead, old.size() - nRead, static_cast<off_t>(nRead));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                nError = n < 0 ? errno : EIO;
+            else
+                nRead += static_cast<size_t>(n);
+        }
+    }
+    if (nError == 0 &&
+        (!WriteAll(fd, pData, nSize, 0, nError) || ::ftruncate(fd, static_cast<off_t>(nSize)) != 0 ||
+         ::fsync(fd) != 0))
+    {
+        if (nError == 0)
+            nError = errno;
+        int nIgnored = 0;
+        if (WriteAll(fd, reinterpret_cast<const BYTE*>(old.data()), old.size(), 0, nIgnored))
+            ::ftruncate(fd, static_cast<off_t>(old.size()));
+        ::fsync(fd);
+    }
+    if (::close(fd) != 0 && nError == 0)
+        nError = errno;
+    return nError;
+}
+
+} // namespace
+
+void PdRemoveStaleSaveFiles(const CString& target)
+{
+    std::string path;
+    try
+    {
+        path = FinalTarget(std::string(target.GetString(), static_cast<size_t>(target.GetLength())));
+    }
+    catch (const CStatusException&)
+    {
+        return;
+    }
+    const std::string folder = FolderOf(path);
+    const std::string prefix = path.substr(folder.size()) + TempMarker;
+    DIR* pDir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (pDir == nullptr)
+        return;
+    const uid_t owner = ::geteuid();
+    while (const dirent* pEntry = ::readdir(pDir))
+    {
+        const std::string name = pEntry->d_name;
+        if (name.size() != prefix.size() + TempRandomChars || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string file = folder + name;
+        // Only a regular file of this user that no save holds any more: a save in progress
+        // keeps its temporary file locked until it is renamed or removed.
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st{};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == owner && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(file.c_str());
+        ::close(fd);
+    }
+    ::closedir(pDir);
+}
+
 void PdReplaceFileWith(const CString& target, const BYTE* pData, size_t nSize)
 {
-    const std::string path(target.GetString(), static_cast<size_t>(target.GetLength()));
+    // A save through a symbolic link replaces the file the link names; the link stays.
+    const std::string path = FinalTarget(std::string(target.GetString(), static_cast<size_t>(target.GetLength())));
     const std::string folder = FolderOf(path);
     if (!folder.empty())
     {
@@ -115,46 +260,51 @@ void PdReplaceFileWith(const CString& target, const BYTE* pData, size_t nSize)
         if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             THROW_STATUS(SC_PRJ_BAD_PATH);
     }
-    PdCheckProjectFileKind(target);
+    const CString finalPath(path.c_str());
+    PdCheckProjectFileKind(finalPath);
+    struct stat existing{};
+    const bool bExists = ::stat(path.c_str(), &existing) == 0;
     // A read-only project stays as it is: the rename below would replace it whatever its mode.
-    if (struct stat existing{}; ::stat(path.c_str(), &existing) == 0 && (existing.st_mode & 0222) == 0)
+    if (bExists && (existing.st_mode & 0222) == 0)
         THROW_STATUS(SC_PRJ_ACCESS_DENIED);
     // Writing past the process's file size limit would end the process (SIGXFSZ).
     if (struct rlimit limit{}; ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
                                nSize > static_cast<size_t>(limit.rlim_cur))
         THROW_STATUS(SC_PRJ_DISK_FULL);
-    std::string temp = path + ".XXXXXX";
+    // Temporary files of earlier saves that never finished go first.
+    PdRemoveStaleSaveFiles(finalPath);
+    std::string temp = path + TempMarker + std::string(TempRandomChars, 'X');
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         THROW_STATUS(SaveErrorFromErrno(errno));
+    // Held until the temporary file is renamed or removed: a lock that nobody holds marks a
+    // temporary file as left over from a save that was killed.
+    ::flock(fd, LOCK_EX);
     // Keep the old file's permissions; a new file gets the usual ones.
-    struct stat old{};
     const mode_t umaskNow = ::umask(0);
     ::umask(umaskNow);
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~umaskNow));
+    ::fchmod(fd, bExists ? (existing.st_mode & 07777) : (0666 & ~umaskNow));
     int nError = 0;
-    size_t nDone = 0;
-    while (nDone < nSize && nError == 0)
-    {
-        const ssize_t n = ::write(fd, pData + nDone, nSize - nDone);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            nError = n < 0 ? errno : ENOSPC;
-        else
-            nDone += static_cast<size_t>(n);
-    }
+    WriteAll(fd, pData, nSize, 0, nError);
     if (nError == 0 && ::fsync(fd) != 0)
         nError = errno;
+    // A file with further hard links is written in place once the whole new file has been
+    // written beside it; any other is replaced at once by the rename.
+    if (nError == 0)
+    {
+        if (bExists && S_ISREG(existing.st_mode) && existing.st_nlink > 1)
+            nError = RewriteInPlace(path, pData, nSize);
+        else if (std::rename(temp.c_str(), path.c_str()) != 0)
+            nError = errno;
+        else
+            temp.clear();
+    }
+    if (!temp.empty())
+        ::unlink(temp.c_str());
     if (::close(fd) != 0 && nError == 0)
         nError = errno;
-    if (nError == 0 && std::rename(temp.c_str(), path.c_str()) != 0)
-        nError = errno;
     if (nError != 0)
-    {
-        ::unlink(temp.c_str());
         THROW_STATUS(SaveErrorFromErrno(nError));
-    }
 }
 
 namespace {
@@ -239,6 +389,12 @@ void PdProjectFileHeader::Read(CFile& file, bool bLibrary)
     // The version is compared as read (a text without NUL takes all 8 bytes).
     char version[9] = {};
     ReadField(file, version, 8);
+    // Every program writes "R", two digits, a full stop and two digits: other bytes in their
+    // place are damage, not a version too new or too old.
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (version[0] != 'R' || !digit(version[1]) || !digit(version[2]) || version[3] != '.' || !digit(version[4]) ||
+        !digit(version[5]))
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
     if (CompareVersions(version, CurrentVersion) > 0 || CompareVersions(version, OldestVersion) < 0)
         THROW_STATUS(SC_PRJ_VERSION_UNSUPPORTED);
     std::memcpy(m_Version, version, 8);

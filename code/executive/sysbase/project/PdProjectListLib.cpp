@@ -163,7 +163,7 @@ long PdProjectList::RetrieveLib(CCompMemFile& file)
 
 long PdProjectList::OpenLib(const CString& path, int bSkipChecks)
 {
-    return ZelCatchStatus([&]() -> LONG {
+    return PdDamagedFileStatus(ZelCatchStatus([&]() -> LONG {
         if (bSkipChecks == 0 && !HasLibraryExtension(path))
             return SC_LIB_NOT_ALLOWED;
         try
@@ -174,8 +174,7 @@ long PdProjectList::OpenLib(const CString& path, int bSkipChecks)
             CheckLibrary(*this, header.m_Guid, bSkipChecks, true);
             CCompMemFile body;
             body.LoadFromFile(&file);
-            if (body.UncompressFrom(0, static_cast<LONG>(header.m_nBodyLength)) == 0 ||
-                body.GetLength() != header.m_nBodyLength)
+            if (body.UncompressFrom(0, static_cast<LONG>(header.m_nBodyLength)) == 0)
                 return SC_LIB_CANNOT_OPEN;
             body.SeekToBegin();
             if (const long result = RetrieveLib(body); result != 0)
@@ -186,12 +185,12 @@ long PdProjectList::OpenLib(const CString& path, int bSkipChecks)
             return LibFileError(e, true);
         }
         return 0;
-    });
+    }));
 }
 
 long PdProjectList::VerifyLib(const CString& path, GUID& guid, int bSkipChecks, int bCheckCurrentProject)
 {
-    return ZelCatchStatus([&]() -> LONG {
+    return PdDamagedFileStatus(ZelCatchStatus([&]() -> LONG {
         if (bSkipChecks == 0 && !HasLibraryExtension(path))
             return SC_LIB_NOT_ALLOWED;
         CFile file;
@@ -209,7 +208,7 @@ long PdProjectList::VerifyLib(const CString& path, GUID& guid, int bSkipChecks, 
             return LibFileError(e, false);
         }
         return 0;
-    });
+    }));
 }
 
 long PdProjectList::SaveLib(int nIndex, const CString& path)
@@ -246,15 +245,15 @@ long PdProjectList::SaveLib(int nIndex, const CString& path)
 
 long PdProjectList::VerifyPrj(const CString& path, const CString& password)
 {
-    return ZelCatchStatus([&]() -> LONG {
+    return PdDamagedFileStatus(ZelCatchStatus([&]() -> LONG {
         try
         {
             CFile file;
             PdProjectFileHeader header;
             OpenWithHeader(file, path, header, false);
+            if (!PdIsKnownEditor(header.m_nEditor))
+                return SC_PRJ_FILE_CORRUPT;
             const PROGRAMMING_MODE fileMode = PdEditorMode(header.m_nEditor);
-            if (fileMode == 2)
-                return SC_PRJ_BAD_EDITOR;
             if (fileMode == 0 && GetMode() != 0)
                 return SC_PRJ_NEEDS_NATIVE_MODE;
             if (fileMode == 1 && GetMode() != 1)
@@ -267,7 +266,7 @@ long PdProjectList::VerifyPrj(const CString& path, const CString& password)
             return LibFileError(e, false);
         }
         return 0;
-    });
+    }));
 }
 
 void PdProjectList::RemoveLibAt(int nIndex)

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +39,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -535,8 +537,8 @@ TEST_F(ProjectFileTest, EveryRefusalOfOpening)
     older.replace(4, 6, "R02.99");
     std::string badBody = good;
     badBody[60] = static_cast<char>(badBody[60] ^ 0xFF);
-    std::string longer = good;
-    longer.replace(52, 4, Le32(static_cast<DWORD>(BodyOf(source).size() + 1)));
+    std::string shorter = good;
+    shorter.replace(52, 4, Le32(static_cast<DWORD>(BodyOf(source).size() - 1)));
     std::string badEditor = good;
     badEditor.replace(12, 4, Le32(6));
 
@@ -551,11 +553,14 @@ TEST_F(ProjectFileTest, EveryRefusalOfOpening)
         {"missing file", PathOf("none.pdp"), "secret", SC_PRJ_FILE_NOT_FOUND},
         {"missing folder", PathOf("no/where.pdp"), "secret", SC_PRJ_FILE_NOT_FOUND},
         {"wrong magic", variant("m.pdp", badMagic), "secret", SC_PRJ_FILE_CORRUPT},
-        {"40 bytes", variant("s.pdp", good.substr(0, 40)), "secret", SC_PRJ_ACCESS_DENIED},
+        {"40 bytes", variant("s.pdp", good.substr(0, 40)), "secret", SC_PRJ_FILE_CORRUPT},
+        {"empty", variant("z.pdp", std::string()), "secret", SC_PRJ_FILE_CORRUPT},
+        {"version bytes 0xFF", variant("f.pdp", good.substr(0, 4) + std::string(8, '\xFF') + good.substr(12)), "secret",
+         SC_PRJ_FILE_CORRUPT},
         {"header only", variant("h.pdp", good.substr(0, 56)), "secret", SC_PRJ_FILE_CORRUPT},
         {"truncated body", variant("t.pdp", good.substr(0, good.size() - 9)), "secret", SC_PRJ_FILE_CORRUPT},
         {"corrupt body", variant("c.pdp", badBody), "secret", SC_PRJ_FILE_CORRUPT},
-        {"length past the body", variant("l.pdp", longer), "secret", SC_PRJ_FILE_CORRUPT},
+        {"length short of the body", variant("l.pdp", shorter), "secret", SC_PRJ_FILE_CORRUPT},
         {"newer version", variant("v.pdp", newer), "secret", SC_PRJ_VERSION_UNSUPPORTED},
         {"older version", variant("o.pdp", older), "secret", SC_PRJ_VERSION_UNSUPPORTED},
         {"wrong password", PathOf("good.pdp"), "Secret", SC_PRJ_WRONG_PASSWORD},
@@ -578,6 +583,38 @@ TEST_F(ProjectFileTest, EveryRefusalOfOpening)
     EXPECT_EQ(BodyOf(denied), before);
 }
 
+// A declared body length larger than the real one reads the body whole; the stream keeps the
+// body's real size (a smaller one is refused above).
+TEST_F(ProjectFileTest, ALongerDeclaredBodyLengthOpens)
+{
+    PdProject source;
+    zeltest::FillProject(source);
+    ASSERT_EQ(source.SavePrj(PathOf("good.pdp")), 0);
+    const std::string good = ReadFileBytes(dir / "good.pdp");
+    const std::string body = BodyOf(source);
+    // The project takes its name from the file: the same name as the source's.
+    std::filesystem::create_directory(dir / "longer");
+    const CString path = PathOf("longer/" + std::string(CString(source.GetName()).GetString()) + ".pdp");
+    for (const DWORD extra : {1u, 1000u, static_cast<DWORD>(body.size()) * 20})
+    {
+        SCOPED_TRACE(extra);
+        std::string longer = good;
+        longer.replace(52, 4, Le32(static_cast<DWORD>(body.size()) + extra));
+        WriteFileBytes(std::filesystem::path(path.GetString()), longer);
+        PdProject project;
+        ASSERT_EQ(project.OpenPrj(path, "secret", ""), 0);
+        EXPECT_EQ(BodyOf(project), body);
+
+        CFile file;
+        ASSERT_TRUE(file.Open(path.GetString(), CFile::modeRead));
+        file.Seek(PdProjectFileHeader::Size, CFile::begin);
+        CCompMemFile stream;
+        EXPECT_EQ(stream.UncompressFrom(0, static_cast<LONG>(body.size() + extra), &file),
+                  static_cast<LONG>(body.size()));
+        EXPECT_EQ(stream.GetLength(), body.size());
+    }
+}
+
 TEST_F(ProjectFileTest, EditorMustFitTheProgrammingMode)
 {
     PdProject native;
@@ -586,9 +623,15 @@ TEST_F(ProjectFileTest, EditorMustFitTheProgrammingMode)
     PdProject iec;
     iec.SetEditor(3);
     ASSERT_EQ(iec.SavePrj(PathOf("iec.pdp")), 0);
-    std::string odd = ReadFileBytes(dir / "native.pdp");
-    odd.replace(12, 4, Le32(static_cast<DWORD>(-1)));
-    WriteFileBytes(dir / "odd.pdp", odd);
+    // Editors that no program writes: the file is damaged, whatever the mode.
+    const std::string nativeBytes = ReadFileBytes(dir / "native.pdp");
+    const LONG oddEditors[] = {-1, 5, 6, 8, 9, 15, 16, 255, 256, 0x7FFFFFFF, static_cast<LONG>(0x80000000), -7};
+    for (size_t i = 0; i < std::size(oddEditors); ++i)
+    {
+        std::string odd = nativeBytes;
+        odd.replace(12, 4, Le32(static_cast<DWORD>(oddEditors[i])));
+        WriteFileBytes(dir / ("odd" + std::to_string(i) + ".pdp"), odd);
+    }
 
     const PROGRAMMING_EDITOR saved = g_Projects.GetEditor();
     const int slot = g_Projects.GetFirstFreeSlot();
@@ -598,15 +641,68 @@ TEST_F(ProjectFileTest, EditorMustFitTheProgrammingMode)
         const char* file;
         LONG code;
     };
-    const Case cases[] = {{0, "native.pdp", 0}, {3, "native.pdp", SC_PRJ_NEEDS_NATIVE_MODE},
-                          {0, "iec.pdp", SC_PRJ_NEEDS_IEC_MODE}, {3, "iec.pdp", 0},
-                          {0, "odd.pdp", SC_PRJ_BAD_EDITOR}};
+    std::vector<Case> cases = {{0, "native.pdp", 0}, {3, "native.pdp", SC_PRJ_NEEDS_NATIVE_MODE},
+                               {0, "iec.pdp", SC_PRJ_NEEDS_IEC_MODE}, {3, "iec.pdp", 0}};
+    std::vector<std::string> oddFiles;
+    for (size_t i = 0; i < std::size(oddEditors); ++i)
+        oddFiles.push_back("odd" + std::to_string(i) + ".pdp");
+    for (const std::string& file : oddFiles)
+        for (const PROGRAMMING_EDITOR listEditor : {0, 3})
+            cases.push_back({listEditor, file.c_str(), SC_PRJ_FILE_CORRUPT});
     for (const Case& c : cases)
     {
         g_Projects.InitAt(slot);
         g_Projects.SetEditor(c.listEditor);
         EXPECT_EQ(g_Projects.GetAt(slot)->OpenPrj(PathOf(c.file), "", ""), c.code) << c.file;
         EXPECT_EQ(g_Projects.VerifyPrj(PathOf(c.file), ""), c.code) << c.file;
+        if (c.code != 0)
+        {
+            EXPECT_EQ(g_Projects.GetEditor(), c.listEditor) << c.file;
+        }
+        g_Projects.RemoveAt(slot);
+    }
+    g_Projects.SetEditor(saved);
+}
+
+// The body's editor becomes the user's editor setting: one that no program writes is damage,
+// and the setting stays as it was.
+TEST_F(ProjectFileTest, AnUnknownEditorInTheBodyIsDamage)
+{
+    const PROGRAMMING_EDITOR saved = g_Projects.GetEditor();
+    g_Projects.SetEditor(0);
+    PdProject source;
+    source.SetEditor(0);
+    const std::string body = BodyOf(source);
+    // Body version 16: version, address form, address (4 + 4), version and name strings (a
+    // version byte and a word string each), the default-name flag, then the editor.
+    const auto wordAt = [&body](size_t i) {
+        return static_cast<size_t>(static_cast<BYTE>(body[i]) | (static_cast<BYTE>(body[i + 1]) << 8));
+    };
+    size_t at = 10;
+    at += 3 + wordAt(at + 1);
+    at += 3 + wordAt(at + 1);
+    at += 1;
+    ASSERT_LT(at, body.size());
+    ASSERT_EQ(body[at], 0);
+    const int slot = g_Projects.GetFirstFreeSlot();
+    for (const BYTE editor : {BYTE{5}, BYTE{6}, BYTE{8}, BYTE{0xFF}})
+    {
+        SCOPED_TRACE(static_cast<int>(editor));
+        std::string damaged = body;
+        damaged[at] = static_cast<char>(editor);
+        CCompMemFile file;
+        PdProjectFileHeader header;
+        header.m_nEditor = 0;
+        header.Write(file);
+        file.Write(damaged.data(), static_cast<UINT>(damaged.size()));
+        ASSERT_GT(file.CompressFrom(PdProjectFileHeader::Size), 0);
+        std::string bytes(file.GetLength(), '\0');
+        file.SeekToBegin();
+        file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+        WriteFileBytes(dir / "body-editor.pdp", bytes);
+        g_Projects.InitAt(slot);
+        EXPECT_EQ(g_Projects.GetAt(slot)->OpenPrj(PathOf("body-editor.pdp"), "", ""), SC_PRJ_FILE_CORRUPT);
+        EXPECT_EQ(g_Projects.GetEditor(), 0);
         g_Projects.RemoveAt(slot);
     }
     g_Projects.SetEditor(saved);
@@ -715,6 +811,97 @@ TEST_F(ProjectFileTest, AReadOnlyProjectFileIsNotReplaced)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         ++nFiles;
     EXPECT_EQ(nFiles, 1);
+}
+
+// A save through a symbolic link replaces the file the link names and keeps the link (also a
+// link to a file not there yet, and a chain of links); a project with a further hard link is
+// written so that every name sees the new project; a loop of links is a bad path.
+TEST_F(ProjectFileTest, ASaveGoesThroughLinksToTheirTarget)
+{
+    namespace fs = std::filesystem;
+    PdProject first;
+    ASSERT_EQ(first.SavePrj(PathOf("real.pdp")), 0);
+    const std::string before = ReadFileBytes(dir / "real.pdp");
+    fs::create_directory(dir / "elsewhere");
+    fs::create_symlink(dir / "real.pdp", dir / "link.pdp");
+    fs::create_symlink("../link.pdp", dir / "elsewhere" / "chain.pdp");
+    fs::create_symlink("later.pdp", dir / "dangling.pdp");
+    fs::create_hard_link(dir / "real.pdp", dir / "hard.pdp");
+    fs::create_symlink("loop-b.pdp", dir / "loop-a.pdp");
+    fs::create_symlink("loop-a.pdp", dir / "loop-b.pdp");
+
+    PdProject changed;
+    zeltest::FillProject(changed);
+    ASSERT_EQ(changed.SavePrj(PathOf("elsewhere/chain.pdp")), 0);
+    const std::string saved = ReadFileBytes(dir / "real.pdp");
+    EXPECT_NE(saved, before) << "the target has the new project";
+    EXPECT_TRUE(fs::is_symlink(dir / "link.pdp"));
+    EXPECT_TRUE(fs::is_symlink(dir / "elsewhere" / "chain.pdp"));
+    EXPECT_EQ(ReadFileBytes(dir / "hard.pdp"), saved) << "the hard link sees the new project";
+    EXPECT_EQ(fs::hard_link_count(dir / "real.pdp"), 2u);
+
+    // Saved through the hard link: the other name sees it too.
+    PdProject third;
+    third.SetEditor(3);
+    ASSERT_EQ(third.SavePrj(PathOf("hard.pdp")), 0);
+    EXPECT_NE(ReadFileBytes(dir / "real.pdp"), saved);
+    EXPECT_EQ(ReadFileBytes(dir / "real.pdp"), ReadFileBytes(dir / "hard.pdp"));
+    PdProject reopened;
+    ASSERT_EQ(reopened.OpenPrj(PathOf("link.pdp"), "", ""), 0);
+    EXPECT_EQ(reopened.GetEditor(), 3);
+
+    ASSERT_EQ(changed.SavePrj(PathOf("dangling.pdp")), 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.pdp"));
+    EXPECT_EQ(ReadFileBytes(dir / "later.pdp"), saved);
+
+    EXPECT_EQ(changed.SavePrj(PathOf("loop-a.pdp")), SC_PRJ_BAD_PATH);
+
+    // Nothing but the files and links made above.
+    int nEntries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path()))
+        ++nEntries;
+    EXPECT_EQ(nEntries, 8);
+}
+
+// The temporary file of a save that was killed is removed by the next save or open of the same
+// project; one that a running save holds stays, and so do the user's own files beside it.
+TEST_F(ProjectFileTest, LeftoversOfAKilledSaveGoAtTheNextSaveOrOpen)
+{
+    namespace fs = std::filesystem;
+    PdProject project;
+    zeltest::FillProject(project);
+    ASSERT_EQ(project.SavePrj(PathOf("plant.pdp")), 0);
+    const std::string full = ReadFileBytes(dir / "plant.pdp");
+    const auto leave = [&](const std::string& name) { WriteFileBytes(dir / name, full); };
+    const char* kept[] = {"plant.pdp.backup", "plant.pdp.saving-", "plant.pdp.saving-1234567", "other.pdp.saving-abc123",
+                          "plant.pdp.Saving-abc123"};
+    for (const char* name : kept)
+        leave(name);
+
+    // The open removes what a killed save left.
+    leave("plant.pdp.saving-Ab3dE9");
+    PdProject opened;
+    ASSERT_EQ(opened.OpenPrj(PathOf("plant.pdp"), "secret", ""), 0);
+    EXPECT_FALSE(fs::exists(dir / "plant.pdp.saving-Ab3dE9"));
+
+    // The save too, but not the file a running save holds locked.
+    leave("plant.pdp.saving-qQ0zZ1");
+    leave("plant.pdp.saving-held00");
+    const int held = ::open((dir / "plant.pdp.saving-held00").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_EQ(project.SavePrj(PathOf("plant.pdp")), 0);
+    EXPECT_FALSE(fs::exists(dir / "plant.pdp.saving-qQ0zZ1"));
+    EXPECT_TRUE(fs::exists(dir / "plant.pdp.saving-held00"));
+    ::close(held);
+
+    // Through a link, the leftovers beside the target go.
+    fs::create_directory(dir / "links");
+    fs::create_symlink(dir / "plant.pdp", dir / "links" / "plant.pdp");
+    ASSERT_EQ(project.SavePrj(PathOf("links/plant.pdp")), 0);
+    EXPECT_FALSE(fs::exists(dir / "plant.pdp.saving-held00"));
+    for (const char* name : kept)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
 }
 
 // A save larger than the process may write is refused before anything is written: the

@@ -301,7 +301,7 @@ TEST_F(MotionPanelSim, AnInjectedErrorIsReported)
     EXPECT_EQ(ItemText(errors, 2949), QStringLiteral("QB2"));
     shelltest::Screenshot(panel.GetDialog(), "motion_panel_diagnostics");
     paneltest::ExpectLikeReference(errors.GetDialog()->grab().toImage(), QStringLiteral(ZEL_PANELS_TEST_DATA),
-                                   QStringLiteral(ZEL_PANELS_TEST_OUTPUT), QStringLiteral("motion-diagnostics"));
+                                   QString::fromStdString((m_dir / "panels").string()), QStringLiteral("motion-diagnostics"));
 
     // Clear the following error, then acknowledge: both gone, the title stays.
     panel.SetActivePage(0);
@@ -411,7 +411,7 @@ TEST_F(MotionPanelSim, AConfigurationUpdateIsWrittenAndReloaded)
     EXPECT_EQ(jog->text(), QStringLiteral("20000"));
     QApplication::processEvents();
     paneltest::ExpectLikeReference(page.GetDialog()->grab().toImage(), QStringLiteral(ZEL_PANELS_TEST_DATA),
-                                   QStringLiteral(ZEL_PANELS_TEST_OUTPUT), QStringLiteral("motion-configuration"));
+                                   QString::fromStdString((m_dir / "panels").string()), QStringLiteral("motion-configuration"));
     EXPECT_TRUE(jog->isReadOnly());
     EXPECT_FALSE(Item(page, 2906)->isVisible()) << "spins hidden";
     EXPECT_FALSE(Item(page, 2849)->isEnabled());

@@ -30,13 +30,26 @@
 
 namespace shelltest {
 
-// Saves a picture of a window under <build>/screenshots/shell, for a person to look at.
+// The screenshot folder of the running test: under its own temporary folder, removed with it.
+inline QString& TestScreenshotFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Saves a picture of a window, for a person to look at: under <build>/screenshots/shell in a
+// program that names that folder (ZEL_SCREENSHOT_DIR), else in the running test's own folder.
 inline void Screenshot(QWidget* window, const char* name)
 {
 #ifdef ZEL_SCREENSHOT_DIR
-    QDir().mkpath(QStringLiteral(ZEL_SCREENSHOT_DIR));
-    window->grab().save(QStringLiteral(ZEL_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+    const QString folder = QStringLiteral(ZEL_SCREENSHOT_DIR);
+#else
+    const QString folder = TestScreenshotFolder();
+    if (folder.isEmpty())
+        return;
 #endif
+    QDir().mkpath(folder);
+    window->grab().save(folder + QStringLiteral("/%1.png").arg(QLatin1String(name)));
 }
 
 struct Box
@@ -63,6 +76,7 @@ protected:
                 ("zel-shell-" + std::to_string(getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
+        TestScreenshotFolder() = QString::fromStdString((m_dir / "screenshots").string());
         SetEnv("XDG_RUNTIME_DIR", m_dir.string());
         SetEnv("XDG_DATA_HOME", (m_dir / "data").string());
         SetEnv("XDG_CONFIG_HOME", (m_dir / "config").string());
@@ -103,6 +117,7 @@ protected:
         ZelSetModalRunner(m_old);
         ZelSetFileDialogRunner(m_oldFiles);
         zeltest::RemoveTree(m_dir);
+        TestScreenshotFolder().clear();
         for (auto it = m_env.rbegin(); it != m_env.rend(); ++it) {
             if (it->second)
                 setenv(it->first.c_str(), it->second->c_str(), 1);

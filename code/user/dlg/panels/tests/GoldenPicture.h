@@ -1,6 +1,6 @@
-// The comparison of a picture with its committed reference: the picture is saved beside the
-// build's output, compared pixel by pixel with a tolerance, and a picture of the differences
-// is saved when too many pixels are off. ZEL_UPDATE_GOLDEN=1 writes the reference instead.
+// The comparison of a picture with its committed reference: the picture is saved in the
+// output folder the test names (its own temporary folder), compared pixel by pixel with a
+// tolerance, and a picture of the differences is saved there when too many pixels are off. ZEL_UPDATE_GOLDEN=1 writes the reference instead.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include <Panels/CPIDTune.h>
 #include <Panels/CPIDTuneThread.h>
 
+#include <testing/TempDir.h>
 #include <win/TaskMem.h>
 
 #include <gtest/gtest.h>
@@ -192,6 +193,7 @@ TEST(PidChart, ProcessBarFollowsTheRawValueWithinItsRange)
 // The trend of a loop settling after a setpoint step, drawn as committed.
 TEST(PidChart, TrendPictureAsCommitted)
 {
+    const zeltest::TempDir shots;
     CChart chart;
     chart.resize(600, 260);
     chart.m_shownTime = QTime(12, 0, 0);
@@ -208,7 +210,7 @@ TEST(PidChart, TrendPictureAsCommitted)
         chart.Advance();
     }
     paneltest::ExpectLikeReference(chart.grab().toImage(), QStringLiteral(ZEL_PANELS_TEST_DATA),
-                                   QStringLiteral(ZEL_PANELS_TEST_OUTPUT), QStringLiteral("pid-trend"));
+                                   QString::fromStdString(shots.Path().string()), QStringLiteral("pid-trend"));
 }
 
 // A link that answers from a table the test sets, one loop table per offset.

@@ -39,6 +39,10 @@ public:
 
     std::uint8_t ReadByte();
     std::int32_t ReadInt32();
+    // A corner of a stored rectangle. One farther than kMaxCoordinate from the origin lies on
+    // no panel and is refused, so that sides and offsets computed from corners never overflow.
+    static constexpr std::int32_t kMaxCoordinate = 1 << 24;
+    std::int32_t ReadCoordinate();
     void ReadBytes(void* p, std::size_t n);
     // A view of the next n bytes; the reader moves past them.
     const std::uint8_t* Take(std::size_t n);

@@ -14,6 +14,10 @@ class CPictureList final : public Selection::ItemList
 public:
     // The most pictures a stored list may announce.
     static constexpr int kMaxItems = 256;
+    // The longest side of a placed picture's rectangle (the keypad editor's largest picture).
+    static constexpr LONG kMaxSide = 8192;
+    // A corner farther from the origin than this lies on no panel.
+    static constexpr LONG kMaxCoordinate = 1 << 24;
 
     class Item final : public Selection::Item
     {
@@ -29,6 +33,8 @@ public:
         void PrepareScaledCopy();
 
         void Write(IRecordStream& stream) const;
+        // An inverted rectangle, one with a side above kMaxSide or a corner beyond
+        // kMaxCoordinate throws SC_PRJ_FILE_CORRUPT.
         void Read(IRecordStream& stream);
 
         RECT m_Rect{};

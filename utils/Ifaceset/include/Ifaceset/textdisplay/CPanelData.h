@@ -38,7 +38,8 @@ public:
     // Releases the background picture and empties both lists.
     void Empty();
 
-    // Reads a keypad: tag (not looked at), version (one newer than "R01.00" gives false),
+    // Reads a keypad: tag (not looked at), version (one newer than "R01.00" gives false; bytes
+    // after it that are no version text throw SC_PRJ_FILE_CORRUPT),
     // the key and picture lists, the background picture and the background colour. The
     // display model is not compared with the keypad's family. The panel changes only when
     // the whole keypad reads; bad input throws its status code.

@@ -17,7 +17,6 @@ inline constexpr STATUSCODE SC_PRJ_FILE_ERROR = ZelResult(0xA00003E8);
 inline constexpr STATUSCODE SC_PRJ_FILE_NOT_FOUND = ZelResult(0xA00003E9);
 inline constexpr STATUSCODE SC_PRJ_BAD_PATH = ZelResult(0xA00003EA);
 inline constexpr STATUSCODE SC_PRJ_TOO_MANY_FILES = ZelResult(0xA00003EB);
-// Access denied, and a header field shorter than its size.
 inline constexpr STATUSCODE SC_PRJ_ACCESS_DENIED = ZelResult(0xA00003EC);
 inline constexpr STATUSCODE SC_PRJ_SHARING_VIOLATION = ZelResult(0xA00003F2);
 inline constexpr STATUSCODE SC_PRJ_DISK_FULL = ZelResult(0xA00003F4);
@@ -26,7 +25,15 @@ inline constexpr STATUSCODE SC_PRJ_NEEDS_IEC_MODE = ZelResult(0xA00003F8);
 inline constexpr STATUSCODE SC_PRJ_NEEDS_NATIVE_MODE = ZelResult(0xA00003F9);
 inline constexpr STATUSCODE SC_PRJ_VERSION_UNSUPPORTED = ZelResult(0xA00003FB);
 inline constexpr STATUSCODE SC_PRJ_WRONG_PASSWORD = ZelResult(0xA000013E);
-inline constexpr STATUSCODE SC_PRJ_BAD_EDITOR = ZelResult(0xE0000AF2);
+
+// The status of a failure while a file's contents are read. What a file holds never ends the
+// program: a code that only a fault of the program could give (an internal code, an exception
+// that is no status) and a record "of a newer version" inside a file whose version was
+// accepted say that the file is damaged (SC_PRJ_FILE_CORRUPT). Other codes pass unchanged.
+STATUSCODE PdDamagedFileStatus(STATUSCODE code);
+
+// An editor that the header or body of a project file may name: 0 to 4 and 7.
+bool PdIsKnownEditor(LONG nEditor);
 
 // A file error of the framework as the project file's code: nSaving picks the save column
 // (disk full counts there, sharing violations do not).
@@ -37,13 +44,21 @@ STATUSCODE PdFileErrorCode(int nCause, bool bSaving);
 // folder, passes; the open reports them.
 void PdCheckProjectFileKind(const CString& path);
 
-// Writes the bytes to a new temporary file beside the target and renames it over the target
-// once everything is on disk. Throws the save code of the failing step; on every failure the
-// temporary file is removed and the target is left as it was. A target without write
+// Writes the bytes to a new temporary file beside the target ("<file>.saving-XXXXXX") and
+// renames it over the target once everything is on disk. Throws the save code of the failing
+// step; on every failure the temporary file is removed and the target is left as it was. A
+// target that is a symbolic link is followed: the file it names is replaced and the link
+// stays. A target with further hard links is rewritten in place once the whole new file has
+// been written beside it, so that every name sees the new project. A target without write
 // permission is refused (SC_PRJ_ACCESS_DENIED) even for a user whom the system would let
 // replace it, and a file larger than the process may write is refused before anything is
-// written (SC_PRJ_DISK_FULL).
+// written (SC_PRJ_DISK_FULL). Temporary files that earlier saves of the same file left
+// behind are removed first.
 void PdReplaceFileWith(const CString& path, const BYTE* pData, size_t nSize);
+
+// Removes the temporary files of saves of this file (followed through symbolic links) that
+// never finished: regular files of this user that no running save holds.
+void PdRemoveStaleSaveFiles(const CString& path);
 
 // The 16-bit key word under which the password field is scrambled: the local-machine value
 // "PasswordKey" of the key "Software\Halvren\Brunnel\Common\ProjectFile", default
@@ -67,8 +82,9 @@ public:
 
     // Magic "VTQ", version "R04.06", editor 5, type 0, zero GUID and password, length 0.
     void Init();
-    // Reads and checks a header at the file's position; throws the codes of the table.
-    // With bLibrary the project type must be 1 (library).
+    // Reads and checks a header at the file's position; throws the codes of the table, and
+    // SC_PRJ_FILE_CORRUPT for a header cut short or a version field that holds no version
+    // text. With bLibrary the project type must be 1 (library).
     void Read(CFile& file, bool bLibrary);
     // The seven fields of the current layout, 56 bytes.
     void Write(CCompMemFile& file) const;

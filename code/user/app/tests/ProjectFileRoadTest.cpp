@@ -1,0 +1,456 @@
+// Project files as a user meets them in the started program: damaged files opened through
+// File > Open, saves that fail (a file size limit, a read-only folder, a named pipe or a folder
+// in the file's place) with the message each shows, a failed Save As that changes nothing,
+// saves through links, and the leftovers of a killed save.
+#include "ShellFixture.h"
+
+#include <Plindora/PdCommandIds.h>
+
+#include <Ifaceset/object/CCompMemFile.h>
+#include <ui/UiTypes.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using shelltest::ShellFrame;
+using Bytes = std::string;
+
+constexpr LONG kDamaged = static_cast<LONG>(0xA00003F6);
+constexpr LONG kVersion = static_cast<LONG>(0xA00003FB);
+constexpr LONG kDenied = static_cast<LONG>(0xA00003EC);
+constexpr LONG kDiskFull = static_cast<LONG>(0xA00003F4);
+constexpr LONG kBadPath = static_cast<LONG>(0xA00003EA);
+constexpr size_t kHeader = 56;
+
+Bytes Le32(std::uint32_t v)
+{
+    return Bytes{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+}
+
+Bytes ReadAll(const std::filesystem::path& path) { return zeltest::ReadFileBytes(path); }
+
+// The body of a project file, inflated.
+Bytes BodyOf(const Bytes& file)
+{
+    CCompMemFile stream;
+    stream.Write(file.data() + kHeader, static_cast<UINT>(file.size() - kHeader));
+    stream.SeekToBegin();
+    const std::uint32_t length = static_cast<std::uint8_t>(file[52]) | (static_cast<std::uint8_t>(file[53]) << 8) |
+                                 (static_cast<std::uint8_t>(file[54]) << 16) |
+                                 (static_cast<std::uint32_t>(static_cast<std::uint8_t>(file[55])) << 24);
+    EXPECT_GT(stream.UncompressFrom(0, static_cast<LONG>(length)), 0);
+    Bytes body(stream.GetLength(), '\0');
+    stream.SeekToBegin();
+    stream.ReadBytes(body.data(), static_cast<UINT>(body.size()));
+    return body;
+}
+
+// A project file of the header of `file` and the given body, compressed as a save does it.
+Bytes WithBody(const Bytes& file, const Bytes& body)
+{
+    CCompMemFile stream;
+    stream.Write(file.data(), kHeader);
+    stream.Write(body.data(), static_cast<UINT>(body.size()));
+    EXPECT_GT(stream.CompressFrom(static_cast<LONG>(kHeader)), 0);
+    Bytes out(stream.GetLength(), '\0');
+    stream.SeekToBegin();
+    stream.ReadBytes(out.data(), static_cast<UINT>(out.size()));
+    return out;
+}
+
+// Where the editor stands in a body of version 16: after the version byte, the address form,
+// the address (4 + 4), the version and name strings (a version byte and a word string each)
+// and the default-name flag.
+size_t EditorOffset(const Bytes& body)
+{
+    const auto word = [&body](size_t i) {
+        return static_cast<size_t>(static_cast<std::uint8_t>(body[i]) | (static_cast<std::uint8_t>(body[i + 1]) << 8));
+    };
+    size_t at = 10;
+    at += 3 + word(at + 1);
+    at += 3 + word(at + 1);
+    return at + 1;
+}
+
+class ProjectFileRoad : public ShellFrame
+{
+protected:
+    // A started program whose project was saved through File > Save As as `file`.
+    void StartWithSavedProject(const char* name, const char* file)
+    {
+        Start();
+        ASSERT_EQ(PRJ_SetName(name), 0);
+        m_files.push_back(Path(file));
+        ChooseMenu(ID_PD_FILE_SAVE_AS);
+        ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+        ASSERT_STREQ(m_app->GetProjectPath().GetString(), Path(file).GetString());
+    }
+
+    CString CurrentName()
+    {
+        CString name;
+        unsigned short project = 0;
+        if (PRJ_GetCurrentProject(&project) == 0)
+            PRJ_GetName(name);
+        return name;
+    }
+
+    CString Title() { return ZelCString(Window()->windowTitle()); }
+
+    int Dirty()
+    {
+        int dirty = -1;
+        EXPECT_EQ(PRJ_IsDirty(&dirty), 0);
+        return dirty;
+    }
+
+    // Runs a command of the menu in a child process prepared by `prepare` (which runs in the
+    // child first) and hands back the texts of the message boxes the child showed, one a line.
+    // The child's exit is checked: a signal (the file size limit's) ends the test.
+    std::string InChild(const std::function<bool()>& prepare, UINT nCommand)
+    {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0)
+            return "no pipe";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(pipeFds[0]);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            std::string out = "not prepared\n";
+            if (prepare()) {
+                m_answers.push_back(IDOK);
+                m_boxes.clear();
+                ChooseMenu(nCommand);
+                out.clear();
+                for (const shelltest::Box& box : m_boxes)
+                    out += std::string(box.caption.GetString()) + "|" + box.text.GetString() + "\n";
+            }
+            const ssize_t written = ::write(pipeFds[1], out.data(), out.size());
+            std::_Exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
+        }
+        ::close(pipeFds[1]);
+        std::string text;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            pollfd p{pipeFds[0], POLLIN, 0};
+            if (::poll(&p, 1, 200) > 0) {
+                char buffer[512];
+                const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                text.append(buffer, static_cast<size_t>(n));
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ADD_FAILURE() << "the child did not finish";
+                break;
+            }
+        }
+        ::close(pipeFds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : "exit");
+        return text;
+    }
+
+    // The message box a failed save shows: its caption and the full English text of the code.
+    std::string SaveFailureBox(LONG code) const
+    {
+        return std::string(PdLoadText(IDS_PD_FILE_FAILED).GetString()) + "|" + PdStatusText(code).GetString() + "\n";
+    }
+};
+
+// Damaged project files opened through File > Open: every one is refused with a message that
+// names the file and gives the reason in English; the program goes on and the project that was
+// open stays open. A body length declared larger than the real one opens.
+TEST_F(ProjectFileRoad, DamagedFilesThroughFileOpen)
+{
+    StartWithSavedProject("Mixer", "Good.pdp");
+    const Bytes good = ReadAll(m_dir / "Good.pdp");
+    ASSERT_GT(good.size(), 200u);
+    const Bytes body = BodyOf(good);
+    ASSERT_GT(body.size(), 400u);
+    const size_t editorAt = EditorOffset(body);
+    ASSERT_EQ(body[editorAt], good[12]) << "the body's editor is the header's";
+
+    struct Case
+    {
+        std::string what;
+        Bytes file;
+        LONG code;  // 0: opens
+    };
+    std::vector<Case> cases;
+    const auto patched = [&](size_t at, const Bytes& bytes) {
+        Bytes b = good;
+        b.replace(at, bytes.size(), bytes);
+        return b;
+    };
+    for (const std::int32_t editor : {-1, 5, 6, 8, 9, 10, 15, 16, 100, 255, 256, 0x10000, INT_MAX, INT_MIN, -2, -1000})
+        cases.push_back({"header editor " + std::to_string(editor), patched(12, Le32(static_cast<std::uint32_t>(editor))),
+                         kDamaged});
+    cases.push_back({"magic XTQ", patched(0, "XTQ"), kDamaged});
+    cases.push_back({"version R99.99", patched(4, Bytes("R99.99\0\0", 8)), kVersion});
+    cases.push_back({"version R02.00", patched(4, Bytes("R02.00\0\0", 8)), kVersion});
+    cases.push_back({"version bytes 0xFF", patched(4, Bytes(8, '\xFF')), kDamaged});
+    cases.push_back({"empty file", Bytes(), kDamaged});
+    cases.push_back({"header cut at 40 bytes", good.substr(0, 40), kDamaged});
+    cases.push_back({"header only", good.substr(0, kHeader), kDamaged});
+    cases.push_back({"body length doubled", patched(52, Le32(static_cast<std::uint32_t>(body.size() * 2))), 0});
+    cases.push_back({"body length one short", patched(52, Le32(static_cast<std::uint32_t>(body.size() - 1))), kDamaged});
+    cases.push_back({"body length 0", patched(52, Le32(0)), kDamaged});
+    cases.push_back({"body length 0xFFFFFFFF", patched(52, Le32(0xFFFFFFFFu)), kDamaged});
+    cases.push_back({"compressed body cut in half", good.substr(0, kHeader + (good.size() - kHeader) / 2), kDamaged});
+    {
+        Bytes flipped = good;
+        for (size_t i = kHeader + 20; i < flipped.size(); i += 7)
+            flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+        cases.push_back({"compressed body scrambled", flipped, kDamaged});
+    }
+    for (const std::uint8_t editor : {5, 6, 8, 0xFF}) {
+        Bytes b = body;
+        b[editorAt] = static_cast<char>(editor);
+        cases.push_back({"body editor " + std::to_string(editor), WithBody(good, b), kDamaged});
+    }
+    for (const size_t keep : {body.size() / 4, body.size() / 2, body.size() * 3 / 4, body.size() - 3})
+        cases.push_back({"body records cut at " + std::to_string(keep), WithBody(patched(52, Le32(static_cast<std::uint32_t>(keep))), body.substr(0, keep)),
+                         kDamaged});
+    for (const size_t from : {editorAt + 1, body.size() / 3, body.size() / 2}) {
+        Bytes repeated = body;
+        repeated.insert(from, body.substr(from, 48));
+        cases.push_back({"48 body bytes repeated at " + std::to_string(from),
+                         WithBody(patched(52, Le32(static_cast<std::uint32_t>(repeated.size()))), repeated), kDamaged});
+    }
+    {
+        Bytes noise(body.size(), '\0');
+        for (size_t i = 0; i < noise.size(); ++i)
+            noise[i] = static_cast<char>((i * 131 + 7) % 251);
+        noise[0] = 16;
+        cases.push_back({"body of noise", WithBody(good, noise), kDamaged});
+    }
+
+    std::cout << "| file | message shown |\n|---|---|\n";
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Damaged" + std::to_string(index++) + ".pdp";
+        zeltest::WriteFileBytes(m_dir / name, c.file);
+        ASSERT_EQ(PRJ_SetDirty(0), 0);
+        m_boxes.clear();
+        m_answers.clear();
+        if (c.code != 0)
+            m_answers.push_back(IDOK);
+        m_files.push_back(Path(name.c_str()));
+        ChooseMenu(ID_PD_FILE_OPEN);
+        EXPECT_TRUE(m_answers.empty());
+        ASSERT_NE(m_app, nullptr);
+        EXPECT_TRUE(Frame().IsProjectLayout());
+        if (c.code == 0) {
+            EXPECT_TRUE(m_boxes.empty());
+            EXPECT_STREQ(CurrentName().GetString(), name.substr(0, name.size() - 4).c_str());
+            std::cout << "| " << c.what << " | (opens) |\n";
+            // Back to the project of the other cases.
+            m_files.push_back(Path("Good.pdp"));
+            ChooseMenu(ID_PD_FILE_OPEN);
+            ASSERT_STREQ(CurrentName().GetString(), "Good");
+            continue;
+        }
+        EXPECT_STREQ(CurrentName().GetString(), "Good") << "the project that was open stays";
+        ASSERT_EQ(m_boxes.size(), 1u);
+        const shelltest::Box& box = m_boxes.front();
+        EXPECT_STREQ(box.caption.GetString(), PdLoadText(IDS_PD_OPEN_FAILED).GetString());
+        const CString expected = Path(name.c_str()) + "\n\n" + PdStatusText(c.code);
+        EXPECT_STREQ(box.text.GetString(), expected.GetString());
+        EXPECT_LT(box.text.Find("Internal error"), 0);
+        EXPECT_LT(box.text.Find("Translation Required"), 0);
+        CString reason = box.text.Mid(box.text.Find("\n\n") + 2);
+        std::cout << "| " << c.what << " | " << reason.GetString() << " |\n";
+    }
+    // The user's own settings were not touched by what a damaged file held.
+    PROGRAMMING_EDITOR editor = -1;
+    EXPECT_EQ(PRJ_GetEditor(&editor), 0);
+    EXPECT_EQ(editor, static_cast<PROGRAMMING_EDITOR>(good[12]));
+}
+
+// Each way a save fails, provoked as it happens to a user, shows the English text of its code
+// under the save failure caption; the project keeps its name, stays modified, and its file on
+// disk is as it was. The size limit and the read-only folder run in a child process (the
+// limit's signal would end the test; root ignores permissions, so the child drops them).
+TEST_F(ProjectFileRoad, EachSaveFailureShowsItsMessage)
+{
+    StartWithSavedProject("Plant", "Plant.pdp");
+    const Bytes saved = ReadAll(m_dir / "Plant.pdp");
+    ASSERT_EQ(PRJ_SetEditor(2), 0);
+    ASSERT_EQ(Dirty(), 1);
+    const CString title = Title();
+
+    std::cout << "| save failure | message shown |\n|---|---|\n";
+    const auto report = [](const char* what, const std::string& boxes) {
+        std::string line = boxes.substr(boxes.find('|') + 1);
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        std::cout << "| " << what << " | " << line << " |\n";
+    };
+
+    // A file size limit smaller than the project: the program is not ended by the limit's
+    // signal, and says the disk is full.
+    const rlim_t limit = saved.size() / 2;
+    const std::string sizeLimit = InChild(
+        [limit] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit r{};
+            ::getrlimit(RLIMIT_FSIZE, &r);
+            r.rlim_cur = limit;
+            return ::setrlimit(RLIMIT_FSIZE, &r) == 0;
+        },
+        ID_PD_FILE_SAVE);
+    EXPECT_EQ(sizeLimit, SaveFailureBox(kDiskFull));
+    report("file size limit (ulimit -f) below the project's size", sizeLimit);
+
+    // A folder the user may not write in, as a user who is not root.
+    std::filesystem::create_directory(m_dir / "locked");
+    const CString lockedPath = Path("locked/Plant.pdp");
+    const std::string readOnly = InChild(
+        [this, lockedPath] {
+            if (::geteuid() == 0) {
+                if (::chown((m_dir / "locked").c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    return false;
+            }
+            ::chmod((m_dir / "locked").c_str(), 0555);
+            m_files.push_back(lockedPath);
+            return true;
+        },
+        ID_PD_FILE_SAVE_AS);
+    EXPECT_EQ(readOnly, SaveFailureBox(kDenied));
+    report("read-only folder (Save As into it, not root)", readOnly);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "locked" / "Plant.pdp"));
+
+    // A named pipe and a folder where the file should go, through Save As.
+    ASSERT_EQ(::mkfifo((m_dir / "Pipe.pdp").c_str(), 0644), 0);
+    std::filesystem::create_directory(m_dir / "Folder.pdp");
+    struct Target
+    {
+        const char* what;
+        const char* file;
+        LONG code;
+    };
+    for (const Target& t : {Target{"a named pipe in the file's place", "Pipe.pdp", kBadPath},
+                            Target{"a folder in the file's place", "Folder.pdp", kDenied}}) {
+        SCOPED_TRACE(t.what);
+        m_boxes.clear();
+        m_answers.push_back(IDOK);
+        m_files.push_back(Path(t.file));
+        ChooseMenu(ID_PD_FILE_SAVE_AS);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        const std::string shown = std::string(m_boxes[0].caption.GetString()) + "|" + m_boxes[0].text.GetString() + "\n";
+        EXPECT_EQ(shown, SaveFailureBox(t.code));
+        report(t.what, shown);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat((m_dir / "Pipe.pdp").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "Folder.pdp"));
+
+    // Nothing of the user's work was lost or renamed.
+    EXPECT_STREQ(CurrentName().GetString(), "Plant");
+    EXPECT_EQ(Dirty(), 1);
+    EXPECT_STREQ(Title().GetString(), title.GetString());
+    EXPECT_STREQ(m_app->GetProjectPath().GetString(), Path("Plant.pdp").GetString());
+    EXPECT_EQ(ReadAll(m_dir / "Plant.pdp"), saved);
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+        EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
+}
+
+// A Save As that fails changes nothing: the project keeps its name, folder, title and
+// modified flag, and the next Save writes the project's own file.
+TEST_F(ProjectFileRoad, AFailedSaveAsChangesNothing)
+{
+    StartWithSavedProject("Line", "Line.pdp");
+    const Bytes saved = ReadAll(m_dir / "Line.pdp");
+    ASSERT_EQ(PRJ_SetEditor(2), 0);
+    const CString title = Title();
+    std::filesystem::create_directories(m_dir / "other" / "Renamed.pdp");
+
+    m_answers.push_back(IDOK);
+    m_files.push_back(Path("other/Renamed.pdp"));
+    ChooseMenu(ID_PD_FILE_SAVE_AS);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_STREQ(CurrentName().GetString(), "Line");
+    EXPECT_EQ(Dirty(), 1);
+    EXPECT_STREQ(Title().GetString(), title.GetString());
+    EXPECT_STREQ(m_app->GetProjectPath().GetString(), Path("Line.pdp").GetString());
+    std::cout << "Save As to a folder in the file's place: " << m_boxes[0].text.GetString() << "; name "
+              << CurrentName().GetString() << ", title \"" << Title().GetString() << "\"\n";
+
+    m_boxes.clear();
+    ChooseMenu(ID_PD_FILE_SAVE);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Dirty(), 0);
+    EXPECT_NE(ReadAll(m_dir / "Line.pdp"), saved) << "the project's own file holds the change";
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir / "other" / "Renamed.pdp"));
+    std::cout << "then Save: Line.pdp written, " << ReadAll(m_dir / "Line.pdp").size() << " bytes\n";
+}
+
+// A project opened through a symbolic link or a hard link is saved to the file they share: the
+// link stays a link and every name reads the saved project. The temporary file that a killed
+// save left beside the project goes when the project is opened.
+TEST_F(ProjectFileRoad, SavesGoThroughLinksAndLeftoversGo)
+{
+    StartWithSavedProject("Station", "Station.pdp");
+    std::filesystem::create_directory(m_dir / "desk");
+    std::filesystem::create_symlink(m_dir / "Station.pdp", m_dir / "desk" / "Shortcut.pdp");
+    std::filesystem::create_hard_link(m_dir / "Station.pdp", m_dir / "Second.pdp");
+    zeltest::WriteFileBytes(m_dir / "Station.pdp.saving-k1LLed", ReadAll(m_dir / "Station.pdp"));
+    zeltest::WriteFileBytes(m_dir / "Station.pdp.bak", "the user's own copy");
+
+    // Opened through the link: the leftover goes, Save writes the link's target.
+    m_files.push_back(Path("desk/Shortcut.pdp"));
+    ChooseMenu(ID_PD_FILE_OPEN);
+    ASSERT_STREQ(CurrentName().GetString(), "Shortcut");
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "Station.pdp.saving-k1LLed"));
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "Station.pdp.bak"));
+    ASSERT_EQ(PRJ_SetEditor(2), 0);
+    ChooseMenu(ID_PD_FILE_SAVE);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(m_dir / "desk" / "Shortcut.pdp"));
+    const Bytes viaLink = ReadAll(m_dir / "Station.pdp");
+    EXPECT_EQ(ReadAll(m_dir / "desk" / "Shortcut.pdp"), viaLink);
+    EXPECT_EQ(ReadAll(m_dir / "Second.pdp"), viaLink) << "the hard link sees the save";
+    EXPECT_EQ(static_cast<std::uint8_t>(viaLink[12]), 2);
+    std::cout << "symbolic link: still a link to Station.pdp, which holds editor " << int(viaLink[12]) << "\n";
+
+    // Opened through the hard link: the save reaches every name.
+    m_files.push_back(Path("Second.pdp"));
+    ChooseMenu(ID_PD_FILE_OPEN);
+    ASSERT_STREQ(CurrentName().GetString(), "Second");
+    ASSERT_EQ(PRJ_SetEditor(0), 0);
+    ChooseMenu(ID_PD_FILE_SAVE);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(std::filesystem::hard_link_count(m_dir / "Second.pdp"), 2u);
+    const Bytes viaHardLink = ReadAll(m_dir / "Second.pdp");
+    EXPECT_EQ(ReadAll(m_dir / "Station.pdp"), viaHardLink);
+    EXPECT_EQ(static_cast<std::uint8_t>(viaHardLink[12]), 0);
+    std::cout << "hard link: both names hold editor " << int(viaHardLink[12]) << "\n";
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+        EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
+}
+
+}  // namespace
