@@ -306,6 +306,10 @@ void CMainFrame::OnFilePrintPreview(int nStartComponent)
         if (QWidget* frame = GetWidget())
             w->setGeometry(frame->geometry());
         w->show();
+        // The preview takes the keyboard: its keys (Page Down, Escape, ...) work at once.
+        w->raise();
+        w->activateWindow();
     }
     m_pPreview->ShowComponent(start);
+    m_pPreview->FocusToolbar();
 }

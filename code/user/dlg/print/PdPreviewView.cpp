@@ -580,3 +580,14 @@ void PdPreviewView::OnTabSelected(int nTab)
     if (m_pCanvas)
         m_pCanvas->repaint();
 }
+
+void PdPreviewView::FocusToolbar()
+{
+    const auto next = m_buttons.find(58114);
+    if (next == m_buttons.end())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->parentWidget() == next->second->parentWidget())
+        return;
+    next->second->setFocus(Qt::ActiveWindowFocusReason);
+}

@@ -130,6 +130,9 @@ public:
     void DrawPages(class QPainter& painter, const QSize& size);
     void SelectTabOfCurrentPage();
     void OnTabSelected(int nTab);
+    // Gives the keyboard focus to the toolbar's Next Page button, as the preview does when it
+    // is activated with the focus outside its toolbar.
+    void FocusToolbar();
 
 protected:
     QWidget* CreateWidget(QWidget* pParent) override;
