@@ -100,10 +100,12 @@ public:
         m_pDoc->SetPrinting(0);
     }
     void ResetPrintSelection() override { m_pDoc->ResetPrintOptions(); }
-    void SetPrintPageRange(CPrintInfo* pInfo, const CRect& printable) override
+    void SetPrintPageRange(CPrintInfo* pInfo, const CRect& printable, CDC* pDC) override
     {
         m_pDoc->SetPrintableRect(printable);
+        m_pDoc->SetPrintPageDevice(pDC);
         m_pDoc->SetPrintPageRange(pInfo);
+        m_pDoc->SetPrintPageDevice(nullptr);
     }
     LONG GetActiveTabPageOffset() override { return m_pDoc->GetActiveTabPageOffset(); }
     const PdPrintOptions& GetPrintOptions() override { return m_pDoc->m_PrintOptions; }
@@ -304,6 +306,10 @@ void CMainFrame::OnFilePrintPreview(int nStartComponent)
         if (QWidget* frame = GetWidget())
             w->setGeometry(frame->geometry());
         w->show();
+        // The preview takes the keyboard: its keys (Page Down, Escape, ...) work at once.
+        w->raise();
+        w->activateWindow();
     }
     m_pPreview->ShowComponent(start);
+    m_pPreview->FocusToolbar();
 }

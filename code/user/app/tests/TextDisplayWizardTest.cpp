@@ -7,6 +7,13 @@
 #include "../../../../utils/Ifaceset/tests/KeypadFileBytes.h"
 
 #include <Wizards/TextDisplayWizard.h>
+#include <Plindora/PdShellCommandIds.h>
+#include <PrintView/PdPageSetup.h>
+#include <PrintView/PdPreviewView.h>
+#include <PrintView/PdPrintHost.h>
+#include <PrintView/PdPrintJob.h>
+#include <PrintView/PdPrintOptions.h>
+#include <Execgate/ExecTab.h>
 
 #include <Controls/PdColor.h>
 #include <Execgate/ExecSym.h>
@@ -21,6 +28,9 @@
 #include <fstream>
 #include <utility>
 #include <QGroupBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -1785,6 +1795,117 @@ TEST_F(TextDisplayWizard, FirstGenerationBadSizeClass)
         EXPECT_EQ(shown, std::vector<std::string>{TextOf(static_cast<UINT>(SC_TD_BAD_DATA_FORMAT))}) << doubleByte;
         EXPECT_EQ(SavedBytes(), before) << doubleByte;
     }
+}
+
+
+// A display with a custom keypad: its report's keypad stands in the page's body in print
+// preview as in the printout (the preview's page is a printed page), never at the page's
+// origin over the heading.
+TEST_F(TextDisplayWizard, TheCustomKeypadPreviewsAsItPrints)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    Start();
+    const std::string keypad = (m_dir / "panel.tq3").string();
+    {
+        const std::vector<BYTE> background = keypadfile::Dib24(300, 160, 90);
+        const std::vector<BYTE> bytes =
+            keypadfile::File("TQ3", "R01.00", keypadfile::SampleKeys(), {}, &background, 0xFFFFFF);
+        std::ofstream out(keypad, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    EXPECT_EQ(Run(7009,
+                  [&](QWidget* dialog) {
+                      for (int i = 0; i < 4; ++i)
+                          Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 707u);
+                      Click(ActivePage(dialog), TDQ3WizConfigureButtons::IDC_CUSTOM);
+                      m_files.push_back(CString(keypad.c_str()));
+                      Click(ActivePage(dialog), TDQ3WizConfigureButtons::IDC_SELECT);
+                      ASSERT_TRUE(Sheet(dialog).GetDisplay().GetUseCustomPanel()) << "the keypad file loads";
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      AllocateAndFinish(dialog, false);
+                  }),
+              ID_WIZFINISH);
+    ASSERT_EQ(Stored().size(), 1u);
+
+    Frame().RouteCommand(ID_PD_PRINT_PREVIEW);
+    QApplication::processEvents();
+    PdPreviewView* preview = Frame().GetPreviewView();
+    ASSERT_NE(preview, nullptr);
+    preview->ShowComponent(PD_PREVIEW_CONFIGURATIONS);
+    ASSERT_EQ(preview->GetCurrentComponent(), PD_PREVIEW_CONFIGURATIONS);
+    ASSERT_GE(preview->GetMaxPage(), 1u);
+
+    // The same configurations printed.
+    PdPrintOptions options;
+    unsigned short count = 0;
+    ASSERT_EQ(TAB_GetCount(7014, count), 0);
+    for (unsigned short i = 0; i < count; ++i) {
+        Pd_ID id;
+        ASSERT_EQ(TAB_GetId(7014, i, id), 0);
+        options.m_Ids[4].push_back(id);
+    }
+    const QString pdf = QString::fromStdString((m_dir / "display.pdf").string());
+    const PdPageSetup& setup = PdGetPageSetup();
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        PdPreparePrinter(printer, setup);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        // The print numbers its pages within the job; the preview within the component: the
+        // same here, the configurations being all there is.
+        PdPrintSetInPreview(FALSE);
+        ASSERT_EQ(Frame().PrintComponentsTo(printer, options), static_cast<LONG>(preview->GetMaxPage()));
+        PdPrintSetInPreview(TRUE);
+    }
+    const QString prefix = QString::fromStdString((m_dir / "display").string());
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), pdf, prefix});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    bool keypadSeen = false;
+    for (UINT page = 1; page <= preview->GetMaxPage(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        QImage printed;
+        for (const QString& name : {QStringLiteral("%1-%2.png").arg(prefix).arg(page),
+                                    QStringLiteral("%1-%2.png").arg(prefix).arg(page, 2, 10, QLatin1Char('0'))})
+            if (printed.isNull())
+                printed.load(name);
+        ASSERT_FALSE(printed.isNull());
+        const QImage shown = preview->RenderPage(page).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), printed.size());
+        shown.save(QStringLiteral(ZEL_SCREENSHOT_DIR "/preview-textdisplay-%1.png").arg(page));
+        printed.save(QStringLiteral(ZEL_SCREENSHOT_DIR "/print-textdisplay-%1.png").arg(page));
+        // Nothing in the top-left corner, outside the margins.
+        const int left = static_cast<int>(setup.leftMargin * shown.width() / setup.paperWidth);
+        const int top = static_cast<int>(setup.topMargin * shown.height() / setup.paperHeight);
+        int corner = 0;
+        for (int y = 0; y < top - 2; ++y)
+            for (int x = 0; x < left - 2; ++x)
+                corner += qGray(shown.pixel(x, y)) < 200 ? 1 : 0;
+        EXPECT_EQ(corner, 0) << "the preview draws in the page's corner";
+        // The keypad's picture (its red stays at 90 while blue and green run): on the page.
+        for (int y = top; y < shown.height() && !keypadSeen; y += 2)
+            for (int x = left; x < shown.width() && !keypadSeen; x += 2) {
+                const QRgb p = shown.pixel(x, y);
+                keypadSeen = qRed(p) == 90 && qGreen(p) > 20 && qBlue(p) > 20;
+            }
+        // Preview and print agree, compared at half size where the anti-aliasing of the two
+        // renderers no longer differs.
+        const QSize half = shown.size() / 2;
+        const QImage a = shown.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage b = printed.convertToFormat(QImage::Format_RGB32).scaled(half, Qt::IgnoreAspectRatio,
+                                                                             Qt::SmoothTransformation);
+        int off = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                off += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64 ? 1 : 0;
+        EXPECT_LT(off, a.width() * a.height() / 200);
+    }
+    EXPECT_TRUE(keypadSeen) << "the keypad's picture is on no page of the preview";
+    preview->OnPreviewCommand(58112);
+    QApplication::processEvents();
 }
 
 }  // namespace

@@ -65,6 +65,17 @@ private:
     PdPreviewView* m_pView;
 };
 
+std::unique_ptr<CMemDC> PdCreatePreviewPage(const PdPageSetup& setup)
+{
+    CDC screen;
+    const int width = std::max(1, PdMulDiv(setup.paperWidth, screen.GetDeviceCaps(LOGPIXELSX), 1440));
+    const int height = std::max(1, PdMulDiv(setup.paperHeight, screen.GetDeviceCaps(LOGPIXELSY), 1440));
+    auto page = std::make_unique<CMemDC>(width, height);
+    page->FillSolidRect(CRect(0, 0, width, height), PdColor::GetColor(271));
+    page->SetPrinting(TRUE);
+    return page;
+}
+
 // --- PdPreviewTabBar
 
 QWidget* PdPreviewTabBar::CreateWidget(QWidget* pParent)
@@ -296,18 +307,19 @@ void PdPreviewView::ShowComponent(int nComponent)
     info.m_bPreview = TRUE;
     const CRect printable = PrintableRect();
     info.m_rectDraw = printable;
-    CDC screen;
+    // The pages are counted on a page like the ones they are drawn on.
+    const std::unique_ptr<CMemDC> page = PdCreatePreviewPage(m_setup);
     m_nMaxPage = 0;
     if (chosen == PD_PREVIEW_SYSTEM_BLOCK || chosen == PD_PREVIEW_CONFIGURATIONS) {
         PdPrintOnlyView& view = chosen == PD_PREVIEW_SYSTEM_BLOCK ? static_cast<PdPrintOnlyView&>(m_SBView)
                                                                   : static_cast<PdPrintOnlyView&>(m_ConfigView);
         view.ClearPrintOptions();
-        view.SetPrintPageRange(&info, nullptr, printable);
+        view.SetPrintPageRange(&info, page.get(), printable);
         m_nMaxPage = info.GetMaxPage();
         RebuildTabs(view.m_PrintOptions, view.m_PageCounts, 0);
     } else if (PdPreviewDocument* doc = m_source ? m_source(chosen) : nullptr) {
         doc->ResetPrintSelection();
-        doc->SetPrintPageRange(&info, printable);
+        doc->SetPrintPageRange(&info, printable, page.get());
         m_nMaxPage = info.GetMaxPage() == 0xFFFF ? 0 : info.GetMaxPage();
         RebuildTabs(doc->GetPrintOptions(), doc->GetPageCounts(), doc->GetActiveTabPageOffset());
     } else {
@@ -466,10 +478,9 @@ QImage PdPreviewView::RenderPage(UINT nPage)
     CDC screen;
     const int dpiX = screen.GetDeviceCaps(LOGPIXELSX);
     const int dpiY = screen.GetDeviceCaps(LOGPIXELSY);
-    const int width = PdMulDiv(m_setup.paperWidth, dpiX, 1440);
-    const int height = PdMulDiv(m_setup.paperHeight, dpiY, 1440);
-    CMemDC dc(std::max(1, width), std::max(1, height));
-    dc.FillSolidRect(CRect(0, 0, width, height), PdColor::GetColor(271));
+    // A printed page: the views draw on it what they print, not what they show on the screen.
+    const std::unique_ptr<CMemDC> page = PdCreatePreviewPage(m_setup);
+    CMemDC& dc = *page;
     CPrintInfo info;
     info.m_bPreview = TRUE;
     info.SetMinPage(1);
@@ -568,4 +579,15 @@ void PdPreviewView::OnTabSelected(int nTab)
     UpdateButtons();
     if (m_pCanvas)
         m_pCanvas->repaint();
+}
+
+void PdPreviewView::FocusToolbar()
+{
+    const auto next = m_buttons.find(58114);
+    if (next == m_buttons.end())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->parentWidget() == next->second->parentWidget())
+        return;
+    next->second->setFocus(Qt::ActiveWindowFocusReason);
 }

@@ -344,7 +344,10 @@ WORD PdDBDocument::CountPrintPages(int nLeft, int nTop, int nRight, int nBottom,
         if (!view)
             continue;
         m_TabPrintViews[i] = view;
-        m_TabPageCounts[i] = view->CountPages(dc, CRect(nLeft, nTop, nRight, nBottom), options.m_nFirstRow,
+        // The lines fill the page's body, the part between its header and its footer.
+        view->SetPrintPageRect(CRect(nLeft, nTop, nRight, nBottom), dc->GetDeviceCaps(LOGPIXELSY));
+        const CRect body = view->GetPrintAreaRect(PD_PRINT_BODY);
+        m_TabPageCounts[i] = view->CountPages(dc, CRect(0, 0, body.Width(), body.Height()), options.m_nFirstRow,
                                               options.m_nLastRow, preview);
         total += m_TabPageCounts[i];
     }

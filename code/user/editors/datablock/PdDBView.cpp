@@ -220,7 +220,10 @@ void PdDBView::OnInitialUpdate()
 
 void PdDBView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
-    // The body maps its own area (PrintPageBody); the header and footer are the frame's.
+    // The body maps its own area (PrintPageBody) of the page the print information gives;
+    // the header and footer are the frame's.
+    if (pInfo)
+        SetPrintPageRect(pInfo->m_rectDraw, pInfo->m_nDpiY);
     PrintHeader(pDC, pInfo);
     PrintPageBody(pDC, pInfo);
     PrintFooter(pDC, pInfo);

@@ -3,11 +3,15 @@
 
 #include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdTabManager.h>
+#include <PrintView/PdPageSetup.h>
+#include <PrintView/PdPreviewView.h>
 #include <PrintView/PdPrintHost.h>
 #include <PrintView/PdView.h>
+#include <ui/CDC.h>
 #include <ui/CWinApp.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <QMainWindow>
 #include <QMdiArea>
@@ -96,7 +100,14 @@ void PdDocument::SetPrintPageRange(CPrintInfo* pInfo)
     if (!pInfo || !PdGetEditorHost().HasMainFrame())
         return;
     CRect rect = m_printableRect.IsRectEmpty() ? pInfo->m_rectDraw : m_printableRect;
-    const WORD count = CountPrintPages(rect.left, rect.top, rect.right, rect.bottom, nullptr, m_PrintOptions, pInfo);
+    // The pages are counted on a device like the one they are drawn on, never on none.
+    std::unique_ptr<CMemDC> page;
+    CDC* dc = m_pPrintPageDC;
+    if (!dc) {
+        page = PdCreatePreviewPage(PdGetPageSetup());
+        dc = page.get();
+    }
+    const WORD count = CountPrintPages(rect.left, rect.top, rect.right, rect.bottom, dc, m_PrintOptions, pInfo);
     pInfo->SetMinPage(1);
     pInfo->SetMaxPage(count);
 }

@@ -409,6 +409,12 @@ WORD PdEditorDocument::CountPrintPages(int nLeft, int nTop, int nRight, int nBot
         if (auto* view = dynamic_cast<PdEditorView*>(pd))
             tabViews.push_back(view);
     LONG total = 0;
+    // The parts measure their rows by drawing them: on the device itself (its fonts), with
+    // everything clipped away, since the device may be the job's first page.
+    CMemDC measure(1, 1);
+    CDC* dc = pDC ? pDC : &measure;
+    const int saved = dc->SaveDC();
+    dc->IntersectClipRect(CRect(0, 0, 0, 0));
     for (std::size_t i = 0; i < pous.size(); ++i) {
         PdEditorView* view = nullptr;
         for (PdEditorView* candidate : tabViews)
@@ -422,9 +428,10 @@ WORD PdEditorDocument::CountPrintPages(int nLeft, int nTop, int nRight, int nBot
             continue;
         m_TabPrintViews[i] = view;
         view->SetPrintPageRect(CRect(nLeft, nTop, nRight, nBottom), 96);
-        m_TabPageCounts[i] = view->PaginatePou(pDC, pInfo, options);
+        m_TabPageCounts[i] = view->PaginatePou(dc, pInfo, options);
         total += m_TabPageCounts[i];
     }
+    dc->RestoreDC(saved);
     return static_cast<WORD>(std::min<LONG>(total, 0xFFFF));
 }
 

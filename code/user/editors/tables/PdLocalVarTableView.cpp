@@ -490,6 +490,10 @@ int PdLocalVarTableView::PrintRow(CDC* pDC, int nRow, int y)
         int width = col == 0 ? m_grid.GetRowHeaderWidth() : m_grid.GetColWidth(col);
         if (width <= 0)
             width = GetDefaultColumnWidth(col);
+        // The address is one word that does not wrap: its column takes the widest address
+        // of the local memory, so that it never runs into the symbol beside it.
+        if (col == 0)
+            width = std::max(width, static_cast<int>(pDC->GetTextExtent(CString("LD000")).cx) + 8);
         CString text = nRow == 0 ? VarViewText(kVarViewHeaders[col]) : texts[col];
         if (text.IsEmpty())
             text = " ";

@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace
 {
 // Brackets each paint pass of the grid's cells, so that the cell data reads each row once.
@@ -249,6 +251,97 @@ void PdStatusChartView::ApplyTrendHeaderStyles()
     CZelGridStyle cursor;
     cursor.control = bTrend ? PD_CTRL_TREND_CURSOR : GX_IDS_CTRL_STATIC;
     m_grid.SetColStyle(0, cursor);
+}
+
+// --- printing
+
+int PdStatusChartView::MeasurePrintRow(CDC* pDC, int nRow, const std::vector<int>& widths)
+{
+    if (!IsTrendView())
+        return PdGridView::MeasurePrintRow(pDC, nRow, widths);
+    if (nRow == 0)
+        return kChtTrendHeaderHeight;
+    // A row prints as high as the trend shows it.
+    int height = kChtTrendWordHeight;
+    int stored = 0;
+    CHT_ELEMENT record;
+    if (m_exec.GetRowHeight(m_ChartId, static_cast<WORD>(nRow - 1), stored) >= 0)
+    {
+        const bool bBit = m_exec.GetRow(m_ChartId, static_cast<WORD>(nRow - 1), record, CHT_REFRESH_NO_TREND) >= 0 &&
+                          record.format == STATUS_FORMAT_BIT;
+        height = std::max(stored, bBit ? kChtTrendBitHeight : kChtTrendWordHeight);
+    }
+    return height;
+}
+
+void PdStatusChartView::PrintRow(CDC* pDC, int nRow, int top, int height, const std::vector<int>& widths,
+                                 BOOL bHeader)
+{
+    PdChtGridData* data = GetChtData();
+    if (!IsTrendView() || !data)
+    {
+        PdGridView::PrintRow(pDC, nRow, top, height, widths, bHeader);
+        return;
+    }
+    // The value cell as wide as on the screen, the graph over the rest of the page's width.
+    const int pageWidth = std::max(2 * kChtTrendMinColumn, static_cast<int>(GetAreaRect().Width()));
+    const int valueWidth = std::clamp(m_grid.GetColWidth(1) > 0 ? m_grid.GetColWidth(1) : 150, kChtTrendMinColumn,
+                                      pageWidth - kChtTrendMinColumn);
+    const CRect valueCell(0, top, valueWidth, top + height);
+    const CRect graphCell(valueWidth, top, pageWidth, top + height);
+    const COLORREF black = PdColor::GetColor(272);
+    pDC->SetBkMode(TRANSPARENT);
+    if (bHeader)
+    {
+        // The time of the last read over the values, the time scale over the graphs.
+        PdTableCellStyle style;
+        data->GetCellStyle(0, 1, style, PD_STYLE_REQUEST_DRAW);
+        pDC->SetTextColor(black);
+        CRect text = valueCell;
+        text.DeflateRect(2, 1);
+        pDC->DrawText(style.GetValue(), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        TRD_TIMEBASE code = TRD_TIMEBASE_NONE;
+        int kind = 1;
+        if (m_exec.GetTrendTimeBase(m_ChartId, code) >= 0 && static_cast<int>(code) >= 1)
+            kind = static_cast<int>(code);
+        PdTrendPainter::DrawScale(pDC, graphCell, kind);
+    }
+    else
+    {
+        // The row with its recorded values (the frozen ones while the trend is paused).
+        PdTableCellStyle style;
+        data->GetCellStyle(nRow, 2, style, PD_STYLE_REQUEST_TREND);
+        const CHT_ELEMENT* row = style.pRow;
+        const bool bBit = row && row->format == STATUS_FORMAT_BIT;
+        if (row && row->format == STATUS_FORMAT_STRING)
+        {
+            PdTrendPainter::DrawUnits(pDC, valueCell, row, false);
+            CRect text = graphCell;
+            text.DeflateRect(3, 3);
+            pDC->SetTextColor(black);
+            pDC->DrawText(row->currentText, &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+        }
+        else
+        {
+            PdTrendPainter::DrawUnits(pDC, valueCell, row, bBit);
+            if (bBit)
+                PdTrendPainter::DrawBitGraph(pDC, graphCell, row);
+            else
+                PdTrendPainter::DrawWordGraph(pDC, graphCell, row);
+        }
+    }
+    CPen pen(PS_SOLID, 1, black);
+    CPen* old = pDC->SelectObject(&pen);
+    if (bHeader)
+    {
+        pDC->MoveTo(0, top);
+        pDC->LineTo(pageWidth, top);
+    }
+    pDC->MoveTo(0, top + height - 1);
+    pDC->LineTo(pageWidth, top + height - 1);
+    pDC->MoveTo(valueWidth, top);
+    pDC->LineTo(valueWidth, top + height - 1);
+    pDC->SelectObject(old);
 }
 
 void PdStatusChartView::ShowCellPosition(int nRow, int nCol)

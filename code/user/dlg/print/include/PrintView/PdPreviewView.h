@@ -18,11 +18,18 @@
 #include <memory>
 #include <vector>
 
+class CDC;
+class CMemDC;
 class QListWidget;
 class QPushButton;
 class QScrollBar;
 class QImage;
 class PdPreviewCanvas;
+
+// A page of print preview: the whole paper of the page setup at the screen's resolution,
+// filled with the paper colour and marked as a printed page, so that every view draws on it
+// what it prints. Its pages are counted on the same kind of context they are drawn on.
+std::unique_ptr<CMemDC> PdCreatePreviewPage(const PdPageSetup& setup);
 
 // An editor document as the preview uses it (application slots 0 to 4: program units, data
 // block, status chart, symbol table, cross reference).
@@ -31,8 +38,9 @@ class PdPreviewDocument
 public:
     virtual ~PdPreviewDocument() = default;
     virtual void ResetPrintSelection() = 0;
-    // Lays the pages out for the printable rectangle and sets the page range.
-    virtual void SetPrintPageRange(CPrintInfo* pInfo, const CRect& printable) = 0;
+    // Lays the pages out for the printable rectangle on the preview's page `pDC` and sets
+    // the page range.
+    virtual void SetPrintPageRange(CPrintInfo* pInfo, const CRect& printable, CDC* pDC) = 0;
     virtual LONG GetActiveTabPageOffset() = 0;
     virtual const PdPrintOptions& GetPrintOptions() = 0;
     virtual std::vector<DWORD> GetPageCounts() = 0;
@@ -122,6 +130,9 @@ public:
     void DrawPages(class QPainter& painter, const QSize& size);
     void SelectTabOfCurrentPage();
     void OnTabSelected(int nTab);
+    // Gives the keyboard focus to the toolbar's Next Page button, as the preview does when it
+    // is activated with the focus outside its toolbar.
+    void FocusToolbar();
 
 protected:
     QWidget* CreateWidget(QWidget* pParent) override;

@@ -51,6 +51,8 @@ public:
     virtual void SetPrinting(int bPrinting) { m_bPrinting = bPrinting; }
     virtual int IsPrinting() { return m_bPrinting; }
     virtual int IsColorOutput();
+    // Chooses what the preview prints and counts its pages on the device given with
+    // SetPrintPageDevice (a preview page of the current page setup when none was given).
     virtual void SetPrintPageRange(CPrintInfo* pInfo);
     virtual void ResetPrintOptions();
     virtual LONG GetActiveTabPageOffset();
@@ -67,6 +69,8 @@ public:
     // During print preview the page headers number the pages within the component: page
     // nPage of the sum of the tabs' page counts.
     void ShowPreviewPageNumber(UINT nPage);
+    // The device the next page ranges are counted on (not owned; null: a preview page).
+    void SetPrintPageDevice(CDC* pDC) { m_pPrintPageDC = pDC; }
 
     // The tab manager of the document's views (null when none).
     PdTabManager* GetTabManager() const;
@@ -80,6 +84,7 @@ public:
 
 private:
     CRect m_printableRect;
+    CDC* m_pPrintPageDC = nullptr;
     class PdChildFrame* m_pFrame = nullptr;
 };
 

@@ -154,8 +154,8 @@ public:
     void ApplyColumnWidths(const std::vector<int>& widths);
     // Pagination of the rows for printing on the page rectangle; answers the page count.
     int PaginateForPrint(CDC* pDC, const CRect& rect, const PdPrintOptions& options);
-    // The height a row takes in print, measured in the DC.
-    int MeasurePrintRow(CDC* pDC, int nRow, const std::vector<int>& widths);
+    // The height a row takes in print, measured in the DC (row 0 is the header row).
+    virtual int MeasurePrintRow(CDC* pDC, int nRow, const std::vector<int>& widths);
     // The ruler used instead of the frame's (a view shown without a frame).
     void SetRuler(PERulerCtrl* pRuler) { m_pRuler = pRuler; }
     // Whether the view is fitting its own columns (width changes are then not stored).
@@ -176,11 +176,13 @@ protected:
     QWidget* CreateWidget(QWidget* pParent) override;
     void RefreshCurrentRowColors();
     void ApplyFonts();
+    // Prints one row (the header row with bHeader) at `top` in the page body, its cells as
+    // wide as `widths` says and the row as high as MeasurePrintRow measured it.
+    virtual void PrintRow(CDC* pDC, int nRow, int top, int height, const std::vector<int>& widths, BOOL bHeader);
 
     PdGridCore m_grid;
 
 private:
-    void PrintRow(CDC* pDC, int nRow, int top, int height, const std::vector<int>& widths, BOOL bHeader);
     PERulerCtrl* m_pRuler = nullptr;
     BOOL m_bFitting = FALSE;
     int m_bScrollGuard = 0;

@@ -119,6 +119,11 @@ public:
     void ApplyTrendHeaderStyles();
     // The cursor moves with the current cell: the row headers are drawn again.
     void ShowCellPosition(int nRow, int nCol) override;
+    // In trend view a printed row is the row as the trend shows it: its value cell (address,
+    // format and values) and its graph, under a header of the time of the last read and
+    // the time scale; in table view the grid's rows.
+    int MeasurePrintRow(CDC* pDC, int nRow, const std::vector<int>& widths) override;
+    void PrintRow(CDC* pDC, int nRow, int top, int height, const std::vector<int>& widths, BOOL bHeader) override;
 
 private:
     // IPdChartStatusHost.
