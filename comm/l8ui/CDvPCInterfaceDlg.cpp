@@ -280,11 +280,15 @@ void CDvPCCableProperties::CreateControls(QDialog* pDialog)
     auto* cg = new QGridLayout(connection);
     m_pPort = new QComboBox(connection);
     ZelSetCtrlId(m_pPort, IDC_PORT);
-    // The machine's ports, and the one the settings name when its device is missing.
+    // The machine's ports, and the one the settings name when its device is missing. A by-id
+    // name is long: the list shows it whole, the box as much as fits.
+    m_pPort->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pPort->setMinimumContentsLength(40);
     const std::string missing = CLangString(m_hLangLib, kTextPortMissing).GetString();
     for (const serial::PortEntry& entry : serial::ListPorts(serial::DeviceTree::System(), {m_settings.comPort})) {
         m_pPort->addItem(QString::fromStdString(serial::PortLabel(entry, "(" + missing + ")")), entry.number);
         m_pPort->setItemData(m_pPort->count() - 1, QString::fromStdString(entry.path), kPortPathRole);
+        m_pPort->setItemData(m_pPort->count() - 1, m_pPort->itemText(m_pPort->count() - 1), Qt::ToolTipRole);
     }
     cg->addWidget(Label(connection, m_hLangLib, kTextPort, m_pPort), 0, 0);
     cg->addWidget(m_pPort, 0, 1);
