@@ -448,8 +448,10 @@ BOOL PdPlindoraApp::RunStartup()
 
     ZelHelp::SetBook(GetHelpBookPath());
     m_pFrame = std::make_unique<CMainFrame>();
-    if (m_pFrame->OnCreate() != 0)
+    if (m_pFrame->OnCreate() != 0) {
+        m_nExitCode = PD_REFUSED_EXIT_CODE;  // no main window: the start did not happen
         return FALSE;
+    }
     PdBindChartEditorCommands(*m_pFrame);
     m_pMainWnd = m_pFrame.get();
     InstallKeyTranslation();
