@@ -3,7 +3,8 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ pkg-config python3 zlib1g-dev qt6-base-dev flex byacc \
             libgtest-dev libgmock-dev libbenchmark-dev ccache \
-            libsodium-dev libhidapi-dev tshark libcurl4-openssl-dev python3-pyftpdlib mold xvfb poppler-utils dmidecode
+            libsodium-dev libhidapi-dev tshark libcurl4-openssl-dev python3-pyftpdlib mold xvfb poppler-utils dmidecode \
+            xauth libxtst6 xdg-utils
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
@@ -17,6 +18,10 @@ deps:
 	done; \
 	if [ -n "$$missing" ]; then \
 	    echo "Installing:$$missing"; \
+	    if [ -n "$(SUDO)" ] && ! command -v sudo >/dev/null; then \
+	        echo "make deps: these packages are missing and this user is not root; install sudo or run 'make deps' as root." >&2; \
+	        exit 1; \
+	    fi; \
 	    $(SUDO) apt-get update -qq && \
 	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi

@@ -2,6 +2,7 @@
 #include <CommZelUi/CDvPCInterfaceDlg.h>
 
 #include <registry/Registry.h>
+#include <serial/PortList.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 
@@ -47,6 +48,7 @@ enum : UINT
     kTextStation = 782,
     kTextNetwork = 783,
     kTextConnection = 784,
+    kTextPortMissing = 785,
 };
 
 constexpr int kHighestAddresses[] = {15, 31, 63, 126};
@@ -58,7 +60,12 @@ struct CableRate
     const char* shown;
 };
 constexpr CableRate kCableRates[] = {{"0", "9.6 kbit/s"}, {"1", "19.2 kbit/s"}};
-constexpr int kPorts = 8;
+// Port numbers a cable can name; 255 stands for the USB cable.
+constexpr int kHighestPort = 254;
+// The roles of the port list's entries: the port number (0 while the device has none) and the
+// device's path.
+constexpr int kPortNumberRole = Qt::UserRole;
+constexpr int kPortPathRole = Qt::UserRole + 1;
 
 // A key name the device operating system accepts (as the protocol server reads them): up to
 // 63 characters, no key separator, no control characters, not "." or "..".
@@ -174,7 +181,7 @@ DvPCCableSettings DvPCCableSettings::Read(const std::string& device)
             if (text == rate.text)
                 s.baudText = text;
     if (ReadText(path, "ComPort", &text))
-        if (const int n = Number(text, -1); n >= 1 && n <= kPorts)
+        if (const int n = Number(text, -1); n >= 1 && n <= kHighestPort)
             s.comPort = n;
     if (ReadText(path, "Timeout", &text))
         if (const int n = Number(text, -1); std::find(std::begin(kTimeouts), std::end(kTimeouts), n) != std::end(kTimeouts))
@@ -273,8 +280,16 @@ void CDvPCCableProperties::CreateControls(QDialog* pDialog)
     auto* cg = new QGridLayout(connection);
     m_pPort = new QComboBox(connection);
     ZelSetCtrlId(m_pPort, IDC_PORT);
-    for (int port = 1; port <= kPorts; ++port)
-        m_pPort->addItem(QStringLiteral("COM %1").arg(port), port);
+    // The machine's ports, and the one the settings name when its device is missing. A by-id
+    // name is long: the list shows it whole, the box as much as fits.
+    m_pPort->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pPort->setMinimumContentsLength(40);
+    const std::string missing = CLangString(m_hLangLib, kTextPortMissing).GetString();
+    for (const serial::PortEntry& entry : serial::ListPorts(serial::DeviceTree::System(), {m_settings.comPort})) {
+        m_pPort->addItem(QString::fromStdString(serial::PortLabel(entry, "(" + missing + ")")), entry.number);
+        m_pPort->setItemData(m_pPort->count() - 1, QString::fromStdString(entry.path), kPortPathRole);
+        m_pPort->setItemData(m_pPort->count() - 1, m_pPort->itemText(m_pPort->count() - 1), Qt::ToolTipRole);
+    }
     cg->addWidget(Label(connection, m_hLangLib, kTextPort, m_pPort), 0, 0);
     cg->addWidget(m_pPort, 0, 1);
     cg->setColumnStretch(1, 1);
@@ -304,7 +319,8 @@ BOOL CDvPCCableProperties::OnInitDialog()
     SelectData(m_pTimeout, m_settings.timeoutSeconds);
     SelectData(m_pHighest, m_settings.highestAddress);
     SelectData(m_pBaud, QString::fromStdString(m_settings.baudText));
-    SelectData(m_pPort, m_settings.comPort);
+    if (const int index = m_pPort->findData(m_settings.comPort, kPortNumberRole); index >= 0)
+        m_pPort->setCurrentIndex(index);
     return TRUE;
 }
 
@@ -315,7 +331,17 @@ void CDvPCCableProperties::OnOK()
     chosen.timeoutSeconds = m_pTimeout->currentData().toInt();
     chosen.highestAddress = m_pHighest->currentData().toInt();
     chosen.baudText = m_pBaud->currentData().toString().toStdString();
-    chosen.comPort = m_pPort->currentData().toInt();
+    chosen.comPort = m_pPort->currentData(kPortNumberRole).toInt();
+    if (chosen.comPort == 0) {
+        // A device without a number yet: the device map gives it one that stays its own.
+        chosen.comPort = serial::AssignPortNumber(m_pPort->currentData(kPortPathRole).toString().toStdString());
+        if (chosen.comPort == 0) {
+            CommZelMessage(CLangString(m_hLangLib, kTextNotStored), MB_OK | MB_ICONWARNING,
+                           CLangString::Format(m_hLangLib, kTextPropertiesCaption, CString(m_device.c_str())));
+            m_pPort->setFocus();
+            return;
+        }
+    }
     // The cable's own address lies on the network it reaches.
     if (chosen.address > chosen.highestAddress)
     {

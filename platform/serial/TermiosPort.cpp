@@ -5,10 +5,13 @@
 // false there, and the link layers carry on without them.
 #include "serial/SerialPort.h"
 
+#include "serial/PortList.h"
+
 #include <asm/termbits.h>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -197,7 +200,9 @@ std::string PortPath(int number)
     const std::string variable = "ZEL_SERIAL_PORT_" + std::to_string(number);
     if (const char* path = std::getenv(variable.c_str()); path != nullptr && *path != '\0')
         return path;
-    return "/dev/ttyS" + std::to_string(number - 1);
+    if (std::string mapped = MappedPortPath(number); !mapped.empty())
+        return mapped;
+    return DeviceTree::System().devDir + "/ttyS" + std::to_string(number - 1);
 }
 
 void SetPortPath(int number, const std::string& path)
@@ -218,7 +223,16 @@ std::unique_ptr<ISerialPort> OpenPort(const std::string& path, int* error)
             *error = errno;
         return nullptr;
     }
-    // Not shared: a second opener of the port is refused, as the link needs it alone.
+    // Not shared: a second opener of the port is refused, as the link needs it alone. The
+    // terminal's exclusive mode does not hold against root, the lock on the device does (also
+    // between two names of one device, such as ttyUSB0 and its by-id link).
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        if (error != nullptr)
+            *error = errno == EWOULDBLOCK ? EBUSY : errno;
+        ::close(fd);
+        return nullptr;
+    }
     if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY && errno != EINVAL)
     {
         if (error != nullptr)

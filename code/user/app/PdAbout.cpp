@@ -1,6 +1,7 @@
 // The splash window and the About dialog.
 #include <Plindora/PdAbout.h>
 
+#include <Plindora/PdCommandLine.h>
 #include <Plindora/PdHelpers.h>
 
 #include <Execgate/ExecSys.h>
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "4.0.6.35";
+constexpr const char* kVersion = PD_PROGRAM_VERSION;
 PdSplashWnd* g_pSplash = nullptr;
 
 QPixmap SplashPicture()

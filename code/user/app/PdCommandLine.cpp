@@ -1,13 +1,16 @@
-// Command-line tokens and the single-instance test.
+// Command-line tokens, the options answered before any window and the single-instance test.
 #include <Plindora/PdCommandLine.h>
 
 #include <Plindora/PdHelpers.h>
+#include <Plindora/PdInstanceChannel.h>
 
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 #include <ui/ZelSingleInstance.h>
 
 #include <cctype>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <strings.h>
@@ -59,12 +62,58 @@ CString PdExistingFilePath(const CString& path)
     return found;
 }
 
+PdStartOption PdReadStartOption(const std::vector<CString>& args, CString* pUnknown)
+{
+    for (const CString& token : args) {
+        if (token == "--")
+            break;
+        if (token == "--help" || token == "-h")
+            return PdStartOption::Help;
+        if (token == "--version")
+            return PdStartOption::Version;
+        // "-" alone and a file whose name starts with "-" are no options.
+        if (token.GetLength() > 1 && token[0] == '-' && PdExistingFilePath(token).IsEmpty()) {
+            if (pUnknown)
+                *pUnknown = token;
+            return PdStartOption::Unknown;
+        }
+    }
+    return PdStartOption::Run;
+}
+
+CString PdUsageText() { return PdLoadText(19205); }
+
+CString PdVersionText() { return CString("Plindora ") + PD_PROGRAM_VERSION; }
+
+CString PdAbsolutePath(const CString& path)
+{
+    char resolved[PATH_MAX];
+    if (path.IsEmpty() || !realpath(path.GetString(), resolved))
+        return path;
+    return CString(resolved);
+}
+
 PdCommandLineInfo PdParseCommandLine(const std::vector<CString>& args)
 {
     PdCommandLineInfo info;
     bool accessPointGiven = false;
+    bool pathsOnly = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         CString token = args[i];
+        if (pathsOnly || token == "--") {
+            if (!pathsOnly) {
+                pathsOnly = true;
+                continue;
+            }
+            if (info.m_strPath.IsEmpty() && info.m_strMissingPath.IsEmpty()) {
+                info.m_strPath = PdExistingFilePath(token);
+                if (info.m_strPath.IsEmpty())
+                    info.m_strMissingPath = token;
+            }
+            continue;
+        }
+        if (token.IsEmpty())
+            continue;
         if (token == "/p") {
             info.m_nPrint = 1;
             continue;
@@ -97,10 +146,12 @@ PdCommandLineInfo PdParseCommandLine(const std::vector<CString>& args)
                 continue;
             }
         }
-        if (info.m_strPath.IsEmpty()) {
+        if (info.m_strPath.IsEmpty() && info.m_strMissingPath.IsEmpty()) {
             CString path = token;
             path.TrimRight();
             info.m_strPath = PdExistingFilePath(path);
+            if (info.m_strPath.IsEmpty() && !path.IsEmpty())
+                info.m_strMissingPath = path;
         }
     }
     return info;
@@ -111,5 +162,28 @@ int PdCheckInstanceAllowed(ZelSingleInstance& instance)
     if (instance.Acquire())
         return 0;
     AfxMessageBox(PdLoadText(4742), MB_OK | MB_ICONERROR, PdLoadText(IDS_PD_GENERAL));
+    return 1;
+}
+
+int PdCheckInstanceAllowed(ZelSingleInstance& instance, const PdInstanceChannel& channel,
+                           const PdCommandLineInfo& info, int* pExitCode, int timeoutMs)
+{
+    *pExitCode = 0;
+    if (instance.Acquire())
+        return 0;
+    // The running program shows a missing file itself, where the user works; this start says
+    // it on its terminal and ends as refused.
+    const CString named = info.m_strPath.IsEmpty() ? info.m_strMissingPath : PdAbsolutePath(info.m_strPath);
+    if (!info.m_strMissingPath.IsEmpty()) {
+        CString text;
+        text.Format(PdLoadText(19206).GetString(), info.m_strMissingPath.GetString());
+        std::fprintf(stderr, "%s\n", text.GetString());
+    }
+    if (channel.HandOver(named, timeoutMs)) {
+        *pExitCode = info.m_strMissingPath.IsEmpty() ? 0 : PD_REFUSED_EXIT_CODE;
+        return 1;
+    }
+    AfxMessageBox(PdLoadText(4742), MB_OK | MB_ICONERROR, PdLoadText(IDS_PD_GENERAL));
+    *pExitCode = PD_REFUSED_EXIT_CODE;
     return 1;
 }

@@ -12,6 +12,7 @@
 #include <Plindora/PdDesktopClipboard.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdHostIntegration.h>
+#include <Plindora/PdInstanceChannel.h>
 #include <Plindora/PdPanelCanvas.h>
 
 #include <EditorFramework/PdDocument.h>
@@ -40,6 +41,8 @@
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>
 #include <registry/Registry.h>
+#include <serial/PortList.h>
+#include <serial/SerialPort.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -48,11 +51,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -66,7 +71,32 @@
 
 namespace {
 
-constexpr const char* kVersion = "4.0.6.35";
+constexpr const char* kVersion = PD_PROGRAM_VERSION;
+
+// A serial port that could not be opened: which device it is, and for a port the user may not
+// open the group to join (the status itself cannot carry them). Empty for any other status.
+CString PortFailureDetail(LONG status)
+{
+    const HRESULT code = static_cast<HRESULT>(status);
+    if (!CommZelIsPortOpenStatus(code))
+        return CString();
+    sCOMMZel_AP_DATA access{};
+    if (COM_GetAccessPointData(&access) != 0 || access.m_nComPort <= 0 || access.m_nComPort == 255)
+        return CString();
+    const std::string path = serial::PortPath(static_cast<int>(access.m_nComPort));
+    CString detail;
+    if (code == eCOMMZel_ERROR_PORT_ACCESS) {
+        std::string group = serial::DeviceGroup(path);
+        if (group.empty())
+            group = "dialout";
+        detail.Format(PdLoadText(19208).GetString(), path.c_str(), group.c_str(), group.c_str());
+    } else if (code == eCOMMZel_ERROR_PORT_MISSING) {
+        detail.Format(PdLoadText(19209).GetString(), path.c_str());
+    } else {
+        detail.Format(PdLoadText(19210).GetString(), path.c_str());
+    }
+    return CString("\n\n") + detail;
+}
 
 // The model's workers (status loop, transfers, edit in RUN) post to the program's windows
 // through the window table, which drops a message whose window has gone.
@@ -317,7 +347,8 @@ BOOL PdPlindoraApp::InitInstance()
     }
     m_cmdLine = PdParseCommandLine(m_args);
     m_pInstance = std::make_unique<ZelSingleInstance>("Plindora");
-    if (PdCheckInstanceAllowed(*m_pInstance))
+    m_pChannel = std::make_unique<PdInstanceChannel>("Plindora");
+    if (PdCheckInstanceAllowed(*m_pInstance, *m_pChannel, m_cmdLine, &m_nExitCode))
         return FALSE;
     m_nResetOpenAtExit = 1;
     if (m_cmdLine.m_nIntegrated)
@@ -417,8 +448,10 @@ BOOL PdPlindoraApp::RunStartup()
 
     ZelHelp::SetBook(GetHelpBookPath());
     m_pFrame = std::make_unique<CMainFrame>();
-    if (m_pFrame->OnCreate() != 0)
+    if (m_pFrame->OnCreate() != 0) {
+        m_nExitCode = PD_REFUSED_EXIT_CODE;  // no main window: the start did not happen
         return FALSE;
+    }
     PdBindChartEditorCommands(*m_pFrame);
     m_pMainWnd = m_pFrame.get();
     InstallKeyTranslation();
@@ -449,37 +482,91 @@ BOOL PdPlindoraApp::RunStartup()
     window->activateWindow();
     ShowSplash(m_pFrame.get(), m_cmdLine.m_nIntegrated == 0);
 
+    // Later starts hand their files to this program from here on.
+    m_pChannel->Listen([this](const CString& path) { OnAnotherStart(path); });
     if (!m_cmdLine.m_strPath.IsEmpty()) {
         m_nPreviousProject = m_nLayoutValid;
-        if (IsUserLibraryPath(m_cmdLine.m_strPath)) {
-            // An instruction library joins the user's libraries when the user agrees; the
-            // program then starts with a new project.
-            CString question = PdLoadText(14037) + m_cmdLine.m_strPath;
-            if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)) == IDYES) {
-                UserLibRegArray libraries;
-                PdReadUserLibraries(libraries);
-                if (const LONG status = PdAddUserLibrary(m_cmdLine.m_strPath, libraries); status != 0) {
-                    PdReportError(IDS_PD_GENERAL, status);
-                } else {
-                    PdWriteUserLibraries(libraries);
-                    if (const long reloaded = PRJ_ReloadInstructionLibs(); reloaded < 0)
-                        PdReportError(IDS_PD_NEW_FAILED, static_cast<LONG>(reloaded));
-                }
-                OnFileNew();
-            }
-        } else if (OpenProject(m_cmdLine.m_strPath) && m_cmdLine.m_nPrint) {
-            m_pFrame->RouteCommand(ID_PD_FILE_PRINT);
-        }
+        OpenStartFile(m_cmdLine.m_strPath, m_cmdLine.m_nPrint, TRUE);
     } else if (m_cmdLine.m_nStation) {
         m_pFrame->CreateProjectFromStation(m_cmdLine.m_nStationNumber);
     } else {
         m_pFrame->InitNewProject();
         ReopenEditorWindows();
         PRJ_SetDirty(0);
+        // A file named that does not exist: said once the new project is there.
+        if (!m_cmdLine.m_strMissingPath.IsEmpty())
+            ReportMissingFile(m_cmdLine.m_strMissingPath);
     }
     if (m_pMachine)
         m_pMachine->m_Product.m_Version.WriteIntValue("LayoutValid", 1);
     return TRUE;
+}
+
+void PdPlindoraApp::OpenStartFile(const CString& path, int print, BOOL bOwnStart)
+{
+    if (IsUserLibraryPath(path)) {
+        // An instruction library joins the user's libraries when the user agrees; the
+        // program's own start then goes on with a new project.
+        CString question = PdLoadText(14037) + path;
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)) == IDYES) {
+            UserLibRegArray libraries;
+            PdReadUserLibraries(libraries);
+            if (const LONG status = PdAddUserLibrary(path, libraries); status != 0) {
+                PdReportError(IDS_PD_GENERAL, status);
+            } else {
+                PdWriteUserLibraries(libraries);
+                if (const long reloaded = PRJ_ReloadInstructionLibs(); reloaded < 0)
+                    PdReportError(IDS_PD_NEW_FAILED, static_cast<LONG>(reloaded));
+            }
+            if (bOwnStart)
+                OnFileNew();
+        }
+    } else if (OpenProject(path) && print) {
+        m_pFrame->RouteCommand(ID_PD_FILE_PRINT);
+    }
+}
+
+void PdPlindoraApp::ReportMissingFile(const CString& path)
+{
+    CString text;
+    text.Format(PdLoadText(19206).GetString(), path.GetString());
+    std::fprintf(stderr, "%s\n", text.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING, PdLoadText(IDS_PD_OPEN_FAILED));
+}
+
+void PdPlindoraApp::OnAnotherStart(const CString& path)
+{
+    if (!m_pFrame)
+        return;
+    if (QWidget* window = m_pFrame->GetWidget()) {
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
+    if (path.IsEmpty())
+        return;
+    // The file opens from the message loop, once no dialog of the program is open: the
+    // user's dialog is never closed under them.
+    QTimer::singleShot(0, m_pFrame->GetWidget(), [this, path] {
+        ZelGuard([this, &path] {
+            if (QApplication::activeModalWidget()) {
+                QTimer::singleShot(300, m_pFrame->GetWidget(), [this, path] { OnAnotherStart(path); });
+                return;
+            }
+            const CString existing = PdExistingFilePath(path);
+            if (existing.IsEmpty()) {
+                ReportMissingFile(path);
+                return;
+            }
+            PdSetPrintSelectionStale(1);
+            if (!LeaveRunModeEdit())
+                return;
+            unsigned short project = 0;
+            m_nPreviousProject = PRJ_GetCurrentProject(&project) == 0 ? 1 : 0;
+            OpenStartFile(existing, 0, FALSE);
+        });
+    });
 }
 
 int PdPlindoraApp::ExitInstance()
@@ -509,9 +596,10 @@ int PdPlindoraApp::ExitInstance()
     // The editor windows are children of the main frame: they go before it.
     CloseAllEditorDocuments();
     m_pFrame.reset();
+    m_pChannel.reset();
     m_pInstance.reset();
     PdRemoveDesktopClipboard();
-    return 0;
+    return m_nExitCode;
 }
 
 void PdPlindoraApp::OnFault(std::exception_ptr e)
@@ -592,6 +680,7 @@ CString PdPlindoraApp::ReportText(LONG status, UINT& nFlags)
     }
     if (text.IsEmpty())
         text = PdStatusText(status);
+    text += PortFailureDetail(status);
     const UINT buttons = nFlags & 0x0F;
     if ((nFlags & 0xF0) == 0 && (buttons == 0 || buttons == 1 || buttons == 3 || buttons == 4))
         nFlags |= MB_ICONWARNING;

@@ -1,4 +1,6 @@
-// The main program Plindora: refuses to start without a display, then runs the application.
+// The main program Plindora: answers --help and --version, refuses an unknown option and a start
+// without a display, then runs the application.
+#include <Plindora/PdCommandLine.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
 
@@ -23,13 +25,30 @@ bool HasDisplay()
 
 int main(int argc, char** argv)
 {
+    std::vector<CString> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    CString unknown;
+    switch (PdReadStartOption(args, &unknown)) {
+    case PdStartOption::Help:
+        std::printf("%s\n", PdUsageText().GetString());
+        return 0;
+    case PdStartOption::Version:
+        std::printf("%s\n", PdVersionText().GetString());
+        return 0;
+    case PdStartOption::Unknown: {
+        CString text;
+        text.Format(PdLoadText(19207).GetString(), unknown.GetString());
+        std::fprintf(stderr, "%s\n", text.GetString());
+        return PD_USAGE_EXIT_CODE;
+    }
+    case PdStartOption::Run:
+        break;
+    }
     if (!HasDisplay()) {
         std::fprintf(stderr, "%s\n", PdLoadText(19204).GetString());
         return 2;
     }
-    std::vector<CString> args;
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i]);
     PdPlindoraApp app(argc, argv, std::move(args));
     return app.Run();
 }

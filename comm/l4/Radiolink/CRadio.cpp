@@ -46,8 +46,12 @@ HRESULT CRadio::SCP_Open(sCOMMZel_AP_DATA* pAPData)
 {
     if (pAPData == nullptr)
         return E_POINTER;
-    const LONG port = pAPData->m_sModemConnection.m_sRadioConnection.m_nComPort;
-    return TraceHResult(OpenRadio(serial::OpenPort(serial::PortPath(port)), *pAPData));
+    const LONG number = pAPData->m_sModemConnection.m_sRadioConnection.m_nComPort;
+    int error = 0;
+    std::unique_ptr<serial::ISerialPort> port = serial::OpenPort(serial::PortPath(number), &error);
+    if (port == nullptr)
+        return TraceHResult(CommZelPortOpenStatus(error));
+    return TraceHResult(OpenRadio(std::move(port), *pAPData));
 }
 
 HRESULT CRadio::SCP_Close()

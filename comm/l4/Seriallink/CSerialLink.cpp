@@ -79,8 +79,11 @@ HRESULT CSerialLink::OpenLocked(LONG nComPort, const sCOMMZel_SERIAL_CONNECTION&
     const DWORD rate = settings.m_eBaud == eCOMMZel_SERIAL_BAUDRATE_NONE ? 9600 : static_cast<DWORD>(settings.m_eBaud);
     const int dataBits = settings.m_nDataBits == 7 ? 7 : 8;
     const int stopBits = settings.m_nStopBits == 2 ? 2 : 1;
-    std::unique_ptr<serial::ISerialPort> port = serial::OpenPort(serial::PortPath(static_cast<int>(nComPort)));
-    if (port == nullptr || !port->Configure({rate, ParityOf(settings.m_eParity), dataBits, stopBits}))
+    int error = 0;
+    std::unique_ptr<serial::ISerialPort> port = serial::OpenPort(serial::PortPath(static_cast<int>(nComPort)), &error);
+    if (port == nullptr)
+        return CommZelPortOpenStatus(error);
+    if (!port->Configure({rate, ParityOf(settings.m_eParity), dataBits, stopBits}))
         return eCOMMZel_ERROR_NOTOPEN;
     port->PurgeInput();
     port->PurgeOutput();

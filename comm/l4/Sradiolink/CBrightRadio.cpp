@@ -18,10 +18,11 @@ HRESULT CBrightRadio::OpenRadioPort()
     if (radio.m_eBaud < 1 || radio.m_eBaud > 6 || radio.m_eParity != 1)
         return eCOMMZel_ERROR_INVALIDCONFIG;
     const DWORD rate = kRates[radio.m_eBaud];
+    int error = 0;
     std::unique_ptr<serial::ISerialPort> port =
-        m_opener ? m_opener(radio.m_nComPort, rate) : serial::OpenPort(serial::PortPath(radio.m_nComPort));
+        m_opener ? m_opener(radio.m_nComPort, rate) : serial::OpenPort(serial::PortPath(radio.m_nComPort), &error);
     if (port == nullptr)
-        return eCOMMZel_ERROR_NOTOPEN;
+        return error != 0 ? CommZelPortOpenStatus(error) : eCOMMZel_ERROR_NOTOPEN;
     port->SetRts(false);
     port->PurgeInput();
     port->PurgeOutput();

@@ -110,11 +110,14 @@ HRESULT CBrightcord::OpenPortAtRate(LONG rate)
     if (bits == 0)
         return eCOMMZel_ERROR_NOTOPEN;
     std::unique_ptr<serial::ISerialPort> port;
+    int error = 0;
     if (m_opener)
         port = m_opener(m_sAPData.m_nComPort, bits);
     else
-        port = serial::OpenPort(serial::PortPath(m_sAPData.m_nComPort));
-    if (port == nullptr || !port->Configure({bits, serial::Parity::None, 8, 1}))
+        port = serial::OpenPort(serial::PortPath(m_sAPData.m_nComPort), &error);
+    if (port == nullptr)
+        return error != 0 ? CommZelPortOpenStatus(error) : eCOMMZel_ERROR_NOTOPEN;
+    if (!port->Configure({bits, serial::Parity::None, 8, 1}))
         return eCOMMZel_ERROR_NOTOPEN;
     port->SetRts(true);
     port->PurgeInput();
@@ -382,6 +385,8 @@ HRESULT CBrightcord::SCP_Open(sCOMMZel_AP_DATA* pAPData)
             break;
         m_byFunctionCode = tarvic::kFcFirst;
         hr = OpenPortAtRate(rate);
+        if (CommZelIsPortOpenStatus(hr))
+            break; // the port itself cannot be had: no other rate helps
         if (FAILED(hr))
             continue;
         if (!checkedTraffic)

@@ -32,6 +32,8 @@ const StatusEntry kStatusTexts[] = {
     {0xA0088004, "Communications time-out. Check the port number, network address, baud rate, and the attached cable."},
     {0xA0088005, "The port is in use by another application."},
     {0xA0088006, "The port or device could not be opened."},
+    {0xA0088073, "The user may not open the port."},
+    {0xA0088074, "The port does not exist."},
     {0xA0088007, "The access point is invalid."},
     {0xA0088008, "The request is invalid."},
     {0xA0088009, "The port or device could not be closed."},

@@ -830,8 +830,11 @@ HRESULT CApiCable::SCP_Open(sCOMMZel_AP_DATA* pAPData)
     std::unique_ptr<serial::ISerialPort> port;
     if (SUCCEEDED(hr))
     {
-        port = serial::OpenPort(serial::PortPath(pAPData->m_nComPort));
-        if (port == nullptr || !port->Configure({rate, serial::Parity::Even, 8, 1}))
+        int error = 0;
+        port = serial::OpenPort(serial::PortPath(pAPData->m_nComPort), &error);
+        if (port == nullptr)
+            hr = CommZelPortOpenStatus(error);
+        else if (!port->Configure({rate, serial::Parity::Even, 8, 1}))
             hr = eCOMMZel_ERROR_NOTOPEN;
     }
     if (SUCCEEDED(hr))

@@ -81,10 +81,11 @@ TEST_F(SerialLinkProgram, CableAnswers)
     }
 }
 
+// A port whose device is not there: no success, and the status says so.
 TEST_F(SerialLinkProgram, NoPortNoSuccess)
 {
     serial::SetPortPath(kPort, "/nonexistent/tty");
-    EXPECT_EQ(Cable(kCableString), eCOMMZel_ERROR_NOTOPEN);
+    EXPECT_EQ(Cable(kCableString), eCOMMZel_ERROR_PORT_MISSING);
 }
 
 // A modem: PIN and configuration at the command rate, then configuration and the save command

@@ -4,14 +4,18 @@
 #include "CableRecord.h"
 
 #include <serial/FakeSerialPort.h>
+#include <serial/SerialPort.h>
 
 #include <win/TaskMem.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -351,6 +355,49 @@ TEST(KeepAliveOwner, GoesOnlyAfterItsThreadsHaveEnded)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         holder.Release();
     }
+}
+
+// The cable's port opened by its number: a device that is not there and one that another
+// opener holds say which, and the port opens once it is free.
+TEST(CableOpen, APortThatCannotBeOpenedSaysWhy)
+{
+    constexpr LONG kPort = 41;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string pts = ::ptsname(master);
+    std::unique_ptr<serial::ISerialPort> holder = serial::OpenPort(pts);
+    ASSERT_NE(holder, nullptr);
+    sCOMMZel_AP_DATA record = CableRecord(kPort);
+    record.m_eBaudRate = eCOMMZel_BAUDRATE_9_6K;
+    const struct
+    {
+        const char* what;
+        std::string path;
+        bool release; // the other opener lets the port go first
+        HRESULT expected;
+    } cases[] = {
+        {"missing", "/nonexistent/tty", false, eCOMMZel_ERROR_PORT_MISSING},
+        {"held by another opener", pts, false, eCOMMZel_ERROR_PORT_INUSE},
+        {"free", pts, true, S_OK},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.release)
+            holder.reset();
+        serial::SetPortPath(kPort, c.path);
+        auto* link = new CApiCable();
+        CComPtr<ICommZelL4> owner(static_cast<ICommZelL4*>(link));
+        EXPECT_EQ(link->SCP_Open(&record), c.expected);
+        if (SUCCEEDED(c.expected))
+        {
+            EXPECT_EQ(link->SCP_Close(), S_OK);
+        }
+    }
+    serial::SetPortPath(kPort, "");
+    ::close(master);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ constexpr Keyword kKeywords[PT_CONFIG_KEYWORDS] = {
     {"act_station", KeywordKind::Text, 0, 0},
     {"soft_entry", KeywordKind::Text, 0, 0},
     {"ttr", KeywordKind::Number, 0, 65535},
-    {"ComPort", KeywordKind::Number, 1, 10},
+    {"ComPort", KeywordKind::Number, 1, 254},
     {"Parity", KeywordKind::Number, 0, 2},
     {"SimulateLoopback", KeywordKind::Number, 0, 1},
     {"RtsPatch", KeywordKind::Number, 0, 1},

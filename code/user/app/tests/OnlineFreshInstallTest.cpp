@@ -14,6 +14,8 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
+#include <serial/PortList.h>
+#include <serial/SerialPort.h>
 #include <ui/CWnd.h>
 #include <ui/UiTypes.h>
 
@@ -23,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QPointer>
 #include <QPlainTextEdit>
@@ -37,6 +40,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -485,6 +490,122 @@ TEST_F(FreshInstallSim, SetDvPCInterfaceSetsTheCableForTheNextConnection)
     unsigned short mode = 9;
     EXPECT_EQ(COM_GetOpMode(&mode), 0);
     EXPECT_EQ(mode, 0);
+}
+
+// The cable's port is chosen among the devices the machine has: a USB serial adapter (here a
+// made-up device tree whose ttyUSB0 and its stable by-id name lead to the controller's line)
+// is listed beside the UARTs, gets the lowest free port number on OK, and the next connection
+// reaches the controller through it.
+TEST_F(FreshInstallSim, TheCablePortIsChosenAmongTheMachinesDevices)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = m_dir / "devices";
+    const std::string byId = "usb-Test_Serial_Adapter_T0001-if00-port0";
+    fs::create_directories(root / "dev/serial/by-id");
+    fs::create_directories(root / "sys/class/tty/ttyS0");
+    std::ofstream(root / "dev/ttyS0") << "";
+    std::ofstream(root / "sys/class/tty/ttyS0/type") << "4\n";
+    fs::create_symlink(m_station.DevicePath(), root / "dev/ttyUSB0");
+    fs::create_symlink("../../ttyUSB0", root / "dev/serial/by-id" / byId);
+    SetEnv("ZEL_DEVICE_ROOT", root.string());
+    // Port 1 is the made-up UART now, not the controller's line.
+    SetEnv("ZEL_SERIAL_PORT_1", "");
+    Start();
+    std::vector<std::string> ports;
+    std::string chosen;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        m_dialogs.push_back([&](QWidget* cable) {
+            auto* port = Child<QComboBox>(cable, 1105);
+            for (int i = 0; i < port->count(); ++i)
+                ports.push_back(port->itemText(i).toStdString());
+            port->setCurrentIndex(port->findText(QString::fromStdString("ttyUSB0: " + (root / "dev/serial/by-id" / byId).string())));
+            chosen = port->currentText().toStdString();
+            shelltest::Screenshot(cable, "dvpc_cable_ports");
+            cable->show();
+            port->showPopup();
+            QApplication::processEvents();
+            shelltest::Screenshot(port->view()->window(), "dvpc_cable_port_list");
+            port->hidePopup();
+            Child<QAbstractButton>(cable, IDOK)->click();
+            return IDOK;
+        });
+        Child<QAbstractButton>(dialog, 1003)->click();
+        Child<QAbstractButton>(dialog, IDOK)->click();
+        return IDOK;
+    });
+    ClickNavigation(0, 7);
+    EXPECT_TRUE(m_dialogs.empty()) << "the interface setting did not open";
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    for (const std::string& port : ports)
+        std::printf("    port list: %s\n", port.c_str());
+    const std::vector<std::string> expected = {"COM 1 (" + (root / "dev/ttyS0").string() + ")",
+                                               "ttyUSB0: " + (root / "dev/serial/by-id" / byId).string()};
+    EXPECT_EQ(ports, expected);
+    EXPECT_EQ(chosen, expected[1]);
+    sCOMMZel_AP_DATA after{};
+    ASSERT_EQ(COM_GetAccessPointData(&after), 0);
+    EXPECT_EQ(after.m_nComPort, 2);
+    unsigned short mode = 9;
+    EXPECT_EQ(COM_GetOpMode(&mode), 0);
+    EXPECT_EQ(mode, 0);
+    // The port keeps its number: the list shows it so from now on.
+    const std::vector<serial::PortEntry> listed = serial::ListPorts();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(serial::PortLabel(listed[1], ""), "COM 2 (" + expected[1] + ")");
+}
+
+// A port that cannot be opened says why, with the device, in the user's message: a device that
+// is not there, and a port that another program holds (the permission case needs a user who is
+// not root: its message is built from the device's group).
+TEST_F(FreshInstallSim, APortThatCannotBeOpenedSaysWhy)
+{
+    const std::string gone = (m_dir / "no-such-tty").string();
+    const std::string station = m_station.DevicePath();
+    struct Case
+    {
+        const char* what;
+        const char* comPort;
+        HRESULT status;
+        std::string device;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing", "7", eCOMMZel_ERROR_PORT_MISSING, gone, "does not exist"},
+        {"busy", "1", eCOMMZel_ERROR_PORT_INUSE, station, "in use by another program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, nullptr, 0, KEY_WRITE,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, gone.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("COM7"), 5);
+        RegCloseKey(key);
+        SetMachineString("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\PC/Tarvic cable(Tarvic)", "ComPort", c.comPort);
+        // Another program holds the controller's line.
+        std::unique_ptr<serial::ISerialPort> holder = serial::OpenPort(station);
+        ASSERT_NE(holder, nullptr);
+        Start();
+        unsigned short mode = 9;
+        const long status = COM_GetOpMode(&mode);
+        EXPECT_EQ(static_cast<HRESULT>(status), c.status) << std::hex << status;
+        UINT flags = MB_OK;
+        const std::string text = PdPlindoraApp::ReportText(status, flags).GetString();
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_NE(text.find("The port is " + c.device), std::string::npos) << text;
+        std::printf("    %s: %s\n", c.what, text.c_str());
+        Stop();
+    }
+    // The message of a port the user may not open names its group.
+    SetMachineString("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\PC/Tarvic cable(Tarvic)", "ComPort", "1");
+    Start();
+    UINT flags = MB_OK;
+    const std::string text = PdPlindoraApp::ReportText(eCOMMZel_ERROR_PORT_ACCESS, flags).GetString();
+    const std::string group = serial::DeviceGroup(station);
+    ASSERT_FALSE(group.empty());
+    EXPECT_NE(text.find("may not open"), std::string::npos) << text;
+    EXPECT_NE(text.find("The port is " + station + ". Its group is " + group), std::string::npos) << text;
+    std::printf("    no permission: %s\n", text.c_str());
 }
 
 // The cable's own address lies on its network: an address above the highest station address is

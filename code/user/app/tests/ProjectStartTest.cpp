@@ -8,7 +8,9 @@
 
 #include <ui/CDialog.h>
 
+#include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 
 #include <fstream>
@@ -100,6 +102,61 @@ TEST_F(ProjectStart, AWrongPasswordIsRefusedAndKeepsTheOpenProject)
     EXPECT_EQ(PRJ_GetCurrentProject(&project), 0);
     EXPECT_STREQ(CurrentName().GetString(), before.GetString());
     EXPECT_TRUE(Frame().IsProjectLayout());
+}
+
+// A file named on the command line that does not exist is said, and a new project opens.
+TEST_F(ProjectStart, AMissingFileNamedIsReportedAndANewProjectOpens)
+{
+    m_answers.push_back(IDOK);
+    Start({Path("Gone.pdp")});
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_GE(m_boxes[0].text.Find(Path("Gone.pdp")), 0);
+    EXPECT_GE(m_boxes[0].text.Find("does not exist"), 0);
+    EXPECT_STREQ(m_boxes[0].caption.GetString(), PdLoadText(IDS_PD_OPEN_FAILED).GetString());
+    unsigned short project = 0;
+    EXPECT_EQ(PRJ_GetCurrentProject(&project), 0);
+    EXPECT_TRUE(m_answers.empty());
+}
+
+// A later start of the real program, from another working folder, hands its file to the
+// running program, which opens it, and ends with 0; one that names a missing file ends
+// refused, and the running program says so.
+TEST_F(ProjectStart, ALaterStartHandsItsFileToTheRunningProgram)
+{
+    Start();
+    ASSERT_EQ(PRJ_SaveAs(Path("Handed.pdp").GetString()), 0);
+    Stop();
+    Start();
+    ASSERT_STRNE(CurrentName().GetString(), "Handed");
+    const auto laterStart = [this](const QString& file, const char* expectName) {
+        QProcess later;
+        later.setWorkingDirectory(QString::fromStdString(m_dir.string()));
+        later.setProcessChannelMode(QProcess::ForwardedChannels);
+        later.start(QStringLiteral(ZEL_BIN_DIR "/Plindora"), {file});
+        EXPECT_TRUE(later.waitForStarted(10000));
+        // The running program's message loop goes on while the later start runs.
+        const QDeadlineTimer deadline(120000);
+        while (later.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            later.waitForFinished(20);
+        }
+        while ((expectName && CurrentName() != expectName) || (!expectName && m_boxes.empty())) {
+            if (deadline.hasExpired())
+                break;
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+        return later.exitCode();
+    };
+    EXPECT_EQ(laterStart(QStringLiteral("Handed.pdp"), "Handed"), 0);
+    EXPECT_STREQ(CurrentName().GetString(), "Handed");
+    EXPECT_TRUE(m_boxes.empty());
+
+    m_answers.push_back(IDOK);
+    EXPECT_EQ(laterStart(QStringLiteral("Gone.pdp"), nullptr), PD_REFUSED_EXIT_CODE);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_GE(m_boxes[0].text.Find("Gone.pdp"), 0);
+    EXPECT_STREQ(CurrentName().GetString(), "Handed");
 }
 
 // "/p" with a project path opens the project and starts the print run on it (its dialog is

@@ -5,6 +5,7 @@
 
 #include <win/WinTypes.h>
 
+#include <cerrno>
 #include <cstddef>
 
 // Status codes of the communication layers (eCOMMZel_ERRORS) ...
@@ -35,6 +36,37 @@ inline constexpr HRESULT eCOMMZel_ERROR_NOT_CONNECTED = ZelResult(0xA0088063);
 inline constexpr HRESULT eCOMMZel_ERROR_USB_NOT_SUPPORTED = ZelResult(0xA0088064);
 inline constexpr HRESULT eCOMMZel_ERROR_NON_MULTI_MASTER_CABLE = ZelResult(0xA008806D);
 inline constexpr HRESULT eCOMMZel_ERROR_NO_ABORT_HANDLE = ZelResult(0xA0088071);
+// A serial port that the user may not open (not a member of the device's group), and one whose
+// device is not there; a port that another program has open is eCOMMZel_ERROR_PORT_INUSE.
+inline constexpr HRESULT eCOMMZel_ERROR_PORT_ACCESS = ZelResult(0xA0088073);
+inline constexpr HRESULT eCOMMZel_ERROR_PORT_MISSING = ZelResult(0xA0088074);
+
+// The status of a serial port that could not be opened, from the system's error number.
+inline HRESULT CommZelPortOpenStatus(int error)
+{
+    switch (error)
+    {
+    case EBUSY:
+    case EWOULDBLOCK:
+        return eCOMMZel_ERROR_PORT_INUSE;
+    case EACCES:
+    case EPERM:
+        return eCOMMZel_ERROR_PORT_ACCESS;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+        return eCOMMZel_ERROR_PORT_MISSING;
+    default:
+        return eCOMMZel_ERROR_NOTOPEN;
+    }
+}
+// Whether a status says that the port itself could not be had (no other rate or pass helps).
+inline bool CommZelIsPortOpenStatus(HRESULT status)
+{
+    return status == eCOMMZel_ERROR_PORT_INUSE || status == eCOMMZel_ERROR_PORT_ACCESS ||
+           status == eCOMMZel_ERROR_PORT_MISSING;
+}
 
 // ... and the controller's refusals (eCOMMZel_ERRORS_EXT).
 inline constexpr HRESULT eCOMMZel_ERROR_UNKNOWN = ZelResult(0xA0080001);

@@ -73,13 +73,15 @@ public:
 };
 
 // The device path of port `number` (1 for the first): the path set with SetPortPath,
-// else the environment variable ZEL_SERIAL_PORT_<number>, else /dev/ttyS<number - 1>.
+// else the environment variable ZEL_SERIAL_PORT_<number>, else the device the serial device
+// map names for it (PortList.h), else /dev/ttyS<number - 1>.
 std::string PortPath(int number);
 // Maps a port number to a device path; an empty path removes the mapping.
 void SetPortPath(int number, const std::string& path);
 
 // Opens a real port (termios) at `path`, exclusive, in raw mode. Null when it cannot be
-// opened; *error then holds the errno.
+// opened; *error then holds the errno (EBUSY when another opener has it; FailureOf in
+// PortList.h says which kind of failure it is).
 std::unique_ptr<ISerialPort> OpenPort(const std::string& path, int* error = nullptr);
 
 // Wraps an already open descriptor (a modem line handed over by its owner); the port does

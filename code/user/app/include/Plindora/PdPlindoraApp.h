@@ -23,13 +23,12 @@ class QMenu;
 class QObject;
 class QWidget;
 class ZelSingleInstance;
+class PdInstanceChannel;
 class CRDCLg_oRegCUser;
 class CRDCLg_oRegLMach;
 
 // The exit code of a process ended by the last-resort handler.
 inline constexpr int PD_FAULT_EXIT_CODE = 3;
-// The exit code of a refused start (second instance, no main window).
-inline constexpr int PD_REFUSED_EXIT_CODE = 1;
 
 // A document template of one editor kind. A kind whose editor is not part of the program yet
 // has no factories: it opens nothing and says so.
@@ -77,6 +76,12 @@ public:
     BOOL OnOpenRecentFile(UINT nID);
     // 1 when the project was opened or nothing had to be done, 0 on failure or cancel.
     int OpenProject(const CString& path);
+    // A later start of the program named `path` (empty: none): the main window comes to the
+    // front and the file opens as the start's own file would (a missing one is reported).
+    void OnAnotherStart(const CString& path);
+    // The exit code that ExitInstance answers: 0, or PD_REFUSED_EXIT_CODE for a start that
+    // another instance took or refused.
+    int GetExitCode() const { return m_nExitCode; }
     // Asks to save a changed project (Yes/No/Cancel). 1 to go on, 0 to stop: Cancel, or a
     // save that failed.
     int QuerySaveCurrent();
@@ -205,10 +210,18 @@ private:
     CString RunHostDialog(const char* runMode);
     void CloseCurrentForNewOrOpen(BOOL bNew, UINT nCaptionId, BOOL& bContinue);
     BOOL RunStartup();
+    // The file of a start (the program's own, or a later start's): a project opens, printed
+    // after it with `print`; an instruction library joins the user's libraries when the user
+    // agrees (at the program's own start a new project follows).
+    void OpenStartFile(const CString& path, int print, BOOL bOwnStart);
+    // "The file ... does not exist." in a box and on standard error.
+    void ReportMissingFile(const CString& path);
 
     std::vector<CString> m_args;
     PdCommandLineInfo m_cmdLine;
     std::unique_ptr<ZelSingleInstance> m_pInstance;
+    std::unique_ptr<PdInstanceChannel> m_pChannel;
+    int m_nExitCode = 0;
     std::unique_ptr<CMainFrame> m_pFrame;
     CRDCLg_oRegCUser* m_pUser = nullptr;
     CRDCLg_oRegLMach* m_pMachine = nullptr;
