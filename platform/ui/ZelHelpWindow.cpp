@@ -109,9 +109,8 @@ BOOL ZelHelpWindow::ShowPage(const QString& book, const QString& path)
     if (hash >= 0 && hash + 1 < path.size())
         url.setFragment(path.mid(hash + 1));
     m_pNote->clear();
-    if (m_pBrowser->source() == url)
-        m_pBrowser->reload();
-    else
+    // The page shown already stays (a reload would go back to the place first shown in it).
+    if (m_pBrowser->source() != url)
         m_pBrowser->setSource(url);
     if (!url.fragment().isEmpty())
         m_pBrowser->scrollToAnchor(url.fragment());

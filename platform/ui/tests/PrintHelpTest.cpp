@@ -287,8 +287,9 @@ TEST(Help, TheHelpWindowShowsTheBookAndFollowsOnlyItsOwnLinks)
                   "<html><head><title>Contents</title></head><body>"
                   "<a href=\"two.html#b\">two</a> <a href=\"../secret.html\">out</a> "
                   "<a href=\"gone.html\">gone</a> <a href=\"https://example.org/\">web</a></body></html>");
-    WriteHelpFile(book + "/two.html", "<html><head><title>Second page</title></head><body><p id=\"b\">b</p></body></html>");
-    WriteHelpFile(book + "/contexts.tsv", "100\ttwo.html#b\n");
+    WriteHelpFile(book + "/two.html", "<html><head><title>Second page</title></head><body><p id=\"b\">b</p>"
+                                      "<p id=\"c\">c</p></body></html>");
+    WriteHelpFile(book + "/contexts.tsv", "100\ttwo.html#b\n101\ttwo.html#c\n");
     ZelHelp::SetOpener(nullptr);
     ZelHelp::SetBook(book);
 
@@ -299,6 +300,11 @@ TEST(Help, TheHelpWindowShowsTheBookAndFollowsOnlyItsOwnLinks)
     EXPECT_EQ(window->CurrentFile(), root + QStringLiteral("/two.html"));
     EXPECT_EQ(window->CurrentAnchor(), QStringLiteral("b"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Second page"));
+    // Another place of the same page, then that place again: the window stays at it.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(ZelHelp::ShowContext(101));
+        EXPECT_EQ(window->CurrentAnchor(), QStringLiteral("c")) << i;
+    }
 
     ASSERT_TRUE(ZelHelp::ShowContents());
     EXPECT_EQ(window->CurrentFile(), root + QStringLiteral("/index.html"));

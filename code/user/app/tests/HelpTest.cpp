@@ -3,11 +3,13 @@
 // none fits), Help > Contents its contents; and the shipped book itself: every context the
 // program maps has its page and place, and every link between the pages leads to one.
 #include "ShellFixture.h"
+#include "WizardWalkFixture.h"
 
 #include <EditorFramework/PdTabManager.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdEditorTabs.h>
 #include <Plindora/PdShellCommandIds.h>
+#include <Sheets/PdWizardSheet.h>
 #include <ProgramEditor/PdEditorView.h>
 
 #include <ui/ZelHelp.h>
@@ -172,6 +174,55 @@ TEST_F(Help, F1InADialogOrASheetOpensItsPage)
         EXPECT_EQ(page, c.page) << c.command;
     }
     EXPECT_TRUE(m_dialogs.empty());
+}
+
+// A wizard as the program runs it: the Help button under its page and F1 on the page open the
+// wizard's place in the book, a page further on too.
+class HelpWizard : public wizardwalk::WizardWalk
+{
+};
+
+TEST_F(HelpWizard, TheHelpButtonAndF1OnAWizardPageOpenTheWizardsPlace)
+{
+    Start();
+    // A controller type with data logs, as the data log wizard asks for.
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    std::vector<std::string> shown;
+    auto help = [&shown](const std::function<void()>& ask) {
+        ask();
+        QApplication::processEvents();
+        ZelHelpWindow* window = ZelHelpWindow::Shown();
+        std::string page = window ? QFileInfo(window->CurrentFile()).fileName().toStdString() : std::string();
+        if (window && !window->CurrentAnchor().isEmpty())
+            page += "#" + window->CurrentAnchor().toStdString();
+        shown.push_back(page);
+        if (window)
+            window->close();
+    };
+    // The data log wizard, with the Help button under its pages.
+    Run(7011, [&](QWidget* dialog) {
+        ASSERT_EQ(ActiveTemplate(dialog), 857u);
+        auto* button = Child<QWidget>(dialog, static_cast<int>(ID_PD_SHEET_HELP));
+        ASSERT_NE(button, nullptr);
+        help([&] { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10)); });
+        help([&] { QTest::keyClick(ActivePage(dialog), Qt::Key_F1); });
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 696u);
+        help([&] { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10)); });
+        Cancel(dialog);
+    });
+    EXPECT_EQ(shown, std::vector<std::string>(3, "wizards.html#datalog"));
+    // The PID wizard's pages by their templates.
+    shown.clear();
+    Run(7005, [&](QWidget* dialog) {
+        ASSERT_EQ(ActiveTemplate(dialog), 332u);
+        help([&] { QTest::keyClick(ActivePage(dialog), Qt::Key_F1); });
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 333u);
+        help([&] { QTest::keyClick(ActivePage(dialog), Qt::Key_F1); });
+        Cancel(dialog);
+    });
+    EXPECT_EQ(shown, std::vector<std::string>(2, "wizards.html#pid"));
 }
 
 // The shipped book: what the program maps resolves, and the pages hold together.
