@@ -13,6 +13,7 @@ built program.
 """
 import ctypes
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -120,7 +121,7 @@ def check_layout(prefix):
             if "=" in line:
                 field, value = line.split("=", 1)
                 entry[field] = value
-        command = entry.get("Exec", "").split()
+        command = shlex.split(entry.get("Exec", ""))
         if not command or command[0] != os.path.join(prefix, "bin", program) or command[1:] != ["%f"]:
             raise RuntimeError("%s.desktop runs %r" % (name, entry.get("Exec")))
         if entry.get("Type") != "Application" or not os.path.isfile(os.path.join(icons, "apps", entry["Icon"] + ".svg")):
