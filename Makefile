@@ -9,7 +9,7 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps fuzz-deps build build-check run test bench fuzz clean format tsan plcsim keypad nonunity
+.PHONY: deps fuzz-deps build build-check run test bench fuzz clean format tsan plcsim keypad nonunity install
 
 # Installs every missing Debian package; a no-op when all are present.
 deps:
@@ -71,6 +71,17 @@ test: deps
 	t2=$$(date +%s); \
 	echo "make test: build $$((t1 - t0)) s (checked and release trees), tests $$((t2 - t1)) s"; \
 	exit $$rc
+
+# Installs the release build under PREFIX: programs in bin/, libraries and server modules in
+# lib/, data, texts and help in share/zelkor/, the launchers, file types and icons in share/.
+# A prefix the user cannot write to (the default) needs sudo: `sudo make install`.
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix "$(PREFIX)"
+	@if command -v update-mime-database >/dev/null 2>&1 && [ -w "$(PREFIX)/share/mime" ]; then \
+	    update-mime-database "$(PREFIX)/share/mime"; fi
+	@if command -v update-desktop-database >/dev/null 2>&1 && [ -w "$(PREFIX)/share/applications" ]; then \
+	    update-desktop-database "$(PREFIX)/share/applications"; fi
 
 run: build
 	@if [ -x build/bin/Plindora ]; then \

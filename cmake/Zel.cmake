@@ -69,7 +69,10 @@ function(zel_add_library name kind)
         PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
     zel_target_defaults(${name})
-    install(TARGETS ${name} LIBRARY DESTINATION bin ARCHIVE DESTINATION lib)
+    # Shared libraries and server modules are installed; static ones live on in what links them.
+    if(kind STREQUAL "SHARED" OR kind STREQUAL "MODULE")
+        install(TARGETS ${name} LIBRARY DESTINATION ${ZEL_INSTALL_LIBDIR})
+    endif()
 endfunction()
 
 # zel_add_test(Name SOURCES ... DEPENDS ... [LABELS ...] [RUN_SERIAL] [ISOLATED])

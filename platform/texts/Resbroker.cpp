@@ -73,12 +73,18 @@ std::filesystem::path DataDir()
 {
     if (const char* env = std::getenv("ZEL_DATA_DIR"); env != nullptr && *env != '\0')
         return env;
-    // The shipped data sits in "data" beside the binaries, and this library is one of them.
+    // The shipped data sits in "data" beside the binaries of a build tree, and in
+    // share/zelkor beside the lib/ folder of an installation; this library is one of them.
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&Resbroker_GetStringA), &info) != 0 &&
-        info.dli_fname != nullptr)
-        return std::filesystem::path(info.dli_fname).parent_path() / "data";
-    return "data";
+    if (dladdr(reinterpret_cast<void*>(&Resbroker_GetStringA), &info) == 0 || info.dli_fname == nullptr)
+        return "data";
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(info.dli_fname, error).parent_path();
+    const std::filesystem::path beside = folder / "data";
+    const std::filesystem::path installed = folder.parent_path() / "share" / "zelkor";
+    if (!std::filesystem::is_directory(beside, error) && std::filesystem::is_directory(installed, error))
+        return installed;
+    return beside;
 }
 
 std::string ReadFile(const std::filesystem::path& path)
@@ -186,6 +192,11 @@ BOOL Resbroker_SetLanguage(const char* code)
     std::lock_guard lock(state.m_mutex);
     state.m_language = code;
     return TRUE;
+}
+
+std::string Resbroker_GetDataDir()
+{
+    return DataDir().string();
 }
 
 std::string Resbroker_GetLanguage()

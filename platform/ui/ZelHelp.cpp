@@ -1,12 +1,11 @@
-// The help service: a context map read from the book's folder, pages opened by URL.
+// The help service: a context map read from the book's folder, pages shown in the help window.
 #include <ui/ZelHelp.h>
+#include <ui/ZelHelpWindow.h>
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
-#include <QUrl>
 
 #include <map>
 #include <mutex>
@@ -61,16 +60,19 @@ void LoadHelpContextMap(ZelHelpState& state)
 }
 
 // The full path of a page inside the book, or empty: a page may not leave the book's folder.
+// A page may name a place in it ("page.html#anchor"); the anchor stays on the path.
 QString ResolveHelpPage(const QString& book, const QString& page)
 {
-    if (book.isEmpty() || page.isEmpty() || QDir::isAbsolutePath(page))
+    const int hash = page.indexOf(QLatin1Char('#'));
+    const QString file = hash < 0 ? page : page.left(hash);
+    if (book.isEmpty() || file.isEmpty() || QDir::isAbsolutePath(file))
         return QString();
     const QString root = QFileInfo(book).canonicalFilePath();
-    const QFileInfo info(QDir(book).filePath(page));
+    const QFileInfo info(QDir(book).filePath(file));
     const QString full = info.canonicalFilePath();
     if (root.isEmpty() || full.isEmpty() || !info.isFile() || !full.startsWith(root + QLatin1Char('/')))
         return QString();
-    return full;
+    return hash < 0 ? full : full + page.mid(hash);
 }
 
 BOOL OpenHelpPage(const QString& path)
@@ -78,14 +80,15 @@ BOOL OpenHelpPage(const QString& path)
     if (path.isEmpty())
         return FALSE;
     ZelHelp::Opener opener;
+    QString book;
     {
         std::lock_guard guard(HelpServiceState().lock);
         opener = HelpServiceState().opener;
+        book = HelpServiceState().book;
     }
-    const CString text(path.toLocal8Bit().constData());
     if (opener)
-        return opener(text);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? TRUE : FALSE;
+        return opener(CString(path.toLocal8Bit().constData()));
+    return ZelHelpWindow::Instance()->ShowPage(book, path);
 }
 
 }  // namespace
@@ -131,6 +134,21 @@ BOOL ShowContents()
         page = ResolveHelpPage(HelpServiceState().book, QStringLiteral("index.html"));
     }
     return OpenHelpPage(page);
+}
+
+BOOL ShowPage(const CString& page)
+{
+    QString path;
+    {
+        std::lock_guard guard(HelpServiceState().lock);
+        path = ResolveHelpPage(HelpServiceState().book, QString::fromLocal8Bit(page.GetString()));
+    }
+    return OpenHelpPage(path);
+}
+
+BOOL ShowContextOrContents(DWORD dwContext)
+{
+    return ShowContext(dwContext) || ShowContents();
 }
 
 void SetOpener(Opener opener)

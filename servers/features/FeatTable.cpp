@@ -78,7 +78,13 @@ std::string FeatTable::DefaultFolder()
             folder += '/';
         return folder;
     }
-    return ServerFolder();
+    // A build tree keeps the file beside the server; an installation keeps the server in lib/
+    // and its data in share/zelkor/.
+    const std::string own = ServerFolder();
+    const std::string installed = own + "../share/zelkor/";
+    if (access((own + kFileName).c_str(), F_OK) != 0 && access((installed + kFileName).c_str(), F_OK) == 0)
+        return installed;
+    return own;
 }
 
 bool FeatTable::NormaliseType(std::u16string_view text, std::string* type)

@@ -310,8 +310,8 @@ void CMainFrame::ShowHelpContext(DWORD dwContext)
 {
     if (PdPlindoraApp* app = App())
         ZelHelp::SetBook(app->GetHelpBookPath());
-    // A missing help page is said, not swallowed.
-    if (!ZelHelp::ShowContext(dwContext))
+    // The page of the context, else the contents; a book without either is said, not swallowed.
+    if (!ZelHelp::ShowContextOrContents(dwContext))
         SetMessageText(IDS_PD_NO_HELP_PAGE);
 }
 

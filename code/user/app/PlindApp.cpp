@@ -60,6 +60,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -200,29 +201,55 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-// The servers ship beside the program. On a machine where they are not registered yet (or
-// registered from a folder that is gone), the program registers them from its own folder,
-// as an installation would, so that the connection host and the feature server come up.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The folder of the program's server libraries: its own in a build tree, ../lib in an
+// installation (programs in bin/, libraries in lib/); with its trailing '/'.
+std::string ServerLibraryFolder(const std::string& programFolder)
+{
+    if (FileExists(programFolder + "libLinkeight.so"))
+        return programFolder;
+    std::error_code error;
+    const std::filesystem::path lib =
+        std::filesystem::weakly_canonical(std::filesystem::path(programFolder) / ".." / "lib", error);
+    if (!error && FileExists((lib / "libLinkeight.so").string()))
+        return lib.string() + "/";
+    return programFolder;
+}
+
+// The servers ship with the program: beside it in a build tree, in ../lib when installed. On
+// a machine where they are not registered yet, registered from a folder that is gone, or
+// registered from another build or installation, the program registers its own, as an
+// installation would, so that the connection host and the feature server it starts are the
+// ones it was built with.
 void RegisterOwnServers()
 {
-    CLSID host{};
-    std::string registered;
-    if (SUCCEEDED(ZelClsidFromProgId(COMMZELHOST_REMOTE_PROGID_INDEPENDENT, &host)) &&
-        SUCCEEDED(ZelGetLocalServerPath(host, &registered)) && FileExists(registered))
-        return;
     const CString folder = ProgramFolder();
     if (folder.IsEmpty())
         return;
+    const std::string program = std::string(folder.GetString()) + "Linkeighthost";
+    CLSID host{};
+    std::string registered;
+    if (SUCCEEDED(ZelClsidFromProgId(COMMZELHOST_REMOTE_PROGID_INDEPENDENT, &host)) &&
+        SUCCEEDED(ZelGetLocalServerPath(host, &registered)) && FileExists(registered) &&
+        (!FileExists(program) || SameFile(registered, program)))
+        return;
+    const std::string libraries = ServerLibraryFolder(folder.GetString());
     // The libraries' class registrations go to the hive in one save, not one per value.
     ZelRegistryBeginWriteBatch();
     for (const char* library : {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so",
                                 "libBlockwright.so"}) {
-        const std::string path = std::string(folder.GetString()) + library;
+        const std::string path = libraries + library;
         if (FileExists(path))
             ZelRegisterServerLibrary(path.c_str());
     }
     ZelRegistryEndWriteBatch();
-    const std::string program = std::string(folder.GetString()) + "Linkeighthost";
     if (!FileExists(program))
         return;
     char arg0[] = "Linkeighthost";

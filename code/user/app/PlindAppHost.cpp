@@ -23,9 +23,6 @@ namespace {
 
 constexpr const char* kComponentsPath = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\Components";
 
-// The framework's context of a help system that could not be started: no help either.
-constexpr DWORD kHelpLaunchFailed = 0x3F107;
-
 }  // namespace
 
 void PdPlindoraApp::StartIntegrated()
@@ -150,33 +147,13 @@ CString PdPlindoraApp::GetHelpBookPath() const
     if (QFileInfo(QString::fromLocal8Bit(book.GetString())).isDir())
         return book;
     // The book that ships with the program's data, in the language or else in English.
-    const char* data = std::getenv("ZEL_DATA_DIR");
-    const QString shipped = data && *data ? QString::fromLocal8Bit(data)
-                                          : QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+    const QString shipped = QString::fromLocal8Bit(Resbroker_GetDataDir().c_str());
     for (const CString& candidate : {letter, CString("B")}) {
         const QString path = shipped + QStringLiteral("/help/zlk-pd3") + QString::fromLocal8Bit(candidate.GetString());
         if (QFileInfo(path).isDir())
             return CString(path.toLocal8Bit().constData());
     }
     return book;
-}
-
-void PdPlindoraApp::OnHelp()
-{
-    // A box of the reporter is up (context -1), or the help system failed before: no help.
-    if (m_dwPromptContext == static_cast<DWORD>(-1) || m_dwPromptContext == kHelpLaunchFailed)
-        return;
-    ZelHelp::SetBook(GetHelpBookPath());
-    if (m_dwPromptContext == 0)
-        ZelHelp::ShowContents();
-    else
-        ZelHelp::ShowContext(m_dwPromptContext);
-}
-
-void PdPlindoraApp::OnHelpContents()
-{
-    ZelHelp::SetBook(GetHelpBookPath());
-    ZelHelp::ShowContents();
 }
 
 void PdPlindoraApp::UpdatePaperSize()

@@ -207,6 +207,8 @@ BOOL PdPlindoraApp::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent)
     if (pEvent->type() != QEvent::ShortcutOverride && pEvent->type() != QEvent::KeyPress)
         return FALSE;
     auto* focus = qobject_cast<QWidget*>(pReceiver);
+    if (focus && TakeHelpKey(focus, pEvent))
+        return TRUE;
     if (!focus || focus != QApplication::focusWidget())
         return FALSE;
     auto* key = static_cast<QKeyEvent*>(pEvent);

@@ -1,15 +1,21 @@
 // The print pass of a view (page range, open-ended views, pages in a PDF), its preview, and
-// the help service's context map.
+// the help service's context map and help window.
 #include <ui/CWinApp.h>
 #include <ui/ZelHelp.h>
+#include <ui/ZelHelpWindow.h>
 #include <ui/ZelPrint.h>
 
 #include <testing/TempDir.h>
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <QImage>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
@@ -229,6 +235,133 @@ TEST(Help, ContextIdsOpenTheirPagesInsideTheBook)
     EXPECT_FALSE(ZelHelp::ShowContext(100));
     EXPECT_FALSE(ZelHelp::ShowContents());
     ZelHelp::SetOpener(nullptr);
+}
+
+TEST(Help, AContextWithoutAPageOpensTheContentsAndAnchorsStayOnThePath)
+{
+    ZelTempDir dir;
+    const CString book = dir.File("book");
+    dir.MakeFolder("book");
+    WriteHelpFile(book + "/index.html", "contents");
+    WriteHelpFile(book + "/wizards.html", "<h2 id=\"pid\">PID</h2>");
+    WriteHelpFile(book + "/contexts.tsv", "100\twizards.html#pid\n200\tmissing.html#pid\n");
+    std::vector<std::string> opened;
+    ZelHelp::SetOpener([&](const CString& path) {
+        opened.push_back(std::filesystem::path(path.GetString()).filename().string());
+        return TRUE;
+    });
+    ZelHelp::SetBook(book);
+    struct Case
+    {
+        DWORD id;
+        const char* page;
+    };
+    for (const Case& c : {Case{100, "wizards.html#pid"}, Case{200, "index.html"}, Case{999, "index.html"}}) {
+        opened.clear();
+        EXPECT_TRUE(ZelHelp::ShowContextOrContents(c.id)) << c.id;
+        EXPECT_EQ(opened, std::vector<std::string>{c.page}) << c.id;
+    }
+    opened.clear();
+    EXPECT_TRUE(ZelHelp::ShowPage(CString("wizards.html")));
+    EXPECT_FALSE(ZelHelp::ShowPage(CString("../book/../secret.html")));
+    EXPECT_FALSE(ZelHelp::ShowPage(CString("/etc/passwd")));
+    EXPECT_EQ(opened, std::vector<std::string>{"wizards.html"});
+    // A book with neither the page nor the contents: nothing opens, and the caller is told.
+    ZelHelp::SetBook(dir.File("nowhere"));
+    opened.clear();
+    EXPECT_FALSE(ZelHelp::ShowContextOrContents(100));
+    EXPECT_TRUE(opened.empty());
+    ZelHelp::SetOpener(nullptr);
+}
+
+// The help window as the service opens it without a test opener: the page and its anchor,
+// links inside the book followed (Back and Forward), links out of it and to missing pages not
+// followed and said, and beside a modal dialog the window is that dialog's own, so it can be used.
+TEST(Help, TheHelpWindowShowsTheBookAndFollowsOnlyItsOwnLinks)
+{
+    ZelTempDir dir;
+    const CString book = dir.File("book");
+    dir.MakeFolder("book");
+    WriteHelpFile(dir.File("secret.html"), "<html><head><title>Secret</title></head><body>outside</body></html>");
+    WriteHelpFile(book + "/index.html",
+                  "<html><head><title>Contents</title></head><body>"
+                  "<a href=\"two.html#b\">two</a> <a href=\"../secret.html\">out</a> "
+                  "<a href=\"gone.html\">gone</a> <a href=\"https://example.org/\">web</a></body></html>");
+    WriteHelpFile(book + "/two.html", "<html><head><title>Second page</title></head><body><p id=\"b\">b</p>"
+                                      "<p id=\"c\">c</p></body></html>");
+    WriteHelpFile(book + "/contexts.tsv", "100\ttwo.html#b\n101\ttwo.html#c\n");
+    ZelHelp::SetOpener(nullptr);
+    ZelHelp::SetBook(book);
+
+    ASSERT_TRUE(ZelHelp::ShowContext(100));
+    ZelHelpWindow* window = ZelHelpWindow::Shown();
+    ASSERT_NE(window, nullptr);
+    const QString root = QFileInfo(QString::fromLocal8Bit(book.GetString())).canonicalFilePath();
+    EXPECT_EQ(window->CurrentFile(), root + QStringLiteral("/two.html"));
+    EXPECT_EQ(window->CurrentAnchor(), QStringLiteral("b"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Second page"));
+    // Another place of the same page, then that place again: the window stays at it.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(ZelHelp::ShowContext(101));
+        EXPECT_EQ(window->CurrentAnchor(), QStringLiteral("c")) << i;
+    }
+
+    ASSERT_TRUE(ZelHelp::ShowContents());
+    EXPECT_EQ(window->CurrentFile(), root + QStringLiteral("/index.html"));
+    auto* note = window->findChild<QLabel*>(QStringLiteral("note"));
+    ASSERT_NE(note, nullptr);
+    struct Link
+    {
+        const char* href;
+        const char* file;  // where the window is afterwards
+        const char* said;  // part of the note, null: none
+    };
+    const Link links[] = {{"../secret.html", "index.html", "leads out of the help"},
+                          {"gone.html", "index.html", "has no page"},
+                          {"https://example.org/", "index.html", "leads out of the help"},
+                          {"two.html#b", "two.html", nullptr}};
+    for (const Link& link : links) {
+        emit window->Browser()->anchorClicked(QUrl(QString::fromLatin1(link.href)));
+        EXPECT_EQ(window->CurrentFile(), root + QLatin1Char('/') + QLatin1String(link.file)) << link.href;
+        if (link.said)
+            EXPECT_TRUE(note->text().contains(QLatin1String(link.said))) << note->text().toStdString();
+        else
+            EXPECT_TRUE(note->text().isEmpty()) << link.href;
+    }
+    auto* back = window->findChild<QToolButton*>(QStringLiteral("back"));
+    auto* forward = window->findChild<QToolButton*>(QStringLiteral("forward"));
+    ASSERT_TRUE(back && forward);
+    ASSERT_TRUE(back->isEnabled());
+    back->click();
+    EXPECT_EQ(window->CurrentFile(), root + QStringLiteral("/index.html"));
+    ASSERT_TRUE(forward->isEnabled());
+    forward->click();
+    EXPECT_EQ(window->CurrentFile(), root + QStringLiteral("/two.html"));
+    window->findChild<QToolButton*>(QStringLiteral("contents"))->click();
+    EXPECT_EQ(window->CurrentFile(), root + QStringLiteral("/index.html"));
+
+    // A modal dialog up: the help comes up as the dialog's window (the dialog would block any
+    // other), with its page; the dialog gone, the help is the program's own window again.
+    {
+        QDialog dialog;
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+        ASSERT_TRUE(ZelHelp::ShowContext(100));
+        window = ZelHelpWindow::Shown();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->parentWidget(), &dialog);
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_EQ(window->CurrentFile(), root + QStringLiteral("/two.html"));
+        dialog.hide();
+    }
+    ASSERT_TRUE(ZelHelp::ShowContents());
+    window = ZelHelpWindow::Shown();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), nullptr);
+    EXPECT_EQ(window->CurrentFile(), root + QStringLiteral("/index.html"));
+    EXPECT_FALSE(window->testAttribute(Qt::WA_QuitOnClose));
+    window->close();
 }
 
 }  // namespace

@@ -12,10 +12,11 @@
 #include "Padwright/ButtonName.h"
 
 #include <Regcommon/Regcommon.h>
+#include <texts/Resbroker.h>
+#include <ui/ZelHelp.h>
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -30,7 +31,6 @@
 #include <QToolBar>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QUrl>
 
 using namespace Padwright;
 
@@ -547,13 +547,17 @@ void CPanelApp::OnAbout()
 
 void CPanelApp::OnHelp()
 {
+    // The keypad editor's page of the program's help book, in the current language or else in
+    // English, shown in the help window inside this program.
     QString letter = QStringLiteral("B");
     if (CRDCLg_oRegCmnCUser* pCommon = GetCmnCUser())
         letter = PwFromCodePage(REG_LangIDToLangChar(static_cast<DWORD>(pCommon->m_Common.m_Languages.m_CurrentLangId.GetValue())).GetString());
-    QString folder = PwFromCodePage(m_pMachine->ReadPath("Help", "C:\\Program Files\\Halvren\\TD Padwright\\Help\\").GetString());
-    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString path = QDir(folder).filePath(QStringLiteral("Padwright%1.pdf").arg(letter));
-    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    const QDir help(QString::fromLocal8Bit(Resbroker_GetDataDir().c_str()) + QStringLiteral("/help"));
+    QString book = help.filePath(QStringLiteral("zlk-pd3") + letter);
+    if (!QFileInfo(book).isDir())
+        book = help.filePath(QStringLiteral("zlk-pd3B"));
+    ZelHelp::SetBook(CString(book.toLocal8Bit().constData()));
+    if (!ZelHelp::ShowPage(CString("keypad-editor.html")))
         Message(592, QMessageBox::Warning);
 }
 

@@ -12,6 +12,7 @@
 
 #include <Regcommon/Regcommon.h>
 #include <registry/Registry.h>
+#include <ui/ZelHelpWindow.h>
 
 #include <QAction>
 #include <QApplication>
@@ -319,6 +320,26 @@ protected:
     ModalScript m_Script;
     std::unique_ptr<CPanelApp> m_pApp;
 };
+
+// Help > Help and the help button under the panel open the keypad editor's page of the shipped
+// help book in the help window inside the program: no desktop launcher, no message.
+TEST_F(PadwrightAppTest, HelpOpensTheKeypadEditorsPageInTheHelpWindow)
+{
+    constexpr int kHelpCommand = 32841;
+    auto* button = Frame()->findChild<QAbstractButton*>(QStringLiteral("HelpButton"));
+    ASSERT_NE(button, nullptr);
+    for (const std::function<void()>& ask :
+         std::vector<std::function<void()>>{[&] { Trigger(kHelpCommand); }, [&] { button->click(); }}) {
+        ask();
+        ZelHelpWindow* help = ZelHelpWindow::Shown();
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(QFileInfo(help->CurrentFile()).fileName(), QStringLiteral("keypad-editor.html"));
+        EXPECT_TRUE(help->CurrentFile().contains(QStringLiteral("/help/zlk-pd3B/"))) << help->CurrentFile().toStdString();
+        EXPECT_EQ(help->windowTitle(), QStringLiteral("The keypad editor Padwright"));
+        help->close();
+    }
+    EXPECT_TRUE(m_Script.AllAnswered());
+}
 
 TEST_F(PadwrightAppTest, StartsWithTheStoredFamily)
 {

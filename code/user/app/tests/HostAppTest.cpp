@@ -236,7 +236,7 @@ TEST_F(HostApp, HelpOpensThePageOfTheContextOrTheContents)
         const char* page;  // null: no help
     };
     const Case cases[] = {{0, "index.html"}, {0x20001, "frame.html"}, {static_cast<DWORD>(-1), nullptr},
-                          {0x3F107, nullptr}, {0x20002, nullptr}};
+                          {0x3F107, nullptr}, {0x20002, "index.html"}};  // no page of its own: the contents
     for (const Case& c : cases) {
         opened.clear();
         m_app->SetHelpContext(c.context);

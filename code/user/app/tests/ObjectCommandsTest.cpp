@@ -8,6 +8,7 @@
 #include <Plindora/PdShellCommandIds.h>
 
 #include <Regbroker/Regbroker.h>
+#include <texts/Resbroker.h>
 #include <ui/ZelHelp.h>
 
 namespace {
@@ -51,7 +52,7 @@ TEST_F(ObjectCommands, InsertsWaitForTheirEditorAndThenAddTheObject)
     EXPECT_STREQ(m_boxes[0].caption.GetString(), PdLoadText(IDS_PD_GENERAL).GetString());
 }
 
-TEST_F(ObjectCommands, BookmarksAcrossUnitsToggleAndHelpWithoutAPageSaysSo)
+TEST_F(ObjectCommands, BookmarksAcrossUnitsToggleAndHelpWithoutABookSaysSo)
 {
     Start();
     Frame().EnterProjectLayout();
@@ -68,7 +69,17 @@ TEST_F(ObjectCommands, BookmarksAcrossUnitsToggleAndHelpWithoutAPageSaysSo)
         opened.push_back(path);
         return TRUE;
     });
-    ZelHelp::SetBook(CString(m_dir.c_str()));
+    // Help > Contents and Index: the contents of the program's book.
+    ChooseMenu(ID_PD_CONTEXT_HELP);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(opened[0].GetString()).filename(), "index.html");
+    // A machine without the book (no help folder, shipped data without help): nothing opens,
+    // and the status bar says so.
+    opened.clear();
+    const std::filesystem::path data = m_dir / "data-without-help";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directory_symlink(std::filesystem::path(Resbroker_GetDataDir()) / "texts", data / "texts");
+    SetEnv("ZEL_DATA_DIR", data.string());
     ChooseMenu(ID_PD_CONTEXT_HELP);
     EXPECT_TRUE(opened.empty());
     EXPECT_STREQ(Frame().GetMessageText().GetString(), PdLoadText(IDS_PD_NO_HELP_PAGE).GetString());

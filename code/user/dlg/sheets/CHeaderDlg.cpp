@@ -15,6 +15,7 @@ constexpr UINT IDS_HEADER_FOOTER = 15501;
 CHeaderDlg::CHeaderDlg(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent)
 {
     OnCommand(ID_HEADER_FOOTER, [this] { ShowHelp(); });
+    OnMessage(WM_ZEL_HELP_CONTEXT, [this](WPARAM, LPARAM) { return static_cast<LRESULT>(GetHelpID()); });
 }
 
 CHeaderDlg::~CHeaderDlg() = default;
@@ -98,7 +99,7 @@ void CHeaderDlg::OnSize(UINT nType, int cx, int cy)
 
 int CHeaderDlg::ShowHelp()
 {
-    ZelHelp::ShowContext(GetHelpID());
+    ZelHelp::ShowContextOrContents(GetHelpID());
     return 1;
 }
 

@@ -56,6 +56,7 @@ PdWizardPage::PdWizardPage(UINT nIDTemplate, int bConfirmCancel)
     : CPropertyPage(nIDTemplate), m_dwHelpID(nIDTemplate + 0x20000), m_bConfirmCancel(bConfirmCancel)
 {
     OnMessage(WM_PD_PAGE_ACTIVATED, [this](WPARAM, LPARAM) { return static_cast<LRESULT>(OnPageActivated()); });
+    OnMessage(WM_ZEL_HELP_CONTEXT, [this](WPARAM, LPARAM) { return static_cast<LRESULT>(GetHelpID()); });
 }
 
 PdWizardPage::~PdWizardPage() = default;
@@ -109,7 +110,7 @@ BOOL PdWizardPage::ActivatePageTitled(const CString& title)
     return CPropertyPage::OnSetActive();
 }
 
-BOOL PdWizardPage::ShowHelp() { return ZelHelp::ShowContext(GetHelpID()); }
+BOOL PdWizardPage::ShowHelp() { return ZelHelp::ShowContextOrContents(GetHelpID()); }
 
 LONG PdWizardPage::ParseAddress(const CString& text, ADDRESS_STRUCT& address)
 {

@@ -3,7 +3,8 @@
 //
 // Texts live in UTF-8 files <data dir>/texts/<language>.tsv (format in data/texts/README.md)
 // and are handed out in the process code page (GetACP). The data dir is ZEL_DATA_DIR when
-// that is set, else the folder "data" beside this shared library.
+// that is set, else the folder "data" beside this shared library (a build tree), else
+// "share/zelkor" beside the library's folder (an installation: lib/ and share/zelkor/).
 #pragma once
 
 #include <string>
@@ -31,6 +32,8 @@ BOOL Resbroker_HasLanguage(const char* code);
 // since the code becomes part of a file name. The default language is "en".
 BOOL Resbroker_SetLanguage(const char* code);
 std::string Resbroker_GetLanguage();
+// The folder of the shipped data (texts, help, data files), as chosen above.
+std::string Resbroker_GetDataDir();
 
 // The help id of an instruction: RESBROKER_INSTRUCTION_HELP_BASE plus the instruction id.
 inline constexpr int RESBROKER_INSTRUCTION_HELP_BASE = 0x40000;

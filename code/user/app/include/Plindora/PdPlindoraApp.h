@@ -197,8 +197,18 @@ public:
     BOOL StartComponentApplication(const CString& name);
 
     // Help: F1 on a window with a help context, Help Contents, and the help book of the
-    // current language.
+    // current language. Without a prompt context F1 opens the page of the window in front
+    // (HelpContextOf the focus), or the contents when that has none.
     void OnHelp();
+    // The help of the window that holds `pWindow` (its page, else the contents).
+    void ShowHelpFor(QWidget* pWindow);
+    // The help context of the window that holds `pFocus`: a control or view that answers
+    // WM_ZEL_HELP_CONTEXT, a sheet's active page, a dialog (0x20000 + its template), an
+    // editor by its kind; 0 when none fits.
+    DWORD HelpContextOf(QWidget* pFocus) const;
+    // F1 in a window other than the main one (a dialog, a sheet): taken and answered with the
+    // help of the window it was pressed in.
+    BOOL TakeHelpKey(QWidget* pReceiver, QEvent* pEvent);
     void OnHelpContents();
     void SetHelpContext(DWORD dwContext) { m_dwPromptContext = dwContext; }
     DWORD GetHelpContext() const { return m_dwPromptContext; }

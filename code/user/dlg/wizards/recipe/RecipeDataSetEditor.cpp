@@ -534,6 +534,6 @@ void CRecipeDefineDataSets::OnCancel()
 
 int CRecipeDefineDataSets::ShowHelp()
 {
-    ZelHelp::ShowContext(16652);
+    ZelHelp::ShowContextOrContents(16652);
     return 1;
 }

@@ -1,0 +1,49 @@
+// The help window: the pages of a help book shown inside the program on Qt's text browser,
+// with Back, Forward and Contents, so that help never depends on a desktop launcher.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+class QLabel;
+class QTextBrowser;
+class QToolButton;
+
+class ZelHelpWindow final : public QWidget
+{
+public:
+    // The window of the process, made on first use. While a modal dialog is up it becomes that
+    // dialog's own window, so that the help can be read and clicked beside it.
+    static ZelHelpWindow* Instance();
+    // The window when one is shown, else null (what tests look at).
+    static ZelHelpWindow* Shown();
+
+    // Shows the page at `path` (a file of `book`, with an optional "#anchor") and brings the
+    // window to the front. FALSE when the page is not a file inside the book.
+    BOOL ShowPage(const QString& book, const QString& path);
+
+    // The file of the page shown (without its anchor) and the anchor, empty when none.
+    QString CurrentFile() const;
+    QString CurrentAnchor() const;
+    QTextBrowser* Browser() const { return m_pBrowser; }
+
+    ~ZelHelpWindow() override;
+
+private:
+    explicit ZelHelpWindow(QWidget* pParent);
+    // A link clicked in a page: pages of the book open here, anything else is not followed
+    // (a help page never starts another program); the note says so.
+    void FollowLink(const QUrl& link);
+    void UpdateState();
+
+    QString m_book;
+    QTextBrowser* m_pBrowser = nullptr;
+    QToolButton* m_pBack = nullptr;
+    QToolButton* m_pForward = nullptr;
+    QToolButton* m_pContents = nullptr;
+    QLabel* m_pNote = nullptr;
+
+    static QPointer<ZelHelpWindow> s_pWindow;
+};
