@@ -169,4 +169,7 @@ zel_unity_skip(code/user/app
     MainFrmPlcData.cpp
     PdHelpers.cpp
     PlindApp.cpp
+    tests/ASiWizardSimTest.cpp
+    tests/PulseOutputWizardTest.cpp
+    tests/TextDisplayWizardTest.cpp
 )

@@ -28,6 +28,7 @@
 #include <fstream>
 #include <utility>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
