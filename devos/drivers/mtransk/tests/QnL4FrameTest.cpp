@@ -201,7 +201,7 @@ TEST_F(QnL4FrameTest, AFatalErrorFailsItsRequestAndTheDriverAnswersFatalFromThen
     {
         EXPECT_EQ(entries[0].ErrorCode, static_cast<NTSTATUS>(0xC0000000u));
         EXPECT_EQ(entries[0].data[0], 'F'); // "FATAL: <file tail>, <line>, <par1>, <par2>"
-    }"
+    }
     block = Block(1);
     EXPECT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), -1);
     EXPECT_EQ(SCP_get_errno(), 0xD1);
