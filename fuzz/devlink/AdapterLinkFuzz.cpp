@@ -56,5 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     link.link_shutdown();
     port.CommExit();
+    link.Attach(nullptr); // the port goes first
     return 0;
 }
