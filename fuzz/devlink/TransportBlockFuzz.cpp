@@ -134,6 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int records = 0; at < size && records < 64; ++records)
     {
         const BYTE kind = next();
+        // A job the link layer still holds is answered before the next block goes in (with
+        // the record's next byte as its status): the transport serves one frame job at a
+        // time and would wait seconds for a link that is never given back.
+        if ((kind & 3) < 2 && fakel2::HeldCount() != 0)
+            fakel2::Confirm(next());
         switch (kind & 3)
         {
         case 0:
