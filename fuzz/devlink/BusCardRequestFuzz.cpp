@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -108,10 +109,34 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (driver == nullptr || KhAddAndStartDevice(driver, &pdo) != STATUS_SUCCESS)
         std::abort();
     g_device = IoGetAttachedDevice(pdo);
+    // The driver's users open its device interface first, as a transport driver does.
+    const auto links = IoGetDeviceInterfaces(pcicardk::kClassSulvic);
+    static FILE_OBJECT* file = nullptr;
+    if (links.size() != 1 || KhOpenDeviceInterface(links[0], KernelMode, &file) != STATUS_SUCCESS)
+        std::abort();
+    std::atexit([] { KhCloseFile(file); });
     g_name = static_cast<BYTE*>(LowMemoryArena::Allocate(64));
     const char* name = "PCIBUS";
     for (std::size_t i = 0; i <= std::strlen(name); ++i)
         Put16(g_name, static_cast<ULONG>(2 * i), static_cast<USHORT>(name[i]));
+    // A channel of another user stays open, so that the card stays on the bus between the
+    // inputs; its start has rung the chip once, and that is served before the first input.
+    BYTE open[8] = {};
+    Put32(open, 0, LowMemoryArena::Address32(g_name));
+    Call(pcicardk::IOCTL_L2_OPEN, open, 8);
+    if ((Get32(open, 4) & 0x80000000u) != 0)
+        std::abort();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!(card->Online() && card->RequestBits() == 0 && card->InterruptControl() == 0x47))
+    {
+        if (std::chrono::steady_clock::now() > end)
+        {
+            std::fprintf(stderr, "card: online %d, request bits 0x%x, interrupt control 0x%x\n", card->Online(),
+                         card->RequestBits(), card->InterruptControl());
+            std::abort();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return 0;
 }
 
