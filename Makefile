@@ -8,7 +8,7 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps fuzz-deps build build-check run test bench fuzz fuzz-build clean format tsan plcsim keypad nonunity
+.PHONY: deps fuzz-deps build build-check run test bench fuzz fuzz-build fuzz-check clean format tsan plcsim keypad nonunity
 
 # Installs every missing Debian package; a no-op when all are present.
 deps:
@@ -56,7 +56,7 @@ build-check: deps
 
 # Builds the checked tree and the release tree's product code (as `make run` builds it, so a
 # change that breaks the release build is seen too), runs every test of the checked tree,
-# compiles the fuzz targets with clang (`fuzz-build`, nothing run), and ends with the wall time
+# compiles the fuzz targets with clang (`fuzz-check`, nothing run), and ends with the wall time
 # of each step, so that every CI log shows what they cost.
 test: deps
 	@t0=$$(date +%s); \
@@ -65,7 +65,7 @@ test: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --test-dir build-check -j $(JOBS) --output-on-failure --timeout 300; rc=$$?; \
 	t2=$$(date +%s); \
-	$(MAKE) --no-print-directory fuzz-build || rc=1; \
+	$(MAKE) --no-print-directory fuzz-check || rc=1; \
 	t3=$$(date +%s); \
 	echo "make test: build $$((t1 - t0)) s (checked and release trees), tests $$((t2 - t1)) s, fuzz build $$((t3 - t2)) s"; \
 	exit $$rc
@@ -111,12 +111,20 @@ fuzz: fuzz-build
 	    "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$n build-fuzz/fuzz-seeds/$$n; done
 
 # The fuzz tree's build alone: the fuzz targets, their seed corpora and the libraries they
-# link, compiled by clang (nothing is run). `make test` builds it too, so that the fuzz
-# targets stay buildable with the compiler `make fuzz` uses.
+# link, compiled by clang (nothing is run).
 fuzz-build: fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DZEL_FUZZ=ON -DZEL_SANITIZE=ON -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF $(UNITY)
 	cmake --build build-fuzz -j $(JOBS) --target ZelFuzzTargets
+
+# The same targets as `fuzz-build`, compiled by the same clang without optimisation, debug
+# information or sanitizers (`build-fuzz-check`): what `make test` builds so that the fuzz
+# targets stay buildable, at a fraction of the fuzz tree's cost. Nothing is run.
+fuzz-check: fuzz-deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz-check $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_CXX_FLAGS_DEBUG="-g0 -O0" -DCMAKE_C_FLAGS_DEBUG="-g0 -O0" \
+	    -DZEL_FUZZ=ON -DZEL_SANITIZE=OFF -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF $(UNITY)
+	cmake --build build-fuzz-check -j $(JOBS) --target ZelFuzzTargets
 
 # ThreadSanitizer tree: builds only the test programs of threaded code (TSAN_TARGETS, with the
 # server libraries the road test loads) and runs those of their tests labelled "threads" (a
@@ -151,4 +159,4 @@ format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-check build-fuzz build-tsan build-nonunity
+	rm -rf build build-check build-fuzz build-fuzz-check build-tsan build-nonunity
