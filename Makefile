@@ -133,6 +133,9 @@ fuzz-check: fuzz-deps
 TSAN_TARGETS ?= DatawardenOnlineTests PlindoraOnlineThreadTests PlindoraPanelsTests MtranskTests SbuskTests DevoshostTests IfserviceTests SeradkTests PtplainTests DosPathTests PcicardkTests PttransTests NodenamekTests SlotkTests ExecgatePlcRoadTests \
                 PlatformKernelTests OnlinegateTests L2shellTests LinkeightTests LinksevenTests TransportTests LinkeighthostTests \
                 Signserver ZelData Linkeight Linkseven Apilink Cordlink Blockwright Featserver
+# Cases that fork a child from a process whose threads already run, and let the child start
+# threads and call the connection server: ThreadSanitizer cannot follow such a child.
+TSAN_SKIP := -Host.TwoProcessesShareOneServerWhateverTheCaseOfTheName:Host.AClientKilledInTheMiddleOfACallFreesItsSemaphore
 empty :=
 space := $(empty) $(empty)
 TSAN_TESTS = ^($(subst $(space),|,$(strip $(TSAN_TARGETS))))(\.[0-9]+)?$$
@@ -143,7 +146,7 @@ tsan: deps
 	    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
 	    -DZEL_SANITIZE=OFF -DZEL_TESTS=ON -DZEL_BENCHMARKS=OFF
 	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" GTEST_FILTER='$(TSAN_SKIP)' \
 	    ctest --test-dir build-tsan -L threads -R '$(TSAN_TESTS)' -j $(JOBS) --output-on-failure --timeout 300
 
 # Nightly check that every source includes what it uses: the whole tree compiled one source at
