@@ -9,7 +9,7 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps fuzz-deps build build-check run test bench fuzz clean format tsan plcsim keypad nonunity install
+.PHONY: deps fuzz-deps build build-check run test bench fuzz fuzz-build fuzz-check clean format tsan plcsim keypad nonunity install
 
 # Installs every missing Debian package; a no-op when all are present.
 deps:
@@ -60,8 +60,9 @@ build-check: deps
 	cmake --build build-check -j $(JOBS)
 
 # Builds the checked tree and the release tree's product code (as `make run` builds it, so a
-# change that breaks the release build is seen too), runs every test of the checked tree, and
-# ends with the wall time of each step, so that every CI log shows what they cost.
+# change that breaks the release build is seen too), runs every test of the checked tree,
+# compiles the fuzz targets with clang (`fuzz-check`, nothing run), and ends with the wall time
+# of each step, so that every CI log shows what they cost.
 test: deps
 	@t0=$$(date +%s); \
 	$(MAKE) --no-print-directory build-check build || exit 1; \
@@ -69,7 +70,9 @@ test: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --test-dir build-check -j $(JOBS) --output-on-failure --timeout 300; rc=$$?; \
 	t2=$$(date +%s); \
-	echo "make test: build $$((t1 - t0)) s (checked and release trees), tests $$((t2 - t1)) s"; \
+	$(MAKE) --no-print-directory fuzz-check || rc=1; \
+	t3=$$(date +%s); \
+	echo "make test: build $$((t1 - t0)) s (checked and release trees), tests $$((t2 - t1)) s, fuzz build $$((t3 - t2)) s"; \
 	exit $$rc
 
 # Installs the release build under PREFIX: programs in bin/, libraries and server modules in
@@ -117,21 +120,39 @@ bench: deps
 # runs with a class registry of its own: a server library that another build tree registered
 # in the user's registry (a GCC sanitizer build, say) cannot be loaded into a clang one.
 FUZZ_SECONDS ?= 60
-fuzz: fuzz-deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DZEL_FUZZ=ON -DZEL_SANITIZE=ON -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF $(UNITY)
-	cmake --build build-fuzz -j $(JOBS)
+fuzz: fuzz-build
 	@set -e; for f in build-fuzz/bin/*Fuzz; do [ -x "$$f" ] || continue; n=$$(basename $$f); echo "== $$n"; \
 	    mkdir -p build-fuzz/corpus/$$n build-fuzz/fuzz-registry/$$n; \
 	    ZEL_REGISTRY_DIR="$(CURDIR)/build-fuzz/fuzz-registry/$$n" \
 	    "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$n build-fuzz/fuzz-seeds/$$n; done
+
+# The fuzz tree's build alone: the fuzz targets, their seed corpora and the libraries they
+# link, compiled by clang (nothing is run).
+fuzz-build: fuzz-deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DZEL_FUZZ=ON -DZEL_SANITIZE=ON -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF $(UNITY)
+	cmake --build build-fuzz -j $(JOBS) --target ZelFuzzTargets
+
+# The same targets as `fuzz-build`, compiled by the same clang with the same sanitizers but
+# without optimisation or debug information (`build-fuzz-check`): what `make test` builds so
+# that the fuzz targets stay buildable, at a fraction of the fuzz tree's cost. Nothing is run.
+# (The sanitizers stay: their run-time serves the coverage hooks of the seed programs.)
+fuzz-check: fuzz-deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz-check $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_CXX_FLAGS_DEBUG="-g0 -O0" -DCMAKE_C_FLAGS_DEBUG="-g0 -O0" \
+	    -DZEL_FUZZ=ON -DZEL_SANITIZE=ON -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF $(UNITY)
+	cmake --build build-fuzz-check -j $(JOBS) --target ZelFuzzTargets
 
 # ThreadSanitizer tree: builds only the test programs of threaded code (TSAN_TARGETS, with the
 # server libraries the road test loads) and runs those of their tests labelled "threads" (a
 # threaded test whose program is not in the list is not built here, so it is not run either).
 # Not part of `make test`.
 TSAN_TARGETS ?= DatawardenOnlineTests PlindoraOnlineThreadTests PlindoraPanelsTests MtranskTests SbuskTests DevoshostTests IfserviceTests SeradkTests PtplainTests DosPathTests PcicardkTests PttransTests NodenamekTests SlotkTests ExecgatePlcRoadTests \
+                PlatformKernelTests OnlinegateTests L2shellTests LinkeightTests LinksevenTests TransportTests LinkeighthostTests \
                 Signserver ZelData Linkeight Linkseven Apilink Cordlink Blockwright Featserver
+# Cases that fork a child from a process whose threads already run, and let the child start
+# threads and call the connection server: ThreadSanitizer cannot follow such a child.
+TSAN_SKIP := -Host.TwoProcessesShareOneServerWhateverTheCaseOfTheName:Host.AClientKilledInTheMiddleOfACallFreesItsSemaphore
 empty :=
 space := $(empty) $(empty)
 TSAN_TESTS = ^($(subst $(space),|,$(strip $(TSAN_TARGETS))))(\.[0-9]+)?$$
@@ -142,7 +163,7 @@ tsan: deps
 	    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
 	    -DZEL_SANITIZE=OFF -DZEL_TESTS=ON -DZEL_BENCHMARKS=OFF
 	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" GTEST_FILTER='$(TSAN_SKIP)' \
 	    ctest --test-dir build-tsan -L threads -R '$(TSAN_TESTS)' -j $(JOBS) --output-on-failure --timeout 300
 
 # Nightly check that every source includes what it uses: the whole tree compiled one source at
@@ -158,4 +179,4 @@ format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-check build-fuzz build-tsan build-nonunity
+	rm -rf build build-check build-fuzz build-fuzz-check build-tsan build-nonunity

@@ -235,6 +235,7 @@ function(zel_add_fuzzer name)
         COMMENT "Writing the seed corpus of ${name}"
         VERBATIM)
     add_custom_target(${name}SeedCorpus ALL DEPENDS ${seeds}.stamp)
+    set_property(GLOBAL APPEND PROPERTY ZEL_FUZZ_TARGETS ${name} ${name}SeedCorpus)
     # The seed programs may read the shipped data files.
     add_dependencies(${name}SeedCorpus ZelData)
 

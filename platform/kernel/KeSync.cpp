@@ -234,10 +234,16 @@ void DpcThreadMain()
             d.dpcs.pop_front();
             dpc->queued = false;
             d.dpcRunning = true;
+            // The call's routine and arguments are taken while the lock is held: once it is
+            // given up, an interrupt may queue the same DPC again with new arguments.
+            const PKDEFERRED_ROUTINE routine = dpc->routine;
+            PVOID const context = dpc->context;
+            PVOID const argument1 = dpc->argument1;
+            PVOID const argument2 = dpc->argument2;
             hold.unlock();
             try
             {
-                dpc->routine(dpc, dpc->context, dpc->argument1, dpc->argument2);
+                routine(dpc, context, argument1, argument2);
             }
             catch (const KeBugCheckError&)
             {

@@ -246,7 +246,7 @@ void CTokenStation::Answer(Station& station, const std::vector<BYTE>& frame, boo
         return;
     }
     std::vector<BYTE> sent = frame;
-    if (m_corruptReply.exchange(false) && sent.size() > 2)
+    if (sent.size() > 2 && m_corruptReply.exchange(false))
     {
         sent[sent.size() - 2] ^= 0xFF; // a wrong frame check sequence
         Note("corrupted");
@@ -388,6 +388,10 @@ void CTokenStation::HandleSd1(BYTE da, BYTE sa, BYTE fc)
     const std::string who = std::to_string(it->first) + ": ";
     if (fc == 0x49)
     {
+        // A frame without a valid frame count bit: the next request with the bit set is
+        // new, one with it clear counts as a repeat of the last.
+        station.haveFcb = true;
+        station.lastFcb = false;
         Note(who + "status");
         Answer(station, Sd1(sa, it->first, 0x00), false);
         return;

@@ -267,19 +267,23 @@ void CMainFrame::BindShellCommands()
                                          {ID_PD_VIEW_TOOLBAR_DEBUG, 1},
                                          {ID_PD_VIEW_TOOLBAR_COMMON, 2},
                                          {ID_PD_VIEW_TOOLBAR_INSTRUCTION, 3}};
-    for (auto [id, position] : bars)
-        bind(id, [this, position] { ShowCustomToolBar(position, !IsCustomToolBarVisible(position)); });
+    for (const auto& bar : bars) {
+        const int position = bar.second; // a named copy: the lambda captures it
+        bind(bar.first, [this, position] { ShowCustomToolBar(position, !IsCustomToolBarVisible(position)); });
+    }
 
     // Objects.
     const std::pair<UINT, Pd_IDType> inserts[] = {
         {ID_PD_INSERT_SUBROUTINE, 1001}, {ID_PD_INSERT_SUBROUTINE_TREE, 1001}, {ID_PD_INSERT_INTERRUPT, 1002},
         {ID_PD_INSERT_INTERRUPT_TREE, 1002}, {ID_PD_INSERT_CHART, 4000},       {ID_PD_INSERT_CHART_TREE, 4000},
         {ID_PD_INSERT_SYMBOL_TABLE, 3000},  {ID_PD_INSERT_SYMBOL_TABLE_TREE, 3000}};
-    for (auto [id, type] : inserts)
-        bind(id, [this, type] {
+    for (const auto& insert : inserts) {
+        const Pd_IDType type = insert.second; // a named copy: the lambda captures it
+        bind(insert.first, [this, type] {
             if (InsertObject(type) && (type == 1001 || type == 1002))
                 SendMessage(WM_PD_REFRESH_EDITOR, 3, 0);
         });
+    }
     bind(ID_PD_TREE_RENAME, [this] {
         if (m_pTree)
             m_pTree->GetTreeCtrl().EditSelectedLabel();

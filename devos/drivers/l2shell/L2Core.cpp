@@ -277,7 +277,18 @@ int drv_l2_req(L2Device* device, Iop* iop)
     }
     if (iop->exch == 0 && alloc_exchange(device, iop) != 0)
         return drv_reject(device, iop);
-    const int result = amp_request(device, iop->exch);
+    int result = 0;
+    try
+    {
+        result = amp_request(device, iop->exch);
+    }
+    catch (const AmpError& error)
+    {
+        // A block the machine cannot take (a buffer outside the card's memory, a function it
+        // does not know) is refused to its caller; the machine and the other users go on.
+        SBUS_TRACE(TRC_ERROR, kDrv, "drv_l2_req()", "machine error %d, request refused", error.number);
+        return drv_reject(device, iop);
+    }
     if (result == 1)
         release_exchange(device, iop, true);
     return result;
@@ -746,7 +757,20 @@ int flc_chain_request(L2Device* device, Iop* head, BYTE* first)
         previous = iop;
         address = iop->resp_orig;
     }
-    if (error != 0 || amp_request(device, head->exch) == 1)
+    bool refused = false;
+    if (error == 0)
+    {
+        try
+        {
+            refused = amp_request(device, head->exch) == 1;
+        }
+        catch (const AmpError& machine)
+        {
+            SBUS_TRACE(TRC_ERROR, kDrv, "lend_chain()", "machine error %d, chain refused", machine.number);
+            error = 1;
+        }
+    }
+    if (error != 0 || refused)
     {
         UndoChain(device, head);
         if (error != 0)

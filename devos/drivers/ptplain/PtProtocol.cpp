@@ -850,9 +850,12 @@ void PtProtocol::UseTokenTimeout()
     }
     if (m_iRetryCount == 0)
     {
-        // A first attempt advances the frame count bit; a retry repeats it.
+        // A first attempt advances the frame count bit; a retry repeats it. The first
+        // request after a status exchange carries the bit set, as the station expects:
+        // one that starts with it clear is taken for a repeat of the last request the
+        // station saw before (of an earlier connection) and gets that request's answer.
         station->bFCRequest = station->bFCRequest == PT_FC_FIRST_REQUEST
-                                  ? 0x5C
+                                  ? 0x7C
                                   : static_cast<BYTE>(station->bFCRequest ^ 0x20);
         PT_TRACE("UseTokenTimeout", "bFCRequest = %d", station->bFCRequest);
     }
@@ -1099,6 +1102,13 @@ void PtProtocol::Process_LineErr()
         ResetIdle();
         return;
     case MS_AWAIT_STATUS_RESPONSE:
+        if (!m_multi && m_statusPending)
+        {
+            // A spoilt answer counts as none: the status timer asks again while the probe
+            // budget lasts, so one bad frame does not fail the probe.
+            PT_TRACE("Process_LineErr", "Line Error (MS_AWAIT_STATUS_RESPONSE) -> frame dropped");
+            return;
+        }
         PT_TRACE("Process_LineErr", "Line Error (MS_AWAIT_STATUS_RESPONSE) -> Pass Token");
         drv_stop_timer(kTimerAwaitStatus);
         wEvent = EVENT_LINE_ERROR;
@@ -1109,11 +1119,6 @@ void PtProtocol::Process_LineErr()
                 m_connectStage = 3;
                 m_fdlAddress = m_savedFdlAddress;
             }
-        }
-        else if (m_statusPending)
-        {
-            m_statusPending = false;
-            m_confirm.StatusConfirmed(m_fdlAddress, PT_NO_ANSWER);
         }
         PassToken_Enter();
         return;
@@ -1172,6 +1177,13 @@ void PtProtocol::Process_FDL_STATUS(BYTE da, BYTE sa)
     }
 }
 
+// A station that answered a status request (a frame without a valid frame count bit) has
+// forgotten the bit of its last request: the count starts again with the next request.
+void PtProtocol::RestartFrameCount(PtStation& station)
+{
+    station.bFCRequest = PT_FC_FIRST_REQUEST;
+}
+
 void PtProtocol::Process_FDL_STATUS_REPLY(BYTE da, BYTE sa, BYTE fc)
 {
     PT_TRACE("Process_FDL_STATUS_REPLY", "Process FDL status response");
@@ -1207,6 +1219,7 @@ void PtProtocol::Process_FDL_STATUS_REPLY(BYTE da, BYTE sa, BYTE fc)
         return;
     }
     station->status = fc;
+    RestartFrameCount(*station);
     if (m_statusPending && sa == m_fdlAddress)
     {
         m_statusPending = false;
@@ -1665,6 +1678,7 @@ void PtProtocol::MultiFdlStatusReply(BYTE sa, BYTE fc)
         return;
     }
     station->status = fc;
+    RestartFrameCount(*station);
     if (m_connectStage == 2 && m_fdlAddress == m_connectAddress && sa == m_connectAddress)
     {
         PT_TRACE("Process_FDL_STATUS_REPLY", "Found connect address");

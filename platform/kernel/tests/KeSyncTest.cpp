@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -304,6 +305,35 @@ TEST(KeDpcTest, ABugCheckInADpcEndsThatDpcAndTheSystemGoesOn)
     EXPECT_EQ(ran.load(), 1);
     ASSERT_EQ(KhBugChecks().size(), 1u);
     EXPECT_EQ(KhBugChecks()[0].code, IRQL_NOT_LESS_OR_EQUAL);
+}
+
+// An interrupt that queues a DPC again while its last call is starting: each call gets the
+// arguments of one queueing, never the first of one and the second of another.
+TEST(KeDpcTest, ADpcQueuedAgainWhileItStartsRunsWithTheArgumentsOfOneQueueing)
+{
+    struct Calls
+    {
+        std::atomic<int> ran{0};
+        std::atomic<int> mixed{0};
+    } calls;
+    KDPC dpc;
+    KeInitializeDpc(
+        &dpc,
+        [](KDPC*, PVOID context, PVOID argument1, PVOID argument2) {
+            auto* seen = static_cast<Calls*>(context);
+            if (reinterpret_cast<uintptr_t>(argument1) + 1 != reinterpret_cast<uintptr_t>(argument2))
+                ++seen->mixed;
+            ++seen->ran;
+        },
+        &calls);
+    std::thread interrupt([&dpc] {
+        for (uintptr_t i = 0; i < 20000; ++i)
+            KeInsertQueueDpc(&dpc, reinterpret_cast<PVOID>(i), reinterpret_cast<PVOID>(i + 1));
+    });
+    interrupt.join();
+    KhFlushDpcs();
+    EXPECT_GT(calls.ran.load(), 0);
+    EXPECT_EQ(calls.mixed.load(), 0);
 }
 
 TEST(KeThreadTest, SystemThreadsRunAtPassiveLevelAndMayEndThemselves)

@@ -287,3 +287,23 @@ TEST_F(ModuleFiles, AServerThatDoesNotAnswerEndsTheLoginAtOnce)
 }
 
 } // namespace
+
+// The names of the module's listing go into the server's commands and paths: only plain file
+// names are taken from it.
+TEST(FtpListing, OnlyPlainFileNamesAreTakenFromTheListing)
+{
+    const struct
+    {
+        std::string listing;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"a.fdb\r\nb.edb\r\nc.udb\r\n", {"a.fdb", "b.edb", "c.udb"}},
+        {"a.fdb\nlast without line end", {"a.fdb", "last without line end"}},
+        {"\r\n\n.\n..\n.hidden\n", {".hidden"}},
+        {"../up.fdb\nsub/x.edb\nback\\slash\nok.udb\n", {"ok.udb"}},
+        {std::string("a\rDELE b.fdb\nnul\0name\ntab\tname\n", 31), {}},
+        {"100%.fdb\nq?.edb\n", {"100%.fdb", "q?.edb"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PdFtpSession::NamesOfListing(c.listing), c.names) << c.listing;
+}

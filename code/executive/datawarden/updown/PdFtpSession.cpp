@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -97,6 +98,18 @@ PdFtpSession::~PdFtpSession()
     std::fill(m_password.begin(), m_password.end(), '\0');
 }
 
+// A file name as a path element of the URL: every character that means something there
+// (a '%' escape, '?', '#', '/') stands for itself.
+std::string PdFtpSession::UrlName(void* curl, const std::string& name)
+{
+    char* escaped = curl_easy_escape(static_cast<CURL*>(curl), name.c_str(), static_cast<int>(name.size()));
+    if (escaped == nullptr)
+        return std::string();
+    std::string text(escaped);
+    curl_free(escaped);
+    return text;
+}
+
 std::string PdFtpSession::BaseUrl() const
 {
     std::string url = "ftp://" + m_host + ":" + std::to_string(m_nPort) + "/";
@@ -180,6 +193,13 @@ FtpResult PdFtpSession::List(std::vector<std::string>& names)
     names.clear();
     if (result != FtpResult::Ok)
         return result;
+    names = NamesOfListing(listing);
+    return result;
+}
+
+std::vector<std::string> PdFtpSession::NamesOfListing(const std::string& listing)
+{
+    std::vector<std::string> names;
     size_t start = 0;
     while (start < listing.size())
     {
@@ -189,11 +209,23 @@ FtpResult PdFtpSession::List(std::vector<std::string>& names)
         std::string name = listing.substr(start, end - start);
         if (!name.empty() && name.back() == '\r')
             name.pop_back();
-        if (!name.empty())
+        if (IsPlainName(name))
             names.push_back(name);
         start = end + 1;
     }
-    return result;
+    return names;
+}
+
+bool PdFtpSession::IsPlainName(const std::string& name)
+{
+    // The names go into commands and paths of the same server: one that leaves the directory
+    // or carries a line end of its own would make them do something else.
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F || c == '/' || c == '\\';
+    });
 }
 
 FtpResult PdFtpSession::Size(const std::string& name, LONG* pnSize)
@@ -203,7 +235,7 @@ FtpResult PdFtpSession::Size(const std::string& name, LONG* pnSize)
         return FtpResult::ConnectFailed;
     Reset();
     CURL* curl = static_cast<CURL*>(m_pCurl);
-    const std::string url = BaseUrl() + name;
+    const std::string url = BaseUrl() + UrlName(curl, name);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardBytes);
@@ -224,7 +256,7 @@ FtpResult PdFtpSession::Read(const std::string& name, CByteArray& data)
         return FtpResult::ConnectFailed;
     Reset();
     CURL* curl = static_cast<CURL*>(m_pCurl);
-    const std::string url = BaseUrl() + name;
+    const std::string url = BaseUrl() + UrlName(curl, name);
     std::vector<BYTE> bytes;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendToBytes);
@@ -244,7 +276,7 @@ FtpResult PdFtpSession::Write(const std::string& name, const CByteArray& data)
         return FtpResult::ConnectFailed;
     Reset();
     CURL* curl = static_cast<CURL*>(m_pCurl);
-    const std::string url = BaseUrl() + name;
+    const std::string url = BaseUrl() + UrlName(curl, name);
     UploadSource source{data.GetData(), static_cast<size_t>(data.GetSize())};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
@@ -261,6 +293,8 @@ FtpResult PdFtpSession::Remove(const std::string& name)
     Reset();
     CURL* curl = static_cast<CURL*>(m_pCurl);
     const std::string url = BaseUrl();
+    if (!IsPlainName(name))
+        return FtpResult::NotFound;
     const std::string command = "DELE " + name;
     curl_slist* commands = curl_slist_append(nullptr, command.c_str());
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());

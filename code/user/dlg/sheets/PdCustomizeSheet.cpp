@@ -284,8 +284,9 @@ void PdUserToolsPage::CreateControls(QDialog* pDialog)
     grid->addWidget(list, 1, 0, 4, 2);
     const std::pair<int, UINT> buttons[] = {{ID_TOOL_ADD, 4933}, {ID_TOOL_REMOVE, 4932}, {ID_TOOL_UP, 4930}, {ID_TOOL_DOWN, 4931}};
     int row = 1;
-    for (auto [id, text] : buttons) {
-        QString caption = ZelQString(PdSheetText(text));
+    for (const auto& entry : buttons) {
+        const int id = entry.first; // a named copy: the lambda below captures it
+        QString caption = ZelQString(PdSheetText(entry.second));
         auto* button = new QPushButton(caption.remove(QLatin1Char('&')), pDialog);
         ZelSetCtrlId(button, id);
         button->setAutoDefault(false);

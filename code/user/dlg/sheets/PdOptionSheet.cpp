@@ -607,7 +607,9 @@ void PdOptionsColorTab::CreateControls(QDialog* pDialog)
     grid->addWidget(list, 1, 0, 4, 1);
     grid->addWidget(MakeLabel(pDialog, 2618, 4983), 1, 1);
     grid->addWidget(MakeLabel(pDialog, 2619, 4984), 2, 1);
-    for (auto [button, id, row] : {std::tuple{&m_fore, 2620, 1}, std::tuple{&m_back, 1207, 2}}) {
+    for (const auto& entry : {std::tuple{&m_fore, 2620, 1}, std::tuple{&m_back, 1207, 2}}) {
+        auto [button, bound, row] = entry;
+        const int id = bound; // a named copy: the lambda below captures it
         auto* w = new QPushButton(pDialog);
         ZelSetCtrlId(w, id);
         w->setFixedSize(60, 22);

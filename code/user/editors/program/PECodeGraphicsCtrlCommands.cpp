@@ -209,9 +209,10 @@ void PECodeGraphicsCtrl::BindCommands()
         statusCommand(ui, [=](DWORD f) { return bit(f, 6) && !bit(f, 7) && !bit(f, 8); });
     });
     const std::pair<UINT, int> symbols[] = {{ID_PE_DEFINE_SYMBOL, 18}, {ID_PE_EDIT_SYMBOL, 19}, {ID_PE_SELECT_SYMBOL, 20}};
-    for (const auto& [id, n] : symbols)
+    for (const auto& symbol : symbols)
     {
-        OnUpdateCommandUI(id, [=, this](CCmdUI* ui) {
+        const int n = symbol.second; // a named copy: the lambda below captures it
+        OnUpdateCommandUI(symbol.first, [=, this](CCmdUI* ui) {
             DWORD flags = 0;
             DWORD flags2 = 0;
             ui->Enable(!IsReadOnly() && IsOperandAtCursor(flags, flags2) && bit(flags, n));

@@ -84,6 +84,7 @@ protected:
         FakeLibrary::done.clear();
         FakeLibrary::channels = 0;
         FakeLibrary::closes = 0;
+        KhClearErrorLog(); // the process's log keeps what earlier tests (or passes) wrote
         TRAN_LIBRARY library;
         library.OsConnectDevice = &FakeLibrary::Connect;
         library.TranCreateChannel = &FakeLibrary::Create;
@@ -193,9 +194,14 @@ TEST_F(QnL4FrameTest, AFatalErrorFailsItsRequestAndTheDriverAnswersFatalFromThen
     EXPECT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), -1);
     EXPECT_EQ(SCP_get_errno(), 0xD1);
     EXPECT_TRUE(QnL4FatalState());
-    ASSERT_EQ(KhErrorLogEntries().size(), 1u);
-    EXPECT_EQ(KhErrorLogEntries()[0].ErrorCode, static_cast<NTSTATUS>(0xC0000000u));
-    EXPECT_EQ(KhErrorLogEntries()[0].data[0], 'F'); // "FATAL: <file tail>, <line>, <par1>, <par2>"
+    // Checked without leaving early: the handle is closed below whatever the log holds.
+    const auto entries = KhErrorLogEntries();
+    EXPECT_EQ(entries.size(), 1u);
+    if (!entries.empty())
+    {
+        EXPECT_EQ(entries[0].ErrorCode, static_cast<NTSTATUS>(0xC0000000u));
+        EXPECT_EQ(entries[0].data[0], 'F'); // "FATAL: <file tail>, <line>, <par1>, <par2>"
+    }
     block = Block(1);
     EXPECT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), -1);
     EXPECT_EQ(SCP_get_errno(), 0xD1);

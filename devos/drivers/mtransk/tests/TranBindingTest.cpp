@@ -252,7 +252,13 @@ TEST_F(TranBindingTest, RequestsConfirmedAtOnceDoNoCompletionWorkHeldOnesDoItOnc
     ASSERT_GE(handle, 0);
     OsTakeCallback();
     BYTE* apb = OsL2AllocRqb(0, 32);
-    ASSERT_NE(apb, nullptr);
+    if (apb == nullptr)
+    {
+        // Leave nothing held for the tests (or passes) that follow.
+        OsReleaseCallback();
+        SCP_close(handle);
+        FAIL() << "no request block";
+    }
     apb[4] = 1;
     EXPECT_EQ(OsL2Request(0, apb), 1);
     apb[4] = 4;

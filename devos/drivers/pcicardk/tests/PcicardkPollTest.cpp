@@ -400,4 +400,50 @@ TEST_F(PciCardPollTest, ThePollAndItsExchangeSpeakTheOlderCodeSetsOfTheirCallers
     EXPECT_EQ(poll.get()[APB_OPCODE], 0x0F) << "dialect 2's code of the withdrawn poll";
     EXPECT_EQ(Get32(poll.get(), APB_RESP_BUF), in2.address());
 }
+
+// An exchange request with a variant bit set takes the machine's request path; one whose poll
+// block does not lie in the card's memory is refused to its caller there, and the channel and
+// the card go on: the next request is served.
+TEST_F(PciCardTest, AnExchangeRequestTheMachineCannotTakeIsRefusedAndTheChannelGoesOn)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u);
+    ASSERT_TRUE(WaitFor([&] { return m_card->RequestBits() == 0 && m_card->InterruptControl() == 0x47; }));
+    ArenaBlock outside(APB_SIZE);
+    const struct
+    {
+        const char* what;
+        ULONG block;
+        BYTE function;
+    } cases[] = {
+        {"a block outside the card", outside.address(), 0},
+        {"no block at all, withdrawing", 0, 2},
+        {"an exchange of a running poll outside the card", outside.address(), 32},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ArenaBlock exchange(APB_SIZE);
+        std::memset(exchange.get(), 0, APB_SIZE);
+        exchange.get()[APB_OPCODE] = L2_EXCH_REQUEST | 0x40;
+        Put32(exchange.get(), APB_RESP_BUF, c.block);
+        exchange.get()[APB_REQ_FC] = c.function;
+        Control control;
+        Request(control, handle, exchange.address());
+        ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(exchange.get()[APB_OPCODE] & L2_OPCODE_MASK, L2_EXCH_CONFIRM);
+        EXPECT_EQ(exchange.get()[APB_RSP_ST], 0x07);
+    }
+    // The card still serves a send-and-request of the same channel.
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock response(244);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 244);
+    Control control;
+    Request(control, handle, apb.address());
+    ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(apb.get()[APB_RSP_ST], 0x08);
+    EXPECT_EQ(std::vector<BYTE>(response.get(), response.get() + 3), (std::vector<BYTE>{0x11, 0x22, 0x33}));
+}
 } // namespace

@@ -301,7 +301,8 @@ TEST_F(PtProtocolFixture, ProbeThenSendWithExactFramesAndAlternatingFrameCount)
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->result, PT_NO_ANSWER);
 
-    const BYTE expectedFc[] = {0x5C, 0x7C, 0x5C};
+    // The first request after the probe carries the frame count bit set.
+    const BYTE expectedFc[] = {0x7C, 0x5C, 0x7C};
     for (BYTE fc : expectedFc)
     {
         ASSERT_TRUE(m_protocol.SendRequest(2, {0x01, 0x02}));
@@ -314,7 +315,7 @@ TEST_F(PtProtocolFixture, ProbeThenSendWithExactFramesAndAlternatingFrameCount)
     auto frames = peer.Frames();
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[0], (Bytes{0x10, 0x02, 0x00, 0x49, 0x4B, 0x16}));
-    EXPECT_EQ(frames[1], (Bytes{0x68, 0x05, 0x05, 0x68, 0x02, 0x00, 0x5C, 0x01, 0x02, 0x61, 0x16}));
+    EXPECT_EQ(frames[1], (Bytes{0x68, 0x05, 0x05, 0x68, 0x02, 0x00, 0x7C, 0x01, 0x02, 0x81, 0x16}));
     EXPECT_EQ(peer.Requests(2), 3);
     EXPECT_EQ(m_protocol.CurrentState(), MS_PASS_TOKEN);
 }
@@ -346,11 +347,11 @@ TEST_F(PtProtocolFixture, AcknowledgedSendIsFetchedByPollingUntilData)
     EXPECT_EQ(polls, 2);
     EXPECT_EQ(answer->result, 0x08);
     EXPECT_EQ(answer->data, (Bytes{0x11, 0x22, 0x33}));
-    // The polls are SD1 frames with the next frame count bits: 0x7C, then 0x5C.
+    // The polls are SD1 frames with the next frame count bits: 0x5C, then 0x7C.
     auto frames = peer.Frames();
     ASSERT_GE(frames.size(), 4u);
-    EXPECT_EQ(frames[frames.size() - 2], PtProtocol::BuildSD1(2, 0, 0x7C));
-    EXPECT_EQ(frames.back(), PtProtocol::BuildSD1(2, 0, 0x5C));
+    EXPECT_EQ(frames[frames.size() - 2], PtProtocol::BuildSD1(2, 0, 0x5C));
+    EXPECT_EQ(frames.back(), PtProtocol::BuildSD1(2, 0, 0x7C));
 }
 
 TEST_F(PtProtocolFixture, CorruptedAnswerIsRepeatedWithTheSameFrameCount)

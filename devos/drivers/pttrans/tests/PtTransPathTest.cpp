@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -275,5 +276,174 @@ TEST(PtTransPath, TheMultiMasterBuildReachesAStationInAForeignRing)
     ptplain::SetProtocolTimerScale(1);
     serial::SetPortPath(kPort, "");
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+} // namespace pathtest
+namespace pathtest
+{
+// The plug-and-play transport over the cable driver, with stations that take a request and
+// hand its answer over on the second poll, echoing the request behind a number that counts
+// the requests the station took.
+class Road
+{
+public:
+    Road() : stations({2})
+    {
+        arenaBefore = LowMemoryArena::LiveBlocks();
+        stations.SetAnswerAfterPolls(2);
+        stations.SetResponder(
+            [this](BYTE, const Block& request)
+            {
+                Block answer = {static_cast<BYTE>(++taken)};
+                answer.insert(answer.end(), request.begin(), request.end());
+                return answer;
+            });
+        serial::SetPortPath(kPort, stations.DevicePath());
+        const std::string key = std::string(kLogDevicesPath) + "\\CABLE";
+        KhRegSetString(key, "Unit", u"PTPLAIN32.1");
+        KhRegSetString(key, "ComPort", u"7");
+        KhRegSetString(key, "tslot", u"300");
+        cable = KhLoadDriver(u"ptplain32", &ptplain::Ptplain32DriverEntry);
+        EXPECT_EQ(KhAddAndStartDevice(cable, &cablePdo), STATUS_SUCCESS);
+        transport = KhLoadDriver(u"pttrans32", &Pttrans32DriverEntry);
+        EXPECT_EQ(KhAddAndStartDevice(transport, &transportPdo), STATUS_SUCCESS);
+        for (const std::u16string& candidate : IoGetDeviceInterfaces(kTransportClass))
+            link = candidate;
+    }
+    ~Road()
+    {
+        KhRemoveDevice(transportPdo);
+        KhUnloadDriver(transport);
+        KhRemoveDevice(cablePdo);
+        KhUnloadDriver(cable);
+        serial::SetPortPath(kPort, "");
+        EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+    }
+    // Opens the device, the transport and one connected connection; 0 when that failed.
+    WORD OpenConnection(FILE_OBJECT** file)
+    {
+        if (*file == nullptr)
+        {
+            if (KhOpenDeviceInterface(link, UserMode, file) != STATUS_SUCCESS)
+                return 0;
+            if (User(*file).Open(u"CABLE") != 0)
+                return 0;
+        }
+        User user(*file);
+        auto opened = user.Exchange(Request(0, 0));
+        if (!opened || Rd16(opened->data(), SCP_RESPONSE) != 1)
+            return 0;
+        const WORD conId = Rd16(opened->data(), SCP_CON_ID);
+        auto connected = user.Exchange(Connect(conId, 2));
+        if (!connected || Rd16(connected->data(), SCP_RESPONSE) != 1)
+        {
+            ADD_FAILURE() << "connect: " << (connected ? Rd16(connected->data(), SCP_RESPONSE) : -1);
+            return 0;
+        }
+        return conId;
+    }
+
+    zeltest::ScopedRegistry registry;
+    size_t arenaBefore = 0;
+    CTokenStation stations;
+    std::atomic<int> taken{0};
+    DRIVER_OBJECT* cable = nullptr;
+    DEVICE_OBJECT* cablePdo = nullptr;
+    DRIVER_OBJECT* transport = nullptr;
+    DEVICE_OBJECT* transportPdo = nullptr;
+    std::u16string link;
+};
+
+Block Answered(const std::optional<Block>& block)
+{
+    return block ? Block(block->begin() + kScpHeader, block->end()) : Block{};
+}
+
+// A request whose answer the user never fetched: neither closing the connection nor closing
+// the device lets that answer reach the next connection, whose first receive gets the answer
+// to its own request.
+TEST(PtTransPath, AClosedConnectionsAnswerNeverReachesTheNextOne)
+{
+    for (const bool closeDevice : {false, true})
+    {
+        SCOPED_TRACE(closeDevice ? "device closed between" : "connection closed between");
+        Road road;
+        FILE_OBJECT* file = nullptr;
+        for (int round = 0; round < 4; ++round)
+        {
+            SCOPED_TRACE(round);
+            const WORD conId = road.OpenConnection(&file);
+            ASSERT_NE(conId, 0);
+            User user(file);
+            const Block data = {0x30, static_cast<BYTE>(round)};
+            auto sent = user.Exchange(Request(6, conId, data));
+            ASSERT_TRUE(sent);
+            ASSERT_EQ(Rd16(sent->data(), SCP_RESPONSE), 1);
+            if (round % 2 == 1)
+            {
+                // Every second connection ends without fetching its answer.
+                auto received = user.Exchange(Request(7, conId, {}, 240));
+                ASSERT_TRUE(received);
+                EXPECT_EQ(Rd16(received->data(), SCP_RESPONSE), 3);
+                const Block answer = Answered(received);
+                ASSERT_FALSE(answer.empty());
+                EXPECT_EQ(Block(answer.begin() + 1, answer.end()), data);
+            }
+            if (closeDevice)
+            {
+                EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+                file = nullptr;
+            }
+            else
+            {
+                auto closed = user.Exchange(Request(12, conId));
+                ASSERT_TRUE(closed);
+                EXPECT_EQ(Rd16(closed->data(), SCP_RESPONSE), 7);
+            }
+        }
+        if (file != nullptr)
+        {
+            EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+        }
+    }
+}
+} // namespace pathtest
+namespace pathtest
+{
+// A frame spoilt on the line (a wrong check sum) is dropped, whichever frame of the exchange
+// it was: the status answer of the connect or the data answer of a poll. The frame is asked
+// for again, and the connection goes on with its next exchanges without being opened anew.
+TEST(PtTransPath, ASpoiltFrameIsDroppedAndTheConnectionGoesOn)
+{
+    for (const bool spoilStatus : {true, false})
+    {
+        SCOPED_TRACE(spoilStatus ? "status answer spoilt" : "data answer spoilt");
+        Road road;
+        if (spoilStatus)
+            road.stations.CorruptNextReply();
+        FILE_OBJECT* file = nullptr;
+        const WORD conId = road.OpenConnection(&file);
+        ASSERT_NE(conId, 0);
+        User user(file);
+        for (int round = 0; round < 3; ++round)
+        {
+            SCOPED_TRACE(round);
+            const Block data = {0x40, static_cast<BYTE>(round)};
+            auto sent = user.Exchange(Request(6, conId, data));
+            ASSERT_TRUE(sent);
+            ASSERT_EQ(Rd16(sent->data(), SCP_RESPONSE), 1);
+            if (round == 0 && !spoilStatus)
+                road.stations.CorruptNextReply(); // the short acknowledgements pass
+            auto received = user.Exchange(Request(7, conId, {}, 240));
+            ASSERT_TRUE(received);
+            ASSERT_EQ(Rd16(received->data(), SCP_RESPONSE), 3);
+            const Block answer = Answered(received);
+            ASSERT_FALSE(answer.empty());
+            EXPECT_EQ(Block(answer.begin() + 1, answer.end()), data);
+        }
+        EXPECT_EQ(road.taken.load(), 3); // each request taken once
+        auto log = road.stations.Log();
+        EXPECT_NE(std::find(log.begin(), log.end(), "corrupted"), log.end());
+        EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    }
 }
 } // namespace pathtest

@@ -2,7 +2,8 @@
 // second master) on the far end of a pseudo-terminal, for the cable driver's tests. The
 // stations answer FDL status requests, take send-and-request-data frames and answer them
 // with data at once or with a short acknowledgement and the data on a later poll; the
-// frame count bit is kept per station, so a repeat gets the last answer again. Faults can
+// frame count bit is kept per station, so a repeat gets the last answer again; after a
+// status request a station takes the next request as new only with the bit set. Faults can
 // be injected: a corrupted answer, a lost answer. On demand the peer also runs a second
 // master: it holds the token at first and passes it to itself, probes the driver's address
 // until the driver answers as a master ready for the ring, then passes the token to the
@@ -39,7 +40,8 @@ public:
     // Requests are acknowledged with 0xE5 and their answer waits for this many polls
     // (0: the answer goes out at once as the reply to the request).
     void SetAnswerAfterPolls(int polls) { m_answerAfterPolls = polls; }
-    // Faults, each taken once.
+    // Faults, each taken once; a corrupted reply is the next one that is a frame (a short
+    // acknowledgement has no check sum to spoil).
     void CorruptNextReply() { m_corruptReply = true; }
     void DropNextReply() { m_dropReply = true; }
     // Frame control of the data answers (0x08 data low, 0x0A data high).

@@ -215,8 +215,9 @@ void TDBaseMessageEditorDlg::CreateControls(QDialog* pDialog)
     tools->addWidget(data);
     const std::pair<int, const char*> messageButtons[] = {
         {IDC_CUT, "Cut"}, {IDC_COPY, "Copy"}, {IDC_PASTE, "Paste"}, {IDC_DELETE, "Delete"}};
-    for (auto [id, text] : messageButtons) {
-        QPushButton* button = Button(pDialog, id, CString(text));
+    for (const auto& entry : messageButtons) {
+        const int id = entry.first; // a named copy: the lambda below captures it
+        QPushButton* button = Button(pDialog, id, CString(entry.second));
         tools->addWidget(button);
         OnClicked(button, [this, id] {
             switch (id) {

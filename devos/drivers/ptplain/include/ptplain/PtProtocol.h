@@ -179,6 +179,7 @@ private:
     void Process_SD1(BYTE da, BYTE sa, BYTE fc);
     void Process_FDL_STATUS(BYTE da, BYTE sa);
     void Process_FDL_STATUS_REPLY(BYTE da, BYTE sa, BYTE fc);
+    static void RestartFrameCount(PtStation& station);
     void Process_POLL(BYTE da, BYTE sa);
     void Process_NAK(BYTE da, BYTE fc);
     void Process_SD2();

@@ -37,14 +37,19 @@ public:
     void Close();
     BOOL IsConnected() const { return m_pCurl != nullptr; }
 
-    // Names in the current directory.
+    // Names in the current directory: the plain file names of the server's listing.
     FtpResult List(std::vector<std::string>& names);
+    // The names of a name listing, one a line; a name with a path separator or a control
+    // character, and "." and "..", are left out.
+    static std::vector<std::string> NamesOfListing(const std::string& listing);
+    static bool IsPlainName(const std::string& name);
     FtpResult Size(const std::string& name, LONG* pnSize);
     FtpResult Read(const std::string& name, CByteArray& data);
     FtpResult Write(const std::string& name, const CByteArray& data);
     FtpResult Remove(const std::string& name);
 
 private:
+    static std::string UrlName(void* curl, const std::string& name);
     std::string BaseUrl() const;
     FtpResult Perform();
     void Reset();
