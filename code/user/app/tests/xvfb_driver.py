@@ -3,7 +3,7 @@ drags through the X test extension, and the screen read back (saved as PNG, or s
 colour). Nothing here knows the program; the road scripts under this folder import it.
 
 Only the standard library and the X client libraries (through ctypes) are used, so the roads
-run wherever xvfb-run runs.
+run wherever Xvfb runs (xvfb_session.py gives each road a server of its own).
 """
 import ctypes
 import ctypes.util
