@@ -286,6 +286,33 @@ def top_windows():
     return windows
 
 
+def wait_until(condition, seconds, what):
+    """Polls the condition until it holds: the program is slower on a busy machine, and a road
+    waits for what it needs rather than for a fixed time. Raises with what was awaited when the
+    time is up."""
+    deadline = time.time() + seconds
+    while not condition():
+        if time.time() > deadline:
+            raise RuntimeError("waited %d s: %s" % (seconds, what))
+        time.sleep(0.25)
+
+
+def save_under(path, open_dialog, seconds=60):
+    """Opens a file dialog with open_dialog() (Ctrl+S of a new project, File > Save As, a
+    print's file), waits until it shows, types the path over its name and Return, and waits
+    until the file is there and the dialog gone."""
+    windows = len(top_windows())
+    open_dialog()
+    wait_until(lambda: len(top_windows()) > windows, seconds, "the file dialog for %s did not open" % path)
+    # The dialog's name field takes the keyboard once it is shown.
+    time.sleep(0.5)
+    key("a", "Control_L")
+    type_text(path)
+    key("Return")
+    wait_until(lambda: os.path.exists(path) and len(top_windows()) <= windows, seconds, "no file " + path)
+    time.sleep(0.3)
+
+
 def fill_screen():
     """Gives the largest shown window the whole screen, as a window manager's maximize would:
     with no window manager on the display a program's own request to be maximized has nobody
