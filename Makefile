@@ -5,6 +5,8 @@ PACKAGES := cmake ninja-build g++ pkg-config python3 zlib1g-dev qt6-base-dev fle
             libgtest-dev libgmock-dev libbenchmark-dev ccache \
             libsodium-dev libhidapi-dev tshark libcurl4-openssl-dev python3-pyftpdlib mold xvfb poppler-utils dmidecode \
             xauth libxtst6 xdg-utils
+# The window tests draw their pictures with DejaVu Sans and DejaVu Sans Mono, chosen by name.
+PACKAGES += fonts-dejavu-core
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
@@ -62,18 +64,30 @@ build-check: deps
 # Builds the checked tree and the release tree's product code (as `make run` builds it, so a
 # change that breaks the release build is seen too), runs every test of the checked tree,
 # compiles the fuzz targets with clang (`fuzz-check`, nothing run), and ends with the wall time
-# of each step, so that every CI log shows what they cost.
+# of each step, so that every CI log shows what they cost. The whole-program roads under Xvfb
+# (label xvfb) mostly wait for the program they drive: they run all at once in a ctest pass of
+# their own (XVFB_JOBS), beside the pass of the other tests that keeps JOBS processes busy; each
+# road has an X server and work folders of its own. Their output follows the other tests' output.
+XVFB_JOBS ?= 8
 test: deps
 	@t0=$$(date +%s); \
 	$(MAKE) --no-print-directory build-check build || exit 1; \
 	t1=$$(date +%s); \
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	    ctest --test-dir build-check -j $(JOBS) --output-on-failure --timeout 300; rc=$$?; \
+	export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1; \
+	rm -f build-check/xvfb-roads.rc; \
+	( ctest --test-dir build-check -L '^xvfb$$' -j $(XVFB_JOBS) --output-on-failure --timeout 300 \
+	      > build-check/xvfb-roads.log 2>&1; echo "$$? $$(date +%s)" > build-check/xvfb-roads.rc ) & roads=$$!; \
+	ctest --test-dir build-check -LE '^xvfb$$' -j $(JOBS) --output-on-failure --timeout 300; rc=$$?; \
 	t2=$$(date +%s); \
+	wait $$roads; read rc_roads t3 < build-check/xvfb-roads.rc || { rc_roads=1; t3=$$(date +%s); }; \
+	echo "== The roads under Xvfb, run beside the other tests:"; cat build-check/xvfb-roads.log; \
+	t4=$$(date +%s); \
 	$(MAKE) --no-print-directory fuzz-check || rc=1; \
-	t3=$$(date +%s); \
-	echo "make test: build $$((t1 - t0)) s (checked and release trees), tests $$((t2 - t1)) s, fuzz build $$((t3 - t2)) s"; \
-	exit $$rc
+	t5=$$(date +%s); \
+	echo "make test: build $$((t1 - t0)) s (checked and release trees), tests $$((t4 - t1)) s" \
+	     "(the other tests $$((t2 - t1)) s, beside them the roads under Xvfb $$((t3 - t1)) s)," \
+	     "fuzz build $$((t5 - t4)) s"; \
+	[ $$rc -eq 0 ] && [ $$rc_roads -eq 0 ]
 
 # Installs the release build under PREFIX: programs in bin/, libraries and server modules in
 # lib/, data, texts and help in share/zelkor/, the launchers, file types and icons in share/.

@@ -166,6 +166,25 @@ function(zel_add_test name)
     endforeach()
 endfunction()
 
+# zel_add_xvfb_test(Name TIMEOUT seconds COMMAND script args...): a whole program driven under
+# Xvfb by a Python road script. Each road gets an X server of its own, whose display number the
+# server picks itself and which only the road's cookie opens (xvfb_session.py), so roads run
+# side by side: they are labelled xvfb, and `make test` runs them in a pass of their own beside
+# the other tests, as they mostly wait for the program. Registered only where Xvfb and Python
+# are installed.
+find_program(ZEL_XVFB Xvfb)
+find_package(Python3 COMPONENTS Interpreter)
+function(zel_add_xvfb_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND" ${ARGN})
+    if(NOT ZEL_TESTS OR NOT ZEL_XVFB OR NOT Python3_Interpreter_FOUND)
+        return()
+    endif()
+    add_test(NAME ${name}
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/code/user/app/tests/xvfb_session.py
+                --screen 1280x800x24 -- ${Python3_EXECUTABLE} ${ARG_COMMAND})
+    set_tests_properties(${name} PROPERTIES LABELS "gui;xvfb" TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
 # zel_add_benchmark(Name SOURCES ... DEPENDS ...): Google Benchmark programs,
 # run by `make bench` on the release build.
 function(zel_add_benchmark name)

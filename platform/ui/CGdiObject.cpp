@@ -11,12 +11,18 @@ namespace {
 
 QFont FontFromLog(const LOGFONT& lf, double pointSize, int pixelSize)
 {
-    QFont font(QString::fromLatin1(lf.lfFaceName));
+    // A font without a face name is the application's font at the size asked for, as the
+    // desktop's font mapper gives it; an empty family would select whichever family the
+    // machine's font list happens to hold first.
+    QFont font = lf.lfFaceName[0] ? QFont(QString::fromLatin1(lf.lfFaceName)) : QFont();
     if (pointSize > 0)
         font.setPointSizeF(pointSize);
     else if (pixelSize > 0)
         font.setPixelSize(pixelSize);
-    font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight / 1, 100, 900)));
+    // A weight of 0 leaves it to the font mapper, which gives the normal weight: not the
+    // thinnest style, which only some machines have.
+    font.setWeight(lf.lfWeight == 0 ? QFont::Normal
+                                    : static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight, 100, 900)));
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);
     font.setStrikeOut(lf.lfStrikeOut != 0);

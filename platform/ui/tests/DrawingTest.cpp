@@ -9,13 +9,17 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QPrinter>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPainter>
 
@@ -266,6 +270,44 @@ TEST(DrawingContext, DeviceCapsOfAPictureTheScreenAndAPrinter)
     EXPECT_NEAR(paper.GetDeviceCaps(PHYSICALOFFSETY), dpi * 20 / 25.4, dpi / 25.4);
     painter.end();
     QFile::remove(printer.outputFileName());
+}
+
+// A font without a face name is the application's font (never whichever family the machine
+// lists first), a named face is asked for by its name, a weight of 0 is the normal weight (never
+// the thinnest style a family has), and the size follows the log font.
+TEST(Fonts, ALogFontWithoutFaceOrWeightIsTheApplicationsFontAtNormalWeight)
+{
+    const QString application = QFontInfo(QApplication::font()).family();
+    struct Case
+    {
+        const char* face;
+        bool points;
+        LONG height;
+        LONG weight;
+        QString family;
+        int drawnWeight;
+    };
+    const Case cases[] = {
+        {"", true, 120, 0, application, QFont::Normal},
+        {"", false, -17, FW_BOLD, application, QFont::Bold},
+        {"DejaVu Sans", true, 90, 0, QStringLiteral("DejaVu Sans"), QFont::Normal},
+        {"DejaVu Sans Mono", false, 13, FW_NORMAL, QStringLiteral("DejaVu Sans Mono"), QFont::Normal},
+    };
+    for (const Case& c : cases) {
+        LOGFONT lf;
+        std::strncpy(lf.lfFaceName, c.face, LF_FACESIZE - 1);
+        lf.lfHeight = c.height;
+        lf.lfWeight = c.weight;
+        CFont font;
+        ASSERT_TRUE(c.points ? font.CreatePointFontIndirect(&lf) : font.CreateFontIndirect(&lf)) << c.face;
+        const QFontInfo info(font.GetQFont());
+        EXPECT_EQ(info.family().toStdString(), c.family.toStdString()) << "face '" << c.face << "'";
+        EXPECT_EQ(info.weight(), c.drawnWeight) << "face '" << c.face << "' weight " << c.weight;
+        if (c.points)
+            EXPECT_DOUBLE_EQ(font.GetQFont().pointSizeF(), c.height / 10.0) << c.face;
+        else
+            EXPECT_EQ(font.GetQFont().pixelSize(), std::abs(c.height)) << c.face;
+    }
 }
 
 TEST(Regions, CombineAndHitTest)

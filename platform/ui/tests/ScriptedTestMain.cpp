@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <testing/PictureFonts.h>
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     CWinApp app(argc, argv);
+    zeltest::PinPictureFonts();
     Resbroker_SetLanguage("en");
     ZelSetModalRunner({[](QWidget*) {
                            ADD_FAILURE() << "unscripted modal dialog";

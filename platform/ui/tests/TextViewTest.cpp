@@ -6,6 +6,7 @@
 #include <ui/ZelClipboard.h>
 
 #include <gtest/gtest.h>
+#include <testing/PictureFonts.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -175,8 +176,7 @@ struct Fixture
         model = std::make_unique<WordModel>(buffer);
         model->m_owned = std::move(owned);
         view.Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 400, 200), 0xE900);
-        QFont font(QStringLiteral("Monospace"));
-        font.setStyleHint(QFont::TypeWriter);
+        QFont font(zeltest::kPictureMono);
         font.setPixelSize(12);
         view.SetTextFont(font);
         view.SetColorTable(TestColors());

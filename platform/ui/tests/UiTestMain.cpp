@@ -5,10 +5,13 @@
 
 #include <QApplication>
 
+#include <testing/PictureFonts.h>
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     CWinApp app(argc, argv);
+    zeltest::PinPictureFonts();
     // A real modal run would wait for a user: an unscripted one fails the test instead.
     ZelSetModalRunner({[](QWidget*) {
                            ADD_FAILURE() << "unscripted modal dialog";

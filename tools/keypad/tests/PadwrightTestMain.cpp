@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <testing/PictureFonts.h>
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    zeltest::PinPictureFonts();
     Resbroker_SetLanguage("en");
     return RUN_ALL_TESTS();
 }

@@ -3,7 +3,7 @@ drags through the X test extension, and the screen read back (saved as PNG, or s
 colour). Nothing here knows the program; the road scripts under this folder import it.
 
 Only the standard library and the X client libraries (through ctypes) are used, so the roads
-run wherever xvfb-run runs.
+run wherever Xvfb runs (xvfb_session.py gives each road a server of its own).
 """
 import ctypes
 import ctypes.util
@@ -284,6 +284,33 @@ def top_windows():
     if children:
         X11.XFree(children)
     return windows
+
+
+def wait_until(condition, seconds, what):
+    """Polls the condition until it holds: the program is slower on a busy machine, and a road
+    waits for what it needs rather than for a fixed time. Raises with what was awaited when the
+    time is up."""
+    deadline = time.time() + seconds
+    while not condition():
+        if time.time() > deadline:
+            raise RuntimeError("waited %d s: %s" % (seconds, what))
+        time.sleep(0.25)
+
+
+def save_under(path, open_dialog, seconds=60):
+    """Opens a file dialog with open_dialog() (Ctrl+S of a new project, File > Save As, a
+    print's file), waits until it shows, types the path over its name and Return, and waits
+    until the file is there and the dialog gone."""
+    windows = len(top_windows())
+    open_dialog()
+    wait_until(lambda: len(top_windows()) > windows, seconds, "the file dialog for %s did not open" % path)
+    # The dialog's name field takes the keyboard once it is shown.
+    time.sleep(0.5)
+    key("a", "Control_L")
+    type_text(path)
+    key("Return")
+    wait_until(lambda: os.path.exists(path) and len(top_windows()) <= windows, seconds, "no file " + path)
+    time.sleep(0.3)
 
 
 def fill_screen():

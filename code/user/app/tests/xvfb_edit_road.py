@@ -341,14 +341,13 @@ class Road:
 
     def step_save(self):
         self.give_keyboard()
-        x.key("s", "Control_L")
-        time.sleep(2)
-        x.key("a", "Control_L")
-        x.type_text(self.project)
-        x.key("Return")
-        time.sleep(3)
+        failure = None
+        try:
+            x.save_under(self.project, lambda: x.key("s", "Control_L"))
+        except RuntimeError as error:
+            failure = error
         self.shot("saved")
-        self.expect(os.path.exists(self.project), "Ctrl+S and a typed name: no project file %s" % self.project)
+        self.expect(failure is None, "Ctrl+S and a typed name: %s" % failure)
 
     def step_export(self):
         text = self.export("MAIN", "main")

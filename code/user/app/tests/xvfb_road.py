@@ -30,7 +30,7 @@ import subprocess
 import time
 
 import xvfb_driver as x
-from xvfb_driver import environment, exit_program, finish, key, run, screenshot, start, type_text
+from xvfb_driver import environment, exit_program, finish, key, run, save_under, screenshot, start, type_text
 
 
 def files_road(program, work, shots):
@@ -41,15 +41,11 @@ def files_road(program, work, shots):
 
     # 1. A new project, saved under a typed name.
     process = start(program, env)
-    key("s", "Control_L")
-    time.sleep(2)
-    key("a", "Control_L")
-    type_text(project)
-    key("Return")
-    time.sleep(3)
-    if not os.path.exists(project):
+    try:
+        save_under(project, lambda: key("s", "Control_L"))
+    except RuntimeError:
         screenshot(os.path.join(shots, "plindora-save-failed.png"))
-        raise RuntimeError("the project was not saved")
+        raise
     exit_program()
     finish(process, "exit after Save As")
 
@@ -214,17 +210,11 @@ class OnlineRoad:
         """Save As with the name typed into the file dialog (a new project's Save asks for it)."""
         if first:
             self.give_keyboard()
-            key("s", "Control_L")
-        else:
-            self.menu("f", "a")
-        time.sleep(2)
-        key("a", "Control_L")
-        type_text(path)
-        key("Return")
-        time.sleep(3)
-        if not os.path.exists(path):
+        try:
+            x.save_under(path, (lambda: key("s", "Control_L")) if first else (lambda: self.menu("f", "a")))
+        except RuntimeError:
             self.shot("save-failed")
-            raise RuntimeError("the project was not saved as " + path)
+            raise
 
     def maximize_editor(self):
         # The editor window's maximize button, left of its close button, in its blue title bar.
@@ -499,10 +489,9 @@ class OnlineRoad:
         key("a", "Control_L")
         type_text(self.pdf)
         key("Return")
-        time.sleep(6)
+        self.wait_for(lambda: os.path.exists(self.pdf), 60, "Print wrote no PDF file")
+        time.sleep(2)
         self.shot("printed")
-        if not os.path.exists(self.pdf):
-            raise RuntimeError("Print wrote no PDF file")
         pages = subprocess.run(["pdftotext", "-layout", self.pdf, "-"], capture_output=True, text=True).stdout.split("\f")
         data = [i for i, page in enumerate(pages) if "Pump speed" in page]
         if not data:

@@ -6,7 +6,7 @@ import shutil
 import time
 import zlib
 
-from xvfb_driver import click, environment, exit_program, finish, key, menu, screenshot, start, type_text
+from xvfb_driver import click, environment, exit_program, finish, key, menu, save_under, screenshot, start
 
 
 def project_texts(path):
@@ -45,15 +45,11 @@ def save_and_exit(process, project, subroutine, shots, name):
     and the program ends with 0."""
     click(640, 620)
     time.sleep(0.5)
-    menu("f", "s", pause=0.6)
-    time.sleep(2)
-    key("a", "Control_L")
-    type_text(project)
-    key("Return")
-    time.sleep(3)
-    if not os.path.exists(project):
+    try:
+        save_under(project, lambda: menu("f", "s", pause=0.6))
+    except RuntimeError:
         screenshot(os.path.join(shots, "wizard-%s-save-failed.png" % name))
-        raise RuntimeError("the project was not saved")
+        raise
     texts = project_texts(project)
     if subroutine.encode() not in texts and subroutine.encode("utf-16-le") not in texts:
         raise RuntimeError("the saved project has no subroutine " + subroutine)

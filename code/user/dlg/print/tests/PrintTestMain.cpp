@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 
+#include <testing/PictureFonts.h>
+
 LONG printtest::FakePrintHost::GetPrintData(const Pd_ID& id, EXPrintData& data)
 {
     for (const auto& line : reports[id.offset]) {
@@ -44,6 +46,7 @@ int main(int argc, char** argv)
     setenv("ZEL_REGISTRY_DIR", registry.path().toLocal8Bit().constData(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     CWinApp app(argc, argv);
+    zeltest::PinPictureFonts();
     Resbroker_SetLanguage("en");
     ZelSetModalRunner({[](QWidget*) {
                            ADD_FAILURE() << "unscripted modal dialog";

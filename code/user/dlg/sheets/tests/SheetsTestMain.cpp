@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+#include <testing/PictureFonts.h>
+
 int main(int argc, char** argv)
 {
     // Every setting these tests write goes to a folder of this run, never to the user's own;
@@ -17,6 +19,7 @@ int main(int argc, char** argv)
     setenv("ZEL_REGISTRY_DIR", registry.path().toLocal8Bit().constData(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     CWinApp app(argc, argv);
+    zeltest::PinPictureFonts();
     Resbroker_SetLanguage("en");
     // A real modal run would wait for a user: any test that reaches one without its own
     // script fails instead of hanging.

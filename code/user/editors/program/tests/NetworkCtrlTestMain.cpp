@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <testing/PictureFonts.h>
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     CWinApp app(argc, argv);
+    zeltest::PinPictureFonts();
     Resbroker_SetLanguage("en");
     zeltest::ScopedSigServer signatures;
     // The instruction tree's language folders, as the program's start-up fills them.

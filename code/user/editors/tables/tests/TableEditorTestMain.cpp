@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include <testing/PictureFonts.h>
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -15,6 +17,7 @@ int main(int argc, char** argv)
     if (const char* dir = mkdtemp(folder))
         setenv("ZEL_REGISTRY_DIR", dir, 1);
     CWinApp app(argc, argv);
+    zeltest::PinPictureFonts();
     Resbroker_SetLanguage("en");
     ZelSetModalRunner({[](QWidget*) {
                            ADD_FAILURE() << "unscripted modal dialog";
