@@ -478,6 +478,8 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesOperandsInLadderAndStateme
         Type("T37");
         Key(Qt::Key_Return);
         EXPECT_TRUE(SheetHasFocus()) << "the sheet keeps the keyboard after a hit: " << FocusName();
+        shelltest::Screenshot(Window(), (std::string("find_hit_") + c.name).c_str());
+        shelltest::Screenshot(Sheet().GetWidget(), (std::string("find_sheet_") + c.name).c_str());
         EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
         m_boxes.clear();
 
