@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,10 +22,35 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 constexpr LONG kEmptyFindText = static_cast<LONG>(0xA0000A31);
 constexpr LONG kNothingMore = static_cast<LONG>(0xA000026C);
+
+// Takes Enter and the keypad's Enter from the widgets it watches and runs an operation.
+class PdEnterKeyFilter final : public QObject
+{
+public:
+    PdEnterKeyFilter(QObject* pParent, std::function<void()> action) : QObject(pParent), m_action(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() != QEvent::KeyPress)
+            return QObject::eventFilter(pWatched, pEvent);
+        const auto* key = static_cast<QKeyEvent*>(pEvent);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return QObject::eventFilter(pWatched, pEvent);
+        m_action();
+        return true;
+    }
+
+private:
+    std::function<void()> m_action;
+};
 
 CRegDeclKey* FindKey()
 {
@@ -398,12 +424,16 @@ void CFindReplaceGoto::CreateControls(QDialog* pDialog)
         if (!m_pGoToEdit->text().isEmpty())
             OnGoTo();
     });
-    QObject::connect(m_pFind->lineEdit(), &QLineEdit::returnPressed, pDialog, [this] {
+    // Enter in a text box whose list is closed is the sheet's own: the page's operation runs
+    // once, and the dialog's default button does not run it (or Find Next) a second time.
+    auto* enter = new PdEnterKeyFilter(pDialog, [this] {
         if (m_nPage == 0 && m_pFindNext->isEnabled())
             OnFindNext();
         else if (m_nPage == 1 && m_pReplaceButton->isEnabled())
             OnReplace();
     });
+    m_pFind->lineEdit()->installEventFilter(enter);
+    m_pReplace->lineEdit()->installEventFilter(enter);
     OnMessage(0x801A, [this](WPARAM, LPARAM) -> LRESULT {
         Relayout();
         return 1;
@@ -455,7 +485,17 @@ void CFindReplaceGoto::ShowPage(int nPage)
     m_pStack->setCurrentIndex(m_nPage == 2 ? 1 : 0);
     PrepareShow();
     Relayout();
-    GetWidget()->show();
+    // The sheet takes the keyboard: what is typed next goes to its text, never to the
+    // editor behind it.
+    QWidget* sheet = GetWidget();
+    sheet->show();
+    sheet->raise();
+    sheet->activateWindow();
+    QLineEdit* edit = m_nPage == 2 ? m_pGoToEdit : m_pFind->lineEdit();
+    if (edit != nullptr) {
+        edit->setFocus(Qt::ShortcutFocusReason);
+        edit->selectAll();
+    }
 }
 
 void CFindReplaceGoto::PrepareShow()

@@ -6,6 +6,7 @@
 #include <EditorFramework/PdDocument.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdFindData.h>
+#include <Plindora/PdFindTarget.h>
 #include <Plindora/PdGroupBar.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
@@ -50,7 +51,11 @@ public:
     int GetFindTargetKind() override { return PdFindData().GetKind(); }
     BOOL GetFindTargetSelection(int& nObjectIndex, int& nFirst, int& nLast) override
     {
-        auto* view = dynamic_cast<PdView*>(PdFindData().GetTarget());
+        // The sheet's target stands in for the view that registered it.
+        CWnd* target = PdFindData().GetTarget();
+        if (auto* search = dynamic_cast<PdFindTarget*>(target); search && search->GetView())
+            target = search->GetView();
+        auto* view = dynamic_cast<PdView*>(target);
         short first = 0;
         short last = 0;
         if (!view || !view->GetSelectedRange(first, last))

@@ -13,6 +13,8 @@
 #include <DataBlockEditor/PdDBDocument.h>
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdEditorHost.h>
+#include <EditorFramework/PdTabManager.h>
+#include <ProgramEditor/PdPEDocument.h>
 #include <ProgramEditor/PEStlParts.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecCht.h>
@@ -102,6 +104,7 @@ public:
         m_pWidget = m_pView ? m_pView->GetWidget() : nullptr;
         m_nKind = nKind;
     }
+    CWnd* GetView() override { return Live() ? m_pView : nullptr; }
     LONG FindNext(int bChanged, const FIND_REPLACE_OPTIONS& options) override
     {
         FIND_REPLACE_OPTIONS copy = options;
@@ -179,6 +182,84 @@ private:
     PdGridView* m_pView = nullptr;
     QPointer<QWidget> m_pWidget;
     int m_nKind = 0;
+};
+
+// The find sheet's target for the program editor (kind 1) and the data block editor (kind 5):
+// the sheet's calls go to the tab manager of the registered view, which shows a hit in
+// another unit or page in its tab. The view is held weakly: once its window is gone the
+// target finds nothing.
+class PdEditorFindTarget final : public CWnd, public PdFindTarget
+{
+public:
+    void SetView(CWnd* pView)
+    {
+        m_pView = pView;
+        m_pWidget = pView ? pView->GetWidget() : nullptr;
+    }
+    CWnd* GetView() override { return Live() ? m_pView : nullptr; }
+    LONG FindNext(int bChanged, const FIND_REPLACE_OPTIONS& options) override
+    {
+        if (auto* program = Program())
+            return program->Find(bChanged, options);
+        if (auto* pages = Pages())
+            return pages->FindNext(bChanged, options);
+        return kNothingThere;
+    }
+    LONG Replace(int bChanged, const FIND_REPLACE_OPTIONS& options) override
+    {
+        if (auto* program = Program())
+            return program->Replace(bChanged, options);
+        if (auto* pages = Pages())
+            return pages->Replace(bChanged, options);
+        return kNothingThere;
+    }
+    LONG ReplaceAll(const FIND_REPLACE_OPTIONS& options, unsigned short& count) override
+    {
+        count = 0;
+        WORD replaced = 0;
+        LONG status = kNothingThere;
+        if (auto* program = Program())
+            status = program->ReplaceAll(options, replaced);
+        else if (auto* pages = Pages())
+            status = pages->ReplaceAll(options, replaced);
+        count = replaced;
+        return status;
+    }
+    LONG GoTo(int nNumber) override
+    {
+        if (auto* program = Program())
+            return program->GoTo(nNumber);
+        if (auto* pages = Pages())
+            return pages->GoToLine(nNumber);
+        return static_cast<LONG>(0xA0000A28);
+    }
+    BOOL GetSelectedText(CString& text) override { return View() ? View()->GetFindText(text) : FALSE; }
+    BOOL GetSelectedRange(int& first, int& last) override
+    {
+        return View() ? View()->GetSelectedRows(first, last) : FALSE;
+    }
+    void GetRowRange(int& first, int& last) override
+    {
+        first = last = 0;
+        if (PdView* view = View())
+            view->GetAllRows(first, last);
+    }
+
+private:
+    static constexpr LONG kNothingThere = static_cast<LONG>(0xA0000269);
+    bool Live() const { return m_pView != nullptr && !m_pWidget.isNull(); }
+    PdView* View() const { return Live() ? dynamic_cast<PdView*>(m_pView) : nullptr; }
+    PdEditorTabManager* Program() const
+    {
+        return Live() ? dynamic_cast<PdEditorTabManager*>(PdTabManager::FromPane(m_pView)) : nullptr;
+    }
+    PdDBTabManager* Pages() const
+    {
+        return Live() ? dynamic_cast<PdDBTabManager*>(PdTabManager::FromPane(m_pView)) : nullptr;
+    }
+
+    CWnd* m_pView = nullptr;
+    QPointer<QWidget> m_pWidget;
 };
 
 class PdAppEditorHost final : public PdEditorHost
@@ -334,6 +415,12 @@ public:
         if (nKind == PD_FIND_LOCAL_VARS || nKind == PD_FIND_CHART || nKind >= PD_FIND_CROSS_REFERENCE) {
             tables.SetView(pWnd, nKind);
             PdFindData registration(&tables, nKind);
+            return;
+        }
+        static PdEditorFindTarget editors;
+        if ((nKind == PD_FIND_PROGRAM || nKind == PD_FIND_DATA_BLOCK) && pWnd != nullptr) {
+            editors.SetView(pWnd);
+            PdFindData registration(&editors, nKind);
             return;
         }
         PdFindData registration(pWnd, nKind);

@@ -12,9 +12,13 @@
 #include <Sysbase/data/PdDataBlockMap.h>
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/code/PdProgramHost.h>
 #include <Sysbase/project/PdProjectFileHeader.h>
 #include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/symbols/PdGlbTable.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
 #include <afx/CFile.h>
+#include <win/CodePage.h>
 
 #include <algorithm>
 #include <cctype>
@@ -25,6 +29,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,7 +44,19 @@ constexpr LONG SC_IMPORT_PAGE_NUMBER = ZelResult(0xA0000AD9);
 constexpr LONG SC_IMPORT_PAGE_PROTECTED = ZelResult(0xA0000ADA);
 constexpr LANGUAGE kStl = 6;
 
-// The project's program units as they are, to be put back after a failed or passing change.
+// The unit symbol table of the project, or null.
+PdGlbTable* UnitSymbolTable()
+{
+    PdGlbTableMap* pTables = g_pProject != nullptr ? g_pProject->GetSymTableMap() : nullptr;
+    PdGlbTable* pTable = nullptr;
+    if (pTables == nullptr || !pTables->GetAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL), pTable))
+        return nullptr;
+    return pTable;
+}
+
+// The project's program units as they are, to be put back after a failed or passing change:
+// the units, their comments, the unit symbol table that names them and the subroutine names
+// that calls are checked against.
 class ProgramSnapshot
 {
 public:
@@ -47,6 +64,8 @@ public:
     {
         if (g_pProject != nullptr && g_pProject->GetPouMap() != nullptr)
             m_pUnits = std::make_unique<PdPouMap>(*g_pProject->GetPouMap());
+        if (const PdGlbTable* pTable = UnitSymbolTable())
+            m_pSymbols = std::make_unique<PdGlbTable>(*pTable);
         g_PrjDataMgr.IsDirty(m_bDirty);
         // A unit's comment lives in its symbol, outside the units: kept on its own.
         WORD count = 0;
@@ -65,6 +84,8 @@ public:
         if (m_pUnits == nullptr || g_pProject == nullptr || g_pProject->GetPouMap() == nullptr)
             return;
         PutUnitsBack(*g_pProject->GetPouMap());
+        // The comments find their unit's symbol by its name again.
+        PutNamesBack();
         for (const auto& [id, comment] : m_Comments)
             g_PouDataMgr.SetComment(id, PdString(comment));
         WORD count = 0;
@@ -113,6 +134,31 @@ private:
         for (const auto& [pLive, kept] : pairs)
             *pLive = *kept;
     }
+    // A unit renamed or added meanwhile changed the unit symbol table and the name under
+    // which a subroutine is called; both follow the kept units again.
+    void PutNamesBack() const
+    {
+        PdGlbTable* pTable = UnitSymbolTable();
+        if (m_pSymbols != nullptr && pTable != nullptr)
+        {
+            *pTable = *m_pSymbols;
+            pTable->Reindex();
+        }
+        CComPtr<ISigZelServer>& server = PdSigServerOf(g_pProject);
+        if (!server)
+            return;
+        for (PdPouMap::POSITION pos = m_pUnits->GetStartPosition(); pos != nullptr;)
+        {
+            Pd_ID id;
+            PdPou* pKept = nullptr;
+            PdPouMap::GetNextAssoc(pos, id, pKept);
+            if (pKept == nullptr || id.type != PD_IDTYPE_SBR)
+                continue;
+            const CString text = pKept->GetName().GetString();
+            const std::u16string name = ZelToUtf16(std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
+            server->ChangeSignatureName(id.type, id.offset, name.c_str());
+        }
+    }
     const PdPou* KeptUnit(const Pd_ID& id) const
     {
         PdPou* pPou = nullptr;
@@ -120,6 +166,7 @@ private:
     }
 
     std::unique_ptr<PdPouMap> m_pUnits;
+    std::unique_ptr<PdGlbTable> m_pSymbols;
     std::vector<std::pair<Pd_ID, CString>> m_Comments;
     int m_bDirty = 0;
 };

@@ -15,6 +15,7 @@
 #include <Sysbase/symbols/PdGlbTable.h>
 #include <Sysbase/symbols/PdGlobal.h>
 #include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdProgramHost.h>
 #include <Sysbase/code/PdVariableOperand.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/project/PdProjectList.h>
@@ -848,6 +849,67 @@ TEST_F(ImportExportTest, ExportAndAFailedImportKeepTimesAndProtection)
     CString info;
     EXPECT_EQ(g_Retrieve.SRV_POU_GetProtectionInfo(routine, info), 0);
     EXPECT_EQ(g_Store.SRV_POU_SetDisplayProtection(routine, "abcd", DISPLAY_UNPROTECTED), 0);
+}
+
+// The names the unit symbol table gives each unit (type.offset=name), as a compile and a
+// call resolve them.
+static std::string UnitSymbolNames()
+{
+    std::string all;
+    WORD count = 0;
+    g_PouDataMgr.GetCount(1003, count);
+    IPdProgramHost* pHost = PdFindProgramHost(g_pProject);
+    IPdUnitSymbols* pSymbols = pHost != nullptr ? pHost->GetUnitSymbols() : nullptr;
+    for (WORD i = 0; i < count && pSymbols != nullptr; ++i)
+    {
+        Pd_ID id;
+        g_PouDataMgr.GetId(1003, i, id);
+        PdUnitSymbol symbol;
+        const bool found = pSymbols->FindByAddress(PdUnitAddress(id), GUID_NULL, &symbol);
+        all += std::to_string(id.type) + "." + std::to_string(id.offset) + "=" +
+               (found ? symbol.m_strName.Str() : std::string("-")) + "\n";
+    }
+    return all;
+}
+
+static std::string FileBytes(const CString& path)
+{
+    std::ifstream in(path.Str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(ImportExportTest, AnImportRefusedAfterARenameLeavesTheSavedProjectAsItWas)
+{
+    // The subroutine Mixer is called from the main program.
+    FillProgram();
+    const Pd_ID main = Unit(kMain);
+    int line = 0;
+    int col = 0;
+    ASSERT_GE(g_Store.TxtSetBlock(main, 0, 2, 0, line, col, "\r\nLD SM0.0\r\nCALL Mixer", 1), 0);
+    WORD compileErrors = 0;
+    WORD size = 0;
+    ASSERT_EQ(g_Store.SRV_POU_CompilePous(compileErrors, size, FALSE), 0);
+    const WORD errorsBefore = compileErrors;
+    const CString file = Path("Mixer.pdp");
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_SaveAs(file), 0);
+    const std::string saved = FileBytes(file);
+    const std::string symbols = UnitSymbolNames();
+    ASSERT_NE(symbols.find("1001.0=Mixer"), std::string::npos) << symbols;
+    const std::string states = UnitStates();
+
+    // The subroutine is renamed A1 first; the interrupt routine's A1 then clashes with it.
+    WriteFile("twins.awl", "SUBROUTINE_BLOCK A1:SBR0\r\nBEGIN\r\nNetwork 1 \r\nLD I1.1\r\nEND_SUBROUTINE_BLOCK\r\n"
+                           "INTERRUPT_BLOCK A1:INT0\r\nBEGIN\r\nNetwork 1 \r\nLD I1.2\r\nEND_INTERRUPT_BLOCK\r\n");
+    WORD errors = 0;
+    EXPECT_EQ(g_Store.PrjImport(Path("twins.awl"), errors), ZelResult(0xA0000190));
+    EXPECT_EQ(UnitSymbolNames(), symbols);
+    EXPECT_EQ(UnitStates(), states);
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_Save(), 0);
+    EXPECT_TRUE(FileBytes(file) == saved) << "the saved project changed";
+
+    // The call by the kept name compiles as it did.
+    ASSERT_EQ(g_Store.SRV_POU_CompilePous(compileErrors, size, FALSE), 0);
+    EXPECT_EQ(compileErrors, errorsBefore);
 }
 
 TEST_F(ProjectVerbTest, DialogOptionsAreKeptByDialog)

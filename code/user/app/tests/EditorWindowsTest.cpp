@@ -13,6 +13,7 @@
 #include <EditorFramework/PdTabManager.h>
 #include <Eventkeep/Eventkeep.h>
 #include <Execgate/ExecPou.h>
+#include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <Regbroker/Regbroker.h>
@@ -475,6 +476,46 @@ TEST_F(EditorWindows, ExportAndImportOfAUnitAsText)
     ASSERT_GT(m_boxes.size(), boxesBefore);
     const CString& shown = m_boxes.back().text;
     EXPECT_GE(shown.Find(Path("out/bad.stl") + ".ERR"), 0) << shown.GetString();
+}
+
+// An import refused after it renamed a unit leaves the project as it was: the renamed
+// subroutine keeps its name for the calls to it, and a save writes the same file again.
+TEST_F(EditorWindows, ARefusedImportLeavesTheSavedProjectAsItWas)
+{
+    Start();
+    const Pd_ID subroutine = PdGetObjectId(1001, 0);
+    const Pd_ID routine = PdGetObjectId(1002, 0);
+    ASSERT_EQ(TAB_SetName(subroutine, "Mixer"), 0);
+    int line = 0;
+    int column = 0;
+    ASSERT_GE(TXT_InsBlock(routine, 0, 0, 0, line, column, "LD SM0.0\r\nCALL Mixer\r\n"), 0);
+    const CString project = Path("Mixer.pdp");
+    ASSERT_EQ(PRJ_SaveAs(project.GetString()), 0);
+    auto bytes = [](const CString& path) {
+        std::ifstream in(path.GetString(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string saved = bytes(project);
+    ASSERT_FALSE(saved.empty());
+
+    std::ofstream(m_dir / "twins.stl") << "SUBROUTINE_BLOCK A1:SBR0\r\nBEGIN\r\nNetwork 1 \r\nLD I1.1\r\n"
+                                          "END_SUBROUTINE_BLOCK\r\nINTERRUPT_BLOCK A1:INT0\r\nBEGIN\r\n"
+                                          "Network 1 \r\nLD I1.2\r\nEND_INTERRUPT_BLOCK\r\n";
+    m_files.push_back(Path("twins.stl"));
+    m_answers.push_back(IDOK);
+    const std::size_t boxes = m_boxes.size();
+    Frame().ImportObject(1001);
+    ASSERT_GT(m_boxes.size(), boxes) << "the refusal is reported";
+    EXPECT_GE(m_boxes.back().text.Find(PdStatusText(static_cast<LONG>(0xA0000190))), 0) << m_boxes.back().text.GetString();
+    CString name;
+    ASSERT_EQ(TAB_GetName(subroutine, name), 0);
+    EXPECT_STREQ(name.GetString(), "Mixer");
+
+    ASSERT_EQ(PRJ_Save(), 0);
+    EXPECT_TRUE(bytes(project) == saved) << "the saved project changed";
+    // A call by the kept name is taken as the user writes it.
+    const Pd_ID main = PdGetObjectId(1000, 0);
+    EXPECT_GE(TXT_InsBlock(main, 0, 0, 0, line, column, "LD SM0.0\r\nCALL Mixer\r\n"), 0);
 }
 
 // The export of a program that does not compile writes nothing: it says so, leaves no file

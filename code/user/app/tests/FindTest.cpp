@@ -8,6 +8,9 @@
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdShellCommandIds.h>
 
+#include <Plindora/PdEditorTabs.h>
+
+#include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecSym.h>
@@ -17,12 +20,17 @@
 #include <EditorFramework/PdDocument.h>
 #include <TableEditors/PdStatusChartDoc.h>
 #include <TableEditors/PdStatusChartView.h>
+#include <ProgramEditor/PEBase.h>
+#include <ProgramEditor/PEGraphicsCursor.h>
+#include <ProgramEditor/PdEditorView.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <string>
 
 namespace {
 
@@ -316,6 +324,251 @@ TEST_F(Find, OptionsAreStoredAndFollowTheText)
         if (Control<QCheckBox>(id)->isChecked())
             Control<QCheckBox>(id)->click();
     EXPECT_FALSE(Control<QPushButton>(1231)->isEnabled());
+}
+
+// The program's networks as statement-list text, blanks collapsed.
+std::string ProgramText(const Pd_ID& unit)
+{
+    std::string all;
+    unsigned short networks = 0;
+    POU_GetNetCnt(unit, networks);
+    for (unsigned short network = 0; network < networks; ++network) {
+        int count = 0;
+        TXT_GetLineCount(unit, network, count);
+        for (int i = 0; i < count; ++i) {
+            PdClrString line;
+            if (TXT_GetLines(unit, network, i, line) != 0)
+                break;
+            const CString read = line;
+            for (const char c : read.Str()) {
+                const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+                if (blank && (all.empty() || all.back() == ' '))
+                    continue;
+                all += blank ? ' ' : c;
+            }
+            all += "| ";
+        }
+        all += "# ";
+    }
+    return all;
+}
+
+class FindInEditors : public Find
+{
+protected:
+    void StartActive()
+    {
+        Start();
+        Window()->show();
+        Window()->activateWindow();
+        QApplication::setActiveWindow(Window());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+        QApplication::processEvents();
+    }
+    void Type(const char* text)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClicks(target, QString::fromLatin1(text));
+        QApplication::processEvents();
+    }
+    // The sheet has the keyboard: its text field holds the focus.
+    bool SheetHasFocus()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr && Frame().GetFindSheet() != nullptr && Sheet().GetWidget() != nullptr &&
+               Sheet().GetWidget()->isVisible() && focus->window() == Sheet().GetWidget()->window();
+    }
+    // Where the keyboard is, for a failure's message.
+    std::string FocusName()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        const bool shown = Frame().GetFindSheet() != nullptr && Sheet().GetWidget() != nullptr &&
+                           Sheet().GetWidget()->isVisible();
+        if (!focus)
+            return shown ? "nothing, the sheet shown" : "nothing";
+        if (!shown)
+            return std::string("no sheet shown; ") + focus->metaObject()->className();
+        return std::string(focus->metaObject()->className()) + " in " + focus->window()->metaObject()->className() +
+               " " + focus->window()->windowTitle().toStdString();
+    }
+    PdEditorView* OpenProgram()
+    {
+        Frame().ActivateEditor(1, 0);
+        PdTabManager* tabs = PdGetEditorTabManager(0);
+        if (!tabs)
+            return nullptr;
+        tabs->ActivateTabAndFocus(0, 1);
+        QApplication::processEvents();
+        return dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+    }
+    // The focus on the code of the first network, the cursor on its first element.
+    bool FocusCode(PdEditorView* view, const Pd_ID& unit, int kind)
+    {
+        PEBaseCtrl* part = view->GetPart(0, kind);
+        CWnd* wnd = part ? PEGetPartWnd(part) : nullptr;
+        if (!wnd || !wnd->GetWidget())
+            return false;
+        Window()->activateWindow();
+        QApplication::setActiveWindow(Window());
+        wnd->SetFocus();
+        wnd->GetWidget()->setFocus();
+        QApplication::processEvents();
+        if (kind == PE_PART_LAD || kind == PE_PART_FBD)
+            PEGraphicsCursor(wnd, kind, unit, 0).SetCursorCellLine(GridCell(0, 0), 1);
+        QApplication::processEvents();
+        return QApplication::focusWidget() == wnd->GetWidget();
+    }
+};
+
+// In ladder and statement list: Ctrl+F gives the sheet the keyboard, so the typed text never reaches the
+// operand under the cursor; Find finds a timer operand in another network, Replace replaces
+// it at the second press, and Replace All changes and counts an input operand.
+TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesOperandsInLadderAndStatementList)
+{
+    struct Case {
+        UINT view;
+        int part;
+        const char* name;
+    };
+    const Case cases[] = {{ID_PD_VIEW_LADDER, PE_PART_LAD, "ladder"}, {ID_PD_VIEW_STL, PE_PART_STL, "stl"}};
+    StartActive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdEditorView* view = OpenProgram();
+        ASSERT_NE(view, nullptr);
+        const Pd_ID main = view->GetObjectId();
+        ChooseMenu(ID_PD_VIEW_STL);
+        QApplication::processEvents();
+        unsigned short networks = 0;
+        ASSERT_EQ(POU_GetNetCnt(main, networks), 0);
+        ASSERT_GE(networks, 3);
+        const char* const texts[] = {"LD I0.3\r\n= Q0.0\r\n", "LD T37\r\n= Q0.1\r\n", "LD I0.2\r\n= Q0.2\r\n"};
+        for (unsigned short network = 0; network < 3; ++network) {
+            int count = 0;
+            TXT_GetLineCount(main, network, count);
+            int endLine = 0;
+            int endColumn = 0;
+            int length = 0;
+            if (count > 0 && TXT_GetLineLength(main, network, count - 1, length) == 0) {
+                ASSERT_EQ(TXT_DelBlock(main, network, 0, 0, count - 1, length), 0);
+            }
+            ASSERT_EQ(TXT_InsBlock(main, network, 0, 0, endLine, endColumn, CString(texts[network])), 0);
+        }
+        ChooseMenu(c.view);
+        QApplication::processEvents();
+        view = OpenProgram();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(FocusCode(view, main, c.part));
+
+        Key(Qt::Key_F, Qt::ControlModifier);
+        ASSERT_NE(Frame().GetFindSheet(), nullptr);
+        EXPECT_EQ(Sheet().GetPage(), 0);
+        ASSERT_TRUE(SheetHasFocus()) << "Ctrl+F leaves the keyboard with the editor: " << FocusName();
+        EXPECT_TRUE(QApplication::focusWidget() == Control<QComboBox>(1246)->lineEdit() ||
+                    QApplication::focusWidget() == Control<QComboBox>(1246))
+            << FocusName();
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type("T37");
+        Key(Qt::Key_Return);
+        EXPECT_TRUE(SheetHasFocus()) << "the sheet keeps the keyboard after a hit: " << FocusName();
+        shelltest::Screenshot(Window(), (std::string("find_hit_") + c.name).c_str());
+        shelltest::Screenshot(Sheet().GetWidget(), (std::string("find_sheet_") + c.name).c_str());
+        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+        m_boxes.clear();
+
+        Frame().ShowFindSheet(1);
+        ASSERT_TRUE(SheetHasFocus());
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type("T37");
+        TypeReplace("T38");
+        // The first press finds, the second replaces and finds no further hit.
+        Click(1233);
+        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+        m_answers.push_back(IDOK);
+        Click(1233);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes.back().text, PdStatusText(static_cast<LONG>(0xA000026C)));
+        m_boxes.clear();
+        TypeFind("I0.2");
+        TypeReplace("I0.4");
+        m_answers.push_back(IDOK);
+        Click(1234);
+        ASSERT_FALSE(m_boxes.empty());
+        CString one;
+        one.Format(PdLoadText(10878).GetString(), 1u);
+        EXPECT_STREQ(m_boxes.back().text.GetString(), one.GetString());
+        m_boxes.clear();
+        m_answers.clear();
+        Sheet().GetWidget()->hide();
+
+        ChooseMenu(ID_PD_VIEW_STL);
+        QApplication::processEvents();
+        const std::string program = ProgramText(main);
+        EXPECT_NE(program.find("LD I0.3"), std::string::npos) << program;
+        EXPECT_NE(program.find("LD T38"), std::string::npos) << program;
+        EXPECT_EQ(program.find("T37"), std::string::npos) << program;
+        EXPECT_NE(program.find("LD I0.4"), std::string::npos) << program;
+        EXPECT_EQ(program.find("I0.2"), std::string::npos) << program;
+    }
+}
+
+// The data block editor: the sheet takes the keyboard, and Replace and Replace All change its
+// lines.
+TEST_F(FindInEditors, TheDataBlockEditorFindsAndReplaces)
+{
+    StartActive();
+    Pd_ID page;
+    ASSERT_EQ(TAB_GetId(5002, 0, page), 0);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 5\r\nVW2 1000 // Pump\r\nVW4 1000\r\n"), 0);
+    Frame().ActivateEditor(2, 0);
+    PdTabManager* pages = PdGetEditorTabManager(1);
+    ASSERT_NE(pages, nullptr);
+    pages->ActivateTabAndFocus(0, 1);
+    QApplication::processEvents();
+    ASSERT_NE(pages->GetActivePane(), nullptr);
+    pages->GetActivePane()->GetWidget()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(PdFindData().GetKind(), 5) << FocusName();
+    // The menu follows the new target, as it does when the program is idle.
+    Frame().UpdateCommandUI();
+
+    Key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(SheetHasFocus()) << "Ctrl+F leaves the keyboard with the data block: " << FocusName();
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type("Pump");
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+
+    Frame().ShowFindSheet(1);
+    TypeFind("1000");
+    TypeReplace("2000");
+    m_answers.push_back(IDOK);
+    Click(1234);
+    ASSERT_FALSE(m_boxes.empty());
+    CString two;
+    two.Format(PdLoadText(10877).GetString(), 2u);
+    EXPECT_STREQ(m_boxes.back().text.GetString(), two.GetString());
+    std::string lines;
+    int count = 0;
+    ASSERT_EQ(TXT_GetLineCount(page, 0, count), 0);
+    for (int i = 0; i < count; ++i) {
+        PdClrString line;
+        if (TXT_GetLines(page, 0, i, line) == 0)
+            lines += CString(line).Str() + "|";
+    }
+    EXPECT_EQ(lines.find("1000"), std::string::npos) << lines;
+    const std::size_t first = lines.find("2000");
+    ASSERT_NE(first, std::string::npos) << lines;
+    EXPECT_NE(lines.find("2000", first + 4), std::string::npos) << lines;
 }
 
 }  // namespace

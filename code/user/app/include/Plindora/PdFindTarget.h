@@ -21,6 +21,8 @@ public:
     virtual BOOL GetSelectedText(CString& text) { return FALSE; }
     // A selection of several networks or rows, 0-based; FALSE when none.
     virtual BOOL GetSelectedRange(int& first, int& last) { return FALSE; }
+    // The editor view that the target searches for, or null.
+    virtual CWnd* GetView() { return nullptr; }
     // 0 and the last valid number.
     virtual void GetRowRange(int& first, int& last)
     {
