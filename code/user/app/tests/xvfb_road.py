@@ -286,12 +286,12 @@ class OnlineRoad:
         time.sleep(3)
         self.shot("download-dialog" + ("-to-cancel" if cancel else ""))
         started = time.time()
-        x.click(701, 329)  # Download
+        x.click(701, 353)  # Download
         if cancel:
             # Cancel as soon as it is enabled (while the system block goes): pressed again and
             # again until then.
             for _ in range(6):
-                x.click(787, 329)
+                x.click(787, 353)
             time.sleep(4)
             self.shot("download-cancelled")
         else:
@@ -409,7 +409,7 @@ class OnlineRoad:
         time.sleep(3)
         self.answer_boxes()
         self.shot("upload-dialog")
-        x.click(701, 329)  # Upload
+        x.click(701, 353)  # Upload
         time.sleep(8)
         self.answer_boxes()
         self.shot("uploaded")
