@@ -421,6 +421,33 @@ TEST_F(RegistryTest, ACrashBeforeTheRenameKeepsTheOldFile)
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
 }
 
+// A batch's save is as atomic as any other: a process killed before its rename leaves the
+// file as it was before the batch, whole, and none of the batch's values half in it.
+TEST_F(RegistryTest, AKillDuringABatchsSaveKeepsTheFileAsItWas)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Batch");
+    ASSERT_EQ(Set(key, "kept", REG_SZ, "old"), ERROR_SUCCESS);
+    const auto hive = m_registry.Path() / "user.reg";
+    const std::string before = zeltest::ReadFileBytes(hive);
+    const int result = InChild([] {
+        ZelRegistrySetBeforeRenameHookForTests([] { _exit(42); });
+        ZelRegistryBeginWriteBatch();
+        HKEY child = nullptr;
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Batch", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr);
+        for (int i = 0; i < 20; ++i)
+            RegSetValueExA(child, ("new" + std::to_string(i)).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
+        RegSetValueExA(child, "kept", 0, REG_SZ, reinterpret_cast<const BYTE*>("new"), 4);
+        ZelRegistryEndWriteBatch();
+        return 0;
+    });
+    ASSERT_EQ(result, 42);
+    EXPECT_EQ(zeltest::ReadFileBytes(hive), before);
+    ZelRegistryResetForTests();
+    HKEY reread = Open(HKEY_CURRENT_USER, "Software\\Batch", KEY_READ);
+    EXPECT_EQ(Query(reread, "kept"), std::string("old\0", 4));
+    EXPECT_EQ(Query(reread, "new0"), "<missing>");
+}
+
 TEST_F(RegistryTest, TwoProcessesWritingKeepEachOthersValues)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Shared");
