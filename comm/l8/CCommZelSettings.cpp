@@ -2,6 +2,7 @@
 #include "CCommZelSettings.h"
 
 #include <registry/Registry.h>
+#include <registry/RegistryWriteBatch.h>
 
 #include <cstring>
 
@@ -85,6 +86,8 @@ bool ReadText(const char* keyPath, const char* name, std::string* text)
 
 HRESULT SaveLanguages()
 {
+    // The missing values in one save of the machine hive.
+    const ZelRegistryWriteBatch batch;
     LONG status = ERROR_SUCCESS;
     for (const Declared& value : kLanguages)
         status |= SaveMissing(value);
@@ -93,6 +96,7 @@ HRESULT SaveLanguages()
 
 HRESULT SaveTree()
 {
+    const ZelRegistryWriteBatch batch;
     LONG status = SaveLanguages() == S_OK ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
     for (const Declared& value : kTree)
         status |= SaveMissing(value);

@@ -15,6 +15,7 @@
 
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>
+#include <registry/Registry.h>
 #include <win/Sync.h>
 
 #include <cstdio>
@@ -69,7 +70,11 @@ int main(int argc, char** argv)
             const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
             if (n <= 0)
                 return 1;
-            return FAILED(ZelRegisterLocalServer(kHostClass, path)) ? 1 : 0;
+            // The class's entries go to the class registry in one save.
+            ZelRegistryBeginWriteBatch();
+            const HRESULT hr = ZelRegisterLocalServer(kHostClass, path);
+            const LONG saved = ZelRegistryEndWriteBatch();
+            return FAILED(hr) || saved != ERROR_SUCCESS ? 1 : 0;
         }
         if (arg == "--socket" && i + 1 < argc)
             options.socketPath = argv[++i];

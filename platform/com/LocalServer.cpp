@@ -36,15 +36,30 @@ bool FillAddress(const std::string& path, sockaddr_un* address)
     return true;
 }
 
+thread_local std::string t_problem;
+
+HRESULT Fail(HRESULT hr, std::string problem)
+{
+    t_problem = std::move(problem);
+    return hr;
+}
+
 } // namespace
+
+std::string ZelLocalServerProblem()
+{
+    return t_problem;
+}
 
 HRESULT ZelLocalServerFolder(std::string* folder)
 {
     if (folder == nullptr)
         return E_POINTER;
-    std::string path = ZelUserRuntimeFolder();
+    std::string problem;
+    std::string path = ZelUserRuntimeFolder(&problem);
     if (path.empty())
-        return E_ACCESSDENIED;
+        return Fail(ZEL_E_NO_RUNTIME_FOLDER, problem);
+    t_problem.clear();
     *folder = path;
     return S_OK;
 }
@@ -69,27 +84,29 @@ HRESULT ZelConnectLocalServer(REFCLSID clsid, const std::string& socketPath, int
 {
     if (pFd == nullptr)
         return E_POINTER;
+    t_problem.clear();
     *pFd = ZelConnectUnixSocket(socketPath);
     if (*pFd >= 0)
         return S_OK;
     std::string program;
     HRESULT hr = ZelGetLocalServerPath(clsid, &program);
     if (FAILED(hr))
-        return hr;
+        return Fail(hr, "No program is registered for the server " + ZelGuidToString(clsid) + ".");
     // The program is started detached from us: a child that we reap at once, and the
     // server it starts lives on by itself.
     const char* argv[] = {program.c_str(), "--socket", socketPath.c_str(), nullptr};
     pid_t child = 0;
-    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return CO_E_SERVER_EXEC_FAILURE;
+    if (const int error = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ);
+        error != 0)
+        return Fail(ZEL_E_SERVER_NOT_STARTED, "The program " + program + " cannot be started: " + std::strerror(error) + ".");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     bool reaped = false;
+    int status = 0;
     while (std::chrono::steady_clock::now() < deadline)
     {
         *pFd = ZelConnectUnixSocket(socketPath);
         if (*pFd >= 0)
             break;
-        int status = 0;
         if (!reaped && ::waitpid(child, &status, WNOHANG) == child)
             reaped = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -97,7 +114,18 @@ HRESULT ZelConnectLocalServer(REFCLSID clsid, const std::string& socketPath, int
     // The server keeps running; it is reaped when it ends (or by init once we are gone).
     if (!reaped)
         std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
-    return *pFd >= 0 ? S_OK : CO_E_SERVER_EXEC_FAILURE;
+    if (*pFd >= 0)
+        return S_OK;
+    // A program that ended may have left its socket to another server that started at the
+    // same time; say how it ended only when nobody answers.
+    if (reaped && WIFEXITED(status))
+        return Fail(ZEL_E_SERVER_NOT_STARTED, "The program " + program + " ended as it started, with exit code " +
+                                                  std::to_string(WEXITSTATUS(status)) + "; its messages are on its standard error.");
+    if (reaped && WIFSIGNALED(status))
+        return Fail(ZEL_E_SERVER_NOT_STARTED, "The program " + program + " ended as it started, by signal " +
+                                                  std::to_string(WTERMSIG(status)) + ".");
+    return Fail(ZEL_E_SERVER_NOT_STARTED, "The program " + program + " did not answer at " + socketPath + " within " +
+                                              std::to_string(waitMs) + " ms.");
 }
 
 HRESULT ZelListenLocalServer(const std::string& socketPath, int* pListenFd, int* pLockFd)

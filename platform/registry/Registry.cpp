@@ -50,13 +50,24 @@ std::filesystem::path HiveFile(HiveKind kind)
                                                      : "machine.reg";
     if (const char* folder = std::getenv("ZEL_REGISTRY_DIR"); folder != nullptr && *folder != '\0')
         return std::filesystem::path(folder) / fileName;
-    if (kind == HiveKind::Machine)
-        return std::filesystem::path("/var/lib/zelkor") / fileName;
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::filesystem::path base = config != nullptr && config[0] == '/'
                                      ? std::filesystem::path(config)
                                      : std::filesystem::path(HomeFolder()) / ".config";
     return base / "zelkor" / fileName;
+}
+
+// The machine's own file under the machine hive: ZEL_SYSTEM_REGISTRY_DIR, else
+// /var/lib/zelkor unless ZEL_REGISTRY_DIR keeps every hive in a folder of its own.
+std::filesystem::path SystemHiveFile(HiveKind kind)
+{
+    if (kind != HiveKind::Machine)
+        return {};
+    if (const char* folder = std::getenv("ZEL_SYSTEM_REGISTRY_DIR"); folder != nullptr && *folder != '\0')
+        return std::filesystem::path(folder) / "machine.reg";
+    if (const char* folder = std::getenv("ZEL_REGISTRY_DIR"); folder != nullptr && *folder != '\0')
+        return {};
+    return std::filesystem::path("/var/lib/zelkor/machine.reg");
 }
 
 // What a key handle stands for.
@@ -86,11 +97,12 @@ Registry& TheRegistry()
 std::shared_ptr<RegistryHive> HiveFor(HiveKind kind)
 {
     const std::filesystem::path file = HiveFile(kind);
+    const std::filesystem::path system = SystemHiveFile(kind);
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    auto& hive = registry.hives[file.string()];
+    auto& hive = registry.hives[file.string() + '\n' + system.string()];
     if (!hive)
-        hive = std::make_shared<RegistryHive>(file, kind == HiveKind::Machine ? 0644 : 0600);
+        hive = std::make_shared<RegistryHive>(file, 0600, system);
     return hive;
 }
 
@@ -258,8 +270,18 @@ LONG ReadKey(HKEY hKey, REGSAM needed,
     });
 }
 
-// Runs a change of the handle's key after checking that the handle may make it.
-LONG ModifyKey(HKEY hKey, REGSAM anyOf, const std::function<LONG(RegistryKey&, bool&)>& fn)
+// The key at path in the hive's system layer, during a change; null when the layer lacks it.
+const RegistryKey* SystemKey(const OpenKey& open, const std::vector<std::string>& path)
+{
+    const RegistryKey* system = open.hive->SystemLayer();
+    return system == nullptr ? nullptr : zelreg::FindPath(*system, path);
+}
+
+// Runs a change of the handle's key after checking that the handle may make it; fn also
+// gets the key as the system layer holds it (null when it does not), whose keys and values
+// a change may override but not remove.
+LONG ModifyKey(HKEY hKey, REGSAM anyOf,
+               const std::function<LONG(RegistryKey&, const RegistryKey*, bool&)>& fn)
 {
     OpenKey open;
     if (LONG error = Resolve(hKey, open))
@@ -268,7 +290,7 @@ LONG ModifyKey(HKEY hKey, REGSAM anyOf, const std::function<LONG(RegistryKey&, b
         return ERROR_ACCESS_DENIED;
     return open.hive->Modify([&](RegistryKey& root, bool& changed) -> LONG {
         RegistryKey* key = zelreg::FindPath(root, open.path);
-        return key == nullptr ? ERROR_KEY_DELETED : fn(*key, changed);
+        return key == nullptr ? ERROR_KEY_DELETED : fn(*key, SystemKey(open, open.path), changed);
     });
 }
 
@@ -369,7 +391,7 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR valueName, DWORD, DWORD type, const BYTE* 
     std::string bytes(reinterpret_cast<const char*>(data), data == nullptr ? 0 : cb);
     if ((type == REG_SZ || type == REG_EXPAND_SZ) && (bytes.empty() || bytes.back() != '\0'))
         bytes.push_back('\0');
-    return ModifyKey(hKey, KEY_SET_VALUE, [&](RegistryKey& key, bool& changed) -> LONG {
+    return ModifyKey(hKey, KEY_SET_VALUE, [&](RegistryKey& key, const RegistryKey*, bool& changed) -> LONG {
         changed = key.SetValue(name, type, std::move(bytes));
         return ERROR_SUCCESS;
     });
@@ -485,6 +507,11 @@ LONG DeleteKey(HKEY hKey, LPCSTR subKey, bool tree)
             return ERROR_FILE_NOT_FOUND;
         if (!tree && !key->Subkeys().empty())
             return ERROR_ACCESS_DENIED;
+        // What the machine's own file holds stays: the user's layer cannot take it away.
+        std::vector<std::string> full = path;
+        full.push_back(target);
+        if (SystemKey(open, full) != nullptr)
+            return ERROR_ACCESS_DENIED;
         parent->RemoveSubkey(target);
         changed = true;
         return ERROR_SUCCESS;
@@ -505,7 +532,10 @@ LONG RegDeleteTreeA(HKEY hKey, LPCSTR subKey)
     if (subKey != nullptr)
         return DeleteKey(hKey, subKey, true);
     return ModifyKey(hKey, KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE,
-                     [](RegistryKey& key, bool& changed) -> LONG {
+                     [](RegistryKey& key, const RegistryKey* system, bool& changed) -> LONG {
+                         if (system != nullptr &&
+                             (!system->Subkeys().empty() || !system->Values().empty()))
+                             return ERROR_ACCESS_DENIED;
                          changed = !key.Subkeys().empty() || !key.Values().empty();
                          key.Clear();
                          return ERROR_SUCCESS;
@@ -514,7 +544,9 @@ LONG RegDeleteTreeA(HKEY hKey, LPCSTR subKey)
 
 LONG RegDeleteValueA(HKEY hKey, LPCSTR valueName)
 {
-    return ModifyKey(hKey, KEY_SET_VALUE, [&](RegistryKey& key, bool& changed) -> LONG {
+    return ModifyKey(hKey, KEY_SET_VALUE, [&](RegistryKey& key, const RegistryKey* system, bool& changed) -> LONG {
+        if (system != nullptr && system->FindValue(NameOrDefault(valueName)) != nullptr)
+            return ERROR_ACCESS_DENIED;
         changed = key.RemoveValue(NameOrDefault(valueName));
         return changed ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     });

@@ -153,15 +153,17 @@ LONG RegistryHive::FinishWriteBatch()
         return ERROR_SUCCESS;
     LONG error = ERROR_SUCCESS;
     if (m_batchChanged)
-        error = WriteFile(*m_batch, m_batchStamp);
+        error = WriteFile(*m_batch, m_batchSystem.get(), m_batchStamp);
     if (error == ERROR_SUCCESS)
     {
         m_cache = std::move(m_batch);
         m_cacheStamp = m_batchStamp;
+        m_cacheSystemStamp = m_batchSystemStamp;
     }
     else
         m_cache.reset();
     m_batch.reset();
+    m_batchSystem.reset();
     m_batchChanged = false;
     m_batchLock.reset();
     return error;
@@ -182,16 +184,33 @@ bool RegistryHive::FileStamp::operator==(const FileStamp& other) const
            modified.tv_nsec == other.modified.tv_nsec;
 }
 
-RegistryHive::RegistryHive(std::filesystem::path file, mode_t fileMode)
-    : m_file(std::move(file)), m_lockFile(m_file.string() + ".lock"), m_fileMode(fileMode)
+RegistryHive::RegistryHive(std::filesystem::path file, mode_t fileMode,
+                           std::filesystem::path systemFile)
+    : m_file(std::move(file)), m_lockFile(m_file.string() + ".lock"), m_fileMode(fileMode),
+      m_systemFile(std::move(systemFile))
 {
 }
 
-LONG RegistryHive::Load(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp) const
+RegistryHive::FileStamp RegistryHive::StampOf(const std::filesystem::path& path)
+{
+    FileStamp stamp;
+    struct stat info{};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modified = info.st_mtim;
+    return stamp;
+}
+
+LONG RegistryHive::Load(const std::filesystem::path& path, std::unique_ptr<RegistryKey>& tree,
+                        FileStamp& stamp)
 {
     tree = std::make_unique<RegistryKey>();
     stamp = FileStamp{};
-    const int fd = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? ERROR_SUCCESS : ErrorFromErrno(errno);
     struct stat info{};
@@ -218,7 +237,7 @@ LONG RegistryHive::Load(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp) co
     std::string reason;
     if (!ParseHive(text, *tree, reason))
     {
-        const std::string line = "Registry: the hive file " + m_file.string() +
+        const std::string line = "Registry: the hive file " + path.string() +
                                  " is damaged and is left as it is (" + reason + ")\n";
         OutputDebugStringA(line.c_str());
         tree.reset();
@@ -232,32 +251,83 @@ LONG RegistryHive::Load(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp) co
     return ERROR_SUCCESS;
 }
 
+LONG RegistryHive::LoadSystem(std::shared_ptr<const RegistryKey>& system, FileStamp& stamp)
+{
+    system.reset();
+    stamp = FileStamp{};
+    if (m_systemFile.empty())
+        return ERROR_SUCCESS;
+    const FileStamp current = StampOf(m_systemFile);
+    if (!m_systemLoaded || !(current == m_systemStamp))
+    {
+        std::unique_ptr<RegistryKey> tree;
+        FileStamp loaded;
+        LONG error = Load(m_systemFile, tree, loaded);
+        if (error == ERROR_ACCESS_DENIED)
+        {
+            // A system file closed to this user holds nothing for them; their own layer
+            // still works.
+            if (!m_systemUnreadableTold)
+            {
+                const std::string line = "Registry: the system file " + m_systemFile.string() +
+                                         " cannot be read by this user and is left out\n";
+                OutputDebugStringA(line.c_str());
+                m_systemUnreadableTold = true;
+            }
+            tree.reset();
+            loaded = current;
+            error = ERROR_SUCCESS;
+        }
+        if (error != ERROR_SUCCESS)
+        {
+            m_systemLoaded = false;
+            m_system.reset();
+            return error;
+        }
+        m_system = tree ? std::shared_ptr<const RegistryKey>(std::move(tree)) : nullptr;
+        m_systemStamp = loaded;
+        m_systemLoaded = true;
+    }
+    system = m_system;
+    stamp = m_systemStamp;
+    return ERROR_SUCCESS;
+}
+
+std::unique_ptr<RegistryKey> RegistryHive::Merge(const std::shared_ptr<const RegistryKey>& system,
+                                                 std::unique_ptr<RegistryKey> tree)
+{
+    if (!system)
+        return tree;
+    auto merged = std::make_unique<RegistryKey>();
+    Overlay(*merged, *system);
+    Overlay(*merged, *tree);
+    return merged;
+}
+
 LONG RegistryHive::Read(const std::function<LONG(const RegistryKey&)>& fn)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_batch)
         return fn(*m_batch);
-    FileStamp current;
-    struct stat info{};
-    if (::stat(m_file.c_str(), &info) == 0)
+    const FileStamp current = StampOf(m_file);
+    const FileStamp currentSystem = StampOf(m_systemFile);
+    if (!m_cache || !(current == m_cacheStamp) || !(currentSystem == m_cacheSystemStamp))
     {
-        current.exists = true;
-        current.device = info.st_dev;
-        current.inode = info.st_ino;
-        current.size = info.st_size;
-        current.modified = info.st_mtim;
-    }
-    if (!m_cache || !(current == m_cacheStamp))
-    {
+        std::shared_ptr<const RegistryKey> system;
+        FileStamp systemStamp;
         std::unique_ptr<RegistryKey> tree;
         FileStamp stamp;
-        if (LONG error = Load(tree, stamp))
+        LONG error = LoadSystem(system, systemStamp);
+        if (error == ERROR_SUCCESS)
+            error = Load(m_file, tree, stamp);
+        if (error != ERROR_SUCCESS)
         {
             m_cache.reset();
             return error;
         }
-        m_cache = std::move(tree);
+        m_cache = Merge(system, std::move(tree));
         m_cacheStamp = stamp;
+        m_cacheSystemStamp = systemStamp;
     }
     return fn(*m_cache);
 }
@@ -268,7 +338,9 @@ LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>
     if (m_batch)
     {
         bool changed = false;
+        m_currentSystem = m_batchSystem.get();
         const LONG result = fn(*m_batch, changed);
+        m_currentSystem = nullptr;
         if (result == ERROR_SUCCESS && changed)
             m_batchChanged = true;
         return result;
@@ -282,27 +354,34 @@ LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>
         return ERROR_ACCESS_DENIED;
     // Another process may have changed the file since it was cached: start
     // from what is on disk now, under the lock.
-    std::unique_ptr<RegistryKey> tree;
-    FileStamp stamp;
-    if (LONG error = Load(tree, stamp))
+    std::shared_ptr<const RegistryKey> system;
+    FileStamp systemStamp;
+    if (LONG error = LoadSystem(system, systemStamp))
         return error;
+    std::unique_ptr<RegistryKey> own;
+    FileStamp stamp;
+    if (LONG error = Load(m_file, own, stamp))
+        return error;
+    std::unique_ptr<RegistryKey> tree = Merge(system, std::move(own));
     RemoveStaleTemporaries();
+    bool changed = false;
+    m_currentSystem = system.get();
+    const LONG result = fn(*tree, changed);
+    m_currentSystem = nullptr;
     if (BatchOpen())
     {
         // The first change of a batch: the lock stays taken until the batch is written.
-        bool changed = false;
-        const LONG result = fn(*tree, changed);
         m_batch = std::move(tree);
         m_batchStamp = stamp;
+        m_batchSystem = std::move(system);
+        m_batchSystemStamp = systemStamp;
         m_batchLock = std::move(fileLock);
         m_batchChanged = result == ERROR_SUCCESS && changed;
         return result;
     }
-    bool changed = false;
-    const LONG result = fn(*tree, changed);
     if (result == ERROR_SUCCESS && changed)
     {
-        if (LONG error = WriteFile(*tree, stamp))
+        if (LONG error = WriteFile(*tree, system.get(), stamp))
         {
             m_cache.reset();
             return error;
@@ -310,12 +389,15 @@ LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>
     }
     m_cache = std::move(tree);
     m_cacheStamp = stamp;
+    m_cacheSystemStamp = systemStamp;
     return result;
 }
 
-LONG RegistryHive::WriteFile(const RegistryKey& tree, FileStamp& stamp) const
+LONG RegistryHive::WriteFile(const RegistryKey& tree, const RegistryKey* system,
+                             FileStamp& stamp) const
 {
-    const std::string text = SerializeHive(tree);
+    const std::string text =
+        system != nullptr ? SerializeHive(*Subtract(tree, *system)) : SerializeHive(tree);
     const std::string temp = m_file.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
                              std::to_string(g_tempCounter.fetch_add(1));
     mode_t mode = m_fileMode;
@@ -407,6 +489,11 @@ void RegistryHive::Forget()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_cache.reset();
     m_cacheStamp = FileStamp{};
+    m_cacheSystemStamp = FileStamp{};
+    m_system.reset();
+    m_systemStamp = FileStamp{};
+    m_systemLoaded = false;
+    m_systemUnreadableTold = false;
 }
 
 } // namespace zelreg

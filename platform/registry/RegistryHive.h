@@ -1,4 +1,5 @@
-// One hive file: a cached tree for reads, and locked whole-file rewrites for changes.
+// One hive file: a cached tree for reads, and locked whole-file rewrites for changes; a hive
+// may lie over a system layer that it reads and never writes.
 #pragma once
 
 #include "RegistryTree.h"
@@ -16,8 +17,11 @@ namespace zelreg {
 class RegistryHive final
 {
 public:
-    // fileMode is the permission of a newly created hive file.
-    RegistryHive(std::filesystem::path file, mode_t fileMode);
+    // fileMode is the permission of a newly created hive file. With a systemFile, the hive is
+    // that file (read only, when it is there) with `file` over it: reads see both, the
+    // values of `file` winning, and `file` keeps only what differs from the system file.
+    RegistryHive(std::filesystem::path file, mode_t fileMode,
+                 std::filesystem::path systemFile = {});
 
     const std::filesystem::path& File() const { return m_file; }
 
@@ -29,6 +33,10 @@ public:
     // succeeds and sets changed, the tree is written back. Returns fn's result
     // or the error of the file operations.
     LONG Modify(const std::function<LONG(RegistryKey&, bool& changed)>& fn);
+
+    // The system layer's tree, for a change function that Modify runs (null without one):
+    // what it holds cannot be removed from the hive.
+    const RegistryKey* SystemLayer() const { return m_currentSystem; }
 
     // Whether this user may change the hive file (and create it and its folder).
     bool CanWrite() const;
@@ -56,19 +64,39 @@ private:
         bool operator==(const FileStamp& other) const;
     };
 
-    LONG Load(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp) const;
-    LONG WriteFile(const RegistryKey& tree, FileStamp& stamp) const;
+    static FileStamp StampOf(const std::filesystem::path& path);
+    static LONG Load(const std::filesystem::path& path, std::unique_ptr<RegistryKey>& tree,
+                     FileStamp& stamp);
+    // The system layer as it is on disk now (null when there is none).
+    LONG LoadSystem(std::shared_ptr<const RegistryKey>& system, FileStamp& stamp);
+    // The user's tree over the system layer.
+    static std::unique_ptr<RegistryKey> Merge(const std::shared_ptr<const RegistryKey>& system,
+                                              std::unique_ptr<RegistryKey> tree);
+    // Writes the tree's own part (what differs from the system layer).
+    LONG WriteFile(const RegistryKey& tree, const RegistryKey* system, FileStamp& stamp) const;
     void RemoveStaleTemporaries() const;
 
     std::filesystem::path m_file;
     std::filesystem::path m_lockFile;
     mode_t m_fileMode;
+    std::filesystem::path m_systemFile;
     std::mutex m_mutex;
+    // The merged tree for reads, with the stamps of both files it was read from.
     std::unique_ptr<RegistryKey> m_cache;
     FileStamp m_cacheStamp;
+    FileStamp m_cacheSystemStamp;
+    // The system layer as read last.
+    std::shared_ptr<const RegistryKey> m_system;
+    FileStamp m_systemStamp;
+    bool m_systemLoaded = false;
+    bool m_systemUnreadableTold = false;
+    // The system layer of the change that runs now (under m_mutex).
+    const RegistryKey* m_currentSystem = nullptr;
     // The batch's tree, the file lock held for it, and whether the tree changed.
     std::unique_ptr<RegistryKey> m_batch;
     FileStamp m_batchStamp;
+    std::shared_ptr<const RegistryKey> m_batchSystem;
+    FileStamp m_batchSystemStamp;
     std::shared_ptr<void> m_batchLock;
     bool m_batchChanged = false;
 };

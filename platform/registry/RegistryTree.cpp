@@ -308,6 +308,41 @@ RegistryKey* FindPath(const RegistryKey& root, const std::vector<std::string>& p
     return const_cast<RegistryKey*>(key);
 }
 
+void Overlay(RegistryKey& target, const RegistryKey& layer)
+{
+    for (const RegistryValue& value : layer.Values())
+        target.SetValue(value.m_name, value.m_type, value.m_data);
+    for (const auto& subkey : layer.Subkeys())
+    {
+        RegistryKey* into = target.FindSubkey(subkey->Name());
+        Overlay(into != nullptr ? *into : target.AddSubkey(subkey->Name()), *subkey);
+    }
+}
+
+std::unique_ptr<RegistryKey> Subtract(const RegistryKey& merged, const RegistryKey& base)
+{
+    auto rest = std::make_unique<RegistryKey>(merged.Name());
+    for (const RegistryValue& value : merged.Values())
+    {
+        const RegistryValue* under = base.FindValue(value.m_name);
+        if (under == nullptr || under->m_type != value.m_type || under->m_data != value.m_data)
+            rest->SetValue(value.m_name, value.m_type, value.m_data);
+    }
+    for (const auto& subkey : merged.Subkeys())
+    {
+        const RegistryKey* under = base.FindSubkey(subkey->Name());
+        if (under == nullptr)
+        {
+            Overlay(rest->AddSubkey(subkey->Name()), *subkey);
+            continue;
+        }
+        std::unique_ptr<RegistryKey> more = Subtract(*subkey, *under);
+        if (!more->Values().empty() || !more->Subkeys().empty())
+            Overlay(rest->AddSubkey(subkey->Name()), *more);
+    }
+    return rest;
+}
+
 std::string SerializeHive(const RegistryKey& root)
 {
     std::string out = HeaderLine;

@@ -54,6 +54,13 @@ private:
 // Walks a path of key names from a key; null when a key on it is missing.
 RegistryKey* FindPath(const RegistryKey& root, const std::vector<std::string>& path);
 
+// Layers of a hive: Overlay copies every key and value of layer into target (the layer's
+// values win), keeping target's order and adding what is new at the end. Subtract answers
+// what merged holds beyond base: the keys base lacks, and the values base lacks or holds
+// with another type or data (a key of both that holds nothing more is left out).
+void Overlay(RegistryKey& target, const RegistryKey& layer);
+std::unique_ptr<RegistryKey> Subtract(const RegistryKey& merged, const RegistryKey& base);
+
 // The hive file's text form (described in registry/Registry.h).
 std::string SerializeHive(const RegistryKey& root);
 // Parses a hive file into root (which must be empty; a file of no bytes is an

@@ -36,7 +36,14 @@ public:
     ~TermiosPort() override
     {
         if (m_owned)
+        {
+            // The exclusive mode belongs to the terminal, not to this descriptor: where
+            // another process still holds the terminal open (the other end of a
+            // pseudo-terminal, a tool on the line), it would outlive the close and refuse
+            // the next opener of this user (only root passes it).
+            ::ioctl(m_fd, TIOCNXCL);
             ::close(m_fd);
+        }
     }
 
     bool Configure(const Settings& settings) override

@@ -4,6 +4,7 @@
 #include <ui/CWinApp.h>
 
 #include <registry/Registry.h>
+#include <registry/RegistryWriteBatch.h>
 
 #include <QAction>
 #include <QDockWidget>
@@ -264,6 +265,7 @@ BOOL CFrameWnd::SaveBarState(LPCSTR profileKey, LPCSTR section) const
         return FALSE;
     QByteArray state = main->saveState();
     std::string path = std::string("Software\\") + profileKey + "\\" + section;
+    const ZelRegistryWriteBatch batch; // the key when new and its value in one save
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return FALSE;

@@ -86,6 +86,21 @@ void OutputDebugStringA(LPCSTR text)
     WriteAll(fd >= 0 ? fd : STDERR_FILENO, text, length);
 }
 
+bool ZelModelTraceWanted()
+{
+    const char* wanted = std::getenv("ZEL_MODEL_TRACE");
+    return wanted != nullptr && *wanted != '\0' && std::strcmp(wanted, "0") != 0;
+}
+
+void ZelModelTraceA(LPCSTR text)
+{
+    if (text == nullptr)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(SinkMutex());
+    if (g_hook || ZelModelTraceWanted())
+        OutputDebugStringA(text);
+}
+
 ZelDebugOutputHook ZelSetDebugOutputHook(ZelDebugOutputHook hook)
 {
     std::lock_guard<std::recursive_mutex> lock(SinkMutex());

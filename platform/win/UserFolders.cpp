@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -11,23 +12,50 @@
 namespace {
 
 // A folder of this user alone: made 0700 when missing, else it must be a folder (not a
-// link to one) that this user owns and nobody else may enter.
-bool PrivateFolder(const std::string& folder)
+// link to one) that this user owns and nobody else may enter. When it is not, `problem`
+// says why in plain words.
+bool PrivateFolder(const std::string& folder, std::string* problem)
 {
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        *problem = "The folder " + folder + " cannot be made: " + std::strerror(errno) + ".";
         return false;
+    }
     struct stat info{};
-    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
-           (info.st_mode & 077) == 0;
+    if (::lstat(folder.c_str(), &info) != 0) {
+        *problem = "The folder " + folder + " cannot be read: " + std::strerror(errno) + ".";
+        return false;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        *problem = folder + " is a link, not a folder of your own; it is not used.";
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *problem = folder + " is not a folder; it is not used.";
+        return false;
+    }
+    if (info.st_uid != ::getuid()) {
+        *problem = "The folder " + folder + " was made by another user (user id " +
+                   std::to_string(info.st_uid) + "); it is not used. Remove it, or set XDG_RUNTIME_DIR to a folder of your own.";
+        return false;
+    }
+    if ((info.st_mode & 077) != 0) {
+        *problem = "The folder " + folder + " is open to other users; it is not used. Close it to them (chmod 700).";
+        return false;
+    }
+    return true;
 }
 
 // A parent folder on the way: made 0700 when missing; an existing one is left as it is.
-bool ParentFolder(const std::string& folder)
+bool ParentFolder(const std::string& folder, std::string* problem)
 {
     if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
         struct stat info{};
-        return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            return true;
+        *problem = folder + " is not a folder; the runtime folder cannot be made in it.";
+        return false;
     }
+    *problem = "The folder " + folder + " cannot be made: " + std::strerror(errno) + ".";
     return false;
 }
 
@@ -45,16 +73,19 @@ std::string ZelUserHomeFolder()
     return "/tmp";
 }
 
-std::string ZelUserRuntimeFolder()
+std::string ZelUserRuntimeFolder(std::string* problem)
 {
+    std::string ignored;
+    std::string& why = problem != nullptr ? *problem : ignored;
+    why.clear();
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
         const std::string folder = std::string(runtime) + "/zelkor";
-        return PrivateFolder(folder) ? folder : std::string();
+        return PrivateFolder(folder, &why) ? folder : std::string();
     }
     const char* cache = std::getenv("XDG_CACHE_HOME");
     const std::string base = cache && cache[0] == '/' ? std::string(cache) : ZelUserHomeFolder() + "/.cache";
-    if (!ParentFolder(base) || !PrivateFolder(base + "/zelkor"))
+    if (!ParentFolder(base, &why) || !PrivateFolder(base + "/zelkor", &why))
         return std::string();
     const std::string folder = base + "/zelkor/run";
-    return PrivateFolder(folder) ? folder : std::string();
+    return PrivateFolder(folder, &why) ? folder : std::string();
 }

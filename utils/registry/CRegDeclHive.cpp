@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <registry/Registry.h>
+#include <registry/RegistryWriteBatch.h>
 
 namespace {
 
@@ -53,6 +54,8 @@ CRegDeclHive::~CRegDeclHive()
     // Owned values write themselves through this hive when they go, so they go first.
     DestroyOwnedChildren();
     Close();
+    if (m_bFinalBatch)
+        ZelRegistryEndWriteBatch();
     s_aHives.Remove(this);
     s_aParentStack.Remove(this);
     if (s_pHive == this)
@@ -66,6 +69,14 @@ void CRegDeclHive::BindNext(int count)
 }
 
 void CRegDeclHive::EndKey() { s_aParentStack.RemoveLast(); }
+
+void CRegDeclHive::BeginFinalWrites()
+{
+    if (m_bFinalBatch)
+        return;
+    m_bFinalBatch = true;
+    ZelRegistryBeginWriteBatch();
+}
 
 void CRegDeclHive::FinishDeclaration()
 {
@@ -278,6 +289,8 @@ BOOL CRegDeclHive::ReadBinary(LPCSTR path, LPCSTR name, BYTE* buffer, int size)
 
 BOOL CRegDeclHive::WriteString(LPCSTR path, LPCSTR name, LPCSTR text)
 {
+    // A key made for the value and the value in one save.
+    const ZelRegistryWriteBatch batch;
     if (!CreateKey(m_hRootKey, path))
         return FALSE;
     BOOL ok = Write(name, text);
@@ -287,6 +300,8 @@ BOOL CRegDeclHive::WriteString(LPCSTR path, LPCSTR name, LPCSTR text)
 
 BOOL CRegDeclHive::WriteInt(LPCSTR path, LPCSTR name, int value)
 {
+    // A key made for the value and the value in one save.
+    const ZelRegistryWriteBatch batch;
     if (!CreateKey(m_hRootKey, path))
         return FALSE;
     BOOL ok = Write(name, value);
@@ -296,6 +311,8 @@ BOOL CRegDeclHive::WriteInt(LPCSTR path, LPCSTR name, int value)
 
 BOOL CRegDeclHive::WriteBinary(LPCSTR path, LPCSTR name, const BYTE* bytes, int size)
 {
+    // A key made for the value and the value in one save.
+    const ZelRegistryWriteBatch batch;
     if (!CreateKey(m_hRootKey, path))
         return FALSE;
     BOOL ok = Write(name, bytes, size);

@@ -7,6 +7,7 @@
 
 #include <afx/CArray.h>
 #include <registry/Registry.h>
+#include <registry/RegistryWriteBatch.h>
 
 #include "Regcommon/CRegDeclBinary.h"
 #include "Regcommon/CRegDeclHive.h"
@@ -125,6 +126,8 @@ void CRegDeclKey::ReadCache()
 
 void CRegDeclKey::WriteCache(int force)
 {
+    // A key and everything below it in one save of the hive.
+    const ZelRegistryWriteBatch batch;
     CRegDeclHive* hive = GetHive();
     if (hive != nullptr && hive->CreateKey(hive->GetRootKey(), GetFullPath()))
     {

@@ -26,6 +26,7 @@
 #include <ui/ZelFileDialog.h>
 #include <ui/ZelWaitCursor.h>
 #include <win/DebugOutput.h>
+#include <registry/RegistryWriteBatch.h>
 
 #include <QApplication>
 
@@ -122,11 +123,15 @@ int CMainFrame::CloseProject()
     }
     m_pOutput->Clear();
     PdPlindoraApp* app = App();
-    if (app && app->GetEditorDocument(0))
-        SaveEditorWindowOrder();
-    ActivateEditor(0, 0);
-    if (app)
-        app->CloseAllEditorDocuments();
+    {
+        // The editor windows' order, placements and layouts in one save.
+        const ZelRegistryWriteBatch batch;
+        if (app && app->GetEditorDocument(0))
+            SaveEditorWindowOrder();
+        ActivateEditor(0, 0);
+        if (app)
+            app->CloseAllEditorDocuments();
+    }
     int authorized = 0;
     if (PRJ_IsAuthorized(&authorized) >= 0 && authorized)
         COM_DeAuthorize();

@@ -278,7 +278,7 @@ void PdThrowStatus(LONG status, int nLine, const char* file)
         CString line;
         line.Format("Throw!!!! STATUSCODE %d (0x%x) on LINE:%d in FILE:%s\n", static_cast<int>(status),
                     static_cast<unsigned>(status), nLine, file);
-        OutputDebugStringA(line);
+        ZelModelTraceA(line);
     }
     throw static_cast<long>(status);
 }

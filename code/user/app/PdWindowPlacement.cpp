@@ -2,6 +2,7 @@
 #include <Plindora/PdWindowPlacement.h>
 
 #include <Regbroker/Regbroker.h>
+#include <registry/RegistryWriteBatch.h>
 #include <ui/UiTypes.h>
 
 #include <algorithm>
@@ -63,6 +64,7 @@ LONG PdWriteWindowPlacement(int nKind, const PdWindowPlacement& placement)
     CRegDeclKey* key = PdGetWindowPlacementKey(nKind);
     if (!key)
         return PD_BAD_WINDOW_KIND;
+    const ZelRegistryWriteBatch batch; // the placement in one save
     key->WriteIntValue("Visible", placement.visible);
     key->WriteIntValue("Minimized", placement.minimized);
     key->WriteIntValue("Maximized", placement.maximized);
@@ -79,6 +81,7 @@ LONG PdSaveEditorWindowOrder(const std::array<BYTE, 5>& order)
     CRegDeclKey* key = windows ? windows->GetChildKey("Order") : nullptr;
     if (!key)
         return 0;
+    const ZelRegistryWriteBatch batch;
     for (int i = 0; i < 5; ++i)
         key->WriteIntValueFormName("%d", i + 1, order[i]);
     return 0;

@@ -28,6 +28,7 @@
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
+#include <Sysbase/project/PdComServers.h>
 #include <Sysbase/project/ZelWindowPoster.h>
 #include <ui/CDialog.h>
 #include <ui/ZelClipboard.h>
@@ -40,7 +41,9 @@
 #include <CommZelUi/CommZelUi.h>
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>
+#include <Eventkeep/Eventkeep.h>
 #include <registry/Registry.h>
+#include <registry/RegistryWriteBatch.h>
 #include <serial/PortList.h>
 #include <serial/SerialPort.h>
 
@@ -144,7 +147,7 @@ LONG StatusOf(std::exception_ptr e)
         CString line;
         line.Format("Throw!!!! STATUSCODE %d (0x%x) on LINE:%d in FILE:%s\n", static_cast<int>(code),
                     static_cast<unsigned>(code), __LINE__, PD_SOURCE_FILE);
-        OutputDebugStringA(line);
+        ZelModelTraceA(line);
         return code;
     }
 }
@@ -262,6 +265,22 @@ void RegisterOwnServers()
     }
 }
 
+// A connection host that did not come up is told in the output window with its reason (the
+// folder or program and what went wrong), so that the user learns why the program cannot go
+// online before an online request says so in its message.
+void ReportConnectionHost(CMainFrame& frame)
+{
+    const PdComServerStatus& status = PdLastComServerStatus();
+    if (status.m_hrHost == PD_E_NOT_TRIED || SUCCEEDED(status.m_hrHost))
+        return;
+    const CString why = status.m_strHostProblem.empty() ? PdStatusText(PdNoConnectionStatus(status.m_hrHost))
+                                                        : CString(status.m_strHostProblem.c_str());
+    CString line;
+    line.Format(PdLoadText(4767).GetString(), why.GetString());
+    LOG_SendInfo(line.GetString());
+    frame.GetOutputWindow().ShowLog();
+}
+
 // An access point without a logical device cannot carry the connection server, and without
 // it the device features (program memory, controller group) are unknown. On a machine where
 // the access point of the start is not configured yet, it is set up as an installation does:
@@ -299,6 +318,8 @@ void InstallDefaultAccessPoint(const CString& accessPoint)
                        static_cast<DWORD>(std::strlen(value) + 1));
         RegCloseKey(k);
     };
+    // The access point's values in one save of the machine hive.
+    const ZelRegistryWriteBatch batch;
     std::string device;
     if (!read(names, "LogDevice", &device)) {
         device = kDefaultDevice;
@@ -518,7 +539,11 @@ BOOL PdPlindoraApp::RunStartup()
         m_pFrame->CreateProjectFromStation(m_cmdLine.m_nStationNumber);
     } else {
         m_pFrame->InitNewProject();
-        ReopenEditorWindows();
+        {
+            // The editors' first layouts (column widths, placements) in one save.
+            const ZelRegistryWriteBatch batch;
+            ReopenEditorWindows();
+        }
         PRJ_SetDirty(0);
         // A file named that does not exist: said once the new project is there.
         if (!m_cmdLine.m_strMissingPath.IsEmpty())
@@ -526,6 +551,7 @@ BOOL PdPlindoraApp::RunStartup()
     }
     if (m_pMachine)
         m_pMachine->m_Product.m_Version.WriteIntValue("LayoutValid", 1);
+    ReportConnectionHost(*m_pFrame);
     return TRUE;
 }
 
@@ -620,9 +646,13 @@ int PdPlindoraApp::ExitInstance()
         m_pFrame->SendMessage(WM_PD_COMMIT_EDITS);
     m_pMainWnd = nullptr;
     RemoveKeyTranslation();
-    // The editor windows are children of the main frame: they go before it.
-    CloseAllEditorDocuments();
-    m_pFrame.reset();
+    {
+        // The windows' placements and layouts in one save.
+        const ZelRegistryWriteBatch batch;
+        // The editor windows are children of the main frame: they go before it.
+        CloseAllEditorDocuments();
+        m_pFrame.reset();
+    }
     m_pChannel.reset();
     m_pInstance.reset();
     PdRemoveDesktopClipboard();

@@ -3,6 +3,7 @@
 // writing processes.
 #include "registry/Registry.h"
 
+#include "testing/OrdinaryUser.h"
 #include "testing/TempDir.h"
 #include "win/DebugOutput.h"
 
@@ -420,6 +421,33 @@ TEST_F(RegistryTest, ACrashBeforeTheRenameKeepsTheOldFile)
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
 }
 
+// A batch's save is as atomic as any other: a process killed before its rename leaves the
+// file as it was before the batch, whole, and none of the batch's values half in it.
+TEST_F(RegistryTest, AKillDuringABatchsSaveKeepsTheFileAsItWas)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Batch");
+    ASSERT_EQ(Set(key, "kept", REG_SZ, "old"), ERROR_SUCCESS);
+    const auto hive = m_registry.Path() / "user.reg";
+    const std::string before = zeltest::ReadFileBytes(hive);
+    const int result = InChild([] {
+        ZelRegistrySetBeforeRenameHookForTests([] { _exit(42); });
+        ZelRegistryBeginWriteBatch();
+        HKEY child = nullptr;
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Batch", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr);
+        for (int i = 0; i < 20; ++i)
+            RegSetValueExA(child, ("new" + std::to_string(i)).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
+        RegSetValueExA(child, "kept", 0, REG_SZ, reinterpret_cast<const BYTE*>("new"), 4);
+        ZelRegistryEndWriteBatch();
+        return 0;
+    });
+    ASSERT_EQ(result, 42);
+    EXPECT_EQ(zeltest::ReadFileBytes(hive), before);
+    ZelRegistryResetForTests();
+    HKEY reread = Open(HKEY_CURRENT_USER, "Software\\Batch", KEY_READ);
+    EXPECT_EQ(Query(reread, "kept"), std::string("old\0", 4));
+    EXPECT_EQ(Query(reread, "new0"), "<missing>");
+}
+
 TEST_F(RegistryTest, TwoProcessesWritingKeepEachOthersValues)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Shared");
@@ -632,6 +660,173 @@ TEST_F(RegistryTest, ADamagedHiveFileIsReportedAndNeverOverwritten)
                                   "value \"n\" 4 hex:2A000000\r\n\r\nend\r\n");
     HKEY key = Open(HKEY_CURRENT_USER, "a\\b", KEY_READ);
     EXPECT_EQ(Query(key, "n"), std::string("\x2A\0\0\0", 4));
+}
+
+// The machine's file as an administrator leaves it: read-only, in a folder the user cannot
+// write either.
+class MachineFile final
+{
+public:
+    MachineFile()
+    {
+        Write("yes");
+    }
+    ~MachineFile()
+    {
+        chmod(m_dir.Path().c_str(), 0700);
+    }
+    void Write(const std::string& installed)
+    {
+        chmod(m_dir.Path().c_str(), 0700);
+        chmod(File().c_str(), 0600);
+        zeltest::WriteFileBytes(File(), "ZELKOR-REGISTRY 1\n"
+                                        "key \"\"\n"
+                                        "key \"Software\\Zelkor\"\n"
+                                        "value \"Installed\" sz \"" + installed + "%00\"\n"
+                                        "value \"Port\" dword hex:01000000\n"
+                                        "key \"Software\\Zelkor\\Devices\"\n"
+                                        "value \"Cable\" sz \"PC/Tarvic cable(Tarvic)%00\"\n"
+                                        "end\n");
+        chmod(File().c_str(), 0444);
+        chmod(m_dir.Path().c_str(), 0555);
+    }
+    std::filesystem::path Folder() const { return m_dir.Path(); }
+    std::filesystem::path File() const { return m_dir.Path() / "machine.reg"; }
+
+private:
+    zeltest::TempDir m_dir;
+};
+
+// Started as a user who is not root with nothing made for them, the machine hive reads the
+// machine's read-only file and takes every write into the user's own layer, which keeps only
+// what differs; the machine's keys and values cannot be deleted; later changes of the
+// machine's file show where the user did not override them.
+TEST_F(RegistryTest, AnOrdinaryUserReadsTheMachinesFileAndWritesOnlyTheirOwnLayer)
+{
+    MachineFile machine;
+    zeltest::ScopedEnv system("ZEL_SYSTEM_REGISTRY_DIR", machine.Folder().string());
+    zeltest::OrdinaryUserHome home;
+    const std::string before = zeltest::ReadFileBytes(machine.File());
+    auto text = [](HKEY key, const char* name) {
+        char data[64] = {};
+        DWORD size = sizeof(data) - 1;
+        return RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(data), &size) ==
+                       ERROR_SUCCESS
+                   ? std::string(data)
+                   : std::string("<missing>");
+    };
+    auto number = [](HKEY key, const char* name) {
+        DWORD value = 0;
+        DWORD size = sizeof(value);
+        return RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size) ==
+                       ERROR_SUCCESS
+                   ? static_cast<int>(value)
+                   : -1;
+    };
+
+    const int first = zeltest::RunAsOrdinaryUser(home, [&] {
+        ZelRegistryResetForTests();
+        HKEY key = nullptr;
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return 1;
+        if (text(key, "Installed") != "yes" || number(key, "Port") != 1)
+            return 2;
+        const DWORD two = 2;
+        if (RegSetValueExA(key, "Port", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4) !=
+                ERROR_SUCCESS ||
+            number(key, "Port") != 2)
+            return 3;
+        HKEY own = nullptr;
+        if (RegCreateKeyExA(key, "Own", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &own, nullptr) !=
+                ERROR_SUCCESS ||
+            RegSetValueExA(own, "Mine", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2) !=
+                ERROR_SUCCESS)
+            return 4;
+        // What the machine's file holds stays; what the user made goes.
+        if (RegDeleteValueA(key, "Installed") != ERROR_ACCESS_DENIED ||
+            RegDeleteKeyA(key, "Devices") != ERROR_ACCESS_DENIED ||
+            RegDeleteTreeA(key, nullptr) != ERROR_ACCESS_DENIED ||
+            RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software") != ERROR_ACCESS_DENIED)
+            return 5;
+        if (RegDeleteValueA(own, "Mine") != ERROR_SUCCESS || RegDeleteTreeA(own, nullptr) != ERROR_SUCCESS)
+            return 6;
+        RegCloseKey(own);
+        if (RegDeleteKeyA(key, "Own") != ERROR_SUCCESS)
+            return 7;
+        // Machine values first, in their order, then the user's.
+        const DWORD big = 0x1234;
+        RegSetValueExA(key, "Mine", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&big), 4);
+        // Setting a machine value to what the machine holds keeps it out of the user's file.
+        RegSetValueExA(key, "Installed", 0, REG_SZ, reinterpret_cast<const BYTE*>("yes"), 4);
+        std::vector<std::string> names;
+        for (DWORD i = 0;; ++i)
+        {
+            char name[32];
+            DWORD chars = sizeof(name);
+            if (RegEnumValueA(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
+            names.emplace_back(name);
+        }
+        if (names != std::vector<std::string>{"Installed", "Port", "Mine"})
+            return 8;
+        // A batch saves the user's file once and still only with the differences.
+        int saves = 0;
+        ZelRegistrySetBeforeRenameHookForTests([&saves] { ++saves; });
+        ZelRegistryBeginWriteBatch();
+        for (DWORD i = 0; i < 20; ++i)
+            RegSetValueExA(key, ("Batch" + std::to_string(i)).c_str(), 0, REG_DWORD,
+                           reinterpret_cast<const BYTE*>(&i), 4);
+        if (ZelRegistryEndWriteBatch() != ERROR_SUCCESS || saves != 1)
+            return 9;
+        RegCloseKey(key);
+        return 0;
+    });
+    ASSERT_EQ(first, 0);
+    EXPECT_EQ(zeltest::ReadFileBytes(machine.File()), before);
+    const std::string own = zeltest::ReadFileBytes(home.Config() / "zelkor" / "machine.reg");
+    EXPECT_NE(own.find("value \"Port\" dword hex:02000000"), std::string::npos) << own;
+    EXPECT_NE(own.find("value \"Batch19\""), std::string::npos) << own;
+    EXPECT_EQ(own.find("Installed"), std::string::npos) << own;
+    EXPECT_EQ(own.find("Devices"), std::string::npos) << own;
+    EXPECT_EQ(own.find("Own"), std::string::npos) << own;
+
+    // The administrator changes the machine's file: what the user did not override follows.
+    machine.Write("updated");
+    const int second = zeltest::RunAsOrdinaryUser(home, [&] {
+        ZelRegistryResetForTests();
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return 1;
+        if (text(key, "Installed") != "updated" || number(key, "Port") != 2 || number(key, "Mine") != 0x1234)
+            return 2;
+        RegCloseKey(key);
+        return 0;
+    });
+    EXPECT_EQ(second, 0);
+
+    // A machine file closed to the user is left out with a line in the debug output; the
+    // user's own layer still reads and takes changes.
+    chmod(machine.Folder().c_str(), 0700);
+    chmod(machine.File().c_str(), 0600);
+    const int closed = zeltest::RunAsOrdinaryUser(home, [&] {
+        ZelRegistryResetForTests();
+        std::vector<std::string> lines;
+        ZelSetDebugOutputHook([&lines](const char* line) { lines.emplace_back(line); });
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+            return 1;
+        if (text(key, "Installed") != "<missing>" || number(key, "Port") != 2)
+            return 2;
+        const DWORD three = 3;
+        if (RegSetValueExA(key, "Port", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&three), 4) != ERROR_SUCCESS)
+            return 3;
+        if (lines.size() != 1 || lines[0].find("cannot be read") == std::string::npos)
+            return 4;
+        RegCloseKey(key);
+        return 0;
+    });
+    EXPECT_EQ(closed, 0);
 }
 
 TEST_F(RegistryTest, TheFileFormatIsReadableText)

@@ -7,6 +7,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <testing/OrdinaryUser.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -81,6 +83,30 @@ TEST(SerialPort, BytesCrossThePseudoTerminalAndDeadlinesHold)
     // A pseudo-terminal has no modem lines and no error counters: the port says so.
     bool dsr = false;
     EXPECT_FALSE(port->GetDsr(&dsr));
+}
+
+// The port is the link's alone while it is open, and free again for the next opener once it
+// is closed, also when the other end (a peer on the line) keeps the terminal open; tried as an
+// ordinary user, as root passes the exclusive mode.
+TEST(SerialPort, AClosedPortIsFreeForTheNextOpenerWhileThePeerHoldsTheLine)
+{
+    zeltest::OrdinaryUserHome home;
+    const int result = zeltest::RunAsOrdinaryUser(home, [] {
+        Pty pty; // the peer's ends, both held
+        if (pty.slave < 0)
+            return 1;
+        int error = 0;
+        auto first = serial::OpenPort(pty.name, &error);
+        if (first == nullptr)
+            return 2;
+        if (serial::OpenPort(pty.name, &error) != nullptr || error != EBUSY)
+            return 3;
+        first.reset();
+        if (serial::OpenPort(pty.name, &error) == nullptr)
+            return 4;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
 }
 
 TEST(SerialPort, PortNumbersMapToPaths)

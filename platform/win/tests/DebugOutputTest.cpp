@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +42,40 @@ TEST(DebugOutput, WritesToStderrByDefaultAndDiscardsWhenOff)
         OutputDebugStringA("discarded\n");
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "to stderr\n");
+}
+
+// The model's trace stays off the terminal unless ZEL_MODEL_TRACE asks for it; other debug
+// output is not held back, and a hook (the tests' debugger) receives the trace always.
+TEST(DebugOutput, TheModelTraceReachesTheSinkOnlyWhenAskedFor)
+{
+    const char* line = "Throw!!!! STATUSCODE -1610610905 (0xa0000727) on LINE:1 in FILE:a.cpp\n";
+    zeltest::ScopedEnv sink("ZEL_DEBUG_OUTPUT", "-");
+    struct Case
+    {
+        const char* value; // null: unset
+        bool shown;
+    };
+    for (const Case& c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"1", true},
+                          Case{"yes", true}})
+    {
+        std::optional<zeltest::ScopedEnv> trace;
+        if (c.value != nullptr)
+            trace.emplace("ZEL_MODEL_TRACE", c.value);
+        else
+            trace.emplace("ZEL_MODEL_TRACE", std::nullopt);
+        testing::internal::CaptureStderr();
+        ZelModelTraceA(line);
+        OutputDebugStringA("other\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.shown ? line : "") + "other\n")
+            << (c.value != nullptr ? c.value : "unset");
+    }
+    zeltest::ScopedEnv unset("ZEL_MODEL_TRACE", std::nullopt);
+    std::vector<std::string> lines;
+    ZelDebugOutputHook previous =
+        ZelSetDebugOutputHook([&lines](const char* text) { lines.emplace_back(text); });
+    ZelModelTraceA(line);
+    ZelSetDebugOutputHook(std::move(previous));
+    EXPECT_EQ(lines, std::vector<std::string>{line});
 }
 
 TEST(DebugOutput, AppendsWholeTextsToTheNamedFileFromManyThreads)

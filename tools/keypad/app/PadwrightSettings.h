@@ -12,6 +12,8 @@ class CRDCLg_oRegCUser final : public CRegDeclHive
 {
 public:
     CRDCLg_oRegCUser();
+    // Its values save themselves as they go: in one write of the hive.
+    ~CRDCLg_oRegCUser() override { BeginFinalWrites(); }
     // The integer under the key (relative to the program's key); the default when absent.
     // *pbFound tells whether the value was there.
     int ReadInt(const char* pszKey, const char* pszName, int nDefault, bool* pbFound = nullptr);
@@ -25,6 +27,8 @@ class CRDCLg_oRegLMach final : public CRegDeclHive
 {
 public:
     CRDCLg_oRegLMach();
+    // Its values save themselves as they go: in one write of the hive.
+    ~CRDCLg_oRegLMach() override { BeginFinalWrites(); }
     CString ReadPath(const char* pszName, const char* pszDefault);
     int ReadDebugInt(const char* pszName, int nDefault);
 };

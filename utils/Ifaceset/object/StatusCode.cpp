@@ -22,7 +22,7 @@ void ThrowStatusCode(long code, int line, const char* file)
             std::string text(static_cast<std::size_t>(length) + 1, '\0');
             std::snprintf(text.data(), text.size(), format, status, bits, line, name);
             text.resize(static_cast<std::size_t>(length));
-            OutputDebugStringA(text.c_str());
+            ZelModelTraceA(text.c_str());
         }
     }
     throw CStatusException(status);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <afx/CArray.h>
+#include <registry/Registry.h>
 #include <gtest/gtest.h>
 #include <testing/TempDir.h>
 
@@ -53,6 +54,7 @@ public:
         EndKey();
         FinishDeclaration();
     }
+    ~CTestTree() override { BeginFinalWrites(); }
 
     CTop m_Top;
 };
@@ -412,6 +414,34 @@ TEST_F(RegDeclTest, ForcedWriteCacheWritesEveryValue)
     EXPECT_EQ(regtest::ReadInt(HKEY_CURRENT_USER, kSubKey, "Inner"), 7u);
     EXPECT_EQ(tree.m_Top.m_Sub.m_Inner.IsChanged(), 0);
     EXPECT_EQ(tree.m_Top.m_Sub.m_Inner.IsFound(), 1);
+}
+
+// Settings written in a row reach the hive file in one save each time: the values a tree
+// writes as it goes, a forced write of the tree, and a value written to a key made for it.
+TEST_F(RegDeclTest, ATreeSavesItsValuesInOneWriteOfTheHive)
+{
+    int saves = 0;
+    const auto previous = ZelRegistrySetBeforeRenameHookForTests([&saves] { ++saves; });
+    {
+        CTestTree tree;
+        tree.m_Top.m_Number.SetValue(6);
+        tree.m_Top.m_Name.SetValue("changed");
+        EXPECT_EQ(saves, 0);
+    }
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(regtest::ReadInt(HKEY_CURRENT_USER, kKey, "Number"), 6u);
+    EXPECT_EQ(regtest::ReadString(HKEY_CURRENT_USER, kKey, "Name"), "changed");
+    EXPECT_EQ(regtest::ReadInt(HKEY_CURRENT_USER, kSubKey, "Inner"), 7u);
+
+    CTestTree tree;
+    saves = 0;
+    tree.WriteCache(1);
+    EXPECT_EQ(saves, 1);
+    saves = 0;
+    EXPECT_TRUE(tree.WriteInt("Software\\ZelTest\\New\\Deeper", "Value", 3));
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(regtest::ReadInt(HKEY_CURRENT_USER, "Software\\ZelTest\\New\\Deeper", "Value"), 3u);
+    ZelRegistrySetBeforeRenameHookForTests(previous);
 }
 
 TEST_F(RegDeclTest, CopiesOfABinaryOwnTheirBytes)

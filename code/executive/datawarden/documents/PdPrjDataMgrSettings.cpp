@@ -174,7 +174,7 @@ SYSTEMTIME ToSystemTime(const sCOMMZel_SYSTEMTIME& plc)
 LONG PdPrjDataMgr::PlcTimes(sCOMMZel_SYSTEMTIME& created, sCOMMZel_SYSTEMTIME& modified) const
 {
     if (g_pIComm == nullptr)
-        return E_POINTER;
+        return PdNoConnectionStatus(E_POINTER);
     PdNetworkInfo partner;
     const LONG status = m_Prj.GetCommRemoteAddress(partner);
     if (status != 0)

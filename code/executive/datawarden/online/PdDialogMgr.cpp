@@ -357,7 +357,7 @@ private:
     static HRESULT Modem(CComPtr<ICommZelModem>& modem)
     {
         if (g_pIComm == nullptr)
-            return E_NOINTERFACE;
+            return PdNoConnectionStatus(E_NOINTERFACE);
         const HRESULT hr = g_pIComm->QueryInterface(ICommZelModem::iid, reinterpret_cast<void**>(&modem));
         return FAILED(hr) || modem == nullptr ? E_NOINTERFACE : S_OK;
     }
@@ -390,7 +390,7 @@ template <class Work, class Direct>
 LONG WithProtocolOrComm(Work&& work, Direct&& direct)
 {
     if (g_pIComm == nullptr)
-        return eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED;
+        return PdNoConnectionStatus(eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED);
     CComPtr<ICommZelL7> pL7;
     if (FAILED(g_pIComm->GetServerObject(ICommZelL7::iid, reinterpret_cast<void**>(&pL7))) || pL7 == nullptr)
     {
@@ -410,7 +410,7 @@ template <class Work>
 LONG WithComm(Work&& work)
 {
     if (g_pIComm == nullptr)
-        return eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED;
+        return PdNoConnectionStatus(eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED);
     return work(*g_pIComm);
 }
 
@@ -943,21 +943,21 @@ LONG PdDialogMgr::ShowIPAddressBrowser(PdNetworkInfo& dest, DWORD helpContext)
 LONG PdDialogMgr::ModemConnect(HWND window)
 {
     if (g_pIComm == nullptr)
-        return E_NOINTERFACE;
+        return PdNoConnectionStatus(E_NOINTERFACE);
     return ModemLink()->Connect(CurrentLangId(), window);
 }
 
 LONG PdDialogMgr::ModemDisconnect(HWND window)
 {
     if (g_pIComm == nullptr)
-        return E_NOINTERFACE;
+        return PdNoConnectionStatus(E_NOINTERFACE);
     return ModemLink()->Disconnect(CurrentLangId(), window);
 }
 
 LONG PdDialogMgr::IsModemConnected(int& bConnected)
 {
     if (g_pIComm == nullptr)
-        return E_NOINTERFACE;
+        return PdNoConnectionStatus(E_NOINTERFACE);
     LONG connected = 0;
     const HRESULT hr = ModemLink()->IsConnected(&connected);
     bConnected = connected;
@@ -967,7 +967,7 @@ LONG PdDialogMgr::IsModemConnected(int& bConnected)
 LONG PdDialogMgr::IsModemConfigured(int& bConfigured)
 {
     if (g_pIComm == nullptr)
-        return E_NOINTERFACE;
+        return PdNoConnectionStatus(E_NOINTERFACE);
     LONG configured = 0;
     const HRESULT hr = ModemLink()->IsConfigured(&configured);
     bConfigured = configured;
@@ -977,7 +977,7 @@ LONG PdDialogMgr::IsModemConfigured(int& bConfigured)
 LONG PdDialogMgr::ProgramRemoteModem(int b10bit, const EXRemoteModemConfig& config)
 {
     if (g_pIComm == nullptr)
-        return E_NOINTERFACE;
+        return PdNoConnectionStatus(E_NOINTERFACE);
     const LONG processId = CurrentProcessId();
     if (const HRESULT locked = g_pIComm->LockSemaphore(processId); FAILED(locked))
         return locked;

@@ -179,7 +179,7 @@ HRESULT PdOpenCommZelLink(std::unique_ptr<IPdOnlineLink>& link)
     }
     // The connection server runs in this process: its object serves every thread.
     if (g_pIComm == nullptr)
-        return E_NOINTERFACE;
+        return PdNoConnectionStatus(E_NOINTERFACE);
     link = PdMakeCommZelLink(g_pIComm);
     return S_OK;
 }

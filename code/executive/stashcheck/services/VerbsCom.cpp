@@ -56,7 +56,7 @@ template <class Call> long Talk(Call call)
     if (status != 0)
         return status;
     if (g_pIComm == nullptr)
-        return SC_SRV_NOT_AVAILABLE;
+        return PdNoConnectionStatus(SC_SRV_NOT_AVAILABLE);
     return call(*g_pIComm, destination.GetInfo());
 }
 
@@ -72,7 +72,7 @@ long ActualDevice(const PdNetworkInfo& destination, CComPtr<IDeviceZelFeatures2>
     if (g_pProject == nullptr)
         return SC_OBJ_NO_PROJECT;
     if (g_pIComm == nullptr)
-        return SC_SRV_NOT_AVAILABLE;
+        return PdNoConnectionStatus(SC_SRV_NOT_AVAILABLE);
     const HRESULT hr = g_pProject->GetActualDevice(destination.GetInfo(), &device);
     if (hr < 0)
         return hr;
@@ -250,7 +250,7 @@ long PdRetrieve::SRV_COM_DeAuthorize()
     if (status < 0)
         return status;
     if (g_pIComm == nullptr)
-        return SC_SRV_NOT_AVAILABLE;
+        return PdNoConnectionStatus(SC_SRV_NOT_AVAILABLE);
     return g_pIComm->ReleaseAuthorization(destination.GetInfo());
 }
 
@@ -338,21 +338,21 @@ long PdRetrieve::SRV_COM_GetPlcTimeStamps(SYSTEMTIME& created, SYSTEMTIME& modif
 long PdRetrieve::SRV_COM_Advise(HWND window, long)
 {
     if (g_pIComm == nullptr)
-        return SC_SRV_NOT_AVAILABLE;
+        return PdNoConnectionStatus(SC_SRV_NOT_AVAILABLE);
     return g_pIComm->Advise(reinterpret_cast<LONG_PTR>(window));
 }
 
 long PdRetrieve::SRV_COM_UnAdvise(HWND window)
 {
     if (g_pIComm == nullptr)
-        return SC_SRV_NOT_AVAILABLE;
+        return PdNoConnectionStatus(SC_SRV_NOT_AVAILABLE);
     return g_pIComm->Unadvise(reinterpret_cast<LONG_PTR>(window));
 }
 
 long PdRetrieve::SRV_COM_GetAbortHandle(long processId, LONG_PTR& handle)
 {
     if (g_pIComm == nullptr)
-        return SC_SRV_NOT_AVAILABLE;
+        return PdNoConnectionStatus(SC_SRV_NOT_AVAILABLE);
     return g_pIComm->GetAbortHandle(static_cast<LONG>(processId), &handle);
 }
 

@@ -358,7 +358,7 @@ long PdRetrieve::SRV_PRJ_HasPLCModeChanged(BOOL& changed)
     if (status != 0)
         return status;
     if (g_pIComm == nullptr)
-        return SC_SRV_NOTHING_USABLE;
+        return PdNoConnectionStatus(SC_SRV_NOTHING_USABLE);
     sCOMMZel_RME_INFORMATION info{};
     status = g_pIComm->GetRMEInformation(partner, &info);
     if (status != 0)
@@ -474,7 +474,7 @@ long PdRetrieve::SRV_PRJ_IsAuthorized(BOOL& authorized)
     // Without a connection server nothing can be asked: the user's request cannot be served,
     // as for every online function.
     if (g_pIComm == nullptr)
-        return SC_SRV_NOT_AVAILABLE;
+        return PdNoConnectionStatus(SC_SRV_NOT_AVAILABLE);
     LONG answer = 0;
     const LONG status = g_pIComm->IsAuthorized(partner, &answer);
     authorized = answer;

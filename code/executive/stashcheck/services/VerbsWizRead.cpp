@@ -991,7 +991,7 @@ long PdRetrieve::SRV_WIZ_ReadOnlineEMQ6Configuration(int start, PdWizardConfigur
     // The stored address carries the process that stored it: the request is this process's.
     destination.StampProcessId();
     if (g_pIComm == nullptr)
-        return SC_SRV_NOT_AVAILABLE;
+        return PdNoConnectionStatus(SC_SRV_NOT_AVAILABLE);
 
     // Items 0 to 6: type text, settings bytes, units text and reference-point byte, the
     // motion times, pulses and units per revolution, the reference-point search setting.

@@ -9,6 +9,7 @@
 
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>
+#include <com/LocalServer.h>
 #include <com/ZelComObject.h>
 #include <com/ZelModule.h>
 #include <texts/Resbroker.h>
@@ -17,6 +18,7 @@
 #include <win/Time.h>
 
 #include <registry/Registry.h>
+#include <registry/RegistryWriteBatch.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -75,12 +77,18 @@ template <class T> void ReleaseGlobal(T*& global)
         held->Release();
 }
 
-void TraceFailure(const char* server, HRESULT hr)
+PdComServerStatus g_lastStatus;
+
+void TraceFailure(const char* server, HRESULT hr, const std::string& problem = std::string())
 {
-    char line[128];
-    std::snprintf(line, sizeof line, "COM server %s is not available: 0x%08X\n", server,
-                  static_cast<unsigned>(hr));
-    OutputDebugStringA(line);
+    std::string line = "COM server " + std::string(server) + " is not available: ";
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+    line += code;
+    if (!problem.empty())
+        line += " (" + problem + ")";
+    line += "\n";
+    OutputDebugStringA(line.c_str());
 }
 
 HRESULT CreateSigServer()
@@ -130,6 +138,8 @@ void CreateConnection(const CString& accessPoint, const CString& serverFolder, P
     {
         status.m_hrHost = CommZelConnectHost(wide.c_str(), std::string(), &g_pIComm);
         status.m_hrComm = status.m_hrHost;
+        if (FAILED(status.m_hrHost))
+            status.m_strHostProblem = ZelLocalServerProblem();
     }
     else
     {
@@ -138,7 +148,11 @@ void CreateConnection(const CString& accessPoint, const CString& serverFolder, P
         {
             AutoRegister("CLSID_CommZel", serverFolder);
             if (FAILED(ZelClsidFromProgId(COMMZEL_PROGID_INDEPENDENT, &serverClass)))
+            {
+                // Neither the host nor the server's library is known: not installed.
+                status.m_hrHost = REGDB_E_CLASSNOTREG;
                 return;
+            }
         }
         CComPtr<ICommZel> comm;
         status.m_hrHost = comm.CoCreateInstance(serverClass, nullptr, CLSCTX_INPROC_SERVER);
@@ -329,8 +343,13 @@ LONG PdCreateCOMServers(const CString& accessPoint, const CString& serverFolder,
         status.m_hrBlockwright = CreateBlockwright();
     }
     if (SUCCEEDED(status.m_hrBlockwright))
+    {
+        // The editor and language settings it stores, in one save.
+        const ZelRegistryWriteBatch batch;
         g_Projects.InitSignatures(g_pISigServer);
+    }
 
+    g_lastStatus = status;
     if (pStatus != nullptr)
         *pStatus = status;
     if (FAILED(status.m_hrBlockwright))
@@ -378,12 +397,39 @@ LONG SYS_CreateCOMServers(CString& accessPoint)
     PdComServerStatus status;
     const LONG result = PdCreateCOMServers(accessPoint, CString(), &status);
     if (FAILED(status.m_hrHost))
-        TraceFailure("CommZelHost", status.m_hrHost);
+        TraceFailure("CommZelHost", status.m_hrHost, status.m_strHostProblem);
     if (FAILED(status.m_hrSigServer))
         TraceFailure("SigZelServer", status.m_hrSigServer);
     if (FAILED(status.m_hrBlockwright))
         TraceFailure("BlockZel", status.m_hrBlockwright);
     return result;
+}
+
+const PdComServerStatus& PdLastComServerStatus()
+{
+    return g_lastStatus;
+}
+
+LONG PdNoConnectionStatus(LONG otherwise)
+{
+    const HRESULT host = g_lastStatus.m_hrHost;
+    if (host == PD_E_NOT_TRIED || SUCCEEDED(host))
+        return otherwise;
+    // Codes of the internal kind (a missing pointer, a method not there) say nothing to the
+    // user about a host that did not start.
+    switch (static_cast<DWORD>(host))
+    {
+    case static_cast<DWORD>(E_NOTIMPL):
+    case static_cast<DWORD>(E_POINTER):
+    case static_cast<DWORD>(E_FAIL):
+    case static_cast<DWORD>(E_UNEXPECTED):
+    case static_cast<DWORD>(E_INVALIDARG):
+    case static_cast<DWORD>(E_NOINTERFACE):
+    case static_cast<DWORD>(CO_E_SERVER_EXEC_FAILURE):
+        return ZEL_E_SERVER_NOT_STARTED;
+    default:
+        return host;
+    }
 }
 
 LONG SYS_ReleaseCOMServers()

@@ -249,6 +249,49 @@ TEST_F(PdComServersTest, StartUpReachesTheSimulatedControllerThroughTheHost)
     EXPECT_TRUE(gone);
 }
 
+// A connection host that cannot come up is reported with why (the refused runtime folder, the
+// program that ended at its start), and every request that needs the connection server then
+// answers that reason rather than an internal code.
+TEST_F(PdComServersTest, AHostThatCannotStartSaysWhyAndRequestsAnswerIt)
+{
+    zeltest::TempDir runtime;
+    zeltest::ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.Path().string());
+    const fs::path ends = runtime / "host-that-ends";
+    zeltest::WriteFileBytes(ends, "#!/bin/sh\nexit 1\n");
+    fs::permissions(ends, fs::perms(0755));
+    const ZelClassRegistration host{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID,
+                                    COMMZELHOST_REMOTE_PROGID_INDEPENDENT, "Connection host", nullptr};
+    struct Case
+    {
+        const char* what;
+        bool foreignFolder; // the runtime folder open to others, as another user left it
+        HRESULT expected;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"refused runtime folder", true, ZEL_E_NO_RUNTIME_FOLDER, (runtime / "zelkor").string()},
+        {"host ends at its start", false, ZEL_E_SERVER_NOT_STARTED, "ended as it started, with exit code 1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        zeltest::RemoveTree(runtime / "zelkor");
+        fs::create_directory(runtime / "zelkor");
+        fs::permissions(runtime / "zelkor", fs::perms(c.foreignFolder ? 0777 : 0700));
+        ASSERT_EQ(ZelRegisterLocalServer(host, ends.c_str()), S_OK);
+        CString accessPoint("SIM");
+        PdComServerStatus status;
+        PdCreateCOMServers(accessPoint, CString(), &status);
+        EXPECT_EQ(status.m_hrHost, c.expected);
+        EXPECT_NE(status.m_strHostProblem.find(c.why), std::string::npos) << status.m_strHostProblem;
+        EXPECT_EQ(g_pIComm, nullptr);
+        EXPECT_EQ(PdLastComServerStatus().m_hrHost, c.expected);
+        for (LONG otherwise : {E_NOTIMPL, E_POINTER, static_cast<LONG>(0xA0088013)})
+            EXPECT_EQ(PdNoConnectionStatus(otherwise), c.expected);
+        EXPECT_EQ(PdReleaseCOMServers(), 0);
+    }
+}
+
 // Without a host program in the class registry the connection server is created in this
 // process from its registered library; a name the settings do not know is refused there.
 TEST_F(PdComServersTest, StartUpWithoutHostUsesTheServerInProcess)

@@ -383,9 +383,50 @@ def clipboard_text(timeout=5.0):
 
 # The program's process.
 
+# A road may run its programs as an ordinary user (nobody): root ignores file permissions, so
+# what a user who is not root meets is only seen when the programs run as one. The driver
+# itself stays root to watch the screen and read the files.
+ORDINARY_USER = (65534, 65534)
+as_user = False
+
+
+def run_as_user(enable):
+    """From now on the programs this driver starts run as the ordinary user (when the driver
+    runs as root), with their settings where a user's go rather than in a test folder."""
+    global as_user
+    as_user = enable and os.geteuid() == 0
+
+
+def drop_privileges():
+    """The child's step before exec: become the ordinary user."""
+    os.setgroups([])
+    os.setgid(ORDINARY_USER[1])
+    os.setuid(ORDINARY_USER[0])
+
+
+def user_popen(args, **kwargs):
+    """subprocess.Popen, as the ordinary user when the road asked for it."""
+    if as_user:
+        kwargs["preexec_fn"] = drop_privileges
+    return subprocess.Popen(args, **kwargs)
+
+
+def give(path):
+    """Hands a folder and everything in it to the ordinary user (when the road runs as it)."""
+    if not as_user:
+        return
+    os.chown(path, *ORDINARY_USER)
+    for folder, dirs, files in os.walk(path):
+        for name in dirs + files:
+            os.lchown(os.path.join(folder, name), *ORDINARY_USER)
+
+
 def environment(work):
     """The environment of a program run inside a work folder of its own: home, runtime, data and
-    registry there, the X display for Qt."""
+    registry there, the X display for Qt. As the ordinary user the settings go to the XDG config
+    folder in the work folder, over a read-only machine settings folder of root's that holds an
+    empty file (as an administrator would leave it), and the user gets a copy of the display's
+    key."""
     os.makedirs(os.path.join(work, "run"), mode=0o700, exist_ok=True)
     env = dict(os.environ)
     env.update({"XDG_RUNTIME_DIR": os.path.join(work, "run"), "HOME": work,
@@ -394,6 +435,25 @@ def environment(work):
                 # The program's own leaks are the unit tests' business; the toolkit's caches
                 # at exit are not ours to judge here.
                 "ASAN_OPTIONS": "detect_leaks=0"})
+    if as_user:
+        del env["ZEL_REGISTRY_DIR"]
+        env.update({"XDG_CONFIG_HOME": os.path.join(work, "config"),
+                    "XDG_CACHE_HOME": os.path.join(work, "cache"),
+                    "ZEL_SYSTEM_REGISTRY_DIR": os.path.join(work, "system")})
+        authority = os.environ.get("XAUTHORITY")
+        if authority and os.path.exists(authority):
+            copy = os.path.join(work, ".Xauthority")
+            with open(authority, "rb") as source, open(copy, "wb") as target:
+                target.write(source.read())
+            env["XAUTHORITY"] = copy
+        give(work)
+        system = os.path.join(work, "system")
+        if not os.path.isdir(system):
+            os.makedirs(system)
+            with open(os.path.join(system, "machine.reg"), "w") as hive:
+                hive.write("ZELKOR-REGISTRY 1\nkey \"\"\nend\n")
+            os.chmod(os.path.join(system, "machine.reg"), 0o444)
+            os.chmod(system, 0o555)
     return env
 
 
@@ -401,7 +461,7 @@ def start(program, env, *args):
     """Starts the program and waits until its main window shows (the middle of the screen is no
     longer the bare black root), then puts the pointer on it: without a window manager the
     keyboard follows the pointer."""
-    process = subprocess.Popen([program, *args], env=env)
+    process = user_popen([program, *args], env=env)
     deadline = time.time() + 90
     while time.time() < deadline and process.poll() is None:
         if pixel(WIDTH // 2, HEIGHT // 2) != b"\0\0\0":

@@ -16,8 +16,13 @@ project is cancelled and the controller still holds the first; print preview sho
 Print writes the whole project to a PDF file in which the data block's lines stand on pages
 of their own (pdftotext). The controller's blocks are read from the peer itself (SIGUSR1).
 
+With --as-user (the driver running as root) the program, its connection host and the
+simulated controller run as an ordinary user (nobody) with nothing made for them beforehand:
+settings in the XDG folders of the work folder over a read-only machine settings folder; the
+road checks that the files the program wrote are that user's.
+
 Usage: xvfb_road.py [--prefer PROGRAM] [--plcsim PEER] [--only online] [--online-until STEP]
-                    <Plindora> <work folder> <screenshot folder>
+                    [--as-user] <Plindora> <work folder> <screenshot folder>
        --prefer runs PROGRAM (the release build) when it exists; the simulated controller beside
        it is then preferred to PEER too.
 """
@@ -74,6 +79,60 @@ def files_road(program, work, shots):
 
 
 
+def refused_folder_road(program, work, shots):
+    """As the ordinary user whose runtime folder another user (root) made first: the program
+    starts without its connection host, the output window names the folder and why it was
+    refused, and PLC > Information's message says that the host cannot start (never an
+    internal error). Its stderr keeps the host's trace line with the same reason."""
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(shots, exist_ok=True)
+    env = environment(work)
+    folder = os.path.join(work, "run", "zelkor")
+    os.makedirs(folder)
+    os.chmod(folder, 0o700)  # the driver's own, as root left it
+    with open(os.path.join(work, "stderr.txt"), "w") as errors:
+        process = x.user_popen([program], env=env, stderr=errors)
+        deadline = time.time() + 90
+        while time.time() < deadline and process.poll() is None and x.pixel(x.WIDTH // 2, x.HEIGHT // 2) == b"\0\0\0":
+            time.sleep(0.5)
+        time.sleep(3)
+        x.fill_screen()
+        x.move(x.WIDTH // 2, x.HEIGHT // 2)
+        time.sleep(0.5)
+        screenshot(os.path.join(shots, "refused-folder-started.png"))
+        # The output window's Copy All.
+        x.right_click(300, 680)
+        time.sleep(0.8)
+        key("Down")
+        key("Return")
+        time.sleep(0.8)
+        copied = x.clipboard_text() or ""
+        print("output window:", copied.strip(), flush=True)
+        if folder not in copied or "another user" not in copied:
+            raise RuntimeError("the output window does not name the refused runtime folder: %r" % copied)
+        x.click(500, 789)
+        x.menu("p", "i")
+        time.sleep(3)
+        screenshot(os.path.join(shots, "refused-folder-information.png"))
+        boxes = [w for w in x.top_windows() if w[4] < 250]
+        for _ in range(4):
+            key("Return")
+            time.sleep(1)
+            key("Escape")
+            time.sleep(0.5)
+        exit_program()
+        finish(process, "exit with a refused runtime folder")
+    with open(os.path.join(work, "stderr.txt")) as errors:
+        trace = errors.read()
+    if "0x80040F01" not in trace or folder not in trace:
+        raise RuntimeError("the host's trace line does not give the reason:\n" + trace[-2000:])
+    if "Throw!!!!" in trace:
+        raise RuntimeError("the model's trace reached the terminal without being asked for")
+    if not boxes:
+        raise RuntimeError("PLC > Information showed no message")
+    print("refused folder road done", flush=True)
+
+
 class OnlineRoad:
     """The program against the simulated controller on the serial cable, at 1280x800 with the
     main window filling the screen (the driver gives it the screen: there is no window
@@ -123,8 +182,8 @@ class OnlineRoad:
         if not self.peer or not os.path.exists(self.peer):
             raise RuntimeError("no simulated controller to start (%s)" % self.peer)
         # Each answer 30 ms late: a download takes long enough for its Cancel to be pressed.
-        self.sim = subprocess.Popen([self.peer, "--timeout", "900", "--delay-ms", "30"], stdout=subprocess.PIPE,
-                                    text=True)
+        self.sim = x.user_popen([self.peer, "--timeout", "900", "--delay-ms", "30"], stdout=subprocess.PIPE,
+                                text=True)
         lines = []
         while len(lines) < 7:
             line = self.sim.stdout.readline()
@@ -307,6 +366,26 @@ class OnlineRoad:
         if "8 1" not in held:
             raise RuntimeError("the controller holds no program after the download: %s" % held)
         self.downloaded = held
+        if x.as_user:
+            self.check_users_files()
+
+    def check_users_files(self):
+        """As the ordinary user: the project, the settings and the connection host's socket are
+        that user's, the settings in the XDG config folder, and the machine's file untouched."""
+        config = os.path.join(self.work, "config", "zelkor")
+        socket = os.path.join(self.work, "run", "zelkor", "Linkeighthost.sock")
+        for path in (self.first, os.path.join(config, "user.reg"), os.path.join(config, "machine.reg"),
+                     os.path.join(config, "classes.reg"), socket):
+            if not os.path.exists(path):
+                raise RuntimeError("as the ordinary user the program wrote no %s" % path)
+            if os.stat(path).st_uid != x.ORDINARY_USER[0]:
+                raise RuntimeError("%s belongs to uid %d, not the ordinary user" % (path, os.stat(path).st_uid))
+        system = os.path.join(self.work, "system", "machine.reg")
+        with open(system) as hive:
+            if hive.read() != "ZELKOR-REGISTRY 1\nkey \"\"\nend\n":
+                raise RuntimeError("the machine's settings file was changed")
+        print("as the ordinary user: project, settings (%s) and host socket are uid %d's" %
+              (config, x.ORDINARY_USER[0]), flush=True)
 
     def step_run(self):
         self.menu("p", "r")
@@ -536,6 +615,8 @@ def main():
     parser.add_argument("--plcsim", default="")
     parser.add_argument("--only", default="")
     parser.add_argument("--online-until", default="", help="the last online step to run")
+    parser.add_argument("--as-user", action="store_true",
+                        help="run the program, its host and the simulated controller as an ordinary user")
     parser.add_argument("program")
     parser.add_argument("work")
     parser.add_argument("shots")
@@ -544,6 +625,11 @@ def main():
     if args.prefer and os.path.exists(args.prefer):
         program = args.prefer
     print("program:", program, flush=True)
+    x.run_as_user(args.as_user)
+    if x.as_user:
+        print("as the ordinary user %d, settings in the XDG folders" % x.ORDINARY_USER[0], flush=True)
+    if x.as_user and args.only != "online":
+        refused_folder_road(program, args.work + "-refused", args.shots)
     if args.only != "online":
         files_road(program, args.work, args.shots)
     if args.plcsim or args.only == "online":

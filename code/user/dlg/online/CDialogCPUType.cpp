@@ -235,7 +235,7 @@ void CDialogCPUType::OnOK()
             CString line;
             line.Format("Throw!!!! STATUSCODE %d (0x%x) on LINE:%d in FILE:dialogcputype\n", static_cast<int>(status),
                         static_cast<unsigned>(status), __LINE__);
-            OutputDebugStringA(line.GetString());
+            ZelModelTraceA(line.GetString());
             online.ReportError(8082, status);
         }
     }

@@ -42,7 +42,7 @@ void InfoTrace(LONG status, int nLine)
     CString line;
     line.Format("Throw!!!! STATUSCODE %d (0x%x) on LINE:%d in FILE:DialogInformation\n", static_cast<int>(status),
                 static_cast<unsigned>(status), nLine);
-    OutputDebugStringA(line.GetString());
+    ZelModelTraceA(line.GetString());
 }
 
 // Raised inside a refresh: a status code that ends it and is reported.

@@ -138,7 +138,7 @@ void UdPauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(10
 CUpDownBaseDlg::CUpDownBaseDlg(UDMGR_DATA* pData, CWnd* pParent) : CDialog(30728, pParent), m_pData(pData)
 {
     if (!AfxGetMainWnd() && !pParent) {
-        OutputDebugStringA("Throw!!!! STATUSCODE -536868095 (0xe0000b01) in FILE:CUpDownDlg\n");
+        ZelModelTraceA("Throw!!!! STATUSCODE -536868095 (0xe0000b01) in FILE:CUpDownDlg\n");
         throw static_cast<long>(static_cast<LONG>(0xE0000B01));
     }
     if (!m_pData)

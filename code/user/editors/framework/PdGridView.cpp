@@ -10,6 +10,7 @@
 #include <EditorFramework/PdGridCellControls.h>
 #include <EditorFramework/PdTabManager.h>
 #include <PrintView/PdPrintOptions.h>
+#include <registry/RegistryWriteBatch.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelClipboard.h>
 #include <ui/ZelWaitCursor.h>
@@ -484,6 +485,7 @@ void PdGridView::FitColumnsToPage()
     if (!ruler || key == 8)
         return;
     const int page = ruler->GetPageWidth();
+    const ZelRegistryWriteBatch batch; // the fitted widths in one save
     std::vector<int> widths = LoadColumnWidths();
     const int cols = std::min(m_grid.GetColCount(), kManagedColumns - 1);
     auto visible = [&](int c) { return c == 0 || !m_grid.IsColHidden(c); };

@@ -6,6 +6,7 @@
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
 #include <Regbroker/Regbroker.h>
+#include <registry/RegistryWriteBatch.h>
 
 #include <QPainter>
 
@@ -483,6 +484,7 @@ void PEGridBaseCtrl::SaveColumnWidths()
     CRegDeclKey* key = GridProgramEditorKey();
     if (format.IsEmpty() || !key)
         return;
+    const ZelRegistryWriteBatch batch; // every width in one save
     for (int i = 0; i < GetColumnCount(); ++i) {
         CString name;
         name.Format(format.GetString(), i);

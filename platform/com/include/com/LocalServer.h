@@ -10,15 +10,26 @@
 
 #include <string>
 
-// The user's runtime folder for local servers (ZelUserRuntimeFolder); E_ACCESSDENIED when
-// there is no private one.
+// Why a local server cannot be had, for the user: the runtime folder is refused
+// (ZEL_E_NO_RUNTIME_FOLDER), or the server program did not start or did not answer
+// (ZEL_E_SERVER_NOT_STARTED). ZelLocalServerProblem then tells the details.
+inline constexpr HRESULT ZEL_E_NO_RUNTIME_FOLDER = ZelResult(0x80040F01);
+inline constexpr HRESULT ZEL_E_SERVER_NOT_STARTED = ZelResult(0x80040F02);
+
+// The details of the last failure of ZelLocalServerFolder or ZelConnectLocalServer on this
+// thread, in plain words (the folder or the program, and what went wrong); empty after a
+// success.
+std::string ZelLocalServerProblem();
+
+// The user's runtime folder for local servers (ZelUserRuntimeFolder); ZEL_E_NO_RUNTIME_FOLDER
+// when there is no private one.
 HRESULT ZelLocalServerFolder(std::string* folder);
 
 // A connected socket to the server of `clsid` listening at `socketPath`. When nothing
 // listens and `clsid` has a local server program, that program is started with
 // "--socket <socketPath>" and the connection is retried for up to `waitMs`.
-// REGDB_E_CLASSNOTREG when no program is registered, CO_E_SERVER_EXEC_FAILURE when it
-// cannot be started or does not answer in time.
+// REGDB_E_CLASSNOTREG when no program is registered, ZEL_E_SERVER_NOT_STARTED when it
+// cannot be started, ends before it answers or does not answer in time.
 HRESULT ZelConnectLocalServer(REFCLSID clsid, const std::string& socketPath, int waitMs, int* pFd);
 
 // Plain connect to a Unix socket; -1 when nobody listens.

@@ -1,14 +1,21 @@
 // The registry store: hives of typed values under named keys, kept in files,
 // reached through the registry functions that the system's code calls.
 //
-// Hives and files. HKEY_CURRENT_USER is `user.reg` and HKEY_CLASSES_ROOT is
-// `classes.reg` in $XDG_CONFIG_HOME/zelkor (default ~/.config/zelkor);
-// HKEY_LOCAL_MACHINE is `machine.reg` in /var/lib/zelkor. The environment
-// variable ZEL_REGISTRY_DIR, when set, moves all three files into that folder
-// (read on every call that starts from a hive handle; an open key stays with
-// the file it was opened in). A hive file that the user cannot write can still
-// be read: opening a key with write rights then fails with ERROR_ACCESS_DENIED,
-// and so does every write.
+// Hives and files. HKEY_CURRENT_USER is `user.reg`, HKEY_CLASSES_ROOT
+// `classes.reg` and HKEY_LOCAL_MACHINE `machine.reg`, all three in
+// $XDG_CONFIG_HOME/zelkor (default ~/.config/zelkor), the user's own files.
+// The machine hive lies over the machine's file /var/lib/zelkor/machine.reg
+// (ZEL_SYSTEM_REGISTRY_DIR names another folder for it), which the programs
+// read when it is there and never write, so that it may be read-only: a read
+// sees the machine's keys and values with the user's over them, and the
+// user's file keeps only what differs. A key or value of the machine's file
+// can be overridden but not deleted (ERROR_ACCESS_DENIED). The environment
+// variable ZEL_REGISTRY_DIR, when set, moves the three files into that folder
+// and leaves the machine's file out unless ZEL_SYSTEM_REGISTRY_DIR is set too
+// (both read on every call that starts from a hive handle; an open key stays
+// with the files it was opened in). A hive file that the user cannot write can
+// still be read: opening a key with write rights then fails with
+// ERROR_ACCESS_DENIED, and so does every write.
 //
 // Writing. Every change re-reads the hive file and writes it whole to a
 // temporary file in the same folder (`<hive>.tmp-<pid>-<n>`), which is then

@@ -12,6 +12,13 @@
 void OutputDebugStringA(LPCSTR text);
 inline void OutputDebugString(LPCSTR text) { OutputDebugStringA(text); }
 
+// The model's trace of the status codes its steps throw ("Throw!!!! STATUSCODE ..."): an
+// ordinary run meets many codes that are handled, so the trace goes to the debug sink only
+// when the user asks for it with the environment variable ZEL_MODEL_TRACE (any value but
+// empty or "0"). A test hook, like a debugger, receives it always.
+void ZelModelTraceA(LPCSTR text);
+bool ZelModelTraceWanted();
+
 // Test hook: while a hook is set, every text goes to the hook instead of the
 // sink, one call per OutputDebugStringA, serialised. An empty function removes
 // the hook. Returns the hook that was set before.

@@ -12,5 +12,6 @@ std::string ZelUserHomeFolder();
 // ~/.cache), never a folder that every login of the machine shares. Made with mode 0700
 // when missing; an existing one must be a real folder (no link) of this user, closed to
 // everybody else. Empty when no such folder can be had: the caller goes on without what it
-// wanted to keep there rather than trust a folder that others can reach.
-std::string ZelUserRuntimeFolder();
+// wanted to keep there rather than trust a folder that others can reach. Then `problem`
+// (when given) says in plain words which folder was refused and why.
+std::string ZelUserRuntimeFolder(std::string* problem = nullptr);

@@ -71,6 +71,8 @@ public:
 
     // Declares, binds and reads the tree under HKEY_CURRENT_USER.
     CRDCLg_oRegCmnCUser();
+    // Its values save themselves as they go: in one write of the hive.
+    ~CRDCLg_oRegCmnCUser() override { BeginFinalWrites(); }
 
     CRDCLSWQ_BN_CMN m_Common;
 };

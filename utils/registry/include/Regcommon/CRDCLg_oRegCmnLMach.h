@@ -116,6 +116,8 @@ public:
 
     // Declares, binds and reads the tree under HKEY_LOCAL_MACHINE.
     CRDCLg_oRegCmnLMach();
+    // Its values save themselves as they go: in one write of the hive.
+    ~CRDCLg_oRegCmnLMach() override { BeginFinalWrites(); }
 
     CRDCLSWQ_BN_CMN m_Common;
 };

@@ -75,6 +75,9 @@ protected:
     // Empties the bookkeeping and reads the whole tree: the last step of the declaring
     // class's constructor.
     void FinishDeclaration();
+    // The first step of the declaring class's destructor: the values that write themselves
+    // as they go are saved in one write batch, which this hive's own destructor ends.
+    void BeginFinalWrites();
 
 public:
 
@@ -95,6 +98,7 @@ private:
     LONG QueryRaw(LPCSTR path, LPCSTR name, BYTE* buffer, DWORD& size, DWORD* type);
 
     int m_bWriteCacheOnDelete = 1;
+    bool m_bFinalBatch = false;
     HKEY m_hRootKey = nullptr;
     HKEY m_hOpenKey = nullptr;
 };

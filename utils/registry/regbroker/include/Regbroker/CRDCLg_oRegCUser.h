@@ -59,6 +59,8 @@ public:
 
     // Declares, binds and reads the tree.
     CRDCLg_oRegCUser();
+    // Its values save themselves as they go: in one write of the hive.
+    ~CRDCLg_oRegCUser() override { BeginFinalWrites(); }
 
     CProduct m_Product;
 };

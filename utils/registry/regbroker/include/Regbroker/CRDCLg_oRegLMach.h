@@ -177,6 +177,8 @@ public:
 
     // Declares, binds and reads the tree.
     CRDCLg_oRegLMach();
+    // Its values save themselves as they go: in one write of the hive.
+    ~CRDCLg_oRegLMach() override { BeginFinalWrites(); }
 
     CProduct m_Product;
     CCommon m_Common;

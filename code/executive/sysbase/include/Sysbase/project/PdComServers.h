@@ -13,6 +13,7 @@
 #include <com/ComPtr.h>
 
 #include <functional>
+#include <string>
 
 // The four server interfaces of the system: null at load; each holds one reference while
 // set. They belong to the user-interface thread's apartment.
@@ -33,6 +34,9 @@ struct PdComServerStatus
     HRESULT m_hrFeatures = PD_E_NOT_TRIED;    // the device feature server
     HRESULT m_hrSigServer = PD_E_NOT_TRIED;   // the signature server, creation and set-up
     HRESULT m_hrBlockwright = PD_E_NOT_TRIED; // the block builder
+    // Why the connection host did not come up, in plain words (the folder or program and
+    // what went wrong); empty when it came up or its failure has no more to tell.
+    std::string m_strHostProblem;
 
     // The name of the first required server (signature server, then block builder) that did
     // not come up, null when both did.
@@ -58,6 +62,13 @@ void PdAddServerReleaseHook(std::function<void()> hook);
 // ReleaseCOMServers). A server that does not come up is named in a trace line.
 LONG SYS_CreateCOMServers(CString& accessPoint);
 LONG SYS_ReleaseCOMServers();
+
+// What the last creation of the servers in this process found (the defaults before one).
+const PdComServerStatus& PdLastComServerStatus();
+// The status that a request needing the connection server answers when there is none: why
+// the connection host did not come up at start-up (a failure that would read as an
+// internal one becomes ZEL_E_SERVER_NOT_STARTED), else `otherwise`.
+LONG PdNoConnectionStatus(LONG otherwise);
 
 // The pointer-record services of a connection server as the system-block pages hold them;
 // null for a null server.

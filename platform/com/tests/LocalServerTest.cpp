@@ -1,0 +1,86 @@
+// Local servers that cannot be had: each way a server program fails to come up, and a
+// runtime folder that is refused, answer a code of their own and say why in plain words.
+#include "com/ClassRegistry.h"
+#include "com/LocalServer.h"
+
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+const CLSID kServer = {0x6d1e43a1, 0x90b7, 0x4c55, {0x8a, 0x02, 0x11, 0x9e, 0x4f, 0x5b, 0x77, 0xc3}};
+
+void WriteScript(const std::filesystem::path& path, const std::string& body)
+{
+    zeltest::WriteFileBytes(path, "#!/bin/sh\n" + body + "\n");
+    ::chmod(path.c_str(), 0755);
+}
+
+TEST(LocalServer, AServerThatDoesNotComeUpSaysWhy)
+{
+    zeltest::ScopedRegistry registry;
+    zeltest::TempDir dir;
+    const auto socket = (dir / "server.sock").string();
+    WriteScript(dir / "ends", "exit 3");
+    WriteScript(dir / "silent", "exec sleep 2");
+    struct Case
+    {
+        const char* what;
+        std::string program; // empty: none registered
+        HRESULT expected;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"not registered", "", REGDB_E_CLASSNOTREG, "No program is registered"},
+        {"missing program", (dir / "missing").string(), ZEL_E_SERVER_NOT_STARTED, "cannot be started"},
+        {"ends at once", (dir / "ends").string(), ZEL_E_SERVER_NOT_STARTED, "ended as it started, with exit code 3"},
+        {"never answers", (dir / "silent").string(), ZEL_E_SERVER_NOT_STARTED, "did not answer at " + socket},
+    };
+    const ZelClassRegistration entry{kServer, "Zelkor.TestLocal.1", nullptr, "Test", nullptr};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ZelUnregisterClass(entry);
+        if (!c.program.empty())
+        {
+            ASSERT_EQ(ZelRegisterLocalServer(entry, c.program.c_str()), S_OK);
+        }
+        int fd = -1;
+        EXPECT_EQ(ZelConnectLocalServer(kServer, socket, 300, &fd), c.expected);
+        EXPECT_EQ(fd, -1);
+        const std::string problem = ZelLocalServerProblem();
+        EXPECT_NE(problem.find(c.why), std::string::npos) << problem;
+        if (!c.program.empty())
+        {
+            EXPECT_NE(problem.find(c.program), std::string::npos) << problem;
+        }
+    }
+}
+
+TEST(LocalServer, ARefusedRuntimeFolderIsNamedWithItsReason)
+{
+    zeltest::TempDir runtime;
+    zeltest::ScopedEnv env("XDG_RUNTIME_DIR", runtime.Path().string());
+    std::filesystem::create_directory(runtime / "zelkor");
+    std::filesystem::permissions(runtime / "zelkor", std::filesystem::perms(0777));
+    std::string folder;
+    EXPECT_EQ(ZelLocalServerFolder(&folder), ZEL_E_NO_RUNTIME_FOLDER);
+    const std::string problem = ZelLocalServerProblem();
+    EXPECT_NE(problem.find((runtime / "zelkor").string()), std::string::npos) << problem;
+    EXPECT_NE(problem.find("open to other users"), std::string::npos) << problem;
+    // Made private, it is taken and the problem is gone.
+    std::filesystem::permissions(runtime / "zelkor", std::filesystem::perms(0700));
+    EXPECT_EQ(ZelLocalServerFolder(&folder), S_OK);
+    EXPECT_EQ(folder, (runtime / "zelkor").string());
+    EXPECT_EQ(ZelLocalServerProblem(), "");
+}
+
+} // namespace
