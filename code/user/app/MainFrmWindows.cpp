@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QUrl>
 
 #undef PD_SOURCE_FILE
@@ -70,6 +71,34 @@ LANGUAGE EditorLanguageOf(int nEditorCode)
     default: return 2;
     }
 }
+
+// Keeps the editor windows with the free area when the main window is resized: a window that
+// filled the area goes on filling it, the others stay inside it.
+class EditorAreaFollower final : public QObject
+{
+public:
+    explicit EditorAreaFollower(QMdiArea* area) : QObject(area), m_pArea(area)
+    {
+        area->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_pArea->viewport()) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            const QRect before = QRect(QPoint(0, 0), resize->oldSize()).adjusted(2, 2, -2, -2);
+            const QRect now = QRect(QPoint(0, 0), resize->size()).adjusted(2, 2, -2, -2);
+            if (now.isValid() && resize->oldSize().isValid())
+                for (QMdiSubWindow* sub : m_pArea->subWindowList())
+                    if (!sub->isMaximized() && !sub->isMinimized())
+                        sub->setGeometry(PdFollowArea(sub->geometry(), before, now));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMdiArea* m_pArea;
+};
 
 // The editor child frames in the frame's window order: the active one first, then the ones
 // behind it.
@@ -523,4 +552,10 @@ void CMainFrame::BindWindowCommands()
         RefreshFindDialog();
         return 1;
     });
+}
+
+void CMainFrame::FollowEditorWindows()
+{
+    if (QMdiArea* area = GetMdiArea())
+        new EditorAreaFollower(area);
 }
