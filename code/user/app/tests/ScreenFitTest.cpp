@@ -5,9 +5,11 @@
 #include <EditorFramework/PdDocument.h>
 #include <Plindora/PdCommandIcons.h>
 #include <Plindora/PdCommandIds.h>
+#include <Plindora/PdGroupBar.h>
 #include <Plindora/PdShellCommandIds.h>
 #include <Plindora/PdWindowPlacement.h>
 
+#include <Regbroker/Regbroker.h>
 #include <ui/CWnd.h>
 
 #include <QAbstractButton>
@@ -57,6 +59,18 @@ bool Eventually(Condition condition)
     return condition();
 }
 
+// Leaves the settings as a first start finds them: no window placed yet, no layout stored.
+void ForgetLayout()
+{
+    for (int kind = 0; kind <= 5; ++kind) {
+        PdWindowPlacement never;
+        never.visible = kind == 1 ? 1 : 0;
+        ASSERT_EQ(PdWriteWindowPlacement(kind, never), 0);
+    }
+    if (CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject())
+        machine->m_Product.m_Version.WriteIntValue("LayoutValid", 0);
+}
+
 }  // namespace
 
 // Placing a window inside an area: moved in when it runs past an edge, cut when it is larger,
@@ -95,6 +109,7 @@ class ScreenFit : public ShellFrame
 // the editor follows the main window when it is resized.
 TEST_F(ScreenFit, TheFirstStartFillsTheScreenAndTheEditorFollowsTheMainWindow)
 {
+    ForgetLayout();
     Start();
     QWidget* main = Window();
     EXPECT_EQ(main->frameGeometry(), Desk());
@@ -121,6 +136,7 @@ TEST_F(ScreenFit, TheFirstStartFillsTheScreenAndTheEditorFollowsTheMainWindow)
 // edge, come back inside the screen and inside the main window.
 TEST_F(ScreenFit, AStoredPlacementComesBackOnlyAsFarAsItFits)
 {
+    ForgetLayout();
     Start();
     Stop();
     PdWindowPlacement window;
@@ -213,6 +229,7 @@ TEST_F(ScreenFit, EveryTextOfTheOptionsSheetFitsItsControl)
     int modeGap = -1;
     int colourButton = -1;
     int automatic = 0;
+    int linkRows = 0;
     QFont footerFont;
     QFont sheetFont;
     m_dialogs.push_back([&](QWidget* dialog) {
@@ -250,6 +267,18 @@ TEST_F(ScreenFit, EveryTextOfTheOptionsSheetFitsItsControl)
         }
         tree->setCurrentItem(root->child(0));
         QApplication::processEvents();
+        // The help link's blue letters are no taller than a line of the sheet's font.
+        if (QWidget* footer = ShownChild<QWidget>(dialog, 40177)) {
+            const QImage image = footer->grab().toImage();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.blue() > 150 && c.red() < 110 && c.green() < 110) {
+                        ++linkRows;
+                        break;
+                    }
+                }
+        }
         shelltest::Screenshot(dialog, "options_first_topic");
         return IDCANCEL;
     });
@@ -262,6 +291,8 @@ TEST_F(ScreenFit, EveryTextOfTheOptionsSheetFitsItsControl)
     EXPECT_GE(modeGap, 0);
     EXPECT_LE(modeGap, QFontMetrics(sheetFont).height()) << "Programming Mode stands above its buttons";
     EXPECT_GE(colourButton - 20, automatic) << "the swatch holds the word Automatic";
+    EXPECT_GT(linkRows, 0);
+    EXPECT_LE(linkRows, QFontMetrics(sheetFont).height()) << "the help link is in the sheet's size";
 }
 
 namespace {
@@ -312,30 +343,34 @@ double ContrastingShare(const QIcon& icon, const QColor& background)
 }  // namespace
 
 // In a dark palette the line pictures (contact, Find, Options) and the navigation bar's
-// pictures stand out from the window, and the program editor's ruler is not a white strip.
+// pictures stand out from the window, the program editor shows no white strip or row, and the
+// navigation bar's captions read.
 TEST_F(ScreenFit, ADarkPaletteKeepsPicturesAndTheRulerReadable)
 {
     const QPalette previous = QApplication::palette();
     QApplication::setPalette(DarkPalette());
+    ForgetLayout();
     Start();
     const QColor window = QApplication::palette().color(QPalette::Window);
     for (const UINT id : {33214u, ID_PD_FIND, ID_PD_TOOLS_OPTIONS, 40152u, 33143u, 33159u})
         EXPECT_GE(ContrastingShare(Frame().GetCommandIcon(id), window), 0.3) << id;
-    // The ruler band: no row of it is white across the window.
-    PdChildFrame* editor = PdChildFrame::FindByEditorKind(1);
+    // The program editor (ruler, variable table with its current row, networks) has no white
+    // patches: at most a few white pixels of text.
+    QMdiSubWindow* editor = SubWindowOfKind(1);
     ASSERT_NE(editor, nullptr);
-    QWidget* ruler = editor->m_Ruler.GetWidget();
-    if (ruler && ruler->isVisible()) {
-        const QImage image = ruler->grab().toImage();
-        int whiteRows = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            int white = 0;
-            for (int x = 0; x < image.width(); ++x)
-                white += image.pixelColor(x, y).lightness() > 230 ? 1 : 0;
-            whiteRows += white > image.width() / 2 ? 1 : 0;
-        }
-        EXPECT_EQ(whiteRows, 0);
-    }
+    ASSERT_TRUE(Eventually([&] { return editor->isVisible(); }));
+    const QImage image = editor->grab().toImage();
+    int white = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            white += image.pixelColor(x, y).lightness() > 235 ? 1 : 0;
+    EXPECT_LT(white, image.width() * image.height() / 200) << white << " white pixels";
+    // The navigation bar's captions stand out from the bar.
+    PdShortcutListCtrl* views = Frame().GetGroupBar()->GetShortcutBar()->GetGroupList(0);
+    ASSERT_NE(views, nullptr);
+    EXPECT_GE(std::abs(views->palette().color(QPalette::Text).lightness() -
+                       views->palette().color(QPalette::Base).lightness()),
+              96);
     shelltest::Screenshot(Window(), "dark_palette");
     Stop();
     QApplication::setPalette(previous);
