@@ -132,7 +132,7 @@ PdShortcutListCtrl::PdShortcutListCtrl(int nCtrlId, QWidget* pParent) : QListWid
     QColor text = ZelQColor(PdColor::GetColorValue(245));
     // The captions follow the desktop's colours; where those leave them unreadable on the bar
     // (a dark desktop gives both dark), they are drawn in white or black, whichever stands out.
-    if (std::abs(text.lightness() - base.lightness()) < 96)
+    if (std::abs(text.lightness() - base.lightness()) < 64)
         text = base.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::Base, base);
