@@ -48,6 +48,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -906,6 +907,9 @@ void PdPlindoraApp::CreateEditorDocument(PdMultiDocTemplate* pTemplate, int nPla
     // stored one keeps its place as far as it fits (the main window may be smaller than when
     // it was stored).
     if (m_pFrame->GetMdiArea()) {
+        // The bars shown for the project's layout take their room first.
+        if (QLayout* layout = m_pFrame->GetMainWindow() ? m_pFrame->GetMainWindow()->layout() : nullptr)
+            layout->activate();
         const QRect free = m_pFrame->GetMdiArea()->viewport()->rect().adjusted(2, 2, -2, -2);
         for (QWidget* w = frame->GetWidget(); w; w = w->parentWidget())
             if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {

@@ -186,21 +186,30 @@ void PdWizardSheet::CreateFooterButton(int nBottomMargin)
     const int height = sheet->height();
     m_footer.Create(this, CRect(10, height - nBottomMargin - 30, 10 + 275, height - nBottomMargin), ID_PD_SHEET_HELP);
     m_footer.SetBitmap(IDB_PD_SHEET_HELP);
-    // The link reads in the sheet's own font, as large as the buttons beside it.
-    const QFont font = sheet->font();
-    m_footer.SetFont(ZelCString(font.family()), font.pointSizeF() > 0 ? qRound(font.pointSizeF() * 10) : 90);
+    m_footer.SetFont(CString("Haettenschweiler"), 145);
     m_footer.m_crCaption = RGB(0, 0, 255);
     m_footer.SetWindowText(PdSheetText(IDS_SHEET_HELP_BUTTON));
     if (QWidget* w = m_footer.GetWidget()) {
         // The button sits in the button row at the left, so layouts keep it in place.
         if (QHBoxLayout* row = GetButtonRow())
             row->insertWidget(0, w);
-        const QFontMetrics metrics(font);
-        const int footerHeight = std::max(30, metrics.height() + 6);
-        const int textLeft = m_footer.CaptionRect(CRect(0, 0, 0, footerHeight), metrics.height()).left;
-        w->setFixedSize(textLeft + metrics.horizontalAdvance(ZelQString(PdSheetText(IDS_SHEET_HELP_BUTTON))) + 8,
-                        footerHeight);
+        w->setFixedSize(275, 30);
     }
+}
+
+void PdWizardSheet::UseSheetFontForFooter()
+{
+    QWidget* sheet = GetWidget();
+    QWidget* w = m_footer.GetWidget();
+    if (!sheet || !w)
+        return;
+    const QFont font = sheet->font();
+    m_footer.SetFont(ZelCString(font.family()), font.pointSizeF() > 0 ? qRound(font.pointSizeF() * 10) : 90);
+    const QFontMetrics metrics(font);
+    const int height = std::max(30, metrics.height() + 6);
+    const int textLeft = m_footer.CaptionRect(CRect(0, 0, 0, height), metrics.height()).left;
+    w->setFixedSize(textLeft + metrics.horizontalAdvance(ZelQString(PdSheetText(IDS_SHEET_HELP_BUTTON))) + 8, height);
+    w->update();
 }
 
 void PdWizardSheet::OnHelpButton()
