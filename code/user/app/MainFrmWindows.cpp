@@ -91,12 +91,28 @@ public:
             if (now.isValid() && resize->oldSize().isValid())
                 for (QMdiSubWindow* sub : m_pArea->subWindowList())
                     if (!sub->isMaximized() && !sub->isMinimized())
-                        sub->setGeometry(PdFollowArea(sub->geometry(), before, now));
+                        Follow(sub, before, now);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // The place a window was given is kept while it is only fitted here: when the area grows
+    // again, the window goes back to it. A place given by anyone else becomes the new one.
+    static void Follow(QMdiSubWindow* sub, const QRect& before, const QRect& now)
+    {
+        const QRect current = sub->geometry();
+        const QVariant fitted = sub->property("pdFitted");
+        const QVariant wanted = sub->property("pdWanted");
+        const QRect want = fitted.isValid() && fitted.toRect() == current && wanted.isValid() ? wanted.toRect() : current;
+        const QRect next = PdFollowArea(current, want, before, now);
+        // A window that fills the area wants to go on filling it.
+        sub->setProperty("pdWanted", next.size() == now.size() ? next : want);
+        sub->setProperty("pdFitted", next);
+        if (next != current)
+            sub->setGeometry(next);
+    }
+
     QMdiArea* m_pArea;
 };
 

@@ -86,7 +86,7 @@ QRect PdFitIntoArea(const QRect& window, const QRect& area)
     return {x, y, width, height};
 }
 
-QRect PdFollowArea(const QRect& window, const QRect& before, const QRect& now)
+QRect PdFollowArea(const QRect& window, const QRect& wanted, const QRect& before, const QRect& now)
 {
     // A few pixels of slack: a window fitted to the area stands inside its frame.
     constexpr int kSlack = 8;
@@ -97,7 +97,7 @@ QRect PdFollowArea(const QRect& window, const QRect& before, const QRect& now)
         return PdFitIntoArea(now.adjusted(window.left() - before.left(), window.top() - before.top(),
                                           window.right() - before.right(), window.bottom() - before.bottom()),
                              now);
-    return PdFitIntoArea(window, now);
+    return PdFitIntoArea(wanted.isValid() ? wanted : window, now);
 }
 
 LONG PdSaveEditorWindowOrder(const std::array<BYTE, 5>& order)

@@ -95,14 +95,25 @@ TEST(WindowPlacement, FitsAndFollowsTheArea)
 
     const QRect before(2, 2, 600, 400);
     const QRect now(2, 2, 900, 650);
-    EXPECT_EQ(PdFollowArea(before, before, now), now) << "a window that filled the area fills it still";
-    EXPECT_EQ(PdFollowArea(QRect(10, 10, 200, 100), before, now), QRect(10, 10, 200, 100));
-    EXPECT_EQ(PdFollowArea(QRect(500, 300, 300, 200), now, before), QRect(302, 202, 300, 200))
-        << "a smaller area pulls the window in";
+    EXPECT_EQ(PdFollowArea(before, QRect(), before, now), now) << "a window that filled the area fills it still";
+    const QRect placed(10, 10, 200, 100);
+    EXPECT_EQ(PdFollowArea(placed, placed, before, now), placed);
+    const QRect wanted(500, 300, 300, 200);
+    const QRect pulled = PdFollowArea(wanted, wanted, now, before);
+    EXPECT_EQ(pulled, QRect(302, 202, 300, 200)) << "a smaller area pulls the window in";
+    EXPECT_EQ(PdFollowArea(pulled, wanted, before, now), wanted) << "and a larger one gives it its place back";
 }
 
 class ScreenFit : public ShellFrame
 {
+protected:
+    // The placements these tests store are not left to the tests after them.
+    void TearDown() override
+    {
+        Stop();
+        ForgetLayout();
+        ShellFrame::TearDown();
+    }
 };
 
 // The first start takes the screen's free area and the program editor fills the main window's;

@@ -36,8 +36,9 @@ LONG PdWriteWindowPlacement(int nKind, const PdWindowPlacement& placement);
 // empty or invalid rectangle takes the whole area.
 QRect PdFitIntoArea(const QRect& window, const QRect& area);
 // The rectangle of a window when its area changes from before to now: a window that filled
-// the area before fills it now, any other keeps its place as far as it fits.
-QRect PdFollowArea(const QRect& window, const QRect& before, const QRect& now);
+// the area before fills it now, any other takes the place it was given (wanted) as far as it
+// fits, so that a passing shrink of the area loses nothing.
+QRect PdFollowArea(const QRect& window, const QRect& wanted, const QRect& before, const QRect& now);
 LONG PdSaveEditorWindowOrder(const std::array<BYTE, 5>& order);
 // The stored order; duplicates give the default 5, 4, 3, 2, 1.
 std::array<BYTE, 5> PdLoadEditorWindowOrder();
