@@ -63,6 +63,30 @@ protected:
     // The pixels of the editor's window drawn in the power-flow colour.
     int FlowPixels(const char* screenshot) { return ColourPixels(screenshot, PE_CLR_FLOW); }
 
+    // The power-flow pixels of the editor's window right of the power rail and the wire stub
+    // that leaves it (both are drawn in that colour whenever status runs): those of the
+    // elements themselves and the wires between them.
+    int FlowPixelsBesideRail(const char* screenshot)
+    {
+        QApplication::processEvents();
+        CView* view = Frame().GetActiveView();
+        if (view == nullptr || view->GetWidget() == nullptr)
+            return -1;
+        const QImage image = view->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        shelltest::Screenshot(Window(), screenshot);
+        const QRgb flow = ZelQColor(PdColor::GetColor(PE_CLR_FLOW)).rgb();
+        int rail = -1;
+        for (int x = 0; x < image.width() && rail < 0; ++x)
+            for (int y = 0; y < image.height() && rail < 0; ++y)
+                if (image.pixel(x, y) == flow)
+                    rail = x;
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = rail + 45; rail >= 0 && x < image.width(); ++x)
+                count += image.pixel(x, y) == flow ? 1 : 0;
+        return count;
+    }
+
     // The pixels of the editor's window drawn in one of the editor's colours.
     int ColourPixels(const char* screenshot, int colour)
     {
@@ -287,7 +311,8 @@ namespace {
 class TimerStatusSim : public ProgramStatusSim
 {
 protected:
-    void LoadAndRunTimer(const char* program, UINT view, bool maximize = true)
+    void LoadAndRunTimer(const char* program, UINT view, bool maximize = true, bool executionStatus = false,
+                         const char* secondNetwork = nullptr)
     {
         InstallCable("Plindora");
         Start();
@@ -305,6 +330,9 @@ protected:
         int endLine = 0;
         int endColumn = 0;
         ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, endLine, endColumn, CString(program)), 0);
+        if (secondNetwork != nullptr) {
+            ASSERT_EQ(TXT_InsBlock(m_main, 1, 0, 0, endLine, endColumn, CString(secondNetwork)), 0);
+        }
         if (view != ID_PD_VIEW_STL)
             ChooseMenu(view);
         ASSERT_TRUE(m_boxes.empty()) << "after the view switch: " << m_boxes.front().text.GetString();
@@ -313,7 +341,7 @@ protected:
         ASSERT_EQ(Download(), 0);
         ASSERT_EQ(COM_SetOpMode(1), 0);
         m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaI)[0] |= 1; });
-        if (MenuAction(ID_PD_DEBUG_EXECUTION_STATUS)->isChecked())
+        if (MenuAction(ID_PD_DEBUG_EXECUTION_STATUS)->isChecked() != executionStatus)
             ChooseMenu(ID_PD_DEBUG_EXECUTION_STATUS);
         // Room for the network, as a user gives the editor for status.
         Window()->resize(1400, 900);
@@ -492,5 +520,59 @@ TEST_F(CounterStatusSim, Ladder)
 {
     ExpectCounting(ID_PD_VIEW_LADDER, "counter_status_ladder");
 }
+
+}  // namespace
+
+namespace {
+
+// Program status with the settings a new installation has: Use Execution Status ticked. The
+// controller records the status of the program it runs (power flow, stack and operand values
+// of each statement), and every editor shows it: the contact and coil of the input that is on
+// in the power-flow colour (LAD, FBD), and the statements' values in the statement list.
+struct DefaultStatusCase
+{
+    UINT view;
+    const char* picture;
+};
+
+class DefaultStatusSim : public TimerStatusSim, public ::testing::WithParamInterface<DefaultStatusCase>
+{
+};
+
+TEST_P(DefaultStatusSim, ShowsPowerFlowAndValues)
+{
+    const DefaultStatusCase& c = GetParam();
+    LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", c.view, true, true, "LD I0.0\r\nTON T37, 32000\r\n");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(MenuAction(ID_PD_DEBUG_EXECUTION_STATUS)->isChecked()) << "the default is execution status";
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+    EXPECT_TRUE(PdIsExecutionStatusOn());
+    if (c.view == ID_PD_VIEW_STL) {
+        // The bit operands show their values as the words do.
+        EXPECT_TRUE(Eventually([&] { return StlValue(0, "I0.0") == CString("ON"); })) << StlValue(0, "I0.0").GetString();
+        EXPECT_TRUE(Eventually([&] { return StlValue(1, "Q0.0") == CString("ON"); })) << StlValue(1, "Q0.0").GetString();
+    } else {
+        int valid = 0;
+        ASSERT_EQ(POU_IsValidNet(m_main, 0, valid), 0);
+        ASSERT_TRUE(valid);
+        // Power flows through the contact and the coil, not only along the rail.
+        EXPECT_TRUE(Eventually([&] { return FlowPixelsBesideRail(c.picture) > 50; })) << "no power flow shown";
+    }
+    RunFor(300);
+    FlowPixels(c.picture);
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_FALSE(PdIsProgramStatusOn());
+    if (c.view != ID_PD_VIEW_STL) {
+        EXPECT_TRUE(Eventually([&] { return FlowPixels("default_status_off") == 0; }));
+    }
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, DefaultStatusSim,
+                         ::testing::Values(DefaultStatusCase{ID_PD_VIEW_LADDER, "default_status_ladder"},
+                                           DefaultStatusCase{ID_PD_VIEW_FBD, "default_status_fbd"},
+                                           DefaultStatusCase{ID_PD_VIEW_STL, "default_status_stl"}));
 
 }  // namespace
