@@ -46,6 +46,7 @@ LONG PdColorNetwork(LANGUAGE language, const Pd_ID& pou, WORD network, int exeMo
 LONG PdStatusLoopMgr::CHTStatusOn(void* hWnd, const Pd_ID& chart, WORD first, WORD last)
 {
     m_bChartReady.store(true);
+    m_bChartLost.store(false);
     if (const LONG status = SetCommRemoteAddress(true); status < 0)
         return status;
     if (const LONG status = ReadAllPLCForced(); status < 0)
@@ -88,11 +89,14 @@ LONG PdStatusLoopMgr::ChartStatusOff()
     UnlockCurrentData();
     SetCHTStatusRegion(m_hCht.load(), applied.chart, 0, 0);
     LockCurrentData();
+    // Status that ended because the controller stopped answering leaves the last values read
+    // in the rows: the view shows them as not current rather than nothing at all.
     if (applied.chart.type != PD_IDTYPE_NONE)
         if (PdStatusChart* pChart = FindChart(applied.chart))
         {
             pChart->StatusOff();
-            pChart->CleanStatus(static_cast<WORD>(applied.nFirst), static_cast<WORD>(applied.nLast));
+            if (!m_bChartLost.load())
+                pChart->CleanStatus(static_cast<WORD>(applied.nFirst), static_cast<WORD>(applied.nLast));
         }
     m_AppChart.chart.type = PD_IDTYPE_NONE;
     UnlockCurrentData();

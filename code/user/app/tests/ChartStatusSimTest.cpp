@@ -71,9 +71,9 @@ protected:
     }
 
     template <class F>
-    static bool Eventually(F condition)
+    static bool Eventually(F condition, int tries = 500)
     {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < tries; ++i) {
             QApplication::processEvents();
             if (condition())
                 return true;
@@ -193,6 +193,52 @@ TEST_F(ChartStatusSim, FileNewStopsChartStatus)
     EXPECT_EQ(reads(), 0) << "the status loop went on reading the controller";
     std::string texts = Texts();
     EXPECT_EQ(texts.find("rror"), std::string::npos) << texts;
+}
+
+// The controller stops answering while chart status runs (the cable pulled): status stops, the
+// status bar and a message say that the controller does not answer, and the values stay on
+// screen marked as not current. Once the controller answers again, Start Chart Status brings
+// current values back.
+TEST_F(ChartStatusSim, ALostControllerIsReportedAndStatusResumesWhenStartedAgain)
+{
+    StartWithChart();
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    ASSERT_TRUE(Eventually([&] { return Current(0) == CString("+4660"); })) << Current(0).GetString();
+    PdStatusChartView* view = ChartView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->GetStatus().AreValuesStale());
+
+    m_answers = {IDOK};
+    m_station.SetSilent(true);
+    ASSERT_TRUE(Eventually([&] { return !PdIsChartStatusOn(); }, 4000)) << "status went on without the controller";
+    EXPECT_TRUE(Eventually([&] { return !m_boxes.empty(); })) << "no message said that the controller is lost";
+    const std::string said = Texts();
+    EXPECT_NE(said.find("does not answer"), std::string::npos) << said;
+    const std::string bar = Frame().GetMessageText().GetString();
+    EXPECT_NE(bar.find("does not answer"), std::string::npos) << bar;
+    EXPECT_TRUE(view->GetStatus().AreValuesStale()) << "the last values are shown as current";
+    EXPECT_EQ(Current(0), CString("+4660")) << "the last values read stay in the chart";
+    shelltest::Screenshot(Window(), "chart_status_lost");
+
+    // The controller is back: the user starts status again and current values come.
+    m_station.SetSilent(false);
+    m_station.Configure([](CSimController& plc) {
+        plc.Area(kSimAreaV)[10] = 0x00;
+        plc.Area(kSimAreaV)[11] = 0x07;
+    });
+    m_boxes.clear();
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    EXPECT_TRUE(Eventually([&] { return Current(0) == CString("+7"); })) << Current(0).GetString();
+    EXPECT_FALSE(view->GetStatus().AreValuesStale());
+    const std::string resumed = Frame().GetMessageText().GetString();
+    EXPECT_EQ(resumed.find("does not answer"), std::string::npos) << resumed;
+    shelltest::Screenshot(Window(), "chart_status_resumed");
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
 }
 
 }  // namespace

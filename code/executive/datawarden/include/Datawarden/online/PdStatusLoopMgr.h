@@ -401,6 +401,9 @@ private:
     int m_bSTLSupported = 0;
     std::atomic<int> m_bTriggerPaused{0};
     std::atomic<int> m_bChartPaused{0};
+    // The end-of-scan thread lost the controller: the chart keeps the last values it read when
+    // its status goes off, for the view to show them as not current.
+    std::atomic<bool> m_bChartLost{false};
     LONG m_nTotalLines = 0;
     LONG m_nTotalBuffer = 0;
     std::atomic<int> m_nInterval{20000};
