@@ -12,6 +12,10 @@
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/project/PdProjectCompare.h>
 #include <Sysbase/status/PdStatusBlock.h>
 #include <Sysbase/data/PdStatusChart.h>
 #include <win/TaskMem.h>
@@ -289,32 +293,68 @@ LONG PdStatusLoopMgr::ComparePrjToPlc(int& equal, SYSTEMTIME& prjTime, SYSTEMTIM
 {
     equal = 0;
     BOOL bEqual = FALSE;
+    int needs = 1;
+    g_PrjDataMgr.NeedsCompile(PD_BLOCKTYPE_OB, 1, needs);
     if (m_bExeMode.load())
     {
         // Execution status reads the controller's lines by the compiled project's numbering.
         const LONG status = g_PrjDataMgr.ComparePrjCompToPlc(bEqual, prjTime, plcTime);
-        equal = bEqual ? 1 : 0;
-        return status;
+        if (status != 0)
+            return status;
+        if (bEqual && needs == 0)
+        {
+            equal = 1;
+            return 0;
+        }
     }
-    int needs = 1;
-    g_PrjDataMgr.NeedsCompile(PD_BLOCKTYPE_OB, 1, needs);
-    if (needs == 0)
+    else if (needs == 0)
     {
         const LONG status = g_PrjDataMgr.ComparePrjCompToPlcTimeStamps(bEqual, prjTime, plcTime);
-        equal = bEqual ? 1 : 0;
-        return status;
+        if (status != 0 || bEqual)
+        {
+            equal = bEqual ? 1 : 0;
+            return status;
+        }
     }
-    // The program changed since its last compile: compile it so that the networks carry the
-    // addresses to read; the controller then holds an older program.
-    WORD errors = 0;
-    WORD size = 0;
-    if (const LONG status = g_PouDataMgr.CompilePous(errors, size, 0); status < 0)
-        return status;
-    if (errors != 0)
-        return SC_SL_COMPILE_ERRORS;
-    if (const LONG status = g_PrjDataMgr.StampCompile(PD_BLOCKTYPE_OB, 1); status < 0)
-        return status;
+    else
+    {
+        // The controller's times for the question the editor may ask.
+        g_PrjDataMgr.ComparePrjCompToPlc(bEqual, prjTime, plcTime);
+    }
+    if (needs != 0)
+    {
+        // The program changed since its last compile: compile it so that the networks carry
+        // the addresses and lines to read.
+        WORD errors = 0;
+        WORD size = 0;
+        if (const LONG status = g_PouDataMgr.CompilePous(errors, size, 0); status < 0)
+            return status;
+        if (errors != 0)
+            return SC_SL_COMPILE_ERRORS;
+        if (const LONG status = g_PrjDataMgr.StampCompile(PD_BLOCKTYPE_OB, 1); status < 0)
+            return status;
+    }
+    // The times say the project changed since the controller got its program; a language
+    // switch draws the networks again, which moves the times but not the code. The code
+    // decides: the controller's program block against the one the project compiles to.
+    equal = SameProgramAsController() ? 1 : 0;
     return 0;
+}
+
+bool PdStatusLoopMgr::SameProgramAsController()
+{
+    if (g_pProject == nullptr || g_pIComm == nullptr || g_pIBlockwright == nullptr)
+        return false;
+    CStringArray program;
+    CStringArray dataBlock;
+    CStringArray systemBlock;
+    CStringArray recipes;
+    CStringArray dataLogs;
+    PdProjectCompare compare(*g_pProject, g_pIComm, g_pIBlockwright);
+    // A controller without a program, a protected one or a failed read: not known to be the
+    // same, and the user is asked.
+    const LONG status = compare.Compare(program, dataBlock, systemBlock, recipes, dataLogs, PD_COMPARE_PROGRAM, 0);
+    return status >= 0 && program.GetSize() == 0 && compare.CompareFailed() == 0;
 }
 
 LONG PdStatusLoopMgr::StartStatus(const Pd_ID& pou, STAT_RECTANGLE rect, SYSTEMTIME& prjTime, SYSTEMTIME& plcTime,

@@ -24,9 +24,13 @@
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <registry/Registry.h>
+#include <ui/CDialog.h>
 #include <ui/UiTypes.h>
 
+#include <QComboBox>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QThread>
@@ -574,5 +578,108 @@ INSTANTIATE_TEST_SUITE_P(Editors, DefaultStatusSim,
                          ::testing::Values(DefaultStatusCase{ID_PD_VIEW_LADDER, "default_status_ladder"},
                                            DefaultStatusCase{ID_PD_VIEW_FBD, "default_status_fbd"},
                                            DefaultStatusCase{ID_PD_VIEW_STL, "default_status_stl"}));
+
+}  // namespace
+
+namespace {
+
+// The user switches the program's language after the download: View > STL, View > Ladder.
+// A switch that leaves the code as it was leaves the project equal to the controller, so
+// program status starts without a question; a real change is asked about, with the
+// controller's own times and a Compare that says what differs.
+class LanguageSwitchSim : public TimerStatusSim
+{
+protected:
+    // The control of a dialog with the id the dialog gave it.
+    template <class W = QWidget>
+    static W* Control(QWidget* dialog, int id)
+    {
+        for (QWidget* child : dialog->findChildren<QWidget*>())
+            if (ZelGetCtrlId(child) == id)
+                return qobject_cast<W*>(child);
+        return nullptr;
+    }
+    static CString Text(QWidget* dialog, int id)
+    {
+        QLabel* label = Control<QLabel>(dialog, id);
+        return label ? ZelCString(label->text()) : CString("(no label)");
+    }
+};
+
+class SwitchStatusSim : public LanguageSwitchSim, public ::testing::WithParamInterface<bool>
+{
+};
+
+// With Use Execution Status ticked (the default) and without.
+TEST_P(SwitchStatusSim, UnchangedCodeAsksNothing)
+{
+    const bool execution = GetParam();
+    LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, execution);
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_VIEW_STL);
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    ASSERT_TRUE(m_boxes.empty()) << Texts();
+    WatchStatusData();
+    bool asked = false;
+    m_dialogs.push_back([&](QWidget*) {
+        asked = true;
+        return IDCANCEL;
+    });
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_FALSE(asked) << "the project was taken to differ from the controller";
+    ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+    EXPECT_TRUE(Eventually([&] { return FlowPixelsBesideRail("language_switch_status") > 50; }));
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    m_dialogs.clear();
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(Mode, SwitchStatusSim, ::testing::Bool());
+
+TEST_F(LanguageSwitchSim, AChangedProgramIsAskedAboutWithTheControllersTimesAndCompare)
+{
+    LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, true);
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_VIEW_STL);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(m_main, 0, 2, 0, endLine, endColumn, CString("= Q0.1\r\n")), 0);
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    WatchStatusData();
+    CString plcCreated;
+    CString plcModified;
+    CString afterCompare;
+    int differences = 0;
+    bool continueAfterCompare = true;
+    bool asked = false;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        asked = true;
+        plcCreated = Text(dialog, 2459);
+        plcModified = Text(dialog, 2460);
+        if (QPushButton* compare = Control<QPushButton>(dialog, 2454))
+            compare->click();
+        afterCompare = Text(dialog, 2456);
+        if (QComboBox* list = Control<QComboBox>(dialog, 2461))
+            for (int i = 0; i < list->count(); ++i)
+                differences += list->itemText(i) != QStringLiteral("No differences were found.") ? 1 : 0;
+        QPushButton* proceed = Control<QPushButton>(dialog, 2455);
+        continueAfterCompare = proceed != nullptr && proceed->isEnabled();
+        return IDCANCEL;
+    });
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(asked) << "a changed program was not asked about; status on: " << PdIsProgramStatusOn() << "; " << Texts();
+    EXPECT_FALSE(PdIsProgramStatusOn());
+    // The controller's times as it gave them (its clock is set), never the empty time.
+    EXPECT_EQ(std::string(plcCreated.GetString()).find("00/00/0000"), std::string::npos) << plcCreated.GetString();
+    EXPECT_EQ(std::string(plcModified.GetString()).find("00/00/0000"), std::string::npos) << plcModified.GetString();
+    EXPECT_NE(std::string(plcModified.GetString()).find("20"), std::string::npos) << plcModified.GetString();
+    // Compare says what differs, and the two agree: a difference keeps Continue off.
+    EXPECT_EQ(afterCompare, CString("The project and the controller differ:"));
+    EXPECT_GT(differences, 0);
+    EXPECT_FALSE(continueAfterCompare);
+    m_dialogs.clear();
+}
 
 }  // namespace
