@@ -9,6 +9,7 @@
 #include "ExecPlcRoadRecord.h"
 
 #include <Plindora/PdCommandIds.h>
+#include <Plindora/PdHelpers.h>
 #include <Plindora/PdEditorTabs.h>
 #include <Plindora/PdShellCommandIds.h>
 #include <ProgramEditor/PECodeGraphicsMatrix.h>
@@ -17,6 +18,7 @@
 #include <BrightPeer/CBrightPeer.h>
 #include <PlcSim/CSimProgramDecode.h>
 #include <Controls/PdColor.h>
+#include <Execgate/ExecCht.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
@@ -28,6 +30,7 @@
 #include <ui/UiTypes.h>
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -183,6 +186,11 @@ protected:
                 view->OnStatusData();
                 return 0;
             });
+        // A test that failed half way leaves no status running into the next.
+        if (PdIsProgramStatusOn())
+            POU_StatusOff();
+        if (PdIsChartStatusOn())
+            CHT_StatusOff(nullptr);
         COM_SetOpMode(0);
         ShellFrame::TearDown();
     }
@@ -642,6 +650,9 @@ TEST_F(LanguageSwitchSim, AChangedProgramIsAskedAboutWithTheControllersTimesAndC
     LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, true);
     if (HasFatalFailure())
         return;
+    // The user edits a while after the download: the project's times count whole seconds.
+    const qint64 loaded = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(Eventually([&] { return QDateTime::currentSecsSinceEpoch() > loaded + 1; }));
     ChooseMenu(ID_PD_VIEW_STL);
     int endLine = 0;
     int endColumn = 0;
@@ -680,6 +691,39 @@ TEST_F(LanguageSwitchSim, AChangedProgramIsAskedAboutWithTheControllersTimesAndC
     EXPECT_GT(differences, 0);
     EXPECT_FALSE(continueAfterCompare);
     m_dialogs.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// Program status and chart status share the controller: started one after the other and
+// stopped in either order, neither stop is refused for a controller the program has not
+// reserved. Known fault, not mended yet: in the second round (chart status started, execution
+// status started, chart status stopped first) "The program has not reserved the controller for
+// this change." comes up and status stays on.
+TEST_F(TimerStatusSim, DISABLED_ProgramAndChartStatusStopInEitherOrder)
+{
+    LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, true);
+    if (HasFatalFailure())
+        return;
+    for (const bool programFirst : {true, false}) {
+        SCOPED_TRACE(programFirst ? "program status stopped first" : "chart status stopped first");
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+        Frame().GetMdiArea()->activateNextSubWindow();
+        WatchStatusData();
+        ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+        ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+        RunFor(500);
+        ChooseMenu(programFirst ? ID_PD_DEBUG_PROGRAM_STATUS : ID_PD_DEBUG_CHART_STATUS);
+        RunFor(500);
+        ChooseMenu(programFirst ? ID_PD_DEBUG_CHART_STATUS : ID_PD_DEBUG_PROGRAM_STATUS);
+        RunFor(500);
+        EXPECT_FALSE(PdIsAnyStatusOn());
+        EXPECT_TRUE(m_boxes.empty()) << Texts();
+        m_boxes.clear();
+    }
 }
 
 }  // namespace
