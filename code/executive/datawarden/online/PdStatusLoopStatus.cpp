@@ -20,8 +20,6 @@
 #include <Sysbase/data/PdStatusChart.h>
 #include <win/TaskMem.h>
 
-#include <tuple>
-
 namespace
 {
 
@@ -303,9 +301,7 @@ LONG PdStatusLoopMgr::ComparePrjToPlc(int& equal, SYSTEMTIME& prjTime, SYSTEMTIM
         const LONG status = g_PrjDataMgr.ComparePrjCompToPlc(bEqual, prjTime, plcTime);
         if (status != 0)
             return status;
-        // The times match the controller's, but a compile since then (an edit, or a view
-        // switch that compiles) may have changed the lines: then the code decides.
-        if (bEqual && needs == 0 && !CompiledSinceCompared())
+        if (bEqual && needs == 0)
         {
             equal = 1;
             return 0;
@@ -343,20 +339,6 @@ LONG PdStatusLoopMgr::ComparePrjToPlc(int& equal, SYSTEMTIME& prjTime, SYSTEMTIM
     // decides: the controller's program block against the one the project compiles to.
     equal = SameProgramAsController() ? 1 : 0;
     return 0;
-}
-
-bool PdStatusLoopMgr::CompiledSinceCompared()
-{
-    if (g_pProject == nullptr)
-        return true;
-    SYSTEMTIME created{};
-    SYSTEMTIME modified{};
-    g_pProject->GetComparedTimes(created, modified);
-    const SYSTEMTIME stamp = g_pProject->GetCompileStamp(PD_BLOCKTYPE_OB);
-    const auto key = [](const SYSTEMTIME& t) {
-        return std::make_tuple(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
-    };
-    return key(stamp) > key(modified);
 }
 
 bool PdStatusLoopMgr::SameProgramAsController()

@@ -373,8 +373,6 @@ private:
     // The controller's program block holds the code the project compiles to (its units
     // compared one by one).
     bool SameProgramAsController();
-    // The program was compiled after the time stamps compared with the controller were taken.
-    bool CompiledSinceCompared();
     LONG GetStatusLimits(int allowEOS);
     LONG EDTStatusOff();
     LONG ColorStatus();
