@@ -90,7 +90,7 @@ void CBrightPeer::Run()
             std::lock_guard<std::mutex> hold(m_lock);
             ++m_framesAt[rate];
             // Characters at another rate are noise to the cable: no answer.
-            if (rate == m_rate)
+            if (rate == m_rate && !m_bSilent)
                 answer = Answer(frame.pdu, frame.pduLength, frame.da, frame.sa);
         }
         buffer.clear();

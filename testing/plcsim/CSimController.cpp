@@ -617,6 +617,30 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
 std::vector<BYTE> CSimController::GatherProgramStatus()
 {
     std::vector<BYTE> out;
+    if (m_programStatus.empty())
+    {
+        // The program the controller runs records its own status: what the last scan left in
+        // each instruction and the values of its operands now. Nothing is scanned in STOP.
+        const std::vector<CSimProgramScan::Instruction>& program = m_scan.Program();
+        const std::vector<BYTE>& bits = m_scan.StatusBits();
+        for (int i = m_nStatusStart; i < m_nStatusStart + m_nStatusCount; ++i)
+        {
+            std::vector<BYTE> record = {0, 0};
+            if (i >= 0 && static_cast<size_t>(i) < program.size())
+            {
+                if (m_nOpMode == 1 && static_cast<size_t>(i) < bits.size())
+                    record[0] = bits[static_cast<size_t>(i)];
+                for (const CSimProgramScan::StatusValue& value : program[static_cast<size_t>(i)].status)
+                {
+                    const std::vector<BYTE> bytes = CSimProgramScan::StatusValueBytes(m_areas, value);
+                    record.insert(record.end(), bytes.begin(), bytes.end());
+                }
+            }
+            out.push_back(static_cast<BYTE>(record.size()));
+            out.insert(out.end(), record.begin(), record.end());
+        }
+        return out;
+    }
     for (int i = m_nStatusStart; i < m_nStatusStart + m_nStatusCount; ++i)
     {
         if (i < 0 || static_cast<size_t>(i) >= m_programStatus.size())
@@ -932,7 +956,10 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
     case 19:
     {
         // Continued answers: at most 64 bytes each; byte 19 tells whether more follow.
-        const bool byInstruction = sub == 17 && !m_programStatus.empty();
+        // Status by instruction: what a test gave, else the program the controller runs; a
+        // controller without either answers the bytes it was given.
+        const bool byInstruction =
+            sub == 17 && (!m_programStatus.empty() || (m_executionStatus.empty() && !m_scan.Program().empty()));
         const std::vector<BYTE>& source = byInstruction ? m_gathered
                                           : sub == 17    ? m_executionStatus
                                           : sub == 18    ? m_featureList

@@ -36,6 +36,7 @@ void CSimProgramScan::SetProgram(std::vector<Instruction> program)
     m_program = std::move(program);
     m_timers.clear();
     m_previous.clear();
+    m_status.assign(m_program.size(), 0);
 }
 
 int CSimProgramScan::Resolution(int timer, bool retentive) const
@@ -166,6 +167,19 @@ void CSimProgramScan::Scan(std::map<BYTE, std::vector<BYTE>>& areas, int elapsed
         const bool before = m_previous[at];
         m_previous[at] = now;
         return now && !before;
+    };
+
+    // What the instruction left: scanned, its power flow and the top four levels of the stack.
+    m_status.assign(m_program.size(), 0);
+    auto mark = [&](size_t at)
+    {
+        BYTE bits = 0x80;
+        if (top())
+            bits |= 0x41;
+        for (size_t depth = 1; depth <= 3; ++depth)
+            if (below(depth))
+                bits |= static_cast<BYTE>(1 << depth);
+        m_status[at] = bits;
     };
 
     for (size_t at = 0; at < m_program.size(); ++at)
@@ -308,11 +322,52 @@ void CSimProgramScan::Scan(std::map<BYTE, std::vector<BYTE>>& areas, int elapsed
             break;
         }
         case Op::End:
+            mark(at);
             if (i.first.constant || top())
                 return;
             break;
         case Op::Unknown:
             return;
         }
+        mark(at);
     }
+}
+
+std::vector<BYTE> CSimProgramScan::StatusValueBytes(const std::map<BYTE, std::vector<BYTE>>& areas,
+                                                    const StatusValue& value)
+{
+    const Operand& operand = value.operand;
+    const int bytes = std::max(1, value.bytes);
+    std::vector<BYTE> out(static_cast<size_t>(bytes), 0);
+    auto put = [&](DWORD number)
+    {
+        for (int k = 0; k < bytes; ++k)
+            out[static_cast<size_t>(bytes - 1 - k)] = static_cast<BYTE>(number >> (8 * k));
+    };
+    if (operand.constant)
+    {
+        put(static_cast<DWORD>(operand.value));
+        return out;
+    }
+    const auto found = areas.find(operand.area);
+    if (found == areas.end())
+        return out;
+    const std::vector<BYTE>& area = found->second;
+    if (operand.area == kAreaTimer || operand.area == kAreaCounter)
+    {
+        const int number = static_cast<int>(operand.offset);
+        put(operand.bit ? (ElementBit(area, operand.area, number) ? 1u : 0u)
+                        : static_cast<DWORD>(static_cast<WORD>(ElementValue(area, operand.area, number))));
+        return out;
+    }
+    if (operand.bit)
+    {
+        const DWORD byte = operand.offset >> 3;
+        put(byte < area.size() ? (area[byte] >> (operand.offset & 7)) & 1u : 0u);
+        return out;
+    }
+    for (int k = 0; k < bytes; ++k)
+        if (operand.offset + static_cast<DWORD>(k) < area.size())
+            out[static_cast<size_t>(k)] = area[operand.offset + static_cast<DWORD>(k)];
+    return out;
 }

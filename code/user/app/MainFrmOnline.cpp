@@ -34,6 +34,18 @@
 namespace {
 
 constexpr LONG PD_NEEDS_PASSWORD = static_cast<LONG>(0xA0080010);
+// The status bar's and the message's word that status stopped without the controller.
+constexpr UINT kStatusLostBar = 12280;
+constexpr UINT kStatusLostMessage = 12281;
+// The editors' document hint PD_HINT_STATUS_LOST: the values a view shows are not current.
+constexpr LPARAM kHintStatusLost = 41;
+
+// A failure of the link to the controller (the connection server's own codes), not an answer
+// of the controller.
+bool IsLinkFailure(LONG status)
+{
+    return (static_cast<DWORD>(status) & 0xFFFFF000u) == 0xA0088000u;
+}
 
 }  // namespace
 
@@ -60,6 +72,7 @@ LONG CMainFrame::CallWithPasswordRetry(const std::function<LONG()>& call)
 void CMainFrame::OnToggleProgramStatus()
 {
     CWaitCursor wait;
+    ClearStatusLost();
     PdSetStatusSwitching(0, 1);
     if (QToolBar* debug = GetCustomToolBar(1)) {
         m_bStateFresh = FALSE;
@@ -81,6 +94,9 @@ void CMainFrame::OnToggleProgramStatus()
 
 void CMainFrame::OnStatusLoopStopped(LONG status)
 {
+    // A status thread that failed lost its controller: the chart keeps the last values it
+    // read, shown as not current, and the user is told in the status bar and a message.
+    const bool bLost = IsLinkFailure(status) && PdIsAnyStatusOn();
     if (PdIsChartStatusOn())
         if (const LONG rc = CHT_StatusOff(nullptr); rc != 0)
             PdReportError(IDS_PD_CHART_STATUS, rc);
@@ -93,13 +109,30 @@ void CMainFrame::OnStatusLoopStopped(LONG status)
     else
         ShowEditorPanes();
     RefreshAll(15);
-    if (status != 0)
+    if (bLost) {
+        m_bStatusLost = TRUE;
+        if (PdPlindoraApp* app = App())
+            if (auto* chart = dynamic_cast<PdDocument*>(app->GetEditorDocument(2)))
+                chart->NotifyViews(kHintStatusLost);
+        SetMessageText(kStatusLostBar);
+        PdReportErrorText(IDS_PD_GENERAL, status, PdLoadText(kStatusLostMessage) + "\n\n" + PdStatusText(status));
+    } else if (status != 0) {
         PdReportError(IDS_PD_GENERAL, status);
+    }
+}
+
+void CMainFrame::ClearStatusLost()
+{
+    if (!m_bStatusLost)
+        return;
+    m_bStatusLost = FALSE;
+    SetMessageText(12220);
 }
 
 void CMainFrame::OnToggleChartStatus()
 {
     CWaitCursor wait;
+    ClearStatusLost();
     PdSetStatusSwitching(1, 1);
     if (QToolBar* debug = GetCustomToolBar(1)) {
         m_bStateFresh = FALSE;

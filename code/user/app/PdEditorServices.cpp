@@ -278,9 +278,9 @@ public:
     LONG ProgramStatusOff() override { return POU_StatusOff(); }
     LONG ChartStatusOff() override { return CHT_StatusOff(nullptr); }
     int IsExecutionStatusOn() override { return PdIsExecutionStatusOn(); }
-    BOOL ConfirmTimeStamp(BOOL bExecutionStatus) override
+    BOOL ConfirmTimeStamp(BOOL bExecutionStatus, const SYSTEMTIME& plcCreated, const SYSTEMTIME& plcModified) override
     {
-        return PdConfirmTimestampMismatch(Frame(), bExecutionStatus);
+        return PdConfirmTimestampMismatch(Frame(), bExecutionStatus, plcCreated, plcModified);
     }
     BOOL EnterPassword(CString& password) override { return PdAskControllerPassword(Frame(), password); }
     int GetProgrammingMode() override { return PdGetProgrammingMode(); }

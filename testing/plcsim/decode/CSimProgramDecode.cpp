@@ -80,6 +80,35 @@ bool Convert(const CBaseOperand* pOperand, CSimProgramScan::Operand& out)
     return out.area != 0;
 }
 
+// The values an instruction's execution-status record carries, as its signature's scheme lays
+// them out: 1 every operand, 4 every operand but the first; 0 and 8 none (the other schemes
+// belong to instructions the scan does not run).
+std::vector<CSimProgramScan::StatusValue> StatusValues(CComPtr<ISigZelServer>& server, CInstruction& instruction)
+{
+    std::vector<CSimProgramScan::StatusValue> values;
+    CComPtr<ISigZelSignature> signature;
+    int scheme = 0;
+    int parameters = 0;
+    if (server->GetInstructionSignatureByID(instruction.GetID(), &signature) != S_OK || !signature ||
+        signature->GetExecutionStatusScheme(&scheme) != S_OK || signature->GetParameterCount(&parameters) != S_OK)
+        return values;
+    if (scheme != 1 && scheme != 4)
+        return values;
+    const COperandList* pList = instruction.GetOperands();
+    for (int i = scheme == 4 ? 1 : 0; i < parameters && i < instruction.GetNumOperands(); ++i)
+    {
+        int size = 0;
+        if (signature->GetParameterSize(i, &size) != S_OK)
+            continue;
+        CSimProgramScan::StatusValue value;
+        value.bytes = size == OPSIZE_BIT || size == OPSIZE_BYTE ? 1 : size == OPSIZE_WORD ? 2 : size == OPSIZE_DWORD ? 4 : 0;
+        if (value.bytes == 0 || pList == nullptr || !Convert(pList->GetAt(i), value.operand))
+            continue;
+        values.push_back(value);
+    }
+    return values;
+}
+
 } // namespace
 
 std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<BYTE>& block,
@@ -151,6 +180,8 @@ std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<
             decoded.op = Op::Unknown;
         if (instruction.GetID() == 806)
             decoded.first.constant = true, decoded.first.value = 1;
+        if (decoded.op != Op::Unknown)
+            decoded.status = StatusValues(server, instruction);
         program.push_back(decoded);
         if (decoded.op == Op::Unknown)
         {

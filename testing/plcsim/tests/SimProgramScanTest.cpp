@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,55 @@ TEST_F(SimProgramScan, StopHoldsTheValuesAndRunRestartsOnDelayTimers)
     m_plc.SetOpMode(1);
     m_plc.ScanProgram(100);
     EXPECT_EQ(Read(Scan::kAreaTimer, 37).first, 1);
+}
+
+// What the controller records of each statement for execution status: scanned, power flow and
+// stack after it, and the values its record carries by its signature (a contact its bit, a
+// timer its preset but not the timer itself); the statements after a taken END are not scanned.
+TEST_F(SimProgramScan, ExecutionStatusFollowsTheScan)
+{
+    std::string error;
+    Scan scan;
+    scan.SetProgram(PlcSimDecodeProgram(Block({{510, {Bit(AREA_I, 0, 0)}},
+                                                {514, {Bit(AREA_I, 0, 1)}},
+                                                {532, {Bit(AREA_Q, 0, 0)}},
+                                                {855, {Element(AREA_T, 37), Constant(100)}}}),
+                                          "", &error));
+    ASSERT_EQ(error, "");
+    const auto& program = scan.Program();
+    ASSERT_EQ(program.size(), 5u);
+    ASSERT_EQ(program[0].status.size(), 1u);
+    EXPECT_EQ(program[0].status[0].operand.area, kI);
+    EXPECT_EQ(program[0].status[0].bytes, 1);
+    ASSERT_EQ(program[3].status.size(), 1u) << "the timer's record carries its preset only";
+    EXPECT_TRUE(program[3].status[0].operand.constant);
+    EXPECT_EQ(program[3].status[0].bytes, 2);
+    EXPECT_TRUE(program[4].status.empty());
+
+    std::map<BYTE, std::vector<BYTE>> areas = {{kI, std::vector<BYTE>(4, 0)}, {kQ, std::vector<BYTE>(4, 0)},
+                                               {Scan::kAreaTimer, std::vector<BYTE>(256 * 5, 0)}};
+    // The contact, the negated contact, the coil and the timer box, which passes its input on.
+    const struct
+    {
+        BYTE inputs;
+        std::vector<BYTE> bits;
+        BYTE firstValue;
+    } cases[] = {
+        {0x00, {0x80, 0x80, 0x80, 0x80}, 0},
+        {0x01, {0xC1, 0xC1, 0xC1, 0xC1}, 1},
+        {0x03, {0xC1, 0x80, 0x80, 0x80}, 1},
+    };
+    for (const auto& c : cases)
+    {
+        areas[kI][0] = c.inputs;
+        scan.Scan(areas, 10);
+        const std::vector<BYTE>& bits = scan.StatusBits();
+        ASSERT_EQ(bits.size(), 5u);
+        EXPECT_EQ(std::vector<BYTE>(bits.begin(), bits.begin() + 4), c.bits) << "inputs " << int(c.inputs);
+        EXPECT_NE(bits[4] & 0x80, 0) << "the main program's end is scanned";
+        EXPECT_EQ(Scan::StatusValueBytes(areas, program[0].status[0]), std::vector<BYTE>({c.firstValue}));
+    }
+    EXPECT_EQ(Scan::StatusValueBytes(areas, program[3].status[0]), std::vector<BYTE>({0x00, 0x64}));
 }
 
 TEST(SimTimerRanges, FromTheFeatureFile)

@@ -90,7 +90,10 @@ OPERAND_SIZE PdStatusLoopMgr::ConvertMemType(LONG type)
 
 LONG PdStatusLoopMgr::ResolveAddress(const COperand& operand, ADDRESS_STRUCT& address) const
 {
-    return DM_GLOBAL_GetAddrStructFromOperand(operand, g_cStdPouID, address);
+    // A symbol is the project's: it is looked up in the scope of the main program, which
+    // every project has (the standard unit id names no unit, and a lookup in its scope fails).
+    static const Pd_ID main(1000, 0, 0, GUID_NULL);
+    return DM_GLOBAL_GetAddrStructFromOperand(operand, main, address);
 }
 
 void PdStatusLoopMgr::ClearForced()

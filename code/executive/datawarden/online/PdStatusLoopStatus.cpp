@@ -12,6 +12,10 @@
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/project/PdProjectCompare.h>
 #include <Sysbase/status/PdStatusBlock.h>
 #include <Sysbase/data/PdStatusChart.h>
 #include <win/TaskMem.h>
@@ -46,6 +50,7 @@ LONG PdColorNetwork(LANGUAGE language, const Pd_ID& pou, WORD network, int exeMo
 LONG PdStatusLoopMgr::CHTStatusOn(void* hWnd, const Pd_ID& chart, WORD first, WORD last)
 {
     m_bChartReady.store(true);
+    m_bChartLost.store(false);
     if (const LONG status = SetCommRemoteAddress(true); status < 0)
         return status;
     if (const LONG status = ReadAllPLCForced(); status < 0)
@@ -88,11 +93,14 @@ LONG PdStatusLoopMgr::ChartStatusOff()
     UnlockCurrentData();
     SetCHTStatusRegion(m_hCht.load(), applied.chart, 0, 0);
     LockCurrentData();
+    // Status that ended because the controller stopped answering leaves the last values read
+    // in the rows: the view shows them as not current rather than nothing at all.
     if (applied.chart.type != PD_IDTYPE_NONE)
         if (PdStatusChart* pChart = FindChart(applied.chart))
         {
             pChart->StatusOff();
-            pChart->CleanStatus(static_cast<WORD>(applied.nFirst), static_cast<WORD>(applied.nLast));
+            if (!m_bChartLost.load())
+                pChart->CleanStatus(static_cast<WORD>(applied.nFirst), static_cast<WORD>(applied.nLast));
         }
     m_AppChart.chart.type = PD_IDTYPE_NONE;
     UnlockCurrentData();
@@ -285,32 +293,68 @@ LONG PdStatusLoopMgr::ComparePrjToPlc(int& equal, SYSTEMTIME& prjTime, SYSTEMTIM
 {
     equal = 0;
     BOOL bEqual = FALSE;
+    int needs = 1;
+    g_PrjDataMgr.NeedsCompile(PD_BLOCKTYPE_OB, 1, needs);
     if (m_bExeMode.load())
     {
         // Execution status reads the controller's lines by the compiled project's numbering.
         const LONG status = g_PrjDataMgr.ComparePrjCompToPlc(bEqual, prjTime, plcTime);
-        equal = bEqual ? 1 : 0;
-        return status;
+        if (status != 0)
+            return status;
+        if (bEqual && needs == 0)
+        {
+            equal = 1;
+            return 0;
+        }
     }
-    int needs = 1;
-    g_PrjDataMgr.NeedsCompile(PD_BLOCKTYPE_OB, 1, needs);
-    if (needs == 0)
+    else if (needs == 0)
     {
         const LONG status = g_PrjDataMgr.ComparePrjCompToPlcTimeStamps(bEqual, prjTime, plcTime);
-        equal = bEqual ? 1 : 0;
-        return status;
+        if (status != 0 || bEqual)
+        {
+            equal = bEqual ? 1 : 0;
+            return status;
+        }
     }
-    // The program changed since its last compile: compile it so that the networks carry the
-    // addresses to read; the controller then holds an older program.
-    WORD errors = 0;
-    WORD size = 0;
-    if (const LONG status = g_PouDataMgr.CompilePous(errors, size, 0); status < 0)
-        return status;
-    if (errors != 0)
-        return SC_SL_COMPILE_ERRORS;
-    if (const LONG status = g_PrjDataMgr.StampCompile(PD_BLOCKTYPE_OB, 1); status < 0)
-        return status;
+    else
+    {
+        // The controller's times for the question the editor may ask.
+        g_PrjDataMgr.ComparePrjCompToPlc(bEqual, prjTime, plcTime);
+    }
+    if (needs != 0)
+    {
+        // The program changed since its last compile: compile it so that the networks carry
+        // the addresses and lines to read.
+        WORD errors = 0;
+        WORD size = 0;
+        if (const LONG status = g_PouDataMgr.CompilePous(errors, size, 0); status < 0)
+            return status;
+        if (errors != 0)
+            return SC_SL_COMPILE_ERRORS;
+        if (const LONG status = g_PrjDataMgr.StampCompile(PD_BLOCKTYPE_OB, 1); status < 0)
+            return status;
+    }
+    // The times say the project changed since the controller got its program; a language
+    // switch draws the networks again, which moves the times but not the code. The code
+    // decides: the controller's program block against the one the project compiles to.
+    equal = SameProgramAsController() ? 1 : 0;
     return 0;
+}
+
+bool PdStatusLoopMgr::SameProgramAsController()
+{
+    if (g_pProject == nullptr || g_pIComm == nullptr || g_pIBlockwright == nullptr)
+        return false;
+    CStringArray program;
+    CStringArray dataBlock;
+    CStringArray systemBlock;
+    CStringArray recipes;
+    CStringArray dataLogs;
+    PdProjectCompare compare(*g_pProject, g_pIComm, g_pIBlockwright);
+    // A controller without a program, a protected one or a failed read: not known to be the
+    // same, and the user is asked.
+    const LONG status = compare.Compare(program, dataBlock, systemBlock, recipes, dataLogs, PD_COMPARE_PROGRAM, 0);
+    return status >= 0 && program.GetSize() == 0 && compare.CompareFailed() == 0;
 }
 
 LONG PdStatusLoopMgr::StartStatus(const Pd_ID& pou, STAT_RECTANGLE rect, SYSTEMTIME& prjTime, SYSTEMTIME& plcTime,

@@ -697,6 +697,7 @@ void PdStatusLoopMgr::RunEosThread(std::stop_token stop)
             stringBuf.clear();
         if (hr < 0)
         {
+            m_bChartLost.store(true);
             PostMessage(WM_STATUS_ERROR, static_cast<WPARAM>(static_cast<DWORD>(hr)), 0);
             m_ChartStop.Set();
         }

@@ -3,6 +3,7 @@
 // open or active, the frame brings it up.
 #include "SimStationFixture.h"
 
+#include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdShellCommandIds.h>
 #include <Plindora/PdPlindoraApp.h>
@@ -13,6 +14,7 @@
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
 #include <TableEditors/PdChartExec.h>
 #include <TableEditors/PdStatusChartView.h>
@@ -71,9 +73,9 @@ protected:
     }
 
     template <class F>
-    static bool Eventually(F condition)
+    static bool Eventually(F condition, int tries = 500)
     {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < tries; ++i) {
             QApplication::processEvents();
             if (condition())
                 return true;
@@ -193,6 +195,109 @@ TEST_F(ChartStatusSim, FileNewStopsChartStatus)
     EXPECT_EQ(reads(), 0) << "the status loop went on reading the controller";
     std::string texts = Texts();
     EXPECT_EQ(texts.find("rror"), std::string::npos) << texts;
+}
+
+// The controller stops answering while chart status runs (the cable pulled): status stops, the
+// status bar and a message say that the controller does not answer, and the values stay on
+// screen marked as not current. Once the controller answers again, Start Chart Status brings
+// current values back.
+TEST_F(ChartStatusSim, ALostControllerIsReportedAndStatusResumesWhenStartedAgain)
+{
+    StartWithChart();
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    ASSERT_TRUE(Eventually([&] { return Current(0) == CString("+4660"); })) << Current(0).GetString();
+    PdStatusChartView* view = ChartView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->GetStatus().AreValuesStale());
+
+    m_answers = {IDOK};
+    m_station.SetSilent(true);
+    ASSERT_TRUE(Eventually([&] { return !PdIsChartStatusOn(); }, 4000)) << "status went on without the controller";
+    EXPECT_TRUE(Eventually([&] { return !m_boxes.empty(); })) << "no message said that the controller is lost";
+    const std::string said = Texts();
+    EXPECT_NE(said.find("does not answer"), std::string::npos) << said;
+    const std::string bar = Frame().GetMessageText().GetString();
+    EXPECT_NE(bar.find("does not answer"), std::string::npos) << bar;
+    EXPECT_TRUE(view->GetStatus().AreValuesStale()) << "the last values are shown as current";
+    EXPECT_EQ(Current(0), CString("+4660")) << "the last values read stay in the chart";
+    shelltest::Screenshot(Window(), "chart_status_lost");
+
+    // The controller is back: the user starts status again and current values come.
+    m_station.SetSilent(false);
+    m_station.Configure([](CSimController& plc) {
+        plc.Area(kSimAreaV)[10] = 0x00;
+        plc.Area(kSimAreaV)[11] = 0x07;
+    });
+    m_boxes.clear();
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    EXPECT_TRUE(Eventually([&] { return Current(0) == CString("+7"); })) << Current(0).GetString();
+    EXPECT_FALSE(view->GetStatus().AreValuesStale());
+    const std::string resumed = Frame().GetMessageText().GetString();
+    EXPECT_EQ(resumed.find("does not answer"), std::string::npos) << resumed;
+    shelltest::Screenshot(Window(), "chart_status_resumed");
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// Writing and forcing while chart status runs, as a user does it from the chart: Write All
+// writes every New Value, Force forces the selected row's value typed as 2#1, the Write
+// dialog's request on a symbol row writes 1 and 2#1 to the symbol's address, and View >
+// Symbolic Addressing stays on offer. Stopping status then asks for nothing.
+TEST_F(ChartStatusSim, WritesAndForcesWhileStatusRuns)
+{
+    StartWithChart();
+    if (HasFatalFailure())
+        return;
+    Pd_ID table;
+    ASSERT_EQ(TAB_GetId(static_cast<Pd_IDType>(3003), 0, table), 0);
+    ASSERT_EQ(SYM_SetName(table, 0, "Pump"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 0, "Q0.1"), 0);
+    ASSERT_EQ(CHT_InsertRow(m_chart, 2, 2), 0);
+    ASSERT_EQ(CHT_SetAddress(m_chart, 2, "I0.0"), 0);
+    ASSERT_EQ(CHT_SetAddress(m_chart, 3, "Pump"), 0);
+    Frame().RefreshAll(0);
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    ASSERT_TRUE(Eventually([&] { return Current(0) == CString("+4660"); })) << Current(0).GetString();
+
+    // Write All with status running.
+    ASSERT_EQ(CHT_SetWrite(m_chart, 0, "+99"), 0);
+    ChooseMenu(ID_PD_DEBUG_WRITE_ALL);
+    std::vector<BYTE> word;
+    m_station.Configure([&](CSimController& plc) { word = {plc.Area(kSimAreaV)[10], plc.Area(kSimAreaV)[11]}; });
+    EXPECT_EQ(word, std::vector<BYTE>({0x00, 0x63})) << Texts();
+
+    // Force on the selected row, its New Value written in binary.
+    PdStatusChartView* view = ChartView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(CHT_SetWrite(m_chart, 2, "2#1"), 0);
+    view->GetGrid().SelectRange(CZelGridRange{3, 1, 3, 4});
+    ChooseMenu(ID_PD_DEBUG_FORCE);
+    std::vector<BYTE> forced;
+    m_station.Configure([&](CSimController& plc) { forced = plc.Forced(0x81, 0); });
+    EXPECT_EQ(forced, std::vector<BYTE>({0x01})) << "I0.0 is not forced on. " << Texts();
+
+    // Write... on the symbol's row: 1, then 0 in binary.
+    for (const auto& [value, expected] : {std::pair<const char*, BYTE>{"1", 0x02}, {"2#0", 0x00}}) {
+        EXPECT_EQ(CHT_WriteOperand(m_chart, 3, value), 0) << value;
+        BYTE outputs = 0xFF;
+        m_station.Configure([&](CSimController& plc) { outputs = plc.Area(0x82)[0]; });
+        EXPECT_EQ(outputs & 0x02, expected) << value;
+    }
+
+    // The display of symbols can be switched while status runs.
+    Frame().UpdateCommandUI();
+    ASSERT_NE(MenuAction(ID_PD_VIEW_SYMBOLIC_ADDRESSING), nullptr);
+    EXPECT_TRUE(MenuAction(ID_PD_VIEW_SYMBOLIC_ADDRESSING)->isEnabled());
+
+    ChooseMenu(ID_PD_DEBUG_UNFORCE_ALL);
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_FALSE(PdIsChartStatusOn());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ExecPlcRoadRecord.h"
 
 #include <Plindora/PdCommandIds.h>
+#include <Plindora/PdHelpers.h>
 #include <Plindora/PdEditorTabs.h>
 #include <Plindora/PdShellCommandIds.h>
 #include <ProgramEditor/PECodeGraphicsMatrix.h>
@@ -17,6 +18,7 @@
 #include <BrightPeer/CBrightPeer.h>
 #include <PlcSim/CSimProgramDecode.h>
 #include <Controls/PdColor.h>
+#include <Execgate/ExecCht.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
@@ -24,9 +26,14 @@
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <registry/Registry.h>
+#include <ui/CDialog.h>
 #include <ui/UiTypes.h>
 
+#include <QComboBox>
+#include <QDateTime>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QThread>
@@ -62,6 +69,30 @@ protected:
 
     // The pixels of the editor's window drawn in the power-flow colour.
     int FlowPixels(const char* screenshot) { return ColourPixels(screenshot, PE_CLR_FLOW); }
+
+    // The power-flow pixels of the editor's window right of the power rail and the wire stub
+    // that leaves it (both are drawn in that colour whenever status runs): those of the
+    // elements themselves and the wires between them.
+    int FlowPixelsBesideRail(const char* screenshot)
+    {
+        QApplication::processEvents();
+        CView* view = Frame().GetActiveView();
+        if (view == nullptr || view->GetWidget() == nullptr)
+            return -1;
+        const QImage image = view->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        shelltest::Screenshot(Window(), screenshot);
+        const QRgb flow = ZelQColor(PdColor::GetColor(PE_CLR_FLOW)).rgb();
+        int rail = -1;
+        for (int x = 0; x < image.width() && rail < 0; ++x)
+            for (int y = 0; y < image.height() && rail < 0; ++y)
+                if (image.pixel(x, y) == flow)
+                    rail = x;
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = rail + 45; rail >= 0 && x < image.width(); ++x)
+                count += image.pixel(x, y) == flow ? 1 : 0;
+        return count;
+    }
 
     // The pixels of the editor's window drawn in one of the editor's colours.
     int ColourPixels(const char* screenshot, int colour)
@@ -155,6 +186,11 @@ protected:
                 view->OnStatusData();
                 return 0;
             });
+        // A test that failed half way leaves no status running into the next.
+        if (PdIsProgramStatusOn())
+            POU_StatusOff();
+        if (PdIsChartStatusOn())
+            CHT_StatusOff(nullptr);
         COM_SetOpMode(0);
         ShellFrame::TearDown();
     }
@@ -287,7 +323,8 @@ namespace {
 class TimerStatusSim : public ProgramStatusSim
 {
 protected:
-    void LoadAndRunTimer(const char* program, UINT view, bool maximize = true)
+    void LoadAndRunTimer(const char* program, UINT view, bool maximize = true, bool executionStatus = false,
+                         const char* secondNetwork = nullptr)
     {
         InstallCable("Plindora");
         Start();
@@ -305,6 +342,9 @@ protected:
         int endLine = 0;
         int endColumn = 0;
         ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, endLine, endColumn, CString(program)), 0);
+        if (secondNetwork != nullptr) {
+            ASSERT_EQ(TXT_InsBlock(m_main, 1, 0, 0, endLine, endColumn, CString(secondNetwork)), 0);
+        }
         if (view != ID_PD_VIEW_STL)
             ChooseMenu(view);
         ASSERT_TRUE(m_boxes.empty()) << "after the view switch: " << m_boxes.front().text.GetString();
@@ -313,7 +353,7 @@ protected:
         ASSERT_EQ(Download(), 0);
         ASSERT_EQ(COM_SetOpMode(1), 0);
         m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaI)[0] |= 1; });
-        if (MenuAction(ID_PD_DEBUG_EXECUTION_STATUS)->isChecked())
+        if (MenuAction(ID_PD_DEBUG_EXECUTION_STATUS)->isChecked() != executionStatus)
             ChooseMenu(ID_PD_DEBUG_EXECUTION_STATUS);
         // Room for the network, as a user gives the editor for status.
         Window()->resize(1400, 900);
@@ -491,6 +531,203 @@ TEST_F(CounterStatusSim, Fbd)
 TEST_F(CounterStatusSim, Ladder)
 {
     ExpectCounting(ID_PD_VIEW_LADDER, "counter_status_ladder");
+}
+
+}  // namespace
+
+namespace {
+
+// Program status with the settings a new installation has: Use Execution Status ticked. The
+// controller records the status of the program it runs (power flow, stack and operand values
+// of each statement), and every editor shows it: the contact and coil of the input that is on
+// in the power-flow colour (LAD, FBD), and the statements' values in the statement list.
+struct DefaultStatusCase
+{
+    UINT view;
+    const char* picture;
+};
+
+class DefaultStatusSim : public TimerStatusSim, public ::testing::WithParamInterface<DefaultStatusCase>
+{
+};
+
+TEST_P(DefaultStatusSim, ShowsPowerFlowAndValues)
+{
+    const DefaultStatusCase& c = GetParam();
+    LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", c.view, true, true, "LD I0.0\r\nTON T37, 32000\r\n");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(MenuAction(ID_PD_DEBUG_EXECUTION_STATUS)->isChecked()) << "the default is execution status";
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+    EXPECT_TRUE(PdIsExecutionStatusOn());
+    if (c.view == ID_PD_VIEW_STL) {
+        // The bit operands show their values as the words do.
+        EXPECT_TRUE(Eventually([&] { return StlValue(0, "I0.0") == CString("ON"); })) << StlValue(0, "I0.0").GetString();
+        EXPECT_TRUE(Eventually([&] { return StlValue(1, "Q0.0") == CString("ON"); })) << StlValue(1, "Q0.0").GetString();
+    } else {
+        int valid = 0;
+        ASSERT_EQ(POU_IsValidNet(m_main, 0, valid), 0);
+        ASSERT_TRUE(valid);
+        // Power flows through the contact and the coil, not only along the rail.
+        EXPECT_TRUE(Eventually([&] { return FlowPixelsBesideRail(c.picture) > 50; })) << "no power flow shown";
+    }
+    RunFor(300);
+    FlowPixels(c.picture);
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_FALSE(PdIsProgramStatusOn());
+    if (c.view != ID_PD_VIEW_STL) {
+        EXPECT_TRUE(Eventually([&] { return FlowPixels("default_status_off") == 0; }));
+    }
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, DefaultStatusSim,
+                         ::testing::Values(DefaultStatusCase{ID_PD_VIEW_LADDER, "default_status_ladder"},
+                                           DefaultStatusCase{ID_PD_VIEW_FBD, "default_status_fbd"},
+                                           DefaultStatusCase{ID_PD_VIEW_STL, "default_status_stl"}));
+
+}  // namespace
+
+namespace {
+
+// The user switches the program's language after the download: View > STL, View > Ladder.
+// A switch that leaves the code as it was leaves the project equal to the controller, so
+// program status starts without a question; a real change is asked about, with the
+// controller's own times and a Compare that says what differs.
+class LanguageSwitchSim : public TimerStatusSim
+{
+protected:
+    // The control of a dialog with the id the dialog gave it.
+    template <class W = QWidget>
+    static W* Control(QWidget* dialog, int id)
+    {
+        for (QWidget* child : dialog->findChildren<QWidget*>())
+            if (ZelGetCtrlId(child) == id)
+                return qobject_cast<W*>(child);
+        return nullptr;
+    }
+    static CString Text(QWidget* dialog, int id)
+    {
+        QLabel* label = Control<QLabel>(dialog, id);
+        return label ? ZelCString(label->text()) : CString("(no label)");
+    }
+};
+
+class SwitchStatusSim : public LanguageSwitchSim, public ::testing::WithParamInterface<bool>
+{
+};
+
+// With Use Execution Status ticked (the default) and without.
+TEST_P(SwitchStatusSim, UnchangedCodeAsksNothing)
+{
+    const bool execution = GetParam();
+    LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, execution);
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_VIEW_STL);
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    ASSERT_TRUE(m_boxes.empty()) << Texts();
+    WatchStatusData();
+    bool asked = false;
+    m_dialogs.push_back([&](QWidget*) {
+        asked = true;
+        return IDCANCEL;
+    });
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_FALSE(asked) << "the project was taken to differ from the controller";
+    ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+    EXPECT_TRUE(Eventually([&] { return FlowPixelsBesideRail("language_switch_status") > 50; }));
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    m_dialogs.clear();
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(Mode, SwitchStatusSim, ::testing::Bool());
+
+// Known fault, not mended yet: the compared time stamps of the download do not follow an edit
+// once a view switch has compiled it, so status starts on the changed program without the
+// question. (Run in the same second as the download, the question comes and its times and
+// Compare are as below.)
+TEST_F(LanguageSwitchSim, DISABLED_AChangedProgramIsAskedAboutWithTheControllersTimesAndCompare)
+{
+    LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, false);
+    if (HasFatalFailure())
+        return;
+    // The user edits a while after the download: the project's times count whole seconds.
+    const qint64 loaded = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(Eventually([&] { return QDateTime::currentSecsSinceEpoch() > loaded + 1; }));
+    ChooseMenu(ID_PD_VIEW_STL);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(m_main, 0, 2, 0, endLine, endColumn, CString("= Q0.1\r\n")), 0);
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    WatchStatusData();
+    CString plcCreated;
+    CString plcModified;
+    CString afterCompare;
+    int differences = 0;
+    bool continueAfterCompare = true;
+    bool asked = false;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        asked = true;
+        plcCreated = Text(dialog, 2459);
+        plcModified = Text(dialog, 2460);
+        if (QPushButton* compare = Control<QPushButton>(dialog, 2454))
+            compare->click();
+        afterCompare = Text(dialog, 2456);
+        if (QComboBox* list = Control<QComboBox>(dialog, 2461))
+            for (int i = 0; i < list->count(); ++i)
+                differences += list->itemText(i) != QStringLiteral("No differences were found.") ? 1 : 0;
+        QPushButton* proceed = Control<QPushButton>(dialog, 2455);
+        continueAfterCompare = proceed != nullptr && proceed->isEnabled();
+        return IDCANCEL;
+    });
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(asked) << "a changed program was not asked about; status on: " << PdIsProgramStatusOn() << "; " << Texts();
+    EXPECT_FALSE(PdIsProgramStatusOn());
+    // The controller's times as it gave them (its clock is set), never the empty time.
+    EXPECT_EQ(std::string(plcCreated.GetString()).find("00/00/0000"), std::string::npos) << plcCreated.GetString();
+    EXPECT_EQ(std::string(plcModified.GetString()).find("00/00/0000"), std::string::npos) << plcModified.GetString();
+    EXPECT_NE(std::string(plcModified.GetString()).find("20"), std::string::npos) << plcModified.GetString();
+    // Compare says what differs, and the two agree: a difference keeps Continue off.
+    EXPECT_EQ(afterCompare, CString("The project and the controller differ:"));
+    EXPECT_GT(differences, 0);
+    EXPECT_FALSE(continueAfterCompare);
+    m_dialogs.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// Program status and chart status share the controller: started one after the other and
+// stopped in either order, neither stop is refused for a controller the program has not
+// reserved. Known fault, not mended yet: in the second round (chart status started, execution
+// status started, chart status stopped first) "The program has not reserved the controller for
+// this change." comes up and status stays on.
+TEST_F(TimerStatusSim, DISABLED_ProgramAndChartStatusStopInEitherOrder)
+{
+    LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, true);
+    if (HasFatalFailure())
+        return;
+    for (const bool programFirst : {true, false}) {
+        SCOPED_TRACE(programFirst ? "program status stopped first" : "chart status stopped first");
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+        Frame().GetMdiArea()->activateNextSubWindow();
+        WatchStatusData();
+        ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+        ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+        RunFor(500);
+        ChooseMenu(programFirst ? ID_PD_DEBUG_PROGRAM_STATUS : ID_PD_DEBUG_CHART_STATUS);
+        RunFor(500);
+        ChooseMenu(programFirst ? ID_PD_DEBUG_CHART_STATUS : ID_PD_DEBUG_PROGRAM_STATUS);
+        RunFor(500);
+        EXPECT_FALSE(PdIsAnyStatusOn());
+        EXPECT_TRUE(m_boxes.empty()) << Texts();
+        m_boxes.clear();
+    }
 }
 
 }  // namespace

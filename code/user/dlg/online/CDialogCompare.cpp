@@ -369,7 +369,9 @@ void CDialogTimestampMismatch::OnCompare()
         EndDialog(IDCANCEL);
         return;
     }
-    LONG status = online.ExecuteCompare(options, results, m_bComparedTimes, 0);
+    // The user asked for the comparison because the time stamps differ: the code is compared,
+    // not the time stamps again (they say nothing of a program edited since the download).
+    LONG status = online.ExecuteCompare(options, results, m_bComparedTimes, 1);
     if (status == PD_ONLINE_NEEDS_PASSWORD) {
         DialogEnterPassword password(this);
         if (password.DoModal() != IDOK)
@@ -379,7 +381,7 @@ void CDialogTimestampMismatch::OnCompare()
         status = online.Authorize(record);
         if (status >= 0) {
             results = COMPARE_RESULTS();
-            status = online.ExecuteCompare(options, results, m_bComparedTimes, 0);
+            status = online.ExecuteCompare(options, results, m_bComparedTimes, 1);
         }
     }
     if (status != 0) {
@@ -387,7 +389,12 @@ void CDialogTimestampMismatch::OnCompare()
         EndDialog(IDCANCEL);
         return;
     }
-    const bool different = results.aProgramBlock.GetSize() > 0;
+    // The comparison's own note that the time stamps match is no difference.
+    bool different = false;
+    for (INT_PTR i = 0; i < results.aProgramBlock.GetSize(); ++i)
+        different = different || results.aProgramBlock[i] != PdOnlineText(12095);
+    if (!different)
+        results.aProgramBlock.RemoveAll();
     if (different) {
         PdSetItemTextId(*this, 2456, 12248);
     } else {
@@ -404,9 +411,13 @@ void CDialogTimestampMismatch::OnCompare()
     m_pList->setCurrentIndex(0);
 }
 
-BOOL PdConfirmTimestampMismatch(CWnd* pParent, BOOL bExecutionStatus)
+BOOL PdConfirmTimestampMismatch(CWnd* pParent, BOOL bExecutionStatus, const SYSTEMTIME& plcCreated,
+                                const SYSTEMTIME& plcModified)
 {
     CDialogTimestampMismatch dialog(pParent);
     dialog.m_bExecutionStatus = bExecutionStatus;
+    dialog.m_bComparedTimes = bExecutionStatus ? 1 : 0;
+    dialog.m_plcCreated = plcCreated;
+    dialog.m_plcModified = plcModified;
     return dialog.DoModal() == IDOK ? TRUE : FALSE;
 }

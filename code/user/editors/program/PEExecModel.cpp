@@ -111,11 +111,10 @@ public:
     LONG IsUndoAvailable(const Pd_ID& pou, int& available) override { return TAB_IsUndoAvailable(pou, available); }
     LONG Undo(EDT_PATH& path, EDT_UNDO_EVENT& event) override { return TAB_Undo(path, event); }
 
-    LONG StatusOn(void* window, const Pd_ID& pou, STAT_RECTANGLE& region, int retry, int confirmed) override
+    LONG StatusOn(void* window, const Pd_ID& pou, STAT_RECTANGLE& region, int retry, int confirmed,
+                  SYSTEMTIME& plcCreated, SYSTEMTIME& plcModified) override
     {
-        SYSTEMTIME first{};
-        SYSTEMTIME second{};
-        return POU_StatusOn(window, pou, region, first, second, retry, confirmed);
+        return POU_StatusOn(window, pou, region, plcCreated, plcModified, retry, confirmed);
     }
     LONG StatusOff() override { return POU_StatusOff(); }
     LONG SetStatusRegion(void* window, const Pd_ID& pou, STAT_RECTANGLE& region) override

@@ -82,9 +82,9 @@ public:
     {
         return PdGetEditorHost().SendToMainFrame(nMsg, wParam, lParam);
     }
-    BOOL ConfirmTimeStamp(BOOL bExecutionStatus) override
+    BOOL ConfirmTimeStamp(BOOL bExecutionStatus, const SYSTEMTIME& plcCreated, const SYSTEMTIME& plcModified) override
     {
-        return PdGetEditorHost().ConfirmTimeStamp(bExecutionStatus);
+        return PdGetEditorHost().ConfirmTimeStamp(bExecutionStatus, plcCreated, plcModified);
     }
     BOOL EnterPassword(CString& password) override { return PdGetEditorHost().EnterPassword(password); }
     void OpenObject(const Pd_ID&) override {}

@@ -445,12 +445,14 @@ int PdEditorView::ToggleProgramStatus()
         int retry = 0;
         int confirmed = 0;
         bool passwordGiven = false;
-        rc = model.StatusOn(window, m_pouId, region, retry, confirmed);
+        SYSTEMTIME plcCreated{};
+        SYSTEMTIME plcModified{};
+        rc = model.StatusOn(window, m_pouId, region, retry, confirmed, plcCreated, plcModified);
         // Each answer that asks for another call gets a bounded number of rounds.
         for (int round = 0; rc != 0 && round < kMaxStatusRounds; ++round) {
             if (rc == PE_SC_TIMESTAMP) {
                 // The user ends the operation by cancelling the time-stamp question.
-                if (!shell.ConfirmTimeStamp(shell.IsExecutionStatusOn()))
+                if (!shell.ConfirmTimeStamp(shell.IsExecutionStatusOn(), plcCreated, plcModified))
                     return 0;
                 confirmed = 1;
             } else if (rc == PE_SC_CALL_AGAIN) {
@@ -474,7 +476,7 @@ int PdEditorView::ToggleProgramStatus()
                 break;
             }
             region = m_statusRegion;
-            rc = model.StatusOn(window, m_pouId, region, retry, confirmed);
+            rc = model.StatusOn(window, m_pouId, region, retry, confirmed, plcCreated, plcModified);
         }
         if (rc != 0) {
             ReportError(rc);

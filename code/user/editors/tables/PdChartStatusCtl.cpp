@@ -93,6 +93,13 @@ void PdChartStatusCtl::ToggleChartStatus()
         shell.SendMainFrameCommand(ID_PD_CMD_RUN);
 }
 
+void PdChartStatusCtl::OnStatusLost()
+{
+    MarkStale(true);
+    m_shown.clear();
+    m_host.RedrawGrid();
+}
+
 void PdChartStatusCtl::MarkStale(bool bStale)
 {
     if (m_bStale == bStale)
@@ -148,10 +155,10 @@ LRESULT PdChartStatusCtl::OnRefresh(WPARAM wParam)
     {
         g_bChartRefreshRunning = true;
         bool bWasStale = m_bStale;
-        if (!bTrend)
+        if (!bTrend && shell.IsChartStatusOn())
         {
             // A failed store leaves the values of the last good read: they are shown as stale,
-            // never as current.
+            // never as current. A refresh that comes after status went off stores nothing.
             MarkStale(m_exec.StoreStatus() < 0);
         }
         const bool bShownAsTrend = shell.GetChartViewType(m_host.GetChartId()) != 0;

@@ -132,6 +132,11 @@ BOOL PdStatusChartView::OnDocumentHint(LPARAM lHint)
 {
     if (!m_bInitialized)
         return FALSE;
+    if (lHint == PD_HINT_STATUS_LOST)
+    {
+        m_status.OnStatusLost();
+        return TRUE;
+    }
     IPdTableShell& shell = PdGetTableShell();
     PdChtGridData* data = GetChtData();
     if (lHint == PD_HINT_FONTS)

@@ -40,6 +40,9 @@ public:
     // The next data request is answered with the cable's error 13 (the cable left the
     // network) and every connection is dropped.
     void LoseConnectionsOnNextRequest() { m_bLose = true; }
+    // While silent the cable answers nothing at all, as a cable pulled from the controller's
+    // port (or a controller switched off) does; its connections stay as they were.
+    void SetSilent(bool silent) { m_bSilent = silent; }
     // Frames seen at each rate, answered or not, and the current connections.
     int FramesAt(DWORD rate);
     int Connections();
@@ -67,6 +70,7 @@ private:
     BYTE m_fc = 0;
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bLose{false};
+    std::atomic<bool> m_bSilent{false};
     std::atomic<int> m_netParams{0};
     std::atomic<long> m_bytesIn{0};
     std::atomic<long> m_bytesOut{0};

@@ -50,12 +50,22 @@ public:
         bool bit = true;
         LONG value = 0;
     };
+    // A value an instruction's execution-status record carries: the operand and its bytes in
+    // the record (a bit as one byte 0 or 1).
+    struct StatusValue
+    {
+        Operand operand;
+        int bytes = 1;
+    };
     struct Instruction
     {
         Op op = Op::Unknown;
         bool negated = false;
         Operand first;   // the bit, or the timer or counter
         Operand second;  // N of S/R, the preset of a timer or counter
+        // The values of its execution-status record, in the record's order (the signature's
+        // execution-status scheme).
+        std::vector<StatusValue> status;
     };
     // The resolution of the timers first..last, in milliseconds; retentive ranges serve TONR.
     struct TimerRange
@@ -79,6 +89,12 @@ public:
 
     // One scan over `areas` after `elapsedMs` milliseconds since the last.
     void Scan(std::map<BYTE, std::vector<BYTE>>& areas, int elapsedMs);
+    // The first status byte of each instruction in the last scan: 0x80 scanned, 0x40 power
+    // flow, 0x01 to 0x08 the top four levels of the logic stack; 0 for one the scan did not reach.
+    const std::vector<BYTE>& StatusBits() const { return m_status; }
+    // An instruction's status value as the controller records it: a bit 0 or 1, a timer or
+    // counter its current value, a constant itself; `bytes` of it, high byte first.
+    static std::vector<BYTE> StatusValueBytes(const std::map<BYTE, std::vector<BYTE>>& areas, const StatusValue& value);
     // A controller going to STOP keeps its values; one going to RUN starts with the timers of
     // the non-retentive kinds at 0 (as after a power-up).
     void Restart(std::map<BYTE, std::vector<BYTE>>& areas);
@@ -106,4 +122,5 @@ private:
     std::vector<TimerRange> m_ranges;
     std::map<int, TimerState> m_timers;
     std::map<size_t, bool> m_previous;  // an edge or counter instruction's input at the last scan
+    std::vector<BYTE> m_status;
 };

@@ -202,6 +202,8 @@ public:
     // The status loop ended monitoring (messages 0xA00A and 0xA00B): status goes off, the
     // editors are refreshed and a failure the loop sent is shown.
     void OnStatusLoopStopped(LONG status);
+    // The status bar's word that the controller was lost goes once status is started again.
+    void ClearStatusLost();
     void OnToggleChartStatus();
     // Runs an executive call again once after the controller asked for a password that the
     // user gave; the status of the last call made.
@@ -388,6 +390,8 @@ private:
     std::set<UINT> m_builtCommands;
     PdCommandState m_state;
     BOOL m_bStateFresh = FALSE;
+    // Status stopped because the controller does not answer; the status bar says so.
+    BOOL m_bStatusLost = FALSE;
     // The editor window last in front, whose place the status bar shows (compared only).
     const QMdiSubWindow* m_pLastActiveEditor = nullptr;
     std::function<void(PdCommandState&)> m_stateSource;

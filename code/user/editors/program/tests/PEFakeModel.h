@@ -185,7 +185,8 @@ public:
     }
     LONG Undo(EDT_PATH&, EDT_UNDO_EVENT&) override { return Check("Undo"); }
 
-    LONG StatusOn(void* window, const Pd_ID&, STAT_RECTANGLE& region, int retry, int confirmed) override
+    LONG StatusOn(void* window, const Pd_ID&, STAT_RECTANGLE& region, int retry, int confirmed, SYSTEMTIME&,
+                  SYSTEMTIME&) override
     {
         m_statusOnArgs.emplace_back(retry, confirmed);
         m_statusWindow = window;

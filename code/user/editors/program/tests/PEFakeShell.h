@@ -44,7 +44,7 @@ public:
         return 0;
     }
 
-    BOOL ConfirmTimeStamp(BOOL) override
+    BOOL ConfirmTimeStamp(BOOL, const SYSTEMTIME&, const SYSTEMTIME&) override
     {
         ++m_nTimeStampAsked;
         return m_bConfirmTimeStamp;

@@ -370,6 +370,9 @@ private:
     // of scan: the time stamps, or, when the program changed since its last compile, a
     // compile of all units (the project then differs from the controller).
     LONG ComparePrjToPlc(int& equal, SYSTEMTIME& prjTime, SYSTEMTIME& plcTime);
+    // The controller's program block holds the code the project compiles to (its units
+    // compared one by one).
+    bool SameProgramAsController();
     LONG GetStatusLimits(int allowEOS);
     LONG EDTStatusOff();
     LONG ColorStatus();
@@ -401,6 +404,9 @@ private:
     int m_bSTLSupported = 0;
     std::atomic<int> m_bTriggerPaused{0};
     std::atomic<int> m_bChartPaused{0};
+    // The end-of-scan thread lost the controller: the chart keeps the last values it read when
+    // its status goes off, for the view to show them as not current.
+    std::atomic<bool> m_bChartLost{false};
     LONG m_nTotalLines = 0;
     LONG m_nTotalBuffer = 0;
     std::atomic<int> m_nInterval{20000};

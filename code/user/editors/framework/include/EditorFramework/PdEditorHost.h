@@ -47,7 +47,10 @@ public:
     virtual int IsExecutionStatusOn() { return 0; }
     // Asks the user whether status may start although the project and the controller differ in
     // time stamp; FALSE when the user cancelled (or no one can be asked).
-    virtual BOOL ConfirmTimeStamp(BOOL bExecutionStatus) { return FALSE; }
+    virtual BOOL ConfirmTimeStamp(BOOL bExecutionStatus, const SYSTEMTIME& plcCreated, const SYSTEMTIME& plcModified)
+    {
+        return FALSE;
+    }
     // Asks the user for the controller's password; FALSE when the user cancelled.
     virtual BOOL EnterPassword(CString& password) { return FALSE; }
     // Programming mode: 1 typed symbols (IEC 1131-3), 0 otherwise.

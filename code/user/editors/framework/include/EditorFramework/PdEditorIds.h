@@ -50,6 +50,8 @@ inline constexpr LPARAM PD_HINT_REFIT = 5;
 inline constexpr LPARAM PD_HINT_FONTS = 17;
 inline constexpr LPARAM PD_HINT_ROWCOUNT = 18;
 inline constexpr LPARAM PD_HINT_RELOAD = 19;
+// Status stopped because the controller does not answer: the values shown are not current.
+inline constexpr LPARAM PD_HINT_STATUS_LOST = 41;
 
 // Editor text ids.
 inline constexpr UINT IDS_PD_EDITOR_GENERAL = 4694;

@@ -51,7 +51,10 @@ public:
     virtual LONG Undo(EDT_PATH& path, EDT_UNDO_EVENT& event) = 0;
 
     // Program status.
-    virtual LONG StatusOn(void* window, const Pd_ID& pou, STAT_RECTANGLE& region, int retry, int confirmed) = 0;
+    // The controller's created and modified times of its program come back for the
+    // time-stamp question.
+    virtual LONG StatusOn(void* window, const Pd_ID& pou, STAT_RECTANGLE& region, int retry, int confirmed,
+                          SYSTEMTIME& plcCreated, SYSTEMTIME& plcModified) = 0;
     virtual LONG StatusOff() = 0;
     virtual LONG SetStatusRegion(void* window, const Pd_ID& pou, STAT_RECTANGLE& region) = 0;
     virtual LONG ColorStatus() = 0;

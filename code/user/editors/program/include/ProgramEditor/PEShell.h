@@ -46,7 +46,8 @@ public:
     // 0 without a main frame.
     virtual LRESULT SendToMainFrame(UINT nMsg, WPARAM wParam, LPARAM lParam) = 0;
     // The time-stamp mismatch dialog of program status: TRUE when the user goes on.
-    virtual BOOL ConfirmTimeStamp(BOOL bExecutionStatus) = 0;
+    virtual BOOL ConfirmTimeStamp(BOOL bExecutionStatus, const SYSTEMTIME& plcCreated,
+                                  const SYSTEMTIME& plcModified) = 0;
     // The controller's password dialog: TRUE with the password when the user confirms.
     virtual BOOL EnterPassword(CString& password) = 0;
     // Asks the main frame to open a project object in its editor (a new status chart).

@@ -57,6 +57,9 @@ public:
 
     // The online commands.
     void OnSingleRead();
+    // Status stopped because the controller does not answer: the rows keep the last values
+    // read, shown as not current until status or a read brings current ones.
+    void OnStatusLost();
     void OnWriteAll();
     void OnForce();
     void OnUnforce();
