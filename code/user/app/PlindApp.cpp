@@ -289,6 +289,8 @@ void ReportConnectionHost(CMainFrame& frame)
 // the PC/Tarvic cable on the first serial port, at 9.6 kbit/s, with the Tarvic protocol, as
 // station 0 of a network up to address 31. The logical device this program set up before (also
 // under its former name) gets the values it lacks; a device the user chose is left as it is.
+// The TCP/IP interface is installed beside it, so that the interface setting offers it for the
+// access point; its values are written only where they are missing.
 void InstallDefaultAccessPoint(const CString& accessPoint)
 {
     if (accessPoint.IsEmpty() || accessPoint.Find('\\') >= 0 || accessPoint.Find('/') >= 0)
@@ -322,6 +324,11 @@ void InstallDefaultAccessPoint(const CString& accessPoint)
     };
     // The access point's values in one save of the machine hive.
     const ZelRegistryWriteBatch batch;
+    constexpr const char* kTcpIpDevice = "TCP/IP";
+    const std::pair<const char*, const char*> tcpIpDefaults[] = {{"DeviceID", "MSTCP"}, {"CP_TYPE", "H1"}};
+    for (const auto& [name, value] : tcpIpDefaults)
+        if (!read(devices + kTcpIpDevice, name, nullptr))
+            write(devices + kTcpIpDevice, name, value);
     std::string device;
     if (!read(names, "LogDevice", &device)) {
         device = kDefaultDevice;

@@ -303,6 +303,8 @@ void PdCommLinks::CreateControls(QDialog* pDialog)
     m_pIP = new QLineEdit(address);
     ZelSetCtrlId(m_pIP, 3738);
     m_pIP->setInputMask(QString());
+    // Wide enough for a whole dotted address.
+    m_pIP->setMinimumWidth(m_pIP->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 16);
     ag->addWidget(m_pIP, 2, 1);
     QPushButton* browse = PdOnlineButton(address, 3768);
     browse->setText(QStringLiteral("..."));

@@ -1,0 +1,265 @@
+// The program reaching the simulated controller over TCP/IP on a fresh installation, as a new
+// user does it from the program alone: Set Dv/PC Interface gives the access point the TCP/IP
+// interface, the Communications dialog takes the controller's IP address, and download and
+// chart status then talk to the controller's Ethernet server on the loopback address.
+#include "ShellFixture.h"
+
+#include <Plindora/PdCommandIds.h>
+#include <Plindora/PdGroupBar.h>
+#include <Plindora/PdHelpers.h>
+#include <Plindora/PdShellCommandIds.h>
+
+#include <Execgate/ExecCht.h>
+#include <Execgate/ExecCom.h>
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
+#include <IsoTcpServer/CIsoTcpServer.h>
+#include <Sysbase/project/PdNetworkInfo.h>
+#include <TableEditors/PdChartExec.h>
+#include <registry/Registry.h>
+#include <ui/UiTypes.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using shelltest::ShellFrame;
+
+template <typename T>
+T* Child(QWidget* dialog, int id)
+{
+    for (auto* w : dialog->findChildren<T*>())
+        if (ZelGetCtrlId(w) == id)
+            return w;
+    return nullptr;
+}
+
+constexpr BYTE kSimAreaV = 0x84;
+
+class TcpIpRoadSim : public ShellFrame
+{
+protected:
+    void SetUp() override
+    {
+        ShellFrame::SetUp();
+        ASSERT_NE(m_server.Port(), 0);
+        SetEnv("ZEL_TCPIP_PORT", std::to_string(m_server.Port()));
+        m_server.Configure([](CSimController& plc) {
+            plc.SetUpAsCpuM4X();
+            plc.Area(kSimAreaV)[10] = 0x12;
+            plc.Area(kSimAreaV)[11] = 0x34;
+        });
+    }
+
+    void TearDown() override
+    {
+        if (PdIsChartStatusOn())
+            CHT_StatusOff(nullptr);
+        ShellFrame::TearDown();
+    }
+
+    // A press of the left button on a widget, or on a point of it.
+    static void Click(QWidget* widget, QPoint at = QPoint())
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+    }
+
+    // Clicks an item of the navigation bar as the user does.
+    void ClickNavigation(int group, int item)
+    {
+        Frame().ShowNavigationBar(TRUE);
+        PdShortcutListCtrl* list = Frame().GetGroupBar()->GetShortcutBar()->GetGroupList(group);
+        Frame().GetGroupBar()->GetShortcutBar()->SelectGroup(group);
+        QApplication::processEvents();
+        list->scrollToItem(list->item(item));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(item)).center());
+        QApplication::processEvents();
+    }
+
+    // Set Dv/PC Interface from the navigation bar: the TCP/IP interface is clicked in the list
+    // of interfaces and OK pressed. `devices` receives the list as the dialog showed it.
+    void ChooseTcpIpInterface(std::vector<std::string>* devices)
+    {
+        m_dialogs.push_back([this, devices](QWidget* dialog) {
+            auto* list = Child<QListWidget>(dialog, 1002);
+            for (int i = 0; i < list->count(); ++i)
+                devices->push_back(list->item(i)->text().toStdString());
+            const QList<QListWidgetItem*> found = list->findItems(QStringLiteral("TCP/IP"), Qt::MatchExactly);
+            if (!found.isEmpty()) {
+                list->scrollToItem(found.front());
+                Click(list->viewport(), list->visualItemRect(found.front()).center());
+            }
+            m_assignment = Child<QLabel>(dialog, 1004) ? Child<QLabel>(dialog, 1004)->text().toStdString() : "";
+            shelltest::Screenshot(dialog, "tcpip_dvpc_interface");
+            Click(Child<QAbstractButton>(dialog, IDOK));
+            return IDOK;
+        });
+        ClickNavigation(0, 7);
+        EXPECT_TRUE(m_dialogs.empty()) << "the interface setting did not open";
+    }
+
+    // The Communications dialog: the IP address typed into its address field, then OK.
+    void EnterAddress(const char* ip)
+    {
+        m_dialogs.push_back([this, ip](QWidget* dialog) {
+            auto* field = Child<QLineEdit>(dialog, 3738);
+            m_addressShown = field != nullptr && field->isVisibleTo(dialog);
+            m_interface = Child<QLabel>(dialog, 3742) ? Child<QLabel>(dialog, 3742)->text().toStdString() : "";
+            m_mode = Child<QLabel>(dialog, 3743) ? Child<QLabel>(dialog, 3743)->text().toStdString() : "";
+            if (field != nullptr) {
+                Click(field);
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, QString::fromLatin1(ip));
+            }
+            shelltest::Screenshot(dialog, "tcpip_communications");
+            Click(Child<QAbstractButton>(dialog, IDOK));
+            return IDOK;
+        });
+        ChooseMenu(ID_PD_TOOLS_COMMUNICATIONS);
+        EXPECT_TRUE(m_dialogs.empty()) << "the Communications dialog did not open";
+    }
+
+    // File > Download, with its dialog's Download button pressed.
+    void Transfer(UINT command)
+    {
+        m_transferReport.clear();
+        m_dialogs.push_back([this](QWidget* dialog) {
+            auto* begin = Child<QAbstractButton>(dialog, 3970);
+            Click(begin);
+            for (auto* label : dialog->findChildren<QLabel*>())
+                m_transferReport += label->text().toStdString() + "\n";
+            return IDOK;
+        });
+        ChooseMenu(command);
+        EXPECT_TRUE(m_dialogs.empty()) << "the transfer dialog did not open";
+    }
+
+    std::string Texts() const
+    {
+        std::string all;
+        for (const auto& box : m_boxes)
+            all += std::string(box.text.GetString()) + "\n";
+        return all;
+    }
+
+    template <class F>
+    static bool Eventually(F condition)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            QApplication::processEvents();
+            if (condition())
+                return true;
+            QThread::msleep(10);
+        }
+        return condition();
+    }
+
+    CIsoTcpServer m_server;
+    const Pd_ID m_main{1000, 0, 1, GUID_NULL};
+    std::string m_transferReport;
+    std::string m_assignment;
+    std::string m_interface;
+    std::string m_mode;
+    bool m_addressShown = false;
+};
+
+// The whole road from a fresh settings store: the TCP/IP interface is offered beside the cable,
+// the access point takes it, the controller's address is given in the Communications dialog,
+// and download and chart status reach the controller over TCP/IP.
+TEST_F(TcpIpRoadSim, TheProgramReachesTheControllerOverTcpIpFromItsOwnDialogs)
+{
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    sCOMMZel_AP_DATA access{};
+    ASSERT_EQ(COM_GetAccessPointData(&access), 0);
+    const std::string accessPoint = access.m_szName;
+
+    std::vector<std::string> devices;
+    ChooseTcpIpInterface(&devices);
+    EXPECT_NE(std::find(devices.begin(), devices.end(), "TCP/IP"), devices.end());
+    EXPECT_NE(std::find(devices.begin(), devices.end(), "PC/Tarvic cable(Tarvic)"), devices.end());
+    EXPECT_NE(m_assignment.find(accessPoint + " --> TCP/IP"), std::string::npos) << m_assignment;
+    ASSERT_EQ(COM_GetAccessPointData(&access), 0);
+    EXPECT_EQ(access.m_eDeviceType, eCOMMZel_DEVICE_TYPE_TCPIP);
+    EXPECT_EQ(access.m_eProtocol, eCOMMZel_PROTOCOL_H1);
+    EXPECT_EQ(access.m_szName, accessPoint) << "the program keeps its access point";
+
+    EnterAddress("127.0.0.1");
+    EXPECT_TRUE(m_addressShown) << "the Communications dialog is not in TCP/IP mode";
+    EXPECT_EQ(m_interface, "TCP/IP");
+    EXPECT_EQ(m_mode, "TCP/IP");
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, endLine, endColumn, CString("LD I0.0\r\n= Q0.0\r\n")), 0);
+    m_answers = {IDOK, IDOK, IDOK};
+    Transfer(ID_PD_DOWNLOAD);
+    std::vector<BYTE> program;
+    m_server.Configure([&](CSimController& plc) { program = plc.Block('8', 1, 'A'); });
+    EXPECT_FALSE(program.empty()) << Texts() << m_transferReport;
+    EXPECT_GE(m_server.Accepted(), 1);
+    for (const auto& box : m_boxes)
+        EXPECT_EQ(std::string(box.text.GetString()).find("0xa"), std::string::npos) << box.text.GetString();
+
+    // Chart status shows the controller's V memory as read over TCP/IP.
+    ASSERT_EQ(COM_SetOpMode(1), 0);
+    Pd_ID chart;
+    ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
+    ASSERT_EQ(CHT_InsertRow(chart, 0, 1), 0);
+    ASSERT_EQ(CHT_SetAddress(chart, 0, "VW10"), 0);
+    Frame().RefreshAll(0);
+    m_boxes.clear();
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    const auto current = [&] {
+        CHT_ELEMENT element;
+        return CHT_GetRow(chart, 0, element, CHT_REFRESH_NO_TREND) < 0 ? CString("?") : element.currentText;
+    };
+    EXPECT_TRUE(Eventually([&] { return current() == CString("+4660"); })) << current().GetString() << Texts();
+    shelltest::Screenshot(Window(), "tcpip_chart_status");
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_FALSE(PdIsChartStatusOn());
+    COM_SetOpMode(0);
+}
+
+// A fresh settings store holds the TCP/IP interface beside the cable after the start, while
+// the program's access point keeps the cable until the user chooses otherwise.
+TEST_F(TcpIpRoadSim, AFreshStoreHoldsTheTcpIpInterfaceBesideTheCable)
+{
+    Start();
+    const auto read = [](const char* name) {
+        HKEY hKey = nullptr;
+        std::string value;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TCP/IP", 0, KEY_READ, &hKey) !=
+            ERROR_SUCCESS)
+            return value;
+        char text[64] = {};
+        DWORD type = 0;
+        DWORD size = sizeof text - 1;
+        if (RegQueryValueExA(hKey, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS)
+            value = text;
+        RegCloseKey(hKey);
+        return value;
+    };
+    EXPECT_EQ(read("DeviceID"), "MSTCP");
+    EXPECT_EQ(read("CP_TYPE"), "H1");
+    sCOMMZel_AP_DATA access{};
+    ASSERT_EQ(COM_GetAccessPointData(&access), 0);
+    EXPECT_STREQ(access.m_szDeviceName, "PC/Tarvic cable(Tarvic)") << "a fresh access point still takes the cable";
+}
+
+}  // namespace
