@@ -301,7 +301,7 @@ LONG PdStatusLoopMgr::ComparePrjToPlc(int& equal, SYSTEMTIME& prjTime, SYSTEMTIM
         const LONG status = g_PrjDataMgr.ComparePrjCompToPlc(bEqual, prjTime, plcTime);
         if (status != 0)
             return status;
-        if (bEqual && needs == 0)
+        if (bEqual)
         {
             equal = 1;
             return 0;
