@@ -169,4 +169,5 @@ zel_unity_skip(code/user/app
     MainFrmPlcData.cpp
     PdHelpers.cpp
     PlindApp.cpp
+    tests/RecipeWizardTest.cpp
 )
