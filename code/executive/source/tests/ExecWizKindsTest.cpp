@@ -625,5 +625,62 @@ TEST_F(ExecWizKinds, TheFreeBlockSearchStepsOverTheDataPageAndTheSymbols)
     }
 }
 
+// An operand a wizard field takes for an instruction: a name no symbol table defines is
+// answered with the misfit code, so that the window asks whether to define it; once defined
+// it is taken.
+TEST_F(ExecWizKinds, AnOperandNamedByNoSymbolIsNotTaken)
+{
+    constexpr unsigned short kMoveByte = 780;
+    const auto check = [&](const char* typed, OPERAND_TYPE& type, CString& text)
+    {
+        text = typed;
+        return static_cast<std::uint32_t>(WIZ_IsValidOperand(text, kMoveByte, 0, &type));
+    };
+    OPERAND_TYPE type = OPERAND_NONE;
+    CString text;
+    EXPECT_EQ(check("Preset1", type, text), 0xA0000710u);
+    EXPECT_EQ(type, OPERAND_VARIABLE);
+    EXPECT_EQ(check("VB100", type, text), 0u);
+    EXPECT_EQ(type, OPERAND_ADDRESS);
+    EXPECT_EQ(check("+,", type, text), 0xA000070Cu);
+
+    Pd_ID table;
+    ASSERT_EQ(TAB_GetId(kUserTables, 0, table), 0);
+    ASSERT_EQ(SYM_InsertRow(table, 0, 1), 0);
+    ASSERT_EQ(SYM_SetName(table, 0, "Preset1"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 0, "VB100"), 0);
+    EXPECT_EQ(check("Preset1", type, text), 0u);
+    EXPECT_EQ(type, OPERAND_VARIABLE);
+    EXPECT_NE(std::string(text.GetString()).find("Preset1"), std::string::npos) << text.GetString();
+}
+
+// A counter whose preset names a symbol that no table defines (a project stored before the
+// check, or a symbol deleted since) does not compile: Compile All says so at its line.
+TEST_F(ExecWizKinds, ACounterPresetNamedByNoSymbolIsACompileError)
+{
+    EXHSCWizardConfiguration counter;
+    ASSERT_EQ(WIZ_GetHSCWizardConfig(&counter), 0);
+    COperand preset;
+    preset.m_nKind = OPERAND_VARIABLE;
+    preset.m_Variable.m_wFlags = 1;
+    preset.m_Variable.m_strName = "Preset1";
+    counter.m_Preset = preset;
+    ASSERT_EQ(WIZ_StoreHSCWizardConfig(counter), 0);
+    LOG_ClearEvents();
+    EXPECT_GE(CompileErrors(), 1) << CompileEvents();
+    const std::string events = CompileEvents();
+    EXPECT_NE(events.find("A global symbol used here cannot be turned into an address."), std::string::npos)
+        << events;
+
+    // Defined, it compiles.
+    Pd_ID table;
+    ASSERT_EQ(TAB_GetId(kUserTables, 0, table), 0);
+    ASSERT_EQ(SYM_InsertRow(table, 0, 1), 0);
+    ASSERT_EQ(SYM_SetName(table, 0, "Preset1"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 0, "VD100"), 0);
+    LOG_ClearEvents();
+    EXPECT_EQ(CompileErrors(), 0) << CompileEvents();
+}
+
 } // namespace
 } // namespace wizkinds

@@ -317,6 +317,11 @@ long PdRetrieve::SRV_WIZ_IsValidOperand(CString& text, unsigned short instructio
         text = build.GetOperandString(operand);
     else
     {
+        // A name that no symbol table (nor the main program) defines is no operand yet: the
+        // window asks whether to define it, instead of storing a name nothing resolves.
+        COperand named = operand;
+        if (!SRV_IsValidSymbol(g_cMainPouID, named))
+            return SC_WIZ_OPERAND_MISFIT;
         COperand converted;
         if (g_Store.ConvertOperand(g_cMainPouID, operand, converted) >= 0)
             text = converted.m_nKind == OPERAND_VARIABLE ? build.GetOperand(g_cMainPouID, converted)
