@@ -171,5 +171,6 @@ zel_unity_skip(code/user/app
     PlindApp.cpp
     tests/ASiWizardSimTest.cpp
     tests/PulseOutputWizardTest.cpp
+    tests/RecipeWizardTest.cpp
     tests/TextDisplayWizardTest.cpp
 )

@@ -204,6 +204,16 @@ LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element, CComPtr<IS
                 status = element.ValidateOperand(static_cast<WORD>(i), flags, 1);
                 if (status == 0)
                     status = PdZelCompileUtils::CheckOperandForDevice(operands, id, static_cast<WORD>(i));
+                // A global name that no symbol table defines (a line written by a wizard, or a
+                // symbol deleted since) has no address: the block could not be built from it.
+                // The unit a call names is checked as the call's own.
+                if (status == 0 && pOperand->IsVariable() && !(id == NC_ID_CALL && i == 0))
+                {
+                    const COperand named = static_cast<COperand>(*pOperand);
+                    PdGlobal symbol;
+                    if (named.m_Variable.m_wFlags == 1 && m_SymMgr.GetSymbol(named.m_Variable.m_strName, symbol) != 0)
+                        status = SC_NC_SYMBOL_NOT_ADDRESS;
+                }
             }
             LogError(status, line, i);
         }

@@ -4,6 +4,7 @@
 // compiles, and the delete leaves the project as it was before.
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <Execgate/ExecWiz.h>
@@ -38,8 +39,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -517,6 +520,166 @@ TEST_F(ExecWizKinds, TheTextDisplaySuggestsItsRoutineTableAndPageNames)
     ASSERT_TRUE(PdReadTextDisplayKind(display, part));
     EXPECT_EQ(part.GetNewAlarmSubroutineName(), named("TD_ALM_%d"))
         << "the encoder sees the new names";
+}
+
+// The V bytes a kind's configuration takes: its block, as the window places it.
+struct VBlock
+{
+    int start = -1;
+    int size = 0;
+};
+
+VBlock BlockOf(const PdWizardConfiguration& config)
+{
+    EX_TDQ3WizardConfiguration display;
+    if (PdReadTextDisplayKind(config, display))
+        return {static_cast<int>(display.GetStartingAddressOffset()), display.CalculateConfigSize()};
+    return {static_cast<int>(config.GetStartingAddressOffset()), config.CalculateConfigSize()};
+}
+
+// Every pair of kinds that take V memory: with a configuration of the first stored at the
+// start of V memory (the text display places itself), the free-block search for the second's
+// size, begun inside the first one's block, proposes a block clear of it, of its data page
+// and of its symbols.
+TEST_F(ExecWizKinds, TheFreeBlockSearchStepsOverWhatEveryStoredKindHolds)
+{
+    std::vector<const Kind*> takers;
+    for (const Kind& kind : Kinds())
+    {
+        const std::unique_ptr<PdWizardConfiguration> config = kind.make();
+        ASSERT_EQ(kind.start(*config, kind.key), 0) << kind.name;
+        if (BlockOf(*config).size > 0)
+            takers.push_back(&kind);
+    }
+    ASSERT_GE(takers.size(), 8u) << "the kinds with a block in V memory";
+
+    std::string table = "stored kind (block) | searched kind (size) | proposed block\n";
+    for (const Kind* pStored : takers)
+    {
+        for (const Kind* pSearched : takers)
+        {
+            SCOPED_TRACE(std::string(pStored->name) + " stored, " + pSearched->name + " searched");
+            OpenNew("CPU M3P", "02.01");
+            const std::unique_ptr<PdWizardConfiguration> stored = pStored->make();
+            ASSERT_EQ(pStored->start(*stored, pStored->key), 0);
+            if (pStored->type != 1)
+                stored->SetStartingAddress(0);
+            ASSERT_EQ(pStored->store(*stored), 0);
+            const VBlock held = BlockOf(*stored);
+
+            const std::unique_ptr<PdWizardConfiguration> next = pSearched->make();
+            ASSERT_EQ(pSearched->start(*next, pSearched->key), 0);
+            const int size = BlockOf(*next).size;
+            int offset = -1;
+            ASSERT_EQ(WIZ_FindNextUnusedMemoryRegion(AREA_V, OPSIZE_BYTE, size, held.start, offset), 0);
+            ASSERT_GE(offset, 0);
+            EXPECT_TRUE(offset + size <= held.start || held.start + held.size <= offset)
+                << "VB" << offset << "-VB" << offset + size - 1 << " lies over the stored VB" << held.start
+                << "-VB" << held.start + held.size - 1;
+
+            // Nothing the store wrote is handed out again: its page's values and symbols.
+            ASSERT_EQ(pSearched->store(*next), 0) << "the proposed block takes the second store";
+            LOG_ClearEvents();
+            EXPECT_EQ(CompileErrors(), 0) << CompileEvents();
+            table += std::string(pStored->name) + " (VB" + std::to_string(held.start) + "-VB" +
+                     std::to_string(held.start + held.size - 1) + ") | " + pSearched->name + " (" +
+                     std::to_string(size) + ") | VB" + std::to_string(offset) + "-VB" +
+                     std::to_string(offset + size - 1) + "\n";
+        }
+    }
+    std::cout << table;
+}
+
+// A user's data page and symbol table hold V memory too, before any program uses it.
+TEST_F(ExecWizKinds, TheFreeBlockSearchStepsOverTheDataPageAndTheSymbols)
+{
+    const Pd_ID page(5000, 0, 1, GUID_NULL);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 1, 2, 3, 4\r\nVW4 16#1234\r\n"), 0);
+    Pd_ID table;
+    ASSERT_EQ(TAB_GetId(kUserTables, 0, table), 0);
+    ASSERT_EQ(SYM_InsertRow(table, 0, 1), 0);
+    ASSERT_EQ(SYM_SetName(table, 0, "Level"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 0, "VD8"), 0);
+    ASSERT_EQ(SYM_InsertRow(table, 1, 1), 0);
+    ASSERT_EQ(SYM_SetName(table, 1, "Alarm"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 1, "V20.3"), 0);
+
+    const struct
+    {
+        int start;
+        int count;
+        int expected;
+    } cases[] = {
+        {0, 4, 12},   // VB0-VB5 on the page, VB8-VB11 by the symbol
+        {0, 2, 6},    // the gap between the page and the symbol
+        {12, 10, 21}, // the bit symbol takes its byte
+        {13, 4, 13},
+    };
+    for (const auto& c : cases)
+    {
+        int offset = -1;
+        EXPECT_EQ(WIZ_FindNextUnusedMemoryRegion(AREA_V, OPSIZE_BYTE, c.count, c.start, offset), 0);
+        EXPECT_EQ(offset, c.expected) << c.count << " bytes from VB" << c.start;
+    }
+}
+
+// An operand a wizard field takes for an instruction: a name no symbol table defines is
+// answered with the misfit code, so that the window asks whether to define it; once defined
+// it is taken.
+TEST_F(ExecWizKinds, AnOperandNamedByNoSymbolIsNotTaken)
+{
+    constexpr unsigned short kMoveByte = 780;
+    const auto check = [&](const char* typed, OPERAND_TYPE& type, CString& text)
+    {
+        text = typed;
+        return static_cast<std::uint32_t>(WIZ_IsValidOperand(text, kMoveByte, 0, &type));
+    };
+    OPERAND_TYPE type = OPERAND_NONE;
+    CString text;
+    EXPECT_EQ(check("Preset1", type, text), 0xA0000710u);
+    EXPECT_EQ(type, OPERAND_VARIABLE);
+    EXPECT_EQ(check("VB100", type, text), 0u);
+    EXPECT_EQ(type, OPERAND_ADDRESS);
+    EXPECT_EQ(check("+,", type, text), 0xA000070Cu);
+
+    Pd_ID table;
+    ASSERT_EQ(TAB_GetId(kUserTables, 0, table), 0);
+    ASSERT_EQ(SYM_InsertRow(table, 0, 1), 0);
+    ASSERT_EQ(SYM_SetName(table, 0, "Preset1"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 0, "VB100"), 0);
+    EXPECT_EQ(check("Preset1", type, text), 0u);
+    EXPECT_EQ(type, OPERAND_VARIABLE);
+    EXPECT_NE(std::string(text.GetString()).find("Preset1"), std::string::npos) << text.GetString();
+}
+
+// A counter whose preset names a symbol that no table defines (a project stored before the
+// check, or a symbol deleted since) does not compile: Compile All says so at its line.
+TEST_F(ExecWizKinds, ACounterPresetNamedByNoSymbolIsACompileError)
+{
+    EXHSCWizardConfiguration counter;
+    ASSERT_EQ(WIZ_GetHSCWizardConfig(&counter), 0);
+    COperand preset;
+    preset.m_nKind = OPERAND_VARIABLE;
+    preset.m_Variable.m_wFlags = 1;
+    preset.m_Variable.m_strName = "Preset1";
+    counter.m_Preset = preset;
+    ASSERT_EQ(WIZ_StoreHSCWizardConfig(counter), 0);
+    LOG_ClearEvents();
+    EXPECT_GE(CompileErrors(), 1) << CompileEvents();
+    const std::string events = CompileEvents();
+    EXPECT_NE(events.find("A global symbol used here cannot be turned into an address."), std::string::npos)
+        << events;
+
+    // Defined, it compiles.
+    Pd_ID table;
+    ASSERT_EQ(TAB_GetId(kUserTables, 0, table), 0);
+    ASSERT_EQ(SYM_InsertRow(table, 0, 1), 0);
+    ASSERT_EQ(SYM_SetName(table, 0, "Preset1"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 0, "VD100"), 0);
+    LOG_ClearEvents();
+    EXPECT_EQ(CompileErrors(), 0) << CompileEvents();
 }
 
 } // namespace

@@ -10,10 +10,17 @@
 #include <Sysbase/code/PdBaseOperand.h>
 #include <Sysbase/code/PdCellElement.h>
 #include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/data/PdDBLine.h>
+#include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/wizard/PdTextDisplayKind.h>
+#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -29,6 +36,105 @@ constexpr long SC_WIZ_VW0_USED = ZelResult(0xA0000714);
 constexpr long SC_WIZ_BAD_SIZE = ZelResult(0xE0000AF0);
 constexpr long SC_WIZ_NO_CONFIG = ZelResult(0xE0000AFF);
 constexpr long SC_OPERAND_DOES_NOT_FIT = ZelResult(0xA0000021);
+
+// Marks the V bytes from a direct address, count bytes long, as taken.
+void MarkV(std::vector<bool>& used, const ADDRESS_STRUCT& address, long long count)
+{
+    if (address.m_eMode != ADDR_DIRECT || address.m_eArea != AREA_V || count <= 0)
+        return;
+    const long long first =
+        address.m_eSize == OPSIZE_BIT ? address.GetBitPosition() / 8 : static_cast<long long>(address.m_ulOffset);
+    for (long long i = std::max(first, 0LL); i < first + count && i < static_cast<long long>(used.size()); ++i)
+        used[static_cast<std::size_t>(i)] = true;
+}
+
+long long BytesOf(OPERAND_SIZE size)
+{
+    switch (size)
+    {
+    case OPSIZE_WORD: return 2;
+    case OPSIZE_DWORD: return 4;
+    default: return 1;
+    }
+}
+
+// The V bytes that something besides the program holds: the block of every stored wizard
+// configuration, every value line of the data pages and every symbol of the symbol tables.
+// The cross reference sees none of them until a program uses them.
+long ReservedVBytes(std::vector<bool>& used)
+{
+    if (g_pProject != nullptr)
+    {
+        if (const PdWizardConfigList* pList = g_pProject->GetWizardListPointer())
+        {
+            for (int i = 0; i < pList->GetSize(); ++i)
+            {
+                const PdWizardConfiguration* pConfig = pList->GetAt(i);
+                if (pConfig == nullptr)
+                    continue;
+                EX_TDQ3WizardConfiguration display;
+                if (PdReadTextDisplayKind(*pConfig, display))
+                {
+                    ADDRESS_STRUCT start;
+                    start.m_eMode = ADDR_DIRECT;
+                    start.m_eSize = OPSIZE_BYTE;
+                    start.m_eArea = AREA_V;
+                    start.m_ulOffset = static_cast<DWORD>(display.GetStartingAddressOffset());
+                    MarkV(used, start, display.CalculateConfigSize());
+                    continue;
+                }
+                MarkV(used, pConfig->GetStartingAddress(), pConfig->CalculateConfigSize());
+            }
+        }
+    }
+    WORD pages = 0;
+    long status = g_DBDataMgr.GetCount(5001, pages);
+    if (status < 0)
+        return status;
+    for (WORD p = 0; p < pages; ++p)
+    {
+        Pd_ID page;
+        status = g_DBDataMgr.GetId(5001, p, page);
+        int lines = 0;
+        if (status >= 0)
+            status = g_DBDataMgr.GetLineCnt(page, lines);
+        if (status < 0)
+            return status;
+        for (int line = 0; line < lines; ++line)
+        {
+            ADDRESS_STRUCT address;
+            int size = 0;
+            // Comment and empty lines have no address: nothing to mark.
+            if (g_DBDataMgr.GetAddress(page, static_cast<WORD>(line), address) < 0 ||
+                g_DBDataMgr.GetLineSize(page, static_cast<WORD>(line), size) < 0)
+                continue;
+            MarkV(used, address, std::max<long long>(size, BytesOf(address.m_eSize)));
+        }
+    }
+    WORD tables = 0;
+    status = g_SymDataMgr.GetCount(3003, tables);
+    if (status < 0)
+        return status;
+    for (WORD t = 0; t < tables; ++t)
+    {
+        Pd_ID table;
+        WORD rows = 0;
+        status = g_SymDataMgr.GetId(3003, t, table);
+        if (status >= 0)
+            status = g_SymDataMgr.GetNumberRows(table, rows);
+        if (status < 0)
+            return status;
+        for (WORD row = 0; row < rows; ++row)
+        {
+            PdGlobal symbol;
+            if (g_SymDataMgr.GetRow(table, row, symbol) < 0 || !symbol.IsAddress())
+                continue;
+            const ADDRESS_STRUCT address = symbol.GetAddress();
+            MarkV(used, address, BytesOf(address.m_eSize));
+        }
+    }
+    return 0;
+}
 
 // The name, then name_0 to name_98: the first the test calls free replaces the name. The
 // test answers 1 free, 0 taken, or a negative status that ends the search.
@@ -211,6 +317,11 @@ long PdRetrieve::SRV_WIZ_IsValidOperand(CString& text, unsigned short instructio
         text = build.GetOperandString(operand);
     else
     {
+        // A name that no symbol table (nor the main program) defines is no operand yet: the
+        // window asks whether to define it, instead of storing a name nothing resolves.
+        COperand named = operand;
+        if (!SRV_IsValidSymbol(g_cMainPouID, named))
+            return SC_WIZ_OPERAND_MISFIT;
         COperand converted;
         if (g_Store.ConvertOperand(g_cMainPouID, operand, converted) >= 0)
             text = converted.m_nKind == OPERAND_VARIABLE ? build.GetOperand(g_cMainPouID, converted)
@@ -335,9 +446,27 @@ long PdRetrieve::SRV_WIZ_FindNextUnusedMemoryRegion(MEMORY_AREA_MASK area, OPERA
         offset = start;
         return 0;
     }
+    std::vector<bool> reserved;
+    long long span = count;
+    if (area == AREA_V)
+    {
+        reserved.assign(static_cast<std::size_t>(std::max(bytes, 0)), false);
+        const long found = ReservedVBytes(reserved);
+        if (found < 0)
+            return found;
+        span = static_cast<long long>(count) * (size == OPSIZE_WORD ? 2 : size == OPSIZE_DWORD ? 4 : 1);
+    }
+    const auto isReserved = [&](int candidate)
+    {
+        for (long long i = candidate; i < candidate + span && i < static_cast<long long>(reserved.size()); ++i)
+            if (reserved[static_cast<std::size_t>(i)])
+                return true;
+        return false;
+    };
     for (int candidate = start; candidate < last; ++candidate)
     {
-        if (!g_XrefDataMgr.isElementConflicted(DirectAddress(area, size, candidate), static_cast<WORD>(count)))
+        if (!isReserved(candidate) &&
+            !g_XrefDataMgr.isElementConflicted(DirectAddress(area, size, candidate), static_cast<WORD>(count)))
         {
             offset = candidate;
             return 0;

@@ -9,6 +9,7 @@
 
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
 #include <Execgate/ExecWiz.h>
 
 #include <QComboBox>
@@ -242,6 +243,54 @@ TEST_F(ModuleWizard, AModuleWithReferencePointCompiles)
     ASSERT_EQ(c.GetNumProfiles(), 1);
     EXPECT_EQ(c.GetProfile(0).GetNumSteps(), 2);
     EXPECT_GT(Subroutines(), before);
+    ExpectCompilesClean();
+}
+
+// The user's data at VB0-VB9: the memory page suggests VB10 and keeps it on a second visit
+// by mouse and by keyboard; Finish stores the block there and Compile All finds nothing wrong.
+TEST_F(ModuleWizard, TheMemoryPageKeepsItsSuggestionAcrossVisits)
+{
+    Start();
+    const Pd_ID page(5000, 0, 1, GUID_NULL);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\r\n"), 0);
+    EXPECT_EQ(Run(kModuleWizard,
+                  [this](QWidget* dialog) {
+                      WalkNewModule(dialog);
+                      Back(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 500u);
+                      EXPECT_EQ(Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS), "VB10");
+                      const auto reopenProfiles = [this] {
+                          m_dialogs.push_back([this](QWidget* d) {
+                              ShowAndActivate(d);
+                              Click(d, Profiles::IDC_SAVE);
+                              return IDOK;
+                          });
+                      };
+                      const auto press = [dialog](int id) {
+                          auto* button = Child<QAbstractButton>(dialog, id);
+                          ASSERT_NE(button, nullptr) << id;
+                          button->setFocus();
+                          QTest::keyClick(button, Qt::Key_Space);
+                      };
+                      for (const bool keyboard : {false, true}) {
+                          SCOPED_TRACE(keyboard ? "keyboard" : "mouse");
+                          keyboard ? press(ID_WIZBACK) : Back(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 408u);
+                          reopenProfiles();
+                          keyboard ? press(ID_WIZNEXT) : Next(dialog);
+                          EXPECT_TRUE(m_dialogs.empty()) << "the profile dialog did not open";
+                          ASSERT_EQ(ActiveTemplate(dialog), 500u);
+                          EXPECT_EQ(Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS), "VB10");
+                      }
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    ASSERT_EQ(ModuleCount(), 1);
+    EXPECT_EQ(Stored(0).GetStartingAddressOffset(), 10u);
     ExpectCompilesClean();
 }
 

@@ -9,6 +9,7 @@
 
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
 #include <Execgate/ExecWiz.h>
 
 #include <QComboBox>
@@ -223,6 +224,68 @@ TEST_F(PulseWizard, APulseTrainWithThreeProfilesCompiles)
     for (const std::string& unit : Units(c))
         EXPECT_TRUE(UnitExists(unit.c_str())) << unit;
     EXPECT_GT(Subroutines(), before);
+    ExpectCompilesClean();
+}
+
+// The user's data at VB0-VB9: the memory page suggests VB10 and keeps it when the user goes
+// Back and Next again, by mouse and by keyboard, and keeps an address the user typed; Finish
+// stores the block there and Compile All finds nothing wrong.
+TEST_F(PulseWizard, TheMemoryPageKeepsItsAddressAcrossVisits)
+{
+    Start();
+    const Pd_ID page(5000, 0, 1, GUID_NULL);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\r\n"), 0);
+    EXPECT_EQ(Run(kPulseWizard,
+                  [this](QWidget* dialog) {
+                      WalkToRamps(dialog);
+                      QueueThreeProfiles();
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 500u);
+                      EXPECT_EQ(Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS), "VB10");
+                      const auto reopenProfiles = [this] {
+                          m_dialogs.push_back([this](QWidget* d) {
+                              ShowAndActivate(d);
+                              Click(d, Profiles::IDC_SAVE);
+                              return IDOK;
+                          });
+                      };
+                      // Back and Next with the mouse.
+                      Back(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 409u);
+                      reopenProfiles();
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 500u);
+                      EXPECT_EQ(Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS), "VB10")
+                          << "the suggestion is kept after Back and Next";
+                      // Back and Next from the keyboard (the focused button and the space bar),
+                      // with an address the user typed.
+                      Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS, "VB200");
+                      const auto press = [dialog](int id) {
+                          auto* button = Child<QAbstractButton>(dialog, id);
+                          ASSERT_NE(button, nullptr) << id;
+                          button->setFocus();
+                          QTest::keyClick(button, Qt::Key_Space);
+                      };
+                      press(ID_WIZBACK);
+                      ASSERT_EQ(ActiveTemplate(dialog), 409u);
+                      reopenProfiles();
+                      press(ID_WIZNEXT);
+                      EXPECT_TRUE(m_dialogs.empty()) << "the profile dialog did not open";
+                      ASSERT_EQ(ActiveTemplate(dialog), 500u);
+                      EXPECT_EQ(Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS), "VB200")
+                          << "the typed address is kept";
+                      Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS, "VB10");
+                      EXPECT_EQ(Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS), "VB10");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      EXPECT_EQ(Sheet(dialog).m_Config.GetStartingAddressOffset(), 10u);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    ASSERT_EQ(PulseOutputs(), 1);
+    EXPECT_EQ(Stored(0).GetStartingAddressOffset(), 10u);
     ExpectCompilesClean();
 }
 

@@ -670,6 +670,11 @@ BOOL CMotionModuleAllocateConfigTable::OnSetActive()
 
 LRESULT CMotionModuleAllocateConfigTable::OnWizardBack()
 {
+    // The page shows the configuration's address when it comes back: keep the suggestion, or
+    // what was typed when it is a block of V memory, so that Next shows it again.
+    OnAddressFocusLost();
+    if (ValidateBlock() == 0)
+        m_sheet.GetCurrentConfiguration().SetStartingAddress(GetAddress());
     m_sheet.SetActivePage(m_sheet.IsModuleConfiguration() ? static_cast<CPropertyPage*>(&m_sheet.m_CodeGen)
                                              : static_cast<CPropertyPage*>(&m_sheet.m_Accel));
     return -1;
@@ -677,6 +682,8 @@ LRESULT CMotionModuleAllocateConfigTable::OnWizardBack()
 
 LRESULT CMotionModuleAllocateConfigTable::OnWizardNext()
 {
+    // What is in the field is the address, whether or not it has lost the focus yet.
+    OnAddressFocusLost();
     if (PdWizardAllocateConfigTablePage::OnWizardNext() != 0)
         return -1;
     PdWizardConfiguration& c = m_sheet.GetCurrentConfiguration();

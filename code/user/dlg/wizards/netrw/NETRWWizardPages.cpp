@@ -241,7 +241,11 @@ int CWizardNETDefineTransfers::ValidateAddress(BOOL bMessages, bool bLocal)
     OPERAND_TYPE type = OPERAND_NONE;
     CString checked = text;
     ADDRESS_STRUCT address;
-    if (const long status = WIZ_IsValidOperand(checked, netpages::kMoveByte, 0, &type); status != 0)
+    const long status = WIZ_IsValidOperand(checked, netpages::kMoveByte, 0, &type);
+    // A name, defined or not, is no direct address: the field takes none.
+    if (type == OPERAND_VARIABLE && (status == 0 || static_cast<DWORD>(status) == 0xA0000710u))
+        failure = netpages::kNotDirect;
+    else if (status != 0)
         failure = bLocal ? PD_WIZ_BAD_ENTRY : static_cast<LONG>(status);
     else if (type != OPERAND_ADDRESS)
         failure = netpages::kNotDirect;
