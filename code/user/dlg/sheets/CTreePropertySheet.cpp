@@ -104,7 +104,6 @@ BOOL CTreePropertySheet::OnInitDialog()
     CreateExtraButtons();
     CreateNavigationTree();
     CreateHelpButton(5);
-    UseSheetFontForFooter();
     SetActivePage(0);
     return result;
 }
