@@ -47,8 +47,8 @@ TEST_F(PulseWizardSim, LoadedAndUploaded)
     const unsigned short subroutines = Count(kSubroutines);
     EXPECT_EQ(Run(7006,
                   [this](QWidget* dialog) {
-                      Next(dialog);
-                      Next(dialog);
+                      NextSettled(dialog);
+                      NextSettled(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 406u);
                       Type(dialog, CMotionMotorSpeedConfig::IDC_MAX, "20000");
                       Type(dialog, CMotionMotorSpeedConfig::IDC_START, "1000");

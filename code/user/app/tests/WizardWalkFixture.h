@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QCoreApplication>
 #include <QTest>
 
 #include <fstream>
@@ -66,6 +67,14 @@ protected:
             QTest::mouseClick(button, Qt::LeftButton);
     }
     static void Next(QWidget* dialog) { Click(dialog, ID_WIZNEXT); }
+    // Next, then what it posted done (the page's button states, the page it moves to), as the
+    // user's next click finds them.
+    static void NextSettled(QWidget* dialog)
+    {
+        Next(dialog);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     static void Back(QWidget* dialog) { Click(dialog, ID_WIZBACK); }
     // Types into a field of the active page and leaves it with Tab, as the user does.
     static void Type(QWidget* dialog, int id, const char* text)
