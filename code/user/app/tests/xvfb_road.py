@@ -397,9 +397,11 @@ class OnlineRoad:
             self.shot("not-in-run")
             raise RuntimeError("the controller is not in RUN after PLC > RUN: %s" % held.get("mode"))
 
-    def step_chart_status(self):
-        """The status chart from the navigation bar: I0.0, T37 and VW2 read from the controller;
-        VW2 written (Write All) and I0.0 forced on (Force)."""
+    def write_and_force_in_chart(self, input_value, shots):
+        """The status chart from the navigation bar: I0.0, T37 and VW2 read from the controller,
+        the new values input_value for I0.0 and 777 for VW2; chart status, Write All, then Force
+        on I0.0's row. Checks that the controller holds 777 in VW2 and a forced value; shots
+        names the pictures of the typed chart, of status and of the written chart."""
         x.click(*self.NAV_STATUS_CHART)
         time.sleep(2)
         for row, address in enumerate(("I0.0", "T37", "VW2")):
@@ -407,27 +409,31 @@ class OnlineRoad:
             type_text(address + "\n")
             time.sleep(0.3)
         # The new values, typed before status starts: once values come the columns widen.
-        for row, value in ((0, "1"), (2, "777")):
+        for row, value in ((0, input_value), (2, "777")):
             x.click(557, 131 + 20 * row)
             type_text(value + "\n")
             time.sleep(0.3)
-        self.shot("chart-typed")
+        self.shot(shots[0])
         self.debug_item(self.START_CHART_STATUS)
         time.sleep(3)
-        self.shot("chart-status")
+        self.shot(shots[1])
         self.debug_item(self.WRITE_ALL)
         time.sleep(2)
         # I0.0's address cell (x = 330 lies in the address column at either width), then Force.
         x.click(330, 131)
         self.debug_item(self.FORCE)
         time.sleep(3)
-        self.shot("chart-written-and-forced")
+        self.shot(shots[2])
         held = self.blocks()
         print("controller after write and force:", held, flush=True)
         if held.get("v", "")[6:11] != "03 09":
             raise RuntimeError("Write All did not put 777 into VW2: V memory is %s" % held.get("v"))
         if held.get("forced", "0") == "0":
-            raise RuntimeError("Force left no value forced in the controller")
+            raise RuntimeError("Force with %s left no value forced in the controller" % input_value)
+
+    def step_chart_status(self):
+        """VW2 written (Write All) and I0.0 forced on (Force) from the status chart."""
+        self.write_and_force_in_chart("1", ("chart-typed", "chart-status", "chart-written-and-forced"))
 
     def step_program_status(self):
         """Program status in the ladder editor: the contact of the forced input I0.0 is drawn in

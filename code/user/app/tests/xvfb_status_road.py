@@ -76,32 +76,8 @@ class StatusRoad(OnlineRoad):
     def step_chart_writes(self):
         """The status chart: I0.0, T37 and VW2, new values 2#1 and 777; chart status, Write All,
         then Force on I0.0's row."""
-        x.click(*self.NAV_STATUS_CHART)
-        time.sleep(2)
-        for row, address in enumerate(("I0.0", "T37", "VW2")):
-            x.click(317, 131 + 20 * row)
-            type_text(address + "\n")
-            time.sleep(0.3)
-        for row, value in ((0, "2#1"), (2, "777")):
-            x.click(557, 131 + 20 * row)
-            type_text(value + "\n")
-            time.sleep(0.3)
-        self.shot("chart-new-values")
-        self.debug_item(self.START_CHART_STATUS)
-        time.sleep(3)
-        self.shot("chart-status-running")
-        self.debug_item(self.WRITE_ALL)
-        time.sleep(2)
-        x.click(330, 131)
-        self.debug_item(self.FORCE)
-        time.sleep(3)
-        self.shot("chart-written-and-forced")
-        held = self.blocks()
-        print("controller after write and force:", held, flush=True)
-        if held.get("v", "")[6:11] != "03 09":
-            raise RuntimeError("Write All did not put 777 into VW2: V memory is %s" % held.get("v"))
-        if held.get("forced", "0") == "0":
-            raise RuntimeError("Force with 2#1 left no value forced in the controller")
+        self.write_and_force_in_chart("2#1", ("chart-new-values", "chart-status-running",
+                                               "chart-written-and-forced"))
         if self.dialog_up():
             self.shot("chart-box")
             raise RuntimeError("writing and forcing brought up a message")
