@@ -63,6 +63,8 @@ enum Command
     ID_SEND_BACK = 32802,
     ID_DRAW_BUTTON = 32837,
     ID_ERASE_BUTTON = 32839,
+    ID_EDIT_TEXT_TOOL = 32774,
+    ID_EDIT_IMAGES_TOOL = 32788,
     ID_OPTIONS = 32808,
     ID_HELP_MANUAL = 32841,
     ID_APP_ABOUT = 57664,
@@ -76,34 +78,47 @@ CPaletteDlg::CPaletteDlg(QWidget* pParent) : QToolBar(PwText(455), pParent)
     setObjectName(QStringLiteral("Palette"));
     setMovable(false);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_pDrawTool = new QToolButton(this);
-    m_pDrawTool->setObjectName(QStringLiteral("DrawButtonTool"));
-    m_pDrawTool->setText(PwText(452));
-    m_pDrawTool->setCheckable(true);
-    m_pDrawTool->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    m_pEraseTool = new QToolButton(this);
-    m_pEraseTool->setObjectName(QStringLiteral("EraseButtonTool"));
-    m_pEraseTool->setText(PwText(454));
-    m_pEraseTool->setCheckable(true);
-    m_pEraseTool->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+    AddTool(kToolDrawButtons, 452, "DrawButtonTool", style()->standardIcon(QStyle::SP_DialogApplyButton));
+    AddTool(kToolEraseButtons, 454, "EraseButtonTool", style()->standardIcon(QStyle::SP_DialogDiscardButton));
+    AddTool(kToolEditText, 446, "EditTextTool", style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    AddTool(kToolEditImages, 449, "EditImagesTool", style()->standardIcon(QStyle::SP_DirOpenIcon));
+}
+
+void CPaletteDlg::AddTool(int nTool, int nText, const char* pszName, const QIcon& icon)
+{
+    auto* pButton = new QToolButton(this);
+    pButton->setObjectName(QString::fromLatin1(pszName));
+    pButton->setText(PwText(nText));
+    pButton->setToolTip(PwText(nText));
+    pButton->setCheckable(true);
+    pButton->setIcon(icon);
+    // A widget of a tool bar does not follow the bar's style: the text under the icon is
+    // asked for here.
+    pButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    pButton->setIconSize(QSize(32, 32));
+    pButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // A tool bar shows and hides its widgets through the actions that hold them.
-    m_pDrawItem = addWidget(m_pDrawTool);
-    m_pEraseItem = addWidget(m_pEraseTool);
-    connect(m_pDrawTool, &QToolButton::clicked, this, [this] { emit toolChosen(kToolDrawButtons); });
-    connect(m_pEraseTool, &QToolButton::clicked, this, [this] { emit toolChosen(kToolEraseButtons); });
+    QAction* pItem = addWidget(pButton);
+    connect(pButton, &QToolButton::clicked, this, [this, nTool] {
+        // The keyboard goes back to the keypad.
+        if (window() != nullptr)
+            window()->setFocus(Qt::OtherFocusReason);
+        emit toolChosen(nTool);
+    });
+    m_Tools.push_back({nTool, pButton, pItem});
 }
 
 void CPaletteDlg::SetTool(int nTool)
 {
     m_nTool = nTool;
-    m_pDrawTool->setChecked(nTool == kToolDrawButtons);
-    m_pEraseTool->setChecked(nTool == kToolEraseButtons);
+    for (const Tool& tool : m_Tools)
+        tool.pButton->setChecked(nTool == tool.nTool);
 }
 
 void CPaletteDlg::PrepareForFamily(bool bGrid)
 {
-    m_pDrawItem->setVisible(bGrid);
-    m_pEraseItem->setVisible(bGrid);
+    for (const Tool& tool : m_Tools)
+        tool.pItem->setVisible(bGrid);
     setEnabled(bGrid);
     if (!bGrid)
         SetTool(kToolNone);
@@ -222,6 +237,8 @@ void CMainFrame::BuildMenus()
     MakeAction(ID_LOAD_PICTURE);
     MakeAction(ID_DRAW_BUTTON);
     MakeAction(ID_ERASE_BUTTON);
+    MakeAction(ID_EDIT_TEXT_TOOL);
+    MakeAction(ID_EDIT_IMAGES_TOOL);
     MakeAction(ID_OPTIONS)->setStatusTip(PwText(32808));
     MakeAction(ID_HELP_MANUAL);
     MakeAction(ID_APP_ABOUT);
@@ -265,6 +282,8 @@ void CMainFrame::BuildMenus()
     QMenu* pTools = menuBar()->addMenu(PwMenuText(4));
     pTools->addAction(Action(ID_DRAW_BUTTON));
     pTools->addAction(Action(ID_ERASE_BUTTON));
+    pTools->addAction(Action(ID_EDIT_TEXT_TOOL));
+    pTools->addAction(Action(ID_EDIT_IMAGES_TOOL));
     pTools->addSeparator();
     pTools->addAction(Action(ID_OPTIONS));
     QMenu* pHelp = menuBar()->addMenu(PwMenuText(5));
@@ -357,6 +376,8 @@ void CMainFrame::UpdateCommandUI()
     enable(ID_LOAD_PICTURE, !doc.bPicturesHidden);
     enable(ID_DRAW_BUTTON, !bFree && !doc.bButtonsHidden);
     enable(ID_ERASE_BUTTON, !bFree && !doc.bButtonsHidden);
+    enable(ID_EDIT_TEXT_TOOL, !bFree && !doc.bButtonsHidden);
+    enable(ID_EDIT_IMAGES_TOOL, !bFree && !doc.bPicturesHidden);
 }
 
 void CMainFrame::Dispatch(int nCommand)
@@ -423,6 +444,8 @@ void CMainFrame::Dispatch(int nCommand)
         doc.bPicturesHidden = !doc.bPicturesHidden;
         if (doc.bPicturesHidden)
             doc.selection.Clear();
+        if (doc.bPicturesHidden && GetTool() == kToolEditImages)
+            ResetTool();
         break;
     case ID_VIEW_PANEL_IMAGE: doc.bPanelImageHidden = !doc.bPanelImageHidden; break;
     case ID_VIEW_DISPLAY: doc.bDisplayHidden = !doc.bDisplayHidden; break;
@@ -436,6 +459,11 @@ void CMainFrame::Dispatch(int nCommand)
     case ID_SEND_BACK: doc.SendToBack(); break;
     case ID_DRAW_BUTTON: SetTool(kToolDrawButtons); break;
     case ID_ERASE_BUTTON: SetTool(kToolEraseButtons); break;
+    case ID_EDIT_TEXT_TOOL: SetTool(kToolEditText); break;
+    case ID_EDIT_IMAGES_TOOL:
+        setFocus(Qt::OtherFocusReason);
+        SetTool(kToolEditImages);
+        break;
     case ID_OPTIONS: m_App.OnOptions(); break;
     case ID_HELP_MANUAL: m_App.OnHelp(); break;
     case ID_APP_ABOUT: m_App.OnAbout(); break;

@@ -9,16 +9,19 @@
 #include <QToolBar>
 
 #include <map>
+#include <vector>
 
 class CPanelApp;
 class CPanelView;
 class CTDHelpButton;
 class QAction;
+class QIcon;
 class QLabel;
 class QMenu;
 class QToolButton;
 
-// The tool palette: the folder "Tools" with Draw Button and Erase Button, and the current tool.
+// The tool palette: the folder "Tools" with Draw Button, Erase Button, Edit Text and Edit
+// Images, and the current tool.
 class CPaletteDlg final : public QToolBar
 {
     Q_OBJECT
@@ -26,18 +29,23 @@ public:
     explicit CPaletteDlg(QWidget* pParent);
     int GetTool() const { return m_nTool; }
     void SetTool(int nTool);
-    // The two tools for the grid families; none, and the palette disabled, for TD Q5c.
+    // The tools for the grid families; none, and the palette disabled, for TD Q5c.
     void PrepareForFamily(bool bGrid);
 
 signals:
     void toolChosen(int nTool);
 
 private:
+    struct Tool
+    {
+        int nTool;
+        QToolButton* pButton;
+        QAction* pItem;
+    };
+    void AddTool(int nTool, int nText, const char* pszName, const QIcon& icon);
+
     int m_nTool = 0;
-    QToolButton* m_pDrawTool = nullptr;
-    QToolButton* m_pEraseTool = nullptr;
-    QAction* m_pDrawItem = nullptr;
-    QAction* m_pEraseItem = nullptr;
+    std::vector<Tool> m_Tools;
 };
 
 class CMainFrame final : public QMainWindow

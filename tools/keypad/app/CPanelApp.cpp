@@ -136,6 +136,7 @@ bool CPanelApp::InitInstance(const QStringList& files)
     if (CRDCLg_oRegCmnCUser* pCommon = GetCmnCUser())
         pCommon->SetWriteCacheOnDelete(0);
     ReadSettings();
+    ApplyPrinterDefaults();
     m_pFrame = std::make_unique<CMainFrame>(*this);
     m_pFrame->UpdateRecentFiles();
     m_bStarting = true;
@@ -214,6 +215,7 @@ void CPanelApp::NewDocument(int nFamily)
     // Each keypad starts from the family's print offsets.
     m_Print.nHorizontalOffset = 22;
     m_Print.nVerticalOffset = m_nFamily == kFamilyQ5 ? 3 : 12;
+    ApplyPrinterDefaults();
     SetFamilyConstants();
     ComputeViewGeometry();
     if (!m_pFrame)
@@ -275,6 +277,7 @@ bool CPanelApp::OpenDocumentFile(const QString& path)
     }
     m_nFamily = m_Doc.GetFamily();
     m_strPathName = path;
+    ApplyPrinterDefaults();
     AddToRecentFiles(path);
     SetFamilyConstants();
     ComputeViewGeometry();
@@ -561,23 +564,44 @@ void CPanelApp::OnHelp()
         Message(592, QMessageBox::Warning);
 }
 
-void CPanelApp::DrawPage(QPainter& painter, const QRectF& pageMm, double dUnitsPerMm, bool bPreview)
+void CPanelApp::DrawPage(QPainter& painter, const QRectF& pageMm, double dUnitsPerMm)
 {
     if (!m_pFrame)
         return;
     const FamilyInfo& family = GetFamilyInfo(m_nFamily);
     const PadwrightPrintSettings& p = m_Print;
-    // The overlay at its size in millimetres, mirrored as the settings say.
+    CPanelView* pView = m_pFrame->View();
+    // The overlay at its size in millimetres, mirrored as the settings say. The preview draws
+    // this same page: what it shows is what prints.
     const bool bMirrored = p.nFlipHorizontal != 0;
-    QImage page = m_pFrame->View()->PrintPageBitmap(p.nButtonOutlines != 0, p.nLcdOutline != 0, p.nPanelOutline != 0)
-                      .mirrored(bMirrored, p.nFlipVertical != 0);
+    const bool bFlipped = p.nFlipVertical != 0;
+    const QImage bitmap = pView->PrintPageBitmap(false, false, false);
+    const QImage page = bitmap.mirrored(bMirrored, bFlipped);
     const int W = static_cast<int>(family.dPanelWidthMm * dUnitsPerMm + 0.5);
     const int H = static_cast<int>(family.dPanelHeightMm * dUnitsPerMm + 0.5);
     // A mirrored page is placed from its right edge, which ends 4 units short of the offset
     // plus the width.
     const int left = static_cast<int>((pageMm.left() + p.nHorizontalOffset) * dUnitsPerMm + 0.5) - (bMirrored ? 4 : 0);
     const int top = static_cast<int>((pageMm.top() + p.nVerticalOffset) * dUnitsPerMm + 0.5);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QRect(left, top, W, H), page);
+
+    // The outlines as lines one page pixel wide over the image, mirrored with it, so that
+    // they stay visible however small the page is shown.
+    if ((p.nButtonOutlines != 0 || p.nLcdOutline != 0 || p.nPanelOutline != 0) && !bitmap.isNull())
+    {
+        painter.save();
+        painter.translate(left, top);
+        painter.scale(static_cast<double>(W) / bitmap.width(), static_cast<double>(H) / bitmap.height());
+        if (bMirrored || bFlipped)
+        {
+            painter.translate(bMirrored ? bitmap.width() : 0, bFlipped ? bitmap.height() : 0);
+            painter.scale(bMirrored ? -1 : 1, bFlipped ? -1 : 1);
+        }
+        pView->DrawPrintOutlines(painter, bitmap.size(), p.nButtonOutlines != 0, p.nLcdOutline != 0, p.nPanelOutline != 0, 1.0);
+        painter.restore();
+    }
 
     // Bleed edges: the outermost rows and columns of the page stretched outwards, the corner
     // pixels into the corners.
@@ -598,17 +622,56 @@ void CPanelApp::DrawPage(QPainter& painter, const QRectF& pageMm, double dUnitsP
         painter.fillRect(QRect(left - bx, b, bx, by), page.pixelColor(0, h - 1));
         painter.fillRect(QRect(r, b, bx, by), page.pixelColor(w - 1, h - 1));
     }
-    if (bPreview)
-        return;
-    // Crop marks, 100 units long, 10 units from each corner.
-    painter.setPen(QPen(Qt::black, 2));
+    // Crop marks, 100 units long, 10 units from each corner; each with a hairline along it, so
+    // that the preview shows them however small the page is.
     const int r = left + W;
     const int b = top + H;
     for (const QLine& line :
          {QLine(left - 10, top, left - 110, top), QLine(left, top - 10, left, top - 110), QLine(r + 10, top, r + 110, top),
           QLine(r, top - 10, r, top - 110), QLine(left - 10, b, left - 110, b), QLine(left, b + 10, left, b + 110),
           QLine(r + 10, b, r + 110, b), QLine(r, b + 10, r, b + 110)})
+    {
+        painter.setPen(QPen(Qt::black, 2));
         painter.drawLine(line);
+        painter.setPen(QPen(Qt::black, 0));
+        painter.drawLine(line);
+    }
+    painter.restore();
+}
+
+void CPanelApp::ApplyPrinterDefaults()
+{
+    if (!m_bPrinterRead)
+    {
+        const QPrinter printer;
+        m_ePrinterOrientation = printer.pageLayout().orientation();
+        m_PrinterPageSize = printer.pageLayout().pageSize();
+        m_PageLayout = printer.pageLayout();
+        m_bPrinterRead = true;
+    }
+    m_PageLayout.setOrientation(m_Print.nPaperOrientation != 0 ? QPageLayout::Landscape : m_ePrinterOrientation);
+    m_PageLayout.setPageSize(m_Print.nPaperSize != 0 ? QPageSize(QPageSize::EnvelopeMonarch) : m_PrinterPageSize);
+}
+
+void CPanelApp::ResetPrintSettings()
+{
+    PadwrightPrintSettings& p = m_Print;
+    p.nFlipHorizontal = 1;
+    p.nFlipVertical = 0;
+    p.nButtonOutlines = 0;
+    p.nLcdOutline = 0;
+    p.nPanelOutline = 0;
+    p.nPaperSize = 1;
+    p.nPaperOrientation = 1;
+    p.nBleedSize = 0;
+    p.nHorizontalOffset = 22;
+    p.nVerticalOffset = m_nFamily == kFamilyQ5 ? 3 : 12;
+    ApplyPrinterDefaults();
+}
+
+void CPanelApp::PreparePrinter(QPrinter& printer) const
+{
+    printer.setPageLayout(m_PageLayout);
 }
 
 bool CPanelApp::PrintToPdf(const QString& path)
@@ -616,26 +679,31 @@ bool CPanelApp::PrintToPdf(const QString& path)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    printer.setPageOrientation(m_Print.nPaperOrientation != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    PreparePrinter(printer);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     const double dUnitsPerMm = printer.resolution() / 25.4;
-    DrawPage(painter, QRectF(0, 0, 0, 0), dUnitsPerMm, false);
+    DrawPage(painter, QRectF(0, 0, 0, 0), dUnitsPerMm);
     return painter.end();
 }
 
 void CPanelApp::OnPrint()
 {
+    // The print setup starts in landscape on envelope #10 paper; what it chooses becomes the
+    // program's page.
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(m_Print.nPaperOrientation != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    PreparePrinter(printer);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageSize(QPageSize(QPageSize::Envelope10));
     PadwrightPrintDialog dialog(&printer, m_pFrame.get());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    m_PageLayout = printer.pageLayout();
     QPainter painter;
     if (!painter.begin(&printer))
         return;
-    DrawPage(painter, QRectF(), printer.resolution() / 25.4, false);
+    DrawPage(painter, QRectF(), printer.resolution() / 25.4);
     painter.end();
 }
 
@@ -645,24 +713,28 @@ void CPanelApp::OnPrintPreview()
         return;
     m_pFrame->ShowToolsAndHelp(false);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(m_Print.nPaperOrientation != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    PreparePrinter(printer);
     QPrintPreviewDialog preview(&printer, m_pFrame.get());
     preview.setObjectName(QStringLiteral("PrintPreview"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pPrinter) {
         QPainter painter(pPrinter);
-        DrawPage(painter, QRectF(), pPrinter->resolution() / 25.4, true);
+        DrawPage(painter, QRectF(), pPrinter->resolution() / 25.4);
     });
     // The print options, applied to the preview at once; the dialog is made on first use.
     if (auto* pBar = preview.findChild<QToolBar*>())
     {
         QAction* pOptions = pBar->addAction(PwText(534));
         pOptions->setObjectName(QStringLiteral("Command1007"));
-        connect(pOptions, &QAction::triggered, &preview, [this, &preview] {
+        connect(pOptions, &QAction::triggered, &preview, [this, &preview, &printer] {
             if (m_pPrintSettings == nullptr)
             {
                 m_pPrintSettings = new CSettingsDialog(*this, &preview);
-                connect(m_pPrintSettings, &CSettingsDialog::settingsChanged, &preview,
-                        [&preview] { if (auto* pWidget = preview.findChild<QPrintPreviewWidget*>()) pWidget->updatePreview(); });
+                // A reset to the family's defaults also gives the preview's paper back.
+                connect(m_pPrintSettings, &CSettingsDialog::settingsChanged, &preview, [this, &preview, &printer] {
+                    PreparePrinter(printer);
+                    if (auto* pWidget = preview.findChild<QPrintPreviewWidget*>())
+                        pWidget->updatePreview();
+                });
             }
             m_pPrintSettings->show();
             m_pPrintSettings->raise();

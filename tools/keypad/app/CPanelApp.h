@@ -6,6 +6,8 @@
 #include "Padwright/PanelDocument.h"
 
 #include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QMessageBox>
 #include <QStringList>
 #include <QObject>
@@ -105,8 +107,17 @@ public:
     void OnAbout();
     void OnHelp();
 
-    // Printing: one page of the keypad.
-    void DrawPage(QPainter& painter, const QRectF& pageMm, double dUnitsPerMm, bool bPreview);
+    // Printing: one page of the keypad, the same on paper, in the PDF and in the preview.
+    void DrawPage(QPainter& painter, const QRectF& pageMm, double dUnitsPerMm);
+    // The printer defaults: landscape and envelope paper (Monarch) when the settings ask for
+    // them, else the printer's own orientation and paper. Applied at the start and whenever
+    // the family changes.
+    void ApplyPrinterDefaults();
+    // The print settings back to the family's defaults, then the printer defaults.
+    void ResetPrintSettings();
+    // The page the program prints on (the printer defaults, or what the print setup chose).
+    const QPageLayout& PageLayout() const { return m_PageLayout; }
+    void PreparePrinter(QPrinter& printer) const;
     bool PrintToPdf(const QString& path);
     void OnPrint();
     void OnPrintPreview();
@@ -135,6 +146,11 @@ private:
     QString m_strPathName;
     QStringList m_RecentFiles;
     PadwrightPrintSettings m_Print;
+    QPageLayout m_PageLayout;
+    // The printer's own orientation and paper, read the first time the defaults are applied.
+    bool m_bPrinterRead = false;
+    QPageLayout::Orientation m_ePrinterOrientation = QPageLayout::Portrait;
+    QPageSize m_PrinterPageSize;
     // The print options while a preview is open (owned by the preview).
     CSettingsDialog* m_pPrintSettings = nullptr;
 };

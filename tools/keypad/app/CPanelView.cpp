@@ -18,6 +18,9 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+#include <utility>
+
 using namespace Padwright;
 
 namespace {
@@ -177,7 +180,9 @@ void DrawFace(QPainter& painter, const CButtonList::Item& item)
 class PainterCanvas final : public KeypadCanvas
 {
 public:
-    PainterCanvas(QPainter& painter, const QFont& font) : m_Painter(painter), m_Font(font) {}
+    // Lines are drawn one device pixel wide, or lineWidth units wide when that is given (a
+    // printed outline keeps its width however the page is scaled).
+    PainterCanvas(QPainter& painter, const QFont& font, qreal lineWidth = 0) : m_Painter(painter), m_Font(font), m_LineWidth(lineWidth) {}
     void DrawPicture(const CPicture& picture, int x, int y) override
     {
         const QImage bitmap = ToQImage(picture.Image());
@@ -189,6 +194,18 @@ public:
     void FillRect(const Rect& rect, ColourRef colour) override { m_Painter.fillRect(ToQRect(rect), FromColourRef(colour)); }
     void DrawLine(int x0, int y0, int x1, int y1, ColourRef colour) override
     {
+        if (m_LineWidth > 0)
+        {
+            // The line covers the pixels it names, as a one-pixel line of the bitmap would;
+            // a hairline along its middle keeps it visible where the page is shown so small
+            // that the line is narrower than a pixel of the screen.
+            const QLineF line(QPointF(x0 + 0.5, y0 + 0.5), QPointF(x1 + 0.5, y1 + 0.5));
+            m_Painter.setPen(QPen(FromColourRef(colour), m_LineWidth, Qt::SolidLine, Qt::SquareCap));
+            m_Painter.drawLine(line);
+            m_Painter.setPen(QPen(FromColourRef(colour), 0));
+            m_Painter.drawLine(line);
+            return;
+        }
         m_Painter.setPen(QPen(FromColourRef(colour), 0));
         m_Painter.drawLine(x0, y0, x1, y1);
     }
@@ -218,6 +235,7 @@ public:
 private:
     QPainter& m_Painter;
     const QFont& m_Font;
+    qreal m_LineWidth = 0;
 };
 
 // The family's built-in panel: a moulded grey frame around a lighter key field, stretched
@@ -289,9 +307,9 @@ void CPanelView::DrawButtonOutlines(QPainter& painter)
         DrawFace(painter, *p);
 }
 
-void CPanelView::DrawCellsForPrint(QPainter& painter)
+void CPanelView::DrawCellsForPrint(QPainter& painter, qreal lineWidth)
 {
-    PainterCanvas canvas(painter, m_App.LabelFont());
+    PainterCanvas canvas(painter, m_App.LabelFont(), lineWidth);
     const ViewGeometry& view = m_App.View();
     for (int r = 0; r < view.nRows; ++r)
         for (int c = 0; c < view.nColumns; ++c)
@@ -500,32 +518,61 @@ QImage CPanelView::PrintPageBitmap(bool bButtonOutlines, bool bDisplayOutline, b
     doc.pictures.DrawAllForPrint(canvas);
     painter.restore();
 
-    // The display window stays blank; its size in millimetres scaled to the page.
-    const double sx = nWidth / family.dPanelWidthMm;
-    const double sy = nHeight / family.dPanelHeightMm;
-    const QRect display(static_cast<int>(sx * family.dDisplayLeftMm), static_cast<int>(sy * family.dDisplayTopMm),
-                        static_cast<int>(sx * family.dDisplayWidthMm), static_cast<int>(sy * family.dDisplayHeightMm));
-    painter.fillRect(display, Qt::white);
+    painter.fillRect(PrintDisplayRect(QSize(nWidth, nHeight)), Qt::white);
+    DrawPrintOutlines(painter, QSize(nWidth, nHeight), bButtonOutlines, bDisplayOutline, bPanelOutline, 0);
+    return page;
+}
+
+QSize CPanelView::PrintPageSize() const
+{
+    const CPanelDoc& doc = m_App.Doc();
+    const FamilyInfo& family = GetFamilyInfo(doc.GetFamily());
+    if (doc.pPanelImage && doc.pPanelImage->HasImage())
+        return QSize(doc.pPanelImage->Image().Width(), doc.pPanelImage->Image().Height());
+    return QSize(family.nImageWidth, family.nImageHeight);
+}
+
+QRect CPanelView::PrintDisplayRect(QSize page) const
+{
+    // The display window's size in millimetres scaled to the page.
+    const FamilyInfo& family = GetFamilyInfo(m_App.Doc().GetFamily());
+    const double sx = page.width() / family.dPanelWidthMm;
+    const double sy = page.height() / family.dPanelHeightMm;
+    return QRect(static_cast<int>(sx * family.dDisplayLeftMm), static_cast<int>(sy * family.dDisplayTopMm),
+                 static_cast<int>(sx * family.dDisplayWidthMm), static_cast<int>(sy * family.dDisplayHeightMm));
+}
+
+void CPanelView::DrawPrintOutlines(QPainter& painter, QSize page, bool bButtonOutlines, bool bDisplayOutline, bool bPanelOutline,
+                                   qreal lineWidth)
+{
+    CPanelDoc& doc = m_App.Doc();
+    const FamilyInfo& family = GetFamilyInfo(doc.GetFamily());
+    const int nWidth = page.width();
+    const int nHeight = page.height();
+    const auto frame = [&](const QRect& r) {
+        // The pixels along the rectangle's inside edge.
+        PainterCanvas canvas(painter, m_App.LabelFont(), lineWidth);
+        const int right = r.right();
+        const int bottom = r.bottom();
+        canvas.DrawLine(r.left(), r.top(), right, r.top(), 0);
+        canvas.DrawLine(right, r.top(), right, bottom, 0);
+        canvas.DrawLine(right, bottom, r.left(), bottom, 0);
+        canvas.DrawLine(r.left(), bottom, r.left(), r.top(), 0);
+    };
     if (bDisplayOutline)
-    {
-        painter.setPen(QPen(Qt::black, 0));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(display.adjusted(0, 0, -1, -1));
-    }
+        frame(PrintDisplayRect(page));
     if (bButtonOutlines && !doc.IsFreeFamily())
     {
+        // The cells lie in view pixels: scaled onto the page, with the line width kept.
+        const double sx = static_cast<double>(nWidth) / family.nDisplayWidth;
+        const double sy = static_cast<double>(nHeight) / family.nDisplayHeight;
         painter.save();
-        painter.scale(static_cast<double>(nWidth) / family.nDisplayWidth, static_cast<double>(nHeight) / family.nDisplayHeight);
-        DrawCellsForPrint(painter);
+        painter.scale(sx, sy);
+        DrawCellsForPrint(painter, lineWidth > 0 ? lineWidth / std::min(sx, sy) : 0);
         painter.restore();
     }
     if (bPanelOutline)
-    {
-        painter.setPen(QPen(Qt::black, 0));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(0, 0, nWidth - 1, nHeight - 1));
-    }
-    return page;
+        frame(QRect(0, 0, nWidth, nHeight));
 }
 
 void CPanelView::paintEvent(QPaintEvent*)
@@ -765,15 +812,13 @@ void CPanelView::mouseReleaseEvent(QMouseEvent* pEvent)
         if (m_Tracker.IsTracking() && m_Tracker.GetMode() != SelectionTracker::RubberBand)
         {
             // A move or resize is one edit: the snapshot is taken before it happens and
-            // forgotten when nothing moved.
-            const bool bWasModified = doc.IsModified();
-            doc.PushUndo();
+            // becomes an undo step only when something moved, so that a refused drop leaves
+            // undo, redo and the modified flag as they were.
+            UndoSnapshot before = doc.Snapshot();
             if (m_Tracker.MouseUp(flags, {point.x(), point.y()}))
-                doc.SetModifiedFlag();
-            else
             {
-                doc.DiscardLastUndo();
-                doc.SetModifiedFlag(bWasModified);
+                doc.PushUndo(std::move(before));
+                doc.SetModifiedFlag();
             }
         }
         else

@@ -46,6 +46,14 @@ public:
     // without one): background, panel image, pictures, the display area left blank and the
     // outlines the print settings ask for; no grid, faces or names.
     QImage PrintPageBitmap(bool bButtonOutlines, bool bDisplayOutline, bool bPanelOutline);
+    // The pixel size of the printed page bitmap, and its display window.
+    QSize PrintPageSize() const;
+    QRect PrintDisplayRect(QSize page) const;
+    // The printed outlines in the page bitmap's pixels: one device pixel wide for lineWidth 0
+    // (in the bitmap), otherwise lineWidth page pixels wide as vector lines (on paper and in
+    // the preview, where a bitmap's one-pixel line would vanish when the page is shown small).
+    void DrawPrintOutlines(QPainter& painter, QSize page, bool bButtonOutlines, bool bDisplayOutline, bool bPanelOutline,
+                           qreal lineWidth);
     const Padwright::GridCell& CellAt(int nRow, int nColumn) const;
     bool IsBlinking() const { return m_blink.m_bActive; }
     // Clears the marked flag of every button.
@@ -54,7 +62,7 @@ public:
     void DrawButtonOutlines(QPainter& painter);
     // Draws the faces of the buttons that have a function onto the picture, scaled.
     // The cells' printed borders (GridCell::DrawForPrint) in view units.
-    void DrawCellsForPrint(QPainter& painter);
+    void DrawCellsForPrint(QPainter& painter, qreal lineWidth = 0);
     void StampButtonFaces(Padwright::CPicture& picture, float fScaleX, float fScaleY);
     bool IsEditingLabel() const { return m_editing; }
     CEditLC* LabelEditor() const { return m_labelEditor; }

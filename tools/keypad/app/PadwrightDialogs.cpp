@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -84,6 +86,22 @@ const FunctionItem* FindItem(std::int32_t nCode)
         if (item.nCode == nCode)
             return &item;
     return nullptr;
+}
+
+QString DescriptionOf(const FunctionItem& item)
+{
+    QString description = item.nDescription != 0 ? PwText(item.nDescription) : QString();
+    if (item.nExtra != 0)
+        description += PwText(item.nExtra);
+    return description;
+}
+
+QString HintOf(const FunctionItem& item)
+{
+    // The hints name one button a line; the label breaks lines at a line feed alone.
+    QString hint = PwText(item.nHint);
+    hint.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return hint;
 }
 
 } // namespace
@@ -222,29 +240,63 @@ CPropertiesDialog::CPropertiesDialog(std::int32_t nId, const ButtonLabelList& la
 {
     setObjectName(QStringLiteral("CPropertiesDialog"));
     setWindowTitle(PwText(508));
-    auto* pLayout = new QFormLayout(Body());
+    // The template's 304 × 252 units: the texts below the function list wrap at the body's
+    // width, and each takes the height of the longest text it can show, so that no text is cut
+    // and none runs into the next whatever function is chosen.
+    constexpr int kTextWidth = 430;
+    auto* pLayout = new QGridLayout(Body());
+    pLayout->setContentsMargins(12, 10, 12, 6);
+    pLayout->setVerticalSpacing(6);
+    pLayout->setColumnStretch(1, 1);
     m_pName = new QLineEdit(Body());
     m_pName->setObjectName(QStringLiteral("Name1034"));
-    pLayout->addRow(PwText(530), m_pName);
+    pLayout->addWidget(new QLabel(PwText(530), Body()), 0, 0);
+    pLayout->addWidget(m_pName, 0, 1);
     m_pFunction = new QComboBox(Body());
     m_pFunction->setObjectName(QStringLiteral("Function1035"));
     for (std::int32_t nCode : OfferedFunctions(nFamily))
         m_pFunction->addItem(PwText(FindItem(nCode)->nText), nCode);
-    pLayout->addRow(PwText(531), m_pFunction);
+    pLayout->addWidget(new QLabel(PwText(531), Body()), 1, 0);
+    pLayout->addWidget(m_pFunction, 1, 1);
+    pLayout->addWidget(new QLabel(PwText(532), Body()), 2, 0, 1, 2);
     m_pDescription = new QLabel(Body());
     m_pDescription->setObjectName(QStringLiteral("Description1036"));
     m_pDescription->setWordWrap(true);
-    pLayout->addRow(PwText(532), m_pDescription);
+    m_pDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pDescription->setContentsMargins(12, 0, 0, 0);
+    pLayout->addWidget(m_pDescription, 3, 0, 1, 2);
     auto* pNote = new QLabel(PwText(533), Body());
+    pNote->setObjectName(QStringLiteral("Note1041"));
     pNote->setWordWrap(true);
-    pLayout->addRow(pNote);
+    pNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pLayout->addWidget(pNote, 4, 0, 1, 2);
     m_pHint = new QLabel(Body());
     m_pHint->setObjectName(QStringLiteral("Hint1042"));
-    pLayout->addRow(m_pHint);
+    m_pHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pHint->setContentsMargins(12, 0, 0, 0);
+    pLayout->addWidget(m_pHint, 5, 0, 1, 2);
+    const QFontMetrics metrics(m_pDescription->font());
+    const auto height = [&metrics](const QString& text, int nWidth) {
+        return metrics.boundingRect(QRect(0, 0, nWidth, 10000), Qt::TextWordWrap | Qt::AlignLeft, text).height();
+    };
+    int nDescription = metrics.lineSpacing();
+    int nHint = metrics.lineSpacing();
+    for (std::int32_t nCode : OfferedFunctions(nFamily))
+    {
+        const FunctionItem* pItem = FindItem(nCode);
+        nDescription = std::max(nDescription, height(DescriptionOf(*pItem), kTextWidth - 12));
+        if (pItem->nHint != 0)
+            nHint = std::max(nHint, height(HintOf(*pItem), kTextWidth - 12));
+    }
+    m_pDescription->setMinimumHeight(nDescription + 2);
+    m_pHint->setMinimumHeight(nHint + 2);
+    pNote->setMinimumHeight(height(pNote->text(), kTextWidth) + 2);
+    Body()->setMinimumWidth(kTextWidth + 24);
+    pLayout->setRowStretch(6, 1);
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Body());
     connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    pLayout->addRow(pButtons);
+    pLayout->addWidget(pButtons, 7, 0, 1, 2);
     connect(m_pFunction, &QComboBox::currentIndexChanged, this, &CPropertiesDialog::OnSelectionChange);
 }
 
@@ -272,12 +324,9 @@ void CPropertiesDialog::OnSelectionChange()
         m_pHint->clear();
         return;
     }
-    QString description = pItem->nDescription != 0 ? PwText(pItem->nDescription) : QString();
-    if (pItem->nExtra != 0)
-        description += PwText(pItem->nExtra);
-    m_pDescription->setText(description);
+    m_pDescription->setText(DescriptionOf(*pItem));
     const bool bNoShiftHint = pItem->nCode == kFunctionSetBit && m_nFamily == kFamilyQ1;
-    m_pHint->setText(pItem->nHint != 0 && !bNoShiftHint ? PwText(pItem->nHint) : QString());
+    m_pHint->setText(pItem->nHint != 0 && !bNoShiftHint ? HintOf(*pItem) : QString());
 }
 
 void CPropertiesDialog::accept()
@@ -410,7 +459,15 @@ CSettingsDialog::CSettingsDialog(CPanelApp& app, QWidget* pParent) : QDialog(pPa
     pLayout->addRow(PwText(543), m_pBleed);
     for (QSpinBox* pSpin : {m_pTop, m_pLeft, m_pBleed})
         connect(pSpin, &QSpinBox::valueChanged, this, &CSettingsDialog::Apply);
-    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save, this);
+    auto* pButtons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save | QDialogButtonBox::RestoreDefaults, this);
+    // Every print setting back to the family's defaults, with the printer defaults.
+    connect(pButtons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this, [this] {
+        m_App.ResetPrintSettings();
+        Refresh();
+        m_App.UpdateAllViews();
+        emit settingsChanged();
+    });
     connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(pButtons->button(QDialogButtonBox::Save), &QPushButton::clicked, this, [this] {
@@ -442,6 +499,23 @@ void CSettingsDialog::Apply()
     p.nBleedSize = m_pBleed->value();
     m_App.UpdateAllViews();
     emit settingsChanged();
+}
+
+void CSettingsDialog::Refresh()
+{
+    // The controls show the application's values; filling them stores nothing.
+    const PadwrightPrintSettings& p = m_App.Print();
+    const QSignalBlocker blocks[] = {QSignalBlocker(m_pFlipH), QSignalBlocker(m_pFlipV), QSignalBlocker(m_pButtons),
+                                     QSignalBlocker(m_pLcd),   QSignalBlocker(m_pBorder), QSignalBlocker(m_pTop),
+                                     QSignalBlocker(m_pLeft),  QSignalBlocker(m_pBleed)};
+    m_pFlipH->setChecked(p.nFlipHorizontal != 0);
+    m_pFlipV->setChecked(p.nFlipVertical != 0);
+    m_pButtons->setChecked(p.nButtonOutlines != 0);
+    m_pLcd->setChecked(p.nLcdOutline != 0);
+    m_pBorder->setChecked(p.nPanelOutline != 0);
+    m_pTop->setValue(p.nVerticalOffset);
+    m_pLeft->setValue(p.nHorizontalOffset);
+    m_pBleed->setValue(p.nBleedSize);
 }
 
 void CSettingsDialog::reject()

@@ -171,6 +171,7 @@ signals:
 
 private:
     void Apply();
+    void Refresh();
 
     CPanelApp& m_App;
     int m_Saved[8] = {};

@@ -2,6 +2,7 @@
 #include "PadwrightTexts.h"
 
 #include <texts/Resbroker.h>
+#include <win/CodePage.h>
 
 namespace {
 
@@ -28,12 +29,15 @@ QString PwMenuText(int nCommandId)
 
 QString PwFromCodePage(const std::string& text)
 {
-    // The program's code page is Windows-1252: its letters above 0x7F are Latin-1's.
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    // The program's code page is Windows-1252 whatever the process uses: the keypad files
+    // and the text display read their names in it (0x80 is the euro sign, not a control).
+    const std::u16string wide = ZelToUtf16(text, kPadwrightCodePage);
+    return QString(reinterpret_cast<const QChar*>(wide.data()), static_cast<qsizetype>(wide.size()));
 }
 
 std::string PwToCodePage(const QString& text)
 {
-    const QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // A character that Windows-1252 lacks becomes '?', which no button name accepts.
+    return ZelFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())),
+                        kPadwrightCodePage);
 }

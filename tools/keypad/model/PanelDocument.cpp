@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <cstring>
+#include <utility>
 
 namespace Padwright {
 
@@ -232,8 +233,13 @@ void CPanelDoc::Restore(const UndoSnapshot& s)
 
 void CPanelDoc::PushUndo()
 {
+    PushUndo(Snapshot());
+}
+
+void CPanelDoc::PushUndo(UndoSnapshot snapshot)
+{
     m_Redo.clear();
-    m_Undo.push_front(Snapshot());
+    m_Undo.push_front(std::move(snapshot));
 }
 
 void CPanelDoc::MarkEdited()

@@ -9,6 +9,7 @@
 #include "PadwrightDialogs.h"
 #include "PadwrightInstance.h"
 #include "PadwrightSettings.h"
+#include "PadwrightTexts.h"
 
 #include <Regcommon/Regcommon.h>
 #include <registry/Registry.h>
@@ -27,9 +28,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMenuBar>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QCheckBox>
+#include <QRegularExpression>
+#include <QPageSize>
+#include <QPageLayout>
+#include <QStandardPaths>
+#include <QProcess>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -840,7 +850,7 @@ TEST_F(PadwrightAppTest, PrintsToPdfAndPreviews)
 
 // The printed page at 10 units per millimetre: the overlay at its size in millimetres,
 // mirrored, placed at the offsets, the display area blank, no grid, faces or names, crop marks
-// only on paper, bleed edges from the outermost pixels and the outlines asked for.
+// at the corners, bleed edges from the outermost pixels and the outlines asked for.
 TEST_F(PadwrightAppTest, PrintedPageIsTheMirroredOverlay)
 {
     const FamilyInfo& family = GetFamilyInfo(kFamilyQ3);
@@ -856,11 +866,11 @@ TEST_F(PadwrightAppTest, PrintedPageIsTheMirroredOverlay)
     ASSERT_EQ(m_pApp->Print().nHorizontalOffset, 22);
     ASSERT_EQ(m_pApp->Print().nVerticalOffset, 12);
 
-    const auto draw = [this](bool bPreview) {
+    const auto draw = [this]() {
         QImage page(1800, 1000, QImage::Format_RGB32);
         page.fill(Qt::white);
         QPainter painter(&page);
-        m_pApp->DrawPage(painter, QRectF(), 10.0, bPreview);
+        m_pApp->DrawPage(painter, QRectF(), 10.0);
         return page;
     };
     // 137.7 × 65.7 mm; mirrored, so it starts 4 units left of the 22 mm offset.
@@ -868,7 +878,7 @@ TEST_F(PadwrightAppTest, PrintedPageIsTheMirroredOverlay)
     const QColor red(220, 0, 0), blue(0, 0, 220), black(Qt::black), white(Qt::white);
     const auto colourAt = [](const QImage& page, int x, int y) { return page.pixelColor(x, y); };
 
-    QImage page = draw(false);
+    QImage page = draw();
     EXPECT_EQ(colourAt(page, left + W / 4, top + H - 20), blue) << "the right half of the panel image, mirrored";
     EXPECT_EQ(colourAt(page, left + 3 * W / 4, top + H - 20), red);
     EXPECT_EQ(colourAt(page, left + 2, top + H / 2), blue);
@@ -889,14 +899,13 @@ TEST_F(PadwrightAppTest, PrintedPageIsTheMirroredOverlay)
                 ++nOther;
         }
     EXPECT_EQ(nOther, 0);
-    // Crop marks 10 units off each corner, on paper only.
+    // Crop marks 10 units off each corner.
     EXPECT_EQ(colourAt(page, left - 60, top), black);
     EXPECT_EQ(colourAt(page, left + W, top + H + 60), black);
-    EXPECT_EQ(colourAt(draw(true), left - 60, top), white);
 
     // A bleed of 4 mm: 20 units of the outermost pixels on every side.
     m_pApp->Print().nBleedSize = 4;
-    page = draw(true);
+    page = draw();
     EXPECT_EQ(colourAt(page, left - 10, top + H / 2), blue);
     EXPECT_EQ(colourAt(page, left + W + 10, top + H / 2), red);
     EXPECT_EQ(colourAt(page, left + W / 4, top - 10), blue);
@@ -908,7 +917,7 @@ TEST_F(PadwrightAppTest, PrintedPageIsTheMirroredOverlay)
     // Button and panel outlines when asked for.
     m_pApp->Print().nButtonOutlines = 1;
     m_pApp->Print().nPanelOutline = 1;
-    page = draw(true);
+    page = draw();
     EXPECT_EQ(colourAt(page, left + W / 2, top), black);
     int nBlack = 0;
     for (int y = top + 5; y < top + H - 5; ++y)
@@ -923,10 +932,294 @@ TEST_F(PadwrightAppTest, PrintedPageIsTheMirroredOverlay)
     Doc().SetPanelImage(nullptr);
     Doc().background = Rgb(0, 160, 0);
     m_pApp->UpdateAllViews();
-    page = draw(true);
+    page = draw();
     EXPECT_EQ(colourAt(page, left + W / 4, top + H - 20), QColor(0, 160, 0));
     QDir().mkpath(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR));
-    draw(false).save(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR "/printed-page.png"));
+    draw().save(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR "/printed-page.png"));
+}
+
+// The page shown in a grabbed preview: the bounding box of what is not the preview's grey
+// around the page.
+QRect PageIn(const QImage& shown)
+{
+    const QRgb grey = shown.pixel(2, shown.height() - 3);
+    QRect page;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (qGray(shown.pixel(x, y)) > qGray(grey) + 40)
+                page |= QRect(x, y, 1, 1);
+    return page;
+}
+
+// Print preview shows the page that prints, compared with the PDF the same settings give:
+// mirrored as on paper, the display window and the outlines where the PDF has them, the crop
+// marks, and the thin outlines still there when the page is shown small. The paper is the
+// envelope the settings ask for, in landscape.
+TEST_F(PadwrightAppTest, PreviewShowsWhatPrints)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    const FamilyInfo& family = GetFamilyInfo(kFamilyQ3);
+    KeypadImage panel(family.nImageWidth, family.nImageHeight, 24);
+    panel.FillRect(0, 0, family.nImageWidth / 2, family.nImageHeight, Rgb(220, 0, 0));
+    panel.FillRect(family.nImageWidth / 2, 0, family.nImageWidth, family.nImageHeight, Rgb(0, 0, 220));
+    panel.SetResolution(kPixelsPerMetre96Dpi, kPixelsPerMetre96Dpi);
+    Doc().SetPanelImage(std::make_shared<CPicture>(std::move(panel)));
+    Doc().AssignCells(1, padsample::CellsAt({{5, 1}, {5, 2}, {6, 1}, {6, 2}}));
+    m_pApp->UpdateAllViews();
+    m_pApp->Print().nButtonOutlines = 1;
+    m_pApp->Print().nLcdOutline = 1;
+    m_pApp->Print().nPanelOutline = 1;
+    ASSERT_EQ(m_pApp->PageLayout().pageSize().id(), QPageSize::EnvelopeMonarch);
+    ASSERT_EQ(m_pApp->PageLayout().orientation(), QPageLayout::Landscape);
+
+    const QString pdf = Path(QStringLiteral("compare.pdf"));
+    ASSERT_TRUE(m_pApp->PrintToPdf(pdf));
+    QImage shown;
+    m_Script.Expect([&shown](QWidget* pModal) {
+        auto* pWidget = pModal->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(pWidget, nullptr);
+        // Shown small: a page of some 300 pixels, where a one-pixel line of the bitmap would
+        // fall between the pixels of the screen.
+        pWidget->setZoomFactor(0.35);
+        QTest::qWait(50);
+        shown = pWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        qobject_cast<QDialog*>(pModal)->reject();
+    });
+    Trigger(57609);
+    ASSERT_FALSE(shown.isNull());
+    QDir().mkpath(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR));
+    shown.save(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR "/preview-small.png"));
+    const QRect pageRect = PageIn(shown);
+    ASSERT_GT(pageRect.width(), 200);
+    // Envelope Monarch in landscape: 190.5 × 98.4 mm.
+    EXPECT_NEAR(static_cast<double>(pageRect.width()) / pageRect.height(), 190.5 / 98.4, 0.03);
+    const QImage page = shown.copy(pageRect);
+
+    const QString prefix = Path(QStringLiteral("compare"));
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-scale-to-x"),
+                                               QString::number(page.width()), QStringLiteral("-scale-to-y"),
+                                               QString::number(page.height()), pdf, prefix});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QImage printed = QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(printed.size(), page.size());
+    printed.save(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR "/preview-small-pdf.png"));
+
+    // The same picture, up to the renderers' smoothing.
+    int nOff = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (std::abs(qGray(page.pixel(x, y)) - qGray(printed.pixel(x, y))) > 96)
+                ++nOff;
+    EXPECT_LT(nOff, page.width() * page.height() / 100);
+    // Mirrored alike: the blue half of the panel image on the left in both; the outlines and
+    // the crop marks dark where the printed page has them, the preview keeping them at this
+    // size.
+    const auto isBlue = [](QRgb c) { return qBlue(c) > 150 && qRed(c) < 80 && qGreen(c) < 80; };
+    const auto isRed = [](QRgb c) { return qRed(c) > 150 && qBlue(c) < 80 && qGreen(c) < 80; };
+    const auto dark = [](const QImage& image, const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 110)
+                    ++n;
+        return n;
+    };
+    for (const QImage* pImage : {&page, &printed})
+    {
+        SCOPED_TRACE(pImage == &page ? "preview" : "PDF");
+        const QImage& image = *pImage;
+        QRect blue;
+        QRect red;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+            {
+                if (isBlue(image.pixel(x, y)))
+                    blue |= QRect(x, y, 1, 1);
+                if (isRed(image.pixel(x, y)))
+                    red |= QRect(x, y, 1, 1);
+            }
+        ASSERT_FALSE(blue.isEmpty());
+        ASSERT_FALSE(red.isEmpty());
+        EXPECT_LT(blue.center().x(), red.center().x()) << "the right half of the panel image comes first";
+        const QRect panel = blue | red;
+        EXPECT_NEAR(static_cast<double>(panel.width()) / panel.height(), 137.7 / 65.7, 0.1);
+        // The panel's border along its top edge.
+        EXPECT_GT(dark(image, QRect(panel.left() + 5, panel.top() - 1, panel.width() - 10, 3)), panel.width() / 2);
+        // The crop mark left of the top-left corner and the one below the bottom-right, some
+        // three pixels long at this size (the panel's border lies just inside the colours).
+        EXPECT_GE(dark(image, QRect(panel.left() - 5, panel.top() - 2, 3, 4)), 2);
+        EXPECT_GE(dark(image, QRect(panel.right() - 1, panel.bottom() + 3, 4, 3)), 2);
+        // The display window blank, with its outline: 19.8 mm from the panel's left edge before
+        // the mirror, 10.7 mm from its top.
+        const double sx = panel.width() / 137.7;
+        const double sy = panel.height() / 65.7;
+        const QRect display(panel.right() - static_cast<int>((19.8 + 81.1) * sx), panel.top() + static_cast<int>(10.7 * sy),
+                            static_cast<int>(81.1 * sx), static_cast<int>(17.3 * sy));
+        EXPECT_GT(qGray(image.pixel(display.center())), 230) << "blank";
+        EXPECT_GT(dark(image, QRect(display.left() + 5, display.top() - 2, display.width() - 10, 5)), display.width() / 2);
+        // The button's outline inside the red half.
+        const QRect button(panel.right() - static_cast<int>(sx * 137.7 * 4 / 16) - 2, panel.top(), static_cast<int>(sx * 137.7 * 3 / 16),
+                           panel.height());
+        EXPECT_GT(dark(image, button), 10) << "the button's outline";
+    }
+}
+
+// The paper of a PDF the program prints: width and height in points.
+QSizeF PdfPaper(const QString& path)
+{
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    const QString text = QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("/MediaBox \\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]")).match(text);
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+// The paper settings are applied: envelope Monarch in landscape with the stored flags set (the
+// defaults), the printer's own paper and orientation with them cleared. The print options'
+// reset gives every print setting the family's defaults back, with the paper, and the preview
+// follows at once.
+TEST_F(PadwrightAppTest, PaperSettingsAndTheResetToTheFamilysDefaults)
+{
+    const QString pdf = Path(QStringLiteral("paper.pdf"));
+    ASSERT_TRUE(m_pApp->PrintToPdf(pdf));
+    const QSizeF monarch = PdfPaper(pdf);
+    EXPECT_NEAR(monarch.width(), 540, 1) << "7.5 in wide";
+    EXPECT_NEAR(monarch.height(), 279, 1) << "3.875 in high";
+
+    // The flags cleared in the settings: the next start prints on the printer's own paper.
+    m_pApp->UserSettings().WriteInt("Print", "PaperSize", 0);
+    m_pApp->UserSettings().WriteInt("Print", "PaperOrientation", 0);
+    m_pApp->ExitInstance();
+    m_pApp.reset();
+    m_pApp = std::make_unique<CPanelApp>();
+    ASSERT_TRUE(m_pApp->InitInstance());
+    const QPageLayout own = QPrinter().pageLayout();
+    EXPECT_EQ(m_pApp->PageLayout().pageSize().id(), own.pageSize().id());
+    EXPECT_EQ(m_pApp->PageLayout().orientation(), own.orientation());
+    ASSERT_TRUE(m_pApp->PrintToPdf(pdf));
+    const QSizeF paper = PdfPaper(pdf);
+    const QSizeF ownPoints = own.pageSize().size(QPageSize::Point);
+    EXPECT_NEAR(paper.width(), own.orientation() == QPageLayout::Portrait ? ownPoints.width() : ownPoints.height(), 1);
+    m_pApp->UserSettings().WriteInt("Print", "PaperSize", 1);
+    m_pApp->UserSettings().WriteInt("Print", "PaperOrientation", 1);
+
+    // In the preview the options change the page; Restore Defaults gives the family's back.
+    m_Script.Expect([this](QWidget* pModal) {
+        auto* pOptions = pModal->findChild<QAction*>(QStringLiteral("Command1007"));
+        ASSERT_NE(pOptions, nullptr);
+        pOptions->trigger();
+        auto* pSettings = pModal->findChild<CSettingsDialog*>();
+        ASSERT_NE(pSettings, nullptr);
+        const QList<QSpinBox*> spins = pSettings->findChildren<QSpinBox*>();
+        ASSERT_EQ(spins.size(), 3);
+        for (QSpinBox* pSpin : spins)
+        {
+            pSpin->setFocus();
+            pSpin->selectAll();
+            QTest::keyClicks(pSpin, QStringLiteral("5"));
+        }
+        for (QCheckBox* pBox : pSettings->findChildren<QCheckBox*>())
+            QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, QPoint(8, pBox->height() / 2));
+        const PadwrightPrintSettings& p = m_pApp->Print();
+        EXPECT_EQ(p.nVerticalOffset, 5);
+        EXPECT_EQ(p.nHorizontalOffset, 5);
+        EXPECT_EQ(p.nBleedSize, 5);
+        EXPECT_EQ(p.nFlipHorizontal, 0);
+        EXPECT_EQ(p.nButtonOutlines, 1);
+        auto* pBox = pSettings->findChild<QDialogButtonBox*>();
+        ASSERT_NE(pBox, nullptr);
+        QPushButton* pReset = pBox->button(QDialogButtonBox::RestoreDefaults);
+        ASSERT_NE(pReset, nullptr);
+        Shot(pSettings, QStringLiteral("dialog-print-options"));
+        QTest::mouseClick(pReset, Qt::LeftButton);
+        EXPECT_EQ(p.nVerticalOffset, 12);
+        EXPECT_EQ(p.nHorizontalOffset, 22);
+        EXPECT_EQ(p.nBleedSize, 0);
+        EXPECT_EQ(p.nFlipHorizontal, 1);
+        EXPECT_EQ(p.nFlipVertical, 0);
+        EXPECT_EQ(p.nButtonOutlines, 0);
+        EXPECT_EQ(p.nLcdOutline, 0);
+        EXPECT_EQ(p.nPanelOutline, 0);
+        EXPECT_EQ(p.nPaperSize, 1);
+        EXPECT_EQ(p.nPaperOrientation, 1);
+        EXPECT_EQ(spins[0]->value(), 12) << "the controls show the defaults";
+        EXPECT_EQ(m_pApp->PageLayout().pageSize().id(), QPageSize::EnvelopeMonarch);
+        EXPECT_EQ(m_pApp->PageLayout().orientation(), QPageLayout::Landscape);
+        auto* pWidget = pModal->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(pWidget, nullptr);
+        pWidget->fitInView();
+        QTest::qWait(20);
+        const QRect page = PageIn(pWidget->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        EXPECT_NEAR(static_cast<double>(page.width()) / page.height(), 190.5 / 98.4, 0.05) << "the preview's paper too";
+        pSettings->accept();
+        qobject_cast<QDialog*>(pModal)->reject();
+    });
+    Trigger(57609);
+}
+
+// The properties dialog at the size it opens: for every function, chosen from the keyboard,
+// the description, the note and the hint each show whole, one below the other.
+TEST_F(PadwrightAppTest, PropertiesDialogShowsEveryTextWhole)
+{
+    for (const int nFamily : {kFamilyQ3, kFamilyQ1})
+    {
+        SCOPED_TRACE(nFamily);
+        if (m_pApp->GetFamily() != nFamily)
+        {
+            m_Script.Expect(ChooseFamily(nFamily));
+            Key(Qt::Key_N, Qt::ControlModifier);
+        }
+        ClickTool("DrawButtonTool");
+        Drag(CellCentre(5, 1), CellCentre(5, 1));
+        ASSERT_EQ(Doc().buttons.Count(), 1u);
+        int nChecked = 0;
+        m_Script.Expect([&nChecked, nFamily](QWidget* pModal) {
+            ASSERT_EQ(pModal->objectName(), QStringLiteral("CPropertiesDialog"));
+            auto* pFunction = pModal->findChild<QComboBox*>(QStringLiteral("Function1035"));
+            auto* pDescription = pModal->findChild<QLabel*>(QStringLiteral("Description1036"));
+            auto* pNote = pModal->findChild<QLabel*>(QStringLiteral("Note1041"));
+            auto* pHint = pModal->findChild<QLabel*>(QStringLiteral("Hint1042"));
+            ASSERT_TRUE(pFunction && pDescription && pNote && pHint);
+            pFunction->setFocus();
+            pFunction->setCurrentIndex(0);
+            int nLongest = 0;
+            for (int i = 0; i < pFunction->count(); ++i)
+            {
+                if (i > 0)
+                    QTest::keyClick(pFunction, Qt::Key_Down);
+                ASSERT_EQ(pFunction->currentIndex(), i);
+                QCoreApplication::processEvents();
+                SCOPED_TRACE(pFunction->currentText().toStdString());
+                for (QLabel* pLabel : {pDescription, pNote, pHint})
+                {
+                    // The whole text fits the label as laid out.
+                    const QRect needed = pLabel->fontMetrics().boundingRect(pLabel->contentsRect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                                                                            pLabel->text());
+                    EXPECT_LE(needed.height(), pLabel->contentsRect().height()) << pLabel->objectName().toStdString();
+                    EXPECT_LE(needed.width(), pLabel->contentsRect().width()) << pLabel->objectName().toStdString();
+                    EXPECT_TRUE(pModal->rect().contains(QRect(pLabel->mapTo(pModal, QPoint(0, 0)), pLabel->size())));
+                }
+                const auto top = [pModal](QWidget* p) { return p->mapTo(pModal, QPoint(0, 0)).y(); };
+                EXPECT_LE(top(pDescription) + pDescription->height(), top(pNote)) << "the description runs into the note";
+                EXPECT_LE(top(pNote) + pNote->height(), top(pHint)) << "the note runs into the hint";
+                if (pDescription->text().size() > nLongest)
+                {
+                    nLongest = static_cast<int>(pDescription->text().size());
+                    Shot(pModal, QStringLiteral("dialog-properties-longest-%1").arg(nFamily));
+                }
+                if (pFunction->currentData().toInt() == 60)
+                    Shot(pModal, QStringLiteral("dialog-properties-menu-mode-%1").arg(nFamily));
+                ++nChecked;
+            }
+            QTest::keyClick(pModal, Qt::Key_Escape);
+        });
+        QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(5, 1));
+        Settle();
+        EXPECT_EQ(nChecked, nFamily == kFamilyQ1 ? 19 : 30);
+        Doc().SetModifiedFlag(false);
+    }
 }
 
 // A modified keypad is not dropped without asking: Cancel keeps it, No lets File New go on.
@@ -1093,6 +1386,254 @@ INSTANTIATE_TEST_SUITE_P(EachFamily, PadwrightGoldenTest, ::testing::Values(kFam
 } // namespace
 
 namespace {
+
+// Types the text as key presses; a letter beyond ASCII (the euro sign) comes as the key event
+// of a keyboard layout that has it: an unknown key with its text.
+void TypeText(QWidget* pWidget, const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x80)
+            QTest::keyClick(pWidget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, pWidget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// The popup menu that is open, once it is shown.
+QMenu* OpenPopup()
+{
+    QMenu* pMenu = nullptr;
+    (void)QTest::qWaitFor([&pMenu] {
+        pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return pMenu != nullptr && pMenu->isVisible();
+    });
+    return pMenu;
+}
+
+// Clicks the item of the menu that has the text (without its mnemonic and shortcut).
+void ClickMenuItem(QMenu* pMenu, const QString& text)
+{
+    ASSERT_NE(pMenu, nullptr);
+    for (QAction* pAction : pMenu->actions())
+        if (pAction->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == text)
+        {
+            ASSERT_TRUE(pAction->isEnabled()) << text.toStdString();
+            QTest::mouseClick(pMenu, Qt::LeftButton, Qt::NoModifier, pMenu->actionGeometry(pAction).center());
+            return;
+        }
+    ADD_FAILURE() << "no item " << text.toStdString();
+}
+
+// Every tool has its place in the palette, with its text under its icon, and in the Tools
+// menu: Edit Images opens the picture menu where the user clicks, and its Load from File...
+// places the picture there; Edit Text opens the label editor on a button's name, and Enter
+// renames the button. TD Q5c has none of the tools.
+TEST_F(PadwrightAppTest, EveryToolInThePaletteAndTheToolsMenu)
+{
+    const struct
+    {
+        const char* pszButton;
+        int nTool;
+        int nCommand;
+        const char* pszText;
+        const char* pszMenu;
+    } tools[] = {{"DrawButtonTool", kToolDrawButtons, 32837, "Draw Button", "&Draw Button"},
+                 {"EraseButtonTool", kToolEraseButtons, 32839, "Erase Button", "&Erase Button"},
+                 {"EditTextTool", kToolEditText, 32774, "Edit Text", "Edit &Text"},
+                 {"EditImagesTool", kToolEditImages, 32788, "Edit Images", "Edit &Images"}};
+    QMenu* pTools = nullptr;
+    for (QMenu* pMenu : Frame()->menuBar()->findChildren<QMenu*>())
+        if (pMenu->title() == QStringLiteral("&Tools"))
+            pTools = pMenu;
+    ASSERT_NE(pTools, nullptr);
+    const QList<QAction*> items = pTools->actions();
+    for (std::size_t i = 0; i < std::size(tools); ++i)
+    {
+        SCOPED_TRACE(tools[i].pszText);
+        auto* pButton = Frame()->findChild<QToolButton*>(QString::fromLatin1(tools[i].pszButton));
+        ASSERT_NE(pButton, nullptr);
+        EXPECT_TRUE(pButton->isVisible());
+        EXPECT_EQ(pButton->text(), QString::fromLatin1(tools[i].pszText));
+        EXPECT_EQ(pButton->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << "the text shows, not a bare icon";
+        EXPECT_GT(pButton->width(), pButton->fontMetrics().horizontalAdvance(pButton->text()));
+        QTest::mouseClick(pButton, Qt::LeftButton);
+        EXPECT_EQ(Frame()->GetTool(), tools[i].nTool);
+        EXPECT_TRUE(pButton->isChecked());
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(Frame()->GetTool(), kToolNone);
+        ASSERT_GT(items.size(), static_cast<qsizetype>(i));
+        EXPECT_EQ(items[static_cast<qsizetype>(i)], Frame()->Action(tools[i].nCommand));
+        EXPECT_EQ(Frame()->Action(tools[i].nCommand)->text(), QString::fromLatin1(tools[i].pszMenu));
+    }
+    Shot(Frame()->findChild<QWidget*>(QStringLiteral("Palette")), QStringLiteral("palette"));
+
+    // Edit Images from the Tools menu, by the keyboard: a click on the panel opens the picture
+    // menu there, and Load from File... places the picture at the click.
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QTest::keyClick(Frame(), Qt::Key_T, Qt::AltModifier);
+    QMenu* pMenu = OpenPopup();
+    ASSERT_EQ(pMenu, pTools);
+    QTest::keyClick(pMenu, Qt::Key_I);
+    Settle();
+    ASSERT_EQ(Frame()->GetTool(), kToolEditImages);
+    const QString bitmap = MakeBitmap(QStringLiteral("tool-picture.bmp"), 30, 20, 2835);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 260));
+    pMenu = OpenPopup();
+    ASSERT_EQ(pMenu, Frame()->ContextMenu(155));
+    EXPECT_EQ(Frame()->GetTool(), kToolNone) << "the release resets the tool";
+    m_Script.Expect(TypeFileName(bitmap));
+    ClickMenuItem(pMenu, QStringLiteral("Load from File..."));
+    Settle();
+    ASSERT_EQ(Doc().pictures.Count(), 1u);
+    EXPECT_EQ(Doc().pictures.At(0).rect, (Rect{60, 260, 90, 280}));
+
+    // Edit Text: a click on a button's name opens the editor over it; what is typed renames
+    // the button, a Windows-1252 letter (the euro sign) too.
+    Doc().AssignCells(1, padsample::CellsAt({{5, 2}, {5, 3}, {6, 2}, {6, 3}}));
+    Doc().buttons.Find(1)->data.name = "Start";
+    Doc().buttons.Find(1)->data.function = kFunctionSetBit;
+    m_pApp->UpdateAllViews();
+    const ButtonLabel* pLabel = nullptr;
+    for (const ButtonLabel& label : Doc().labels.Labels())
+        if (label.id == 1)
+            pLabel = &label;
+    ASSERT_NE(pLabel, nullptr);
+    const QPoint onLabel((pLabel->rect.left + pLabel->rect.right) / 2, (pLabel->rect.top + pLabel->rect.bottom) / 2);
+    // The keypad's window is the active one when the user clicks into it.
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    ClickTool("EditTextTool");
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, onLabel);
+    ASSERT_TRUE(View()->IsEditingLabel());
+    CEditLC* pEditor = View()->LabelEditor();
+    EXPECT_TRUE(pEditor->isVisible());
+    EXPECT_EQ(pEditor->text(), QStringLiteral("Start"));
+    pEditor->selectAll();
+    TypeText(pEditor, QString::fromUtf8("Preis\u20AC"));
+    Shot(Frame(), QStringLiteral("label-editor"));
+    QTest::keyClick(pEditor, Qt::Key_Return);
+    Settle();
+    EXPECT_FALSE(View()->IsEditingLabel());
+    EXPECT_EQ(Doc().buttons.Find(1)->data.name, "Preis\x80");
+
+    // TD Q5c: no tools.
+    Doc().SetModifiedFlag(false);
+    m_Script.Expect(ChooseFamily(kFamilyQ5));
+    Key(Qt::Key_N, Qt::ControlModifier);
+    for (const auto& tool : tools)
+    {
+        EXPECT_FALSE(Frame()->findChild<QToolButton*>(QString::fromLatin1(tool.pszButton))->isVisible());
+        Frame()->UpdateCommandUI();
+        EXPECT_FALSE(Frame()->Action(tool.nCommand)->isEnabled());
+    }
+}
+
+// A name with the euro sign or another Windows-1252 letter is kept as the file stores it
+// (one byte) and shown again as typed, through the properties dialog and a file saved and
+// opened again; a character Windows-1252 lacks is refused with message 475.
+TEST_F(PadwrightAppTest, Windows1252LettersInNamesAreKept)
+{
+    Doc().AssignCells(1, padsample::CellsAt({{5, 2}, {5, 3}, {6, 2}, {6, 3}}));
+    m_pApp->UpdateAllViews();
+    const auto properties = [this](const QString& name, bool bRefused) {
+        m_Script.Expect([name](QWidget* pModal) {
+            ASSERT_EQ(pModal->objectName(), QStringLiteral("CPropertiesDialog"));
+            auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("Name1034"));
+            pName->selectAll();
+            TypeText(pName, name);
+            auto* pFunction = pModal->findChild<QComboBox*>(QStringLiteral("Function1035"));
+            pFunction->setCurrentIndex(pFunction->findData(kFunctionSetBit));
+            QTest::keyClick(pName, Qt::Key_Return);
+        });
+        if (bRefused)
+        {
+            m_Script.Expect([](QWidget* pModal) {
+                auto* pBox = qobject_cast<QMessageBox*>(pModal);
+                ASSERT_NE(pBox, nullptr);
+                EXPECT_EQ(pBox->text(), PwText(475));
+                QTest::keyClick(pBox, Qt::Key_Return);
+            });
+            m_Script.Expect([](QWidget* pModal) {
+                QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            });
+        }
+        QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(5, 2));
+        Settle();
+    };
+    const struct
+    {
+        const char* pszTyped;
+        const char* pszStored;
+    } kept[] = {{"Preis\u20AC", "Preis\x80"}, {"\u00C4nderung", "\xC4nderung"}, {"Stra\u00DFe_\u0161", "Stra\xDF" "e_\x9A"}};
+    for (const auto& k : kept)
+    {
+        SCOPED_TRACE(k.pszStored);
+        properties(QString::fromUtf8(k.pszTyped), false);
+        EXPECT_EQ(Doc().buttons.Find(1)->data.name, k.pszStored);
+        EXPECT_EQ(Doc().labels.GetText(1), k.pszStored);
+    }
+    // Omega has no place in Windows-1252.
+    properties(QString::fromUtf8("Preis\u03A9"), true);
+    EXPECT_EQ(Doc().buttons.Find(1)->data.name, kept[2].pszStored);
+
+    properties(QString::fromUtf8("Preis\u20AC"), false);
+    const QString file = Path(QStringLiteral("euro.tq3"));
+    m_Script.Expect(TypeFileName(file));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    const std::vector<std::uint8_t> bytes = ReadBytes(file);
+    const std::string stored(bytes.begin(), bytes.end());
+    EXPECT_NE(stored.find(std::string("\x06\x00Preis\x80", 8)), std::string::npos) << "six bytes, the euro sign as 0x80";
+    m_Script.Expect(ChooseFamily(kFamilyQ1));
+    Key(Qt::Key_N, Qt::ControlModifier);
+    m_Script.Expect(TypeFileName(file));
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_NE(Doc().buttons.Find(1), nullptr);
+    m_Script.Expect([](QWidget* pModal) {
+        EXPECT_EQ(pModal->findChild<QLineEdit*>(QStringLiteral("Name1034"))->text(), QString::fromUtf8("Preis\u20AC"));
+        QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(5, 2));
+    Settle();
+}
+
+// A move that the keypad refuses (it would land in the display area) and a click that moves
+// nothing leave undo and redo as they were, and the modified flag too.
+TEST_F(PadwrightAppTest, RefusedMoveKeepsUndoAndRedo)
+{
+    ClickTool("DrawButtonTool");
+    Drag(CellCentre(5, 1), CellCentre(5, 1));
+    ClickTool("DrawButtonTool");
+    Drag(CellCentre(5, 8), CellCentre(5, 8));
+    ASSERT_EQ(Doc().buttons.Count(), 2u);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Doc().buttons.Count(), 1u);
+    ASSERT_TRUE(Doc().CanRedo());
+    const std::vector<std::uint8_t> before = Doc().WriteKeypad();
+
+    // Upwards into the display area, by the mouse: refused.
+    Drag(CellCentre(5, 1), CellCentre(5, 1) - QPoint(0, 3 * CellHeight()));
+    EXPECT_EQ(Doc().WriteKeypad(), before);
+    Frame()->UpdateCommandUI();
+    EXPECT_TRUE(Doc().CanRedo()) << "a refused move keeps the redo history";
+    EXPECT_TRUE(Frame()->Action(57644)->isEnabled());
+    // A press and release on the button without a move: nothing moves.
+    Drag(CellCentre(5, 1), CellCentre(5, 1));
+    EXPECT_TRUE(Doc().CanRedo());
+
+    // Redo still brings the second button back, undo takes it again, then the first.
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Doc().buttons.Count(), 2u);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Doc().buttons.Count(), 0u);
+    EXPECT_FALSE(Doc().CanUndo()) << "the refused move left no step of its own";
+
+    // A move that happens is one step and empties the redo history.
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    Drag(CellCentre(5, 1), CellCentre(5, 1) + QPoint(CellWidth() + 5, 3));
+    EXPECT_FALSE(Doc().CanRedo());
+    EXPECT_TRUE(Doc().buttons.Find(1)->data.cells.Contains(KeyNumberAt(5, 3)));
+}
 
 TEST(PadwrightPropertiesTest, NamesAreNormalisedAsTheDialogStoresThem)
 {

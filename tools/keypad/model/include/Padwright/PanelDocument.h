@@ -71,8 +71,11 @@ public:
     void Cut(KeypadClipboard& clipboard);
     void Paste(const KeypadClipboard& clipboard, bool bSelectPasted);
 
-    // Undo history.
+    // Undo history. A snapshot taken before an edit that may not happen is pushed only once
+    // it did: pushing empties the redo history.
     void PushUndo();
+    void PushUndo(UndoSnapshot snapshot);
+    UndoSnapshot Snapshot() const;
     void MarkEdited();
     bool CanUndo() const { return !m_Undo.empty(); }
     bool CanRedo() const { return !m_Redo.empty(); }
@@ -129,7 +132,6 @@ public:
     Point pastePoint;
 
 private:
-    UndoSnapshot Snapshot() const;
     void Restore(const UndoSnapshot& snapshot);
 
     int m_nFamily = kFamilyQ3;
