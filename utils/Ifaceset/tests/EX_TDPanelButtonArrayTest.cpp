@@ -317,10 +317,51 @@ TEST(EX_TDPanelButtonArrayTest, ConfigurationLoadsStoresAndDropsACustomKeypad)
     EXPECT_STREQ(fromParam.GetKeypadFilePath().GetString(), good.c_str());
     EXPECT_FALSE(fromParam.GetPanelData().HasBackgroundPicture());
 
-    // A keypad of a newer layout drops the custom keypad and its path.
-    EXPECT_FALSE(config.SetUseCustomPanel(CString(newer.c_str())));
+    // A refused file leaves the keypad in use whole: a keypad of a newer layout, a damaged
+    // one and one drawn for another display family, each with its reason.
+    const std::string damaged = (dir / "damaged.tq3").string();
+    std::vector<BYTE> cut = keypadfile::File("TQ3", "R01.00", keypadfile::SampleKeys(), {}, &background, 0xFFFFFF);
+    cut.resize(40);
+    WriteFile(damaged, cut);
+    const std::string other = (dir / "other.tq1").string();
+    WriteFile(other, keypadfile::File("TQ1", "R01.00", keypadfile::SampleKeys(), {}, nullptr, 0));
+    using Refusal = EX_TDQ3WizardConfiguration::KeypadRefusal;
+    const struct
+    {
+        std::string path;
+        Refusal eWhy;
+    } refused[] = {{newer, Refusal::NotAKeypad},
+                   {damaged, Refusal::NotAKeypad},
+                   {other, Refusal::OtherFamily},
+                   {(dir / "missing.tq3").string(), Refusal::CannotOpen}};
+    for (const auto& r : refused)
+    {
+        SCOPED_TRACE(r.path);
+        Refusal eWhy = Refusal::None;
+        EXPECT_FALSE(config.SetUseCustomPanel(CString(r.path.c_str()), &eWhy));
+        EXPECT_EQ(eWhy, r.eWhy);
+        EXPECT_TRUE(config.GetUseCustomPanel());
+        EXPECT_STREQ(config.GetKeypadFilePath().GetString(), good.c_str());
+        EXPECT_EQ(config.GetNumKeyboardButtons(), 4);
+        EXPECT_EQ(config.GetPanelData().GetButtonList().GetCount(), 4);
+        EXPECT_TRUE(config.GetPanelData().HasBackgroundPicture());
+    }
+    // On the standard keypad a refused file leaves the standard keypad whole.
+    EXPECT_TRUE(config.SetUseStandardPanel());
+    EXPECT_FALSE(config.SetUseCustomPanel(CString(damaged.c_str())));
     EXPECT_FALSE(config.GetUseCustomPanel());
-    EXPECT_TRUE(config.GetKeypadFilePath().IsEmpty());
+    EXPECT_EQ(config.GetNumKeyboardButtons(), 11);
+    // The display's own family is taken whatever the file's tag says of others.
+    EX_TDQ3WizardConfiguration q1;
+    q1.SetHardwareVersion(static_cast<eTDQ3_HardwareVersion>(3));
+    Refusal eWhy = Refusal::None;
+    EXPECT_TRUE(q1.SetUseCustomPanel(CString(other.c_str()), &eWhy));
+    EXPECT_EQ(eWhy, Refusal::None);
+    const std::string q3 = (dir / "q3.tq3").string();
+    WriteFile(q3, keypadfile::File("TDP", "R01.00", keypadfile::SampleKeys(), {}, nullptr, 0));
+    EXPECT_FALSE(q1.SetUseCustomPanel(CString(q3.c_str()), &eWhy)) << "a TD Q3C keypad for a TD Q1C";
+    EXPECT_EQ(eWhy, Refusal::OtherFamily);
+    EXPECT_STREQ(q1.GetKeypadFilePath().GetString(), other.c_str());
 
     // An empty path drops the custom keypad but keeps the keys it made.
     ASSERT_TRUE(config.SetUseCustomPanel(CString(good.c_str())));

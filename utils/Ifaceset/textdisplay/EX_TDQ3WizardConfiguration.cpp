@@ -434,8 +434,15 @@ bool EX_TDQ3WizardConfiguration::SetUseStandardPanel()
     return true;
 }
 
-bool EX_TDQ3WizardConfiguration::SetUseCustomPanel(const CString& path)
+bool EX_TDQ3WizardConfiguration::SetUseCustomPanel(const CString& path, KeypadRefusal* pRefusal)
 {
+    const auto refuse = [pRefusal](KeypadRefusal eWhy) {
+        if (pRefusal != nullptr)
+            *pRefusal = eWhy;
+        return false;
+    };
+    if (pRefusal != nullptr)
+        *pRefusal = KeypadRefusal::None;
     if (path.IsEmpty())
     {
         m_bCustomPanel = 0;
@@ -444,13 +451,27 @@ bool EX_TDQ3WizardConfiguration::SetUseCustomPanel(const CString& path)
     }
     CFile file;
     if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone))
-        return false;
+        return refuse(KeypadRefusal::CannotOpen);
+    // The file's type tag names the display family it was drawn for; a tag of another known
+    // family is refused before anything is read.
+    char tag[4] = {};
+    if (file.Read(tag, sizeof tag) == sizeof tag && tag[3] == '\0')
+    {
+        const std::string family(tag, 3);
+        const char* pszOwn = IsTDQ1() ? "TQ1" : IsTDQ5() ? "TQ5" : "TDP";
+        if ((family == "TQ1" || family == "TDP" || family == "TQ5") && family != pszOwn)
+            return refuse(KeypadRefusal::OtherFamily);
+    }
+    file.SeekToBegin();
+    // Read into a keypad of its own: the one in use is replaced only by a keypad that loaded
+    // and gave keys.
+    CPanelData panel;
     bool bLoaded = false;
     try
     {
         CCompMemFile stream;
         stream.LoadFromFile(&file);
-        bLoaded = m_Panel.Load(stream, static_cast<BYTE>(m_eHardwareVersion));
+        bLoaded = panel.Load(stream, static_cast<BYTE>(m_eHardwareVersion));
     }
     catch (const CStatusException&)
     {
@@ -462,14 +483,15 @@ bool EX_TDQ3WizardConfiguration::SetUseCustomPanel(const CString& path)
         bLoaded = false;
     }
     if (!bLoaded)
-    {
-        m_bCustomPanel = 0;
-        m_strKeypadPath.Empty();
-        return false;
-    }
-    m_bCustomPanel = m_Buttons.InitializeToCustomPanel(m_Panel) ? 1 : 0;
+        return refuse(KeypadRefusal::NotAKeypad);
+    EX_TDPanelButtonArray keys(m_Buttons);
+    if (!keys.InitializeToCustomPanel(panel))
+        return refuse(KeypadRefusal::NotAKeypad);
+    m_Panel = panel;
+    m_Buttons = keys;
+    m_bCustomPanel = 1;
     m_strKeypadPath = path;
-    return m_bCustomPanel != 0;
+    return true;
 }
 
 bool EX_TDQ3WizardConfiguration::DrawKeyboardBackground(ITDPanelCanvas& canvas, const RECT& rect)

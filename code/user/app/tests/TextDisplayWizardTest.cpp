@@ -589,15 +589,19 @@ TEST_F(TextDisplayWizard, KeypadCustomFile)
                       EXPECT_EQ(grid.GetRowCount(), standard);
 
                       // The keypad editor installed: its projects folder; a good file loads.
+                      std::filesystem::create_directories(m_dir / "padwright" / "Projects");
                       machine->m_Product.WriteStringValue("Software\\Halvren\\Brunnel\\TD Padwright", "Path",
-                                                          CString("/opt/padwright"));
+                                                          CString((m_dir / "padwright").string().c_str()));
                       Click(page, TDQ3WizConfigureButtons::IDC_CUSTOM);
                       m_files.push_back(good);
                       Click(page, TDQ3WizConfigureButtons::IDC_SELECT);
                       ASSERT_TRUE(config.GetUseCustomPanel());
                       ASSERT_EQ(grid.GetRowCount(), 4) << "the keypad's set-bit buttons";
                       EXPECT_STREQ(grid.GetValueRowCol(1, 1).GetString(), "K1");
-                      EXPECT_EQ(folders, (std::vector<std::string>{projects, "/opt/padwright/Projects"}));
+                      // Only a folder that exists: a missing one would give the dialog its
+                      // name as the file name.
+                      const std::string first = QDir(QString::fromStdString(projects)).exists() ? projects : QDir::homePath().toStdString();
+                      EXPECT_EQ(folders, (std::vector<std::string>{first, (m_dir / "padwright" / "Projects").string()}));
                       TypeSymbol(grid, 1, "Key_one");
 
                       // Clearing the box: No keeps the keypad, Yes goes back to the model's.
@@ -634,6 +638,125 @@ TEST_F(TextDisplayWizard, KeypadCustomFile)
               IDCANCEL);
     ZelSetFileDialogRunner(fixture);
     EXPECT_TRUE(Stored().empty());
+}
+
+// A keypad file the model refuses after a good one: the good keypad stays whole (the box
+// ticked, its buttons and symbols in the grid, the message saying so) whether the file is
+// damaged or drawn for another display, and Finish stores that keypad with its Shift. The
+// file dialog opens in the keypad editor's own projects folder, with no name proposed.
+TEST_F(TextDisplayWizard, KeypadRefusedFileKeepsTheKeypad)
+{
+    Start();
+    DeleteStoredDisplay();
+    auto write = [this](const char* name, const char* tag, std::size_t cut = 0) {
+        const std::string path = (m_dir / name).string();
+        std::vector<BYTE> bytes = keypadfile::File(tag, "R01.00", keypadfile::SampleKeys(), {}, nullptr, 0);
+        if (cut != 0)
+            bytes.resize(cut);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return CString(path.c_str());
+    };
+    const CString good = write("good.tq3", "TDP");
+    const CString damaged = write("damaged.tq3", "TDP", 60);
+    const CString other = write("other.tq1", "TQ1");
+    const std::filesystem::path keypads = m_dir / "keypads";
+    std::filesystem::create_directories(keypads);
+    CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+    ASSERT_NE(machine, nullptr);
+    machine->m_Product.WriteStringValue("Software\\Halvren\\Brunnel\\TD Padwright\\1.0.6.35\\General\\Paths", "Projects",
+                                        CString(keypads.string().c_str()));
+    std::vector<std::string> folders;
+    std::vector<std::string> names;
+    ZelFileDialogRunner fixture = ZelSetFileDialogRunner([&](ZelFileRequest& request) {
+        folders.emplace_back(request.initialFolder.GetString());
+        names.emplace_back(request.fileName.GetString());
+        if (m_files.empty())
+            return IDCANCEL;
+        request.path = m_files.front();
+        m_files.pop_front();
+        return IDOK;
+    });
+    EXPECT_EQ(Run(7009,
+                  [&, this](QWidget* dialog) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 722u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 704u);
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 707u);
+                      CTDQ3WizardSheet& sheet = Sheet(dialog);
+                      CTDPanelButtonGrid& grid = sheet.m_Buttons.m_Grid;
+                      EX_TDQ3WizardConfiguration& config = sheet.GetDisplay();
+                      QWidget* page = ActivePage(dialog);
+                      ASSERT_EQ(grid.GetRowCount(), 8) << "the TD Q3C's standard keypad";
+                      ASSERT_TRUE(config.PanelHasShiftButton());
+
+                      // The box and the select button from the keyboard.
+                      auto* box = Child<QAbstractButton>(page, TDQ3WizConfigureButtons::IDC_CUSTOM);
+                      box->setFocus();
+                      QTest::keyClick(box, Qt::Key_Space);
+                      ASSERT_TRUE(box->isChecked());
+                      auto* select = Child<QAbstractButton>(page, TDQ3WizConfigureButtons::IDC_SELECT);
+                      ASSERT_TRUE(select->isVisible());
+                      m_files.push_back(good);
+                      select->setFocus();
+                      QTest::keyClick(select, Qt::Key_Space);
+                      ASSERT_TRUE(config.GetUseCustomPanel());
+                      ASSERT_EQ(grid.GetRowCount(), 4);
+                      TypeSymbol(grid, 1, "Key_one");
+
+                      const std::string kept = TextOf(18641);
+                      EXPECT_EQ(kept, " The keypad chosen before stays in use.");
+                      EXPECT_EQ(TextOf(18640).find("The keypad file was drawn for another text display"), 0u);
+                      CString otherFamily;
+                      otherFamily.Format(TextOf(18640).c_str(), sheet.Model().GetString());
+                      // A damaged file, then one drawn for a TD Q1C: refused with their messages;
+                      // the good keypad stays.
+                      const struct
+                      {
+                          CString path;
+                          std::string message;
+                      } refused[] = {{damaged, TextOf(18630) + kept},
+                                     {other, std::string(otherFamily.GetString()) + kept}};
+                      for (const auto& r : refused) {
+                          SCOPED_TRACE(r.path.GetString());
+                          m_files.push_back(r.path);
+                          EXPECT_EQ(Messages([&] { Click(page, TDQ3WizConfigureButtons::IDC_SELECT); }),
+                                    std::vector<std::string>{r.message});
+                          EXPECT_TRUE(config.GetUseCustomPanel());
+                          EXPECT_STREQ(config.GetKeypadFilePath().GetString(), good.GetString());
+                          EXPECT_TRUE(Checked(dialog, TDQ3WizConfigureButtons::IDC_CUSTOM));
+                          EXPECT_TRUE(select->isVisible());
+                          ASSERT_EQ(grid.GetRowCount(), 4);
+                          EXPECT_STREQ(grid.GetValueRowCol(1, 1).GetString(), "K1");
+                          EXPECT_STREQ(grid.GetValueRowCol(1, 2).GetString(), "Key_one");
+                          EXPECT_TRUE(config.PanelHasShiftButton());
+                      }
+                      QDir().mkpath(QStringLiteral(ZEL_SCREENSHOT_DIR));
+                      dialog->grab().save(QStringLiteral(ZEL_SCREENSHOT_DIR "/textdisplay-keypad-kept.png"));
+                      EXPECT_EQ(folders, std::vector<std::string>(3, keypads.string()));
+                      EXPECT_EQ(names, std::vector<std::string>(3, std::string()));
+
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      AllocateAndFinish(dialog, false);
+                  }),
+              ID_WIZFINISH);
+    ZelSetFileDialogRunner(fixture);
+    machine->m_Product.WriteStringValue("Software\\Halvren\\Brunnel\\TD Padwright\\1.0.6.35\\General\\Paths", "Projects",
+                                        CString());
+    const std::vector<EXTDQ3ConfigReference> refs = Stored();
+    ASSERT_EQ(refs.size(), 1u);
+    PdTextDisplayConfiguration common;
+    EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
+    EXPECT_TRUE(display.GetUseCustomPanel());
+    EXPECT_STREQ(display.GetKeypadFilePath().GetString(), good.GetString());
+    EXPECT_EQ(display.GetNumSetBitButtons(), 4);
+    EXPECT_TRUE(display.PanelHasShiftButton());
+    EXPECT_STREQ(display.GetSetBitButtonSymbolNameAt(0).GetString(), "Key_one");
+    ExpectCompilesClean();
 }
 
 // The alarm editor's cells as the user types into them: insert and overwrite, the caret keys,

@@ -10,6 +10,7 @@
 #include <Controls/PdColor.h>
 #include <Controls/PdListControl.h>
 
+#include <Execgate/ExecPrj.h>
 #include <Execgate/ExecWiz.h>
 #include <Regbroker/Regbroker.h>
 #include <ui/ZelFileDialog.h>
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -47,19 +49,48 @@ constexpr LONG kNameIsSymbol = static_cast<LONG>(0xA000096Bu);
 // The keypad editor's key, beside the main program's below the maker's products.
 constexpr const char* kKeypadEditorKey = "Software\\Halvren\\Brunnel\\TD Padwright";
 
-// Where the keypad files are looked for: the keypad editor's projects folder, or the main
-// program's default project folder while the keypad editor is not installed. Read by path,
-// so that the look does not leave the keypad editor's key behind.
+// The keypad editor's own settings: its projects folder, where it opens and saves keypads.
+constexpr const char* kKeypadEditorPaths = "Software\\Halvren\\Brunnel\\TD Padwright\\1.0.6.35\\General\\Paths";
+
+bool IsFolder(const CString& folder)
+{
+    return !folder.IsEmpty() && QDir(ZelQString(folder)).exists();
+}
+
+// Where the keypad files are looked for: the keypad editor's projects folder (its own
+// setting, or the Projects folder where it is installed), else the open project's folder,
+// else the main program's project folder. Only a folder that exists is offered: the dialog
+// would take a missing one's last name for the file name. Read by path, so that the look
+// does not leave the keypad editor's keys behind.
 CString KeypadFolder()
 {
     CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
-    if (!machine)
-        return CString();
-    CString editor;
-    machine->m_Product.ReadStringValue(kKeypadEditorKey, "Path", editor, "");
-    if (!editor.IsEmpty())
-        return ZelCString(QDir(ZelQString(editor)).filePath(QStringLiteral("Projects")));
-    return machine->m_Product.m_Version.m_General.m_Paths.m_Projects.GetValue();
+    if (machine) {
+        CString projects;
+        machine->m_Product.ReadStringValue(kKeypadEditorPaths, "Projects", projects, "");
+        if (IsFolder(projects))
+            return projects;
+        CString editor;
+        machine->m_Product.ReadStringValue(kKeypadEditorKey, "Path", editor, "");
+        if (!editor.IsEmpty()) {
+            const CString installed = ZelCString(QDir(ZelQString(editor)).filePath(QStringLiteral("Projects")));
+            if (IsFolder(installed))
+                return installed;
+        }
+    }
+    int nDefaultName = 1;
+    CString project;
+    if (PRJ_IsDefaultName(&nDefaultName) >= 0 && !nDefaultName && PRJ_GetName(project) >= 0 && !project.IsEmpty()) {
+        const CString folder = ZelCString(QFileInfo(ZelQString(project)).absolutePath());
+        if (IsFolder(folder))
+            return folder;
+    }
+    if (machine) {
+        const CString programs = machine->m_Product.m_Version.m_General.m_Paths.m_Projects.GetValue();
+        if (IsFolder(programs))
+            return programs;
+    }
+    return ZelCString(QDir::homePath());
 }
 
 CString RowNumber(int nRow)
@@ -332,8 +363,15 @@ void TDQ3WizConfigureButtons::OnSelectFile()
             return;
         path = request.path;
     }
-    if (!config.SetUseCustomPanel(path)) {
-        ShowMessage(18630);
+    // A refused file changes nothing: the keypad in use before stays whole, and the message
+    // says so when that is a custom keypad.
+    const bool bCustomBefore = config.GetUseCustomPanel();
+    EX_TDQ3WizardConfiguration::KeypadRefusal eWhy = EX_TDQ3WizardConfiguration::KeypadRefusal::None;
+    if (!config.SetUseCustomPanel(path, &eWhy)) {
+        CString message = eWhy == EX_TDQ3WizardConfiguration::KeypadRefusal::OtherFamily ? Fmt(18640, m_sheet.Model()) : T(18630);
+        if (bCustomBefore)
+            message += T(18641);
+        WarningBox(message);
         SetChecked(*this, IDC_CUSTOM, config.GetUseCustomPanel());
         Show(*this, IDC_SELECT, IsChecked(*this, IDC_CUSTOM));
         return;

@@ -215,11 +215,19 @@ public:
     int GetPasswordInt() const;
     bool GetUseCustomPanel() const { return m_bCustomPanel != 0; }
     bool SetUseStandardPanel();
+    // Why a keypad file was refused.
+    enum class KeypadRefusal
+    {
+        None,
+        CannotOpen,   // the file does not open for reading
+        NotAKeypad,   // damaged, or of a later keypad layout
+        OtherFamily,  // a keypad of another display family (its type tag says so)
+    };
     // Loads the keypad file (opened for reading, shared) as the custom keypad and builds the
-    // keys from it. An empty path drops the custom keypad and keeps the keys; a file that
-    // cannot be opened changes nothing and gives false; one that does not load as a keypad
-    // drops the custom keypad and its path and gives false.
-    bool SetUseCustomPanel(const CString& path);
+    // keys from it. An empty path drops the custom keypad and keeps the keys. A file that is
+    // refused gives false and the reason, and changes nothing: the keypad in use before (the
+    // standard one or a custom one) stays whole, with its keys and its path.
+    bool SetUseCustomPanel(const CString& path, KeypadRefusal* pRefusal = nullptr);
     // Draws the custom keypad into the rectangle; true when it has a background picture.
     bool DrawKeyboardBackground(ITDPanelCanvas& canvas, const RECT& rect);
     CPanelData& GetPanelData() { return m_Panel; }
