@@ -10,7 +10,11 @@ QString Lookup(int nId)
 {
     std::string text;
     if (Resbroker_GetStringA(nId, text))
-        return PwFromCodePage(text);
+    {
+        // The text service hands its texts over in the process code page.
+        const std::u16string wide = ZelToUtf16(text, CP_ACP);
+        return QString(reinterpret_cast<const QChar*>(wide.data()), static_cast<qsizetype>(wide.size()));
+    }
     const unsigned nUnsigned = static_cast<unsigned>(nId);
     return QStringLiteral("Translation Required! ID=0x%1 (%2)").arg(nUnsigned, 0, 16).arg(nId);
 }
