@@ -4,6 +4,8 @@
 
 #include "ExecPatterns.h"
 
+#include <Sysbase/project/PdString.h>
+
 // The up/down manager's shared record (Datawarden); the executive hands out only its address.
 struct UDMGR_DATA;
 extern UDMGR_DATA g_sState;
@@ -100,6 +102,14 @@ long PRJ_Export(Pd_ID object, const char* path)
 }
 
 long PRJ_GetName(CString& name) { return FilterStatus(ExecRetrieve().SRV_PRJ_GetName(name)); }
+
+long PRJ_GetPath(CString& path)
+{
+    PdString text;
+    const long status = FilterStatus(ExecRetrieve().SRV_PRJ_GetPath(text));
+    path = status >= 0 ? CString(text.m_Text) : CString();
+    return status;
+}
 
 long PRJ_SetName(const CString& name) { return FilterStatus(ExecStore().SRV_PRJ_SetName(name)); }
 

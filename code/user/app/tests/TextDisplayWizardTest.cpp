@@ -677,6 +677,12 @@ TEST_F(TextDisplayWizard, KeypadRefusedFileKeepsTheKeypad)
         m_files.pop_front();
         return IDOK;
     });
+    // The program's own dialog comes back however the test ends.
+    struct RunnerBack
+    {
+        ZelFileDialogRunner runner;
+        ~RunnerBack() { ZelSetFileDialogRunner(std::move(runner)); }
+    } back{std::move(fixture)};
     EXPECT_EQ(Run(7009,
                   [&, this](QWidget* dialog) {
                       Next(dialog);
@@ -744,9 +750,6 @@ TEST_F(TextDisplayWizard, KeypadRefusedFileKeepsTheKeypad)
                       AllocateAndFinish(dialog, false);
                   }),
               ID_WIZFINISH);
-    ZelSetFileDialogRunner(fixture);
-    machine->m_Product.WriteStringValue("Software\\Halvren\\Brunnel\\TD Padwright\\1.0.6.35\\General\\Paths", "Projects",
-                                        CString());
     const std::vector<EXTDQ3ConfigReference> refs = Stored();
     ASSERT_EQ(refs.size(), 1u);
     PdTextDisplayConfiguration common;
@@ -757,6 +760,33 @@ TEST_F(TextDisplayWizard, KeypadRefusedFileKeepsTheKeypad)
     EXPECT_TRUE(display.PanelHasShiftButton());
     EXPECT_STREQ(display.GetSetBitButtonSymbolNameAt(0).GetString(), "Key_one");
     ExpectCompilesClean();
+
+    // Without the keypad editor's folder, a saved project's folder; a folder that does not
+    // exist is never offered.
+    const std::filesystem::path saved = m_dir / "plant";
+    std::filesystem::create_directories(saved);
+    ASSERT_EQ(PRJ_SaveAs((saved / "Plant.pdp").string().c_str()), 0);
+    machine->m_Product.WriteStringValue("Software\\Halvren\\Brunnel\\TD Padwright\\1.0.6.35\\General\\Paths", "Projects",
+                                        CString((m_dir / "missing").string().c_str()));
+    folders.clear();
+    ZelSetFileDialogRunner([&](ZelFileRequest& request) {
+        folders.emplace_back(request.initialFolder.GetString());
+        return IDCANCEL;
+    });
+    EXPECT_EQ(Run(7009,
+                  [this](QWidget* dialog) {
+                      for (int i = 0; i < 4; ++i)
+                          Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 707u);
+                      EXPECT_TRUE(Checked(dialog, TDQ3WizConfigureButtons::IDC_CUSTOM));
+                      Click(ActivePage(dialog), TDQ3WizConfigureButtons::IDC_SELECT);
+                      EXPECT_EQ(Sheet(dialog).GetDisplay().GetNumSetBitButtons(), 4) << "a cancelled choice changes nothing";
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    machine->m_Product.WriteStringValue("Software\\Halvren\\Brunnel\\TD Padwright\\1.0.6.35\\General\\Paths", "Projects",
+                                        CString());
+    EXPECT_EQ(folders, std::vector<std::string>{saved.string()});
 }
 
 // The alarm editor's cells as the user types into them: insert and overwrite, the caret keys,

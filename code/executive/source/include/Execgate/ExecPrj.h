@@ -24,6 +24,8 @@ long PRJ_Export(Pd_ID object, const char* path);
 
 // Names, dirty state and protection
 long PRJ_GetName(CString& name);
+// The project file's path; empty while the project has not been saved.
+long PRJ_GetPath(CString& path);
 long PRJ_SetName(const CString& name);
 long PRJ_IsDefaultName(int* flag);
 long PRJ_SetDefaultName(int flag);

@@ -78,11 +78,11 @@ CString KeypadFolder()
                 return installed;
         }
     }
-    int nDefaultName = 1;
     CString project;
-    if (PRJ_IsDefaultName(&nDefaultName) >= 0 && !nDefaultName && PRJ_GetName(project) >= 0 && !project.IsEmpty()) {
-        const CString folder = ZelCString(QFileInfo(ZelQString(project)).absolutePath());
-        if (IsFolder(folder))
+    if (PRJ_GetPath(project) >= 0 && !project.IsEmpty()) {
+        const QFileInfo file(ZelQString(project));
+        const CString folder = file.isDir() ? project : ZelCString(file.absolutePath());
+        if (file.isAbsolute() && IsFolder(folder))
             return folder;
     }
     if (machine) {
