@@ -134,6 +134,7 @@ int CMainFrame::OnCreate()
                 SetPaneTextById(ID_PD_PANE_POS2, CString());
             }
         });
+    FollowEditorWindows();
     SYS_SetMainWindowHandle(GetSafeHwnd());
     ZelSetMainWindow(GetSafeHwnd());
     BuildMenus(FALSE);
