@@ -386,6 +386,24 @@ TEST_F(ScreenFit, ADarkPaletteKeepsPicturesAndTheRulerReadable)
                        views->palette().color(QPalette::Base).lightness()),
               64);
     shelltest::Screenshot(Window(), "dark_palette");
+    // The Options sheet's labels stand out from the sheet too.
+    QStringList faint;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        dialog->show();
+        QApplication::processEvents();
+        for (auto* label : dialog->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(dialog) || label->text().isEmpty())
+                continue;
+            const QPalette& p = label->palette();
+            if (std::abs(p.color(label->foregroundRole()).lightness() - p.color(label->backgroundRole()).lightness()) < 64)
+                faint << label->text();
+        }
+        shelltest::Screenshot(dialog, "dark_options");
+        return IDCANCEL;
+    });
+    ChooseMenu(ID_PD_TOOLS_OPTIONS);
+    EXPECT_TRUE(m_dialogs.empty());
+    EXPECT_TRUE(faint.isEmpty()) << faint.join(QLatin1Char('\n')).toStdString();
     Stop();
     QApplication::setPalette(previous);
 }
