@@ -134,6 +134,7 @@ int CMainFrame::OnCreate()
                 SetPaneTextById(ID_PD_PANE_POS2, CString());
             }
         });
+    FollowEditorWindows();
     SYS_SetMainWindowHandle(GetSafeHwnd());
     ZelSetMainWindow(GetSafeHwnd());
     BuildMenus(FALSE);
@@ -193,6 +194,14 @@ void CMainFrame::BuildMenus(BOOL bFull)
     // The menus carry placeholders; TranslateMenu gives them their texts by command id.
     const CString placeholder = "***";
     QMenuBar* bar = GetMainWindow()->menuBar();
+    // The last layout's menus go with their entries: kept behind the bar, they would hold
+    // entries of commands that no one sees any more (a blank recent-file entry that stays
+    // disabled among them). The entry being chosen may be one of them, so they go when the
+    // event loop next runs, and are no longer the frame's until then.
+    for (QMenu* old : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
     bar->clear();
     m_pRecentMenu = nullptr;
     m_pFileMenu = AddMenu("&File");
@@ -329,11 +338,15 @@ void CMainFrame::BuildRecentFileMenu()
 {
     if (!m_pRecentMenu || !App())
         return;
-    // Drop the entries of the last pass; they sit between the two separators.
+    // Drop the entries of the last pass; they sit between the two separators. One of them may
+    // be the entry being chosen, so each goes when the event loop next runs; until then it is
+    // no longer the frame's, so that its command's state and a search for its entry find only
+    // the new ones (the blank entry of an empty list stays disabled).
     for (QAction* action : m_pRecentMenu->actions()) {
         const QVariant id = action->property("zelCmd");
         if (id.isValid() && id.toUInt() >= ID_PD_FILE_MRU_FIRST && id.toUInt() <= ID_PD_FILE_MRU_LAST) {
             m_pRecentMenu->removeAction(action);
+            action->setParent(nullptr);
             action->deleteLater();
         }
     }

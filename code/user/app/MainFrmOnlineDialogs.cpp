@@ -206,9 +206,15 @@ void CMainFrame::BindOnlineDialogs()
         CString version;
         if (PRJ_GetDeviceIDs(type, version) == 0)
             dialog.m_options.deviceType = type;
+        // Compare compiles the blocks it compares, which rewrites their code but changes
+        // nothing the user made: a project that had nothing to save has nothing afterwards.
+        int dirty = 1;
+        const bool clean = PRJ_IsDirty(&dirty) == 0 && dirty == 0;
         dialog.DoModal();
         if (dialog.m_bCompiled)
             RefreshAll(0);
+        if (clean && dialog.m_bCompiled)
+            PRJ_SetDirty(0);
     });
     bind(ID_PD_PLC_TYPE, [this] {
         CDialogCPUType dialog(this, ePLC_TYPE_ALL);

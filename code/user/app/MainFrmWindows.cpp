@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QUrl>
 
 #undef PD_SOURCE_FILE
@@ -70,6 +71,50 @@ LANGUAGE EditorLanguageOf(int nEditorCode)
     default: return 2;
     }
 }
+
+// Keeps the editor windows with the free area when the main window is resized: a window that
+// filled the area goes on filling it, the others stay inside it.
+class EditorAreaFollower final : public QObject
+{
+public:
+    explicit EditorAreaFollower(QMdiArea* area) : QObject(area), m_pArea(area)
+    {
+        area->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_pArea->viewport()) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            const QRect before = QRect(QPoint(0, 0), resize->oldSize()).adjusted(2, 2, -2, -2);
+            const QRect now = QRect(QPoint(0, 0), resize->size()).adjusted(2, 2, -2, -2);
+            if (now.isValid() && resize->oldSize().isValid())
+                for (QMdiSubWindow* sub : m_pArea->subWindowList())
+                    if (!sub->isMaximized() && !sub->isMinimized())
+                        Follow(sub, before, now);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // The place a window was given is kept while it is only fitted here: when the area grows
+    // again, the window goes back to it. A place given by anyone else becomes the new one.
+    static void Follow(QMdiSubWindow* sub, const QRect& before, const QRect& now)
+    {
+        const QRect current = sub->geometry();
+        const QVariant fitted = sub->property("pdFitted");
+        const QVariant wanted = sub->property("pdWanted");
+        const QRect want = fitted.isValid() && fitted.toRect() == current && wanted.isValid() ? wanted.toRect() : current;
+        const QRect next = PdFollowArea(current, want, before, now);
+        // A window that fills the area wants to go on filling it.
+        sub->setProperty("pdWanted", next.size() == now.size() ? next : want);
+        sub->setProperty("pdFitted", next);
+        if (next != current)
+            sub->setGeometry(next);
+    }
+
+    QMdiArea* m_pArea;
+};
 
 // The editor child frames in the frame's window order: the active one first, then the ones
 // behind it.
@@ -523,4 +568,10 @@ void CMainFrame::BindWindowCommands()
         RefreshFindDialog();
         return 1;
     });
+}
+
+void CMainFrame::FollowEditorWindows()
+{
+    if (QMdiArea* area = GetMdiArea())
+        new EditorAreaFollower(area);
 }

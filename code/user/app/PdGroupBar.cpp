@@ -25,6 +25,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 namespace {
 
 CRegDeclKey* NavigationBarKey()
@@ -126,8 +128,14 @@ PdShortcutListCtrl::PdShortcutListCtrl(int nCtrlId, QWidget* pParent) : QListWid
     if (CFont* font = PdFont::GetFont(52))
         setFont(font->GetQFont());
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Text, ZelQColor(PdColor::GetColorValue(245)));
-    palette.setColor(QPalette::Base, ZelQColor(PdColor::GetColorValue(241)));
+    const QColor base = ZelQColor(PdColor::GetColorValue(241));
+    QColor text = ZelQColor(PdColor::GetColorValue(245));
+    // The captions follow the desktop's colours; where those leave them unreadable on the bar
+    // (a dark desktop gives both dark), they are drawn in white or black, whichever stands out.
+    if (std::abs(text.lightness() - base.lightness()) < 64)
+        text = base.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Base, base);
     setPalette(palette);
     ApplyIconMode(IsLargeIcons());
 }

@@ -75,6 +75,33 @@ LONG PdWriteWindowPlacement(int nKind, const PdWindowPlacement& placement)
     return 0;
 }
 
+QRect PdFitIntoArea(const QRect& window, const QRect& area)
+{
+    if (!area.isValid())
+        return window;
+    if (!window.isValid())
+        return area;
+    const int width = std::min(window.width(), area.width());
+    const int height = std::min(window.height(), area.height());
+    const int x = std::clamp(window.x(), area.left(), area.left() + area.width() - width);
+    const int y = std::clamp(window.y(), area.top(), area.top() + area.height() - height);
+    return {x, y, width, height};
+}
+
+QRect PdFollowArea(const QRect& window, const QRect& wanted, const QRect& before, const QRect& now)
+{
+    // A few pixels of slack: a window fitted to the area stands inside its frame.
+    constexpr int kSlack = 8;
+    const bool filled = before.isValid() && window.left() - before.left() <= kSlack &&
+                        window.top() - before.top() <= kSlack && before.right() - window.right() <= kSlack &&
+                        before.bottom() - window.bottom() <= kSlack;
+    if (filled && now.isValid())
+        return PdFitIntoArea(now.adjusted(window.left() - before.left(), window.top() - before.top(),
+                                          window.right() - before.right(), window.bottom() - before.bottom()),
+                             now);
+    return PdFitIntoArea(wanted.isValid() ? wanted : window, now);
+}
+
 LONG PdSaveEditorWindowOrder(const std::array<BYTE, 5>& order)
 {
     CRegDeclKey* windows = WindowsKey();

@@ -54,9 +54,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QLayout>
 #include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QMenu>
 #include <QWidget>
 
@@ -523,16 +525,32 @@ BOOL PdPlindoraApp::RunStartup()
     if (const long status = PRJ_LoadInstructionLibs(); status < 0)
         PdReportError(IDS_PD_NEW_FAILED, status);
 
-    // The main window: the stored placement, maximized on the first start of a version.
+    // The main window: the stored placement as far as it fits the screen now, maximized on the
+    // first start of a version. Without a window manager maximizing does nothing: the window
+    // then takes the screen's free area itself.
     PdWindowPlacement placement;
     QWidget* window = m_pFrame->GetWidget();
     const BOOL placed = PdReadWindowPlacement(0, placement) == 0;
-    if (placed && !placement.minimized && !placement.maximized)
-        window->setGeometry(placement.x, placement.y, placement.width, placement.height);
-    if (placed && (m_nLayoutValid == 0 || placement.maximized))
-        window->showMaximized();
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect desk = screen ? screen->availableGeometry() : QRect();
+    const bool maximize = !placed || m_nLayoutValid == 0 || placement.maximized;
+    if (maximize)
+        window->setGeometry(desk.isValid() ? desk : window->geometry());
     else
+        window->setGeometry(PdFitIntoArea(QRect(placement.x, placement.y, placement.width, placement.height), desk));
+    if (maximize) {
+        window->showMaximized();
+    } else {
         window->show();
+        // The window as it came out (no smaller than its contents allow, within its frame)
+        // is fitted again.
+        const QRect frame = window->frameGeometry();
+        const QRect fitted = PdFitIntoArea(frame, desk);
+        if (desk.isValid() && fitted != frame) {
+            window->resize(window->size() - (frame.size() - fitted.size()));
+            window->move(fitted.topLeft());
+        }
+    }
     window->raise();
     window->activateWindow();
     ShowSplash(m_pFrame.get(), m_cmdLine.m_nIntegrated == 0);
@@ -1038,13 +1056,22 @@ void PdPlindoraApp::CreateEditorDocument(PdMultiDocTemplate* pTemplate, int nPla
     if (QWidget* w = frame->GetWidget())
         w->setWindowTitle(ZelQString(title));
     frame->ApplyStoredPlacement();
-    // A window never placed by the user fits the free area as it is now.
-    if ((placement.width == -1 || placement.height == -1) && m_pFrame->GetMdiArea()) {
+    // The window fits the free area as it is now: one never placed by the user fills it, a
+    // stored one keeps its place as far as it fits (the main window may be smaller than when
+    // it was stored).
+    if (m_pFrame->GetMdiArea()) {
+        // The bars shown for the project's layout take their room first.
+        if (QLayout* layout = m_pFrame->GetMainWindow() ? m_pFrame->GetMainWindow()->layout() : nullptr)
+            layout->activate();
         const QRect free = m_pFrame->GetMdiArea()->viewport()->rect().adjusted(2, 2, -2, -2);
         for (QWidget* w = frame->GetWidget(); w; w = w->parentWidget())
             if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
-                if (free.isValid() && (sub->width() > free.width() || sub->height() > free.height()))
+                if (!free.isValid())
+                    break;
+                if (placement.width == -1 || placement.height == -1)
                     sub->setGeometry(free);
+                else if (!sub->isMaximized() && !sub->isMinimized())
+                    sub->setGeometry(PdFitIntoArea(sub->geometry(), free));
                 break;
             }
     }

@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -105,6 +106,11 @@ TEST_F(EditorWindows, TargetEditorCodeOfALanguageRequest)
 TEST_F(EditorWindows, PlacementAndOrderComeBackWithTheNextProject)
 {
     Start();
+    // Editor windows come back only as far as they fit the main window: it takes the screen
+    // here, whatever size an earlier test left it in.
+    Window()->showNormal();
+    Window()->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    QApplication::processEvents();
     ASSERT_NE(EditorFrame(1), nullptr);
     EXPECT_TRUE(Sub(1)->isVisible());
     for (int kind = 2; kind <= 5; ++kind) {

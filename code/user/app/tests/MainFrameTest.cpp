@@ -154,7 +154,14 @@ protected:
 
 TEST_F(MainFrame, NewCompileAllSaveCloseAndReopenFromTheRecentList)
 {
+    // Started with an empty recent list, whatever earlier tests left there: the menus then
+    // built hold the blank entry of an empty list, which must not stand in for the first file.
     Start();
+    while (m_app->GetRecentFiles().GetCount() > 0)
+        m_app->GetRecentFiles().Remove(0);
+    Stop();
+    Start();
+    ASSERT_EQ(m_app->GetRecentFiles().GetCount(), 0);
     EXPECT_TRUE(Frame().IsProjectLayout());
     EXPECT_NE(Title().Find("Verrick-Plindora - Project"), -1) << Title().GetString();
 

@@ -269,6 +269,67 @@ TEST_F(FreshInstallSim, AnUploadFromTheFrameBringsTheProgramBack)
     EXPECT_NE(text.find("Q0.0"), std::string::npos) << text;
 }
 
+// PLC > Compare compiles the program and data blocks to compare them with the controller's, but
+// changes nothing the user made: a downloaded and saved project is still saved afterwards and
+// closing it asks nothing, while a project with an edit not yet saved keeps it and its question.
+TEST_F(FreshInstallSim, CompareLeavesTheProjectAsItWas)
+{
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "an edit not saved" : "saved");
+        Start();
+        ASSERT_TRUE(Frame().IsProjectLayout());
+        WriteProgram();
+        m_answers = {IDOK, IDOK, IDOK};
+        m_dialogs.push_back([](QWidget* dialog) {
+            if (auto* begin = Child<QAbstractButton>(dialog, 3970))
+                begin->click();
+            return IDOK;
+        });
+        ChooseMenu(ID_PD_DOWNLOAD);
+        ASSERT_TRUE(m_dialogs.empty());
+        m_answers.clear();
+        m_files.push_back(Path(edited ? "Edited.pdp" : "Saved.pdp"));
+        ChooseMenu(ID_PD_FILE_SAVE_AS);
+        int dirty = 1;
+        ASSERT_EQ(PRJ_IsDirty(&dirty), 0);
+        ASSERT_EQ(dirty, 0);
+        if (edited) {
+            int endLine = 0;
+            int endColumn = 0;
+            ASSERT_EQ(TXT_InsBlock(m_main, 1, 0, 0, endLine, endColumn, CString("LD I0.1\r\n= Q0.1\r\n")), 0);
+        }
+        // The program block's result line, before and after Begin.
+        m_boxes.clear();
+        std::string before;
+        std::string result;
+        m_dialogs.push_back([&](QWidget* dialog) {
+            auto* line = Child<QComboBox>(dialog, 40207);
+            if (line)
+                before = line->currentText().toStdString();
+            if (auto* begin = Child<QAbstractButton>(dialog, 3970))
+                begin->click();
+            if (line)
+                result = line->currentText().toStdString();
+            return IDCANCEL;
+        });
+        ChooseMenu(ID_PD_PLC_COMPARE);
+        EXPECT_TRUE(m_dialogs.empty()) << "the Compare dialog did not open";
+        EXPECT_FALSE(result.empty()) << Texts();
+        EXPECT_NE(result, before) << "Compare gave no result: " << Texts();
+        ASSERT_EQ(PRJ_IsDirty(&dirty), 0);
+        EXPECT_EQ(dirty, edited ? 1 : 0);
+        // Closing asks to save only the edit; No keeps the file as it was saved.
+        m_boxes.clear();
+        if (edited)
+            m_answers = {IDNO};
+        ChooseMenu(ID_PD_FILE_CLOSE);
+        EXPECT_EQ(m_boxes.size(), edited ? 1u : 0u) << Texts();
+        unsigned short project = 0;
+        EXPECT_EQ(PRJ_GetCurrentProject(&project), PD_NO_PROJECT);
+        Stop();
+    }
+}
+
 // The user presses Cancel while the system block goes to the controller: the press waits in
 // the queue until the run next lets the dialog's events through, when the program block's
 // step has begun. It still cancels: the controller holds the first download's blocks, and

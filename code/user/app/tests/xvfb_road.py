@@ -160,9 +160,12 @@ class OnlineRoad:
     SAME_TEXT = (34, 188, 34)
     # Above the TON box of the first network, the editor maximized: the timer's value.
     TIMER_VALUE = (440, 244, 640, 262)
-    # Entries of the navigation bar's View group.
-    NAV_PROGRAM_BLOCK = (44, 370)
-    NAV_STATUS_CHART = (40, 495)
+    # Entries of the navigation bar's View group, by their place in its list (Program Block
+    # first); the list itself is found on the screen by its grey.
+    NAV_PROGRAM_BLOCK = 0
+    NAV_STATUS_CHART = 2
+    NAV_GREY = (159, 159, 159)
+    NAV_PITCH = 64                        # a large icon's row: its picture with its caption below
 
     def __init__(self, program, peer, work, shots, until=""):
         self.program, self.peer, self.work, self.shots = program, peer, work, shots
@@ -275,9 +278,38 @@ class OnlineRoad:
             self.shot("save-failed")
             raise
 
+    def navigation_item(self, index):
+        """The middle of an entry's picture in the navigation bar's open group: the bar's list
+        is the grey column at the left whose top stands above the first entry; each entry takes
+        one row of the large icons' grid (the list scrolled to its top, as it stays)."""
+        screen = x.Screen(0, 0, 300, x.HEIGHT)
+        top = None
+        y = 60
+        while y < x.HEIGHT - 100:
+            if screen.pixel(150, y) == self.NAV_GREY and all(screen.pixel(150, y + d) == self.NAV_GREY
+                                                              for d in range(0, 100, 10)):
+                top = y
+                break
+            y += 1
+        if top is None:
+            self.shot("no-navigation-bar")
+            raise RuntimeError("no navigation bar list to be seen at the left")
+        return 40, top + 28 + self.NAV_PITCH * index
+
+    def click_navigation(self, index):
+        x.click(*self.navigation_item(index))
+
     def maximize_editor(self):
-        # The editor window's maximize button, left of its close button, in its blue title bar.
-        x.click(1040, 94)
+        """Maximizes the active editor window by its maximize button, the middle one of the
+        three at the right end of its blue title bar (the first blue row below the tool bars)."""
+        screen = x.Screen()
+        blue = lambda c: c[2] > 150 and c[0] < 120
+        title = next((y for y in range(40, 320) if blue(screen.pixel(760, y))), None)
+        if title is None:
+            self.shot("no-editor-title")
+            raise RuntimeError("no editor window's title bar to maximize")
+        right = max(px for px in range(760, x.WIDTH) if blue(screen.pixel(px, title + 8)))
+        x.click(right - 34, title + 8)
         time.sleep(1)
 
     # The steps.
@@ -402,7 +434,7 @@ class OnlineRoad:
         the new values input_value for I0.0 and 777 for VW2; chart status, Write All, then Force
         on I0.0's row. Checks that the controller holds 777 in VW2 and a forced value; shots
         names the pictures of the typed chart, of status and of the written chart."""
-        x.click(*self.NAV_STATUS_CHART)
+        self.click_navigation(self.NAV_STATUS_CHART)
         time.sleep(2)
         for row, address in enumerate(("I0.0", "T37", "VW2")):
             x.click(317, 131 + 20 * row)
@@ -438,7 +470,7 @@ class OnlineRoad:
     def step_program_status(self):
         """Program status in the ladder editor: the contact of the forced input I0.0 is drawn in
         the power-flow colour."""
-        x.click(*self.NAV_PROGRAM_BLOCK)
+        self.click_navigation(self.NAV_PROGRAM_BLOCK)
         time.sleep(2)
         self.debug_item(self.USE_EXECUTION_STATUS)  # plain program status: the power flow of the last scan
         self.debug_item(self.START_PROGRAM_STATUS)

@@ -83,7 +83,7 @@ class StatusRoad(OnlineRoad):
             raise RuntimeError("writing and forcing brought up a message")
         self.debug_item(self.START_CHART_STATUS)  # off
         time.sleep(2)
-        x.click(*self.NAV_PROGRAM_BLOCK)
+        self.click_navigation(self.NAV_PROGRAM_BLOCK)
         time.sleep(2)
         if self.dialog_up():
             self.shot("chart-stop-box")

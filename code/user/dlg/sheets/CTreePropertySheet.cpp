@@ -104,6 +104,7 @@ BOOL CTreePropertySheet::OnInitDialog()
     CreateExtraButtons();
     CreateNavigationTree();
     CreateHelpButton(5);
+    UseSheetFontForFooter();
     SetActivePage(0);
     return result;
 }

@@ -10,6 +10,7 @@
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
 #include <afx/CArray.h>
+#include <texts/Resbroker.h>
 #include <ui/CWinApp.h>
 
 #include <QAbstractButton>
@@ -24,8 +25,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -143,6 +147,18 @@ QLineEdit* PdOptionsPage::MakeEdit(QWidget* pParent, int nID)
     return edit;
 }
 
+void PdOptionsPage::FitListToItems(QListWidget* pList)
+{
+    if (!pList)
+        return;
+    int widest = 0;
+    for (int row = 0; row < pList->count(); ++row)
+        widest = std::max(widest, pList->fontMetrics().horizontalAdvance(pList->item(row)->text()));
+    const int frame = 2 * pList->frameWidth();
+    const int scroll = pList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pList);
+    pList->setMinimumWidth(widest + frame + scroll + 12);
+}
+
 QAbstractButton* PdOptionsPage::ButtonOf(int nID) const { return qobject_cast<QAbstractButton*>(GetDlgItemWidget(nID)); }
 
 QComboBox* PdOptionsPage::ComboOf(int nID) const { return qobject_cast<QComboBox*>(GetDlgItemWidget(nID)); }
@@ -218,26 +234,31 @@ PdGeneralPrefsPage::PdGeneralPrefsPage() : PdOptionsPage(151, 4880, 13337, 13338
         UpdateControls();
     });
     OnCommand(1029, [this] {
-        if (QListWidget* list = ListOf(1029); list && list->currentRow() >= 0)
-            PdOptionsData::LanguageIndex = static_cast<WORD>(list->currentRow() + 1);
+        if (QListWidget* list = ListOf(1029); list && list->currentItem())
+            PdOptionsData::LanguageIndex = static_cast<WORD>(list->currentItem()->data(Qt::UserRole).toInt());
         UpdateControls();
     });
 }
 
 void PdGeneralPrefsPage::CreateControls(QDialog* pDialog)
 {
-    auto* grid = new QGridLayout(pDialog);
-    grid->addWidget(MakeLabel(pDialog, 1031, 4881), 0, 0);
-    grid->addWidget(MakeRadio(pDialog, 1020, 4886), 1, 0);
-    grid->addWidget(MakeRadio(pDialog, 1021, 4889), 2, 0);
-    grid->addWidget(MakeRadio(pDialog, 1022, 4891), 3, 0);
-    grid->addWidget(MakeLabel(pDialog, 1030, 4883), 4, 0);
-    grid->addWidget(MakeRadio(pDialog, 1018, 4892), 5, 0);
-    grid->addWidget(MakeRadio(pDialog, 1019, 4893), 6, 0);
-    grid->addWidget(MakeLabel(pDialog, 1033, 4882), 7, 0);
-    grid->addWidget(MakeRadio(pDialog, 1023, 4895), 8, 0);
-    grid->addWidget(MakeRadio(pDialog, 1024, 4894), 9, 0);
-    grid->addWidget(MakeLabel(pDialog, 1032, 4884), 0, 1);
+    // Two columns, each heading right above its own choices: the height of the language list
+    // does not spread the radio buttons beside it.
+    auto* columns = new QHBoxLayout(pDialog);
+    auto* choices = new QVBoxLayout;
+    const int entries[][2] = {{1031, 4881}, {1020, 4886}, {1021, 4889}, {1022, 4891}, {1030, 4883},
+                              {1018, 4892}, {1019, 4893}, {1033, 4882}, {1023, 4895}, {1024, 4894}};
+    for (const auto& [id, text] : entries) {
+        const bool heading = id == 1031 || id == 1030 || id == 1033;
+        if (heading && id != 1031)
+            choices->addSpacing(8);
+        choices->addWidget(heading ? MakeLabel(pDialog, id, static_cast<UINT>(text))
+                                   : MakeRadio(pDialog, id, static_cast<UINT>(text)));
+    }
+    choices->addStretch(1);
+    columns->addLayout(choices);
+    auto* language = new QVBoxLayout;
+    language->addWidget(MakeLabel(pDialog, 1032, 4884));
     auto* languages = new QListWidget(pDialog);
     ZelSetCtrlId(languages, 1029);
     QObject::connect(languages, &QListWidget::currentRowChanged, languages, [this] {
@@ -246,8 +267,11 @@ void PdGeneralPrefsPage::CreateControls(QDialog* pDialog)
                 OnCmdMsg(1029, nullptr);
         });
     });
-    grid->addWidget(languages, 1, 1, 4, 1);
-    grid->addWidget(MakeLabel(pDialog, 2554, 4909), 5, 1);
+    // Room for four languages; the list scrolls when more are installed.
+    languages->setFixedHeight(4 * languages->fontMetrics().height() + 12);
+    language->addWidget(languages);
+    language->addSpacing(8);
+    language->addWidget(MakeLabel(pDialog, 2554, 4909));
     // Each regional format's box stands beside its label.
     auto* regional = new QGridLayout;
     const int formats[][2] = {{1197, 4910}, {1204, 4916}, {1205, 4919}};
@@ -260,14 +284,15 @@ void PdGeneralPrefsPage::CreateControls(QDialog* pDialog)
         regional->addWidget(box, row, 1);
     }
     regional->setColumnStretch(2, 1);
-    grid->addLayout(regional, 6, 1, 3, 1);
+    language->addLayout(regional);
+    language->addStretch(1);
+    columns->addLayout(language, 1);
     for (int id : {1031, 1030, 1033, 1032, 2554}) {
         auto* heading = qobject_cast<QLabel*>(GetDlgItemWidget(id));
         QFont font = heading->font();
         font.setBold(true);
         heading->setFont(font);
     }
-    grid->setRowStretch(10, 1);
 }
 
 int PdGeneralPrefsPage::IsAnotherProductWindowOpen(QWidget* pOwn)
@@ -289,16 +314,32 @@ BOOL PdGeneralPrefsPage::OnInitDialog()
     QListWidget* list = ListOf(1029);
     CDWordArray ids;
     REG_GetInstalledLanguages(&ids);
-    const std::pair<DWORD, UINT> known[] = {{1031, 10431}, {1033, 10430}, {1034, 10434},
-                                            {1036, 10432}, {1040, 10433}, {2052, 10435}};
+    struct KnownLanguage
+    {
+        DWORD id;
+        UINT text;
+        const char* code;
+    };
+    const KnownLanguage known[] = {{1031, 10431, "de"}, {1033, 10430, "en"}, {1034, 10434, "es"},
+                                   {1036, 10432, "fr"}, {1040, 10433, "it"}, {2052, 10435, "zh"}};
+    // Only a language whose texts are installed is offered; each entry keeps the number of
+    // its installed language.
     for (int p = 0; p < ids.GetSize(); ++p) {
         CString name = REG_GetLangString(p);
-        for (const auto& [id, text] : known)
-            if (ids[p] == id)
-                name = PdSheetText(text);
-        list->addItem(ZelQString(name));
+        const char* code = nullptr;
+        for (const auto& language : known)
+            if (ids[p] == language.id) {
+                name = PdSheetText(language.text);
+                code = language.code;
+            }
+        if (!code || !Resbroker_HasLanguage(code))
+            continue;
+        auto* item = new QListWidgetItem(ZelQString(name), list);
+        item->setData(Qt::UserRole, p + 1);
+        if (p + 1 == PdOptionsData::LanguageIndex)
+            list->setCurrentItem(item);
     }
-    list->setCurrentRow(PdOptionsData::LanguageIndex - 1);
+    FitListToItems(list);
     list->setEnabled(!s_bIntegrated);
     Check(1018, PdOptionsData::ProgrammingMode == 0);
     Check(1019, PdOptionsData::ProgrammingMode == 1);
@@ -594,8 +635,11 @@ PdOptionsColorTab::PdOptionsColorTab() : PdOptionsPage(458, 4954, 13359, 13360, 
 
 void PdOptionsColorTab::CreateControls(QDialog* pDialog)
 {
-    auto* grid = new QGridLayout(pDialog);
-    grid->addWidget(MakeLabel(pDialog, 1015, 4961), 0, 0);
+    // The category list under its label on the left; the colour buttons and the sample at the
+    // top on the right.
+    auto* columns = new QHBoxLayout(pDialog);
+    auto* categories = new QVBoxLayout;
+    categories->addWidget(MakeLabel(pDialog, 1015, 4961));
     auto* list = new QListWidget(pDialog);
     ZelSetCtrlId(list, 1344);
     QObject::connect(list, &QListWidget::currentRowChanged, list, [this] {
@@ -604,7 +648,9 @@ void PdOptionsColorTab::CreateControls(QDialog* pDialog)
                 OnCmdMsg(1344, nullptr);
         });
     });
-    grid->addWidget(list, 1, 0, 4, 1);
+    categories->addWidget(list, 1);
+    columns->addLayout(categories, 1);
+    auto* grid = new QGridLayout;
     grid->addWidget(MakeLabel(pDialog, 2618, 4983), 1, 1);
     grid->addWidget(MakeLabel(pDialog, 2619, 4984), 2, 1);
     for (const auto& entry : {std::tuple{&m_fore, 2620, 1}, std::tuple{&m_back, 1207, 2}}) {
@@ -612,7 +658,10 @@ void PdOptionsColorTab::CreateControls(QDialog* pDialog)
         const int id = bound; // a named copy: the lambda below captures it
         auto* w = new QPushButton(pDialog);
         ZelSetCtrlId(w, id);
-        w->setFixedSize(60, 22);
+        // The swatch (5 pixels in from the left, 15 from the right) holds the word Automatic.
+        const QFontMetrics metrics = w->fontMetrics();
+        w->setFixedSize(std::max(60, metrics.horizontalAdvance(OptionText(4985)) + 28),
+                        std::max(22, metrics.height() + 10));
         button->SubclassWindow(w);
         button->SetOwnerDraw(TRUE);
         grid->addWidget(w, row, 2);
@@ -623,6 +672,10 @@ void PdOptionsColorTab::CreateControls(QDialog* pDialog)
     sample->setMinimumSize(200, 60);
     m_sample.SubclassWindow(sample);
     grid->addWidget(sample, 3, 1, 1, 2);
+    // The label row of the list on the left: the buttons start level with the list.
+    grid->setRowMinimumHeight(0, GetDlgItemWidget(1015)->sizeHint().height());
+    grid->setRowStretch(4, 1);
+    columns->addLayout(grid);
 }
 
 BOOL PdOptionsColorTab::OnInitDialog()
@@ -632,6 +685,7 @@ BOOL PdOptionsColorTab::OnInitDialog()
     QListWidget* list = ListOf(1344);
     for (UINT text : kColorCategoryTexts)
         list->addItem(OptionText(text));
+    FitListToItems(list);
     list->setCurrentRow(0);
     m_sample.SetText(PdSheetText(4958));
     m_sample.SetPointSize(14);

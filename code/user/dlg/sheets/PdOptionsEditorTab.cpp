@@ -295,6 +295,7 @@ void PdOptionsEditorTab::FillCategories()
     list->clear();
     for (int n = 0; n < GetCategoryCount(); ++n)
         list->addItem(ZelQString(GetCategoryName(n)));
+    FitListToItems(list);
     if (selection >= GetCategoryCount())
         selection = GetCategoryCount() - 1;
     list->setCurrentRow(selection);

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QWidget>
 
@@ -194,6 +195,21 @@ void PdWizardSheet::CreateFooterButton(int nBottomMargin)
             row->insertWidget(0, w);
         w->setFixedSize(275, 30);
     }
+}
+
+void PdWizardSheet::UseSheetFontForFooter()
+{
+    QWidget* sheet = GetWidget();
+    QWidget* w = m_footer.GetWidget();
+    if (!sheet || !w)
+        return;
+    const QFont font = sheet->font();
+    m_footer.SetFont(ZelCString(font.family()), font.pointSizeF() > 0 ? qRound(font.pointSizeF() * 10) : 90);
+    const QFontMetrics metrics(font);
+    const int height = std::max(30, metrics.height() + 6);
+    const int textLeft = m_footer.CaptionRect(CRect(0, 0, 0, height), metrics.height()).left;
+    w->setFixedSize(textLeft + metrics.horizontalAdvance(ZelQString(PdSheetText(IDS_SHEET_HELP_BUTTON))) + 8, height);
+    w->update();
 }
 
 void PdWizardSheet::OnHelpButton()

@@ -132,6 +132,7 @@ void PERulerCtrl::SetRulerColors(COLORREF lineColor, COLORREF fillColor)
 {
     m_markColor = lineColor;
     m_pageColor = fillColor;
+    m_bOwnColors = true;
     Invalidate();
 }
 
@@ -179,6 +180,8 @@ void PERulerCtrl::OnDraw(CDC* pDC)
     CRect client;
     GetClientRect(&client);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF pageColor = m_bOwnColors ? m_pageColor : GetSysColor(COLOR_WINDOW);
+    const COLORREF markColor = m_bOwnColors ? m_markColor : GetSysColor(COLOR_WINDOWTEXT);
     pDC->FillSolidRect(client, face);
     if (m_unit.twipsPerUnit == 0)
         return;
@@ -191,7 +194,7 @@ void PERulerCtrl::OnDraw(CDC* pDC)
 
     // Below the band, across the whole window.
     pDC->FillSolidRect(CRect(client.left, y0 + 17, client.right, y0 + 19), face);
-    pDC->FillSolidRect(CRect(client.left, y0 + 21, client.right, y0 + 26), m_pageColor);
+    pDC->FillSolidRect(CRect(client.left, y0 + 21, client.right, y0 + 26), pageColor);
     if (m_bDraw3DEdge) {
         pDC->Draw3dRect(CRect(client.left, y0 + 19, client.right, y0 + 25), GetSysColor(COLOR_BTNHIGHLIGHT),
                         GetSysColor(COLOR_BTNSHADOW));
@@ -203,11 +206,11 @@ void PERulerCtrl::OnDraw(CDC* pDC)
     CRect band(x0, y0, x0 + pw, y0 + 17);
     pDC->Draw3dRect(band, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
     pDC->FillSolidRect(CRect(x0 + 1, y0 + 2, x0 + lm, y0 + 15), face);
-    pDC->FillSolidRect(CRect(x0 + lm + 1, y0 + 2, x0 + rm - 1, y0 + 15), m_pageColor);
+    pDC->FillSolidRect(CRect(x0 + lm + 1, y0 + 2, x0 + rm - 1, y0 + 15), pageColor);
     pDC->FillSolidRect(CRect(x0 + rm, y0 + 2, x0 + pw - 1, y0 + 15), face);
 
     // Ticks and numbers in the marking colour.
-    CPen pen(PS_DOT, 1, m_markColor);
+    CPen pen(PS_DOT, 1, markColor);
     CPen* oldPen = pDC->SelectObject(&pen);
     const LONG right = setup.paperWidth - setup.rightMargin;
     for (LONG pos = m_unit.smallDivision; pos <= setup.paperWidth; pos += m_unit.smallDivision) {
@@ -224,7 +227,7 @@ void PERulerCtrl::OnDraw(CDC* pDC)
     CFont* font = PdFont::GetFont(18);
     CFont* oldFont = font ? pDC->SelectObject(font) : nullptr;
     pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(m_markColor);
+    pDC->SetTextColor(markColor);
     for (auto [pos, number] : GetScaleNumbers()) {
         CString text;
         text.Format("%d", number);

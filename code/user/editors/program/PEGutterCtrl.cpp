@@ -148,9 +148,9 @@ void PEGutterCtrl::OnDraw(CDC* pDC)
     GetClientRect(&rect);
     pDC->FillSolidRect(rect, PdColor::GetColor(31));
     if (p) {
-        // The strip: colour 271 under a dotted pattern of colour 276.
+        // The strip: the palette's window colour under a dotted pattern of colour 276.
         const QRect strip(0, 0, kStripWidth, rect.Height());
-        p->fillRect(strip, PEColor(271));
+        p->fillRect(strip, ZelQColor(GetSysColor(COLOR_WINDOW)));
         p->fillRect(strip, QBrush(PEColor(276), Qt::Dense6Pattern));
         if (ShowsPowerRail()) {
             IPEShell& shell = PEGetShell();

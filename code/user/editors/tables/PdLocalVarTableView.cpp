@@ -33,8 +33,8 @@ CString VarViewText(UINT nId)
     return text;
 }
 
-// Paints the view's left strip: named colour 271, then the view's strip brush in named
-// colour 276.
+// Paints the view's left strip: the window colour of the palette, then the view's strip brush
+// in named colour 276.
 class PdVarStripPainter final : public QObject
 {
 public:
@@ -48,7 +48,7 @@ protected:
         auto* widget = static_cast<QWidget*>(watched);
         QPainter painter(widget);
         const QRect strip(0, 0, kVarStripWidth, widget->height());
-        painter.fillRect(strip, ZelQColor(PdColor::GetColor(271)));
+        painter.fillRect(strip, ZelQColor(GetSysColor(COLOR_WINDOW)));
         QBrush pattern = m_pView->m_StripBrush;
         pattern.setColor(ZelQColor(PdColor::GetColor(276)));
         painter.fillRect(strip, pattern);

@@ -86,6 +86,9 @@ public:
     // Frame services.
     void OnGoToLocation(const EVENT_PATH_UNION* pRecord);
     void Cascade();
+    // Keeps the editor windows inside the free area (and filling it where they did) when the
+    // main window is resized.
+    void FollowEditorWindows();
     // Tile: the shown editor windows one below the other (horizontally, each the full
     // width) or side by side (vertically, each the full height); minimized ones stay.
     void TileWindows(BOOL bHorizontal);

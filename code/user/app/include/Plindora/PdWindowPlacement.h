@@ -6,6 +6,8 @@
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
+#include <QRect>
+
 #include <array>
 #include <vector>
 
@@ -30,6 +32,13 @@ CRegDeclKey* PdGetWindowPlacementKey(int nKind);
 // the main window never stored takes X and Y 100 and the desktop less 200 each way.
 LONG PdReadWindowPlacement(int nKind, PdWindowPlacement& placement);
 LONG PdWriteWindowPlacement(int nKind, const PdWindowPlacement& placement);
+// A window's rectangle moved, and cut where it is larger, to lie wholly inside the area; an
+// empty or invalid rectangle takes the whole area.
+QRect PdFitIntoArea(const QRect& window, const QRect& area);
+// The rectangle of a window when its area changes from before to now: a window that filled
+// the area before fills it now, any other takes the place it was given (wanted) as far as it
+// fits, so that a passing shrink of the area loses nothing.
+QRect PdFollowArea(const QRect& window, const QRect& wanted, const QRect& before, const QRect& now);
 LONG PdSaveEditorWindowOrder(const std::array<BYTE, 5>& order);
 // The stored order; duplicates give the default 5, 4, 3, 2, 1.
 std::array<BYTE, 5> PdLoadEditorWindowOrder();

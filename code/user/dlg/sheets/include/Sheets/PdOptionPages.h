@@ -38,6 +38,8 @@ protected:
     QAbstractButton* MakeButton(QWidget* pParent, int nID, UINT nTextId);
     QComboBox* MakeCombo(QWidget* pParent, int nID);
     QLineEdit* MakeEdit(QWidget* pParent, int nID);
+    // Makes the list wide enough for its longest entry beside its scroll bar.
+    static void FitListToItems(QListWidget* pList);
     QAbstractButton* ButtonOf(int nID) const;
     QComboBox* ComboOf(int nID) const;
     QLineEdit* EditOf(int nID) const;

@@ -42,6 +42,9 @@ public:
     void CreateHeaderFonts() { CreateFonts(); }
     void OffsetControl(int nControlId, int dx, int dy) { MoveControl(nControlId, dx, dy); }
     void CreateHelpButton(int nDistance) { CreateFooterButton(nDistance); }
+    // The help link in the sheet's own font, as large as the buttons beside it, and just as
+    // wide as its text.
+    void UseSheetFontForFooter();
 
     // 1 when the project is compiled without errors (or was already); see the wizards' launch.
     int CompileProject(BOOL bAsk);

@@ -80,6 +80,8 @@ private:
     int m_nVerticalOffset = 4;
     COLORREF m_pageColor;
     COLORREF m_markColor;
+    // Until colours are set, the ruler paints in the palette's text and base colours.
+    bool m_bOwnColors = false;
     int m_bDraw3DEdge = 1;
     BOOL m_bRounded = FALSE;
     BOOL m_bUnitsComputed = FALSE;

@@ -67,7 +67,9 @@ public:
     void CreateGridData() override;
     int GetHeaderFontIndex() override { return 4; }
     int GetCellFontIndex() override { return 5; }
-    int GetCurrentRowFillColorIndex() override { return 53; }
+    // The current row lies on the table's own background (white on a light desktop, dark on a
+    // dark one), its text in the selection colour.
+    int GetCurrentRowFillColorIndex() override { return 31; }
     int GetCurrentRowTextColorIndex() override { return 34; }
     int GetDefaultColumnWidth(int nCol) override;
     int GetMinColumnWidth(int nCol) override { return nCol == 0 ? 40 : 75; }
