@@ -31,6 +31,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>

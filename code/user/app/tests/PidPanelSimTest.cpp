@@ -28,6 +28,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -163,13 +164,15 @@ TEST_F(PidPanelSim, TheTrendShowsTheProcessSettleAfterASetpointChange)
     EXPECT_TRUE(panel.Thread().IsRunning());
     EXPECT_TRUE(panel.IsTimerRunning()) << panel.GetStatusText().GetString() << Texts();
     // The header band above the panel's own controls: its title, subtitle and bitmap.
-    auto* title = qobject_cast<QLabel*>(panel.GetDlgItemWidget(ID_HEADER_TITLE));
-    auto* subtitle = qobject_cast<QLabel*>(panel.GetDlgItemWidget(ID_HEADER_SUBTITLE));
-    ASSERT_TRUE(title && subtitle);
-    EXPECT_EQ(title->text().toStdString(), PdLoadText(PD_PID_HEADER_TITLE).GetString());
-    EXPECT_EQ(subtitle->text().toStdString(), PdLoadText(PD_PID_HEADER_SUBTITLE).GetString());
-    EXPECT_NE(panel.GetDlgItemWidget(ID_HEADER_BITMAP), nullptr);
-    EXPECT_LE(title->geometry().bottom(), PD_PID_HEADER_HEIGHT);
+    CString title;
+    CString subtitle;
+    panel.GetTitleLabel().GetWindowText(title);
+    panel.GetSubtitleLabel().GetWindowText(subtitle);
+    EXPECT_EQ(title, PdLoadText(PD_PID_HEADER_TITLE));
+    EXPECT_EQ(subtitle, PdLoadText(PD_PID_HEADER_SUBTITLE));
+    ASSERT_NE(panel.GetTitleLabel().GetWidget(), nullptr);
+    EXPECT_NE(panel.GetBitmapControl().GetWidget(), nullptr);
+    EXPECT_LE(panel.GetTitleLabel().GetWidget()->geometry().bottom(), PD_PID_HEADER_HEIGHT);
     EXPECT_GE(panel.GetDlgItemWidget(4250)->mapTo(panel.GetDialog(), QPoint(0, 0)).y(), PD_PID_HEADER_HEIGHT)
         << "the panel's own controls lie below the band";
 
