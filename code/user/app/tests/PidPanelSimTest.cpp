@@ -164,10 +164,8 @@ TEST_F(PidPanelSim, TheTrendShowsTheProcessSettleAfterASetpointChange)
     EXPECT_TRUE(panel.Thread().IsRunning());
     EXPECT_TRUE(panel.IsTimerRunning()) << panel.GetStatusText().GetString() << Texts();
     // The header band above the panel's own controls: its title, subtitle and bitmap.
-    CString title;
-    CString subtitle;
-    panel.GetTitleLabel().GetWindowText(title);
-    panel.GetSubtitleLabel().GetWindowText(subtitle);
+    const CString title = panel.GetTitleLabel().GetWindowText();
+    const CString subtitle = panel.GetSubtitleLabel().GetWindowText();
     EXPECT_EQ(title, PdLoadText(PD_PID_HEADER_TITLE));
     EXPECT_EQ(subtitle, PdLoadText(PD_PID_HEADER_SUBTITLE));
     ASSERT_NE(panel.GetTitleLabel().GetWidget(), nullptr);
@@ -356,9 +354,12 @@ TEST_F(PidPanelSim, AControllerThatDoesNotHoldTheProjectIsRefused)
         if (!cont || !compare)
             return IDCANCEL;
         continueAtFirst = cont->isEnabled();
-        compare->click();
-        continueAfterCompare = cont->isEnabled();
         Shot(dialog, "pid_panel_refused_timestamp_mismatch");
+        // The comparison finds no program block in the controller: it says so and the
+        // dialog ends, Continue never offered.
+        m_answers.push_back(IDOK);
+        compare->click();
+        continueAfterCompare = dialog->isVisible() && cont->isEnabled();
         return IDCANCEL;
     });
     ChooseMenu(ID_PD_TOOLS_PID_PANEL);
@@ -366,6 +367,7 @@ TEST_F(PidPanelSim, AControllerThatDoesNotHoldTheProjectIsRefused)
     EXPECT_FALSE(continueAtFirst);
     EXPECT_FALSE(continueAfterCompare) << "the comparison finds the controller's program differs";
     EXPECT_EQ(Panel(), nullptr);
+    EXPECT_NE(Texts().find("The block does not exist in the controller."), std::string::npos) << Texts();
     EXPECT_FLOAT_EQ(TableReal(12), 1.0f) << "the controller's V memory is left as it was";
     std::vector<std::string> journal;
     m_station.Configure([&](CSimController& plc) { journal = plc.Journal(); });
