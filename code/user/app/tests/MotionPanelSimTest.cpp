@@ -235,6 +235,11 @@ TEST_F(MotionPanelSim, JogMovesAndTheReferencePointIsFound)
     EXPECT_TRUE(operation.JogPlus()->isEnabled()) << "the jog buttons stay enabled while the jog runs";
     EXPECT_TRUE(operation.JogMinus()->isEnabled());
     EXPECT_GT(panel.m_nCurrentSpeed, 0);
+    if (const char* folder = std::getenv("ZEL_PANEL_SHOTS"); folder && *folder) {
+        QApplication::processEvents();
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        panel.GetDialog()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/motion_panel_jogging.png"));
+    }
     QTest::mouseRelease(operation.JogPlus(), Qt::LeftButton);
     EXPECT_EQ(panel.m_byCommand & 0x80, 0) << "the release withdraws the execute bit";
     ASSERT_TRUE(Eventually([&] { return panel.IsDone() && panel.m_nCurrentSpeed == 0; }));

@@ -13,6 +13,7 @@
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecWiz.h>
+#include <Online/PdOnlineUi.h>
 #include <Panels/CPIDTune.h>
 #include <PlcSim/CSimPidLoop.h>
 #include <PlcSim/CSimRack.h>
@@ -222,6 +223,8 @@ TEST_F(PidPanelSim, AutoTuneEndsWithValuesThePanelWritesBack)
     EXPECT_EQ(panel.GetUpdateResult(), CPIDTune::UpdateWritten) << Texts();
     EXPECT_FLOAT_EQ(TableReal(12), 0.8f);
     EXPECT_FLOAT_EQ(TableReal(20), 2.0f / 60.0f);
+    EXPECT_TRUE(Eventually([&] { return PdGetItemText(panel, 4298) == CString("0.8"); }))
+        << PdGetItemText(panel, 4298).GetString() << "the loop values follow the controller's table";
     Shot(panel.GetDialog(), "pid_panel_autotuned_gain_written");
 
     // Closing asks whether the tuned loop goes into the project; No leaves it as it was.
@@ -324,6 +327,10 @@ TEST_F(PidPanelSim, ManualGainIsWrittenIntoTheControllerThatHoldsTheProject)
     EXPECT_EQ(panel.GetUpdateResult(), CPIDTune::UpdateWritten) << Texts();
     EXPECT_FLOAT_EQ(TableReal(12), 5.0f);
     EXPECT_TRUE(Eventually([&] { return std::fabs(panel.Image().Gain() - 5.0f) < 1e-6f; }));
+    // The loop values follow the controller's table, the trend runs on.
+    EXPECT_TRUE(Eventually([&] {
+        return PdGetItemText(panel, 4298) == CString("5.0") && panel.Chart()->History(0).size() >= 4;
+    })) << PdGetItemText(panel, 4298).GetString();
     Shot(panel.GetDialog(), "pid_panel_manual_gain_5_written");
     m_answers.push_back(IDNO);
 }

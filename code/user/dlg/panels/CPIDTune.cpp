@@ -33,6 +33,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -607,7 +608,8 @@ void CPIDTune::RefreshStatus()
     if (GetBitmapControl().GetWidget())
         GetBitmapControl().SetBitmap(PD_PID_HEADER_BITMAP);
     PdSetItemText(*this, 4296, Printf("%6.1f", m_config.GetSampleTime()));
-    const int position = m_pOutBar->value();
+    // A bar that has no value yet answers one below its range: it stands at its low end.
+    const int position = std::max(m_pOutBar->value(), m_pOutBar->minimum());
     PdSetItemText(*this, 4304, Printf("%6.2f", m_config.GetOutputType() == 1 ? position * 0.01 : position));
     UpdateStatusText(Blocking());
     UpdateControls(FALSE);
