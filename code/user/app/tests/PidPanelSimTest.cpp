@@ -335,6 +335,45 @@ TEST_F(PidPanelSim, ManualGainIsWrittenIntoTheControllerThatHoldsTheProject)
     m_answers.push_back(IDNO);
 }
 
+// A protected controller refuses the comparison: the password is asked once and the
+// comparison repeated, then the panel opens; a cancelled password ends the command quietly.
+TEST_F(PidPanelSim, AProtectedControllerAsksForThePasswordBeforeTheComparison)
+{
+    StartWithLoop();
+    if (HasFatalFailure())
+        return;
+    // The password as the connection server scrambles it with its default mask; the next
+    // block directory request (the controller's time stamps) is refused as protected.
+    m_station.Configure([](CSimController& plc) {
+        plc.SetPassword("Kessel7", 0x5AC3);
+        plc.InjectError(0x100 + 3, 0xD2, 0x41);
+    });
+    m_dialogs.push_back([](QWidget*) { return IDCANCEL; });
+    ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+    EXPECT_EQ(Panel(), nullptr) << "a cancelled password opens nothing";
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    EXPECT_TRUE(m_dialogs.empty()) << "the password was asked";
+
+    m_station.Configure([](CSimController& plc) { plc.InjectError(0x100 + 3, 0xD2, 0x41); });
+    bool asked = false;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        asked = true;
+        auto* edit = dialog->findChild<QLineEdit*>();
+        EXPECT_NE(edit, nullptr);
+        if (edit)
+            edit->setText(QStringLiteral("Kessel7"));
+        for (auto* b : dialog->findChildren<QPushButton*>())
+            if (ZelGetCtrlId(b) == IDOK)
+                b->click();
+        return qobject_cast<QDialog*>(dialog)->result();
+    });
+    ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(m_station.Controller()->IsLegitimized());
+    EXPECT_NE(Panel(), nullptr) << Texts();
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
 // A controller that holds another program (here: nothing downloaded) is refused before the
 // panel opens: the mismatch dialog shows the two sides' times, its Continue stays disabled
 // after a comparison that finds the difference, Cancel ends the command, and nothing is
