@@ -7,6 +7,7 @@
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdOutputWindow.h>
+#include <Plindora/PdProjectPassword.h>
 #include <Plindora/PdShellCommandIds.h>
 #include <Plindora/PdTree.h>
 
@@ -21,6 +22,7 @@
 #include <Online/PdCommLinks.h>
 #include <Online/PdOnlineServices.h>
 #include <Online/PdOnlineUi.h>
+#include <Online/PdStatusQuestions.h>
 #include <Panels/CMotionControlPanel.h>
 #include <Panels/CPIDTune.h>
 #include <Execgate/ExecWiz.h>
@@ -29,6 +31,8 @@
 #include <Execgate/ExecPrj.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelWaitCursor.h>
+
+#include <string>
 
 namespace {
 
@@ -139,17 +143,6 @@ void ShowPanelWindow(CDialog& panel)
         dialog->raise();
         dialog->activateWindow();
     }
-}
-
-// The controller answers before a panel starts polling it; FALSE after telling the user.
-BOOL ControllerAnswers(UINT nCaptionId)
-{
-    unsigned short mode = 0;
-    if (const long status = COM_GetOpMode(&mode); status != 0) {
-        PdReportError(nCaptionId, status);
-        return FALSE;
-    }
-    return TRUE;
 }
 
 }  // namespace
@@ -305,7 +298,7 @@ void CMainFrame::OpenPIDTunePanel()
         return;
     }
     CommitEditorEdits();
-    if (!ControllerAnswers(16106))
+    if (!ConfirmProjectInController(16106))
         return;
     auto panel = std::make_unique<CPIDTune>(this);
     if (!panel->Create())
@@ -338,7 +331,7 @@ void CMainFrame::OpenMotionPanel()
     }
     CommitEditorEdits();
     // Offered by its rule while the project has a position module.
-    if (!ControllerAnswers(4818))
+    if (!ConfirmProjectInController(4818))
         return;
     auto panel = std::make_unique<CMotionControlPanel>();
     if (!panel->Create(this))
@@ -355,4 +348,54 @@ void CMainFrame::CloseMotionPanel()
     std::unique_ptr<CMotionControlPanel> panel = std::move(m_pMotionPanel);
     panel->OnClose();
     panel->DestroyWindow();
+}
+
+BOOL CMainFrame::ConfirmProjectInController(UINT nCaptionId)
+{
+    int equal = 0;
+    LONG status = 0;
+    {
+        CWaitCursor wait;
+        status = PRJ_ComparePrjToPlcTimeStamps(&equal);
+    }
+    // A protected controller: one password, then the comparison once more; a cancel ends the
+    // command (the panel never opens on a controller it could not compare with).
+    if (status == static_cast<LONG>(eCOMMZel_ERROR_PROTECTION)) {
+        CString password;
+        if (!PdAskControllerPassword(this, password))
+            return FALSE;
+        std::string buffer = password.Str();
+        PdWipeString(password);
+        status = COM_Authorize(buffer.data());
+        for (char& c : buffer)
+            c = '\0';
+        if (status == 0) {
+            CWaitCursor wait;
+            status = PRJ_ComparePrjToPlcTimeStamps(&equal);
+        }
+    }
+    if (status != 0) {
+        PdReportError(nCaptionId, status);
+        return FALSE;
+    }
+    if (equal)
+        return TRUE;
+    // The controller's own times (none when it holds no program) beside the project's.
+    SYSTEMTIME plcCreated{};
+    SYSTEMTIME plcModified{};
+    status = COM_GetPlcTimeStamps(&plcCreated, &plcModified);
+    if (status == static_cast<LONG>(eCOMMZel_ERROR_BLOCK_NOT_FOUND_EXT)) {
+        plcCreated = SYSTEMTIME{};
+        plcModified = SYSTEMTIME{};
+    } else if (status != 0) {
+        PdReportError(nCaptionId, status);
+        return FALSE;
+    }
+    SYSTEMTIME created{};
+    SYSTEMTIME modified{};
+    if (status = PRJ_GetPrjTimeStamps(&created, &modified); status != 0) {
+        PdReportError(nCaptionId, status);
+        return FALSE;
+    }
+    return PdConfirmTimestampMismatch(this, FALSE, plcCreated, plcModified);
 }

@@ -8,6 +8,7 @@
 #include <BrightPeer/CBrightPeer.h>
 #include <IsoTcpServer/CIsoTcpServer.h>
 #include <PlcSim/CSimProgramDecode.h>
+#include <PlcSim/CSimRack.h>
 
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,7 +64,7 @@ void PrintBlocks(CSimController& plc)
 
 int Usage(const char* name)
 {
-    std::fprintf(stderr, "usage: %s [--timeout SECONDS] [--delay-ms MS]\n", name);
+    std::fprintf(stderr, "usage: %s [--timeout SECONDS] [--delay-ms MS] [rack options]\n%s", name, CSimRack::Usage());
     return 2;
 }
 
@@ -72,8 +74,15 @@ int main(int argc, char** argv)
 {
     long timeout = 0;
     long delayMs = 0;
+    CSimRack::Options rack;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
+        std::string rackError;
+        if (CSimRack::ParseOption(argc, argv, i, rack, rackError)) {
+            if (!rackError.empty()) {
+                std::fprintf(stderr, "%s: %s.\n", argv[0], rackError.c_str());
+                return Usage(argv[0]);
+            }
+        } else if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
             char* end = nullptr;
             timeout = std::strtol(argv[++i], &end, 10);
             if (end == argv[i] || *end != '\0' || timeout <= 0)
@@ -110,6 +119,11 @@ int main(int argc, char** argv)
     }
     tcp.Configure(SetUp);
     cable.Configure(SetUp);
+    // Each controller's modules and PID loops (see CSimRack); they live as long as the links.
+    std::vector<std::unique_ptr<CSimRack>> racks;
+    const auto fillRack = [&racks, &rack](CSimController& plc) { racks.push_back(std::make_unique<CSimRack>(plc, rack)); };
+    tcp.Configure(fillRack);
+    cable.Configure(fillRack);
     // One controller on the cable's network, at the address printed below; --delay-ms makes the
     // cable's controller answer each request that much later (a slow line, for a test to act
     // in the middle of a transfer).
@@ -122,9 +136,9 @@ int main(int argc, char** argv)
                 "  Communications dialog (an access point on TCP/IP).\n"
                 "Serial: device %s\n"
                 "  start the program with ZEL_SERIAL_PORT_1=%s: the PC/Tarvic cable on COM 1\n"
-                "  (the default access point) reaches the controller at address 2.\n",
+                "  (the default access point) reaches the controller at address 2.\n%s",
                 static_cast<unsigned>(tcp.Port()), static_cast<unsigned>(tcp.Port()), cable.DevicePath().c_str(),
-                cable.DevicePath().c_str());
+                cable.DevicePath().c_str(), CSimRack::Describe(rack).c_str());
     std::fflush(stdout);
 
     // SIGUSR1 prints the blocks of the controller on the cable; the other signals end the peer.

@@ -84,6 +84,32 @@ except subprocess.TimeoutExpired:
 if process.returncode != 0 or "stopped" not in out:
     fail("--timeout ends it with %d: %s" % (process.returncode, out))
 
+# The rack and the PID loops: the defaults, the options that move or drop them, and a bad
+# address refused with what is wrong.
+def run(*extra):
+    process = start(*extra)
+    try:
+        out, err = process.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        fail("it does not end with %s" % " ".join(extra), process)
+    return process.returncode, out, err
+
+
+code, out, _ = run("--timeout", "1")
+if code != 0 or "EMQ6 position module at 0 (QB2, configuration at VB0)" not in out or "CPQ9-2 AS-Interface master" not in out \
+        or "PID loops: tables at VB0 " not in out:
+    fail("the default rack is not described: %s" % out)
+code, out, _ = run("--pid", "VB100", "--pid", "200", "--position", "VB600", "--timeout", "1")
+if code != 0 or "tables at VB100 VB200 " not in out or "configuration at VB600" not in out:
+    fail("the rack options are not taken: %d %s" % (code, out))
+code, out, _ = run("--no-modules", "--no-pid", "--timeout", "1")
+if code != 0 or "Rack: no expansion module." not in out or "PID loops: none." not in out:
+    fail("--no-modules and --no-pid are not taken: %d %s" % (code, out))
+for bad in (["--pid", "VB99999"], ["--pid"], ["--position", "MB10"]):
+    code, _, err = run(*bad, "--timeout", "1")
+    if code != 2 or "needs a V byte address" not in err or "--no-modules" not in err:
+        fail("%s is accepted or not explained: %d %s" % (" ".join(bad), code, err))
+
 # A bad option is refused; a missing program is named.
 process = start("--timeout", "soon")
 process.communicate(timeout=60)

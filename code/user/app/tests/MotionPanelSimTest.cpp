@@ -2,10 +2,12 @@
 // behind the PC/Tarvic cable, as the program wires itself: a position module in the rack moves
 // its axis at the commanded speed, seeks its reference point and reports what the test injects;
 // the panel's worker polls it on its own connection.
+#include "ExecPlcRoadTransfer.h"
 #include "SimStationFixture.h"
 
 #include "GoldenPicture.h"
 
+#include <Plindora/PdCommandIds.h>
 #include <Plindora/PdShellCommandIds.h>
 
 #include <BrightPeer/CBrightPeer.h>
@@ -14,8 +16,10 @@
 #include <Execgate/ExecWiz.h>
 #include <Panels/CMotionControlPanel.h>
 #include <PlcSim/CSimPositionModule.h>
+#include <PlcSim/CSimRack.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +31,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -45,13 +50,18 @@ protected:
     {
         if (m_app)
             Frame().CloseMotionPanel();
+        m_rack.reset();
+        m_owned.clear();
         m_modules.clear();
         ShellFrame::TearDown();
     }
 
-    // The program with a project holding a position module, and the module (or modules, at the
-    // positions given) in the simulated rack with the project's configuration block.
-    void StartWithModule(std::vector<int> positions = {0}, bool bStart = true, int nProfiles = 0, bool bUnits = false)
+    // The program with a project holding a position module, downloaded into the controller,
+    // and the module (or modules, at the positions given) in the simulated rack with the
+    // project's configuration block. One module at position 0 is the rack of the simulator a
+    // user starts (`--position VB600`), with the other modules beside it.
+    void StartWithModule(std::vector<int> positions = {0}, bool bStart = true, int nProfiles = 0, bool bUnits = false,
+                         bool bDownload = true)
     {
         if (bStart)
             Start();
@@ -84,9 +94,24 @@ protected:
             config.AddProfile(MotionProfile(MOTION_PROFILE_ABSOLUTE));
         ASSERT_EQ(WIZ_StoreMotionWizardConfig(config), 0);
         m_station.Configure([&](CSimController& plc) {
-            for (int p : positions)
-                m_modules.push_back(std::make_unique<CSimPositionModule>(plc, p, kOutputByte + p, kConfig + 400 * p));
+            if (positions == std::vector<int>{0}) {
+                CSimRack::Options options;
+                options.positionConfig = kConfig;
+                options.pidTables.clear();
+                m_rack = std::make_unique<CSimRack>(plc, options);
+                m_modules.push_back(m_rack->PositionModule());
+                return;
+            }
+            for (int p : positions) {
+                m_owned.push_back(std::make_unique<CSimPositionModule>(plc, p, kOutputByte + p, kConfig + 400 * p));
+                m_modules.push_back(m_owned.back().get());
+            }
         });
+        if (bDownload) {
+            ChooseMenu(ID_PD_PLC_COMPILE_ALL);
+            ASSERT_EQ(roadtest::Transfer(false), 0) << Texts();
+            m_boxes.clear();
+        }
         // The module's configuration block as the program's data block would hold it.
         PdNetworkInfo target;
         ASSERT_EQ(COM_GetRemoteAddress(target), 0);
@@ -164,7 +189,9 @@ protected:
         return QString();
     }
 
-    std::vector<std::unique_ptr<CSimPositionModule>> m_modules;
+    std::unique_ptr<CSimRack> m_rack;
+    std::vector<std::unique_ptr<CSimPositionModule>> m_owned;
+    std::vector<CSimPositionModule*> m_modules;
 };
 
 // The command is offered once the project has a position module. The panel opens on the one
@@ -208,6 +235,11 @@ TEST_F(MotionPanelSim, JogMovesAndTheReferencePointIsFound)
     EXPECT_TRUE(operation.JogPlus()->isEnabled()) << "the jog buttons stay enabled while the jog runs";
     EXPECT_TRUE(operation.JogMinus()->isEnabled());
     EXPECT_GT(panel.m_nCurrentSpeed, 0);
+    if (const char* folder = std::getenv("ZEL_PANEL_SHOTS"); folder && *folder) {
+        QApplication::processEvents();
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        panel.GetDialog()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/motion_panel_jogging.png"));
+    }
     QTest::mouseRelease(operation.JogPlus(), Qt::LeftButton);
     EXPECT_EQ(panel.m_byCommand & 0x80, 0) << "the release withdraws the execute bit";
     ASSERT_TRUE(Eventually([&] { return panel.IsDone() && panel.m_nCurrentSpeed == 0; }));
@@ -232,6 +264,10 @@ TEST_F(MotionPanelSim, JogMovesAndTheReferencePointIsFound)
     EXPECT_DOUBLE_EQ(Sim([&] { return Module().PositionPulses(); }), 0.0);
     EXPECT_TRUE(m_boxes.empty()) << Texts();
     shelltest::Screenshot(panel.GetDialog(), "motion_panel_operation");
+    if (const char* folder = std::getenv("ZEL_PANEL_SHOTS"); folder && *folder) {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        panel.GetDialog()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/motion_panel_moved.png"));
+    }
 
     // Disable output off from idle: two writes (execute set with the result byte, then the
     // command byte alone with execute cleared); the same while the execute bit is still set:
@@ -510,6 +546,28 @@ TEST_F(MotionPanelSim, AProtectedControllerAsksForThePasswordOnce)
     m_answers.clear();
 }
 
+// A controller that does not hold the project (nothing downloaded): the mismatch dialog comes
+// first, Cancel ends the command, and the panel neither opens nor writes anything.
+TEST_F(MotionPanelSim, AControllerThatDoesNotHoldTheProjectIsRefused)
+{
+    StartWithModule({0}, true, 0, false, false);
+    if (HasFatalFailure())
+        return;
+    m_station.Controller()->ClearJournal();
+    bool shown = false;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        shown = true;
+        EXPECT_EQ(dialog->windowTitle().toStdString(), PdLoadText(12240).GetString());
+        return IDCANCEL;
+    });
+    ChooseMenu(ID_PD_TOOLS_MOTION_PANEL);
+    EXPECT_TRUE(shown) << Texts();
+    EXPECT_EQ(Panel(), nullptr);
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    for (const std::string& job : m_station.Controller()->Journal())
+        EXPECT_TRUE(job != "05" && job != "U8.14") << "nothing is written: " << job;
+}
+
 // A rack the panel cannot work with: no position module at all (text 14349), or a position
 // module behind a plain module, so the intelligent modules are not adjacent (the four texts
 // joined). The panel says so once and does not open.
@@ -528,7 +586,8 @@ TEST_F(MotionPanelSim, ARackWithoutAUsablePositionModuleIsRefused)
     // whose intelligent modules must follow it directly (a release without module addressing).
     m_station.Configure([&](CSimController& plc) {
         std::memcpy(plc.Area(3).data(), "CPU M4          0120", 20);
-        m_modules.push_back(std::make_unique<CSimPositionModule>(plc, 1, kOutputByte + 1, kConfig));
+        m_owned.push_back(std::make_unique<CSimPositionModule>(plc, 1, kOutputByte + 1, kConfig));
+        m_modules.push_back(m_owned.back().get());
         BYTE* ids = plc.Area(CSimPositionModule::kAreaSM).data() + 6;
         ids[2] = 0x05; // 8 inputs, 8 outputs
         ids[3] = 0;

@@ -1,18 +1,27 @@
 // The PID tuning control panel from the Tools menu against the simulated controller behind
-// the PC/Tarvic cable, as the program wires itself: the loop's process follows the output with
-// a lag the simulator computes, the panel's worker polls it on its own connection.
+// the PC/Tarvic cable, as the program wires itself: the controller carries the rack and the PID
+// loop of the simulator a user starts (its loop follows the output with a lag it computes and
+// answers auto-tune), the project is downloaded into it first, and the panel's worker polls it
+// on its own connection. A controller that does not hold the project is refused.
+#include "ExecPlcRoadTransfer.h"
 #include "SimStationFixture.h"
 
+#include <Plindora/PdCommandIds.h>
 #include <Plindora/PdShellCommandIds.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecWiz.h>
+#include <Online/PdOnlineUi.h>
 #include <Panels/CPIDTune.h>
 #include <PlcSim/CSimPidLoop.h>
+#include <PlcSim/CSimRack.h>
+#include <Sheets/CHeaderDlg.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
@@ -20,6 +29,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,6 +37,17 @@
 namespace {
 
 using shelltest::SimStationFrame;
+
+// A picture for a person to look at: in the test's folder, and also in ZEL_PANEL_SHOTS when
+// that names a folder.
+void Shot(QWidget* window, const char* name)
+{
+    shelltest::Screenshot(window, name);
+    if (const char* folder = std::getenv("ZEL_PANEL_SHOTS"); folder && *folder) {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        window->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/%1.png").arg(QLatin1String(name)));
+    }
+}
 
 class PidPanelSim : public SimStationFrame
 {
@@ -41,22 +62,22 @@ protected:
     {
         if (Started())
             Frame().ClosePIDTunePanel();
-        m_loop.reset();
+        m_rack.reset();
         COM_SetOpMode(0);
         ShellFrame::TearDown();
     }
 
     bool Started() { return m_app != nullptr; }
 
-    // The program with a project holding one auto-tunable loop, the controller in RUN, and
-    // the simulated loop at the loop's table.
-    void StartWithLoop(bool bStart = true)
+    // The program with a project holding one auto-tunable loop, the simulator's rack with its
+    // loop at the loop's table (as `--pid VBn` gives it), the project downloaded (unless not)
+    // and the controller in RUN; the loop's setpoint as the loop's program would move it there.
+    void StartWithLoop(bool bStart = true, bool bDownload = true)
     {
         if (bStart)
             Start();
         ASSERT_TRUE(Frame().IsProjectLayout());
         ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
-        ASSERT_EQ(COM_SetOpMode(1), 0);
         EXPIDWizardConfiguration loop;
         ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&loop, 0), 0);
         ASSERT_EQ(WIZ_StorePIDWizardConfig(loop), 0);
@@ -65,10 +86,21 @@ protected:
         ASSERT_EQ(count, 1);
         m_table = loop.GetStartingAddressOffset();
         m_station.Configure([&](CSimController& plc) {
-            m_loop = std::make_unique<CSimPidLoop>(plc, m_table);
-            m_loop->m_fLagSeconds = 2.0f;
-            m_loop->Initialise(0.6f, 0.5f, 1.0f, 0.02f, 0.0f);
+            CSimRack::Options options;
+            options.pidTables = {m_table};
+            m_rack = std::make_unique<CSimRack>(plc, options);
         });
+        if (bDownload) {
+            ChooseMenu(ID_PD_PLC_COMPILE_ALL);
+            ASSERT_EQ(roadtest::Transfer(false), 0) << Texts();
+            m_boxes.clear();
+        }
+        ASSERT_EQ(COM_SetOpMode(1), 0);
+        if (bDownload)
+            m_station.Configure([&](CSimController&) {
+                m_rack->PidLoop(0)->m_fLagSeconds = 2.0f;
+                m_rack->PidLoop(0)->Initialise(0.6f, 0.5f, 1.0f, 0.02f, 0.0f);
+            });
         Frame().RefreshAll(0);
     }
 
@@ -109,7 +141,7 @@ protected:
 
     QPushButton* Button(int id) { return qobject_cast<QPushButton*>(Panel()->GetDlgItemWidget(id)); }
 
-    std::unique_ptr<CSimPidLoop> m_loop;
+    std::unique_ptr<CSimRack> m_rack;
     DWORD m_table = 0;
 };
 
@@ -132,6 +164,16 @@ TEST_F(PidPanelSim, TheTrendShowsTheProcessSettleAfterASetpointChange)
     EXPECT_EQ(panel.GetTableOffset(), m_table);
     EXPECT_TRUE(panel.Thread().IsRunning());
     EXPECT_TRUE(panel.IsTimerRunning()) << panel.GetStatusText().GetString() << Texts();
+    // The header band above the panel's own controls: its title, subtitle and bitmap.
+    const CString title = panel.GetTitleLabel().GetWindowText();
+    const CString subtitle = panel.GetSubtitleLabel().GetWindowText();
+    EXPECT_EQ(title, PdLoadText(PD_PID_HEADER_TITLE));
+    EXPECT_EQ(subtitle, PdLoadText(PD_PID_HEADER_SUBTITLE));
+    ASSERT_NE(panel.GetTitleLabel().GetWidget(), nullptr);
+    EXPECT_NE(panel.GetBitmapControl().GetWidget(), nullptr);
+    EXPECT_LE(panel.GetTitleLabel().GetWidget()->geometry().bottom(), PD_PID_HEADER_HEIGHT);
+    EXPECT_GE(panel.GetDlgItemWidget(4250)->mapTo(panel.GetDialog(), QPoint(0, 0)).y(), PD_PID_HEADER_HEIGHT)
+        << "the panel's own controls lie below the band";
 
     // Setpoint range 0..100: the process settles at 60.
     EXPECT_TRUE(Eventually([&] { return std::fabs(panel.Image().ProcessValue() - 60.0f) < 1.0f; }))
@@ -149,7 +191,7 @@ TEST_F(PidPanelSim, TheTrendShowsTheProcessSettleAfterASetpointChange)
     EXPECT_NEAR(sp.front(), 30.0f, 0.01f);
     EXPECT_GT(*std::max_element(pv.begin(), pv.end()), 50.0f) << "the history keeps the earlier level";
     EXPECT_GT(panel.ProcessBar()->Position(), 0);
-    shelltest::Screenshot(panel.GetDialog(), "pid_panel_settled");
+    Shot(panel.GetDialog(), "pid_panel_settled");
     EXPECT_TRUE(m_boxes.empty()) << Texts();
 
     // Close: the worker ends and the frame drops the panel.
@@ -181,6 +223,9 @@ TEST_F(PidPanelSim, AutoTuneEndsWithValuesThePanelWritesBack)
     EXPECT_EQ(panel.GetUpdateResult(), CPIDTune::UpdateWritten) << Texts();
     EXPECT_FLOAT_EQ(TableReal(12), 0.8f);
     EXPECT_FLOAT_EQ(TableReal(20), 2.0f / 60.0f);
+    EXPECT_TRUE(Eventually([&] { return PdGetItemText(panel, 4298) == CString("0.8"); }))
+        << PdGetItemText(panel, 4298).GetString() << "the loop values follow the controller's table";
+    Shot(panel.GetDialog(), "pid_panel_autotuned_gain_written");
 
     // Closing asks whether the tuned loop goes into the project; No leaves it as it was.
     m_answers.push_back(IDNO);
@@ -254,6 +299,126 @@ TEST_F(PidPanelSim, AControllerThatStopsAnsweringIsShownAndTheWorkerEnds)
     // Escape closes the panel as Close does.
     QTest::keyClick(panel.GetDialog(), Qt::Key_Escape);
     EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }));
+}
+
+// Manual tuning on a controller that holds the project: gain 5 typed and written with Update
+// PLC lands in the loop's table.
+TEST_F(PidPanelSim, ManualGainIsWrittenIntoTheControllerThatHoldsTheProject)
+{
+    StartWithLoop();
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+    ASSERT_NE(Panel(), nullptr) << Texts();
+    CPIDTune& panel = *Panel();
+    EXPECT_TRUE(m_boxes.empty()) << "the stamps agree: no question" << Texts();
+    auto* manual = qobject_cast<QRadioButton*>(panel.GetDlgItemWidget(4318));
+    ASSERT_TRUE(manual && Eventually([&] { return manual->isEnabled(); })) << panel.GetStatusText().GetString();
+    manual->click();
+    auto* gain = qobject_cast<QLineEdit*>(panel.GetDlgItemWidget(4239));
+    ASSERT_TRUE(gain && Eventually([&] { return gain->isEnabled() && !gain->isReadOnly(); }));
+    gain->setFocus();
+    gain->selectAll();
+    QTest::keyClicks(gain, "5");
+    panel.OnEditDone(0);
+    ASSERT_TRUE(Button(4240)->isEnabled());
+    m_answers.push_back(IDYES);
+    Button(4240)->click();
+    EXPECT_EQ(panel.GetUpdateResult(), CPIDTune::UpdateWritten) << Texts();
+    EXPECT_FLOAT_EQ(TableReal(12), 5.0f);
+    EXPECT_TRUE(Eventually([&] { return std::fabs(panel.Image().Gain() - 5.0f) < 1e-6f; }));
+    // The loop values follow the controller's table, the trend runs on.
+    EXPECT_TRUE(Eventually([&] {
+        return PdGetItemText(panel, 4298) == CString("5.0") && panel.Chart()->History(0).size() >= 4;
+    })) << PdGetItemText(panel, 4298).GetString();
+    Shot(panel.GetDialog(), "pid_panel_manual_gain_5_written");
+    m_answers.push_back(IDNO);
+}
+
+// A protected controller refuses the comparison: the password is asked once and the
+// comparison repeated, then the panel opens; a cancelled password ends the command quietly.
+TEST_F(PidPanelSim, AProtectedControllerAsksForThePasswordBeforeTheComparison)
+{
+    StartWithLoop();
+    if (HasFatalFailure())
+        return;
+    // The password as the connection server scrambles it with its default mask; the next
+    // block directory request (the controller's time stamps) is refused as protected.
+    m_station.Configure([](CSimController& plc) {
+        plc.SetPassword("Kessel7", 0x5AC3);
+        plc.InjectError(0x100 + 3, 0xD2, 0x41);
+    });
+    m_dialogs.push_back([](QWidget*) { return IDCANCEL; });
+    ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+    EXPECT_EQ(Panel(), nullptr) << "a cancelled password opens nothing";
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    EXPECT_TRUE(m_dialogs.empty()) << "the password was asked";
+
+    m_station.Configure([](CSimController& plc) { plc.InjectError(0x100 + 3, 0xD2, 0x41); });
+    bool asked = false;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        asked = true;
+        auto* edit = dialog->findChild<QLineEdit*>();
+        EXPECT_NE(edit, nullptr);
+        if (edit)
+            edit->setText(QStringLiteral("Kessel7"));
+        for (auto* b : dialog->findChildren<QPushButton*>())
+            if (ZelGetCtrlId(b) == IDOK)
+                b->click();
+        return qobject_cast<QDialog*>(dialog)->result();
+    });
+    ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(m_station.Controller()->IsLegitimized());
+    EXPECT_NE(Panel(), nullptr) << Texts();
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// A controller that holds another program (here: nothing downloaded) is refused before the
+// panel opens: the mismatch dialog shows the two sides' times, its Continue stays disabled
+// after a comparison that finds the difference, Cancel ends the command, and nothing is
+// written into the controller's V memory.
+TEST_F(PidPanelSim, AControllerThatDoesNotHoldTheProjectIsRefused)
+{
+    StartWithLoop(true, false);
+    if (HasFatalFailure())
+        return;
+    m_station.Configure([&](CSimController& plc) {
+        plc.Area(CSimPidLoop::kAreaV)[m_table + 12] = 0x3F; // a gain of 1.0 the controller's own program keeps
+        plc.Area(CSimPidLoop::kAreaV)[m_table + 13] = 0x80;
+        plc.ClearJournal();
+    });
+    bool shown = false;
+    bool continueAtFirst = true;
+    bool continueAfterCompare = true;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        shown = true;
+        EXPECT_EQ(dialog->windowTitle().toStdString(), PdLoadText(12240).GetString());
+        QPushButton* cont = Child<QPushButton>(dialog, 2455);
+        QPushButton* compare = Child<QPushButton>(dialog, 2454);
+        EXPECT_TRUE(cont && compare);
+        if (!cont || !compare)
+            return IDCANCEL;
+        continueAtFirst = cont->isEnabled();
+        Shot(dialog, "pid_panel_refused_timestamp_mismatch");
+        // The comparison finds no program block in the controller: it says so and the
+        // dialog ends, Continue never offered.
+        m_answers.push_back(IDOK);
+        compare->click();
+        continueAfterCompare = dialog->isVisible() && cont->isEnabled();
+        return IDCANCEL;
+    });
+    ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+    EXPECT_TRUE(shown) << Texts();
+    EXPECT_FALSE(continueAtFirst);
+    EXPECT_FALSE(continueAfterCompare) << "the comparison finds the controller's program differs";
+    EXPECT_EQ(Panel(), nullptr);
+    EXPECT_NE(Texts().find("The block does not exist in the controller."), std::string::npos) << Texts();
+    EXPECT_FLOAT_EQ(TableReal(12), 1.0f) << "the controller's V memory is left as it was";
+    std::vector<std::string> journal;
+    m_station.Configure([&](CSimController& plc) { journal = plc.Journal(); });
+    for (const std::string& job : journal)
+        EXPECT_NE(job, "05") << "nothing is written into the controller";
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ void SetComboColour(QComboBox* combo, COLORREF colour)
 // The time as the application's options show it.
 CString CompareFormatTime(const SYSTEMTIME& time)
 {
+    // A controller that holds no program has no times to show.
+    if (time.wYear == 0 && time.wMonth == 0 && time.wDay == 0)
+        return CString();
     CString text;
     const int order = PdOnline().GetDateFormat();
     if (order == 1)

@@ -147,9 +147,12 @@ void CSelectEMQ6Module::OnOK()
 // --- the panel
 
 CMotionControlPanel::CMotionControlPanel(CWnd* pParent, CPanelPoller::LinkMaker makeLink)
-    : PdWizardSheet(PdOnlineText(4818), pParent), m_worker(std::move(makeLink)), m_operation(this),
-      m_configuration(this), m_errors(this)
+    : PdWizardSheet(PdOnlineText(4818), pParent), m_worker(makeLink), m_operation(this), m_configuration(this),
+      m_errors(this)
 {
+    // The panel's own connection on this thread; an opening without it fails with its status.
+    m_pLink = makeLink ? makeLink() : PdMakeProjectPanelLink();
+    m_hrLink = m_pLink ? m_pLink->Open() : E_POINTER;
     AddPage(&m_operation);
     AddPage(&m_configuration);
     AddPage(&m_errors);
@@ -166,7 +169,12 @@ CMotionControlPanel::CMotionControlPanel(CWnd* pParent, CPanelPoller::LinkMaker 
     }
 }
 
-CMotionControlPanel::~CMotionControlPanel() { m_worker.Stop(); }
+CMotionControlPanel::~CMotionControlPanel()
+{
+    m_worker.Stop();
+    if (m_pLink)
+        m_pLink->Close();
+}
 
 BOOL CMotionControlPanel::Create(CWnd* pParent)
 {
@@ -265,8 +273,7 @@ int CMotionControlPanel::FindPositionModules()
 int CMotionControlPanel::ReadModuleInfo()
 {
     sCOMMZel_MOTION_MODULE_INFO* pInfo = nullptr;
-    CString pointer;
-    const long status = COM_GetMotionModuleInfo(m_destination, m_nModuleOffset, &pInfo, pointer);
+    const HRESULT status = m_pLink->GetMotionModuleInfo(m_destination.GetInfo(), m_nModuleOffset, &pInfo);
     if (status != 0 || !pInfo) {
         CoTaskMemFree(pInfo);
         Warn(status != 0 ? status : E_POINTER);
@@ -296,6 +303,10 @@ BOOL CMotionControlPanel::OnInitDialog()
         m_bFailed = 1;
         return FALSE;
     };
+    if (FAILED(m_hrLink)) {
+        Warn(m_hrLink);
+        return fail();
+    }
     if (!FindPositionModules())
         return fail();
     if (m_nPositionModules > 1) {
@@ -336,7 +347,7 @@ int CMotionControlPanel::ReadConfiguration()
 {
     if (!m_pConfigItems && !m_config.BuildConfigAnyPtrsForRead(m_pConfigItems, m_nConfigItems))
         return 0;
-    if (const long status = COM_DataRead(m_destination, m_pConfigItems, m_nConfigItems); status != 0) {
+    if (const long status = m_pLink->DataRead(m_destination.GetInfo(), m_pConfigItems, m_nConfigItems); status != 0) {
         PdOnline().ReportError(4818, status);
         return 0;
     }
@@ -348,7 +359,7 @@ int CMotionControlPanel::ReadConfiguration()
     // The speed values' type follows the units: their records are built for the units read.
     if (!m_config.BuildSpeedAnyPtrsForRead(m_pSpeedItems, m_nSpeedItems))
         return 0;
-    if (const long status = COM_DataRead(m_destination, m_pSpeedItems, m_nSpeedItems); status != 0) {
+    if (const long status = m_pLink->DataRead(m_destination.GetInfo(), m_pSpeedItems, m_nSpeedItems); status != 0) {
         Warn(status);
         return 0;
     }
@@ -369,7 +380,7 @@ int CMotionControlPanel::ReadProfiles()
         const LONG offset = static_cast<LONG>(start) + 92 + 34 * n;
         std::array<sCOMMZel_MEM_STRUCT, 2> records = {Record(eCOMMZel_MEM_TYPE_BYTE, eCOMMZel_MEM_AREA_V, offset, 2),
                                                       Record(valueType, eCOMMZel_MEM_AREA_V, offset + 2, 8)};
-        const long status = COM_DataRead(m_destination, records.data(), 2);
+        const long status = m_pLink->DataRead(m_destination.GetInfo(), records.data(), 2);
         if (status != 0) {
             for (auto& r : records)
                 CoTaskMemFree(r.m_pData);
@@ -409,7 +420,7 @@ int CMotionControlPanel::WriteConfiguration()
     if (!m_config.EncodeConfigAnyPtrs())
         return 0;
     for (auto [items, count] : {std::pair{m_pConfigItems, m_nConfigItems}, std::pair{m_pSpeedItems, m_nSpeedItems}}) {
-        if (const long status = COM_Write(m_destination, items, count); status != 0) {
+        if (const long status = m_pLink->DataWrite(m_destination.GetInfo(), items, count); status != 0) {
             Warn(status);
             return 0;
         }
@@ -421,7 +432,7 @@ int CMotionControlPanel::ReadInteractiveBlock()
 {
     if (!m_pInteractiveItems && !m_config.BuildInteractiveBlockAnyPtrsForRead(m_pInteractiveItems, m_nInteractiveItems))
         return 0;
-    if (const long status = COM_DataRead(m_destination, m_pInteractiveItems, m_nInteractiveItems); status != 0) {
+    if (const long status = m_pLink->DataRead(m_destination.GetInfo(), m_pInteractiveItems, m_nInteractiveItems); status != 0) {
         Warn(status);
         return 0;
     }
@@ -445,7 +456,7 @@ int CMotionControlPanel::WriteInteractiveBlock()
                             : m_config.EncodeInteractiveBlockAnyPtrs(mode, m_nInteractive[0], m_nInteractive[1], m_nInteractive[2]);
     if (!encoded)
         return 0;
-    if (const long status = COM_Write(m_destination, m_pInteractiveItems, m_nInteractiveItems); status != 0) {
+    if (const long status = m_pLink->DataWrite(m_destination.GetInfo(), m_pInteractiveItems, m_nInteractiveItems); status != 0) {
         Warn(status);
         return 0;
     }
@@ -490,7 +501,7 @@ int CMotionControlPanel::WriteProfile(int nProfile)
 
 int CMotionControlPanel::WriteCommandItems(sCOMMZel_MEM_STRUCT* pRecords, int nCount)
 {
-    long status = COM_DebugWrite(m_destination, pRecords, nCount);
+    long status = m_pLink->DebugWrite(m_destination.GetInfo(), pRecords, nCount);
     if (status == static_cast<long>(eCOMMZel_ERROR_PROTECTION)) {
         DialogEnterPassword password(this);
         password.SetPasswordData(PdControllerPassword{});
@@ -501,7 +512,7 @@ int CMotionControlPanel::WriteCommandItems(sCOMMZel_MEM_STRUCT* pRecords, int nC
                 PdOnline().ReportError(4694, authorised);
                 return 0;
             }
-            status = COM_DebugWrite(m_destination, pRecords, nCount);
+            status = m_pLink->DebugWrite(m_destination.GetInfo(), pRecords, nCount);
         }
     }
     if (status != 0) {

@@ -15,6 +15,7 @@
 #include <com/ComApi.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
+#include <ui/ZelHelp.h>
 #include <ui/ZelWaitCursor.h>
 #include <win/TaskMem.h>
 
@@ -32,6 +33,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -61,8 +63,12 @@ CString Upper(const QString& text) { return CString(text.trimmed().toUpper().toL
 
 }  // namespace
 
-CPIDTune::CPIDTune(CWnd* pParent, CPIDTuneThread::LinkMaker makeLink) : CDialog(4221, pParent), m_makeLink(std::move(makeLink))
+CPIDTune::CPIDTune(CWnd* pParent, CPIDTuneThread::LinkMaker makeLink)
+    : CHeaderDlg(4221, pParent), m_makeLink(std::move(makeLink))
 {
+    SetHeaderHeight(PD_PID_HEADER_HEIGHT);
+    SetHeaderBitmap(PD_PID_HEADER_BITMAP);
+    OnMessage(WM_ZEL_HELP_CONTEXT, [](WPARAM, LPARAM) { return static_cast<LRESULT>(PD_PID_HELP_CONTEXT); });
     if (!m_makeLink)
         m_makeLink = [] {
             GUID host{};
@@ -80,19 +86,27 @@ CPIDTune::CPIDTune(CWnd* pParent, CPIDTuneThread::LinkMaker makeLink) : CDialog(
 
 CPIDTune::~CPIDTune() { StopTuneThread(); }
 
+int CPIDTune::ShowHelp()
+{
+    ZelHelp::ShowContextOrContents(PD_PID_HELP_CONTEXT);
+    return 1;
+}
+
 BOOL CPIDTune::Create()
 {
     if (const long status = WIZ_ValidatePIDConfigs(); status != 0) {
         PdOnline().ReportError(16106, status);
         return FALSE;
     }
-    return CDialog::Create(4221, m_pParentWnd);
+    return CHeaderDlg::Create(4221, m_pParentWnd);
 }
 
 void CPIDTune::CreateControls(QDialog* pDialog)
 {
     pDialog->setModal(false);
     auto* outer = new QVBoxLayout(pDialog);
+    // The header band above, the base's footer button below the panel's own controls.
+    outer->setContentsMargins(8, GetHeaderHeight() + 6, 8, 40);
     auto* header = new QHBoxLayout;
     header->addWidget(PdOnlineLabel(pDialog, 4223));
     header->addWidget(PdOnlineLabel(pDialog, 4261));
@@ -303,7 +317,9 @@ void CPIDTune::CreateControls(QDialog* pDialog)
 BOOL CPIDTune::OnInitDialog()
 {
     CWaitCursor wait;
-    CDialog::OnInitDialog();
+    CHeaderDlg::OnInitDialog();
+    SetTitle(PdOnlineText(PD_PID_HEADER_TITLE));
+    SetSubtitle(PdOnlineText(PD_PID_HEADER_SUBTITLE));
     PdSetCaption(*this, 16106);
     static const std::pair<int, LONG> texts[] = {
         {4223, 16073}, {4315, 16076}, {4292, 16078}, {4267, 16083}, {4303, 16113}, {4279, 16090},
@@ -589,8 +605,11 @@ void CPIDTune::RefreshStatus()
             m_pAction->setEnabled(true);
         }
     }
+    if (GetBitmapControl().GetWidget())
+        GetBitmapControl().SetBitmap(PD_PID_HEADER_BITMAP);
     PdSetItemText(*this, 4296, Printf("%6.1f", m_config.GetSampleTime()));
-    const int position = m_pOutBar->value();
+    // A bar that has no value yet answers one below its range: it stands at its low end.
+    const int position = std::max(m_pOutBar->value(), m_pOutBar->minimum());
     PdSetItemText(*this, 4304, Printf("%6.2f", m_config.GetOutputType() == 1 ? position * 0.01 : position));
     UpdateStatusText(Blocking());
     UpdateControls(FALSE);

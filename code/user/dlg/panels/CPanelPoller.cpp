@@ -80,6 +80,20 @@ public:
         return m_pComm->GetMotionModuleInfo(destination, offset, ppInfo);
     }
 
+    HRESULT DataWrite(const sCOMMZel_NETWORK_INFO& destination, sCOMMZel_MEM_STRUCT* records, int count) override
+    {
+        if (!m_pComm)
+            return E_POINTER;
+        return m_pComm->DataWrite(destination, records, count);
+    }
+
+    HRESULT DebugWrite(const sCOMMZel_NETWORK_INFO& destination, sCOMMZel_MEM_STRUCT* records, int count) override
+    {
+        if (!m_pComm)
+            return E_POINTER;
+        return m_pComm->DebugWrite(destination, records, count);
+    }
+
     void Close() override
     {
         if (m_pComm) {

@@ -65,7 +65,8 @@ public:
     std::vector<BYTE> m_controlBytes;
     std::vector<Command> m_commands;
 
-private:
+    // An item written into the controller's memory, with the controller locked (the
+    // controller's write hook; a rack of several modules calls it from its own hook).
     void OnWrite(BYTE area, DWORD offset)
     {
         if (area != 130 || offset != static_cast<DWORD>(m_control))
@@ -98,6 +99,7 @@ private:
         std::memcpy(m_plc.Area(6).data() + m_input, bytes.data(), bytes.size());
     }
 
+private:
     void Answer(const Command& command)
     {
         switch (command.code)

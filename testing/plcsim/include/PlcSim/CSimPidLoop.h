@@ -63,6 +63,29 @@ public:
     int m_nFailCode = 0; // a failure code 1..8 the next auto-tune ends with; 0 none
     int m_nScans = 0;
 
+    // One sample, with the controller locked (the controller's scan hook; a rack of several
+    // modules calls it from its own hook).
+    void Scan()
+    {
+        if (m_plc.OpModeLocked() != 1)
+            return;
+        std::vector<BYTE>& v = m_plc.Area(kAreaV);
+        if (v.size() < m_table + 80)
+            return;
+        ScanTable(v.data() + m_table);
+    }
+
+    // The table holds a loop the PID wizard configured: its sample time is a positive number
+    // (V memory of a controller without a loop holds 0 there). Called with the controller locked.
+    bool IsConfigured()
+    {
+        const std::vector<BYTE>& v = m_plc.Area(kAreaV);
+        if (v.size() < m_table + 80)
+            return false;
+        const float ts = GetReal(v.data() + m_table + 16);
+        return ts > 0.0f && std::isfinite(ts);
+    }
+
 private:
     static float GetReal(const BYTE* p)
     {
@@ -91,15 +114,8 @@ private:
         std::copy(table.begin(), table.end(), v.begin() + m_table);
     }
 
-    // One sample, with the controller locked.
-    void Scan()
+    void ScanTable(BYTE* t)
     {
-        if (m_plc.OpModeLocked() != 1)
-            return;
-        std::vector<BYTE>& v = m_plc.Area(kAreaV);
-        if (v.size() < m_table + 80)
-            return;
-        BYTE* t = v.data() + m_table;
         ++m_nScans;
         float ts = GetReal(t + 16);
         if (!(ts > 0.0f) || std::isinf(ts))

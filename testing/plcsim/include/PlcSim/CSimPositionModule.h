@@ -75,6 +75,13 @@ public:
     int m_nLastCommand = -1;
     int m_nJogScans = 0;        // scans with the axis jogging
 
+    // One scan with the controller locked (the controller's scan hook; a rack of several
+    // modules calls it from its own hook).
+    void Scan()
+    {
+        ScanLocked();
+    }
+
 private:
     enum class Motion
     {
@@ -222,7 +229,7 @@ private:
         return false;
     }
 
-    void Scan()
+    void ScanLocked()
     {
         std::vector<BYTE>& v = m_plc.Area(kAreaV);
         if (v.size() < m_dwConfig + 92 + 34 * 4)

@@ -46,6 +46,10 @@ public:
     // The position-module control panel while it is open (at most one), else null.
     CMotionControlPanel* GetMotionPanel() const { return m_pMotionPanel.get(); }
     void OpenMotionPanel();
+    // Before a panel works with the controller's program: the project's and the controller's
+    // time stamps agree, or the user accepted the difference in the mismatch dialog (after a
+    // comparison that found none). FALSE after a refusal, a cancel or a reported failure.
+    BOOL ConfirmProjectInController(UINT nCaptionId);
     void CloseMotionPanel();
 
     // Creates the window with its bars in the start layout; 0 on success, -1 on failure.

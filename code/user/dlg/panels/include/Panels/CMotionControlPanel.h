@@ -1,7 +1,7 @@
 // The position-module control panel: a modeless sheet that watches and drives one position
 // module of the controller's rack (operation, configuration and diagnostics pages). Its own
-// reads, writes and commands go through the executive's online functions on the user-interface
-// thread; its worker polls the module's status on a connection of its own.
+// reads, writes and commands go through a connection of its own (the connection host's for the
+// access point) on the user-interface thread; its worker polls the module's status on another.
 #pragma once
 
 #include <Panels/CBaseThrd.h>
@@ -11,6 +11,7 @@
 #include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -46,7 +47,7 @@ private:
 class CMotionControlPanel : public PdWizardSheet
 {
 public:
-    // `makeLink` gives the worker its own connection (null: the connection host's).
+    // `makeLink` gives the panel and its worker a connection each (null: the connection host's).
     explicit CMotionControlPanel(CWnd* pParent = nullptr, CPanelPoller::LinkMaker makeLink = {});
     ~CMotionControlPanel() override;
 
@@ -141,6 +142,9 @@ private:
     void Warn(LONG nTextOrStatus);
     void ShowCommState();
 
+    // The panel's own connection, opened at construction (its status kept for the opening).
+    std::unique_ptr<IPdPanelLink> m_pLink;
+    HRESULT m_hrLink = E_POINTER;
     CBaseThrd m_worker;
     CModuleOperation m_operation;
     CModuleConfiguration m_configuration;

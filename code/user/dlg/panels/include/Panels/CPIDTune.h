@@ -9,7 +9,7 @@
 
 #include <Sysbase/wizard/EXPIDWizardConfiguration.h>
 
-#include <ui/CDialog.h>
+#include <Sheets/CHeaderDlg.h>
 
 #include <array>
 #include <memory>
@@ -29,8 +29,15 @@ inline constexpr UINT WM_PD_PID_PANEL_CLOSED = 0x8042;
 inline constexpr UINT WM_PD_PID_ERROR = 0x401;
 // The panel's own code for a number text it refuses.
 inline constexpr LONG PD_PID_BAD_NUMBER = 1804;
+// The header band: its height, texts and bitmap.
+inline constexpr int PD_PID_HEADER_HEIGHT = 70;
+inline constexpr LONG PD_PID_HEADER_TITLE = 16107;
+inline constexpr LONG PD_PID_HEADER_SUBTITLE = 16108;
+inline constexpr UINT PD_PID_HEADER_BITMAP = 3809;
+// The panel's help page.
+inline constexpr DWORD PD_PID_HELP_CONTEXT = 105724;
 
-class CPIDTune : public CDialog
+class CPIDTune : public CHeaderDlg
 {
 public:
     enum Mode
@@ -58,6 +65,7 @@ public:
     void OnOK() override {}
     void OnCancel() override { OnClose(); }
     void OnTimer(UINT_PTR nIDEvent) override;
+    int ShowHelp() override;
 
     void StopTuneThread();
     void OnPLCRun();

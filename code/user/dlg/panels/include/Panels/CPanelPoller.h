@@ -28,7 +28,7 @@ inline sCOMMZel_MEM_STRUCT PdPanelRecord(LONG eType, DWORD dwArea, LONG nByteOff
     return r;
 }
 
-// A panel worker's own connection: opened, used and closed on the worker's thread.
+// A panel's or a panel worker's own connection: opened, used and closed on one thread.
 class IPdPanelLink
 {
 public:
@@ -39,6 +39,15 @@ public:
     // written only on success.
     virtual HRESULT GetMotionModuleInfo(const sCOMMZel_NETWORK_INFO& destination, int offset,
                                         sCOMMZel_MOTION_MODULE_INFO** ppInfo)
+    {
+        return E_NOTIMPL;
+    }
+    // Writes of memory records: the plain write and the debug write of the online services.
+    virtual HRESULT DataWrite(const sCOMMZel_NETWORK_INFO& destination, sCOMMZel_MEM_STRUCT* records, int count)
+    {
+        return E_NOTIMPL;
+    }
+    virtual HRESULT DebugWrite(const sCOMMZel_NETWORK_INFO& destination, sCOMMZel_MEM_STRUCT* records, int count)
     {
         return E_NOTIMPL;
     }
