@@ -153,6 +153,9 @@ BOOL PEGraphicsOperandEditor::BeginEdit(GRID_OPERAND_LOCATION location, BOOL sho
     SetModify(FALSE);
     PlaceWindow();
     SelectAllAndScroll();
+    m_bWholeSelected = TRUE;
+    m_bClickKept = FALSE;
+    m_bKeptPress = FALSE;
     if (show)
     {
         ShowWindow(TRUE);
@@ -166,6 +169,7 @@ BOOL PEGraphicsOperandEditor::StartEditWithChar(UINT ch)
     SetModify(FALSE);
     if (!StartEditAtCursor(FALSE))
         return FALSE;
+    m_bWholeSelected = FALSE;
     char text[2] = {static_cast<char>(ch), 0};
     SetWindowText(CString(text));
     SetModify(TRUE);
@@ -221,6 +225,7 @@ void PEGraphicsOperandEditor::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     // Enter, Tab, Escape and the symbol keys move the focus. They run as posted messages, after
     // the key's own event has ended, so that the focus events they cause are not taken for the
     // key's handling.
+    m_bWholeSelected = FALSE;
     switch (nChar)
     {
     case VK_RETURN:
@@ -295,6 +300,50 @@ void PEGraphicsOperandEditor::OnKillFocus(CWnd* pNewWnd)
     HideEditor();
     if (m_pCtrl != nullptr)
         m_pCtrl->Refresh();
+}
+
+void PEGraphicsOperandEditor::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    (void)nFlags;
+    (void)point;
+    // The first click after the edit opened keeps the operand selected; the next places the
+    // caret.
+    if (!m_bWholeSelected || m_bClickKept)
+    {
+        m_bWholeSelected = FALSE;
+        Default();
+        return;
+    }
+    m_bClickKept = TRUE;
+    m_bKeptPress = TRUE;
+    SelectAllAndScroll();
+}
+
+void PEGraphicsOperandEditor::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    (void)nFlags;
+    (void)point;
+    // The second half of the click that opened the edit, or of the one kept.
+    if (!m_bWholeSelected)
+    {
+        Default();
+        return;
+    }
+    m_bKeptPress = TRUE;
+    SelectAllAndScroll();
+}
+
+void PEGraphicsOperandEditor::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    (void)nFlags;
+    (void)point;
+    if (!m_bKeptPress)
+    {
+        Default();
+        return;
+    }
+    m_bKeptPress = FALSE;
+    SelectAllAndScroll();
 }
 
 void PEGraphicsOperandEditor::OnContextMenu(CWnd* pWnd, CPoint point)
