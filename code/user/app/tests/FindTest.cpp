@@ -10,6 +10,7 @@
 
 #include <Plindora/PdEditorTabs.h>
 
+#include <EditorFramework/PdGridView.h>
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecPou.h>
@@ -610,6 +611,59 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesInFunctionBlockDiagram)
     EXPECT_EQ(program.find("T37"), std::string::npos) << program;
     EXPECT_NE(program.find("LD I0.4"), std::string::npos) << program;
     EXPECT_EQ(program.find("I0.2"), std::string::npos) << program;
+}
+
+// The symbol table editor: the sheet takes the keyboard, finds a name, an address and a
+// comment word, and Replace All changes and counts names and comments.
+TEST_F(FindInEditors, TheSymbolTableFindsAndReplaces)
+{
+    StartActive();
+    Pd_ID table;
+    ASSERT_EQ(TAB_GetId(3000, 0, table), 0);
+    ASSERT_EQ(SYM_SetName(table, 0, "Pump"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 0, "Q0.0"), 0);
+    ASSERT_EQ(SYM_SetComment(table, 0, "the Pump runs"), 0);
+    ASSERT_EQ(SYM_SetName(table, 1, "Valve"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 1, "Q0.1"), 0);
+    Frame().ActivateEditor(4, 0);
+    PdTabManager* tabs = PdGetEditorTabManager(3);
+    ASSERT_NE(tabs, nullptr);
+    tabs->ActivateTabAndFocus(0, 1);
+    QApplication::processEvents();
+    auto* grid = dynamic_cast<PdGridView*>(tabs->GetActivePane());
+    ASSERT_NE(grid, nullptr);
+    grid->GetGrid().GetWidget()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(PdFindData().GetKind(), 3) << FocusName();
+    Frame().UpdateCommandUI();
+
+    Key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(SheetHasFocus()) << "Ctrl+F leaves the keyboard with the symbol table: " << FocusName();
+    for (const char* text : {"Valve", "Q0.1", "runs"}) {
+        SCOPED_TRACE(text);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type(text);
+        Key(Qt::Key_Return);
+        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+        m_boxes.clear();
+    }
+
+    Frame().ShowFindSheet(1);
+    TypeFind("Pump");
+    TypeReplace("Motor");
+    m_answers.push_back(IDOK);
+    Click(1234);
+    ASSERT_FALSE(m_boxes.empty());
+    CString two;
+    two.Format(PdLoadText(10877).GetString(), 2u);
+    EXPECT_STREQ(m_boxes.back().text.GetString(), two.GetString());
+    m_boxes.clear();
+    m_answers.clear();
+    Sheet().GetWidget()->hide();
+    SYM_ELEMENT row;
+    ASSERT_EQ(SYM_GetRow(table, 0, row), 0);
+    EXPECT_STREQ(row.strName.GetString(), "Motor");
+    EXPECT_STREQ(row.strComment.GetString(), "the Motor runs");
 }
 
 // The data block editor: the sheet takes the keyboard, and Replace and Replace All change its
