@@ -7,10 +7,13 @@
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdEditorTabs.h>
 #include <Plindora/PdHelpers.h>
+#include <Plindora/PdShellCommandIds.h>
 
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
+#include <Execgate/ExecSym.h>
+#include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <ProgramEditor/PEBase.h>
 #include <ProgramEditor/PECodeGraphicsCtrl.h>
@@ -19,6 +22,7 @@
 #include <ProgramEditor/PEGraphicsProperties.h>
 #include <ProgramEditor/PEGraphicsTable.h>
 #include <ProgramEditor/PEInstructionList.h>
+#include <ProgramEditor/PESITCtrl.h>
 #include <ProgramEditor/PdEditorView.h>
 #include <ui/CMenu.h>
 
@@ -177,21 +181,6 @@ protected:
         QApplication::processEvents();
     }
 
-    CString StatusPane(int index)
-    {
-        QStatusBar* bar = Window()->statusBar();
-        if (!bar)
-            return CString();
-        std::vector<QLabel*> labels;
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            labels.push_back(label);
-        CString all;
-        for (QLabel* label : labels)
-            all += ZelCString(label->text()) + "|";
-        (void)index;
-        return all;
-    }
-
     ZelPopupMenuRunner m_oldRunner;
     ShownMenu m_menu;
     int m_shown = 0;
@@ -310,6 +299,85 @@ TEST_F(LadderEditing, AnOperandEditClickedAgainReplacesTheOperand)
         Key(Qt::Key_Return);
         EXPECT_EQ(ContactOperand(), std::string("|") + typed);
     }
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+}
+
+// After statement list the status bar shows the ladder's own place (row and column), not the
+// line and column the statement list left there, once the ladder shows and as its cursor moves.
+TEST_F(LadderEditing, TheStatusBarShowsTheLadderPlaceAfterStatementList)
+{
+    OpenMain();
+    ChooseMenu(ID_PD_VIEW_STL);
+    QApplication::processEvents();
+    PEBaseCtrl* stl = m_view->GetPart(0, PE_PART_STL);
+    ASSERT_NE(stl, nullptr);
+    CWnd* stlWnd = PEGetPartWnd(stl);
+    stlWnd->SetFocus();
+    QApplication::processEvents();
+    Type("LD I0.0");
+    Key(Qt::Key_Return);
+    Type("= Q0.0");
+    QApplication::processEvents();
+    const CString stlPosition = Frame().GetPaneTextById(ID_PD_PANE_POS2);
+    ASSERT_NE(stlPosition.Find(PdLoadText(11062).GetString()), -1) << stlPosition.GetString();
+
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    QApplication::processEvents();
+    CWnd* ladder = Ladder();
+    ASSERT_NE(ladder, nullptr);
+    const CString row = PdLoadText(10922);
+    const CString shown = Frame().GetPaneTextById(ID_PD_PANE_POS2);
+    EXPECT_EQ(shown.Find(PdLoadText(11062).GetString()), -1) << "the ladder still shows " << shown.GetString();
+    Click(ladder->GetWidget(), CellPoint(0, 2, 1));
+    EXPECT_NE(Frame().GetPaneTextById(ID_PD_PANE_POS2).Find(row.GetString()), -1)
+        << Frame().GetPaneTextById(ID_PD_PANE_POS2).GetString();
+    Key(Qt::Key_Right);
+    CString moved = Frame().GetPaneTextById(ID_PD_PANE_POS2);
+    CString expected;
+    expected.Format("%s 1, %s 4", row.GetString(), PdLoadText(10923).GetString());
+    EXPECT_STREQ(moved.GetString(), expected.GetString());
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+}
+
+// A network's symbol information table stays under the network when an edit is undone: it
+// lists the symbols the network still uses.
+TEST_F(LadderEditing, TheSymbolInformationTableStaysAfterUndo)
+{
+    OpenMain();
+    Pd_ID symbols;
+    ASSERT_EQ(TAB_GetId(3000, 0, symbols), 0);
+    ASSERT_EQ(SYM_SetName(symbols, 0, "Pump"), 0);
+    ASSERT_EQ(SYM_SetValue(symbols, 0, "I0.0"), 0);
+    ASSERT_EQ(SYM_SetName(symbols, 1, "Lamp"), 0);
+    ASSERT_EQ(SYM_SetValue(symbols, 1, "Q0.0"), 0);
+    GRID_CELL_LOCATION cell;
+    GRID_RECTANGLE rect;
+    ASSERT_EQ(GRID_SetElementInst(m_main, 0, GridOperand(0, 0, 1), kContactId, 0, 0, &cell, &rect), 0);
+    ASSERT_EQ(GRID_SetElementInst(m_main, 0, GridOperand(0, 3, 1), 27, 0, 0, &cell, &rect), 0);
+    Frame().RefreshAll(7);
+    QApplication::processEvents();
+    for (const auto& [column, text] : {std::pair<int, const char*>{0, "Pump"}, std::pair<int, const char*>{3, "Lamp"}}) {
+        CWnd* ladder = Ladder();
+        ASSERT_NE(ladder, nullptr);
+        Click(ladder->GetWidget(), CellPoint(0, column, 0));
+        ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr) << text;
+        Type(text);
+        Key(Qt::Key_Return);
+    }
+    auto sit = [&]() -> PESITCtrl* { return dynamic_cast<PESITCtrl*>(m_view->GetPart(0, PE_PART_SIT)); };
+    ASSERT_NE(sit(), nullptr);
+    ASSERT_TRUE(PEGetPartWnd(sit())->GetWidget()->isVisible());
+    EXPECT_EQ(sit()->GetRowCount(), 2);
+
+    CWnd* ladder = Ladder();
+    ASSERT_NE(ladder, nullptr);
+    Click(ladder->GetWidget(), CellPoint(0, 1, 1));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(ContactOperand(), "Pump|I0.0") << "the coil's operand was undone, the contact's kept";
+    ASSERT_NE(sit(), nullptr) << "the network lost its symbol information table";
+    EXPECT_TRUE(PEGetPartWnd(sit())->GetWidget()->isVisible());
+    EXPECT_EQ(sit()->GetRowCount(), 1);
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 }
 
