@@ -1,7 +1,8 @@
 // Editing a ladder network by mouse and keyboard in the started program: the network's context
 // menu with its Insert and Delete submenus, trimmed to what the cursor stands on; the contact
 // list that F4 opens places the entry a click chose; an operand edit clicked again keeps the
-// operand selected, so typing replaces it; the status bar shows the ladder's own place.
+// operand selected, so typing replaces it; a text that is no operand is refused when entered;
+// the status bar shows the ladder's own place; undo keeps the symbol information table.
 #include "ShellFixture.h"
 
 #include <Plindora/PdCommandIds.h>
@@ -379,6 +380,40 @@ TEST_F(LadderEditing, TheSymbolInformationTableStaysAfterUndo)
     EXPECT_TRUE(PEGetPartWnd(sit())->GetWidget()->isVisible());
     EXPECT_EQ(sit()->GetRowCount(), 1);
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+}
+
+// A typed text that is neither an operand nor a symbol name ("I0.8", "????50") is refused at
+// once with a message, and kept as typed for the user to mend; a symbol name not defined yet
+// and a valid address are taken without a word.
+TEST_F(LadderEditing, AnInvalidOperandIsReportedWhenItIsEntered)
+{
+    OpenMain();
+    PlaceContact();
+    const struct {
+        const char* typed;
+        bool refused;
+    } cases[] = {{"I0.8", true}, {"????50", true}, {"Pump", false}, {"I0.1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_boxes.clear();
+        if (c.refused)
+            m_answers.push_back(IDOK);
+        CWnd* ladder = Ladder();
+        ASSERT_NE(ladder, nullptr);
+        Click(ladder->GetWidget(), CellPoint(0, 0, 0));
+        ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+        Type(c.typed);
+        Key(Qt::Key_Return);
+        if (c.refused) {
+            ASSERT_EQ(m_boxes.size(), 1u);
+            EXPECT_NE(m_boxes[0].text.Find(PdStatusText(static_cast<LONG>(0xA000070C)).GetString()), -1)
+                << m_boxes[0].text.GetString();
+            EXPECT_EQ(ContactOperand(), std::string(c.typed) + "|") << "the typed text is kept";
+        } else {
+            EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+        }
+        m_answers.clear();
+    }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ constexpr int kOperandEditFont = 10;
 constexpr UINT kNextOperandMessage = WM_APP + 0x380;
 constexpr UINT kCancelEditMessage = WM_APP + 0x381;
 constexpr UINT kSymbolMessage = WM_APP + 0x382;
+// The operand flag of a text that did not parse.
+constexpr DWORD kIllegalSyntax = 0x20;
 }
 
 PEGraphicsOperandEditor::PEGraphicsOperandEditor() = default;
@@ -217,6 +219,13 @@ BOOL PEGraphicsOperandEditor::CommitEdit()
         HideEditor();
         return FALSE;
     }
+    // The model keeps a text that is neither an operand nor a symbol name as it was typed, and
+    // marks it; the user hears of it now rather than at the next compile.
+    PE_OPERAND stored;
+    if (!text.IsEmpty() &&
+        PEModel().GetOperand(m_pouId, static_cast<WORD>(m_nNetwork), m_location, stored) == 0 &&
+        (stored.flags & kIllegalSyntax) != 0)
+        ReportError(PE_SC_NOT_AN_OPERAND);
     return TRUE;
 }
 
