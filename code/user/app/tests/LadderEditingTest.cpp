@@ -214,8 +214,14 @@ TEST_F(LadderEditing, TheContextMenuOffersInsertAndDeleteOnACellAndTheSymbolComm
         shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
         EXPECT_EQ(shown.rfind(entry.text, 0), 0u) << entry.id << ": " << shown;
     }
-    for (UINT id : {57643u, 57635u, 57634u, 57637u, 57642u, 33117u})
+    for (UINT id : {57643u, 57635u, 57634u, 57637u, 57642u, 33117u, 33228u, 33229u, 33200u})
         EXPECT_TRUE(m_menu.Has(id)) << id << ": " << m_menu.All();
+    // Every entry and both submenus have their texts.
+    for (const auto& [id, text] : m_menu.texts)
+        EXPECT_EQ(text.find("***"), std::string::npos) << id << " " << text;
+    EXPECT_EQ(m_menu.popups.size(), 2u);
+    for (const std::string& popup : m_menu.popups)
+        EXPECT_EQ(popup.find("***"), std::string::npos) << popup;
     for (UINT id : {33224u, 40160u, 40161u, 40140u, 33166u, 33337u, 33288u})
         EXPECT_FALSE(m_menu.Has(id)) << id << ": " << m_menu.All();
 
