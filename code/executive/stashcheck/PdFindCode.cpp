@@ -617,9 +617,11 @@ long PdFindReplace::SetUpCodeRegion()
         return SC_FIND_NOTHING_MORE;
     PdCellPos key;
     PdCellElement* pElement = nullptr;
-    const auto position =
-        Backward() ? g.elementMap->GetEndElement(key, pElement, g.language) : g.elementMap->GetStartElement(key, pElement);
-    if (position == nullptr || pElement == nullptr)
+    // The map answers the position after (or before) the element it found: none there is no
+    // miss when the network holds that one element only, as a function block diagram of one
+    // box does.
+    Backward() ? g.elementMap->GetEndElement(key, pElement, g.language) : g.elementMap->GetStartElement(key, pElement);
+    if (pElement == nullptr || (Backward() && pElement->IsTopElement(g.language) == 0))
         return SC_FIND_NOTHING_MORE;
     p.row = -1;
     return SetCodeElement(key.m_nRow, key.m_nCol, true);

@@ -526,6 +526,10 @@ LONG PdPouDataMgr::Undo(EDT_PATH& path, EDT_UNDO_EVENT& event)
     const LONG status = m_Pou.Undo(path, event);
     if (status < 0)
         return status;
+    // The symbols a network uses are worked out from its operands, which the undo put back:
+    // its symbol information table follows them. An undo that took the unit itself away
+    // leaves no table to follow, and is no failure.
+    m_Pou.RefreshSIT(path.id);
     LANGUAGE language = 0;
     const LONG read = ProjectLanguage(language);
     if (read < 0)

@@ -602,10 +602,11 @@ PdNodeType CommandNodeType(eSIGZel_INST_TYPE type, bool stl, bool nonStandard, b
 
 CString CommandDisplayName(eSIGZel_INST_TYPE type, bool stl, const CString& name)
 {
+    // A signature name that already carries the wires ("-|NOT|-", "-(S)") is not wired twice.
     CString text;
-    if (!stl && type == eSIGZel_INST_TYPE_CONTACT)
+    if (!stl && type == eSIGZel_INST_TYPE_CONTACT && !(name.Left(2) == "-|" && name.Right(2) == "|-"))
         text.Format("-|%s|-", name.GetString());
-    else if (!stl && type == eSIGZel_INST_TYPE_COIL)
+    else if (!stl && type == eSIGZel_INST_TYPE_COIL && !(name.Left(2) == "-(" && name.Right(1) == ")"))
         text.Format("-(%s)", name.GetString());
     else
         text = name;

@@ -251,6 +251,38 @@ TEST(PdInstructionTreeTest, InitCmdNamesAndKindsFollowEditorTypeSetsAndSupport)
     }
 }
 
+// A signature name that carries its wires already ("-|NOT|-", "-(S)") is shown as it is, not
+// wired a second time; a plain one gets them.
+TEST(PdInstructionTreeTest, InitCmdWiresANameOnce)
+{
+    const struct
+    {
+        eSIGZel_INST_TYPE type;
+        const char16_t* name;
+        const char* shown;
+    } cases[] = {
+        {eSIGZel_INST_TYPE_CONTACT, u"-|NOT|-", "-|NOT|-"}, {eSIGZel_INST_TYPE_CONTACT, u"-||-", "-||-"},
+        {eSIGZel_INST_TYPE_CONTACT, u"NOT", "-|NOT|-"},     {eSIGZel_INST_TYPE_COIL, u"-(S)", "-(S)"},
+        {eSIGZel_INST_TYPE_COIL, u"-()", "-()"},            {eSIGZel_INST_TYPE_COIL, u"S", "-(S)"},
+    };
+    int nId = 40;
+    std::vector<TreeSig> sigs;
+    for (const auto& c : cases)
+        sigs.push_back({.id = nId++, .type = c.type, .name = c.name});
+    FakeTreeSigServer server(sigs);
+    GlobalServerScope scope(&server);
+    g_Projects.SetEditor(0);
+    PdFolder units;
+    nId = 40;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(nId);
+        const DWORD h = NewLeaf(units, Command(nId++));
+        EXPECT_EQ(InitCmd(h), h);
+        EXPECT_EQ(units.GetNode(h)->GetName(), c.shown);
+    }
+}
+
 TEST(PdInstructionTreeTest, InitCmdLeavesNodesItCannotDescribe)
 {
     FakeTreeSigServer server({

@@ -10,6 +10,7 @@
 
 #include <Plindora/PdEditorTabs.h>
 
+#include <EditorFramework/PdGridView.h>
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecPou.h>
@@ -517,6 +518,152 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesOperandsInLadderAndStateme
         EXPECT_NE(program.find("LD I0.4"), std::string::npos) << program;
         EXPECT_EQ(program.find("I0.2"), std::string::npos) << program;
     }
+}
+
+// In function block diagram, over networks drawn in ladder first: Ctrl+F gives the sheet the
+// keyboard, Find finds an operand, a symbol and a comment, Replace replaces an operand at the
+// second press, and Replace All changes and counts operands and comment words.
+TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesInFunctionBlockDiagram)
+{
+    StartActive();
+    Pd_ID symbols;
+    ASSERT_EQ(TAB_GetId(3000, 0, symbols), 0);
+    ASSERT_EQ(SYM_SetName(symbols, 0, "Pump"), 0);
+    ASSERT_EQ(SYM_SetValue(symbols, 0, "I0.5"), 0);
+    PdEditorView* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    const Pd_ID main = view->GetObjectId();
+    ChooseMenu(ID_PD_VIEW_STL);
+    QApplication::processEvents();
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(main, networks), 0);
+    ASSERT_GE(networks, 3);
+    const char* const texts[] = {"LD Pump\r\n= Q0.0\r\n", "LD T37\r\n= Q0.1\r\n", "LD I0.2\r\n= Q0.2\r\n"};
+    for (unsigned short network = 0; network < 3; ++network) {
+        int count = 0;
+        TXT_GetLineCount(main, network, count);
+        int endLine = 0;
+        int endColumn = 0;
+        int length = 0;
+        if (count > 0 && TXT_GetLineLength(main, network, count - 1, length) == 0) {
+            ASSERT_EQ(TXT_DelBlock(main, network, 0, 0, count - 1, length), 0);
+        }
+        ASSERT_EQ(TXT_InsBlock(main, network, 0, 0, endLine, endColumn, CString(texts[network])), 0);
+    }
+    ASSERT_EQ(POU_SetNetComment(main, 2, "the valve opens"), 0);
+    // Drawn in ladder, then shown in function block diagram.
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    QApplication::processEvents();
+    ChooseMenu(ID_PD_VIEW_FBD);
+    QApplication::processEvents();
+    view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(FocusCode(view, main, PE_PART_FBD));
+
+    Key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_NE(Frame().GetFindSheet(), nullptr);
+    ASSERT_TRUE(SheetHasFocus()) << "Ctrl+F leaves the keyboard with the editor: " << FocusName();
+    // An operand, a symbol and a comment word are found.
+    for (const char* text : {"T37", "Pump", "valve"}) {
+        SCOPED_TRACE(text);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type(text);
+        Key(Qt::Key_Return);
+        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+        m_boxes.clear();
+    }
+    shelltest::Screenshot(Window(), "find_hit_fbd");
+
+    Frame().ShowFindSheet(1);
+    ASSERT_TRUE(SheetHasFocus());
+    TypeFind("T37");
+    TypeReplace("T38");
+    // The first press finds, the second replaces and finds no further hit.
+    Click(1233);
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+    m_answers.push_back(IDOK);
+    Click(1233);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.back().text, PdStatusText(static_cast<LONG>(0xA000026C)));
+    m_boxes.clear();
+    CString one;
+    one.Format(PdLoadText(10878).GetString(), 1u);
+    for (const auto& [find, replace] : {std::pair<const char*, const char*>{"I0.2", "I0.4"}, {"valve", "gate"}}) {
+        SCOPED_TRACE(find);
+        TypeFind(find);
+        TypeReplace(replace);
+        m_answers.push_back(IDOK);
+        Click(1234);
+        ASSERT_FALSE(m_boxes.empty());
+        EXPECT_STREQ(m_boxes.back().text.GetString(), one.GetString());
+        m_boxes.clear();
+        m_answers.clear();
+    }
+    Sheet().GetWidget()->hide();
+
+    CString comment;
+    ASSERT_EQ(POU_GetNetComment(main, 2, comment), 0);
+    EXPECT_STREQ(comment.GetString(), "the gate opens");
+    ChooseMenu(ID_PD_VIEW_STL);
+    QApplication::processEvents();
+    const std::string program = ProgramText(main);
+    EXPECT_NE(program.find("LD T38"), std::string::npos) << program;
+    EXPECT_EQ(program.find("T37"), std::string::npos) << program;
+    EXPECT_NE(program.find("LD I0.4"), std::string::npos) << program;
+    EXPECT_EQ(program.find("I0.2"), std::string::npos) << program;
+}
+
+// The symbol table editor: the sheet takes the keyboard, finds a name, an address and a
+// comment word, and Replace All changes and counts names and comments.
+TEST_F(FindInEditors, TheSymbolTableFindsAndReplaces)
+{
+    StartActive();
+    Pd_ID table;
+    ASSERT_EQ(TAB_GetId(3000, 0, table), 0);
+    ASSERT_EQ(SYM_SetName(table, 0, "Pump"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 0, "Q0.0"), 0);
+    ASSERT_EQ(SYM_SetComment(table, 0, "the Pump runs"), 0);
+    ASSERT_EQ(SYM_SetName(table, 1, "Valve"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 1, "Q0.1"), 0);
+    Frame().ActivateEditor(4, 0);
+    PdTabManager* tabs = PdGetEditorTabManager(3);
+    ASSERT_NE(tabs, nullptr);
+    tabs->ActivateTabAndFocus(0, 1);
+    QApplication::processEvents();
+    auto* grid = dynamic_cast<PdGridView*>(tabs->GetActivePane());
+    ASSERT_NE(grid, nullptr);
+    grid->GetGrid().GetWidget()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(PdFindData().GetKind(), 3) << FocusName();
+    Frame().UpdateCommandUI();
+
+    Key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(SheetHasFocus()) << "Ctrl+F leaves the keyboard with the symbol table: " << FocusName();
+    for (const char* text : {"Valve", "Q0.1", "runs"}) {
+        SCOPED_TRACE(text);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type(text);
+        Key(Qt::Key_Return);
+        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+        m_boxes.clear();
+    }
+
+    Frame().ShowFindSheet(1);
+    TypeFind("Pump");
+    TypeReplace("Motor");
+    m_answers.push_back(IDOK);
+    Click(1234);
+    ASSERT_FALSE(m_boxes.empty());
+    CString two;
+    two.Format(PdLoadText(10877).GetString(), 2u);
+    EXPECT_STREQ(m_boxes.back().text.GetString(), two.GetString());
+    m_boxes.clear();
+    m_answers.clear();
+    Sheet().GetWidget()->hide();
+    SYM_ELEMENT row;
+    ASSERT_EQ(SYM_GetRow(table, 0, row), 0);
+    EXPECT_STREQ(row.strName.GetString(), "Motor");
+    EXPECT_STREQ(row.strComment.GetString(), "the Motor runs");
 }
 
 // The data block editor: the sheet takes the keyboard, and Replace and Replace All change its

@@ -222,14 +222,19 @@ TEST_F(ProgramEditorUse, ARefusedSwitchToStlPaintsWithoutAStalePainter)
     EXPECT_LE(m_boxes.size(), 1u) << BoxTexts().GetString();
 }
 
-// A contact on I0.8 and a coil on Q99.9 do not compile: Compile All reports them with a box,
-// and the networks repaint under it and after it without a stale painter.
+// A contact on I0.8 and a coil on Q99.9 do not compile: each is refused with a box as it is
+// entered and kept, Compile All reports them with a box, and the networks repaint under
+// those boxes and after them without a stale painter.
 TEST_F(ProgramEditorUse, CompileAllWithErrorsPaintsWithoutAStalePainter)
 {
     Start();
     OpenMain();
     ASSERT_NE(FocusFirstCell(), nullptr);
+    m_answers.push_back(IDOK);
+    m_answers.push_back(IDOK);
     PlaceContactAndCoil("I0.8", "Q99.9");
+    ASSERT_EQ(m_boxes.size(), 2u) << BoxTexts().GetString();
+    m_boxes.clear();
     for (int i = 0; i < 4; ++i)
         m_answers.push_back(IDOK);
     ChooseMenu(ID_PD_PLC_COMPILE_ALL);

@@ -24,6 +24,7 @@
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -365,6 +366,101 @@ TEST_F(SymbolEditor, RowMarksAndTheirToolTips)
     EXPECT_TRUE(View()->GetCellToolTip(2, 3).IsEmpty()) << "a name";
     QToolTip::hideText();
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+}
+
+}  // namespace
+
+namespace {
+
+class SymbolEditorKeys : public SymbolEditor
+{
+protected:
+    void StartShown()
+    {
+        Start();
+        Window()->show();
+        Window()->activateWindow();
+        QApplication::setActiveWindow(Window());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+        OpenFromMenu();
+        ASSERT_NE(View(), nullptr);
+        m_table = View()->GetTableId();
+    }
+    // A click on the row header of a grid row (from 1).
+    void ClickRowHeader(int row)
+    {
+        QHeaderView* header = View()->GetGrid().GetView()->verticalHeader();
+        const int y = header->sectionViewportPosition(row - 1) + header->sectionSize(row - 1) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(header->width() / 2, y));
+        QApplication::processEvents();
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+        QApplication::processEvents();
+    }
+    std::string Row(unsigned short row)
+    {
+        SYM_ELEMENT element;
+        if (SYM_GetRow(m_table, row, element) != 0)
+            return "<none>";
+        return element.strName.Str() + "|" + element.strAddress.Str() + "|" + element.strComment.Str();
+    }
+    Pd_ID m_table;
+};
+
+// A click on a row header selects the row; Ctrl+C copies the selected rows, not a cell's text;
+// pasted over other rows they keep names, addresses and comments; Ctrl+Z takes the paste back.
+TEST_F(SymbolEditorKeys, RowHeadersSelectAndTheTableCopiesPastesAndUndoesRows)
+{
+    StartShown();
+    ASSERT_EQ(SYM_SetName(m_table, 0, "Motor"), 0);
+    ASSERT_EQ(SYM_SetValue(m_table, 0, "Q0.0"), 0);
+    ASSERT_EQ(SYM_SetComment(m_table, 0, "runs the belt"), 0);
+    ASSERT_EQ(SYM_SetName(m_table, 1, "Lamp"), 0);
+    ASSERT_EQ(SYM_SetValue(m_table, 1, "Q0.1"), 0);
+    ASSERT_EQ(SYM_SetComment(m_table, 1, "shows it"), 0);
+    View()->OnDocumentHint(0);
+    QApplication::processEvents();
+    View()->GetGrid().GetView()->setFocus();
+    QApplication::processEvents();
+
+    // The first two rows selected from their headers (a click, then a click with Shift).
+    ClickRowHeader(1);
+    CZelGridRange range = View()->GetGrid().GetSelection();
+    ASSERT_TRUE(range.IsValid()) << "a click on a row header selects the row";
+    EXPECT_EQ(range.top, 1);
+    EXPECT_EQ(range.bottom, 1);
+    EXPECT_LE(range.left, 3);
+    EXPECT_GE(range.right, 6);
+    QHeaderView* header = View()->GetGrid().GetView()->verticalHeader();
+    const int y = header->sectionViewportPosition(1) + header->sectionSize(1) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(header->width() / 2, y));
+    QApplication::processEvents();
+    range = View()->GetGrid().GetSelection();
+    EXPECT_EQ(range.top, 1);
+    EXPECT_EQ(range.bottom, 2);
+
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(View()->GetGrid().GetActiveEditor(), nullptr) << "Ctrl+C opened a cell editor";
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Motor\tQ0.0\truns the belt\nLamp\tQ0.1\tshows it\n");
+    // Pasted over rows 4 and 5.
+    ClickRowHeader(4);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(View()->GetGrid().GetActiveEditor(), nullptr) << "Ctrl+V opened a cell editor";
+    EXPECT_EQ(Row(3), "Motor|Q0.0|runs the belt");
+    EXPECT_EQ(Row(4), "Lamp|Q0.1|shows it");
+
+    // Ctrl+Z takes the paste back, whatever cell is current.
+    View()->GetGrid().SetCurrentCell(1, 3);
+    QApplication::processEvents();
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(View()->GetGrid().GetActiveEditor(), nullptr) << "Ctrl+Z opened a cell editor";
+    EXPECT_EQ(Row(0), "Motor|Q0.0|runs the belt");
+    EXPECT_NE(Row(3), "Motor|Q0.0|runs the belt") << "the paste was undone";
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <ProgramEditor/PEGraphicsTickCursor.h>
 #include <ProgramEditor/PEInstructionList.h>
 #include <ProgramEditor/PEMessages.h>
+#include <ProgramEditor/PEShared.h>
 #include <ProgramEditor/PENetworkModel.h>
 #include <ProgramEditor/PEToolTip.h>
 
@@ -506,60 +507,6 @@ int PECodeGraphicsCtrl::UpdateToolTip(UINT flags, int x, int y)
     return 1;
 }
 
-void PECodeGraphicsCtrl::BuildNetworkMenu(CMenu& popup)
-{
-    popup.CreatePopupMenu();
-    auto item = [&popup](UINT id) {
-        CString text;
-        text.LoadString(id);
-        popup.AppendMenu(MF_STRING, id, text);
-    };
-    item(ID_PE_NET_UNDO);
-    popup.AppendMenu(MF_SEPARATOR);
-    item(ID_PE_NET_CUT);
-    item(ID_PE_NET_COPY);
-    item(ID_PE_NET_PASTE);
-    item(ID_PE_NET_SELECT_ALL);
-    popup.AppendMenu(MF_SEPARATOR);
-    item(ID_PE_INSERT_ROW);
-    item(ID_PE_DELETE_ROW);
-    popup.AppendMenu(MF_SEPARATOR);
-    item(ID_PE_TOGGLE_NEGATE);
-    item(ID_PE_TOGGLE_IMMEDIATE);
-    popup.AppendMenu(MF_SEPARATOR);
-    item(ID_PE_WRITE);
-    item(ID_PE_FORCE);
-    item(ID_PE_UNFORCE);
-    popup.AppendMenu(MF_SEPARATOR);
-    item(ID_PE_DEFINE_SYMBOL);
-    item(ID_PE_EDIT_SYMBOL);
-    item(ID_PE_SELECT_SYMBOL);
-    popup.AppendMenu(MF_SEPARATOR);
-    item(ID_PE_CREATE_STATUS_CHART);
-    popup.AppendMenu(MF_SEPARATOR);
-    item(ID_PE_OPTIONS);
-}
-
-namespace
-{
-// Removes the entries of a group and the separator above it.
-void RemoveGroup(CMenu& menu, std::initializer_list<UINT> ids)
-{
-    for (const UINT id : ids)
-    {
-        for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos)
-        {
-            if (menu.GetMenuItemID(pos) != id)
-                continue;
-            menu.RemoveMenu(static_cast<UINT>(pos), MF_BYPOSITION);
-            if (pos > 0 && menu.GetMenuItemID(pos - 1) == 0)
-                menu.RemoveMenu(static_cast<UINT>(pos - 1), MF_BYPOSITION);
-            break;
-        }
-    }
-}
-}  // namespace
-
 void PECodeGraphicsCtrl::OnContextMenu(CWnd* pWnd, CPoint point)
 {
     (void)pWnd;
@@ -570,7 +517,8 @@ void PECodeGraphicsCtrl::OnContextMenu(CWnd* pWnd, CPoint point)
     m_pToolTip->Hide();
     m_pToolTip->SetEnabled(FALSE);
     CMenu popup;
-    BuildNetworkMenu(popup);
+    if (!PELoadContextMenu(popup, IDR_PE_CONTEXT_PROGRAM))
+        return;
     if (!m_selection.ContainsCursor())
     {
         m_selection.Clear();
@@ -602,22 +550,10 @@ void PECodeGraphicsCtrl::OnContextMenu(CWnd* pWnd, CPoint point)
         }
     }
     const BOOL keepEdit = !statusPou && !onOperand;
-    if (!(IsSelected() || m_selection.HasSelection()))
-        RemoveGroup(popup, {ID_PE_CREATE_STATUS_CHART});
-    if (!keepSymbols)
-        RemoveGroup(popup, {ID_PE_DEFINE_SYMBOL, ID_PE_EDIT_SYMBOL, ID_PE_SELECT_SYMBOL});
-    if (!keepNegateImmediate)
-        RemoveGroup(popup, {ID_PE_TOGGLE_NEGATE, ID_PE_TOGGLE_IMMEDIATE});
-    if (!keepWriteForce)
-        RemoveGroup(popup, {ID_PE_WRITE, ID_PE_FORCE, ID_PE_UNFORCE});
-    if (!keepEdit)
-    {
-        RemoveGroup(popup, {ID_PE_INSERT_ROW, ID_PE_DELETE_ROW});
-        RemoveGroup(popup, {ID_PE_NET_CUT, ID_PE_NET_COPY, ID_PE_NET_PASTE, ID_PE_NET_SELECT_ALL});
-        RemoveGroup(popup, {ID_PE_NET_UNDO});
-        while (popup.GetMenuItemCount() > 0 && popup.GetMenuItemID(0) == 0)
-            popup.RemoveMenu(0, MF_BYPOSITION);
-    }
+    // The entries take their texts from the main frame there; the frame's route (the view,
+    // then this network) carries the chosen command out and rules the entries.
+    PrepareContextMenu(&popup, keepEdit, keepEdit, keepEdit, TRUE, keepWriteForce, keepSymbols, keepNegateImmediate,
+                       IsSelected() || m_selection.HasSelection());
     if (!IsSelected())
         Relay(WM_PE_END_SELECTION);
     if (onOperand && IsLad())
@@ -628,9 +564,6 @@ void PECodeGraphicsCtrl::OnContextMenu(CWnd* pWnd, CPoint point)
         GetCursorPoint(&at);
         ClientToScreen(&at);
     }
-    // The entries take their texts from the main frame; the frame's route (the view, then
-    // this network) carries the chosen command out and rules the entries.
-    PEGetShell().TranslateMenu(&popup);
     TrackContextMenu(this, at.x, at.y, &popup);
     PEGraphicsCursor::s_nCursorShape = PE_CURSOR_FRAME;
     Invalidate(TRUE);

@@ -20,6 +20,8 @@ constexpr int kOperandEditFont = 10;
 constexpr UINT kNextOperandMessage = WM_APP + 0x380;
 constexpr UINT kCancelEditMessage = WM_APP + 0x381;
 constexpr UINT kSymbolMessage = WM_APP + 0x382;
+// The operand flag of a text that did not parse.
+constexpr DWORD kIllegalSyntax = 0x20;
 }
 
 PEGraphicsOperandEditor::PEGraphicsOperandEditor() = default;
@@ -153,6 +155,9 @@ BOOL PEGraphicsOperandEditor::BeginEdit(GRID_OPERAND_LOCATION location, BOOL sho
     SetModify(FALSE);
     PlaceWindow();
     SelectAllAndScroll();
+    m_bWholeSelected = TRUE;
+    m_bClickKept = FALSE;
+    m_bKeptPress = FALSE;
     if (show)
     {
         ShowWindow(TRUE);
@@ -166,6 +171,7 @@ BOOL PEGraphicsOperandEditor::StartEditWithChar(UINT ch)
     SetModify(FALSE);
     if (!StartEditAtCursor(FALSE))
         return FALSE;
+    m_bWholeSelected = FALSE;
     char text[2] = {static_cast<char>(ch), 0};
     SetWindowText(CString(text));
     SetModify(TRUE);
@@ -213,6 +219,13 @@ BOOL PEGraphicsOperandEditor::CommitEdit()
         HideEditor();
         return FALSE;
     }
+    // The model keeps a text that is neither an operand nor a symbol name as it was typed, and
+    // marks it; the user hears of it now rather than at the next compile.
+    PE_OPERAND stored;
+    if (!text.IsEmpty() &&
+        PEModel().GetOperand(m_pouId, static_cast<WORD>(m_nNetwork), m_location, stored) == 0 &&
+        (stored.flags & kIllegalSyntax) != 0)
+        ReportError(PE_SC_NOT_AN_OPERAND);
     return TRUE;
 }
 
@@ -221,6 +234,7 @@ void PEGraphicsOperandEditor::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     // Enter, Tab, Escape and the symbol keys move the focus. They run as posted messages, after
     // the key's own event has ended, so that the focus events they cause are not taken for the
     // key's handling.
+    m_bWholeSelected = FALSE;
     switch (nChar)
     {
     case VK_RETURN:
@@ -295,6 +309,50 @@ void PEGraphicsOperandEditor::OnKillFocus(CWnd* pNewWnd)
     HideEditor();
     if (m_pCtrl != nullptr)
         m_pCtrl->Refresh();
+}
+
+void PEGraphicsOperandEditor::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    (void)nFlags;
+    (void)point;
+    // The first click after the edit opened keeps the operand selected; the next places the
+    // caret.
+    if (!m_bWholeSelected || m_bClickKept)
+    {
+        m_bWholeSelected = FALSE;
+        Default();
+        return;
+    }
+    m_bClickKept = TRUE;
+    m_bKeptPress = TRUE;
+    SelectAllAndScroll();
+}
+
+void PEGraphicsOperandEditor::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    (void)nFlags;
+    (void)point;
+    // The second half of the click that opened the edit, or of the one kept.
+    if (!m_bWholeSelected)
+    {
+        Default();
+        return;
+    }
+    m_bKeptPress = TRUE;
+    SelectAllAndScroll();
+}
+
+void PEGraphicsOperandEditor::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    (void)nFlags;
+    (void)point;
+    if (!m_bKeptPress)
+    {
+        Default();
+        return;
+    }
+    m_bKeptPress = FALSE;
+    SelectAllAndScroll();
 }
 
 void PEGraphicsOperandEditor::OnContextMenu(CWnd* pWnd, CPoint point)

@@ -11,7 +11,11 @@
 
 #include <Controls/PdFont.h>
 
+#include <ui/CWinApp.h>
+
+#include <QEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +31,30 @@ void RemoveAll(CString& text, const char* part)
     for (int at = text.Find(part); at >= 0; at = text.Find(part))
         text = text.Left(at) + text.Mid(at + static_cast<int>(std::strlen(part)));
 }
+
+// The rows of a list widget take the mouse on its viewport, which the window's own event
+// bridge does not see: the press that chooses an entry is handed on from there.
+class PressFilter final : public QObject
+{
+public:
+    explicit PressFilter(PEInstructionList* pList) : m_pList(pList) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return QObject::eventFilter(watched, event);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return QObject::eventFilter(watched, event);
+        const CPoint at(mouse->position().toPoint().x(), mouse->position().toPoint().y());
+        ZelGuard([&] { m_pList->OnLButtonDown(MK_LBUTTON, at); });
+        return true;
+    }
+
+private:
+    PEInstructionList* m_pList;
+};
 }  // namespace
 
 PEInstructionList::PEInstructionList() = default;
@@ -39,6 +67,8 @@ void PEInstructionList::PreSubclassWindow()
     if (QListWidget* list = GetList())
     {
         list->setAccessibleName("Instructions");
+        m_pPressFilter = std::make_unique<PressFilter>(this);
+        list->viewport()->installEventFilter(m_pPressFilter.get());
     }
 }
 
@@ -289,11 +319,12 @@ void PEInstructionList::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void PEInstructionList::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    (void)nFlags;
     if (QListWidget* list = GetList())
     {
-        const int row = list->row(list->itemAt(point.x, point.y));
-        if (row >= 0)
-            SetCurSel(row);
+        // A press below the last entry keeps the selected one.
+        if (QListWidgetItem* item = list->itemAt(point.x, point.y))
+            SetCurSel(list->row(item));
     }
     Apply();
 }

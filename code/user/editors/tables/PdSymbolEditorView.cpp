@@ -295,6 +295,9 @@ void PdSymbolEditorView::OnInitialUpdate()
                               QAbstractItemView::AnyKeyPressed);
         view->viewport()->installEventFilter(new PdSymToolTipFilter(this, view->viewport()));
         view->horizontalHeader()->installEventFilter(new PdSymToolTipFilter(this, view->horizontalHeader()));
+        // A click on a row number selects the whole row (with Shift, the rows up to it), which
+        // Cut, Copy, Paste and Delete then take whole.
+        view->verticalHeader()->setSectionsClickable(true);
     }
     OnDocumentHint(PD_HINT_RELOAD);
     if (m_grid.GetRowCount() > 0)
@@ -433,6 +436,31 @@ void PdSymbolEditorView::AppendRowAndMove(int nCol)
 
 BOOL PdSymbolEditorView::OnGridKey(UINT nChar, UINT nFlags)
 {
+    // The clipboard and undo keys are the table's while no cell is being edited (an open cell
+    // editor has them itself): the grid's own handling would copy only the current cell's text.
+    if ((nFlags & ZEL_KEY_CTRL) && !(nFlags & ZEL_KEY_SHIFT) && !m_grid.IsActiveEditing() &&
+        (nChar == 'C' || nChar == 'X' || nChar == 'V' || nChar == 'Z')) {
+        const BOOL editable = IsUserTable() && !PdGetEditorHost().IsAnyStatusOn();
+        switch (nChar) {
+        case 'C':
+            if (!PdGetEditorHost().IsAnyStatusOn())
+                OnCopy();
+            break;
+        case 'X':
+            if (editable)
+                OnCut();
+            break;
+        case 'V':
+            if (editable)
+                OnPaste();
+            break;
+        default:
+            if (editable)
+                OnUndo();
+            break;
+        }
+        return TRUE;
+    }
     int row = 0, col = 0;
     if (!m_grid.GetCurrentCell(row, col))
         return PdGridView::OnGridKey(nChar, nFlags);

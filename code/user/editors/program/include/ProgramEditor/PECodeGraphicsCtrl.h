@@ -123,8 +123,6 @@ public:
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
     BOOL IsOperandAtCursor(DWORD& flags, DWORD& flags2);
     DWORD OnContextHelp();
-    // Builds menu 2594 of the LAD/FBD editors (all entries; trimmed by the context menu).
-    static void BuildNetworkMenu(CMenu& popup);
 
     // Refresh: update the window, then invalidate all of it.
     void Refresh();

@@ -60,6 +60,8 @@ enum PEColor : int
 inline constexpr LONG PE_SC_NOTHING_TO_DELETE = static_cast<LONG>(0xA0000271);
 inline constexpr LONG PE_SC_NO_MORE_ELEMENTS = static_cast<LONG>(0xA000026D);
 inline constexpr LONG PE_SC_NO_MORE_OPERANDS = static_cast<LONG>(0xA0000269);
+// The text typed as an operand is not a valid operand (the model keeps it, marked).
+inline constexpr LONG PE_SC_NOT_AN_OPERAND = static_cast<LONG>(0xA000070C);
 inline constexpr LONG PE_SC_NO_OPERAND_SLOT = static_cast<LONG>(0xA0000275);
 inline constexpr LONG PE_SC_REFRESH_EDITORS_1 = static_cast<LONG>(0xA00008D0);
 inline constexpr LONG PE_SC_REFRESH_EDITORS_2 = static_cast<LONG>(0xA00008D6);

@@ -37,6 +37,11 @@ public:
     void OnSetFocus(CWnd* pOldWnd) override;
     void OnKillFocus(CWnd* pNewWnd) override;
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
+    // While the edit still shows the operand whole and selected, as it opened, a click on it
+    // keeps it so (typing then replaces the operand); a later click places the caret.
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
     void PreSubclassWindow() override;
 
 private:
@@ -49,4 +54,10 @@ private:
     PECodeGraphicsCtrl* m_pCtrl = nullptr;
     GRID_OPERAND_LOCATION m_location;
     BOOL m_bHiding = FALSE;
+    // The operand shows whole and selected as the edit opened; no key has come since.
+    BOOL m_bWholeSelected = FALSE;
+    // A click has been kept since the edit opened.
+    BOOL m_bClickKept = FALSE;
+    // A press was kept from the edit; its release is kept too.
+    BOOL m_bKeptPress = FALSE;
 };

@@ -7,9 +7,11 @@
 #include <Datawarden/network/GridTypes.h>
 #include <ui/CControls.h>
 
+#include <memory>
 #include <vector>
 
 class PECodeGraphicsCtrl;
+class QObject;
 
 class PEInstructionList : public CListBox, public PEGraphicsBase
 {
@@ -35,6 +37,7 @@ public:
     int VKeyToItem(UINT key, UINT index);
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // The left button went down at a point of the rows: the entry there is applied.
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnSetFocus(CWnd* pOldWnd) override;
     void OnKillFocus(CWnd* pNewWnd) override;
@@ -49,6 +52,8 @@ private:
         DWORD data;
     };
     std::vector<Entry> m_entries;
+    // Hands the left button's press on the list's rows (its viewport) to OnLButtonDown.
+    std::unique_ptr<QObject> m_pPressFilter;
     PECodeGraphicsCtrl* m_pCtrl = nullptr;
     GRID_OPERAND_LOCATION m_location;
     int m_nFilter = 0;
