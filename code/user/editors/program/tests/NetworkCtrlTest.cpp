@@ -2,6 +2,7 @@
 // by keyboard and the instruction list, operands typed in place, refusals, undo, drag and drop
 // within a network, and the paint's failure report.
 #include "NetworkFixture.h"
+#include "PEFakeShell.h"
 
 #include <ProgramEditor/PECodeGraphicsCtrl.h>
 #include <ProgramEditor/PEGraphicsOperandEditor.h>
@@ -239,14 +240,24 @@ TEST_F(LadCtrlTest, ReadOnlyNetworkIgnoresEnter)
     m_model.m_bStatusOn = FALSE;
 }
 
+// The commands of a popup and of its submenus.
+void CollectCommands(QMenu* menu, std::vector<UINT>& ids)
+{
+    for (QAction* action : menu->actions())
+    {
+        if (action->menu())
+            CollectCommands(action->menu(), ids);
+        else if (!action->isSeparator())
+            ids.push_back(action->property("zelCmd").toUInt());
+    }
+}
+
 // The entries of the context menu at the cursor, as the popup would show them.
 std::vector<UINT> MenuAt(PECodeGraphicsCtrl& ctrl)
 {
     std::vector<UINT> ids;
     ZelPopupMenuRunner previous = ZelSetPopupMenuRunner([&ids](QMenu* menu) {
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator())
-                ids.push_back(action->property("zelCmd").toUInt());
+        CollectCommands(menu, ids);
         return 0u;
     });
     ctrl.OnContextMenu(&ctrl, CPoint(-1, -1));
@@ -261,6 +272,8 @@ bool Has(const std::vector<UINT>& ids, UINT id)
 
 TEST_F(LadCtrlTest, ContextMenuOnAnOperandKeepsOnlyTheOperandEntries)
 {
+    // The menu is trimmed where a main frame translates it, as in the program.
+    PEFakeShell shell;
     ASSERT_EQ(Place(0, 0, kContact), 0);
     CursorTo(0, 0, 0);
     const std::vector<UINT> onOperand = MenuAt(*m_ctrl);
