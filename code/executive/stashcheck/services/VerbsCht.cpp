@@ -10,7 +10,9 @@
 
 #include <Datawarden/documents/PdDataMgrGlobal.h>
 #include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/data/PdStatusChart.h>
 #include <Sysbase/data/PdStatusChartMap.h>
+#include <Sysbase/data/PdTrendData.h>
 #include <texts/Resbroker.h>
 
 #include <ctime>
@@ -151,18 +153,16 @@ long PdStore::SRV_CHT_ReadAllForced(const Pd_ID&)
     return VerbStatusLoop::ReadAllForced();
 }
 
+// The chart's own writes and forces: a row whose value reached the controller has its New
+// Value cleared, and a force marks every row of the forced address.
 long PdStore::SRV_CHT_Write(const Pd_ID& chart)
 {
-    WORD rows = 0;
-    const long result = g_ChtDataMgr.GetNumberRows(chart, rows);
-    if (result < 0)
-        return result;
-    return SendRows(chart, 0, static_cast<long>(rows) - 1, false);
+    return VerbStatusLoop::WriteChart(chart);
 }
 
-long PdStore::SRV_CHT_Force(const Pd_ID& chart, unsigned short row, FORCE_TYPE)
+long PdStore::SRV_CHT_Force(const Pd_ID& chart, unsigned short row, FORCE_TYPE type)
 {
-    return SendRows(chart, row, row, true);
+    return VerbStatusLoop::ForceRow(chart, row, type);
 }
 
 long PdStore::SRV_CHT_Unforce(const Pd_ID& chart, unsigned short row)
@@ -644,8 +644,16 @@ long PdRetrieve::SRV_CHT_GetRow(const Pd_ID& chart, unsigned short row, CHT_ELEM
             localtime_r(&now, &local);
             std::strftime(clock, sizeof(clock), "%H:%M:%S", &local);
             element.timeText = clock;
+            // The recorded values, newest first, in the row's format (read while the sampling
+            // thread is kept out).
+            if (refresh == 0)
+            {
+                PdStatusChart::LockCurrentData();
+                element.trendValues.Copy(*pTrend->GetTrendArrayPtr());
+                PdStatusChart::UnlockCurrentData();
+                PdTrendData::ConvertDataToFormat(element.trendValues, status.GetStatusFormat(), address);
+            }
         }
-        (void)refresh;
     }
     element.flags = flags;
     const STATUS_FORMAT format = status.GetStatusFormat();
