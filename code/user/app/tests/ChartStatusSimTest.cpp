@@ -19,10 +19,15 @@
 #include <TableEditors/PdChartExec.h>
 #include <Controls/PdColor.h>
 #include <TableEditors/PdStatusChartView.h>
+#include <PrintView/PdPageSetup.h>
+#include <PrintView/PdPrintJob.h>
+#include <PrintView/PdPrintOptions.h>
 
 #include <QDir>
 #include <QImage>
 #include <QMdiArea>
+#include <QPrinter>
+#include <QProcess>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QThread>
@@ -398,6 +403,40 @@ TEST_F(ChartStatusSim, TheTrendDrawsTheValuesTheControllerGives)
             if (y >= 0 && y < image.height() && image.pixel(x, y) == trace)
                 levels.insert(y);
     EXPECT_GT(levels.size(), 20u) << "the word's trace is flat";
+
+    // Printed as it is shown: the page carries the rows' addresses and the traces recorded.
+    PdPrintOptions options;
+    options.m_Ids[2].push_back(m_chart);
+    const QString pdf = QStringLiteral("/work/shots/online/trend_printed.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        PdPreparePrinter(printer, PdGetPageSetup());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        EXPECT_GE(Frame().PrintComponentsTo(printer, options), 1);
+    }
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (text.waitForFinished(60000)) {
+        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(words.contains(QStringLiteral("VW10"))) << words.toStdString();
+        EXPECT_TRUE(words.contains(QStringLiteral("I0.0"))) << words.toStdString();
+    }
+    QProcess picture;
+    picture.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                               QStringLiteral("-singlefile"), pdf,
+                                               QStringLiteral("/work/shots/online/trend_printed")});
+    if (picture.waitForFinished(60000)) {
+        const QImage page(QStringLiteral("/work/shots/online/trend_printed.png"));
+        ASSERT_FALSE(page.isNull());
+        int dark = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = page.width() / 3; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                dark += c.blue() > 150 && c.red() < 100 && c.green() < 100 ? 1 : 0;
+            }
+        EXPECT_GT(dark, 50) << "the printed trend has no trace";
+    }
     EXPECT_GT(tracePixels(1), 100) << "the input's trend draws no trace";
     ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
     EXPECT_FALSE(PdIsChartStatusOn());
