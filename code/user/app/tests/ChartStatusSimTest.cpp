@@ -28,6 +28,7 @@
 #include <QMdiArea>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QThread>
@@ -403,6 +404,11 @@ TEST_F(ChartStatusSim, TheTrendDrawsTheValuesTheControllerGives)
             if (y >= 0 && y < image.height() && image.pixel(x, y) == trace)
                 levels.insert(y);
     EXPECT_GT(levels.size(), 20u) << "the word's trace is flat";
+    // The header row heads the values with the time of the last read, the graphs with the
+    // time scale alone: no table column names.
+    const QString time = ZelQString(view->GetGrid().GetValueRowCol(0, 1));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(time).hasMatch()) << time.toStdString();
+    EXPECT_EQ(view->GetGrid().GetValueRowCol(0, 2).Trim(), CString(""));
 
     // Printed as it is shown: the page carries the rows' addresses and the traces recorded.
     PdPrintOptions options;
