@@ -19,7 +19,6 @@
 #include <afx/CFile.h>
 #include <com/ComApi.h>
 
-#include <cstring>
 #include <memory>
 
 LONG PdPrjDataMgr::SwitchToSymbols(int)
@@ -203,15 +202,7 @@ LONG PdPrjDataMgr::ComparePrjCompToPlc(BOOL& bEqual, SYSTEMTIME& plcCreated, SYS
     status = m_Prj.GetComparedTimes(compCreated, compModified);
     if (status != 0)
         return status;
-    // An edit stamps the unit it changes, not the compared times: once the program's time of
-    // modification has moved on from the compared one, the comparison is out of date.
-    SYSTEMTIME projectCreated{};
-    SYSTEMTIME projectModified{};
-    status = GetTimes(projectCreated, projectModified);
-    if (status != 0)
-        return status;
-    const bool bCurrent = std::memcmp(&projectModified, &compModified, sizeof(SYSTEMTIME)) == 0;
-    bEqual = bCurrent && SameTime(created, compCreated) && SameTime(modified, compModified) ? TRUE : FALSE;
+    bEqual = SameTime(created, compCreated) && SameTime(modified, compModified) ? TRUE : FALSE;
     return 0;
 }
 
