@@ -73,6 +73,11 @@ long WriteChart(const Pd_ID& chart)
     return g_StatusLoopMgr.Write(chart);
 }
 
+long WriteRow(const Pd_ID& chart, WORD row)
+{
+    return g_StatusLoopMgr.Write(chart, static_cast<int>(row));
+}
+
 long ForceRow(const Pd_ID& chart, WORD row, FORCE_TYPE type)
 {
     return g_StatusLoopMgr.ForceAddress(chart, row, type);

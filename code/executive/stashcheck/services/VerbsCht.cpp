@@ -94,29 +94,6 @@ long PdRetrieve::SRV_CHT_GetPauseTrend(int& paused)
 
 // ---- the status loop ----
 
-namespace
-{
-
-// Sends the pending values of the chart's rows (or of one row) to the controller: each row
-// whose new value is valid is written, or forced with the force type.
-long SendRows(const Pd_ID& chart, long first, long last, bool force)
-{
-    for (long row = first; row <= last; ++row)
-    {
-        PdStatus status;
-        long result = g_ChtDataMgr.GetRow(chart, static_cast<WORD>(row), status);
-        if (result < 0)
-            return result;
-        if (!force && (status.IsWriteEmpty() || !status.IsWriteValid()))
-            continue;
-        result = force ? VerbStatusLoop::Force(status) : VerbStatusLoop::Write(status);
-        if (result < 0)
-            return result;
-    }
-    return 0;
-}
-
-} // namespace
 
 long PdStore::SRV_CHT_SetViewReady(int ready)
 {
@@ -247,7 +224,7 @@ long PdStore::SRV_CHT_WriteOperand(const Pd_ID& chart, unsigned short row, CStri
     const long result = SRV_CHT_SetWrite(chart, row, value);
     if (result < 0)
         return result;
-    return SendRows(chart, row, row, false);
+    return VerbStatusLoop::WriteRow(chart, row);
 }
 
 long PdStore::SRV_CHT_ForceOperand(const Pd_ID& chart, unsigned short row, CString value)
@@ -255,7 +232,11 @@ long PdStore::SRV_CHT_ForceOperand(const Pd_ID& chart, unsigned short row, CStri
     const long result = SRV_CHT_SetWrite(chart, row, value);
     if (result < 0)
         return result;
-    return SendRows(chart, row, row, true);
+    const long forced = VerbStatusLoop::ForceRow(chart, row, FORCE_TYPE_VALUE);
+    if (forced < 0)
+        return forced;
+    // The forced marks reach the rows on screen at once.
+    return VerbStatusLoop::StoreChartStatus();
 }
 
 namespace

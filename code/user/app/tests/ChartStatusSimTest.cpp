@@ -309,6 +309,9 @@ TEST_F(ChartStatusSim, WritesAndForcesWhileStatusRuns)
         BYTE outputs = 0xFF;
         m_station.Configure([&](CSimController& plc) { outputs = plc.Area(0x82)[0]; });
         EXPECT_EQ(outputs & 0x02, expected) << value;
+        CHT_ELEMENT row;
+        ASSERT_EQ(CHT_GetRow(m_chart, 3, row, CHT_REFRESH_NO_TREND), 0);
+        EXPECT_TRUE(row.newValueText.IsEmpty()) << value << " stays as New Value: " << row.newValueText.GetString();
     }
 
     // The display of symbols can be switched while status runs.
