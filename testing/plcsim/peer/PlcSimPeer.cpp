@@ -1,5 +1,5 @@
 // PlcSimPeer: the simulated controller of the tests, started for a user who has no controller
-// to try the program against. One controller answers over two links at once: an Ethernet
+// to try the program against. A controller answers on each of two links: an Ethernet
 // module's ISO-on-TCP server on the loopback address only, and the intelligent PC/Tarvic cable
 // at the far end of a pseudo-terminal. It prints where each link is and runs until it is ended
 // (Ctrl+C, SIGTERM or SIGHUP), or for --timeout seconds; SIGUSR1 prints the blocks the controller
