@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <map>
 
 #include <fcntl.h>
 
@@ -99,6 +100,9 @@ public:
     DWORD cookie = 0;
     std::shared_ptr<Connection> current;
     int clients = 0; // guarded by the host's lock
+    // The open connections of each client process (guarded by the host's lock): a process
+    // often has several (one per status thread), and what it holds goes with its last one.
+    std::map<LONG, int> processConnections;
     // The server's abort event, for the connections' readers to signal beside a running
     // call; 0 while there is no server.
     std::atomic<LONG_PTR> abortHandle{0};
@@ -516,7 +520,11 @@ HRESULT CCommZelHostThrd::QueryAccessInterface(const std::u16string& name, LONG 
     if (created)
         RebuildWaitSet(true);
     if (apartment != nullptr)
+    {
         *apartment = point;
+        std::lock_guard<std::mutex> hold(m_lock);
+        ++point->processConnections[pid];
+    }
     HRESULT hr = point->Start(m_options.creator);
     if (SUCCEEDED(hr))
         hr = point->GetInterface(riid, ppv);
@@ -737,19 +745,32 @@ void CCommZelHostThrd::Leave(const std::shared_ptr<Connection>& connection)
     ::shutdown(connection->fd, SHUT_RDWR);
     if (auto point = connection->point)
     {
-        // After the calls it queued, the process's entries go: what a client held when it
-        // ended or was killed does not stay held.
+        // After the calls it queued, the process's entries go with its last connection: what a
+        // client held when it ended or was killed does not stay held, while a connection that
+        // one of its threads closes leaves what its other connections hold.
+        bool lastOfProcess = true;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            auto it = point->processConnections.find(connection->pid);
+            if (it != point->processConnections.end() && --it->second > 0)
+                lastOfProcess = false;
+            else if (it != point->processConnections.end())
+                point->processConnections.erase(it);
+        }
         std::promise<void> left;
         const bool queued = point->Post(
-             [point, connection, pid = connection->pid, &left]
+             [point, connection, pid = connection->pid, lastOfProcess, &left]
              {
                  if (point->server != nullptr)
                  {
                      for (const LONG_PTR value : connection->advised)
                          point->server->Unadvise(value);
                      connection->advised.clear();
-                     point->server->DelProcessID(pid);
-                     point->server->CloseAllDevices(pid);
+                     if (lastOfProcess)
+                     {
+                         point->server->DelProcessID(pid);
+                         point->server->CloseAllDevices(pid);
+                     }
                  }
                  left.set_value();
              });

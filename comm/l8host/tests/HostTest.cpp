@@ -613,6 +613,33 @@ TEST_F(Host, AClientKilledInTheMiddleOfACallFreesItsSemaphore)
     EXPECT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 10), S_OK);
 }
 
+// A process with two connections (one per status thread) that closes one of them keeps what
+// it holds through the other: its reservation of the controller stays until its last
+// connection goes.
+TEST_F(Host, AConnectionThatClosesLeavesWhatTheProcessHoldsThroughAnother)
+{
+    CComPtr<ICommZel> first;
+    ASSERT_EQ(Connect(u"SIM", &first), S_OK);
+    CComPtr<ICommZel> second;
+    ASSERT_EQ(Connect(u"SIM", &second), S_OK);
+    ASSERT_EQ(first->LockSemaphore(m_pid), S_OK);
+    const auto block = Bytes(10);
+    ASSERT_EQ(first->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 10), S_OK);
+    second.Release();
+    // The host takes the second connection's end a moment later: the first keeps its
+    // reservation all the while.
+    for (int i = 0; i < 30; ++i)
+    {
+        ASSERT_EQ(first->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 10),
+                  S_OK)
+            << "the reservation went with another connection of the process (round " << i << ")";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(first->UnlockSemaphore(m_pid), S_OK);
+    EXPECT_EQ(first->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 10),
+              eCOMMZel_ERROR_SEMAPHORE_NOT_SET);
+}
+
 TEST_F(Host, AHostThatEndsDuringACallGivesDisconnectedAndANewOneStarts)
 {
     zeltest::ScopedEnv slow("ZEL_SIM_DELAY_MS", "30");

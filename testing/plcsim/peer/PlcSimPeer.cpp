@@ -1,9 +1,9 @@
 // PlcSimPeer: the simulated controller of the tests, started for a user who has no controller
-// to try the program against. One controller answers over two links at once: an Ethernet
+// to try the program against. A controller answers on each of two links: an Ethernet
 // module's ISO-on-TCP server on the loopback address only, and the intelligent PC/Tarvic cable
 // at the far end of a pseudo-terminal. It prints where each link is and runs until it is ended
 // (Ctrl+C, SIGTERM or SIGHUP), or for --timeout seconds; SIGUSR1 prints the blocks the controller
-// on the cable holds. It is test equipment: the program
+// on the cable holds, SIGUSR2 those of the controller behind the TCP/IP link. It is test equipment: the program
 // itself knows nothing of it and reaches it as it reaches any controller.
 #include <BrightPeer/CBrightPeer.h>
 #include <IsoTcpServer/CIsoTcpServer.h>
@@ -104,6 +104,7 @@ int main(int argc, char** argv)
     sigaddset(&ending, SIGTERM);
     sigaddset(&ending, SIGHUP);
     sigaddset(&ending, SIGUSR1);
+    sigaddset(&ending, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -158,9 +159,12 @@ int main(int argc, char** argv)
         } else {
             sigwait(&ending, &signal);
         }
-        if (signal != SIGUSR1)
+        if (signal == SIGUSR1)
+            cable.Configure(PrintBlocks);
+        else if (signal == SIGUSR2)
+            tcp.Configure(PrintBlocks);
+        else
             break;
-        cable.Configure(PrintBlocks);
     }
     std::printf("The simulated controller has stopped.\n");
     return 0;

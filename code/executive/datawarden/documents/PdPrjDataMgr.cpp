@@ -112,11 +112,25 @@ LONG PdPrjDataMgr::InitNewPdProject(WORD& handle)
     Check(g_ChtDataMgr.Insert(4000, chart));
     Pd_ID page;
     Check(g_DBDataMgr.Insert(5000, page));
+    if (m_bLastTcpIp)
+    {
+        PdNetworkInfo address;
+        Check(m_Prj.GetCommRemoteAddress(address));
+        address.GetInfo().m_sTCPIPInfo = m_LastTcpIp;
+        Check(m_Prj.SetPrjRemoteAddress(address, 0xFFFF, FALSE));
+        Check(m_Prj.SetCommRemoteAddress(address));
+    }
     return 0;
 }
 
 LONG PdPrjDataMgr::Close(WORD handle)
 {
+    PdNetworkInfo address;
+    if (m_Prj.GetCommRemoteAddress(address) >= 0 && address.GetIPAddress() != 0)
+    {
+        m_LastTcpIp = address.GetInfo().m_sTCPIPInfo;
+        m_bLastTcpIp = true;
+    }
     PROGRAMMING_EDITOR editor = 0;
     const LONG status = m_Prj.GetEditor(editor);
     if (status < 0)

@@ -628,6 +628,10 @@ void PdStatusLoopMgr::RunEosThread(std::stop_token stop)
     if (OpenThreadLink(link) < 0)
         return;
     const sCOMMZel_NETWORK_INFO dest = ThreadDestination();
+    // The controller is reserved for this thread's status as for the execution-status thread:
+    // the two may start and stop in either order, and each holds its own reservation.
+    const LONG pid = dest.m_lProcessID;
+    link->LockSemaphore(pid);
     link->StatusOn(dest);
 
     PdEosTree workDirect;
@@ -751,6 +755,7 @@ void PdStatusLoopMgr::RunEosThread(std::stop_token stop)
     }
 
     link->StatusOff(dest);
+    link->UnlockSemaphore(pid);
     FreeEOSBuffer(directBuf);
     FreeEOSBuffer(stringBuf);
     LockCurrentData();

@@ -68,6 +68,21 @@ long Force(PdStatus& value)
     return g_StatusLoopMgr.ForceOperand(value);
 }
 
+long WriteChart(const Pd_ID& chart)
+{
+    return g_StatusLoopMgr.Write(chart);
+}
+
+long WriteRow(const Pd_ID& chart, WORD row)
+{
+    return g_StatusLoopMgr.Write(chart, static_cast<int>(row));
+}
+
+long ForceRow(const Pd_ID& chart, WORD row, FORCE_TYPE type)
+{
+    return g_StatusLoopMgr.ForceAddress(chart, row, type);
+}
+
 long UnforceRow(const Pd_ID& chart, WORD row)
 {
     return g_StatusLoopMgr.UnforceAddress(chart, row);

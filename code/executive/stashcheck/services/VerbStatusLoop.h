@@ -7,6 +7,7 @@
 #include <win/WinTypes.h>
 
 class PdStatus;
+enum FORCE_TYPE : LONG;
 
 namespace VerbStatusLoop
 {
@@ -22,6 +23,11 @@ long SingleRead(const Pd_ID& chart);
 long ReadAllForced();
 long Write(PdStatus& value);
 long Force(PdStatus& value);
+// Writes every row's New Value of a chart, or one row's, clearing each that was written.
+long WriteChart(const Pd_ID& chart);
+long WriteRow(const Pd_ID& chart, WORD row);
+// Forces a chart row's New Value (or its last value read) and marks the chart's forced rows.
+long ForceRow(const Pd_ID& chart, WORD row, FORCE_TYPE type);
 // Unforces a chart row's address in the controller and marks the chart again.
 long UnforceRow(const Pd_ID& chart, WORD row);
 void PauseChart(int pause);

@@ -10,7 +10,9 @@
 
 #include <Datawarden/documents/PdDataMgrGlobal.h>
 #include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/data/PdStatusChart.h>
 #include <Sysbase/data/PdStatusChartMap.h>
+#include <Sysbase/data/PdTrendData.h>
 #include <texts/Resbroker.h>
 
 #include <ctime>
@@ -92,29 +94,6 @@ long PdRetrieve::SRV_CHT_GetPauseTrend(int& paused)
 
 // ---- the status loop ----
 
-namespace
-{
-
-// Sends the pending values of the chart's rows (or of one row) to the controller: each row
-// whose new value is valid is written, or forced with the force type.
-long SendRows(const Pd_ID& chart, long first, long last, bool force)
-{
-    for (long row = first; row <= last; ++row)
-    {
-        PdStatus status;
-        long result = g_ChtDataMgr.GetRow(chart, static_cast<WORD>(row), status);
-        if (result < 0)
-            return result;
-        if (!force && (status.IsWriteEmpty() || !status.IsWriteValid()))
-            continue;
-        result = force ? VerbStatusLoop::Force(status) : VerbStatusLoop::Write(status);
-        if (result < 0)
-            return result;
-    }
-    return 0;
-}
-
-} // namespace
 
 long PdStore::SRV_CHT_SetViewReady(int ready)
 {
@@ -151,18 +130,16 @@ long PdStore::SRV_CHT_ReadAllForced(const Pd_ID&)
     return VerbStatusLoop::ReadAllForced();
 }
 
+// The chart's own writes and forces: a row whose value reached the controller has its New
+// Value cleared, and a force marks every row of the forced address.
 long PdStore::SRV_CHT_Write(const Pd_ID& chart)
 {
-    WORD rows = 0;
-    const long result = g_ChtDataMgr.GetNumberRows(chart, rows);
-    if (result < 0)
-        return result;
-    return SendRows(chart, 0, static_cast<long>(rows) - 1, false);
+    return VerbStatusLoop::WriteChart(chart);
 }
 
-long PdStore::SRV_CHT_Force(const Pd_ID& chart, unsigned short row, FORCE_TYPE)
+long PdStore::SRV_CHT_Force(const Pd_ID& chart, unsigned short row, FORCE_TYPE type)
 {
-    return SendRows(chart, row, row, true);
+    return VerbStatusLoop::ForceRow(chart, row, type);
 }
 
 long PdStore::SRV_CHT_Unforce(const Pd_ID& chart, unsigned short row)
@@ -247,7 +224,7 @@ long PdStore::SRV_CHT_WriteOperand(const Pd_ID& chart, unsigned short row, CStri
     const long result = SRV_CHT_SetWrite(chart, row, value);
     if (result < 0)
         return result;
-    return SendRows(chart, row, row, false);
+    return VerbStatusLoop::WriteRow(chart, row);
 }
 
 long PdStore::SRV_CHT_ForceOperand(const Pd_ID& chart, unsigned short row, CString value)
@@ -255,7 +232,11 @@ long PdStore::SRV_CHT_ForceOperand(const Pd_ID& chart, unsigned short row, CStri
     const long result = SRV_CHT_SetWrite(chart, row, value);
     if (result < 0)
         return result;
-    return SendRows(chart, row, row, true);
+    const long forced = VerbStatusLoop::ForceRow(chart, row, FORCE_TYPE_VALUE);
+    if (forced < 0)
+        return forced;
+    // The forced marks reach the rows on screen at once.
+    return VerbStatusLoop::StoreChartStatus();
 }
 
 namespace
@@ -644,8 +625,16 @@ long PdRetrieve::SRV_CHT_GetRow(const Pd_ID& chart, unsigned short row, CHT_ELEM
             localtime_r(&now, &local);
             std::strftime(clock, sizeof(clock), "%H:%M:%S", &local);
             element.timeText = clock;
+            // The recorded values, newest first, in the row's format (read while the sampling
+            // thread is kept out).
+            if (refresh == 0)
+            {
+                PdStatusChart::LockCurrentData();
+                element.trendValues.Copy(*pTrend->GetTrendArrayPtr());
+                PdStatusChart::UnlockCurrentData();
+                PdTrendData::ConvertDataToFormat(element.trendValues, status.GetStatusFormat(), address);
+            }
         }
-        (void)refresh;
     }
     element.flags = flags;
     const STATUS_FORMAT format = status.GetStatusFormat();

@@ -7,6 +7,8 @@
 #include <Regcommon/Regcommon.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
+#include <Sysbase/data/PdTrendData.h>
+#include <Sysbase/status/PdStatus.h>
 #include <Sysbase/symbols/PdGlbTable.h>
 
 #include <tuple>
@@ -541,6 +543,32 @@ TEST_F(ChartVerbTest, TableViewRowsCarryNoTrendParts)
     EXPECT_EQ(row.format, 9u);
     EXPECT_TRUE(row.timeText.IsEmpty());
     EXPECT_TRUE(row.highRangeText.IsEmpty());
+}
+
+// A row read with its trend (refresh 0) in trend view carries the values recorded for its
+// address, newest first and in the row's format; a row read without (refresh 1) carries none.
+TEST_F(ChartVerbTest, TrendRowsCarryTheirRecordedValuesInTheirFormat)
+{
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "VW10"), 0);
+    ASSERT_EQ(g_ChtDataMgr.SetViewType(m_Chart, 1), 0);
+    PdStatus status;
+    PdTrendData* pTrend = nullptr;
+    ASSERT_EQ(g_ChtDataMgr.GetRow(m_Chart, 0, status, pTrend), 0);
+    ASSERT_NE(pTrend, nullptr) << "a row with an address has its trend buffer";
+    for (DWORD value : {DWORD{20}, DWORD{0xFFFF}})
+    {
+        (*pTrend->GetLatestArrayPtr())[0] = TREND_VALUE{value, 1};
+        pTrend->NotifyInterval(100);
+    }
+    CHT_ELEMENT row;
+    ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, row, 0), 0);
+    ASSERT_EQ(row.trendValues.GetSize(), 2);
+    EXPECT_EQ(row.trendValues[0].AsSigned(), -1) << "the newest value first, as a signed word";
+    EXPECT_EQ(row.trendValues[1].AsSigned(), 20);
+    EXPECT_EQ(row.trendValues[0].m_dwActive, 1u);
+    CHT_ELEMENT bare;
+    ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, bare, 1), 0);
+    EXPECT_EQ(bare.trendValues.GetSize(), 0);
 }
 
 TEST_F(ChartVerbTest, SortPutsEmptyRowsLastInBothOrdersAndIgnoresCase)

@@ -8,6 +8,7 @@
 #include "Sysbase/code/PdTypeConvert.h"
 
 #include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProject.h>
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/codec/CInstruction.h>
 #include <win/CodePage.h>
@@ -261,8 +262,15 @@ void PdPou::SetTimeCreated(const SYSTEMTIME* pTime)
 
 void PdPou::SetTimeModified(const SYSTEMTIME* pTime)
 {
-    if (m_nLockCount == 0)
-        m_TimeModified = pTime != nullptr ? *pTime : Now();
+    if (m_nLockCount != 0)
+        return;
+    m_TimeModified = pTime != nullptr ? *pTime : Now();
+    // The main program carries the project's time of modification: a change of it makes the
+    // times of the last comparison with the controller out of date, as the project's own
+    // setter does.
+    auto* pProject = static_cast<PdProject*>(QueryContainer(g_pdProjectID));
+    if (pProject != nullptr && pProject->GetPou(Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL)) == this)
+        pProject->CleanComparedTimes();
 }
 
 void PdPou::LockTimeStamp(BOOL lock)

@@ -17,12 +17,26 @@
 #include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
 #include <TableEditors/PdChartExec.h>
+#include <Controls/PdColor.h>
 #include <TableEditors/PdStatusChartView.h>
+#include <PrintView/PdPageSetup.h>
+#include <PrintView/PdPrintJob.h>
+#include <PrintView/PdPrintOptions.h>
 
+#include <QDir>
+#include <QImage>
+#include <QMdiArea>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QMdiSubWindow>
+#include <QTableView>
 #include <QThread>
 #include <QToolBar>
 
+#include <chrono>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +45,7 @@ namespace {
 using shelltest::SimStationFrame;
 
 constexpr BYTE kSimAreaV = 0x84;
+constexpr BYTE kChartAreaI = 0x81;
 
 class ChartStatusSim : public SimStationFrame
 {
@@ -264,12 +279,19 @@ TEST_F(ChartStatusSim, WritesAndForcesWhileStatusRuns)
     ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
     ASSERT_TRUE(Eventually([&] { return Current(0) == CString("+4660"); })) << Current(0).GetString();
 
-    // Write All with status running.
+    // Write All with status running: the value written, its New Value cleared in the chart.
     ASSERT_EQ(CHT_SetWrite(m_chart, 0, "+99"), 0);
     ChooseMenu(ID_PD_DEBUG_WRITE_ALL);
     std::vector<BYTE> word;
     m_station.Configure([&](CSimController& plc) { word = {plc.Area(kSimAreaV)[10], plc.Area(kSimAreaV)[11]}; });
     EXPECT_EQ(word, std::vector<BYTE>({0x00, 0x63})) << Texts();
+    EXPECT_TRUE(Eventually([&] { return Current(0) == CString("+99"); })) << Current(0).GetString();
+    CHT_ELEMENT written;
+    ASSERT_EQ(CHT_GetRow(m_chart, 0, written, CHT_REFRESH_NO_TREND), 0);
+    EXPECT_TRUE(written.newValueText.IsEmpty()) << "New Value kept: " << written.newValueText.GetString();
+    ASSERT_NE(ChartView(), nullptr);
+    EXPECT_TRUE(ChartView()->GetGrid().GetValueRowCol(1, 4).IsEmpty())
+        << "the chart still shows the New Value " << ChartView()->GetGrid().GetValueRowCol(1, 4).GetString();
 
     // Force on the selected row, its New Value written in binary.
     PdStatusChartView* view = ChartView();
@@ -287,6 +309,9 @@ TEST_F(ChartStatusSim, WritesAndForcesWhileStatusRuns)
         BYTE outputs = 0xFF;
         m_station.Configure([&](CSimController& plc) { outputs = plc.Area(0x82)[0]; });
         EXPECT_EQ(outputs & 0x02, expected) << value;
+        CHT_ELEMENT row;
+        ASSERT_EQ(CHT_GetRow(m_chart, 3, row, CHT_REFRESH_NO_TREND), 0);
+        EXPECT_TRUE(row.newValueText.IsEmpty()) << value << " stays as New Value: " << row.newValueText.GetString();
     }
 
     // The display of symbols can be switched while status runs.
@@ -295,6 +320,133 @@ TEST_F(ChartStatusSim, WritesAndForcesWhileStatusRuns)
     EXPECT_TRUE(MenuAction(ID_PD_VIEW_SYMBOLIC_ADDRESSING)->isEnabled());
 
     ChooseMenu(ID_PD_DEBUG_UNFORCE_ALL);
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_FALSE(PdIsChartStatusOn());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// The chart shown as a trend while chart status runs against the controller, whose input
+// I0.0 and word VW10 change under it: both rows draw their trace in the graph column, and the
+// traces follow the values (the bit row's trace has both levels).
+TEST_F(ChartStatusSim, TheTrendDrawsTheValuesTheControllerGives)
+{
+    StartWithChart();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(CHT_SetAddress(m_chart, 1, "I0.0"), 0);
+    Frame().RefreshAll(0);
+    // The word starts low, so that its steps span the plot's range.
+    m_station.Configure([](CSimController& plc) {
+        plc.Area(kSimAreaV)[10] = 0x00;
+        plc.Area(kSimAreaV)[11] = 0x00;
+    });
+    ChooseMenu(ID_PD_VIEW_STATUS_CHART);
+    PdStatusChartView* view = ChartView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->OnCmdMsg(ID_PD_CHT_VIEW_AS_TREND, nullptr));
+    int type = 0;
+    ASSERT_EQ(CHT_GetViewType(m_chart, type), 0);
+    ASSERT_EQ(type, 1);
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+
+    // The input toggled and the word stepped while the trend records them, until each row
+    // holds a dozen samples (three seconds at the default time base).
+    const auto samples = [&](unsigned short row) {
+        CHT_ELEMENT element;
+        return CHT_GetRow(m_chart, row, element, CHT_REFRESH_WITH_TREND) < 0 ? 0 : element.trendValues.GetSize();
+    };
+    int step = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((samples(0) < 12 || samples(1) < 12) && std::chrono::steady_clock::now() < deadline) {
+        m_station.Configure([step](CSimController& plc) {
+            plc.Area(kChartAreaI)[0] = (step / 25) % 2 ? 0x01 : 0x00;
+            plc.Area(kSimAreaV)[10] = 0x00;
+            plc.Area(kSimAreaV)[11] = static_cast<BYTE>(10 * ((step / 25) % 3));
+        });
+        ++step;
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_GE(samples(0), 12) << "the trend recorded no samples of the word";
+    EXPECT_GE(samples(1), 12) << "the trend recorded no samples of the input";
+
+    // The traces in the plot: the pixels of the trace colour in the graph column of each row,
+    // the chart window given room as a user gives it.
+    Window()->resize(1200, 800);
+    if (QMdiSubWindow* sub = Frame().GetMdiArea()->activeSubWindow())
+        sub->showMaximized();
+    QApplication::processEvents();
+    QTableView* table = view->GetGrid().GetView();
+    ASSERT_NE(table, nullptr);
+    table->viewport()->update();
+    QApplication::processEvents();
+    const QImage image = table->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDir().mkpath(QStringLiteral("/work/shots/online"));
+    image.save(QStringLiteral("/work/shots/online/trend_against_controller.png"));
+    Window()->grab().save(QStringLiteral("/work/shots/online/trend_against_controller_window.png"));
+    const QRgb trace = ZelQColor(PdColor::GetColor(135)).rgb();
+    // The grid's row 0 and column 0 are the table's headers: the graph is the table's second
+    // column, the word and the input its first two rows.
+    const int graphLeft = table->columnViewportPosition(1);
+    ASSERT_GT(graphLeft, 0);
+    auto tracePixels = [&](int gridRow) {
+        const int top = table->rowViewportPosition(gridRow);
+        const int bottom = top + table->rowHeight(gridRow);
+        int count = 0;
+        for (int y = std::max(top, 0); y < bottom && y < image.height(); ++y)
+            for (int x = graphLeft; x < image.width(); ++x)
+                count += image.pixel(x, y) == trace ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(tracePixels(0), 100) << "the word's trend draws no trace";
+    // The word's trace climbs and falls with its steps: it spans the rows of the plot.
+    std::set<int> levels;
+    for (int y = table->rowViewportPosition(0); y < table->rowViewportPosition(0) + table->rowHeight(0); ++y)
+        for (int x = graphLeft; x < image.width(); ++x)
+            if (y >= 0 && y < image.height() && image.pixel(x, y) == trace)
+                levels.insert(y);
+    EXPECT_GT(levels.size(), 20u) << "the word's trace is flat";
+    // The header row heads the values with the time of the last read, the graphs with the
+    // time scale alone: no table column names.
+    const QString time = ZelQString(view->GetGrid().GetValueRowCol(0, 1));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(time).hasMatch()) << time.toStdString();
+    EXPECT_EQ(view->GetGrid().GetValueRowCol(0, 2).Trim(), CString(""));
+
+    // Printed as it is shown: the page carries the rows' addresses and the traces recorded.
+    PdPrintOptions options;
+    options.m_Ids[2].push_back(m_chart);
+    const QString pdf = QStringLiteral("/work/shots/online/trend_printed.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        PdPreparePrinter(printer, PdGetPageSetup());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        EXPECT_GE(Frame().PrintComponentsTo(printer, options), 1);
+    }
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (text.waitForFinished(60000)) {
+        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(words.contains(QStringLiteral("VW10"))) << words.toStdString();
+        EXPECT_TRUE(words.contains(QStringLiteral("I0.0"))) << words.toStdString();
+    }
+    QProcess picture;
+    picture.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                               QStringLiteral("-singlefile"), pdf,
+                                               QStringLiteral("/work/shots/online/trend_printed")});
+    if (picture.waitForFinished(60000)) {
+        const QImage page(QStringLiteral("/work/shots/online/trend_printed.png"));
+        ASSERT_FALSE(page.isNull());
+        int dark = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = page.width() / 3; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                dark += c.blue() > 150 && c.red() < 100 && c.green() < 100 ? 1 : 0;
+            }
+        EXPECT_GT(dark, 50) << "the printed trend has no trace";
+    }
+    EXPECT_GT(tracePixels(1), 100) << "the input's trend draws no trace";
     ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
     EXPECT_FALSE(PdIsChartStatusOn());
     EXPECT_TRUE(m_boxes.empty()) << Texts();

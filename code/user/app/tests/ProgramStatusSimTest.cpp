@@ -645,11 +645,10 @@ TEST_P(SwitchStatusSim, UnchangedCodeAsksNothing)
 
 INSTANTIATE_TEST_SUITE_P(Mode, SwitchStatusSim, ::testing::Bool());
 
-// Known fault, not mended yet: the compared time stamps of the download do not follow an edit
-// once a view switch has compiled it, so status starts on the changed program without the
-// question. (Run in the same second as the download, the question comes and its times and
-// Compare are as below.)
-TEST_F(LanguageSwitchSim, DISABLED_AChangedProgramIsAskedAboutWithTheControllersTimesAndCompare)
+// A program edited a while after the download, and compiled by a view switch, is asked about
+// when status starts: the question shows the controller's own times, and its Compare lists
+// what differs and keeps Continue off.
+TEST_F(LanguageSwitchSim, AChangedProgramIsAskedAboutWithTheControllersTimesAndCompare)
 {
     LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, false);
     if (HasFatalFailure())
@@ -697,16 +696,47 @@ TEST_F(LanguageSwitchSim, DISABLED_AChangedProgramIsAskedAboutWithTheControllers
     m_dialogs.clear();
 }
 
+// The controller stops answering (the cable pulled) when the user starts program status: the
+// start fails with a message. Once the controller answers again, the next start opens the
+// link anew and status shows the power flow, without a restart of program or controller.
+TEST_F(LanguageSwitchSim, AFailedLinkIsOpenedAgainByTheNextOperation)
+{
+    LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, true);
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_VIEW_STL);
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    WatchStatusData();
+    m_station.SetSilent(true);
+    m_answers = {IDOK, IDOK, IDOK, IDOK};
+    m_dialogs.push_back([](QWidget*) { return IDCANCEL; });
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_TRUE(Eventually([&] { return !PdIsProgramStatusOn(); })) << "status went on without the controller";
+    EXPECT_FALSE(m_boxes.empty()) << "the failed start said nothing";
+    m_dialogs.clear();
+    m_boxes.clear();
+
+    m_station.SetSilent(false);
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+    EXPECT_TRUE(Eventually([&] { return FlowPixelsBesideRail("link_opened_again") > 50; })) << "no status after the link came back";
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_FALSE(PdIsProgramStatusOn());
+    // An ordinary operation too: the controller's mode is read.
+    unsigned short mode = 0;
+    EXPECT_EQ(COM_GetOpMode(&mode), 0);
+    EXPECT_EQ(mode, 1);
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
 }  // namespace
 
 namespace {
 
 // Program status and chart status share the controller: started one after the other and
 // stopped in either order, neither stop is refused for a controller the program has not
-// reserved. Known fault, not mended yet: in the second round (chart status started, execution
-// status started, chart status stopped first) "The program has not reserved the controller for
-// this change." comes up and status stays on.
-TEST_F(TimerStatusSim, DISABLED_ProgramAndChartStatusStopInEitherOrder)
+// reserved ("The program has not reserved the controller for this change."), and both end.
+TEST_F(TimerStatusSim, ProgramAndChartStatusStopInEitherOrder)
 {
     LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, true);
     if (HasFatalFailure())

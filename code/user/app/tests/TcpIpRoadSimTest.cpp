@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -167,6 +168,21 @@ protected:
         return condition();
     }
 
+    // The main program's first network as statement list.
+    std::string ProgramText() const
+    {
+        std::string text;
+        int count = 0;
+        if (TXT_GetLineCount(m_main, 0, count) != 0)
+            return text;
+        for (int i = 0; i < count; ++i) {
+            PdClrString line;
+            if (TXT_GetLines(m_main, 0, i, line) == 0)
+                text += std::string(line.m_strBlock.GetString()) + "\n";
+        }
+        return text;
+    }
+
     CIsoTcpServer m_server;
     const Pd_ID m_main{1000, 0, 1, GUID_NULL};
     std::string m_transferReport;
@@ -234,6 +250,26 @@ TEST_F(TcpIpRoadSim, TheProgramReachesTheControllerOverTcpIpFromItsOwnDialogs)
     ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
     EXPECT_FALSE(PdIsChartStatusOn());
     COM_SetOpMode(0);
+
+    // File > New keeps the controller the user gave: the upload into the new project goes to
+    // it over TCP/IP (the only way to it: no cable is set up) and brings the program back.
+    // The user makes the new project a while after the download: the times that tell whether
+    // a project holds the controller's program count whole seconds.
+    const qint64 loaded = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(Eventually([&] { return QDateTime::currentSecsSinceEpoch() > loaded + 1; }));
+    m_boxes.clear();
+    m_answers = {IDNO, IDNO};  // the changed project is not saved
+    ChooseMenu(ID_PD_FILE_NEW);
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    ASSERT_EQ(ProgramText().find("I0.0"), std::string::npos) << ProgramText();
+    m_answers = {IDNO, IDOK, IDOK, IDOK};  // the new project's changes are not saved
+    Transfer(ID_PD_UPLOAD);
+    for (const auto& box : m_boxes)
+        EXPECT_EQ(std::string(box.text.GetString()).find("0xa"), std::string::npos) << box.text.GetString();
+    ChooseMenu(ID_PD_VIEW_STL);
+    const std::string text = ProgramText();
+    EXPECT_NE(text.find("I0.0"), std::string::npos) << text << Texts() << m_transferReport;
+    EXPECT_NE(text.find("Q0.0"), std::string::npos) << text;
 }
 
 // A fresh settings store holds the TCP/IP interface beside the cable after the start, while

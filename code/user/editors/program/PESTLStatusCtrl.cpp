@@ -56,10 +56,12 @@ PESTLStatusCtrl::PESTLStatusCtrl() : PEGridBaseCtrl(PE_STATUS_COLUMNS)
     m_nMinColumnWidth = 0;
 }
 
+// The STL status settings live in the machine's "STL" key, where the Options sheet's STL status
+// page writes them.
 int PESTLStatusCtrl::Setting(const char* name, int nDefault) const
 {
-    CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject();
-    return user ? user->m_Product.m_STLEditor.ReadIntValue(name, nDefault) : nDefault;
+    CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+    return machine ? machine->m_Product.m_Version.m_STL.ReadIntValue(name, nDefault) : nDefault;
 }
 
 int PESTLStatusCtrl::GetRowCount()

@@ -158,20 +158,8 @@ BOOL PdStatusChartView::OnDocumentHint(LPARAM lHint)
         m_grid.EndEditing(FALSE);
         m_grid.SetRowCount(rows);
     }
-    // The header row is the grid's own: the column texts, or the time of the last read.
+    UpdateHeaderTexts();
     const bool bTrend = IsTrendView();
-    PdTableCellStyle header;
-    for (int col = 1; col <= (bTrend ? 2 : 4); ++col)
-    {
-        header = PdTableCellStyle();
-        if (data && bTrend)
-            data->GetCellStyle(0, col, header, PD_STYLE_REQUEST_DRAW);
-        else if (data)
-            data->GetCellStyle(0, col, header, PD_STYLE_REQUEST_EDIT);
-        // A header without text would show its number: the graph's header stays blank.
-        const CString text = header.GetValue();
-        m_grid.SetValueRange(CZelGridRange::Cell(0, col), text.IsEmpty() ? CString(" ") : text);
-    }
     // Another chart's trend may have changed the time base (it is every chart's).
     if (lHint == PD_HINT_REFIT || lHint == PD_HINT_REFRESH)
         ApplyTrendHeaderStyles();
@@ -379,6 +367,34 @@ void PdStatusChartView::GetVisibleGridRows(int& nTop, int& nBottom)
     }
     nTop = first;
     nBottom = last;
+}
+
+void PdStatusChartView::UpdateHeaderTexts()
+{
+    // The header row is the grid's own: the column texts, or the time of the last read.
+    PdChtGridData* data = GetChtData();
+    const bool bTrend = IsTrendView();
+    PdTableCellStyle header;
+    for (int col = 1; col <= (bTrend ? 2 : 4) && col <= m_grid.GetColCount(); ++col)
+    {
+        header = PdTableCellStyle();
+        if (data && bTrend)
+            data->GetCellStyle(0, col, header, PD_STYLE_REQUEST_DRAW);
+        else if (data)
+            data->GetCellStyle(0, col, header, PD_STYLE_REQUEST_EDIT);
+        // A header without text would show its number: the graph's header stays blank.
+        const CString text = header.GetValue();
+        if (m_grid.GetValueRowCol(0, col) != (text.IsEmpty() ? CString(" ") : text))
+            m_grid.SetValueRange(CZelGridRange::Cell(0, col), text.IsEmpty() ? CString(" ") : text);
+    }
+}
+
+void PdStatusChartView::RedrawGrid()
+{
+    // A trend's header shows the time of the last read, which every refresh moves on.
+    if (IsTrendView())
+        UpdateHeaderTexts();
+    m_grid.Redraw();
 }
 
 void PdStatusChartView::RedrawGridRows(int nFrom, int nTo)
@@ -793,6 +809,7 @@ void PdStatusChartView::ApplyLook()
         ApplyTrendColumns(TRUE);
         ApplyTrendRowHeights();
         ApplyTrendHeaderStyles();
+        UpdateHeaderTexts();
         return;
     }
     if (view)

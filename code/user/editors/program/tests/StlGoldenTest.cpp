@@ -46,7 +46,7 @@ TEST_F(StlGolden, NetworkWithStatusColumns)
 {
     for (const auto& [name, value] : {std::pair{"ShowOperands", 1}, std::pair{"NumOperands", 3}, std::pair{"ShowStacks", 1},
                                       std::pair{"NumStacks", 1}, std::pair{"ShowFlags", 1}, std::pair{"ShowZero", 0}})
-        GetCurrentUserRegistryObject()->m_Product.m_STLEditor.WriteIntValue(name, value);
+        GetLocalMachineRegistryObject()->m_Product.m_Version.m_STL.WriteIntValue(name, value);
     int endLine = 0;
     int endColumn = 0;
     ASSERT_EQ(TXT_InsBlock(m_unit, 0, 0, 0, endLine, endColumn, "LD I0.0\r\nAN I0.9\r\nMOVW +1234, VW10\r\n= Q0.0"), 0);

@@ -14,9 +14,10 @@ namespace {
 using stltest::RecordingHost;
 using stltest::StlProject;
 
+// The machine's "STL" key, where the Options sheet's STL status page writes.
 void SetStatusSetting(const char* name, int value)
 {
-    GetCurrentUserRegistryObject()->m_Product.m_STLEditor.WriteIntValue(name, value);
+    GetLocalMachineRegistryObject()->m_Product.m_Version.m_STL.WriteIntValue(name, value);
 }
 
 class StlStatusCtrl : public StlProject

@@ -290,6 +290,10 @@ private:
 
     PdPrjObjMgr m_Prj;
     CPanelData m_Panel;
+    // The TCP/IP part of the controller's address in the project last closed: a new project
+    // talks to the controller the user last gave the program.
+    sCOMMZel_TCPIP_INFO m_LastTcpIp{};
+    bool m_bLastTcpIp = false;
 };
 
 extern PdPrjDataMgr g_PrjDataMgr;

@@ -117,6 +117,9 @@ public:
     // The header cells of the look: the time scale over the graphs and the cursor column in
     // trend view, plain header cells in table view.
     void ApplyTrendHeaderStyles();
+    // The header row's texts from the chart's data: the column names, or in trend view the
+    // time of the last read (and a blank over the time scale).
+    void UpdateHeaderTexts();
     // The cursor moves with the current cell: the row headers are drawn again.
     void ShowCellPosition(int nRow, int nCol) override;
     // In trend view a printed row is the row as the trend shows it: its value cell (address,
@@ -132,7 +135,7 @@ private:
     bool IsCurrentView() override;
     void GetVisibleGridRows(int& nTop, int& nBottom) override;
     void RedrawGridRows(int nFrom, int nTo) override;
-    void RedrawGrid() override { m_grid.Redraw(); }
+    void RedrawGrid() override;
     void SendHint(int nHint) override { OnDocumentHint(nHint); }
     void StoreCell() override { StorePendingEdit(); }
     bool GetSelectedRows(WORD& nFirst, WORD& nLast) override;
