@@ -632,11 +632,13 @@ TEST(EthernetConfigTest, ListFoldersHoldTheStoredConfigurations)
     EXPECT_EQ(list.GetAt(2)->GetIDOffset(), 4);
     EXPECT_EQ(list.GetAt(1)->GetIDOffset(), 2);
 
-    // Stored again: updated in place, still one node with one page node.
+    // Stored again: updated in place, one node with its page nodes built once.
+    const int pages = list.GetAt(0)->GetNodeCnt();
+    EXPECT_GE(pages, 1);
     first.SetConfigurationName("Line 3 renamed");
     list.StoreConfig(&first, 1);
     ASSERT_EQ(ethernet.GetNodeCnt(), 2);
-    EXPECT_EQ(list.GetAt(0)->GetNodeCnt(), 1);
+    EXPECT_EQ(list.GetAt(0)->GetNodeCnt(), pages);
     EXPECT_TRUE(CString(list.GetAt(0)->GetName()).Find("Line 3 renamed") == 0) << CString(list.GetAt(0)->GetName()).GetString();
 
     // Deleted through its update type, and removed by index.
