@@ -847,7 +847,6 @@ bool CEMQ4WizConnectionProperties::ReadConnection()
         read.m_ServerAddress = 0UL;
         read.m_bOperatorPanel = IsChecked(*this, IDC_PANEL) ? 1 : 0;
         read.m_PeerMessages.clear();
-        read.m_strSymbolicName.Empty();
         if (IsChecked(*this, IDC_ACCEPT_ALL)) {
             read.m_PartnerAddress = 0UL;
         } else {
