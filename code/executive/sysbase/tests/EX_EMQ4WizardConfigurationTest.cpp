@@ -3,6 +3,7 @@
 // access points, IP checks, both stored forms with their older layouts, the module's
 // addresses and the tree pages.
 #include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
 #include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/wizard/PdWizardConfigList.h>
 
@@ -586,6 +587,88 @@ TEST(EthernetConfigTest, OlderLayoutsOfBothForms)
     EX_DescriptionReader flagged(param.data(), param.data() + param.size());
     EXPECT_EQ(fromParam.InitFromDescriptionParam(flagged), 0);
     EXPECT_EQ(flagged.GetPosition(), param.data());
+}
+
+// The list is the project tree's wizards folder: thirteen folders in their order, each stored
+// configuration (with its page node) in the folder of its kind. A deleted or replaced
+// configuration leaves its folder, and a list read back shows its configurations again.
+TEST(EthernetConfigTest, ListFoldersHoldTheStoredConfigurations)
+{
+    PdWizardConfigList list;
+    const Pd_IDType kinds[] = {7000, 7011, 7002, 7001, 7003, 7010, 7004, 7012, 7005, 7006, 7007, 7008, 7009};
+    ASSERT_EQ(list.GetNodeCnt(), PdWizardConfigList::WizardFolderCount);
+    for (int i = 0; i < PdWizardConfigList::WizardFolderCount; ++i)
+    {
+        PdFolder* pFolder = list.GetWizardFolder(i);
+        ASSERT_NE(pFolder, nullptr);
+        EXPECT_EQ(list.GetNodeAt(i), pFolder->GetHandle()) << i;
+        EXPECT_EQ(pFolder->GetIDType(), kinds[i]) << i;
+        EXPECT_EQ(pFolder->GetIDOffset(), 0xFFFF) << i;
+        EXPECT_EQ(pFolder->GetNodeCnt(), 0) << i;
+        EXPECT_FALSE(CString(pFolder->GetName()).IsEmpty()) << i;
+    }
+    PdFolder& ethernet = *list.GetWizardFolder(PdWizardConfigList::GetWizardFolderIndex(128));
+    PdFolder& pid = *list.GetWizardFolder(PdWizardConfigList::GetWizardFolderIndex(2));
+    EXPECT_EQ(ethernet.GetIDType(), 7003);
+    EXPECT_EQ(pid.GetIDType(), 7005);
+    EXPECT_EQ(PdWizardConfigList::GetWizardFolderIndex(0), -1);
+    EXPECT_EQ(PdWizardConfigList::GetWizardFolderIndex(255), -1);
+
+    EX_EMQ4WizardConfiguration first = EthernetSample();
+    EX_EMQ4WizardConfiguration second = EthernetSample();
+    second.SetModulePosition(4);
+    second.SetConfigurationName("Line 4 Ethernet");
+    EXPIDWizardConfiguration loop;
+    loop.SetLoopNumber(2);
+    list.StoreConfig(&first, 0);
+    list.StoreConfig(&loop, 0);
+    list.StoreConfig(&second, 0);
+    ASSERT_EQ(ethernet.GetNodeCnt(), 2);
+    ASSERT_EQ(pid.GetNodeCnt(), 1);
+    EXPECT_EQ(ethernet.GetNodeAt(0), list.GetAt(0)->GetHandle());
+    EXPECT_EQ(ethernet.GetNodeAt(1), list.GetAt(2)->GetHandle());
+    EXPECT_EQ(pid.GetNodeAt(0), list.GetAt(1)->GetHandle());
+    EXPECT_EQ(list.GetAt(2)->GetIDType(), 7003);
+    EXPECT_EQ(list.GetAt(2)->GetIDOffset(), 4);
+    EXPECT_EQ(list.GetAt(1)->GetIDOffset(), 2);
+
+    // Stored again: updated in place, one node with its page nodes built once.
+    const int pages = list.GetAt(0)->GetNodeCnt();
+    EXPECT_GE(pages, 1);
+    first.SetConfigurationName("Line 3 renamed");
+    list.StoreConfig(&first, 1);
+    ASSERT_EQ(ethernet.GetNodeCnt(), 2);
+    EXPECT_EQ(list.GetAt(0)->GetNodeCnt(), pages);
+    EXPECT_TRUE(CString(list.GetAt(0)->GetName()).Find("Line 3 renamed") == 0) << CString(list.GetAt(0)->GetName()).GetString();
+
+    // Deleted through its update type, and removed by index.
+    EX_EMQ4WizardConfiguration gone = second;
+    gone.SetUpdateType(1);
+    list.StoreConfig(&gone, 0);
+    ASSERT_EQ(list.GetSize(), 2);
+    ASSERT_EQ(ethernet.GetNodeCnt(), 1);
+    EXPECT_EQ(ethernet.GetNodeAt(0), list.GetAt(0)->GetHandle());
+    list.RemoveAt(1);
+    EXPECT_EQ(pid.GetNodeCnt(), 0);
+
+    // Read back: the configuration is in its folder again, the others stay empty.
+    list.StoreConfig(&loop, 0);
+    CCompMemFile file;
+    list.Store(file);
+    file.SeekToBegin();
+    PdWizardConfigList read;
+    read.Retrieve(file);
+    ASSERT_EQ(read.GetSize(), 2);
+    int listed = 0;
+    for (int i = 0; i < PdWizardConfigList::WizardFolderCount; ++i)
+        listed += read.GetWizardFolder(i)->GetNodeCnt();
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(read.GetWizardFolder(PdWizardConfigList::GetWizardFolderIndex(128))->GetNodeAt(0), read.GetAt(0)->GetHandle());
+    EXPECT_EQ(read.GetWizardFolder(PdWizardConfigList::GetWizardFolderIndex(2))->GetNodeAt(0), read.GetAt(1)->GetHandle());
+    read.Empty();
+    EXPECT_EQ(read.GetNodeCnt(), PdWizardConfigList::WizardFolderCount);
+    for (int i = 0; i < PdWizardConfigList::WizardFolderCount; ++i)
+        EXPECT_EQ(read.GetWizardFolder(i)->GetNodeCnt(), 0) << i;
 }
 
 TEST(EthernetConfigTest, ListTreeNamesAndComponents)

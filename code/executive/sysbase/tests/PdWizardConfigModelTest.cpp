@@ -935,6 +935,10 @@ TEST(HscWizardConfigTest, ModesComponentsAndAssignment)
     EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 0), CString(EXString(10084)));
     EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 13), CString(EXString(10084)));
     EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 1), CString(EXString(10085)));
+    // Each mode's own text: mode 0 counts with an internal direction, mode 10 is the quadrature
+    // counter with a reset input.
+    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 0), CString("Mode 0: Clock, internal direction"));
+    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(1, 10), CString("Mode 10: Quadrature clocks, with reset"));
 
     EXHSCWizardConfiguration hsc;
     hsc.m_strInitName = "HSC_INIT";

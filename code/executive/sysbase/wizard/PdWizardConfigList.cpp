@@ -48,19 +48,107 @@ bool IsKeptType(WIZARD_CONFIG_TYPE type)
 {
     return std::find(std::begin(KeptTypes), std::end(KeptTypes), type) != std::end(KeptTypes);
 }
+
+// The wizard folders in the order the tree shows them: the type kept there (0 for none), the
+// name's text id, the node type, the kind of the folder's id and its help id.
+struct WizardFolderEntry
+{
+    WIZARD_CONFIG_TYPE type;
+    UINT nameId;
+    PdNodeType nodeType;
+    Pd_IDType idType;
+    DWORD help;
+};
+constexpr WizardFolderEntry WizardFolders[PdWizardConfigList::WizardFolderCount] = {
+    {64, 18973, 52, 7000, 0x2024D},  {131, 18976, 55, 7011, 0x4114}, {32, 18971, 58, 7002, 0x60020},
+    {16, 18970, 61, 7001, 0x20188},  {128, 18972, 64, 7003, 0x20264}, {4, 18979, 67, 7010, 0x20159},
+    {129, 18974, 68, 7004, 0x20286}, {8, 18978, 71, 7012, 0x20154},  {2, 18977, 74, 7005, 0x2014C},
+    {132, 18980, 77, 7006, 0x20194}, {130, 18975, 80, 7007, 0x410D}, {0, 18981, 83, 7008, 0x201F5},
+    {1, 18982, 84, 7009, 0x18178},
+};
+// Write protection set by the system, and the offset of a folder's id.
+constexpr Pd_PROTECTION SystemWriteProtection = 0x80;
+constexpr WORD FolderIdOffset = 0xFFFF;
 } // namespace
 
 PdWizardConfigList::PdWizardConfigList(PdObject* pContainer) : PdFolder(pContainer)
 {
     Register(g_pdWizardConfigListID, &PdWizardConfigList::Factory);
+    for (auto& pFolder : m_Folders)
+        pFolder = std::make_unique<PdFolder>(this);
     Empty();
 }
 
 PdWizardConfigList::PdWizardConfigList(const PdWizardConfigList&) : PdFolder(nullptr)
 {
+    for (auto& pFolder : m_Folders)
+        pFolder = std::make_unique<PdFolder>(this);
+    Empty();
 }
 
-PdWizardConfigList::~PdWizardConfigList() = default;
+PdWizardConfigList::~PdWizardConfigList()
+{
+    // The folders list the configurations' nodes: they are unlisted before either goes.
+    for (auto& pFolder : m_Folders)
+        if (pFolder)
+            pFolder->Empty();
+    m_Configs.clear();
+    while (GetNodeCnt() > 0)
+        RemoveNodeAt(0);
+}
+
+PdFolder* PdWizardConfigList::GetWizardFolder(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= WizardFolderCount)
+        return nullptr;
+    return m_Folders[static_cast<size_t>(nIndex)].get();
+}
+
+int PdWizardConfigList::GetWizardFolderIndex(WIZARD_CONFIG_TYPE type)
+{
+    if (type == 0)
+        return -1;
+    for (int i = 0; i < WizardFolderCount; ++i)
+        if (WizardFolders[i].type == type)
+            return i;
+    return -1;
+}
+
+void PdWizardConfigList::ResetFolders()
+{
+    for (int i = 0; i < WizardFolderCount; ++i)
+    {
+        PdFolder* pFolder = m_Folders[static_cast<size_t>(i)].get();
+        if (pFolder == nullptr)
+            continue;
+        pFolder->Empty();
+        pFolder->SetName(EXString(static_cast<int>(WizardFolders[i].nameId)));
+        pFolder->SetNodeType(WizardFolders[i].nodeType);
+        Pd_ID id = pFolder->GetID();
+        id.type = WizardFolders[i].idType;
+        id.offset = FolderIdOffset;
+        pFolder->SetID(id);
+        pFolder->SetProtection(SystemWriteProtection);
+        pFolder->SetHelp(WizardFolders[i].help);
+        AddNode(pFolder->GetHandle());
+    }
+}
+
+void PdWizardConfigList::ShowInTree(PdWizardConfiguration& config)
+{
+    config.AddTreeNodesForConfig();
+    PdFolder* pFolder = GetWizardFolder(GetWizardFolderIndex(config.GetConfigType()));
+    if (pFolder != nullptr && pFolder->GetNodeIdx(config.GetHandle()) < 0)
+        pFolder->AddNode(config.GetHandle());
+}
+
+void PdWizardConfigList::HideFromTree(const PdWizardConfiguration& config)
+{
+    for (auto& pFolder : m_Folders)
+        if (pFolder)
+            while (pFolder->GetNodeIdx(config.GetHandle()) >= 0)
+                pFolder->DelNode(config.GetHandle());
+}
 
 PdObject& PdWizardConfigList::operator=(const PdObject* pSource)
 {
@@ -107,9 +195,14 @@ PdObject* PdWizardConfigList::Factory()
 
 void PdWizardConfigList::Empty()
 {
+    for (const auto& pConfig : m_Configs)
+        HideFromTree(*pConfig);
     m_Configs.clear();
-    // The list shows in the project tree as the wizards folder.
+    while (GetNodeCnt() > 0)
+        RemoveNodeAt(0);
+    // The list shows in the project tree as the wizards folder, one folder per wizard in it.
     SetName(EXString(19004));
+    ResetFolders();
     SetNodeType(51);
 }
 
@@ -125,6 +218,8 @@ void PdWizardConfigList::RemoveAt(int nIndex, int nCount)
     if (nIndex < 0 || nCount <= 0 || nIndex >= GetSize())
         return;
     const int nEnd = std::min(GetSize(), nIndex + nCount);
+    for (int i = nIndex; i < nEnd; ++i)
+        HideFromTree(*m_Configs[static_cast<size_t>(i)]);
     m_Configs.erase(m_Configs.begin() + nIndex, m_Configs.begin() + nEnd);
 }
 
@@ -146,12 +241,15 @@ void PdWizardConfigList::StoreConfig(const PdWizardConfiguration& config, int bR
             if (pHeld->GetConfigType() == config.GetConfigType() &&
                 pHeld->GetUniqueIdentifier() == config.GetUniqueIdentifier())
             {
+                HideFromTree(*pHeld);
                 pHeld = std::move(pCopy);
+                ShowInTree(*pHeld);
                 return;
             }
         }
     }
     m_Configs.push_back(std::move(pCopy));
+    ShowInTree(*m_Configs.back());
 }
 
 std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::New(WIZARD_CONFIG_TYPE type, PdObject* pContainer)
@@ -283,6 +381,7 @@ void PdWizardConfigList::StoreConfig(const PdWizardConfiguration* pConfig, int n
     }
     pStored->SetContainer(this);
     pStored->SetExistingConfiguration(1);
+    ShowInTree(*pStored);
 }
 
 int PdWizardConfigList::GetUniqueIdentifierOfConfigTypeAtIndex(WIZARD_CONFIG_TYPE type, int nIndex) const
@@ -543,6 +642,7 @@ void PdWizardConfigList::Retrieve(CCompMemFile& file)
         }
         pConfig->SetExistingConfiguration(1);
         m_Configs.push_back(std::move(pConfig));
+        ShowInTree(*m_Configs.back());
     }
 }
 

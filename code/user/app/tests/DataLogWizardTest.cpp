@@ -252,6 +252,54 @@ TEST_F(DataLogWizard, TheFieldGridFollowsTheRecordAndMarksNames)
     EXPECT_EQ(LogCount(), 0);
 }
 
+// The record size counts the fields defined, not the grid's empty rows: an empty field inserted
+// changes neither the size shown nor what Next accepts, and Next drops it.
+TEST_F(DataLogWizard, EmptyRowsAreNoPartOfTheRecordSize)
+{
+    StartWithCartridge();
+    EXPECT_EQ(Run(kDataLogWizard,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      Click(ActivePage(dialog), LogOptions::IDC_TIME);
+                      Click(ActivePage(dialog), LogOptions::IDC_DATE);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 697u);
+                      CDataLogWizardSheet& sheet = Sheet(dialog);
+                      PdWizardGrid& grid = sheet.m_Fields.m_Grid;
+                      EX_DataLogWizardConfiguration& c = sheet.m_Config;
+                      while (c.GetNumberFields() > 1) {
+                          ASSERT_TRUE(grid.SetCurrentCell(2, 1));
+                          m_answers.push_back(IDYES);
+                          sheet.m_Fields.OnCmdMsg(DataLogWizDefinitionPage::ID_DELETE_FIELD, nullptr);
+                          grid.EndEditing(FALSE);
+                      }
+                      TypeCell(dialog, 1, 1, "Flag");
+                      TypeCell(dialog, 1, 2, "BYTE");
+                      auto size = [&] {
+                          auto* label = Child<QLabel>(ActivePage(dialog), LogFields::IDC_SIZE);
+                          return label ? label->text().toStdString() : std::string("<none>");
+                      };
+                      const std::string alone = size();
+                      EXPECT_NE(alone.find('4'), std::string::npos) << alone;
+                      for (int i = 0; i < 2; ++i) {
+                          ASSERT_TRUE(grid.SetCurrentCell(1, 1));
+                          sheet.m_Fields.OnCmdMsg(DataLogWizDefinitionPage::ID_INSERT_FIELD, nullptr);
+                          grid.EndEditing(FALSE);
+                      }
+                      ASSERT_EQ(c.GetNumberFields(), 3);
+                      EXPECT_EQ(size(), alone) << "the empty fields add nothing";
+                      m_boxes.clear();
+                      Next(dialog);
+                      EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+                      ASSERT_EQ(ActiveTemplate(dialog), 641u);
+                      EXPECT_EQ(c.GetNumberFields(), 1);
+                      EXPECT_EQ(c.GetEncodedDataSetSize(), 4);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(LogCount(), 0);
+}
+
 // With as many data logs as the controller has, the list offers no new data log, says so, and
 // each of the logs can be deleted.
 TEST_F(DataLogWizard, TheControllersLastDataLogLeavesNoNewEntry)

@@ -54,8 +54,11 @@ protected:
             const char* servers[] = {"192.168.1.30", "192.168.1.31"};
             for (int i = 0; i < 2; ++i) {
                 EthSimType(d, P::IDC_SERVER_ADDRESS, servers[i]);
-                m_dialogs.push_back([i](QWidget* t) {
+                m_dialogs.push_back([this, i](QWidget* t) {
                     ShowAndActivate(t);
+                    // A connection's first transfer is added on request.
+                    m_answers.push_back(IDYES);
+                    Click(t, T::IDC_NEXT);
                     EthSimType(t, T::IDC_LENGTH, i == 0 ? "8" : "4");
                     EthSimType(t, T::IDC_LOCAL, i == 0 ? "VB1000" : "VB1010");
                     EthSimType(t, T::IDC_REMOTE, i == 0 ? "VB0" : "DB1.DBB20");

@@ -18,15 +18,19 @@
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/CRegDeclKey.h>
 
+#include <Execgate/ExecDev.h>
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecWiz.h>
+#include <Ifaceset/object/EXString.h>
 #include <Ifaceset/sysblock/EXSBData.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -206,10 +210,11 @@ protected:
                       OnDialog([&](QWidget* d) {
                           ShowAndActivate(d);
                           script(d);
+                          m_answers.clear();
                           Click(d, IDCANCEL);
+                          m_answers.push_back(IDOK);  // the client left without a transfer
                           return DialogResult(d);
                       });
-                      m_answers.push_back(IDOK);  // the client left without a transfer
                       Next(dialog);
                       m_answers.push_back(IDYES);
                       Click(dialog, IDCANCEL);
@@ -262,6 +267,19 @@ protected:
         TypeIn(d, Transfers::IDC_LOCAL, QString::fromLatin1(local));
         TypeIn(d, Transfers::IDC_REMOTE, QString::fromLatin1(remote));
     }
+    // The text of the one message box shown, or how many there were.
+    std::string OneBox() const
+    {
+        if (m_boxes.size() != 1)
+            return "<" + std::to_string(m_boxes.size()) + " boxes>";
+        return m_boxes[0].text.GetString();
+    }
+    // New transfer, with Yes to its question.
+    void NewTransfer(QWidget* t)
+    {
+        m_answers.push_back(IDYES);
+        Click(t, Transfers::IDC_NEXT);
+    }
     static int DialogResult(QWidget* d)
     {
         const int r = static_cast<QDialog*>(d)->result();
@@ -283,8 +301,9 @@ protected:
             EXPECT_TRUE(EthChild<QRadioButton>(d, Props::IDC_CLIENT)->isChecked());
             TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
             TypeIn(d, Props::IDC_REMOTE_TSAP, QStringLiteral("10.00"));
-            OnDialog([](QWidget* t) {
+            OnDialog([this](QWidget* t) {
                 ShowAndActivate(t);
+                NewTransfer(t);
                 TypeTransfer(t, false, "8", "VB1000", "VB0");
                 Click(t, IDOK);
                 return DialogResult(t);
@@ -300,13 +319,14 @@ protected:
             Click(d, IDOK);
             EXPECT_EQ(m_boxes.size(), 1u);
             if (!m_boxes.empty()) {
-                EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(14755).GetString());
+                EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(14717).GetString());
             }
             EXPECT_TRUE(d->isVisible());
-            OnDialog([](QWidget* t) {
+            OnDialog([this](QWidget* t) {
                 ShowAndActivate(t);
+                NewTransfer(t);
                 TypeTransfer(t, true, "4", "VB1010", "DB1.DBB20");
-                Click(t, Transfers::IDC_NEXT);
+                NewTransfer(t);
                 TypeTransfer(t, false, "212", "VB1020", "MB0");
                 Click(t, IDOK);
                 return DialogResult(t);
@@ -608,15 +628,17 @@ TEST_F(EthernetWizard, TransferArrowFollowsDirection)
                       TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
                       OnDialog([&](QWidget* t) {
                           ShowAndActivate(t);
+                          NewTransfer(t);
                           const transferpicture::Seen read = Look(t, Transfers::IDC_ARROW);
                           EXPECT_EQ(read.direction, PdTransferDirection::Read) << "a new transfer reads";
                           EXPECT_EQ(read.controllers, 2);
                           EXPECT_EQ(Labels(t), readLabels);
                           TypeTransfer(t, true, "4", "VB100", "VB0");
-                          // The length's spin: up adds a byte, and it stays within 1-212.
+                          // The length's spin: up adds a byte, and it stays within 1-212 (an emptied
+                          // field is 1 once it loses the focus).
                           for (const auto& [typed, arrow, expected] :
                                {std::tuple{"4", "up", "5"}, {"4", "down", "3"}, {"212", "up", "212"},
-                                {"1", "down", "1"}, {"", "up", "1"}})
+                                {"1", "down", "1"}, {"", "up", "2"}})
                           {
                               TypeIn(t, Transfers::IDC_LENGTH, QString::fromLatin1(typed));
                               QTest::mouseClick(EthChild<QWidget>(t, Transfers::IDC_LENGTH_SPIN)
@@ -630,7 +652,7 @@ TEST_F(EthernetWizard, TransferArrowFollowsDirection)
                           EXPECT_EQ(write.direction, PdTransferDirection::Write);
                           EXPECT_EQ(Labels(t), writeLabels);
                           EXPECT_TRUE(write.image != read.image) << "the arrow is drawn the other way";
-                          Click(t, Transfers::IDC_NEXT);
+                          NewTransfer(t);
                           EXPECT_EQ(Look(t, Transfers::IDC_ARROW).direction, PdTransferDirection::Read)
                               << "the new second transfer reads";
                           EXPECT_EQ(Labels(t), readLabels);
@@ -645,9 +667,9 @@ TEST_F(EthernetWizard, TransferArrowFollowsDirection)
                       });
                       Click(d, Props::IDC_TRANSFERS);
                       Click(d, IDCANCEL);
+                      m_answers.push_back(IDOK);  // the client left without a transfer
                       return DialogResult(d);
                   });
-                  m_answers.push_back(IDOK);  // the client left without a transfer
                   Next(dialog);
                   m_answers.push_back(IDYES);
                   Click(dialog, IDCANCEL);
@@ -656,14 +678,327 @@ TEST_F(EthernetWizard, TransferArrowFollowsDirection)
     EXPECT_EQ(ModuleCount(), 0);
 }
 
+// Names the dialogs refuse: a transfer or a connection named like another connection or
+// transfer of the module (the program would get one symbol twice), a name the symbol table
+// already holds, a text that is no symbol name and an empty name. Each refusal keeps the dialog
+// on the field at fault; a free name then passes.
+TEST_F(EthernetWizard, NamesRefused)
+{
+    Start();
+    Pd_ID table;
+    ASSERT_EQ(TAB_GetId(static_cast<Pd_IDType>(3003), 0, table), 0);
+    ASSERT_EQ(SYM_SetName(table, 0, "Pump"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 0, "Q0.1"), 0);
+    const CString taken(EXString(static_cast<int>(0xA000096Bu)));
+    const CString notName(EXString(static_cast<int>(0xA0000967u)));
+    const CString empty(PdLoadText(12982));
+    RunConnectionDialog(
+        [&](QWidget* d) {
+            EXPECT_EQ(Text(d, Props::IDC_NAME), "Conn0_0");
+            TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
+            OnDialog([&](QWidget* t) {
+                ShowAndActivate(t);
+                NewTransfer(t);
+                TypeTransfer(t, false, "8", "VB1000", "VB0");
+                const struct
+                {
+                    const char* name;
+                    CString message;
+                } cases[] = {{"Conn0_0", taken}, {"Conn0_1", taken}, {"Pump", taken}, {"1st", notName}, {"", empty}};
+                for (const auto& c : cases) {
+                    TypeIn(t, Transfers::IDC_NAME, QString::fromLatin1(c.name));
+                    m_boxes.clear();
+                    m_answers.push_back(IDOK);
+                    Click(t, IDOK);
+                    EXPECT_EQ(OneBox(), std::string(c.message.GetString())) << c.name;
+                    EXPECT_TRUE(t->isVisible()) << c.name;
+                    EXPECT_TRUE(EthChild<QLineEdit>(t, Transfers::IDC_NAME)->hasFocus()) << c.name;
+                }
+                TypeIn(t, Transfers::IDC_NAME, QStringLiteral("Tank_feed"));
+                NewTransfer(t);
+                EXPECT_EQ(Text(t, Transfers::IDC_NAME), "Xfr0_0_2");
+                // The second transfer may not take the first one's name either.
+                TypeIn(t, Transfers::IDC_NAME, QStringLiteral("Tank_feed"));
+                m_boxes.clear();
+                m_answers.push_back(IDOK);
+                Click(t, IDOK);
+                EXPECT_EQ(OneBox(), std::string(taken.GetString()));
+                TypeIn(t, Transfers::IDC_NAME, QStringLiteral("Tank_drain"));
+                m_boxes.clear();
+                Click(t, IDOK);
+                EXPECT_TRUE(m_boxes.empty());
+                return DialogResult(t);
+            });
+            Click(d, Props::IDC_TRANSFERS);
+            ShowAndActivate(d);
+            // The second connection may not take a name of the first connection's transfers.
+            TypeIn(d, Props::IDC_REMOTE_TSAP, QStringLiteral("10.00"));
+            Click(d, Props::IDC_NEXT);
+            ASSERT_EQ(Text(d, Props::IDC_NAME), "Conn0_1");
+            TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.31"));
+            OnDialog([&](QWidget* t) {
+                ShowAndActivate(t);
+                NewTransfer(t);
+                TypeTransfer(t, false, "2", "VB1100", "VB0");
+                Click(t, IDOK);
+                return DialogResult(t);
+            });
+            Click(d, Props::IDC_TRANSFERS);
+            ShowAndActivate(d);
+            for (const char* name : {"Tank_feed", "Conn0_0", "Pump"}) {
+                TypeIn(d, Props::IDC_NAME, QString::fromLatin1(name));
+                m_boxes.clear();
+                m_answers.push_back(IDOK);
+                Click(d, IDOK);
+                EXPECT_EQ(OneBox(), std::string(taken.GetString())) << name;
+                EXPECT_TRUE(d->isVisible());
+                EXPECT_TRUE(EthChild<QLineEdit>(d, Props::IDC_NAME)->hasFocus()) << name;
+            }
+        },
+        "2");
+}
+
+// The transfer dialog's addresses as the user types them: each field is normalised and its end
+// address shown when it loses the focus, the length is held within 1-212, and OK refuses a
+// local block outside V bytes or past the end of V memory, and a server block outside I, Q, V and
+// M bytes and data blocks.
+TEST_F(EthernetWizard, TransferAddressesChecked)
+{
+    Start();
+    int vmem = 0;
+    ASSERT_EQ(DEV_GetVMemBytes(vmem), 0);
+    ASSERT_GT(vmem, 300);
+    RunConnectionDialog([&](QWidget* d) {
+        TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
+        OnDialog([&](QWidget* t) {
+            ShowAndActivate(t);
+            NewTransfer(t);
+            const struct
+            {
+                const char* length;
+                const char* local;
+                const char* remote;
+                const char* lengthShown;
+                const char* localShown;
+                const char* localEnd;
+                const char* remoteShown;
+                const char* remoteEnd;
+            } cases[] = {
+                {"8", "100", "MB10", "8", "VB100", "VB107", "MB10", "MB17"},
+                {"10", " vb20 ", "db1.dbb5", "10", "VB20", "VB29", "DB1.DBB5", "DB1.DBB14"},
+                {"0", "VB0", "7", "1", "VB0", "VB0", "VB7", "VB7"},
+                {"300", "VB0", "IB2", "212", "VB0", "VB211", "IB2", "IB213"},
+            };
+            for (const auto& c : cases) {
+                TypeTransfer(t, false, c.length, c.local, c.remote);
+                EXPECT_EQ(Text(t, Transfers::IDC_LENGTH), c.lengthShown) << c.local;
+                EXPECT_EQ(Text(t, Transfers::IDC_LOCAL), c.localShown) << c.local;
+                EXPECT_EQ(Text(t, Transfers::IDC_LOCAL_END), c.localEnd) << c.local;
+                EXPECT_EQ(Text(t, Transfers::IDC_REMOTE), c.remoteShown) << c.remote;
+                EXPECT_EQ(Text(t, Transfers::IDC_REMOTE_END), c.remoteEnd) << c.remote;
+            }
+            const std::string lastStart = "VB" + std::to_string(vmem - 20);
+            const CString pastV = [&] {
+                CString text;
+                text.Format(PdLoadText(14777).GetString(), vmem - 1);
+                return text;
+            }();
+            const CString wrongArea(EXString(static_cast<int>(0xA000070Cu)));
+            const struct
+            {
+                const char* length;
+                std::string local;
+                const char* remote;
+                CString message;
+                int field;
+            } refused[] = {
+                {"8", "MB10", "VB0", wrongArea, Transfers::IDC_LOCAL},
+                {"8", "VW10", "VB0", wrongArea, Transfers::IDC_LOCAL},
+                {"21", lastStart, "VB0", pastV, Transfers::IDC_LOCAL},
+                {"8", "VB0", "AIW0", wrongArea, Transfers::IDC_REMOTE},
+                {"8", "VB0", "SMB0", wrongArea, Transfers::IDC_REMOTE},
+            };
+            for (const auto& r : refused) {
+                TypeTransfer(t, false, r.length, r.local.c_str(), r.remote);
+                EXPECT_EQ(Text(t, r.field == Transfers::IDC_LOCAL ? Transfers::IDC_LOCAL_END : Transfers::IDC_REMOTE_END),
+                          "")
+                    << r.local << " " << r.remote;
+                m_boxes.clear();
+                m_answers.push_back(IDOK);
+                Click(t, IDOK);
+                EXPECT_EQ(OneBox(), std::string(r.message.GetString())) << r.local << " " << r.remote;
+                EXPECT_TRUE(t->isVisible());
+                EXPECT_TRUE(EthChild<QLineEdit>(t, r.field)->hasFocus()) << r.local << " " << r.remote;
+            }
+            // The last 20 bytes of V memory pass; the spin will not make the block longer.
+            TypeTransfer(t, false, "20", lastStart.c_str(), "VB0");
+            EXPECT_EQ(Text(t, Transfers::IDC_LOCAL_END), "VB" + std::to_string(vmem - 1));
+            QTest::mouseClick(
+                EthChild<QWidget>(t, Transfers::IDC_LENGTH_SPIN)->findChild<QAbstractButton*>(QStringLiteral("up")),
+                Qt::LeftButton);
+            EXPECT_EQ(Text(t, Transfers::IDC_LENGTH), "20");
+            m_boxes.clear();
+            Click(t, IDOK);
+            EXPECT_TRUE(m_boxes.empty());
+            return DialogResult(t);
+        });
+        Click(d, Props::IDC_TRANSFERS);
+    });
+}
+
+// The transfer dialog without transfers, the questions before a transfer is added or deleted,
+// the texts of the dialog, and the end of the list at 32 transfers; driven from the keyboard.
+TEST_F(EthernetWizard, TransferListStates)
+{
+    Start();
+    RunConnectionDialog([&](QWidget* d) {
+        TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
+        OnDialog([&](QWidget* t) {
+            ShowAndActivate(t);
+            EXPECT_EQ(t->windowTitle(), ZelQString(PdLoadText(14646)));
+            auto title = [t] { return EthChild<QGroupBox>(t, Transfers::IDC_GROUP)->title().toStdString(); };
+            auto button = [t](int id) { return EthChild<QPushButton>(t, id); };
+            auto none = [&] {
+                EXPECT_EQ(title(), std::string(PdLoadText(12817).GetString()));
+                EXPECT_TRUE(EthChild<QWidget>(t, Transfers::IDC_LENGTH)->isHidden());
+                EXPECT_TRUE(EthChild<QWidget>(t, Transfers::IDC_NAME)->isHidden());
+                EXPECT_FALSE(button(Transfers::IDC_DELETE)->isEnabled());
+                EXPECT_FALSE(button(Transfers::IDC_PREVIOUS)->isEnabled());
+                EXPECT_EQ(button(Transfers::IDC_NEXT)->text(), ZelQString(PdLoadText(12819)));
+            };
+            none();
+            // No to the question adds nothing.
+            m_boxes.clear();
+            m_answers.push_back(IDNO);
+            button(Transfers::IDC_NEXT)->setFocus();
+            QTest::keyClick(button(Transfers::IDC_NEXT), Qt::Key_Space);
+            EXPECT_EQ(OneBox(), std::string(PdLoadText(14261).GetString()));
+            none();
+            m_answers.push_back(IDYES);
+            QTest::keyClick(button(Transfers::IDC_NEXT), Qt::Key_Space);
+            EXPECT_EQ(title(), "Data transfer 0 of 1");
+            EXPECT_FALSE(EthChild<QWidget>(t, Transfers::IDC_LENGTH)->isHidden());
+            CString server;
+            server.Format(PdLoadText(14636).GetString(), "192.168.1.30");
+            EXPECT_EQ(EthChild<QLabel>(t, Transfers::IDC_SERVER_TEXT)->text(), ZelQString(server));
+            EXPECT_EQ(Text(t, Transfers::IDC_NAME), "Xfr0_0_1");
+            // Delete asks; No keeps the transfer, Yes returns to the empty list.
+            m_boxes.clear();
+            m_answers.push_back(IDNO);
+            Click(t, Transfers::IDC_DELETE);
+            EXPECT_EQ(OneBox(), std::string(PdLoadText(14732).GetString()));
+            EXPECT_EQ(title(), "Data transfer 0 of 1");
+            m_answers.push_back(IDYES);
+            Click(t, Transfers::IDC_DELETE);
+            none();
+            // 32 transfers, each named afresh; at the 32nd the button goes no further.
+            for (int i = 0; i < 32; ++i) {
+                NewTransfer(t);
+                TypeTransfer(t, false, "1", ("VB" + std::to_string(2000 + i)).c_str(), "VB0");
+            }
+            EXPECT_EQ(title(), "Data transfer 31 of 32");
+            EXPECT_EQ(button(Transfers::IDC_NEXT)->text(), ZelQString(PdLoadText(12820)));
+            EXPECT_FALSE(button(Transfers::IDC_NEXT)->isEnabled());
+            // Back to the first and forward to the last again: nothing is asked on the way.
+            m_boxes.clear();
+            Click(t, Transfers::IDC_PREVIOUS);
+            EXPECT_EQ(title(), "Data transfer 30 of 32");
+            EXPECT_EQ(button(Transfers::IDC_NEXT)->text(), ZelQString(PdLoadText(12820)));
+            Click(t, Transfers::IDC_NEXT);
+            EXPECT_EQ(title(), "Data transfer 31 of 32");
+            EXPECT_TRUE(m_boxes.empty());
+            // Deleting the last of two names a new one so that it meets no other.
+            for (int i = 0; i < 30; ++i) {
+                m_answers.push_back(IDYES);
+                Click(t, Transfers::IDC_DELETE);
+            }
+            EXPECT_EQ(title(), "Data transfer 1 of 2");
+            m_answers.push_back(IDYES);
+            Click(t, Transfers::IDC_PREVIOUS);
+            Click(t, Transfers::IDC_DELETE);
+            EXPECT_EQ(title(), "Data transfer 0 of 1");
+            const std::string kept = Text(t, Transfers::IDC_NAME);
+            NewTransfer(t);
+            EXPECT_NE(Text(t, Transfers::IDC_NAME), kept);
+            Click(t, IDCANCEL);
+            return DialogResult(t);
+        });
+        Click(d, Props::IDC_TRANSFERS);
+    });
+}
+
+// The connection dialog's checks when a connection is left: a client needs a transfer (14717)
+// and a server in the module's own network when the module has no gateway; the remote TSAP is
+// two hexadecimal bytes whose first is 02, 03 or 10 to FE.
+TEST_F(EthernetWizard, ConnectionChecks)
+{
+    Start();
+    RunConnectionDialog(
+        [&](QWidget* d) {
+            EXPECT_EQ(d->windowTitle(), ZelQString(PdLoadText(14634)));
+            TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
+            m_boxes.clear();
+            m_answers.push_back(IDOK);
+            Click(d, Props::IDC_NEXT);
+            EXPECT_EQ(OneBox(), std::string(PdLoadText(14717).GetString()));
+            EXPECT_EQ(EthChild<QGroupBox>(d, Props::IDC_GROUP)->title().toStdString(), "Connection 0 of 3");
+            OnDialog([&](QWidget* t) {
+                ShowAndActivate(t);
+                NewTransfer(t);
+                TypeTransfer(t, false, "8", "VB1000", "VB0");
+                Click(t, IDOK);
+                return DialogResult(t);
+            });
+            Click(d, Props::IDC_TRANSFERS);
+            ShowAndActivate(d);
+            for (const char* server : {"10.0.0.1", "192.168.2.5", "192.168.1.0", "192.168.1"}) {
+                TypeIn(d, Props::IDC_SERVER_ADDRESS, QString::fromLatin1(server));
+                m_boxes.clear();
+                m_answers.push_back(IDOK);
+                Click(d, Props::IDC_NEXT);
+                EXPECT_EQ(OneBox(), std::string(PdLoadText(15614).GetString())) << server;
+                EXPECT_TRUE(EthChild<QLineEdit>(d, Props::IDC_SERVER_ADDRESS)->hasFocus()) << server;
+            }
+            TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
+            for (const char* tsap : {"01.00", "0F.00", "FF.00", "1.02", "10-00", ""}) {
+                TypeIn(d, Props::IDC_REMOTE_TSAP, QString::fromLatin1(tsap));
+                m_boxes.clear();
+                m_answers.push_back(IDOK);
+                Click(d, Props::IDC_NEXT);
+                EXPECT_EQ(OneBox(), std::string(PdLoadText(14765).GetString())) << tsap;
+                EXPECT_TRUE(EthChild<QLineEdit>(d, Props::IDC_REMOTE_TSAP)->hasFocus()) << tsap;
+            }
+            for (const char* tsap : {"FE.FF", "03.01", "10.02"}) {
+                TypeIn(d, Props::IDC_REMOTE_TSAP, QString::fromLatin1(tsap));
+                m_boxes.clear();
+                Click(d, Props::IDC_NEXT);
+                EXPECT_TRUE(m_boxes.empty()) << tsap;
+                EXPECT_EQ(EthChild<QGroupBox>(d, Props::IDC_GROUP)->title().toStdString(), "Connection 1 of 3") << tsap;
+                // A server that accepts every client can be left without a transfer.
+                if (!IsCheckedBox(d, Props::IDC_SERVER)) {
+                    Click(d, Props::IDC_SERVER);
+                    Click(d, Props::IDC_ACCEPT_ALL);
+                }
+                Click(d, Props::IDC_PREVIOUS);
+            }
+            // The third client, never given a transfer, keeps the dialog from closing.
+            m_boxes.clear();
+            m_answers.push_back(IDOK);
+            Click(d, IDOK);
+            EXPECT_EQ(OneBox(), std::string(PdLoadText(14755).GetString()));
+            EXPECT_TRUE(d->isVisible());
+        },
+        "3");
+}
+
 // Every page and both dialogs, as committed: a person looks at them for clipped texts and
 // overlapping controls.
 TEST_F(EthernetWizard, EveryPageAsCommitted)
 {
     Start();
     std::vector<std::string> failures;
+    // At the size the program opens each window.
     auto shoot = [&failures](QWidget* dialog, const std::string& name) {
-        dialog->resize(620, 470);
         QApplication::processEvents();
         if (!sheetstest::MatchesGolden(dialog->grab().toImage(), name))
             failures.push_back(name);
@@ -688,6 +1023,8 @@ TEST_F(EthernetWizard, EveryPageAsCommitted)
                       TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
                       OnDialog([&](QWidget* t) {
                           ShowAndActivate(t);
+                          shoot(t, "ethernet-transfer-615-none");
+                          NewTransfer(t);
                           shoot(t, "ethernet-transfer-615");
                           Click(t, Transfers::IDC_WRITE);
                           shoot(t, "ethernet-transfer-615-write");

@@ -124,6 +124,13 @@ TEST_F(HSCWizard, TheOptionsAndEventsFollowTheCounterAndMode)
                               else
                                   description = PdLoadText(10084 + static_cast<UINT>(mode));
                               EXPECT_EQ(Shown(dialog, Counter::IDC_DESCRIPTION), std::string(description.GetString()));
+                              // Each mode is described by its own number, with the inputs it offers.
+                              const std::string shown = Shown(dialog, Counter::IDC_DESCRIPTION);
+                              EXPECT_EQ(shown.rfind("Mode " + std::to_string(mode) + ":", 0), 0u) << shown;
+                              if (mode < 12) {
+                                  EXPECT_EQ(shown.find("reset") != std::string::npos, mode % 3 != 0) << shown;
+                                  EXPECT_EQ(shown.find("start") != std::string::npos, mode % 3 == 2) << shown;
+                              }
                               Next(dialog);
                               ASSERT_EQ(ActiveTemplate(dialog), 346u);
                               const Offer offer = Expected(counter, mode);

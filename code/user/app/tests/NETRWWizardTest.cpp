@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include <utility>
+
 namespace {
 
 constexpr Pd_IDType kNetworkWizard = 7012;
@@ -180,11 +182,16 @@ TEST_F(NETRWWizard, BadInputIsRefusedWithTheMessageAndKeepsThePage)
     Start();
     EXPECT_EQ(Run(kNetworkWizard,
                   [this](QWidget* dialog) {
-                      for (const char* count : {"0", "25", ""}) {
-                          Type(dialog, Count::IDC_COUNT, count);
-                          EXPECT_EQ(Messages([&] { Next(dialog); }).size(), 1u) << count;
-                          EXPECT_EQ(ActiveTemplate(dialog), 340u) << count;
+                      // The count takes 1 to 24 as it is typed: a digit that leaves the range is
+                      // dropped, and an empty field is refused with its message.
+                      for (const auto& [typed, shown] :
+                           {std::pair{"0", ""}, {"25", "2"}, {"99", "9"}, {"240", "24"}, {"x", ""}}) {
+                          Type(dialog, Count::IDC_COUNT, typed);
+                          EXPECT_EQ(Text(dialog, Count::IDC_COUNT), shown) << typed;
                       }
+                      Type(dialog, Count::IDC_COUNT, "");
+                      EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{TextOf(10209)});
+                      EXPECT_EQ(ActiveTemplate(dialog), 340u);
                       // The field takes digits only.
                       Type(dialog, Count::IDC_COUNT, "-2");
                       EXPECT_EQ(Text(dialog, Count::IDC_COUNT), "2");
@@ -226,6 +233,61 @@ TEST_F(NETRWWizard, BadInputIsRefusedWithTheMessageAndKeepsThePage)
               IDCANCEL);
     EXNETWizardConfiguration none;
     EXPECT_FALSE(Stored(none));
+}
+
+// From the keyboard as with the mouse: Next on the allocation page takes the address typed
+// (the focus still in its field) or refuses it with the message a click gets, and the
+// operations page keeps its width while addresses of every length are typed.
+TEST_F(NETRWWizard, KeyboardNextTakesTheTypedAddressAndTheSheetKeepsItsWidth)
+{
+    Start();
+    EXPECT_EQ(Run(kNetworkWizard,
+                  [this](QWidget* dialog) {
+                      ASSERT_EQ(ActiveTemplate(dialog), 340u);
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 342u);
+                      QApplication::processEvents();
+                      const int width = dialog->width();
+                      for (const char* local : {"VB1", "VB10000", "5", "VB100"}) {
+                          QLineEdit* edit = Child<QLineEdit>(ActivePage(dialog), Ops::IDC_LOCAL);
+                          edit->setFocus();
+                          edit->selectAll();
+                          QTest::keyClicks(edit, QString::fromLatin1(local));
+                          QTest::keyClick(edit, Qt::Key_Tab);
+                          QApplication::processEvents();
+                          EXPECT_EQ(dialog->width(), width) << local;
+                      }
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 500u);
+                      auto typeOnly = [&](const char* text) {
+                          QLineEdit* edit = Child<QLineEdit>(ActivePage(dialog), PdWizardAllocateConfigTablePage::IDC_ADDRESS);
+                          edit->setFocus();
+                          edit->selectAll();
+                          QTest::keyClicks(edit, QString::fromLatin1(text));
+                          EXPECT_TRUE(edit->hasFocus());
+                      };
+                      // Next pressed from the keyboard leaves the focus in the field (the button
+                      // is pressed without taking it). Not a V byte: refused as a click does.
+                      auto* next = Child<QAbstractButton>(dialog, ID_WIZNEXT);
+                      typeOnly("MB0");
+                      EXPECT_EQ(Messages([&] { next->click(); }), std::vector<std::string>{TextOf(0xA000070D)});
+                      EXPECT_EQ(ActiveTemplate(dialog), 500u);
+                      typeOnly("MB0");
+                      EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{TextOf(0xA000070D)});
+                      EXPECT_EQ(ActiveTemplate(dialog), 500u);
+                      // A V byte typed and Next from the keyboard: the block starts there.
+                      typeOnly("vb40");
+                      m_boxes.clear();
+                      next->click();
+                      EXPECT_TRUE(m_boxes.empty());
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      EXPECT_EQ(Sheet(dialog).GetConfiguration().GetStartingAddressOffset(), 40u);
+                      Back(dialog);
+                      EXPECT_EQ(Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS), "VB40");
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
 }
 
 // Cancel on any page, after the user changed values there, leaves the saved project as it was.

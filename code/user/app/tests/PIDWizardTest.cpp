@@ -3,6 +3,9 @@
 // every page without a trace in the project.
 #include "WizardWalkFixture.h"
 
+#include <Plindora/PdCommandIds.h>
+#include <Plindora/PdTree.h>
+#include <Plindora/PdTreeCtrl.h>
 #include <Plindora/PdWizardLauncher.h>
 
 #include <Wizards/CDialogInstructionWizard.h>
@@ -20,6 +23,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <cmath>
 
@@ -225,6 +230,143 @@ TEST_F(PIDWizard, ASecondLoopSharesTheInterruptRoutineOfTheFirst)
         static_cast<int>(first.GetStartingAddressOffset()), first.CalculateConfigSize(),
         static_cast<int>(second.GetStartingAddressOffset()), second.CalculateConfigSize()));
     ExpectCompilesClean();
+}
+
+// The stored loops in the project tree: the wizards folder holds a folder per wizard, the PID
+// folder one node per loop with its memory page under it. Return on a loop's node opens the
+// wizard on that loop, on its page node at that page; Delete removes the loop with what it
+// generated, and the tree follows. The project saved and opened again shows the same.
+TEST_F(PIDWizard, LoopsShowInTheTreeOpenAndDeleteFromIt)
+{
+    Start();
+    EXPECT_EQ(Run([this](QWidget* dialog) { WalkNewLoop(dialog); }), ID_WIZFINISH);
+    EXPECT_EQ(Run([this](QWidget* dialog) {
+                  auto* list = Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
+                  list->setFocus();
+                  QTest::keyClick(list, Qt::Key_Down);
+                  Next(dialog);
+                  auto* loop = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectLoopNumber::IDC_LOOP);
+                  loop->setFocus();
+                  QTest::keyClick(loop, Qt::Key_Down);
+                  for (int i = 0; i < 6; ++i)
+                      Next(dialog);
+                  ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                  Finish(dialog);
+              }),
+              ID_WIZFINISH);
+    ASSERT_EQ(LoopCount(), 2);
+    PdTreeCtrl& tree = Frame().GetTreeBar()->GetTreeCtrl();
+    QTreeWidget* view = tree.GetTreeWidget();
+    QApplication::processEvents();
+    auto itemOf = [&](Pd_IDType type, WORD offset) -> QTreeWidgetItem* {
+        for (QTreeWidgetItemIterator it(view); *it; ++it) {
+            const Pd_ID id = tree.GetNodeId(tree.GetItemNode(*it));
+            if (id.type == type && id.offset == offset)
+                return *it;
+        }
+        return nullptr;
+    };
+    auto wizards = [&]() -> QTreeWidgetItem* {
+        for (QTreeWidgetItemIterator it(view); *it; ++it)
+            if (tree.GetNodeType(tree.GetItemNode(*it)) == 51)
+                return *it;
+        return nullptr;
+    };
+    ASSERT_NE(wizards(), nullptr);
+    const UINT folderNames[] = {18973, 18976, 18971, 18970, 18972, 18979, 18974,
+                                18978, 18977, 18980, 18975, 18981, 18982};
+    ASSERT_EQ(wizards()->childCount(), 13);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(wizards()->child(i)->text(0), ZelQString(PdLoadText(folderNames[i]))) << i;
+    QTreeWidgetItem* pid = itemOf(7005, 0xFFFF);
+    ASSERT_NE(pid, nullptr);
+    EXPECT_EQ(pid->parent(), wizards());
+    ASSERT_EQ(pid->childCount(), 2);
+    EXPIDWizardConfiguration first;
+    ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&first, 0), 0);
+    for (int loop = 0; loop < 2; ++loop) {
+        QTreeWidgetItem* node = pid->child(loop);
+        EXPECT_EQ(tree.GetNodeId(tree.GetItemNode(node)).offset, loop);
+        // The memory page first, then the loop's own pages.
+        ASSERT_EQ(node->childCount(), 4);
+        EXPECT_TRUE(node->child(0)->text(0).startsWith(ZelQString(PdLoadText(19003)))) << node->child(0)->text(0).toStdString();
+    }
+    CString range;
+    range.Format("%s (VB%d - VB%d)", PdLoadText(19003).GetString(), static_cast<int>(first.GetStartingAddressOffset()),
+                 first.GetEndingAddressOffset());
+    EXPECT_EQ(pid->child(0)->child(0)->text(0), ZelQString(range));
+    // The other wizards' folders are empty.
+    for (int i = 0; i < 13; ++i) {
+        if (wizards()->child(i) != pid) {
+            EXPECT_EQ(wizards()->child(i)->childCount(), 0) << i;
+        }
+    }
+
+    // Return on the second loop's node: the wizard opens on that loop.
+    auto openWith = [&](QTreeWidgetItem* item, std::function<void(QWidget*)> script) {
+        ASSERT_NE(item, nullptr);
+        view->setFocus();
+        view->scrollToItem(item);
+        view->setCurrentItem(item);
+        bool ran = false;
+        m_dialogs.push_back([&](QWidget* dialog) {
+            ShowAndActivate(dialog);
+            ran = true;
+            script(dialog);
+            Cancel(dialog);
+            return IDCANCEL;
+        });
+        QTest::keyClick(view, Qt::Key_Return);
+        EXPECT_TRUE(ran) << "no wizard opened";
+        m_dialogs.clear();
+    };
+    openWith(pid->child(1), [&](QWidget* dialog) {
+        EXPECT_EQ(ActiveTemplate(dialog), 532u);
+        EXPECT_EQ(Sheet(dialog).GetConfiguration().GetLoopNumber(), 1);
+    });
+    // Its page node opens it on the memory page.
+    openWith(itemOf(7005, 0)->child(0), [&](QWidget* dialog) {
+        EXPECT_EQ(ActiveTemplate(dialog), 500u);
+        EXPECT_EQ(Sheet(dialog).GetConfiguration().GetLoopNumber(), 0);
+    });
+    EXPECT_EQ(LoopCount(), 2) << "a cancelled run changes nothing";
+
+    // Delete on the first loop's node asks; No keeps it, Yes removes it and its subroutine.
+    QTreeWidgetItem* firstNode = itemOf(7005, 0);
+    view->setFocus();
+    view->setCurrentItem(firstNode);
+    m_boxes.clear();
+    m_answers.push_back(IDNO);
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(LoopCount(), 2);
+    m_answers.push_back(IDYES);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(LoopCount(), 1);
+    EXPECT_FALSE(UnitExists("PID0_INIT"));
+    EXPECT_TRUE(UnitExists("PID1_INIT"));
+    EXPECT_EQ(itemOf(7005, 0), nullptr);
+    ASSERT_NE(itemOf(7005, 1), nullptr);
+    EXPECT_EQ(itemOf(7005, 0xFFFF)->childCount(), 1);
+    ExpectCompilesClean();
+
+    // Saved and opened again: the remaining loop is in its folder.
+    const CString path((m_dir / "Loops.pdp").string().c_str());
+    m_files.push_back(path);
+    ChooseMenu(ID_PD_FILE_SAVE_AS);
+    ASSERT_EQ(PRJ_SetDirty(0), 0);
+    m_files.push_back(path);
+    m_boxes.clear();
+    ChooseMenu(ID_PD_FILE_OPEN);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(LoopCount(), 1);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_NE(itemOf(7005, 0xFFFF), nullptr);
+    EXPECT_EQ(itemOf(7005, 0xFFFF)->childCount(), 1);
+    EXPECT_NE(itemOf(7005, 1), nullptr);
 }
 
 // The Tools menu's instruction wizard offers the three formulas with their descriptions;

@@ -12,7 +12,9 @@
 #include <Execgate/ExecTxt.h>
 #include <Execgate/ExecWiz.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabBar>
@@ -401,6 +403,12 @@ TEST_F(ModuleWizard, EditInPlaceThenDelete)
                       Next(dialog);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 414u);
+                      // Alt+N is Next here as everywhere: no choice of the page has that key.
+                      for (QAbstractButton* b : ActivePage(dialog)->findChildren<QAbstractButton*>())
+                          EXPECT_NE(QKeySequence::mnemonic(b->text()), QKeySequence(Qt::ALT | Qt::Key_N))
+                              << b->text().toStdString();
+                      EXPECT_EQ(QKeySequence::mnemonic(Child<QAbstractButton>(dialog, ID_WIZNEXT)->text()),
+                                QKeySequence(Qt::ALT | Qt::Key_N));
                       ClickRadio(ActivePage(dialog), Query::IDC_NO);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 408u) << "without a reference point to the command byte";
@@ -441,6 +449,78 @@ TEST_F(ModuleWizard, EditInPlaceThenDelete)
               ID_WIZFINISH);
     EXPECT_EQ(ModuleCount(), 0);
     EXPECT_EQ(Subroutines(), empty);
+    ExpectCompilesClean();
+}
+
+// A stored module changes only its profiles from its existing-configuration page: the Motion
+// Profiles button opens the profile dialog on the stored profiles, and Finish is offered
+// afterwards whether the dialog was saved or cancelled.
+TEST_F(ModuleWizard, TheExistingPageChangesOnlyTheProfiles)
+{
+    Start();
+    ASSERT_EQ(Run(kModuleWizard,
+                  [this](QWidget* dialog) {
+                      WalkNewModule(dialog);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    const EX_EMQ6WizardConfiguration first = Stored(0);
+    ASSERT_EQ(first.GetNumProfiles(), 1);
+    using Existing = CMotionModuleExistingModule;
+    // Cancelled: nothing changes, Finish is offered all the same.
+    EXPECT_EQ(Run(kModuleWizard,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 558u);
+                      auto* profiles = Child<QAbstractButton>(ActivePage(dialog), Existing::IDC_PROFILES);
+                      ASSERT_NE(profiles, nullptr);
+                      EXPECT_EQ(profiles->text(), ZelQString(PdLoadText(12617)));
+                      EXPECT_FALSE(Child<QAbstractButton>(dialog, ID_WIZFINISH)->isEnabled());
+                      m_dialogs.push_back([this](QWidget* d) {
+                          ShowAndActivate(d);
+                          m_answers.push_back(IDYES);
+                          Click(d, Profiles::IDC_CANCEL);
+                          m_answers.clear();
+                          return IDCANCEL;
+                      });
+                      Click(ActivePage(dialog), Existing::IDC_PROFILES);
+                      QApplication::processEvents();
+                      EXPECT_TRUE(Child<QAbstractButton>(dialog, ID_WIZFINISH)->isEnabled());
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    EXPECT_EQ(Stored(0).GetNumProfiles(), 1);
+    // Saved with a second profile: only the profiles change.
+    EXPECT_EQ(Run(kModuleWizard,
+                  [this](QWidget* dialog) {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 558u);
+                      m_dialogs.push_back([this](QWidget* d) {
+                          ShowAndActivate(d);
+                          m_answers.push_back(IDYES);
+                          Click(d, Profiles::IDC_NEXT_PROFILE);
+                          m_answers.clear();
+                          TypeIn(d, Profiles::IDC_SPEED, "20");
+                          TypeIn(d, Profiles::IDC_POSITION, "300");
+                          Click(d, Profiles::IDC_SAVE);
+                          return IDOK;
+                      });
+                      // From the keyboard: the button takes the focus and Space presses it.
+                      auto* profiles = Child<QAbstractButton>(ActivePage(dialog), Existing::IDC_PROFILES);
+                      profiles->setFocus();
+                      QTest::keyClick(profiles, Qt::Key_Space);
+                      QApplication::processEvents();
+                      EXPECT_TRUE(Child<QAbstractButton>(dialog, ID_WIZFINISH)->isEnabled());
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    ASSERT_EQ(ModuleCount(), 1);
+    const EX_EMQ6WizardConfiguration edited = Stored(0);
+    ASSERT_EQ(edited.GetNumProfiles(), 2);
+    EXPECT_EQ(edited.GetStartingAddressOffset(), first.GetStartingAddressOffset());
+    EXPECT_DOUBLE_EQ(edited.GetMaxSpeedEngr(), first.GetMaxSpeedEngr());
+    for (int slot = 0; slot < EX_EMQ6WizardConfiguration::NameCount; ++slot)
+        EXPECT_EQ(edited.m_strNames[slot], first.m_strNames[slot]) << slot;
     ExpectCompilesClean();
 }
 

@@ -670,7 +670,6 @@ TEST_F(RecipeWizard, EveryPageAsCommitted)
                                   Click(d, Editor::IDC_NEW);
                                   editor.m_Grid.EndHeaderEditing(TRUE);
                                   TypeInto(editor.m_Grid, 1, 4, "80");
-                                  d->resize(620, 470);
                                   QApplication::processEvents();
                                   if (!sheetstest::MatchesGolden(d->grab().toImage(), "recipe-datasets-693"))
                                       failures.push_back("recipe-datasets-693");

@@ -197,11 +197,10 @@ protected:
         EXPECT_TRUE(this->m_dialogs.empty()) << "the wizard did not run";
         return result == QDialog::Rejected ? IDCANCEL : result;
     }
-    // The wizard's window at its page size against its committed picture; the names of the
-    // pictures that differ are collected.
+    // The wizard's window at the size the program opens it against its committed picture; the
+    // names of the pictures that differ are collected.
     static void Shoot(QWidget* dialog, const std::string& name, std::vector<std::string>& failures)
     {
-        dialog->resize(620, 470);
         QApplication::processEvents();
         if (!sheetstest::MatchesGolden(dialog->grab().toImage(), name))
             failures.push_back(name);

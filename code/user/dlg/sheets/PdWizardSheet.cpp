@@ -15,8 +15,12 @@
 #include <QHBoxLayout>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -78,6 +82,34 @@ BOOL PdWizardSheet::OnInitDialog()
     CentreOnParent(GetWidget());
     SetActivePage(0);
     return result;
+}
+
+void PdWizardSheet::OnActivePageChanged()
+{
+    CPropertySheet::OnActivePageChanged();
+    // A page's texts are set when it is first shown, after the sheet took its size: the open
+    // sheet grows then to what the page needs (never shrinks), not later while the user types.
+    QWidget* top = GetWidget();
+    QStackedWidget* stack = GetPageStack();
+    if (!IsWizardMode() || !top || !stack || !top->isVisible() || !top->layout())
+        return;
+    // The page's measures were kept from while it was hidden: measured again, up to the sheet.
+    if (QWidget* page = stack->currentWidget()) {
+        for (QLayout* layout : page->findChildren<QLayout*>())
+            layout->invalidate();
+        if (page->layout())
+            page->layout()->invalidate();
+        page->updateGeometry();
+    }
+    stack->updateGeometry();
+    top->layout()->invalidate();
+    top->layout()->activate();
+    QSize need = top->size().expandedTo(top->minimumSizeHint());
+    // Wrapped texts need their height at the sheet's width, which the minimum does not tell.
+    if (top->layout()->hasHeightForWidth())
+        need.setHeight(std::max(need.height(), top->layout()->totalHeightForWidth(need.width())));
+    if (need != top->size())
+        top->resize(need);
 }
 
 int PdWizardSheet::SetStartPageIndex(int nIndex)

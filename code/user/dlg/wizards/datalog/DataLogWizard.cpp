@@ -279,9 +279,17 @@ BOOL DataLogWizDefinitionPage::OnInitDialog()
     return TRUE;
 }
 
+int DataLogWizDefinitionPage::RecordSize() const
+{
+    // The grid's empty rows are no fields: they are dropped when the page is left.
+    EX_DataLogWizardConfiguration fields(m_sheet.m_Config);
+    fields.RemoveEmptyFields();
+    return fields.GetEncodedDataSetSize();
+}
+
 void DataLogWizDefinitionPage::UpdateRecordSize()
 {
-    const int size = m_sheet.m_Config.GetEncodedDataSetSize();
+    const int size = RecordSize();
     const int max = m_sheet.m_nMaxRecordSize;
     CString text;
     text.Format(PdSheetText(18335).GetString(), size, size > max ? 0 : max - size);
@@ -327,7 +335,7 @@ BOOL DataLogWizDefinitionPage::ValidateFields()
             return FALSE;
         }
     }
-    const int size = c.GetEncodedDataSetSize();
+    const int size = RecordSize();
     if (size < 4 || size > m_sheet.m_nMaxRecordSize) {
         CString text;
         text.Format(PdSheetText(18338).GetString(), size, 4, m_sheet.m_nMaxRecordSize);

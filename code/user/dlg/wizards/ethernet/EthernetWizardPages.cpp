@@ -12,6 +12,7 @@
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecWiz.h>
+#include <Ifaceset/object/EXString.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/CRegDeclKey.h>
@@ -40,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 using namespace pdwiz;
@@ -51,12 +53,22 @@ constexpr UINT IDS_TOO_MANY_CONNECTIONS = 14647;
 constexpr UINT IDS_BAD_COMMAND_BYTE = 14766;
 constexpr UINT IDS_BAD_INTERVAL = 14731;
 constexpr UINT IDS_CLIENT_WITHOUT_TRANSFER = 14755;
-constexpr UINT IDS_BAD_PARTNER = 14767;
-constexpr UINT IDS_BAD_TSAP = 14768;
 constexpr UINT IDS_BAD_LENGTH = 14769;
-constexpr UINT IDS_BAD_LOCAL = 14770;
-constexpr UINT IDS_BAD_REMOTE = 14771;
 constexpr UINT IDS_TOO_MANY_TRANSFERS = 14772;
+constexpr UINT IDS_CONNECTIONS_TITLE = 14634;
+constexpr UINT IDS_TRANSFERS_TITLE = 14646;
+constexpr UINT IDS_SERVER_TEXT = 14636;
+constexpr UINT IDS_NO_TRANSFER = 14717;
+constexpr UINT IDS_LENGTH_ABOVE = 14745;
+constexpr UINT IDS_BAD_TSAP_BYTES = 14765;
+constexpr UINT IDS_BAD_ADDRESS = 15614;
+constexpr UINT IDS_BAD_NAME_LENGTH = 12982;
+constexpr UINT IDS_BLOCK_PAST_V = 14777;
+constexpr UINT IDS_ADD_TRANSFER = 14261;
+constexpr UINT IDS_DELETE_TRANSFER = 14732;
+constexpr UINT IDS_NO_TRANSFERS_YET = 12817;
+constexpr UINT IDS_QUESTION_TITLE = 4694;
+constexpr LONG kNameTaken = static_cast<LONG>(0xA000096Bu);
 constexpr int kMaxTransfers = 32;
 constexpr int kMaxLength = 212;
 constexpr int kMaxName = 23;
@@ -175,6 +187,37 @@ void EthFocus(CWnd& wnd, int nID)
 void EthWarn(UINT nTextId)
 {
     AfxMessageBox(PdSheetText(nTextId), MB_OK | MB_ICONWARNING, PdSheetText(14615));
+}
+
+void EthWarnText(const CString& text) { AfxMessageBox(text, MB_OK | MB_ICONWARNING, PdSheetText(14615)); }
+
+void EthWarnStatus(long status) { EthWarnText(CString(EXString(static_cast<int>(status)))); }
+
+// The checks of a connection's or a transfer's name as typed: a symbol name that no other
+// connection or transfer has. A refusal is shown, the field focused with its text selected.
+bool EthCheckName(CWnd& wnd, int nID, CString& name, const std::function<bool(const CString&)>& isUnique)
+{
+    if (name.IsEmpty()) {
+        EthWarn(IDS_BAD_NAME_LENGTH);
+        EthFocus(wnd, nID);
+        return false;
+    }
+    if (const long status = WIZ_ValidateAndConvertSymbol(name); status != 0) {
+        EthWarnStatus(status);
+        EthFocus(wnd, nID);
+        return false;
+    }
+    if (!isUnique(name)) {
+        EthWarnStatus(kNameTaken);
+        EthFocus(wnd, nID);
+        return false;
+    }
+    if (name.GetLength() > kMaxName) {
+        EthWarn(IDS_BAD_NAME_LENGTH);
+        name = name.Left(kMaxName);
+    }
+    SetText(wnd, nID, name);
+    return true;
 }
 
 }  // namespace
@@ -629,7 +672,7 @@ BOOL CEMQ4WizConnectionProperties::OnInitDialog()
 {
     CDialog::OnInitDialog();
     if (QDialog* dialog = GetDialog())
-        dialog->setWindowTitle(ZelQString(PdSheetText(14615)));
+        dialog->setWindowTitle(ZelQString(PdSheetText(IDS_CONNECTIONS_TITLE)));
     CString count;
     count.Format(PdSheetText(14633).GetString(), static_cast<int>(m_Connections.size()));
     SetText(*this, IDC_COUNT_TEXT, count);
@@ -752,6 +795,23 @@ void CEMQ4WizConnectionProperties::OnBrowse(int nAddressId)
     EthMirrorAddressBook();
 }
 
+bool CEMQ4WizConnectionProperties::IsNameUnique(const CString& name, int nOwnTransfers) const
+{
+    for (size_t i = 0; i < m_Connections.size(); ++i) {
+        const EX_EMQ4Connection& c = m_Connections[i];
+        if (c.m_bClient == 0)
+            continue;
+        if (c.m_strSymbolicName == name)
+            return false;
+        if (static_cast<int>(i) == nOwnTransfers)
+            continue;
+        for (const EX_EMQ4PeerMessage& m : c.m_PeerMessages)
+            if (m.m_strSymbolicName == name)
+                return false;
+    }
+    return true;
+}
+
 bool CEMQ4WizConnectionProperties::ReadConnection()
 {
     if (m_Connections.empty())
@@ -760,16 +820,16 @@ bool CEMQ4WizConnectionProperties::ReadConnection()
     const bool client = IsChecked(*this, IDC_CLIENT);
     EX_EMQ4Connection read = c;
     read.m_bClient = client ? 1 : 0;
-    if (read.SetRemoteTSAP(GetText(*this, IDC_REMOTE_TSAP)) == 0) {
-        EthWarn(IDS_BAD_TSAP);
-        EthFocus(*this, IDC_REMOTE_TSAP);
-        return false;
-    }
-    read.m_bKeepAlive = IsChecked(*this, IDC_KEEP_ALIVE) ? 1 : 0;
     if (client) {
+        if (read.m_PeerMessages.empty()) {
+            EthWarn(IDS_NO_TRANSFER);
+            return false;
+        }
         IPAddress server;
-        if (!EthParseIP(GetText(*this, IDC_SERVER_ADDRESS), server) || !server.Validate(IPAddress::PARTNER_ADDRESS)) {
-            EthWarn(IDS_BAD_PARTNER);
+        if (!EthParseIP(GetText(*this, IDC_SERVER_ADDRESS), server) || !server.Validate(IPAddress::PARTNER_ADDRESS) ||
+            m_Config.ValidateServerAgainstIPAddress(server) == 0)
+        {
+            EthWarn(IDS_BAD_ADDRESS);
             EthFocus(*this, IDC_SERVER_ADDRESS);
             return false;
         }
@@ -778,12 +838,11 @@ bool CEMQ4WizConnectionProperties::ReadConnection()
         read.m_bOperatorPanel = 0;
         CString name = GetText(*this, IDC_NAME);
         name.Trim();
-        if (name.IsEmpty() || name.GetLength() > kMaxName) {
-            EthWarn(14775);
-            EthFocus(*this, IDC_NAME);
-            return false;
+        if (name != c.m_strSymbolicName) {
+            if (!EthCheckName(*this, IDC_NAME, name, [this](const CString& n) { return IsNameUnique(n); }))
+                return false;
+            read.m_strSymbolicName = name;
         }
-        read.m_strSymbolicName = name;
     } else {
         read.m_ServerAddress = 0UL;
         read.m_bOperatorPanel = IsChecked(*this, IDC_PANEL) ? 1 : 0;
@@ -792,13 +851,21 @@ bool CEMQ4WizConnectionProperties::ReadConnection()
             read.m_PartnerAddress = 0UL;
         } else {
             IPAddress partner;
-            if (!EthParseIP(GetText(*this, IDC_CLIENT_ADDRESS), partner) || !partner.Validate(IPAddress::PARTNER_ADDRESS)) {
-                EthWarn(IDS_BAD_PARTNER);
+            if (!EthParseIP(GetText(*this, IDC_CLIENT_ADDRESS), partner) || !partner.Validate(IPAddress::PARTNER_ADDRESS) ||
+                static_cast<unsigned long>(partner) == 0)
+            {
+                EthWarn(IDS_BAD_ADDRESS);
                 EthFocus(*this, IDC_CLIENT_ADDRESS);
                 return false;
             }
             read.m_PartnerAddress = partner;
         }
+    }
+    read.m_bKeepAlive = IsChecked(*this, IDC_KEEP_ALIVE) ? 1 : 0;
+    if (read.SetRemoteTSAP(GetText(*this, IDC_REMOTE_TSAP)) == 0) {
+        EthWarn(IDS_BAD_TSAP_BYTES);
+        EthFocus(*this, IDC_REMOTE_TSAP);
+        return false;
     }
     c = read;
     return true;
@@ -814,10 +881,16 @@ void CEMQ4WizConnectionProperties::Go(int nIndex)
 
 void CEMQ4WizConnectionProperties::OnTransfers()
 {
-    if (!ReadConnection())
+    if (m_nCurrent >= static_cast<int>(m_Connections.size())) {
+        Enable(*this, IDC_TRANSFERS, false);
         return;
+    }
     EX_EMQ4Connection& c = m_Connections[static_cast<size_t>(m_nCurrent)];
-    CEMQ4WizPeerMessages dialog(m_Config, c, m_nCurrent);
+    // The transfers are of the server shown: its address goes with them, the rest of the
+    // connection is checked when it is left.
+    IPAddress server;
+    c.m_ServerAddress = EthParseIP(GetText(*this, IDC_SERVER_ADDRESS), server) ? server : IPAddress(0UL);
+    CEMQ4WizPeerMessages dialog(m_Config, c, m_nCurrent, this);
     if (dialog.DoModal() == IDOK)
         c.m_PeerMessages = dialog.GetMessages();
 }
@@ -839,9 +912,12 @@ void CEMQ4WizConnectionProperties::OnOK()
 // --- data transfers
 
 CEMQ4WizPeerMessages::CEMQ4WizPeerMessages(const EX_EMQ4WizardConfiguration& config, const EX_EMQ4Connection& connection,
-                                           int nConnection, CWnd* pParent)
+                                           int nConnection, const CEMQ4WizConnectionProperties* pConnections,
+                                           CWnd* pParent)
     : CDialog(615, pParent), m_nConfigType(static_cast<int>(config.GetConfigType())),
-      m_nModulePosition(config.GetUniqueIdentifier()), m_nConnection(nConnection), m_Messages(connection.m_PeerMessages)
+      m_nModulePosition(config.GetUniqueIdentifier()), m_nConnection(nConnection), m_pConnections(pConnections),
+      m_ServerAddress(connection.m_ServerAddress), m_Messages(connection.m_PeerMessages),
+      m_nCurrent(connection.m_PeerMessages.empty() ? -1 : 0)
 {
 }
 
@@ -864,26 +940,27 @@ void CEMQ4WizPeerMessages::CreateControls(QDialog* pDialog)
     QLineEdit* length = Edit(group, IDC_LENGTH, 3);
     length->setFixedWidth(60);
     lengthRow->addWidget(length);
-    lengthRow->addWidget(Spin(group, IDC_LENGTH_SPIN, [this](int delta) {
-        bool ok = false;
-        const int typed = ZelQString(GetText(*this, IDC_LENGTH)).trimmed().toInt(&ok);
-        const int length = std::clamp(ok ? typed - delta : 1, 1, kMaxLength);
-        SetText(*this, IDC_LENGTH, CString(std::to_string(length).c_str()));
-    }));
+    lengthRow->addWidget(Spin(group, IDC_LENGTH_SPIN, [this](int delta) { OnSpin(delta); }));
+    OnFocusLost(length, [this] { OnLengthDone(); });
     lengthRow->addStretch(1);
     grid->addLayout(lengthRow, 1, 1);
     grid->addWidget(Label(group, IDC_LOCAL_LABEL), 2, 0);
-    grid->addWidget(Edit(group, IDC_LOCAL, 12), 2, 1);
+    QLineEdit* local = Edit(group, IDC_LOCAL, 12);
+    OnFocusLost(local, [this] { CheckLocal(false); });
+    grid->addWidget(local, 2, 1);
     QLineEdit* localEnd = Edit(group, IDC_LOCAL_END, 12);
     localEnd->setReadOnly(true);
     grid->addWidget(localEnd, 2, 2);
     grid->addWidget(Label(group, IDC_REMOTE_LABEL), 3, 0);
-    grid->addWidget(Edit(group, IDC_REMOTE, 16), 3, 1);
+    QLineEdit* remote = Edit(group, IDC_REMOTE, 16);
+    OnFocusLost(remote, [this] { CheckRemote(false); });
+    grid->addWidget(remote, 3, 1);
     QLineEdit* remoteEnd = Edit(group, IDC_REMOTE_END, 16);
     remoteEnd->setReadOnly(true);
     grid->addWidget(remoteEnd, 3, 2);
     grid->addWidget(Label(group, IDC_NAME_LABEL), 4, 0);
     grid->addWidget(Edit(group, IDC_NAME, kMaxName), 4, 1, 1, 2);
+    grid->addWidget(Label(group, IDC_SERVER_TEXT), 5, 0, 1, 3);
     outer->addWidget(group);
     outer->addStretch(1);
     auto* buttons = new QHBoxLayout;
@@ -902,18 +979,23 @@ BOOL CEMQ4WizPeerMessages::OnInitDialog()
 {
     CDialog::OnInitDialog();
     if (QDialog* dialog = GetDialog())
-        dialog->setWindowTitle(ZelQString(PdSheetText(14615)));
-    SetText(*this, IDC_TEXT, EthFormatted(14641, CString(m_nConfigType == 129 ? "IT" : "")) + PdSheetText(14642));
+        dialog->setWindowTitle(ZelQString(PdSheetText(IDS_TRANSFERS_TITLE)));
+    if (const long status = DEV_GetVMemBytes(m_nVMemBytes); status != 0) {
+        m_nVMemBytes = 0;
+        EthWarnStatus(status);
+    }
+    SetText(*this, IDC_TEXT, EthFormatted(14641, CString(m_nConfigType == 129 ? "Internet " : "")) + PdSheetText(14642));
     SetText(*this, IDC_READ, PdSheetText(14637));
     SetText(*this, IDC_WRITE, PdSheetText(14638));
+    SetText(*this, IDC_SERVER_TEXT, EthFormatted(IDS_SERVER_TEXT, m_ServerAddress.GenerateString()));
     SetText(*this, IDC_NAME_LABEL, PdSheetText(12826));
     SetText(*this, IDC_DELETE, PdSheetText(12822));
     SetText(*this, IDC_PREVIOUS, PdSheetText(12821));
     SetText(*this, IDOK, PdSheetText(4730));
     SetText(*this, IDCANCEL, PdSheetText(4731));
-    if (m_Messages.empty())
-        m_Messages.emplace_back(m_nModulePosition, m_nConnection, 0);
-    ShowMessage();
+    if (m_nCurrent >= 0)
+        ShowMessage();
+    ShowHide();
     return TRUE;
 }
 
@@ -925,9 +1007,28 @@ void CEMQ4WizPeerMessages::ShowDirection(bool bWrite)
     SetText(*this, IDC_REMOTE_LABEL, PdSheetText(bWrite ? 14644 : 14640));
 }
 
+void CEMQ4WizPeerMessages::ShowHide()
+{
+    const int count = static_cast<int>(m_Messages.size());
+    const bool any = count > 0 && m_nCurrent >= 0;
+    for (int id : {IDC_READ, IDC_WRITE, IDC_LENGTH_LABEL, IDC_LENGTH, IDC_LENGTH_SPIN, IDC_LOCAL_LABEL, IDC_LOCAL,
+                   IDC_LOCAL_END, IDC_REMOTE_LABEL, IDC_REMOTE, IDC_REMOTE_END, IDC_NAME_LABEL, IDC_NAME, IDC_ARROW,
+                   IDC_LOCAL_PICTURE, IDC_REMOTE_PICTURE, IDC_SERVER_TEXT})
+        Show(*this, id, any);
+    if (!any)
+        EthSetTitle(*this, IDC_GROUP, PdSheetText(IDS_NO_TRANSFERS_YET));
+    Enable(*this, IDC_DELETE, any);
+    Enable(*this, IDC_PREVIOUS, m_nCurrent > 0);
+    const bool last = m_nCurrent + 1 >= count;
+    SetText(*this, IDC_NEXT, PdSheetText(last && m_nCurrent < kMaxTransfers - 1 ? 12819 : 12820));
+    Enable(*this, IDC_NEXT, m_nCurrent < kMaxTransfers - 1);
+}
+
 void CEMQ4WizPeerMessages::ShowMessage()
 {
     const int count = static_cast<int>(m_Messages.size());
+    if (m_nCurrent < 0 || m_nCurrent >= count)
+        return;
     const EX_EMQ4PeerMessage& m = m_Messages[static_cast<size_t>(m_nCurrent)];
     CString title;
     title.Format(PdSheetText(14718).GetString(), m_nCurrent, count);
@@ -940,75 +1041,191 @@ void CEMQ4WizPeerMessages::ShowMessage()
     if (m.m_LocalAddress.m_eArea != AREA_NONE)
         PdWizardPage::FormatAddress(m.m_LocalAddress, local);
     SetText(*this, IDC_LOCAL, local);
-    CString localEnd;
-    if (m.m_LocalAddress.m_eArea != AREA_NONE) {
-        ADDRESS_STRUCT end = m.m_LocalAddress;
-        end.m_ulOffset += static_cast<DWORD>(m.m_nLength - 1);
-        PdWizardPage::FormatAddress(end, localEnd);
-    }
-    SetText(*this, IDC_LOCAL_END, localEnd);
     SetText(*this, IDC_REMOTE, m.m_RemoteAddress.m_Address.m_eArea != AREA_NONE || m.m_RemoteAddress.IsDataBlockAddr()
                                    ? m.m_RemoteAddress.Render()
                                    : CString());
-    SetText(*this, IDC_REMOTE_END, m.m_RemoteAddress.m_Address.m_eArea != AREA_NONE || m.m_RemoteAddress.IsDataBlockAddr()
-                                       ? m.m_RemoteAddress.RenderEnd(static_cast<int>(m.m_nLength))
-                                       : CString());
     SetText(*this, IDC_NAME, m.m_strSymbolicName);
-    Enable(*this, IDC_PREVIOUS, m_nCurrent > 0);
-    SetText(*this, IDC_NEXT, PdSheetText(m_nCurrent + 1 < count ? 12820 : 12819));
-    Enable(*this, IDC_NEXT, m_nCurrent + 1 < count || count < kMaxTransfers);
+    CheckLocal(false);
+    CheckRemote(false);
+}
+
+int CEMQ4WizPeerMessages::TypedLength() const
+{
+    bool ok = false;
+    const int length = ZelQString(GetText(*this, IDC_LENGTH)).trimmed().toInt(&ok);
+    return ok ? length : -1;
+}
+
+int CEMQ4WizPeerMessages::LocalOffset() const
+{
+    CString text = GetText(*this, IDC_LOCAL);
+    text.Trim();
+    ADDRESS_STRUCT local;
+    if (PdWizardPage::ParseAddress(text, local) != 0 || local.m_eArea != AREA_V || local.m_eSize != OPSIZE_BYTE)
+        return -1;
+    return static_cast<int>(local.m_ulOffset);
+}
+
+// A text of digits alone is a V byte address.
+static CString EthAddressTyped(const CString& typed)
+{
+    CString text = typed;
+    text.Trim();
+    const QString digits = ZelQString(text);
+    if (!digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar ch) { return ch.isDigit(); }))
+        text = CString("VB") + text;
+    return text;
+}
+
+long CEMQ4WizPeerMessages::CheckLocal(bool bMessages)
+{
+    const CString text = EthAddressTyped(GetText(*this, IDC_LOCAL));
+    SetText(*this, IDC_LOCAL, text);
+    ADDRESS_STRUCT local;
+    long status = PdWizardPage::ParseAddress(text, local);
+    if (status == 0 && (local.m_eArea != AREA_V || local.m_eSize != OPSIZE_BYTE))
+        status = PD_WIZ_BAD_ENTRY;
+    const int length = TypedLength();
+    bool past = false;
+    if (status == 0 && length <= kMaxLength && m_nVMemBytes > 0 &&
+        static_cast<long long>(local.m_ulOffset) + std::max(length, 1) > m_nVMemBytes)
+    {
+        status = PD_WIZ_BAD_ENTRY;
+        past = true;
+    }
+    if (status != 0) {
+        SetText(*this, IDC_LOCAL_END, CString());
+        if (bMessages) {
+            if (past) {
+                CString text;
+                text.Format(PdSheetText(IDS_BLOCK_PAST_V).GetString(), m_nVMemBytes - 1);
+                EthWarnText(text);
+            } else {
+                EthWarnStatus(status);
+            }
+            EthFocus(*this, IDC_LOCAL);
+        }
+        return status;
+    }
+    CString normal;
+    if (PdWizardPage::FormatAddress(local, normal) == 0)
+        SetText(*this, IDC_LOCAL, normal);
+    CString end;
+    if (length >= 1 && length <= kMaxLength) {
+        ADDRESS_STRUCT last = local;
+        last.m_ulOffset += static_cast<DWORD>(length - 1);
+        PdWizardPage::FormatAddress(last, end);
+    }
+    SetText(*this, IDC_LOCAL_END, end);
+    return 0;
+}
+
+long CEMQ4WizPeerMessages::CheckRemote(bool bMessages)
+{
+    CString text = EthAddressTyped(GetText(*this, IDC_REMOTE));
+    EX_ExtendedAddress remote;
+    CString upper = text;
+    upper.MakeUpper();
+    long status = 0;
+    if (remote.ValidateAsDataBlockAddress(upper) == 0) {
+        ADDRESS_STRUCT address;
+        status = PdWizardPage::ParseAddress(text, address);
+        if (status == 0 && ((address.m_eArea != AREA_I && address.m_eArea != AREA_Q && address.m_eArea != AREA_V &&
+                             address.m_eArea != AREA_M) ||
+                            address.m_eSize != OPSIZE_BYTE))
+            status = PD_WIZ_BAD_ENTRY;
+        remote.m_Address = address;
+        remote.m_nDataBlockNumber = -1;
+        remote.m_nDataBlockOffset = -1;
+    }
+    if (status != 0) {
+        SetText(*this, IDC_REMOTE, text);
+        SetText(*this, IDC_REMOTE_END, CString());
+        if (bMessages) {
+            EthWarnStatus(status);
+            EthFocus(*this, IDC_REMOTE);
+        }
+        return status;
+    }
+    SetText(*this, IDC_REMOTE, remote.Render());
+    const int length = TypedLength();
+    SetText(*this, IDC_REMOTE_END, length >= 1 && length <= kMaxLength ? remote.RenderEnd(length) : CString());
+    return 0;
+}
+
+void CEMQ4WizPeerMessages::OnLengthDone()
+{
+    if (m_nCurrent < 0)
+        return;
+    const int length = std::clamp(TypedLength(), 1, kMaxLength);
+    SetText(*this, IDC_LENGTH, CString(std::to_string(length).c_str()));
+    CheckLocal(false);
+    CheckRemote(false);
+}
+
+void CEMQ4WizPeerMessages::OnSpin(int nDelta)
+{
+    const int typed = TypedLength();
+    const int offset = LocalOffset();
+    // A longer block may not reach past the end of V memory.
+    if (nDelta < 0 && offset >= 0 && m_nVMemBytes > 0 && offset + std::max(typed, 0) >= m_nVMemBytes)
+        return;
+    const int length = std::clamp(typed >= 0 ? typed - nDelta : 1, 1, kMaxLength);
+    SetText(*this, IDC_LENGTH, CString(std::to_string(length).c_str()));
+    OnLengthDone();
+}
+
+bool CEMQ4WizPeerMessages::IsNameFree(const CString& name, int nSkip) const
+{
+    for (size_t i = 0; i < m_Messages.size(); ++i)
+        if (static_cast<int>(i) != nSkip && m_Messages[i].m_strSymbolicName == name)
+            return false;
+    return !m_pConnections || m_pConnections->IsNameUnique(name, m_nConnection);
 }
 
 bool CEMQ4WizPeerMessages::ReadMessage()
 {
+    if (m_nCurrent < 0 || m_nCurrent >= static_cast<int>(m_Messages.size()))
+        return true;
     EX_EMQ4PeerMessage m = m_Messages[static_cast<size_t>(m_nCurrent)];
     m.m_nDirection = IsChecked(*this, IDC_WRITE) ? 1 : 0;
-    bool ok = false;
-    const int length = ZelQString(GetText(*this, IDC_LENGTH)).trimmed().toInt(&ok);
-    if (!ok || length < 1 || length > kMaxLength) {
+    const int length = TypedLength();
+    if (length > kMaxLength) {
+        CString text;
+        text.Format(PdSheetText(IDS_LENGTH_ABOVE).GetString(), kMaxLength);
+        EthWarnText(text);
+        return false;
+    }
+    if (length < 1) {
         EthWarn(IDS_BAD_LENGTH);
         EthFocus(*this, IDC_LENGTH);
         return false;
     }
     m.m_nLength = length;
-    ADDRESS_STRUCT local;
-    CString localText = GetText(*this, IDC_LOCAL);
-    localText.Trim();
-    localText.MakeUpper();
-    if (PdWizardPage::ParseAddress(localText, local) != 0 || local.m_eArea != AREA_V || local.m_eSize != OPSIZE_BYTE) {
-        EthWarn(IDS_BAD_LOCAL);
-        EthFocus(*this, IDC_LOCAL);
-        return false;
+    CString name = GetText(*this, IDC_NAME);
+    name.Trim();
+    if (name != m.m_strSymbolicName) {
+        const int current = m_nCurrent;
+        if (!EthCheckName(*this, IDC_NAME, name, [this, current](const CString& n) { return IsNameFree(n, current); }))
+            return false;
+        m.m_strSymbolicName = name;
     }
+    if (CheckLocal(true) != 0 || CheckRemote(true) != 0)
+        return false;
+    ADDRESS_STRUCT local;
+    PdWizardPage::ParseAddress(GetText(*this, IDC_LOCAL), local);
     m.m_LocalAddress = local;
     CString remoteText = GetText(*this, IDC_REMOTE);
-    remoteText.Trim();
     remoteText.MakeUpper();
     EX_ExtendedAddress remote;
     if (remote.ValidateAsDataBlockAddress(remoteText) == 0) {
         ADDRESS_STRUCT address;
-        const bool area = PdWizardPage::ParseAddress(remoteText, address) == 0 &&
-                          (address.m_eArea == AREA_I || address.m_eArea == AREA_Q || address.m_eArea == AREA_V ||
-                           address.m_eArea == AREA_M) &&
-                          address.m_eSize == OPSIZE_BYTE;
-        if (!area) {
-            EthWarn(IDS_BAD_REMOTE);
-            EthFocus(*this, IDC_REMOTE);
-            return false;
-        }
+        PdWizardPage::ParseAddress(remoteText, address);
         remote.m_Address = address;
         remote.m_nDataBlockNumber = -1;
         remote.m_nDataBlockOffset = -1;
     }
     m.m_RemoteAddress = remote;
-    CString name = GetText(*this, IDC_NAME);
-    name.Trim();
-    if (name.IsEmpty() || name.GetLength() > kMaxName) {
-        EthWarn(14775);
-        EthFocus(*this, IDC_NAME);
-        return false;
-    }
-    m.m_strSymbolicName = name;
     m_Messages[static_cast<size_t>(m_nCurrent)] = m;
     return true;
 }
@@ -1017,33 +1234,65 @@ void CEMQ4WizPeerMessages::OnNext()
 {
     if (!ReadMessage())
         return;
-    if (m_nCurrent + 1 >= static_cast<int>(m_Messages.size())) {
-        if (static_cast<int>(m_Messages.size()) >= kMaxTransfers) {
-            EthWarn(IDS_TOO_MANY_TRANSFERS);
+    const int count = static_cast<int>(m_Messages.size());
+    if (m_nCurrent + 1 < count) {
+        ++m_nCurrent;
+        ShowMessage();
+        ShowHide();
+        return;
+    }
+    const int answer = AfxMessageBox(PdSheetText(IDS_ADD_TRANSFER), MB_YESNO | MB_ICONQUESTION, PdSheetText(IDS_QUESTION_TITLE));
+    if (answer != IDYES)
+        return;
+    if (count >= kMaxTransfers) {
+        EthWarn(IDS_TOO_MANY_TRANSFERS);
+        Enable(*this, IDC_NEXT, false);
+        return;
+    }
+    EX_EMQ4PeerMessage added(m_nModulePosition, m_nConnection, count + 1);
+    if (const long status = WIZ_GenerateUniqueSymbolicName(added.m_strSymbolicName); status != 0) {
+        EthWarnStatus(status);
+        return;
+    }
+    // Named after its number, it may meet a transfer numbered so before one was deleted.
+    const CString base = added.m_strSymbolicName;
+    for (int n = 1; !IsNameFree(added.m_strSymbolicName, -1); ++n) {
+        CString name;
+        name.Format("%s_%d", base.GetString(), n);
+        added.m_strSymbolicName = name;
+        if (const long status = WIZ_GenerateUniqueSymbolicName(added.m_strSymbolicName); status != 0) {
+            EthWarnStatus(status);
             return;
         }
-        m_Messages.emplace_back(m_nModulePosition, m_nConnection, static_cast<int>(m_Messages.size()));
     }
-    ++m_nCurrent;
+    m_Messages.push_back(added);
+    m_nCurrent = count;
     ShowMessage();
+    ShowHide();
+    EthFocus(*this, IDC_LENGTH);
 }
 
 void CEMQ4WizPeerMessages::OnPrevious()
 {
-    if (m_nCurrent == 0 || !ReadMessage())
+    if (m_nCurrent <= 0 || !ReadMessage())
         return;
     --m_nCurrent;
     ShowMessage();
+    ShowHide();
 }
 
 void CEMQ4WizPeerMessages::OnDelete()
 {
+    if (m_nCurrent < 0 || m_nCurrent >= static_cast<int>(m_Messages.size()))
+        return;
+    if (AfxMessageBox(PdSheetText(IDS_DELETE_TRANSFER), MB_YESNO | MB_ICONQUESTION, PdSheetText(IDS_QUESTION_TITLE)) !=
+        IDYES)
+        return;
     m_Messages.erase(m_Messages.begin() + m_nCurrent);
-    if (m_Messages.empty())
-        m_Messages.emplace_back(m_nModulePosition, m_nConnection, 0);
     if (m_nCurrent >= static_cast<int>(m_Messages.size()))
         m_nCurrent = static_cast<int>(m_Messages.size()) - 1;
     ShowMessage();
+    ShowHide();
 }
 
 void CEMQ4WizPeerMessages::OnOK()

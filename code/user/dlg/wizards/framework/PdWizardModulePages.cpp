@@ -167,7 +167,10 @@ void PdWizardExistingConfigPage::CreateControls(QDialog* pDialog)
     QWidget* read = Button(group, IDC_READ);
     grid->addWidget(read, 2, 3);
     QTreeWidget* list = ModuleList(group, IDC_MODULES);
+    // The list keeps room for its header and a few modules however short the sheet opens.
+    list->setMinimumHeight(list->fontMetrics().height() * 7);
     grid->addWidget(list, 3, 0, 1, 4);
+    grid->setRowStretch(3, 1);
     grid->addWidget(Label(group, IDC_DELETE_TEXT, CString(), true), 4, 0, 1, 4);
     QCheckBox* remove = CheckBox(group, IDC_DELETE);
     grid->addWidget(remove, 5, 0, 1, 4);

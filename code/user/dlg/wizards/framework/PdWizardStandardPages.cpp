@@ -148,7 +148,8 @@ int PdWizardAllocateConfigTablePage::SuggestAddress(int nStartOffset)
 
 void PdWizardAllocateConfigTablePage::OnSuggestAddress()
 {
-    UpdateData(TRUE);
+    // The address as typed: a key press on the button leaves the field without its focus-loss.
+    OnAddressFocusLost();
     if (const LONG status = ValidateBlock(); status != 0) {
         ShowStatus(status);
         FocusAndSelect(IDC_ADDRESS);
@@ -220,7 +221,9 @@ void PdWizardAllocateConfigTablePage::UpdateEndAddress()
 
 LRESULT PdWizardAllocateConfigTablePage::OnWizardNext()
 {
-    UpdateData(TRUE);
+    // Next parses what was typed, whether it comes from a click or from the keyboard (which
+    // leaves the focus in the field).
+    OnAddressFocusLost();
     const LONG status = ValidateBlock();
     if (status == 0)
         return 0;

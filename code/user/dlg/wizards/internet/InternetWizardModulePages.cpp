@@ -69,7 +69,7 @@ void ItSetTitle(CWnd& wnd, int nID, const CString& text)
 CString ItFormatted(UINT nTextId)
 {
     CString text;
-    text.Format(PdSheetText(nTextId).GetString(), "IT");
+    text.Format(PdSheetText(nTextId).GetString(), "Internet ");
     return text;
 }
 

@@ -274,6 +274,36 @@ CMotionModuleExistingModule::CMotionModuleExistingModule(CMotionWizardDlg& sheet
 {
 }
 
+void CMotionModuleExistingModule::CreateControls(QDialog* pDialog)
+{
+    PdWizardExistingConfigPage::CreateControls(pDialog);
+    auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_GROUP));
+    auto* grid = group ? qobject_cast<QGridLayout*>(group->layout()) : nullptr;
+    if (!grid)
+        return;
+    auto* row = new QHBoxLayout;
+    QWidget* profiles = Button(group, IDC_PROFILES);
+    row->addWidget(profiles);
+    row->addStretch(1);
+    grid->addLayout(row, grid->rowCount(), 0, 1, 4);
+    OnClicked(profiles, [this] { OnMotionProfiles(); });
+}
+
+BOOL CMotionModuleExistingModule::OnInitDialog()
+{
+    const BOOL result = PdWizardExistingConfigPage::OnInitDialog();
+    SetText(*this, IDC_PROFILES, PdSheetText(12617));
+    return result;
+}
+
+void CMotionModuleExistingModule::OnMotionProfiles()
+{
+    EX_EMQ6WizardConfiguration& c = MmModule(m_sheet);
+    m_sheet.m_strUnits = c.UseEngineeringUnits() ? CString(c.GetEngineeringUnitsString()) : PdSheetText(IDS_MM_PULSES);
+    m_sheet.DefineProfiles(c.GetMoveToPosition(), c.GetUseReferencePoint());
+    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+}
+
 BOOL CMotionModuleExistingModule::OnSetActive()
 {
     EX_EMQ6WizardConfiguration& c = MmModule(m_sheet);
@@ -606,8 +636,12 @@ void CMotionModuleMeasurement::CreateControls(QDialog* pDialog)
     systemRows->addWidget(pulses);
     column->addWidget(system);
     QGroupBox* group = motionwiz::Group(pDialog, IDC_ENGR_GROUP);
-    auto* grid = new QGridLayout(group);
-    grid->addWidget(Label(group, IDC_ENGR_TEXT, CString(), true), 0, 0, 1, 4);
+    // The explanation above the rows, not in their grid: a wrapped text spanning a grid's
+    // columns is given the height of one line.
+    auto* groupRows = new QVBoxLayout(group);
+    groupRows->addWidget(Label(group, IDC_ENGR_TEXT, CString(), true));
+    auto* grid = new QGridLayout;
+    groupRows->addLayout(grid);
     MmNumberRow(grid, group, 1, IDC_PPR_TEXT, IDC_PPR, IDC_PPR_SPIN, 0, [this](int d) {
         long long v = 0;
         MmReadLong(*this, IDC_PPR, v);

@@ -90,7 +90,10 @@ void CWizardNETDefineTransfers::CreateControls(QDialog* pDialog)
         QLineEdit* address = Edit(group, r[1], netpages::kMaxAddress);
         grid->addWidget(address, row + 1, 1);
         grid->addWidget(Label(group, r[2]), row + 1, 2, Qt::AlignCenter);
-        grid->addWidget(Label(group, r[3]), row + 1, 3);
+        // Room for the longest end address: the box keeps its width while addresses are typed.
+        QLabel* end = Label(group, r[3]);
+        end->setMinimumWidth(end->fontMetrics().horizontalAdvance(QStringLiteral("VB00000.0")));
+        grid->addWidget(end, row + 1, 3);
         const bool local = r[1] == IDC_LOCAL;
         OnFocusLost(address, [this, local] {
             if (local)

@@ -5,6 +5,8 @@
 
 #include <Sheets/PdSheetServices.h>
 
+#include <Controls/CRangeEdit.h>
+
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecWiz.h>
 #include <ui/CWinApp.h>
@@ -34,6 +36,7 @@ constexpr LONG kNoStepBits = static_cast<LONG>(0xA000070Eu);
 constexpr LONG kEnterName = static_cast<LONG>(0xA0000709u);
 constexpr int kUnitNames = 1004;
 constexpr int kMaxOperations = 24;
+constexpr UINT kNoCountText = 10209;
 constexpr int kMaxName = 23;
 
 }  // namespace netwiz
@@ -108,6 +111,10 @@ BOOL CWizardNETRWPropertySheet::ValidateSubroutineName(CString& name)
 
 // --- count page
 
+CWizardNETRWPropertyPage2::CWizardNETRWPropertyPage2(CWizardNETRWPropertySheet& sheet) : CWizardNETRWPage(sheet, 340) {}
+
+CWizardNETRWPropertyPage2::~CWizardNETRWPropertyPage2() = default;
+
 void CWizardNETRWPropertyPage2::CreateControls(QDialog* pDialog)
 {
     auto* outer = new QVBoxLayout(pDialog);
@@ -132,7 +139,9 @@ void CWizardNETRWPropertyPage2::CreateControls(QDialog* pDialog)
     outer->addWidget(remove);
     outer->addStretch(1);
     OnClicked(remove, [this] { OnDeleteClicked(); });
-    DigitsOnly(count);
+    m_pCount = std::make_unique<CRangeEdit>();
+    m_pCount->SubclassWindow(count);
+    m_pCount->SetRange(1, netwiz::kMaxOperations);
 }
 
 BOOL CWizardNETRWPropertyPage2::OnInitDialog()
@@ -199,8 +208,8 @@ LRESULT CWizardNETRWPropertyPage2::OnWizardNext()
 {
     int count = 0;
     if (!ReadCount(count)) {
-        // The range edit takes 1 to 24 operations.
-        ShowStatus(PD_WIZ_BAD_ENTRY);
+        // The range edit keeps the count within 1 to 24: only an empty field comes here.
+        ShowMessage(netwiz::kNoCountText);
         FocusAndSelect(IDC_COUNT);
         return -1;
     }

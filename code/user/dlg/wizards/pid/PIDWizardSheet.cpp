@@ -367,6 +367,10 @@ void CWizardPIDSetpoint::CreateControls(QDialog* pDialog)
     grid->addWidget(derivative, 3, 1);
     grid->addWidget(Label(group, 1963), 3, 2);
     grid->setColumnStretch(3, 1);
+    // The parameters' column holds a whole value ("1000.00", "INF") whatever the texts beside it
+    // take of the page's width.
+    for (QLineEdit* edit : {gain, sample, integral, derivative})
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000.000")) + 12);
     outer->addWidget(group);
     outer->addWidget(Label(pDialog, 3365, CString(), true));
     outer->addStretch(1);

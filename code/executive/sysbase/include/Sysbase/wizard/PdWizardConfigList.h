@@ -4,6 +4,7 @@
 
 #include <Sysbase/wizard/PdWizardConfiguration.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,9 @@ extern const GUID g_pdWizardConfigListID;
 // record of PdWizardConfiguration::StoreRecord (it begins with its form byte 1). Both read
 // back, so projects saved with the common part only still open; so does the list's first
 // form (form byte 1 and a 16-bit count), which older project files hold.
+//
+// In the project tree the list is the wizards folder: it holds one folder per wizard kind, and
+// each stored configuration shows (with its page node) in the folder of its kind.
 class PdWizardConfigList : public PdFolder
 {
 public:
@@ -84,6 +88,12 @@ public:
     int Is404WizardUsed() const;
     int Is406WizardUsed() const;
 
+    // The number of wizard folders, and the folder at its index (table order), null outside.
+    static constexpr int WizardFolderCount = 13;
+    PdFolder* GetWizardFolder(int nIndex) const;
+    // The index of the folder that shows configurations of the type, -1 when none does.
+    static int GetWizardFolderIndex(WIZARD_CONFIG_TYPE type);
+
     void Store(CCompMemFile& file) const;
     // Empties the list, then reads; a record that runs past the stream throws the corrupt
     // file code.
@@ -95,9 +105,16 @@ protected:
 
 private:
     bool AnyTextDisplay(LONG nCode) const;
+    // The configuration's tree nodes built again, and the configuration listed in its folder.
+    void ShowInTree(PdWizardConfiguration& config);
+    // The configuration taken out of its folder, before it goes.
+    void HideFromTree(const PdWizardConfiguration& config);
+    // The wizard folders emptied, named by the table, and listed as the list's children.
+    void ResetFolders();
     // The configuration of a record in its class's own stream; null when the record is not
     // one, or does not read whole as its type's class.
     std::unique_ptr<PdWizardConfiguration> RetrieveOwnStream(WIZARD_CONFIG_TYPE type, const CByteArray& record);
 
+    std::array<std::unique_ptr<PdFolder>, WizardFolderCount> m_Folders;
     std::vector<std::unique_ptr<PdWizardConfiguration>> m_Configs;
 };

@@ -21,6 +21,7 @@ public:
     ~PdWizardSheet() override;
 
     BOOL OnInitDialog() override;
+    void OnActivePageChanged() override;
 
     virtual int IsSymbolNameUnique(const CString& name) { return 1; }
     virtual int SetStartPageIndex(int nIndex);

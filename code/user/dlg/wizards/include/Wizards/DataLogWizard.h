@@ -83,6 +83,8 @@ public:
     // The record's non-empty fields checked; false after the message, with the cell in editing.
     BOOL ValidateFields();
     void UpdateRecordSize();
+    // The size of a record of the fields defined: the stamps and every field that is not empty.
+    int RecordSize() const;
 
 protected:
     void OnFieldsChanged() override { UpdateRecordSize(); }

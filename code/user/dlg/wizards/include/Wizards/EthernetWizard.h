@@ -229,6 +229,10 @@ public:
 
     const std::vector<EX_EMQ4Connection>& GetConnections() const { return m_Connections; }
     int GetCurrent() const { return m_nCurrent; }
+    // False when a client connection or a data transfer of one already has that name (exact
+    // case). The transfers of connection nOwnTransfers are left out: its transfer dialog
+    // compares its own working copy.
+    bool IsNameUnique(const CString& name, int nOwnTransfers = -1) const;
 
 private:
     void ShowConnection();
@@ -255,6 +259,7 @@ public:
     {
         IDC_TEXT = 3671,
         IDC_GROUP = 3696,
+        IDC_SERVER_TEXT = 3677,
         IDC_READ = 3714,
         IDC_WRITE = 3715,
         IDC_LENGTH_LABEL = 3673,
@@ -276,17 +281,34 @@ public:
         IDC_REMOTE_PICTURE = 3687
     };
     CEMQ4WizPeerMessages(const EX_EMQ4WizardConfiguration& config, const EX_EMQ4Connection& connection, int nConnection,
-                         CWnd* pParent = nullptr);
+                         const CEMQ4WizConnectionProperties* pConnections = nullptr, CWnd* pParent = nullptr);
     void CreateControls(QDialog* pDialog) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 
     const std::vector<EX_EMQ4PeerMessage>& GetMessages() const { return m_Messages; }
 
+    int GetCurrent() const { return m_nCurrent; }
+
 private:
     void ShowMessage();
+    // The transfer's controls while the connection has a transfer, and the buttons' states.
+    void ShowHide();
     // The arrow and the texts of the length, local and server rows for a read or a write.
     void ShowDirection(bool bWrite);
+    // The checks of the local and the server's start address: the field is normalised and its end
+    // address shown; with bMessages a refusal is shown and the field focused. 0 when it passes.
+    long CheckLocal(bool bMessages);
+    long CheckRemote(bool bMessages);
+    // The length within 1-212 and both end addresses, when the length field loses the focus.
+    void OnLengthDone();
+    void OnSpin(int nDelta);
+    // The length typed, or -1 when it is no number.
+    int TypedLength() const;
+    // The end address of the local block, or -1 when the field holds no V byte address.
+    int LocalOffset() const;
+    // A name that no connection, no other transfer of the dialog and no symbol has.
+    bool IsNameFree(const CString& name, int nSkip) const;
     bool ReadMessage();
     void OnNext();
     void OnPrevious();
@@ -295,8 +317,11 @@ private:
     int m_nConfigType;
     int m_nModulePosition;
     int m_nConnection;
+    const CEMQ4WizConnectionProperties* m_pConnections;
+    IPAddress m_ServerAddress;
     std::vector<EX_EMQ4PeerMessage> m_Messages;
     int m_nCurrent = 0;
+    int m_nVMemBytes = 0;
 };
 
 class CEMQ4WizardDlg : public Pd_IMWizardSheet

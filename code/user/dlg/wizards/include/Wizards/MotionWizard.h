@@ -404,10 +404,18 @@ private:
 class CMotionModuleExistingModule : public PdWizardExistingConfigPage
 {
 public:
+    enum : int
+    {
+        IDC_PROFILES = 2588
+    };
     explicit CMotionModuleExistingModule(CMotionWizardDlg& sheet);
+    void CreateControls(QDialog* pDialog) override;
+    BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     LRESULT OnWizardBack() override;
     LRESULT OnWizardNext() override;
+    // Only the profiles changed: the profile dialog, then the configuration can be finished.
+    void OnMotionProfiles();
 
 private:
     CMotionWizardDlg& m_sheet;

@@ -10,6 +10,8 @@
 
 #include <Sysbase/wizard/EXNETWizardConfiguration.h>
 
+#include <memory>
+
 class CWizardNETRWPropertySheet;
 
 // Common to the network pages: the sheet, its configuration and the title every page shows.
@@ -25,6 +27,8 @@ protected:
     CWizardNETRWPropertySheet& m_sheet;
 };
 
+class CRangeEdit;
+
 class CWizardNETRWPropertyPage2 : public CWizardNETRWPage
 {
 public:
@@ -38,7 +42,8 @@ public:
         IDC_DELETE_TEXT = 3347,
         IDC_DELETE = 3348
     };
-    explicit CWizardNETRWPropertyPage2(CWizardNETRWPropertySheet& sheet) : CWizardNETRWPage(sheet, 340) {}
+    explicit CWizardNETRWPropertyPage2(CWizardNETRWPropertySheet& sheet);
+    ~CWizardNETRWPropertyPage2() override;
     void CreateControls(QDialog* pDialog) override;
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
@@ -49,6 +54,9 @@ private:
     void OnDeleteClicked();
     // The count field as a number of 1 to 24; false when it is none.
     bool ReadCount(int& nCount) const;
+
+    // The count field takes whole numbers of 1 to 24 only.
+    std::unique_ptr<CRangeEdit> m_pCount;
 };
 
 class CWizardNETRWPropertyPage3 : public CWizardNETRWPage
