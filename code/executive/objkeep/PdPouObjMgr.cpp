@@ -665,8 +665,10 @@ LONG PdPouObjMgr::DelInstructions(const Pd_ID& id, WORD network)
 
 void PdPouObjMgr::TouchNetwork(const Pd_ID& id, WORD network) const
 {
+    const PdNetwork& net = Network(id, network);
     TouchPart(PD_UNDO_AREA_POU, id,
-              std::make_shared<const NetworkPart>(id, network, Network(id, network), Pou(id).GetTimeModified()));
+              [&]() -> std::shared_ptr<const PdUndoPart>
+              { return std::make_shared<const NetworkPart>(id, network, net, Pou(id).GetTimeModified()); });
 }
 
 LONG PdPouObjMgr::RecordNetworkOnly(const Pd_ID& id, WORD network)
