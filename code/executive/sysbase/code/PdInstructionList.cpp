@@ -43,7 +43,10 @@ PdInstructionList::PdInstructionList(const PdInstructionList& other)
 
 PdInstructionList::~PdInstructionList()
 {
-    Empty();
+    // Every instruction, entry or spare, lives in the pool, which destroys them all with
+    // itself: emptying each one first for reuse would be work thrown away.
+    m_aSpare.clear();
+    CInstructionList::Empty();
 }
 
 PdInstructionList& PdInstructionList::operator=(const PdInstructionList& other)
