@@ -230,6 +230,15 @@ void FillSaveProject(PdProject& project, int scale)
     }
 }
 
+// One opening, out of line so that a profile can collect it alone
+// (--toggle-collect=*OpenPass*).
+[[gnu::noinline]] void OpenPass(const CString& path, benchmark::State& state)
+{
+    PdProject project;
+    if (project.OpenPrj(path, "", "") != 0)
+        state.SkipWithError("open failed");
+}
+
 void BM_SaveLargeProject(benchmark::State& state)
 {
     BenchDir dir;
@@ -244,5 +253,28 @@ void BM_SaveLargeProject(benchmark::State& state)
     state.counters["FileBytes"] = static_cast<double>(std::filesystem::file_size(dir / "save.pdp"));
 }
 BENCHMARK(BM_SaveLargeProject)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+
+// The opening of the same project from its file; the argument multiplies every part (goal:
+// under 50 ms at 1, and linear: the time per unit stays the same as the project grows).
+void BM_OpenLargeProject(benchmark::State& state)
+{
+    BenchDir dir;
+    const int scale = static_cast<int>(state.range(0));
+    const CString path((dir / "open.pdp").c_str());
+    {
+        PdProject project;
+        FillSaveProject(project, scale);
+        if (project.SavePrj(path) != 0)
+            state.SkipWithError("save failed");
+    }
+    for (auto _ : state)
+        OpenPass(path, state);
+    state.counters["units"] = 64.0 * scale;
+    state.counters["ms_per_unit"] =
+        benchmark::Counter(64.0 * scale * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OpenLargeProject)->ArgName("scale")->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace

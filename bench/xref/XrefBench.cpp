@@ -1,5 +1,6 @@
-// XrefBench: 60,000 uses added to a cross reference in program order, then the reference
-// index and the byte map built from them.
+// XrefBench: uses added to a cross reference in program order, then the reference index and
+// the byte map built from them; the argument is the number of uses (15,000 to 120,000: the
+// time should grow in proportion).
 #include <Sysbase/data/PdCrossRefElementList.h>
 
 #include <benchmark/benchmark.h>
@@ -15,16 +16,16 @@ struct Use
     PdReference reference;
 };
 
-// A program of 600 networks with 100 operand uses each over about 8,000 distinct addresses,
-// mostly V memory, some bits, counters and timers; the order is the program's, not sorted.
-std::vector<Use> MakeUses()
+// A program of networks with 100 operand uses each, mostly V memory, some bits, counters and
+// timers; the order is the program's, not sorted.
+std::vector<Use> MakeUses(int count)
 {
     std::mt19937 random(2026);
     const DWORD areas[] = {AREA_V, AREA_V, AREA_V, AREA_M, AREA_I, AREA_Q, AREA_C, AREA_T, AREA_SM};
     const OPERAND_SIZE sizes[] = {OPSIZE_BIT, OPSIZE_BYTE, OPSIZE_WORD, OPSIZE_DWORD};
     std::vector<Use> uses;
-    uses.reserve(60000);
-    for (WORD network = 0; network < 600; ++network)
+    uses.reserve(static_cast<size_t>(count));
+    for (WORD network = 0; network < count / 100; ++network)
     {
         for (int cell = 0; cell < 100; ++cell)
         {
@@ -45,7 +46,7 @@ std::vector<Use> MakeUses()
 
 void BM_BuildCrossReference(benchmark::State& state)
 {
-    const std::vector<Use> uses = MakeUses();
+    const std::vector<Use> uses = MakeUses(static_cast<int>(state.range(0)));
     PdCrossRefElementList list;
     for (auto _ : state)
     {
@@ -58,6 +59,12 @@ void BM_BuildCrossReference(benchmark::State& state)
     state.counters["elements"] = list.GetNumElements();
     state.counters["references"] = static_cast<double>(uses.size());
 }
-BENCHMARK(BM_BuildCrossReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildCrossReference)
+    ->ArgName("uses")
+    ->Arg(15000)
+    ->Arg(30000)
+    ->Arg(60000)
+    ->Arg(120000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -168,7 +168,10 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
     const PdCellElementMap& shown = pCells->GetElements();
     if (shown.GetCount() != static_cast<int>(m_aCells.size()))
         return false;
-    // As many positions on both sides, each shown one drawn too: the same positions.
+    // As many positions on both sides, each shown one drawn too: the same positions. One cell
+    // is built for each drawn one in turn: Build sets all it holds but its operands, which go
+    // before each build.
+    PdCellElement drawn(const_cast<PdCellElementMap*>(&m_Context));
     PdCellElementMap::POSITION a = shown.GetStartPosition();
     while (a != nullptr)
     {
@@ -183,7 +186,7 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
         // A cell that cannot be built or stored is no match either.
         bool same = false;
         if (ZelCatchStatus([&]() {
-                PdCellElement drawn(const_cast<PdCellElementMap*>(&m_Context));
+                drawn.GetOperands().Empty();
                 Build(m_aCells[at->second], drawn);
                 same = SameCell(*pShown, drawn);
             }) != 0 ||

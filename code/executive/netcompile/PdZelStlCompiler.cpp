@@ -17,6 +17,24 @@
 
 #include <string_view>
 
+namespace
+{
+// As the statement-list manager stores into a list of slots: empty slots up to the index,
+// then the entry replaces the slot there or is appended.
+template <class List, class T> void StoreSlot(List& list, int index, const T* pEntry)
+{
+    while (list.GetSize() < index)
+    {
+        if (!list.InsertAt(static_cast<WORD>(list.GetSize()), nullptr))
+            THROW_STATUS(SC_OBJ_NO_ELEMENT);
+    }
+    const int stored = index < list.GetSize() ? list.ReplaceAt(static_cast<WORD>(index), pEntry)
+                                              : list.InsertAt(static_cast<WORD>(index), pEntry);
+    if (!stored)
+        THROW_STATUS(SC_OBJ_NO_ELEMENT);
+}
+} // namespace
+
 PdZelStlCompiler::PdZelStlCompiler() : m_TxtMgr(TRUE), m_SymMgr(TRUE), m_PouMgr(TRUE)
 {
     m_Pou = Pd_ID(0, 0xFFFF, 1, GUID_NULL);
@@ -250,8 +268,14 @@ LONG PdZelStlCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         // after its protection) keeps its typed texts; a network that comes from a picture
         // gets the texts its code gives.
         const bool stayingStl = !PdIsCellLanguage(pNetwork->GetLanguage());
+        // A statement list drawn again outside any recording has nothing to undo: its lines go
+        // straight into the network, as the statement-list manager would store them.
+        PdLineNetwork* pDirect = nullptr;
         if (pNetwork->GetLanguage() == PD_LANG_STL && !NcUnitsRecording(m_PouMgr))
+        {
             LogError(NcClearListedView(pou, *pNetwork), 0, -1);
+            pDirect = static_cast<PdLineNetwork*>(pNetwork->QueryBase(g_pdLineNetworkID));
+        }
         else
         {
             LogError(m_PouMgr.ClearView(pou, network, stayingStl), 0, -1);
@@ -276,6 +300,27 @@ LONG PdZelStlCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
                 instruction.GetOperandAt(0, pFirst);
                 if (pFirst == nullptr || !(pFirst->IsAddress() || pFirst->IsVariable()))
                     LogError(SC_NC_CALL_UNDEFINED, line, 0);
+            }
+            if (pDirect != nullptr)
+            {
+                PdLineElementList& lines = pDirect->GetElements();
+                LogError(ZelCatchStatus([&]() { StoreSlot(lines, line, &element); }), line, -1);
+                for (int k = 0; k < count; ++k)
+                {
+                    const CBaseOperand* pOperand = nullptr;
+                    if (!instruction.GetOperandAt(static_cast<WORD>(k), pOperand) || pOperand == nullptr)
+                        continue;
+                    LogError(ZelCatchStatus(
+                                 [&]()
+                                 {
+                                     PdLineElement* pLine = nullptr;
+                                     if (!lines.GetAt(line, pLine) || pLine == nullptr)
+                                         THROW_STATUS(SC_OBJ_NO_ELEMENT);
+                                     StoreSlot(pLine->GetOperands(), k, pOperand);
+                                 }),
+                             line, k);
+                }
+                continue;
             }
             LogError(m_TxtMgr.StoreLine(pou, network, line, element, 1), line, -1);
             for (int k = 0; k < count; ++k)

@@ -594,8 +594,7 @@ LONG PdPouObjMgr::SetLanguage(const Pd_ID& id, WORD network, LANGUAGE language)
         [&]()
         {
             PdPou& pou = Pou(id);
-            Network(id, network);
-            TouchPou(id);
+            TouchNetwork(id, network);
             pou.GetNetworks().SetLanguage(network, language);
             Stamp(pou);
         });
@@ -664,6 +663,14 @@ LONG PdPouObjMgr::DelInstructions(const Pd_ID& id, WORD network)
         });
 }
 
+void PdPouObjMgr::TouchNetwork(const Pd_ID& id, WORD network) const
+{
+    const PdNetwork& net = Network(id, network);
+    TouchPart(PD_UNDO_AREA_POU, id,
+              [&]() -> std::shared_ptr<const PdUndoPart>
+              { return std::make_shared<const NetworkPart>(id, network, net, Pou(id).GetTimeModified()); });
+}
+
 LONG PdPouObjMgr::RecordNetworkOnly(const Pd_ID& id, WORD network)
 {
     return ZelCatchStatus(
@@ -683,7 +690,7 @@ LONG PdPouObjMgr::ClearView(const Pd_ID& id, WORD network, bool keepTypedLines)
         [&]()
         {
             PdNetwork& net = Network(id, network);
-            TouchPou(id);
+            TouchNetwork(id, network);
             net.RemoveElements();
             if (keepTypedLines)
             {

@@ -610,13 +610,29 @@ void PdUndoMgr::TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) con
 
 void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<const PdUndoPart> pPart) const
 {
-    if (g_pProject == nullptr || pPart == nullptr)
+    if (pPart == nullptr)
         return;
-    Snapshot part;
-    part.m_nArea = area;
-    part.m_ID = id;
-    part.m_bPresent = true;
-    part.m_pPart = std::move(pPart);
+    TouchPart(area, id, [&pPart]() { return pPart; });
+}
+
+void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id,
+                          const std::function<std::shared_ptr<const PdUndoPart>()>& makePart) const
+{
+    if (g_pProject == nullptr)
+        return;
+    // The part is made once, on its first taker, and shared by all of them.
+    std::optional<Snapshot> made;
+    const auto part = [&]() -> const Snapshot*
+    {
+        if (made)
+            return made->m_pPart != nullptr ? &*made : nullptr;
+        Snapshot& s = made.emplace();
+        s.m_nArea = area;
+        s.m_ID = id;
+        s.m_bPresent = true;
+        s.m_pPart = makePart();
+        return s.m_pPart != nullptr ? &s : nullptr;
+    };
     // As TouchSnapshot: the document's own transaction and this manager's open one, then the
     // running operations unless the manager's transaction is put back whole on a failure.
     bool bRolledBackWhole = false;
@@ -639,7 +655,10 @@ void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<cons
             if (open == store.m_Open.end())
                 continue;
             if (!open->second.Holds(area, id))
-                open->second.m_Snapshots.push_back(part);
+            {
+                if (const Snapshot* pPart = part())
+                    open->second.m_Snapshots.push_back(*pPart);
+            }
             if (by != store.m_OpenBy.end() && !(key < by->second) && !(by->second < key))
                 bRolledBackWhole = open->second.m_bRollbackWhole;
             else if (open->second.m_bRollbackWhole && open->second.SharedWith(this))
@@ -651,7 +670,10 @@ void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<cons
     for (PdUndoEdit::Scratch* pScratch : OperationScratch())
     {
         if (!HoldsWhole(pScratch->m_Snapshots, area, id))
-            pScratch->m_Snapshots.push_back(part);
+        {
+            if (const Snapshot* pPart = part())
+                pScratch->m_Snapshots.push_back(*pPart);
+        }
     }
 }
 

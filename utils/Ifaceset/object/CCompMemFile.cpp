@@ -270,7 +270,13 @@ LONG CCompMemFile::UncompressFrom(LONG nHeaderLength, LONG nUncompressedLength, 
 
 UINT CCompMemFile::Read(void* lpBuf, UINT nCount)
 {
-    return CMemFile::Read(lpBuf, nCount);
+    // The stored forms are read a few bytes at a time: straight from the buffer.
+    if (nCount == 0 || m_nPosition >= m_nFileSize)
+        return 0;
+    const UINT n = std::min<DWORD>(nCount, m_nFileSize - m_nPosition);
+    std::memcpy(lpBuf, m_lpBuffer + m_nPosition, n);
+    m_nPosition += n;
+    return n;
 }
 
 void CCompMemFile::Write(const void* lpBuf, UINT nCount)
@@ -302,10 +308,12 @@ void CCompMemFile::RequireBytes(ULONGLONG count, ULONGLONG elementSize) const
 
 void CCompMemFile::ReadBytes(void* lpBuf, UINT nCount)
 {
-    RequireBytes(nCount);
+    if (nCount > GetRemaining())
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
     if (nCount == 0)
         return;
-    CMemFile::Read(lpBuf, nCount);
+    std::memcpy(lpBuf, m_lpBuffer + m_nPosition, nCount);
+    m_nPosition += nCount;
 }
 
 void CCompMemFile::WriteByteString(const CString& text)

@@ -4,6 +4,7 @@
 // never compiled alone.
 #include "NetcompileFixture.h"
 
+#include <Ifaceset/object/CCompMemFile.h>
 #include <Netcompile/Netcompile.h>
 
 namespace
@@ -92,6 +93,8 @@ TEST_F(PdZelStlCompilerTest, AWrongOperandCountIsLoggedOnceWithoutOperandChecks)
 TEST_F(PdZelStlCompilerTest, ACompileStoresTheSameCodeInsideAndOutsideARecording)
 {
     int sizes[2] = {-1, -1};
+    // The network as stored after the compile, lines drawn back included.
+    std::vector<BYTE> drawn[2];
     for (const bool recording : {false, true})
     {
         SCOPED_TRACE(recording ? "inside a recording" : "outside a recording");
@@ -122,6 +125,11 @@ TEST_F(PdZelStlCompilerTest, ACompileStoresTheSameCodeInsideAndOutsideARecording
             ASSERT_NE(pAddress, nullptr);
             EXPECT_EQ(pAddress->GetByteOffset() * 8 + pAddress->GetBitOffset(), static_cast<DWORD>(bits[i]));
         }
+        CCompMemFile file;
+        PdPouObjMgr::Network(m_Pou, network).Store(file);
+        drawn[recording].resize(file.GetLength());
+        file.SeekToBegin();
+        file.ReadBytes(drawn[recording].data(), static_cast<UINT>(drawn[recording].size()));
         if (!recording)
             continue;
         ASSERT_EQ(m_PouMgr.RecordOff(), 0);
@@ -133,6 +141,8 @@ TEST_F(PdZelStlCompilerTest, ACompileStoresTheSameCodeInsideAndOutsideARecording
         EXPECT_EQ(stored[0].GetNumOperands(), 0);
     }
     EXPECT_EQ(sizes[0], sizes[1]);
+    EXPECT_FALSE(drawn[0].empty());
+    EXPECT_EQ(drawn[0], drawn[1]);
 }
 
 TEST_F(PdZelStlCompilerTest, ReverseCompileWritesOneLinePerInstruction)

@@ -342,6 +342,24 @@ public:
              { return t.m_Pou.SetComment(t.m_PouId, 2, Text("ladder")); }},
             {"NetSetLanguage",
              [](auto& t, auto&, auto&) { return t.m_Pou.SetLanguage(t.m_PouId, 2, 1); }},
+            {"NetClearView", [](auto& t, auto&, auto&) { return t.m_Pou.ClearView(t.m_PouId, 2); }},
+            {"NetClearViewKeepingLines",
+             [](auto& t, auto&, auto&) { return t.m_Pou.ClearView(t.m_PouId, 2, true); }},
+            // A unit shown in another language: every network's picture cleared and its
+            // language set, in one transaction.
+            {"NetSwitchEveryNetwork",
+             [](auto& t, auto&, auto&)
+             {
+                 WORD count = 0;
+                 LONG status = t.m_Pou.GetNetCnt(t.m_PouId, count);
+                 for (WORD n = 0; status == 0 && n < count; ++n)
+                 {
+                     status = t.m_Pou.ClearView(t.m_PouId, n);
+                     if (status == 0)
+                         status = t.m_Pou.SetLanguage(t.m_PouId, n, n % 2 == 0 ? 6 : 1);
+                 }
+                 return status;
+             }},
             {"NetSetBookmark",
              [](auto& t, auto&, auto&) { return t.m_Pou.SetBookmark(t.m_PouId, 1, 1); }},
             {"LadStoreNewCell", [](auto& t, auto&, auto&)

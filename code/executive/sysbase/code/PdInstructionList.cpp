@@ -43,7 +43,10 @@ PdInstructionList::PdInstructionList(const PdInstructionList& other)
 
 PdInstructionList::~PdInstructionList()
 {
-    Empty();
+    // Every instruction, entry or spare, lives in the pool, which destroys them all with
+    // itself: emptying each one first for reuse would be work thrown away.
+    m_aSpare.clear();
+    CInstructionList::Empty();
 }
 
 PdInstructionList& PdInstructionList::operator=(const PdInstructionList& other)
@@ -402,19 +405,28 @@ void PdInstructionList::Retrieve(IRecordStream& stream)
         stream.ReadByte();
         stream.ReadByte();
         const int count = stream.ReadWord();
-        PdInstruction scratch(this, true);
         for (int i = 0; i < count; ++i)
         {
             if (stream.ReadWord() == 0xFFFF)
                 continue;
-            scratch.Retrieve(stream);
+            // Each instruction is read into the entry the list keeps: no copy of it.
+            PdInstruction* pInstruction = TakeInstruction();
+            try
+            {
+                pInstruction->Retrieve(stream);
+            }
+            catch (...)
+            {
+                FreeCopy(pInstruction);
+                throw;
+            }
             // Inserting behind the end leaves the skipped slots empty.
-            CInstructionList::InsertAt(i, scratch);
+            InsertNew(i, pInstruction);
         }
         if (GetSize() < count)
         {
             // Trailing empty slots: grow past them with a placeholder, then drop it.
-            CInstructionList::InsertAt(count, scratch);
+            InsertNew(count, TakeInstruction());
             CInstructionList::RemoveAt(count);
         }
     }

@@ -276,7 +276,11 @@ void PdPouMap::AddSignature(const Pd_ID& id, PdPou& pou)
 
 BOOL PdPouMap::InsertAt(const Pd_ID& id, const PdPou* pPou)
 {
-    PdPou* pCopy = MakeCopy(pPou);
+    return Adopt(id, MakeCopy(pPou));
+}
+
+BOOL PdPouMap::Adopt(const Pd_ID& id, PdPou* pCopy)
+{
     if (pCopy == nullptr)
         return FALSE;
     if (m_Units.FindNode(PdPouKey{id}) != nullptr || m_Units.SetAt(PdPouKey{id}, pCopy) == 0)
@@ -709,17 +713,26 @@ void PdPouMap::Retrieve(CCompMemFile& file)
         THROW_STATUS(SC_PRJ_FILE_CORRUPT);
     const int count = file.ReadWord();
     file.RequireBytes(static_cast<ULONGLONG>(count), 5);
-    PdPou unit(this);
     for (int i = 0; i < count; ++i)
     {
         Pd_ID id = PdIdMapHelper::RetrieveId(file, version > 1);
-        unit.Retrieve(file);
+        // Each unit is read into the map's own storage and kept there: no copy of what was read.
+        PdPou* pUnit = New();
+        try
+        {
+            pUnit->Retrieve(file);
+        }
+        catch (...)
+        {
+            FreeCopy(pUnit);
+            throw;
+        }
         if (version < 2)
         {
-            id.protection = Pd_ID::ChangeProtection(id.protection, unit.GetProtection());
-            id.guid = unit.GetGUID();
+            id.protection = Pd_ID::ChangeProtection(id.protection, pUnit->GetProtection());
+            id.guid = pUnit->GetGUID();
         }
-        InsertAt(id, &unit);
+        Adopt(id, pUnit);
     }
 }
 

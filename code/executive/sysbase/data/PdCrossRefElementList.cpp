@@ -107,6 +107,7 @@ void PdCrossRefElementList::Empty()
     m_aBlocks.clear();
     m_nBlockRoom = 0;
     m_nUses = 0;
+    m_aNewUses.clear();
     m_bOrderCurrent = true;
     m_aEdgeElements.clear();
     m_TimeStamp = SYSTEMTIME{};
@@ -191,8 +192,35 @@ size_t SlotHash(DWORD area, LONG size, DWORD offset)
 
 } // namespace
 
+void PdCrossRefElementList::HandOutUses() const
+{
+    if (m_aNewUses.empty())
+        return;
+    // A few uses since the last reader go straight in: counting over every element would cost
+    // more than the arrays' growth.
+    if (m_aNewUses.size() < m_Owned.size() / 8)
+    {
+        for (const auto& use : m_aNewUses)
+            m_Owned[use.first]->AddReference(use.second);
+        m_aNewUses.clear();
+        return;
+    }
+    std::vector<DWORD> counts(m_Owned.size(), 0);
+    for (const auto& use : m_aNewUses)
+        ++counts[use.first];
+    for (size_t i = 0; i < counts.size(); ++i)
+    {
+        if (counts[i] != 0)
+            m_Owned[i]->ReserveReferences(counts[i]);
+    }
+    for (const auto& use : m_aNewUses)
+        m_Owned[use.first]->AddReference(use.second);
+    m_aNewUses.clear();
+}
+
 const std::vector<PdCrossRefElement*>& PdCrossRefElementList::Elements() const
 {
+    HandOutUses();
     if (!m_bOrderCurrent)
     {
         // The elements are owned in the order they were added: those behind the sorted
@@ -220,7 +248,7 @@ const std::vector<PdCrossRefElement*>& PdCrossRefElementList::Elements() const
     return m_aElements;
 }
 
-PdCrossRefElement& PdCrossRefElementList::ElementOf(const ADDRESS_STRUCT& address)
+DWORD PdCrossRefElementList::ElementOf(const ADDRESS_STRUCT& address)
 {
     const auto area = static_cast<DWORD>(address.m_eArea);
     const auto size = static_cast<LONG>(address.m_eSize);
@@ -249,7 +277,7 @@ PdCrossRefElement& PdCrossRefElementList::ElementOf(const ADDRESS_STRUCT& addres
         if (slot.m_nElementPlusOne == 0)
             break;
         if (slot.m_dwArea == area && slot.m_nSize == size && slot.m_dwOffset == offset)
-            return *m_Owned[slot.m_nElementPlusOne - 1];
+            return slot.m_nElementPlusOne - 1;
     }
     if (m_nBlockRoom == 0)
     {
@@ -264,12 +292,12 @@ PdCrossRefElement& PdCrossRefElementList::ElementOf(const ADDRESS_STRUCT& addres
     m_Owned.push_back(pElement);
     m_aSlots[i] = Slot{area, size, offset, static_cast<DWORD>(m_Owned.size())};
     m_bOrderCurrent = false;
-    return *pElement;
+    return static_cast<DWORD>(m_Owned.size() - 1);
 }
 
 void PdCrossRefElementList::AddReference(const ADDRESS_STRUCT& address, const PdReference& reference)
 {
-    ElementOf(address).AddReference(reference);
+    m_aNewUses.emplace_back(ElementOf(address), reference);
     ++m_nUses;
 }
 

@@ -11,6 +11,8 @@
 #include <Ifaceset/object/EXString.h>
 #include <Ifaceset/object/StatusCode.h>
 
+#include <memory>
+
 // {4AF2EA6E-FBBB-11D5-9CED-00065B86EC20}
 const GUID g_pdGlbTableMapID = {0x4AF2EA6E, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
 
@@ -203,7 +205,14 @@ bool PdGlbTableMap::InsertAt(const Pd_ID& id, const PdGlbTable& table)
 {
     if (!IsSymTableType(id.type))
         return false;
-    auto* pCopy = new PdGlbTable(table);
+    return Adopt(id, std::make_unique<PdGlbTable>(table));
+}
+
+bool PdGlbTableMap::Adopt(const Pd_ID& id, std::unique_ptr<PdGlbTable> pTable)
+{
+    if (!IsSymTableType(id.type) || pTable == nullptr)
+        return false;
+    PdGlbTable* pCopy = pTable.release();
     pCopy->SetContainer(this);
     pCopy->SetID(id);
     if (PdGlbTable* pOld = FindTable(id))
@@ -479,14 +488,15 @@ void PdGlbTableMap::Retrieve(CCompMemFile& file)
     const DWORD count = file.ReadDWord();
     // Each table needs at least its id record and the fixed part of its stored form.
     file.RequireBytes(count, 27 + 30);
-    PdGlbTable table;
     for (DWORD i = 0; i < count; ++i)
     {
         const Pd_ID id = RetrieveId(file);
         if (!IsSymTableType(id.type) || FindTable(id) != nullptr)
             THROW_STATUS(SC_PRJ_FILE_CORRUPT);
-        table.Retrieve(file);
-        InsertAt(id, table);
+        // Read into the table the map keeps: no copy of its rows and indexes.
+        auto pTable = std::make_unique<PdGlbTable>();
+        pTable->Retrieve(file);
+        Adopt(id, std::move(pTable));
     }
 }
 
@@ -503,12 +513,12 @@ void PdGlbTableMap::Retrieve(const Pd_ID& id, CCompMemFile& file)
 {
     if (file.ReadByte() != 0)
         THROW_STATUS(SC_RECORD_VERSION_UNKNOWN);
-    PdGlbTable table;
-    table.Retrieve(file);
+    auto pTable = std::make_unique<PdGlbTable>();
+    pTable->Retrieve(file);
     Pd_ID kept = id;
-    kept.guid = table.GetGUID();
-    kept.protection = table.GetProtection();
-    InsertAt(kept, table);
+    kept.guid = pTable->GetGUID();
+    kept.protection = pTable->GetProtection();
+    Adopt(kept, std::move(pTable));
 }
 
 int PdGlbTableMap::Store(const Pd_ID& id, const CString& path) const
@@ -523,11 +533,11 @@ int PdGlbTableMap::Retrieve(const Pd_ID& id, const CString& path)
 {
     if (!IsSymTableType(id.type))
         return 0;
-    PdGlbTable table;
-    if (PdSymTableFile::Read(table, path) != 0)
+    auto pTable = std::make_unique<PdGlbTable>();
+    if (PdSymTableFile::Read(*pTable, path) != 0)
         return 0;
     Pd_ID kept = id;
-    kept.guid = table.GetGUID();
-    kept.protection = table.GetProtection();
-    return InsertAt(kept, table) ? 1 : 0;
+    kept.guid = pTable->GetGUID();
+    kept.protection = pTable->GetProtection();
+    return Adopt(kept, std::move(pTable)) ? 1 : 0;
 }

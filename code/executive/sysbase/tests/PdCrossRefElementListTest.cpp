@@ -140,14 +140,17 @@ TEST(PdCrossRefElementListTest, UsesAddedBetweenReadsJoinTheSortedOrder)
     for (int i = 0; i < 2000; ++i)
         addresses.push_back(Address(areas[random() % 7], sizes[random() % 4], random() % 300));
 
+    // Each use tells where it came from, so that the order of an element's uses shows.
+    const auto use = [](size_t i) { return i % 5 == 0 ? DbUse(static_cast<DWORD>(i)) : LadUse(1, static_cast<WORD>(i)); };
     PdCrossRefElementList whole;
-    for (const ADDRESS_STRUCT& a : addresses)
-        whole.AddReference(a, LadUse(1, 0));
+    for (size_t i = 0; i < addresses.size(); ++i)
+        whole.AddReference(addresses[i], use(i));
     PdCrossRefElementList stepwise;
     for (size_t i = 0; i < addresses.size(); ++i)
     {
-        stepwise.AddReference(addresses[i], LadUse(1, 0));
-        if (i % 250 == 0)
+        stepwise.AddReference(addresses[i], use(i));
+        // Reads after a few uses and after many.
+        if (i % 250 == 0 || (i < 100 && i % 7 == 0))
         {
             int at = 0;
             EXPECT_TRUE(stepwise.ElementExists(addresses[i], at)) << i;
@@ -163,7 +166,23 @@ TEST(PdCrossRefElementListTest, UsesAddedBetweenReadsJoinTheSortedOrder)
         ASSERT_TRUE(a == b.GetAddress()) << i;
         EXPECT_EQ(a.GetAddress().m_eMode, b.GetAddress().m_eMode) << i;
         EXPECT_EQ(a.GetNumReferences(), b.GetNumReferences()) << i;
+        EXPECT_EQ(a.GetNumDataBlockReferences(), b.GetNumDataBlockReferences()) << i;
+        ASSERT_EQ(a.GetNumAllReferences(), b.GetNumAllReferences()) << i;
+        for (int k = 0; k < a.GetNumAllReferences(); ++k)
+        {
+            EXPECT_EQ(a.GetAnyReferenceAt(k).GetPath().m_Lad.m_nNetwork, b.GetAnyReferenceAt(k).GetPath().m_Lad.m_nNetwork);
+            EXPECT_EQ(a.GetAnyReferenceAt(k).GetPath().m_Db.m_nLine, b.GetAnyReferenceAt(k).GetPath().m_Db.m_nLine);
+        }
+        // In the order they came: program order.
+        for (int k = 1; k < b.GetNumAllReferences(); ++k)
+        {
+            const auto order = [](const PdReference& r) {
+                return r.IsDataBlockReference() ? r.GetPath().m_Db.m_nLine : r.GetPath().m_Lad.m_nNetwork;
+            };
+            EXPECT_LT(order(b.GetAnyReferenceAt(k - 1)), order(b.GetAnyReferenceAt(k))) << i;
+        }
     }
+    EXPECT_EQ(stepwise.GetTotalReferences(), whole.GetTotalReferences());
 }
 
 TEST(PdCrossRefElementListTest, ReferenceIndexSkipsDataBlockUses)

@@ -3,6 +3,8 @@
 #include "FakeProgramHost.h"
 
 #include <Sysbase/project/PdPasswordScrambler.h>
+#include <Sysbase/code/PdInstructionList.h>
+#include <Sysbase/code/PdNetwork.h>
 #include <Sysbase/code/PdPouMap.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -166,6 +169,60 @@ TEST_F(PouMapTest, RoundTripThroughTheStream)
     EXPECT_TRUE(pPou->GetDependancies().Lookup("Other", dependency));
     EXPECT_EQ(dependency.offset, 3);
     EXPECT_EQ(other.m_pServer->m_Subroutines.size(), 1u);
+}
+
+// Each unit is read into the map's own storage: its networks and their instructions are
+// all there, and a unit cut short is refused without a half-read unit left in the map.
+TEST_F(PouMapTest, UnitsReadFromTheStreamKeepEveryNetworkAndACutUnitIsNotKept)
+{
+    PdInstructionList code;
+    PdInstruction instruction;
+    for (WORD id : {510, 511, 532})
+    {
+        instruction.SetID(id);
+        code.Add(instruction);
+    }
+    for (WORD n = 0; n < 2; ++n)
+    {
+        PdPou unit;
+        unit.RecordName(n == 0 ? "First" : "Second");
+        unit.InsertNetwork(0, n == 0 ? PD_LANG_LAD : PD_LANG_STL, 3);
+        for (WORD k = 0; k < 3; ++k)
+            unit.GetNetwork(k)->ReplaceCompInsts(code);
+        map->InsertAt(Sbr(n), &unit);
+    }
+    CCompMemFile file;
+    map->Store(file);
+    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
+    file.SeekToBegin();
+    file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+
+    file.SeekToBegin();
+    zeltest::FakeProgramHost other;
+    PdPouMap read(&other);
+    read.Retrieve(file);
+    for (WORD n = 0; n < 2; ++n)
+    {
+        PdPou* pPou = nullptr;
+        ASSERT_TRUE(read.GetAt(Sbr(n), pPou));
+        ASSERT_EQ(pPou->GetNumNetworks(), 3);
+        EXPECT_EQ(pPou->GetNetwork(2)->GetLanguage(), n == 0 ? PD_LANG_LAD : PD_LANG_STL);
+        const PdInstructionList& list = pPou->GetNetwork(2)->GetCompInsts();
+        ASSERT_EQ(list.GetSize(), 3);
+        EXPECT_EQ(list[2].GetID(), 532);
+        EXPECT_EQ(list[2].GetContainer(), &list);
+    }
+
+    CCompMemFile cut;
+    cut.Write(bytes.data(), static_cast<UINT>(bytes.size() - 10));
+    cut.SeekToBegin();
+    zeltest::FakeProgramHost third;
+    PdPouMap partial(&third);
+    EXPECT_THROW(partial.Retrieve(cut), CStatusException);
+    EXPECT_EQ(partial.GetCount(), 1);
+    PdPou* pPou = nullptr;
+    EXPECT_TRUE(partial.GetAt(Sbr(0), pPou));
+    EXPECT_FALSE(partial.GetAt(Sbr(1), pPou));
 }
 
 TEST_F(PouMapTest, OldMapVersionReadsThirtyTwoBitIds)

@@ -358,6 +358,57 @@ TEST(PdSymbolTableTest, TableMapBodyAndClipboardFormsRoundTrip)
     EXPECT_EQ(none.GetLength(), 0u);
 }
 
+// The tables a project body holds are read into the map itself: every row indexed by name
+// (a name twice in a table, too) and address with its overlap counts, found through the map;
+// a table cut short is refused and not kept.
+TEST(PdSymbolTableTest, TablesReadFromTheBodyAreIndexedWholeAndACutTableIsNotKept)
+{
+    PdGlbTableMap map;
+    const Pd_ID first = map.Add(3003);
+    const Pd_ID second = map.Add(3003);
+    PdGlbTable* pTable = nullptr;
+    ASSERT_TRUE(map.GetAt(first, pTable));
+    pTable->Add(Global("Pump", Addr(AREA_V, OPSIZE_BYTE, 0)));
+    pTable->Add(Global("Level", Addr(AREA_V, OPSIZE_WORD, 0)));
+    pTable->Add(Global("Pump", Addr(AREA_M, OPSIZE_BIT, 3)));
+    ASSERT_TRUE(map.GetAt(second, pTable));
+    for (int i = 0; i < 50; ++i)
+        pTable->Add(Global(("Valve" + std::to_string(i)).c_str(), Addr(AREA_V, OPSIZE_WORD, 100 + 2 * static_cast<DWORD>(i))));
+
+    CCompMemFile body;
+    map.Store(body);
+    const std::vector<BYTE> bytes = Bytes(body);
+    body.SeekToBegin();
+    PdGlbTableMap back;
+    back.Retrieve(body);
+    PdGlbTable* pBack = nullptr;
+    ASSERT_TRUE(back.GetAt(first, pBack));
+    ASSERT_EQ(pBack->GetSize(), 3);
+    PdSymBaseList* pNamed = nullptr;
+    ASSERT_EQ(pBack->GetNameMap().Lookup(PdSymNameKey(PdString("Pump")), pNamed), 1);
+    EXPECT_EQ(pNamed->GetSize(), 2);
+    EXPECT_EQ(pBack->GetAt(0)->GetAddressOverlapping(), 1u);
+    EXPECT_EQ(pBack->GetAt(1)->GetAddressOverlapping(), 1u);
+    EXPECT_EQ(pBack->GetAt(2)->GetAddressOverlapping(), 0u);
+    EXPECT_EQ(pBack->FindAddress(Addr(AREA_M, OPSIZE_BIT, 3), 1), pBack->GetAt(2));
+    const PdGlobal* pValve = back.Find(PdString("Valve49"), GUID_NULL);
+    ASSERT_NE(pValve, nullptr);
+    EXPECT_EQ(pValve->GetAddress().m_ulOffset, 198u);
+    ASSERT_TRUE(back.GetAt(second, pBack));
+    EXPECT_EQ(pBack->GetContainer(), &back);
+    EXPECT_TRUE(*pBack == *pTable);
+
+    // Cut inside the second table's rows: the read fails, the first table stays whole.
+    CCompMemFile cut;
+    cut.Write(bytes.data(), static_cast<UINT>(bytes.size() - 40));
+    cut.SeekToBegin();
+    PdGlbTableMap partial;
+    EXPECT_THROW(partial.Retrieve(cut), CStatusException);
+    ASSERT_TRUE(partial.GetAt(first, pBack));
+    EXPECT_EQ(pBack->GetSize(), 3);
+    EXPECT_FALSE(partial.GetAt(second, pBack));
+}
+
 TEST(PdSymbolTableTest, SymbolTableFileRoundTripsAndRefusesDamage)
 {
     EXPECT_EQ(PdSymTableFile::Crc32(reinterpret_cast<const BYTE*>("123456789"), 9), 0xCBF43926u);

@@ -138,6 +138,10 @@ private:
     static LONG FindBookmark(Pd_ID& id, WORD& network, int& bFound, int bForward);
     // Snapshots of every unit: for a change that follows a unit's calls into the others.
     void TouchAllPous() const;
+    // For a change of one network and the unit's time stamp and nothing else of the unit: the
+    // network's stored form and the stamp stand for a snapshot of the whole unit, so that an
+    // edit of a network costs in proportion to the network, not the unit.
+    void TouchNetwork(const Pd_ID& id, WORD network) const;
     LONG PrepOneForEditor(const Pd_ID& id, LANGUAGE language) const;
     LONG PrepOneForLoad(const Pd_ID& id) const;
     LONG PrepOneForImport(const Pd_ID& id);

@@ -5,6 +5,7 @@
 #include <Objkeep/ObjkeepTypes.h>
 #include <win/WinTypes.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -237,6 +238,10 @@ protected:
     // transaction and running operation Touch would give a snapshot, unless that one holds a
     // snapshot of the whole area already (which puts the part back too).
     void TouchPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<const PdUndoPart> pPart) const;
+    // The same with the part made only when a transaction or running operation takes it: a
+    // step inside a transaction that holds the whole area already costs nothing.
+    void TouchPart(PdUndoArea area, const Pd_ID& id,
+                   const std::function<std::shared_ptr<const PdUndoPart>()>& makePart) const;
     // Records the part into this manager's open transaction as what puts back everything the
     // transaction changes in the area: the transaction then holds the area, and no change in
     // it takes a snapshot of the whole area. The caller answers for every change recorded in

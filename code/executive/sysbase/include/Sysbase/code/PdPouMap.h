@@ -114,6 +114,8 @@ protected:
     bool ConvertName(const Pd_ID& id, EXString& name) const;
     void ConvertNames();
     PdUnitSymbol CreatePouSymbol(const Pd_ID& id, const PdPou& pou) const;
+    // Keeps the unit, made by New or MakeCopy, as the id's (or frees it when the id is taken).
+    BOOL Adopt(const Pd_ID& id, PdPou* pCopy);
     void Insert(PdPou& pou);
     void Remove(PdPou& pou);
     void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId);

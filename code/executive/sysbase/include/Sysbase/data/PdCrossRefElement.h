@@ -24,6 +24,8 @@ public:
         if (reference.IsDataBlockReference())
             ++m_nDataBlockUses;
     }
+    // Room for that many more uses, so that they arrive without the array growing.
+    void ReserveReferences(size_t count) { m_aReferences.reserve(m_aReferences.size() + count); }
     // Uses that are not data-block uses, and the index-th of them (false outside).
     WORD GetNumReferences() const;
     bool GetReferenceAt(int nIndex, PdReference& reference) const;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct IDeviceZelFeatures;
@@ -121,9 +122,12 @@ private:
     // The sorted array: the elements added since it was last asked for are sorted and
     // merged into it.
     const std::vector<PdCrossRefElement*>& Elements() const;
-    // The element of an address (identity: area, size and offset; the addressing mode is not
-    // part of it), made when it is new.
-    PdCrossRefElement& ElementOf(const ADDRESS_STRUCT& address);
+    // The number of the element of an address (identity: area, size and offset; the
+    // addressing mode is not part of it), made when it is new.
+    DWORD ElementOf(const ADDRESS_STRUCT& address);
+    // Hands the uses added since the last reader to their elements, each element's in the
+    // order they came.
+    void HandOutUses() const;
 
     // One place of the open-addressed table that finds an element by its identity; the
     // element's number is kept plus one, 0 marks a free place.
@@ -146,6 +150,10 @@ private:
     mutable bool m_bOrderCurrent = true;
     // Every use added, data-block uses included.
     size_t m_nUses = 0;
+    // The uses added since a reader last asked, in the order they came, with their element's
+    // number: written one after the other while a program is walked, and given to the
+    // elements at once, each element's array made to size.
+    mutable std::vector<std::pair<DWORD, PdReference>> m_aNewUses;
     std::vector<std::unique_ptr<PdCrossRefElement>> m_aEdgeElements;
     Pd_ID m_CurrentPou;
     WORD m_nCurrentNetwork = 0;

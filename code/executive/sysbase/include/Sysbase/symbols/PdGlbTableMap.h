@@ -13,6 +13,8 @@
 
 #include <Stashcheck/CTree.h>
 
+#include <memory>
+
 class CBaseOperand;
 class CCompMemFile;
 
@@ -117,6 +119,8 @@ public:
     int Retrieve(const Pd_ID& id, const CString& path);
 
 private:
+    // Keeps the table under the id, replacing a table already there.
+    bool Adopt(const Pd_ID& id, std::unique_ptr<PdGlbTable> pTable);
     PdGlbTable* FindTable(const Pd_ID& id) const;
     PdGlobal* FindMutable(const CBaseOperand& operand, const GUID& tableGuid);
     void RemoveAllTables();

@@ -72,18 +72,25 @@ public:
     // Lists the symbol under the key; the list's Add result.
     virtual int InsertAt(const KEY& key, PdSymbol* pSymbol)
     {
-        LIST* pList = nullptr;
-        if (m_Tree.Lookup(key, pList) != 0 && pList != nullptr)
-            return pList->Add(pSymbol);
-        pList = m_Lists.Construct();
+        // A new key is the common case (a table's names are mostly unique): one walk down the
+        // tree inserts it, and only a key already there takes the second walk to its list.
+        LIST* pList = m_Lists.Construct();
+        int inserted = 0;
         try
         {
-            m_Tree.SetAt(key, pList);
+            inserted = m_Tree.SetAt(key, pList);
         }
         catch (...)
         {
             m_Lists.Delete(pList);
             throw;
+        }
+        if (inserted == 0)
+        {
+            m_Lists.Delete(pList);
+            pList = nullptr;
+            if (m_Tree.Lookup(key, pList) == 0 || pList == nullptr)
+                return 0;
         }
         return pList->Add(pSymbol);
     }
