@@ -377,6 +377,8 @@ HRESULT CL4Link::Send(const sCOMMZel_NETWORK_INFO& destination, int length, cons
     }
     catch (...)
     {
+        // The trace is a diagnostic only: a trace that cannot be written (its file, its
+        // memory) must not keep the PDU from the line, so its failure is dropped here.
     }
     return m_transport->SCP_Send(destination, length, const_cast<BYTE*>(buffer));
 }
@@ -412,6 +414,7 @@ HRESULT CL4Link::Receive(int* pLength, BYTE* buffer)
         }
         catch (...)
         {
+            // As in Send: a failing trace must not lose the PDU that was received.
         }
     }
     CoTaskMemFree(received);
