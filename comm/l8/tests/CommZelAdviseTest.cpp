@@ -66,8 +66,10 @@ protected:
         m_impl = static_cast<CCommZel*>(m_comm.p);
         std::memcpy(m_plc->Area(3).data(), "CPU M4X         0201", 20);
         for (DWORD id : {kFirst, kSecond})
-            ZelRegisterThreadQueue(id, [this, id](UINT message, WPARAM w, LPARAM l)
-                                   { m_threads.Record({static_cast<LONG_PTR>(id), message, w, l}); });
+            ZelRegisterThreadQueue(id,
+                                   [this, id](UINT message, WPARAM w, LPARAM l) {
+                                       m_threads.Record({static_cast<LONG_PTR>(id), message, w, l});
+                                   });
     }
     void TearDown() override
     {
@@ -106,8 +108,8 @@ TEST_F(CommZelAdvise, RegistrationsCountAndZeroIsRefused)
 // a value without a queue is skipped.
 TEST_F(CommZelAdvise, ProgressGoesToEveryRegistrationInOrder)
 {
-    for (LONG_PTR value : {static_cast<LONG_PTR>(kFirst), kNoQueue, static_cast<LONG_PTR>(kSecond),
-                           static_cast<LONG_PTR>(kFirst)})
+    for (LONG_PTR value :
+         {static_cast<LONG_PTR>(kFirst), kNoQueue, static_cast<LONG_PTR>(kSecond), static_cast<LONG_PTR>(kFirst)})
         ASSERT_EQ(m_comm->Advise(value), S_OK);
     std::vector<BYTE> block(300, 0x5A);
     ASSERT_EQ(m_comm->LockSemaphore(100), S_OK);
@@ -115,8 +117,8 @@ TEST_F(CommZelAdvise, ProgressGoesToEveryRegistrationInOrder)
     const std::vector<Delivery> log = m_threads.Take();
     ASSERT_GE(log.size(), 6u);
     const std::vector<Delivery> first(log.begin(), log.begin() + 3);
-    EXPECT_EQ(first, (std::vector<Delivery>{Progress(kFirst, 5, 300), Progress(kSecond, 5, 300),
-                                            Progress(kFirst, 5, 300)}));
+    EXPECT_EQ(first,
+              (std::vector<Delivery>{Progress(kFirst, 5, 300), Progress(kSecond, 5, 300), Progress(kFirst, 5, 300)}));
     EXPECT_EQ(log.size() % 3, 0u);
     EXPECT_EQ(log.back(), Progress(kFirst, 6, 300));
 

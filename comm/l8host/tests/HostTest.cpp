@@ -929,8 +929,12 @@ TEST_F(Host, AdvisedThreadsReceiveProgressThroughTheHost)
 {
     ClientThreads threads;
     for (DWORD id : {ClientThreads::kFirst, ClientThreads::kSecond})
-        ZelRegisterThreadQueue(id, [&threads, id](UINT message, WPARAM w, LPARAM l)
-                               { if (message == COMMZEL_WM_PROGRESS) threads.Add(id, w, l); });
+        ZelRegisterThreadQueue(id,
+                               [&threads, id](UINT message, WPARAM w, LPARAM l)
+                               {
+                                   if (message == COMMZEL_WM_PROGRESS)
+                                       threads.Add(id, w, l);
+                               });
     {
         CComPtr<ICommZel> comm;
         ASSERT_EQ(Connect(u"SIM", &comm), S_OK);

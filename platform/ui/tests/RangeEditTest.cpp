@@ -11,7 +11,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 TEST(RangeEdit, CleansUpRefusesAndRestores)
 {
@@ -19,7 +20,7 @@ TEST(RangeEdit, CleansUpRefusesAndRestores)
     {
         const char* name;
         int min, max, last, negatives;
-        const char* before;  // text typed first (empty: none)
+        const char* before; // text typed first (empty: none)
         const char* typed;
         const char* shown;
         int beeps;
@@ -35,21 +36,26 @@ TEST(RangeEdit, CleansUpRefusesAndRestores)
         {"negative in range", -50, 50, 0, 1, "", "-25", "-25", 0},
         {"minus in the middle keeps what follows", -50, 50, 0, 1, "", "3-4", "-4", 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CRangeEdit edit;
         edit.Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 80, 20), 1);
         edit.m_nMinimum = c.min, edit.m_nMaximum = c.max, edit.m_nLastValid = c.last;
         edit.m_bNegativesAllowed = c.negatives;
         int beeps = ZelGetBeepCount();
-        if (std::string(c.name).find("emptying") != std::string::npos) {
+        if (std::string(c.name).find("emptying") != std::string::npos)
+        {
             edit.SetWindowText("1");
-            edit.SetWindowText("");  // emptied
+            edit.SetWindowText(""); // emptied
             edit.SetWindowText("999");
-        } else {
+        }
+        else
+        {
             edit.SetWindowText(c.typed);
         }
         EXPECT_STREQ(edit.GetWindowText(), c.shown) << c.name;
-        if (std::string(c.name).find("emptying") == std::string::npos) {
+        if (std::string(c.name).find("emptying") == std::string::npos)
+        {
             EXPECT_EQ(ZelGetBeepCount() - beeps, c.beeps) << c.name;
         }
     }
@@ -92,4 +98,4 @@ TEST(RangeCombo, RestoresSilently)
     EXPECT_STREQ(combo.GetWindowText(), "3") << "never a minus sign";
 }
 
-}  // namespace
+} // namespace

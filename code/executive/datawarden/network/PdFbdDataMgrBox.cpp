@@ -993,8 +993,7 @@ LONG PdFbdDataMgr::MoveOperand(GRID_CELL_LOCATION mainCell, WORD instId, WORD so
 // its spine, the undo record around the change and the cursor on the box after it. change
 // edits the grid; it may move the box (inst) and its bottom cell to the right.
 LONG PdFbdDataMgr::ChangeInputCount(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, bool add,
-                                    GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle,
-                                    const InputChange& change)
+                                    GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle, const InputChange& change)
 {
     return Guarded(
         [&]() -> LONG
@@ -1172,8 +1171,8 @@ LONG PdFbdDataMgr::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_L
                 GRID_ALIGN side = 0;
                 if (GetInstCell(GridCell(target, inst.column - 1), otherMain) >= 0 &&
                     GetOperandNumber(GridOperand(B(target), inst.column, 0), otherMain, number, side) >= 0)
-                    DW_CHECK(m_pObjMgr->DeleteOperand(m_CurrentPou, m_nCurrentNetwork, otherMain.row,
-                                                      otherMain.column, number));
+                    DW_CHECK(m_pObjMgr->DeleteOperand(m_CurrentPou, m_nCurrentNetwork, otherMain.row, otherMain.column,
+                                                      number));
             }
             const WORD inputNumber = static_cast<WORD>(OutputNumber(newId) - 1);
             PdGridMatrixElement pin(*m_pBoxPin);
@@ -1201,8 +1200,8 @@ LONG PdFbdDataMgr::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_L
                 int bPowerFlow = 0;
                 DW_CHECK(CreateInitialOperand(parameter, operand, bPowerFlow));
                 operand.m_dwFlags |= 2;
-                DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, inst.row, inst.column,
-                                                 inputNumber, operand, 0));
+                DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, inst.row, inst.column, inputNumber,
+                                                 operand, 0));
             }
             if (inst.column > 0 && VerticalOf(m_Grid(target, inst.column - 1)) != 0)
             {
@@ -1257,8 +1256,8 @@ LONG PdFbdDataMgr::RemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CEL
                 break;
             }
             DW_CHECK(ChangeInstructionId(inst, newId));
-            DW_CHECK(m_pObjMgr->RemoveOperand(m_CurrentPou, m_nCurrentNetwork, inst.row, inst.column,
-                                              OutputNumber(newId)));
+            DW_CHECK(
+                m_pObjMgr->RemoveOperand(m_CurrentPou, m_nCurrentNetwork, inst.row, inst.column, OutputNumber(newId)));
             DW_CHECK(DeleteCoveredOperands(inst));
             // The output of a box on the left that faced the removed row gets its operand
             // back.
@@ -1272,14 +1271,14 @@ LONG PdFbdDataMgr::RemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CEL
                 {
                     const PdGridMatrixElement* pLeft = m_Grid(leftMain.row, leftMain.column);
                     CComPtr<ISigZelParameter> parameter;
-                    DW_CHECK(GetFormalParameterOfInstruction(pLeft->GetInstID(), pLeft->GetSubID(), number,
-                                                             &parameter));
+                    DW_CHECK(
+                        GetFormalParameterOfInstruction(pLeft->GetInstID(), pLeft->GetSubID(), number, &parameter));
                     COperand operand;
                     int bPowerFlow = 0;
                     DW_CHECK(CreateInitialOperand(parameter, operand, bPowerFlow));
                     operand.m_dwFlags |= 2;
-                    DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, leftMain.row,
-                                                     leftMain.column, number, operand, 0));
+                    DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, leftMain.row, leftMain.column,
+                                                     number, operand, 0));
                 }
             }
             return 0;

@@ -34,8 +34,7 @@ CString InsertIntoLine(const CString& old, int line, int col, const CString& tex
 
 // The lines a to b (read by readLine(i, text)) once the range from column c of line a to
 // column d of line b is cut out: out gets what remains, joined all the lines read.
-template <class ReadLine>
-LONG CutRange(int a, int c, int b, int d, CString& joined, CString& out, ReadLine readLine)
+template <class ReadLine> LONG CutRange(int a, int c, int b, int d, CString& joined, CString& out, ReadLine readLine)
 {
     for (int i = a; i <= b; ++i)
     {

@@ -114,7 +114,7 @@ private:
     GUID m_class;
     CString m_name;
     ICommZel* m_pComm = nullptr;
-    ICommZel* m_pOwnServer = nullptr;  // the program's own server, with a reference of ours
+    ICommZel* m_pOwnServer = nullptr; // the program's own server, with a reference of ours
     bool m_bInitialised = false;
 };
 
