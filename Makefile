@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ pkg-config python3 zlib1g-dev qt6-base-dev flex byacc \
             libgtest-dev libgmock-dev libbenchmark-dev ccache \
             libsodium-dev libhidapi-dev tshark libcurl4-openssl-dev python3-pyftpdlib mold xvfb poppler-utils dmidecode \
-            xauth libxtst6 xdg-utils
+            xauth libxtst6 xdg-utils clang-format
 # The window tests draw their pictures with DejaVu Sans and DejaVu Sans Mono, chosen by name.
 PACKAGES += fonts-dejavu-core
 FUZZ_PACKAGES := clang libclang-rt-14-dev

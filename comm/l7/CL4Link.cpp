@@ -8,6 +8,7 @@
 
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>
+#include <com/ServerLibraries.h>
 #include <com/ZelModule.h>
 #include <win/DebugOutput.h>
 #include <win/TaskMem.h>
@@ -70,36 +71,6 @@ const BaudRow kBaudRows[] = {
     {5, 2, 4, {0, 1, 2, 12, 3, 4, 5, 6, 7}},
 };
 
-struct Registration
-{
-    const char* name;
-    const char* library;
-};
-
-const Registration kRegistrations[] = {
-    {"CLSID_BlockZel", "libBlockwright.so"},
-    {"CLSID_CommZel", "libLinkeight.so"},
-    {"CLSID_CommZelL7", "libLinkseven.so"},
-    {"CLSID_DeviceZelFeatureServer", "libFeatserver.so"},
-    {"CLSID_DeviceZelFeatures", "libFeatserver.so"},
-    {"CLSID_SigZelServer", "libSignserver.so"},
-    {"CLSID_SigZelParameter", "libSignserver.so"},
-    {"CLSID_SigZelSignature", "libSignserver.so"},
-    {"CLSID_SigZelSignatureList", "libSignserver.so"},
-    {"CLSID_SigZelSignatureListMap", "libSignserver.so"},
-    {"CLSID_SigZelEditor", "libSignserver.so"},
-    {"CLSID_api", "libApilink.so"},
-    {"CLSID_radio", "libRadiolink.so"},
-    {"CLSID_qndos", "libDoslink.so"},
-    {"CLSID_serial", "libSeriallink.so"},
-    {"CLSID_tapi", "libTapilink.so"},
-    {"CLSID_tcpip", "libTcplink.so"},
-    {"CLSID_brightcord", "libCordlink.so"},
-    {"CLSID_brightusb", "libUsblink.so"},
-    {"CLSID_brightmodem", "libSmodemlink.so"},
-    {"CLSID_brightradio", "libSradiolink.so"},
-};
-
 HRESULT DefaultCreate(REFCLSID clsid, ICommZelL4** pp)
 {
     return CoCreateInstance(clsid, nullptr, CLSCTX_ALL, ICommZelL4::iid, reinterpret_cast<void**>(pp));
@@ -138,9 +109,10 @@ ZEL_COM_EXPORT int AutoRegister(const char* classIdName)
 {
     if (classIdName == nullptr)
         return 0;
-    const Registration* found = nullptr;
-    for (const Registration& entry : kRegistrations)
-        if (strcasecmp(entry.name, classIdName) == 0)
+    // The protocol server takes the class name in any case.
+    const ZelServerLibrary* found = nullptr;
+    for (const ZelServerLibrary& entry : kZelServerLibraries)
+        if (strcasecmp(entry.className, classIdName) == 0)
         {
             found = &entry;
             break;
@@ -151,7 +123,7 @@ ZEL_COM_EXPORT int AutoRegister(const char* classIdName)
     const auto slash = path.rfind('/');
     if (slash == std::string::npos)
         return 0;
-    path = path.substr(0, slash + 1) + found->library;
+    path = path.substr(0, slash + 1) + found->libraryFile;
     return SUCCEEDED(ZelRegisterServerLibrary(path.c_str())) ? 1 : 0;
 }
 
@@ -377,6 +349,8 @@ HRESULT CL4Link::Send(const sCOMMZel_NETWORK_INFO& destination, int length, cons
     }
     catch (...)
     {
+        // The trace is a diagnostic only: a trace that cannot be written (its file, its
+        // memory) must not keep the PDU from the line, so its failure is dropped here.
     }
     return m_transport->SCP_Send(destination, length, const_cast<BYTE*>(buffer));
 }
@@ -412,6 +386,7 @@ HRESULT CL4Link::Receive(int* pLength, BYTE* buffer)
         }
         catch (...)
         {
+            // As in Send: a failing trace must not lose the PDU that was received.
         }
     }
     CoTaskMemFree(received);

@@ -1144,15 +1144,14 @@ HRESULT CCommZel::FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP)
     return m_notify.Find(riid, ppCP);
 }
 
-// A station found: its identity is read (which fills the identity cache) and the clients
-// get that identity record; a sink that fails changes nothing.
+// A station found: its identity is read (which fills the identity cache) and the
+// connection-point clients get that identity record; a sink that fails changes nothing.
 HRESULT CCommZel::FoundStation(sCOMMZel_DEVICE* p)
 {
     if (p == nullptr)
         return E_POINTER;
     sCOMMZel_DEVICE_LIFE_LIST identity = IdentifyStation(*p);
     m_notify.ForEachSink([&](INotifyZel* sink) { sink->StationData(&identity); });
-    CommZelSendStationRecord(AdvisedWindows(), COMMZEL_COPYDATA_STATION, &identity, sizeof identity);
     return S_OK;
 }
 
@@ -1165,12 +1164,11 @@ HRESULT CCommZel::StationData(sCOMMZel_DEVICE_LIFE_LIST*)
 HRESULT CCommZel::UpdateAddress(sCOMMZel_DEVICE* p)
 {
     m_notify.ForEachSink([&](INotifyZel* sink) { sink->UpdateAddress(p); });
-    CommZelSendStationRecord(AdvisedWindows(), COMMZEL_COPYDATA_ADDRESS, p, sizeof *p);
     return S_OK;
 }
 
 // Progress reaches the connection-point clients (the upload/download run listens there) and
-// the advised windows and threads.
+// the advised threads.
 HRESULT CCommZel::TransferTotal(int* p)
 {
     m_notify.ForEachSink([&](INotifyZel* sink) { sink->TransferTotal(p); });

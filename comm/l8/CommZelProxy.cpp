@@ -1549,7 +1549,6 @@ private:
             if (!r.Fixed(&identity, sizeof identity))
                 return;
             m_notify.ForEachSink([&](INotifyZel* sink) { sink->StationData(&identity); });
-            CommZelSendStationRecord(Advised(), COMMZEL_COPYDATA_STATION, &identity, sizeof identity);
             return;
         }
         case kCommRemoteEventFoundStation:
@@ -1566,8 +1565,6 @@ private:
                     else
                         sink->UpdateAddress(&device);
                 });
-            if (frame.method == kCommRemoteEventUpdateAddress)
-                CommZelSendStationRecord(Advised(), COMMZEL_COPYDATA_ADDRESS, &device, sizeof device);
             return;
         }
         default:

@@ -815,21 +815,21 @@ LONG PdZelFBDCompiler::AbortReverseCompile(LONG code)
     FreeMemory();
     // A conversion that fails says so (its caller must not take the network for FBD); the
     // status loop does not stop at a network it cannot draw.
-    return m_bReportErrors || (m_bCommit && !m_bColouring) ? code : 0;
+    return m_bUseGivenList || (m_bCommit && !m_bColouring) ? code : 0;
 }
 
 LONG PdZelFBDCompiler::Refusal(LONG code) const
 {
-    return code != 0 && !m_bReportErrors && !m_bColouring ? static_cast<LONG>(SC_NC_BAD_STRUCTURE) : code;
+    return code != 0 && !m_bUseGivenList && !m_bColouring ? static_cast<LONG>(SC_NC_BAD_STRUCTURE) : code;
 }
 
-LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int reportErrors,
+LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int useGivenList,
                                              int colouring, int statusRequested, int statusCurrent)
 {
     m_Pou = pou;
     m_nNetwork = network;
     m_bCommit = commit;
-    m_bReportErrors = reportErrors;
+    m_bUseGivenList = useGivenList;
     m_bColouring = colouring;
     m_bStatusRequested = statusRequested;
     m_bStatusCurrent = statusCurrent;
@@ -845,7 +845,7 @@ LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         LONG status = m_PrjMgr.GetMode(m_nMode);
         if (status != 0)
             return AbortReverseCompile(status);
-        if (!reportErrors)
+        if (!useGivenList)
         {
             m_pInput = &m_Input;
             PdPou* pPou = nullptr;
@@ -918,11 +918,11 @@ LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         path.id = pou;
         path.network = network;
         path.region = 4;
-        const bool changes = (!reportErrors && !colouring) || commit;
+        const bool changes = (!useGivenList && !colouring) || commit;
         // The check of a compiled list that draws what the network shows already stores
         // nothing: no recording, no snapshot of the unit, no undo step that would change
         // nothing. A caller's open recording gets the stores as before.
-        if (changes && reportErrors && !colouring && !NcUnitsRecording(m_PouMgr) && PictureShown())
+        if (changes && useGivenList && !colouring && !NcUnitsRecording(m_PouMgr) && PictureShown())
         {
             status = CommitMatrix(false);
             if (status == 0)
@@ -945,7 +945,7 @@ LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         PdInstructionList saved(m_pInput->GetContainer());
         if (changes && !ownRecording)
             m_PouMgr.GetInstructions(pou, network, saved);
-        if (!reportErrors && !colouring)
+        if (!useGivenList && !colouring)
         {
             int errors = 0;
             int size = 0;

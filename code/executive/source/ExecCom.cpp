@@ -314,6 +314,14 @@ long COM_GetAbortHandle(unsigned long process, long* handle)
     return FilterStatus(status);
 }
 
+long COM_GetConnectionServer(ICommZel** server)
+{
+    if (!server)
+        return EXEC_NULL_RECORD;
+    *server = nullptr;
+    return FilterStatus(ExecRetrieve().SRV_COM_GetConnectionServer(*server));
+}
+
 long COM_Advise(long window)
 {
     return FilterStatus(ExecRetrieve().SRV_COM_Advise(reinterpret_cast<HWND>(static_cast<intptr_t>(window)), 0));

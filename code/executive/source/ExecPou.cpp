@@ -145,9 +145,9 @@ long POU_PasteNet(const Pd_ID& unit, unsigned short first, unsigned short count)
     return FilterStatus(ExecStore().SRV_POU_Paste(unit, first, count));
 }
 
-long POU_CreateChart(const Pd_ID& unit, unsigned short first, unsigned short count, Pd_ID& chart)
+long POU_CreateChart(const Pd_ID& unit, unsigned short first, unsigned short last, Pd_ID& chart)
 {
-    return FilterStatus(ExecStore().SRV_POU_CreateChart(unit, first, count, chart));
+    return FilterStatus(ExecStore().SRV_POU_CreateChart(unit, first, last, chart));
 }
 
 long POU_GetSITRowCnt(const Pd_ID& unit, unsigned short network, unsigned short& count)

@@ -1,5 +1,5 @@
-// The connection server's advised windows and threads: registration, the station and
-// progress messages, and the IP address browser.
+// The connection server's advised windows and threads: registration, the progress messages,
+// and the IP address browser.
 #include "CommZelFixture.h"
 
 #include <CommZel/CommZelWindows.h>
@@ -11,51 +11,29 @@
 
 #include <cstring>
 #include <mutex>
-#include <set>
 #include <vector>
 
 namespace
 {
 
-// One message as a window or thread received it.
+// One progress message as a thread received it.
 struct Delivery
 {
-    Delivery(LONG_PTR t, bool s, UINT m, WPARAM w, LPARAM l) : to(t), sent(s), message(m), wParam(w), lParam(l) {}
-
     LONG_PTR to;
-    bool sent; // by SendMessage to a window, else posted to a thread
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    ULONG_PTR copyKind = 0;
-    std::vector<BYTE> copied;
 
     bool operator==(const Delivery& o) const
     {
-        return to == o.to && sent == o.sent && message == o.message && wParam == o.wParam && lParam == o.lParam;
+        return to == o.to && message == o.message && wParam == o.wParam && lParam == o.lParam;
     }
 };
 
-// The program's windows as the tests see them: which exist, which are visible, the desktop.
-class RecordingWindows final : public ICommZelWindowSink
+// The threads of the tests: what their queues received, in order.
+class RecordingThreads
 {
 public:
-    BOOL IsWindow(LONG_PTR h) override { return m_windows.count(h) != 0; }
-    BOOL IsWindowVisible(LONG_PTR h) override { return m_visible.count(h) != 0; }
-    LONG_PTR GetDesktopWindow() override { return m_desktop; }
-    LRESULT SendMessage(LONG_PTR h, UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        Delivery d(h, true, message, wParam, message == WM_COPYDATA ? 0 : lParam);
-        if (message == WM_COPYDATA)
-        {
-            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-            d.copyKind = data->dwData;
-            const auto* bytes = static_cast<const BYTE*>(data->lpData);
-            d.copied.assign(bytes, bytes + data->cbData);
-        }
-        Record(d);
-        return 0;
-    }
     void Record(const Delivery& d)
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -67,17 +45,15 @@ public:
         return std::exchange(m_log, {});
     }
 
-    std::set<LONG_PTR> m_windows, m_visible;
-    LONG_PTR m_desktop = 0x10;
-
 private:
     std::mutex m_lock;
     std::vector<Delivery> m_log;
 };
 
-constexpr LONG_PTR kShown = 0x7001;
-constexpr LONG_PTR kHidden = 0x7002;
-constexpr DWORD kThread = 0x7003;
+constexpr DWORD kFirst = 0x7001;
+constexpr DWORD kSecond = 0x7002;
+// A value that names no thread with a queue (a window handle, say).
+constexpr LONG_PTR kNoQueue = 0x7003;
 
 class CommZelAdvise : public ::testing::Test
 {
@@ -89,116 +65,86 @@ protected:
         ASSERT_EQ(m_comm->SetAccessPointByName(u"SIM"), S_OK);
         m_impl = static_cast<CCommZel*>(m_comm.p);
         std::memcpy(m_plc->Area(3).data(), "CPU M4X         0201", 20);
-        m_windows.m_windows = {kShown, kHidden};
-        m_windows.m_visible = {kShown};
-        CommZelSetWindowSink(&m_windows);
-        // A thread without a window, and the hidden window's handle taken as a thread id.
-        for (DWORD id : {kThread, static_cast<DWORD>(kHidden)})
-            ZelRegisterThreadQueue(id, [this, id](UINT message, WPARAM w, LPARAM l)
-                                   { m_windows.Record(Delivery(static_cast<LONG_PTR>(id), false, message, w, l)); });
+        for (DWORD id : {kFirst, kSecond})
+            ZelRegisterThreadQueue(id,
+                                   [this, id](UINT message, WPARAM w, LPARAM l) {
+                                       m_threads.Record({static_cast<LONG_PTR>(id), message, w, l});
+                                   });
     }
     void TearDown() override
     {
-        ZelRevokeThreadQueue(kThread);
-        ZelRevokeThreadQueue(static_cast<DWORD>(kHidden));
-        CommZelSetWindowSink(nullptr);
+        ZelRevokeThreadQueue(kFirst);
+        ZelRevokeThreadQueue(kSecond);
         m_comm.Release();
         CCommZel::SetProtocolServerFactory(nullptr);
     }
 
     std::shared_ptr<CSimController> m_plc = std::make_shared<CSimController>();
-    RecordingWindows m_windows;
+    RecordingThreads m_threads;
     CComPtr<ICommZel> m_comm;
     CCommZel* m_impl = nullptr;
 };
 
-Delivery Progress(LONG_PTR to, bool sent, WPARAM kind, LPARAM bytes)
+Delivery Progress(LONG_PTR to, WPARAM kind, LPARAM bytes)
 {
-    return Delivery(to, sent, COMMZEL_WM_PROGRESS, kind, bytes);
+    return Delivery{to, COMMZEL_WM_PROGRESS, kind, bytes};
 }
 
 TEST_F(CommZelAdvise, RegistrationsCountAndZeroIsRefused)
 {
     EXPECT_EQ(m_comm->Advise(0), E_INVALIDARG);
     EXPECT_EQ(m_comm->Unadvise(0), E_FAIL);
-    EXPECT_EQ(m_comm->Unadvise(kShown), S_OK) << "never advised";
-    ASSERT_EQ(m_comm->Advise(kShown), S_OK);
-    ASSERT_EQ(m_comm->Advise(kThread), S_OK);
-    ASSERT_EQ(m_comm->Advise(kShown), S_OK);
-    EXPECT_EQ(m_impl->AdvisedWindows(), (std::vector<LONG_PTR>{kShown, kThread, kShown}));
+    EXPECT_EQ(m_comm->Unadvise(kFirst), S_OK) << "never advised";
+    ASSERT_EQ(m_comm->Advise(kFirst), S_OK);
+    ASSERT_EQ(m_comm->Advise(kSecond), S_OK);
+    ASSERT_EQ(m_comm->Advise(kFirst), S_OK);
+    EXPECT_EQ(m_impl->AdvisedWindows(), (std::vector<LONG_PTR>{kFirst, kSecond, kFirst}));
     // One Unadvise takes the first registration only.
-    ASSERT_EQ(m_comm->Unadvise(kShown), S_OK);
-    EXPECT_EQ(m_impl->AdvisedWindows(), (std::vector<LONG_PTR>{kThread, kShown}));
+    ASSERT_EQ(m_comm->Unadvise(kFirst), S_OK);
+    EXPECT_EQ(m_impl->AdvisedWindows(), (std::vector<LONG_PTR>{kSecond, kFirst}));
 }
 
-// Progress of a real transfer: a visible window gets it by send, once per registration; a
-// hidden window's handle and a thread get it posted.
+// Progress of a real transfer is posted to every registration in order, once per registration;
+// a value without a queue is skipped.
 TEST_F(CommZelAdvise, ProgressGoesToEveryRegistrationInOrder)
 {
-    for (LONG_PTR value : {kShown, kHidden, static_cast<LONG_PTR>(kThread), kShown})
+    for (LONG_PTR value :
+         {static_cast<LONG_PTR>(kFirst), kNoQueue, static_cast<LONG_PTR>(kSecond), static_cast<LONG_PTR>(kFirst)})
         ASSERT_EQ(m_comm->Advise(value), S_OK);
     std::vector<BYTE> block(300, 0x5A);
     ASSERT_EQ(m_comm->LockSemaphore(100), S_OK);
     ASSERT_EQ(m_comm->DownloadBlock(SimDestination(100), eCOMMZel_BLOCK_TYPE_DB, 1, block.data(), 300), S_OK);
-    const std::vector<Delivery> log = m_windows.Take();
-    ASSERT_GE(log.size(), 8u);
-    const std::vector<Delivery> first(log.begin(), log.begin() + 4);
-    EXPECT_EQ(first, (std::vector<Delivery>{Progress(kShown, true, 5, 300), Progress(kHidden, false, 5, 300),
-                                            Progress(kThread, false, 5, 300), Progress(kShown, true, 5, 300)}));
-    EXPECT_EQ(log.size() % 4, 0u);
-    EXPECT_EQ(log.back(), Progress(kShown, true, 6, 300));
+    const std::vector<Delivery> log = m_threads.Take();
+    ASSERT_GE(log.size(), 6u);
+    const std::vector<Delivery> first(log.begin(), log.begin() + 3);
+    EXPECT_EQ(first,
+              (std::vector<Delivery>{Progress(kFirst, 5, 300), Progress(kSecond, 5, 300), Progress(kFirst, 5, 300)}));
+    EXPECT_EQ(log.size() % 3, 0u);
+    EXPECT_EQ(log.back(), Progress(kFirst, 6, 300));
 
     // A transfer of nothing still says so; an unadvised registration hears no more.
-    ASSERT_EQ(m_comm->Unadvise(kShown), S_OK);
-    ASSERT_EQ(m_comm->Unadvise(kHidden), S_OK);
+    ASSERT_EQ(m_comm->Unadvise(kFirst), S_OK);
+    ASSERT_EQ(m_comm->Unadvise(kNoQueue), S_OK);
     int zero = 0;
     m_impl->TransferTotal(&zero);
-    EXPECT_EQ(m_windows.Take(), (std::vector<Delivery>{Progress(kThread, false, 5, 0), Progress(kShown, true, 5, 0)}));
-    // A window that has gone is taken as a thread id, and the post fails silently.
-    m_windows.m_windows.clear();
+    EXPECT_EQ(m_threads.Take(), (std::vector<Delivery>{Progress(kSecond, 5, 0), Progress(kFirst, 5, 0)}));
     int some = 7;
     EXPECT_EQ(m_impl->Transferred(&some), S_OK);
-    EXPECT_EQ(m_windows.Take(), (std::vector<Delivery>{Progress(kThread, false, 6, 7)}));
+    EXPECT_EQ(m_threads.Take(), (std::vector<Delivery>{Progress(kSecond, 6, 7), Progress(kFirst, 6, 7)}));
 }
 
-// A found station reaches windows as its identity record (dwData 1), an address as received
-// (dwData 2); threads get neither, and nothing goes while there is no desktop window.
-TEST_F(CommZelAdvise, StationRecordsGoToWindowsOnly)
+// Found stations and addresses go to the connection-point clients only: the advised threads
+// hear nothing of them.
+TEST_F(CommZelAdvise, StationRecordsAreNotPostedToAdvisedThreads)
 {
-    ASSERT_EQ(m_comm->Advise(kShown), S_OK);
-    ASSERT_EQ(m_comm->Advise(kThread), S_OK);
-    ASSERT_EQ(m_comm->Advise(kHidden), S_OK);
+    ASSERT_EQ(m_comm->Advise(kFirst), S_OK);
+    ASSERT_EQ(m_comm->Advise(kNoQueue), S_OK);
     sCOMMZel_DEVICE station{};
     station.m_nAddr = 2;
     ASSERT_EQ(m_impl->FoundStation(&station), S_OK);
-    std::vector<Delivery> log = m_windows.Take();
-    ASSERT_EQ(log.size(), 2u);
-    for (const Delivery& d : log)
-    {
-        EXPECT_TRUE(d.sent);
-        EXPECT_EQ(d.message, WM_COPYDATA);
-        EXPECT_EQ(d.wParam, 0x10u);
-        EXPECT_EQ(d.copyKind, 1u);
-        ASSERT_EQ(d.copied.size(), sizeof(sCOMMZel_DEVICE_LIFE_LIST));
-        sCOMMZel_DEVICE_LIFE_LIST identity{};
-        std::memcpy(&identity, d.copied.data(), sizeof identity);
-        EXPECT_EQ(identity.m_nDeviceAddr, 2);
-        EXPECT_EQ(std::string(identity.m_aszDeviceType, 7), "CPU M4X");
-    }
-    EXPECT_EQ(log[0].to, kShown);
-    EXPECT_EQ(log[1].to, kHidden);
-
     station.m_nAddr = 9;
     ASSERT_EQ(m_impl->UpdateAddress(&station), S_OK);
-    log = m_windows.Take();
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0].copyKind, 2u);
-    ASSERT_EQ(log[0].copied.size(), sizeof station);
-    EXPECT_EQ(std::memcmp(log[0].copied.data(), &station, sizeof station), 0);
-
-    m_windows.m_desktop = 0;
-    EXPECT_EQ(m_impl->UpdateAddress(&station), S_OK);
-    EXPECT_TRUE(m_windows.Take().empty());
+    EXPECT_TRUE(m_threads.Take().empty());
 }
 
 // The browser: nothing chosen leaves a zeroed destination; a confirmed address becomes a

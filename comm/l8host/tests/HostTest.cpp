@@ -929,21 +929,11 @@ TEST_F(Host, CartridgeScansPortsClockRuleAndSingleReadCross)
     EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
 }
 
-// The windows and threads of the client: advised through the host, they receive the
-// transfer progress that the host sends back, by send to a visible window and by post to a
-// thread, once per registration.
-class ClientWindows final : public ICommZelWindowSink
+// The threads of the client: advised through the host, they receive the transfer progress that
+// the host sends back, posted once per registration.
+class ClientThreads
 {
 public:
-    BOOL IsWindow(LONG_PTR h) override { return h == kWindow; }
-    BOOL IsWindowVisible(LONG_PTR h) override { return h == kWindow; }
-    LONG_PTR GetDesktopWindow() override { return 1; }
-    LRESULT SendMessage(LONG_PTR h, UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == COMMZEL_WM_PROGRESS)
-            Add(h, wParam, lParam);
-        return 0;
-    }
     void Add(LONG_PTR to, WPARAM kind, LPARAM bytes)
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -954,44 +944,48 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         return m_seen;
     }
-    static constexpr LONG_PTR kWindow = 0x5001;
-    static constexpr DWORD kThread = 0x5002;
+    static constexpr DWORD kFirst = 0x5001;
+    static constexpr DWORD kSecond = 0x5002;
 
 private:
     std::mutex m_lock;
     std::vector<std::array<LONG_PTR, 3>> m_seen;
 };
 
-TEST_F(Host, AdvisedWindowsAndThreadsReceiveProgressThroughTheHost)
+TEST_F(Host, AdvisedThreadsReceiveProgressThroughTheHost)
 {
-    ClientWindows windows;
-    CommZelSetWindowSink(&windows);
-    ZelRegisterThreadQueue(ClientWindows::kThread, [&](UINT message, WPARAM w, LPARAM l)
-                           { if (message == COMMZEL_WM_PROGRESS) windows.Add(ClientWindows::kThread, w, l); });
+    ClientThreads threads;
+    for (DWORD id : {ClientThreads::kFirst, ClientThreads::kSecond})
+        ZelRegisterThreadQueue(id,
+                               [&threads, id](UINT message, WPARAM w, LPARAM l)
+                               {
+                                   if (message == COMMZEL_WM_PROGRESS)
+                                       threads.Add(id, w, l);
+                               });
     {
         CComPtr<ICommZel> comm;
         ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
         EXPECT_EQ(comm->Advise(0), E_INVALIDARG);
         EXPECT_EQ(comm->Unadvise(0), E_FAIL);
-        EXPECT_EQ(comm->Unadvise(ClientWindows::kWindow), S_OK);
-        ASSERT_EQ(comm->Advise(ClientWindows::kWindow), S_OK);
-        ASSERT_EQ(comm->Advise(ClientWindows::kThread), S_OK);
-        ASSERT_EQ(comm->Advise(ClientWindows::kWindow), S_OK);
-        ASSERT_EQ(comm->Unadvise(ClientWindows::kWindow), S_OK);
+        EXPECT_EQ(comm->Unadvise(ClientThreads::kFirst), S_OK);
+        ASSERT_EQ(comm->Advise(ClientThreads::kFirst), S_OK);
+        ASSERT_EQ(comm->Advise(ClientThreads::kSecond), S_OK);
+        ASSERT_EQ(comm->Advise(ClientThreads::kFirst), S_OK);
+        ASSERT_EQ(comm->Unadvise(ClientThreads::kFirst), S_OK);
         const auto block = Bytes(400);
         ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
         ASSERT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 400),
                   S_OK);
-        const auto seen = windows.Seen();
+        const auto seen = threads.Seen();
         ASSERT_GE(seen.size(), 4u);
-        EXPECT_EQ(seen[0], (std::array<LONG_PTR, 3>{ClientWindows::kThread, 5, 400}));
-        EXPECT_EQ(seen[1], (std::array<LONG_PTR, 3>{ClientWindows::kWindow, 5, 400}));
-        EXPECT_EQ(seen.back(), (std::array<LONG_PTR, 3>{ClientWindows::kWindow, 6, 400}));
+        EXPECT_EQ(seen[0], (std::array<LONG_PTR, 3>{ClientThreads::kSecond, 5, 400}));
+        EXPECT_EQ(seen[1], (std::array<LONG_PTR, 3>{ClientThreads::kFirst, 5, 400}));
+        EXPECT_EQ(seen.back(), (std::array<LONG_PTR, 3>{ClientThreads::kFirst, 6, 400}));
         EXPECT_EQ(seen.size() % 2, 0u);
         EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
     }
-    ZelRevokeThreadQueue(ClientWindows::kThread);
-    CommZelSetWindowSink(nullptr);
+    ZelRevokeThreadQueue(ClientThreads::kFirst);
+    ZelRevokeThreadQueue(ClientThreads::kSecond);
 }
 
 // The IP address browser runs in the host; what its user chose comes back as a destination.

@@ -194,9 +194,9 @@ LONG PdPouDataMgr::SetVarHeight(const Pd_ID& id, int height)
 {
     return m_Pou.SetVarHeight(id, static_cast<LONG>(height));
 }
-LONG PdPouDataMgr::CreateChart(const Pd_ID& id, WORD first, WORD second, Pd_ID& chart)
+LONG PdPouDataMgr::CreateChart(const Pd_ID& id, WORD first, WORD last, Pd_ID& chart)
 {
-    return g_StatusLoopMgr.BuildChart(id, first, second, chart);
+    return g_StatusLoopMgr.BuildChart(id, first, last, chart);
 }
 LONG PdPouDataMgr::IsUndoAvailable(const Pd_ID& id, int& bAvailable) const
 {

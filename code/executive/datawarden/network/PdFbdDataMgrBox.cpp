@@ -988,8 +988,12 @@ LONG PdFbdDataMgr::MoveOperand(GRID_CELL_LOCATION mainCell, WORD instId, WORD so
     return m_pObjMgr->DeleteOperand(m_CurrentPou, m_nCurrentNetwork, mainCell.row, mainCell.column, source);
 }
 
-LONG PdFbdDataMgr::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
-                                     GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle)
+// The frame that adding and removing a box input share: the checks (a cell where the input
+// cannot change only places the cursor there), the box's instruction with the one it becomes,
+// its spine, the undo record around the change and the cursor on the box after it. change
+// edits the grid; it may move the box (inst) and its bottom cell to the right.
+LONG PdFbdDataMgr::ChangeInputCount(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, bool add,
+                                    GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle, const InputChange& change)
 {
     return Guarded(
         [&]() -> LONG
@@ -1000,7 +1004,8 @@ LONG PdFbdDataMgr::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_L
                 return AbortFunction(SC_FBD_STATUS_ON, 0);
             int bCanAdd = 0;
             int bCanRemove = 0;
-            if (CanAddRemoveInputParameter(pou, network, cell, bCanAdd, bCanRemove) < 0 || !bCanAdd)
+            if (CanAddRemoveInputParameter(pou, network, cell, bCanAdd, bCanRemove) < 0 ||
+                !(add ? bCanAdd : bCanRemove))
             {
                 *pCursor = cell;
                 SizeCursor(pou, network, cell, pRectangle, 1);
@@ -1017,191 +1022,21 @@ LONG PdFbdDataMgr::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_L
                 return AbortFunction(SC_DW_GRID, 0);
             int bCan = 0;
             WORD newId = 0;
-            status = InstructionCanExpand(pInst->GetInstID(), 1, bCan, newId);
+            status = InstructionCanExpand(pInst->GetInstID(), add ? 1 : 0, bCan, newId);
             if (status < 0 || !bCan)
                 return AbortFunction(status < 0 ? status : SC_FBD_RANGE, 0);
             GRID_CELL_LOCATION bottom;
             status = GetSpineBottom(inst, bottom);
             if (status < 0)
                 return AbortFunction(status, 0);
-            if (bottom.row >= GRID_MAX_ROWS - 1)
+            if (add && bottom.row >= GRID_MAX_ROWS - 1)
                 return AbortFunction(SC_LAD_TOO_MANY_ROWS, 0);
             status = RecordOn(EditPath(inst.row, inst.column), EDT_SET_ELEM);
             if (status < 0)
                 return AbortFunction(status, 0);
             auto body = [&]() -> LONG
             {
-                BYTE rows = 0;
-                BYTE columns = 0;
-                // Spacing from a box on the left whose outputs reach below this box.
-                if (inst.column > 0 && GraphicOf(m_Grid(bottom.row, inst.column - 1)) == BOX_POWER)
-                {
-                    GRID_CELL_LOCATION leftMain;
-                    GRID_CELL_LOCATION leftBottom;
-                    if (GetInstCell(GridCell(bottom.row, inst.column - 1), leftMain) < 0 ||
-                        GetSpineBottom(leftMain, leftBottom) < 0)
-                        return SC_DW_GRID;
-                    bool outputBelow = false;
-                    for (int r = bottom.row + 1; r <= leftBottom.row; ++r)
-                        outputBelow = outputBelow || m_Grid(r, inst.column - 1)->GetTick_2(0) != 0;
-                    if (outputBelow)
-                    {
-                        GetNetworkDimensions(rows, columns);
-                        if (CanInsertColumns(inst.column, 1, rows, columns) < 0 ||
-                            InsertColumn(inst.column, 1, rows, columns) < 0)
-                            return SC_FBD_NO_ROOM_FOR_INPUT;
-                        ++inst.column;
-                        ++bottom.column;
-                    }
-                }
-                // The row of the new input: the first row below the box where a signal ends
-                // on the left, else a free row, else a row made for it.
-                const int next = bottom.row + 1;
-                GetNetworkDimensions(rows, columns);
-                int leftLimit = -1;
-                for (int r = bottom.row; r < rows && leftLimit < 0; ++r)
-                {
-                    for (int c = inst.column - 1; c >= 0; --c)
-                    {
-                        if (!IsBox(GraphicOf(m_Grid(r, c))))
-                            continue;
-                        GRID_CELL_LOCATION otherMain;
-                        GRID_CELL_LOCATION otherBottom;
-                        if (GetInstCell(GridCell(r, c), otherMain) < 0 || GetSpineBottom(otherMain, otherBottom) < 0)
-                            return SC_DW_GRID;
-                        leftLimit = otherBottom.row + 1;
-                        break;
-                    }
-                }
-                int target = -1;
-                int remembered = -1;
-                auto insertRow = [&](int at) -> LONG
-                {
-                    GetNetworkDimensions(rows, columns);
-                    if (CanInsertRows(at, 1, rows, columns) < 0)
-                        return SC_FBD_NO_ROOM_FOR_INPUT;
-                    return InsertRow(at, 1, rows, columns) < 0 ? SC_FBD_NO_ROOM_FOR_INPUT : 0;
-                };
-                for (int r = next; r < rows && target < 0; ++r)
-                {
-                    const LAD_ROW_STATUS rowStatus = GetRowStatus(B(r), inst.column);
-                    if (rowStatus == LAD_ROW_FEEDS)
-                        target = r;
-                    else if (rowStatus == LAD_ROW_FREE)
-                        remembered = remembered < 0 ? r : remembered;
-                    else if (rowStatus == LAD_ROW_BLOCKED)
-                    {
-                        int bBelow = 0, bLeft = 0, bRight = 0;
-                        GRID_TICK_TYPE tick2 = 0, tick1 = 0;
-                        GetAllBlocks(B(r), B(inst.column - 1), bBelow, bLeft, bRight, tick2, tick1);
-                        if (remembered < 0 && bBelow)
-                            target = r;
-                    }
-                    else
-                    {
-                        if (remembered >= 0)
-                            target = remembered;
-                        else if (leftLimit >= 1 && leftLimit <= r)
-                        {
-                            DW_CHECK(insertRow(leftLimit));
-                            target = leftLimit;
-                        }
-                        else if (r == next)
-                        {
-                            DW_CHECK(insertRow(next));
-                            target = next;
-                        }
-                        else
-                            target = next;
-                        break;
-                    }
-                    GetNetworkDimensions(rows, columns);
-                    if (target < 0 && r == rows - 1)
-                        remembered = r == GRID_MAX_ROWS - 1 ? next : (remembered < 0 ? r + 1 : remembered);
-                }
-                if (target < 0)
-                    target = remembered >= 0 ? remembered : next;
-                if (target >= GRID_MAX_ROWS)
-                    return SC_LAD_TOO_MANY_ROWS;
-                // A cell that the new rows would overwrite is no place for them.
-                for (int r = next; r <= target; ++r)
-                {
-                    const GRID_GRAPHIC there = GraphicOf(m_Grid(r, inst.column));
-                    if (IsBox(there) || there == HORIZONTAL || VerticalOf(m_Grid(r, inst.column)) != 0)
-                        return SC_FBD_NO_ROOM_FOR_INPUT;
-                }
-                PdGridMatrixElement* pBottom = m_Grid(bottom.row, bottom.column);
-                pBottom->SetBoxBottomPoint(0);
-                DW_CHECK(StoreGridCell(bottom.row, bottom.column));
-                for (int r = next; r < target; ++r)
-                {
-                    PdGridMatrixElement filler(*m_pBoxBody);
-                    filler.SetInstID(newId);
-                    filler.SetSubID(0);
-                    DW_CHECK(PutCell(filler, B(r), inst.column));
-                }
-                if (inst.column > 0 && GraphicOf(m_Grid(target, inst.column - 1)) == BOX_POWER)
-                {
-                    GRID_CELL_LOCATION otherMain;
-                    WORD number = 0;
-                    GRID_ALIGN side = 0;
-                    if (GetInstCell(GridCell(target, inst.column - 1), otherMain) >= 0 &&
-                        GetOperandNumber(GridOperand(B(target), inst.column, 0), otherMain, number, side) >= 0)
-                        DW_CHECK(m_pObjMgr->DeleteOperand(m_CurrentPou, m_nCurrentNetwork, otherMain.row,
-                                                          otherMain.column, number));
-                }
-                const WORD inputNumber = static_cast<WORD>(OutputNumber(newId) - 1);
-                PdGridMatrixElement pin(*m_pBoxPin);
-                pin.SetInstID(newId);
-                pin.SetSubID(0);
-                pin.SetBoxBottomPoint(3);
-                CComBSTR name;
-                CComPtr<ISigZelSignature> signature;
-                DW_CHECK(GetSignature(newId, 0, signature));
-                DW_CHECK(signature->GetParameterName(inputNumber, &name));
-                pin.SetTextString_1(0, TextOf(name), GRID_ALIGN_LEFT);
-                pin.SetTick_1(0, GRID_TICK_PIN);
-                DW_CHECK(PutCell(pin, B(target), inst.column));
-                DW_CHECK(ChangeInstructionId(inst, newId));
-                DW_CHECK(MoveOperand(inst, newId, inputNumber, OutputNumber(newId)));
-                FBD_PROVIDER_TYPE provider = 2;
-                FBD_CONSUMER_TYPE consumer = 1;
-                if (inst.column > 0)
-                    DW_CHECK(GetCellPowerInfo(B(target), B(inst.column - 1), provider, consumer));
-                if (provider != 0 && provider != 1)
-                {
-                    CComPtr<ISigZelParameter> parameter;
-                    DW_CHECK(GetFormalParameterOfInstruction(newId, 0, inputNumber, &parameter));
-                    COperand operand;
-                    int bPowerFlow = 0;
-                    DW_CHECK(CreateInitialOperand(parameter, operand, bPowerFlow));
-                    operand.m_dwFlags |= 2;
-                    DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, inst.row, inst.column,
-                                                     inputNumber, operand, 0));
-                }
-                if (inst.column > 0 && VerticalOf(m_Grid(target, inst.column - 1)) != 0)
-                {
-                    GetNetworkDimensions(rows, columns);
-                    if (CanInsertColumns(inst.column, 1, rows, columns) < 0 ||
-                        InsertColumn(inst.column, 1, rows, columns) < 0)
-                        return SC_FBD_NO_ROOM_FOR_INPUT;
-                    ++inst.column;
-                }
-                BYTE tracked = inst.column;
-                if (ResolveBlocking(B(inst.column > 0 ? inst.column - 1 : 0), B(inst.column + 1), tracked) < 0)
-                    return SC_LAD_TOO_MANY_COLUMNS;
-                inst.column = tracked;
-                bool wireRight = false;
-                for (int r = next; r <= target && inst.column + 1 < GRID_MAX_COLUMNS; ++r)
-                    wireRight = wireRight || GraphicOf(m_Grid(r, inst.column + 1)) == HORIZONTAL;
-                if (wireRight)
-                {
-                    GetNetworkDimensions(rows, columns);
-                    if (CanInsertColumns(inst.column + 1, 1, rows, columns) < 0 ||
-                        InsertColumn(inst.column + 1, 1, rows, columns) < 0)
-                        return SC_FBD_NO_ROOM_FOR_INPUT;
-                }
-                DW_CHECK(ExtendPowerFlow(GridCell(target, inst.column), 0));
+                DW_CHECK(change(inst, bottom, newId));
                 DW_CHECK(SizeCursor(pou, network, inst, pRectangle, 0));
                 WidenRectangle(*pRectangle);
                 *pCursor = inst;
@@ -1213,100 +1048,240 @@ LONG PdFbdDataMgr::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_L
         });
 }
 
+LONG PdFbdDataMgr::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
+                                     GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle)
+{
+    return ChangeInputCount(
+        pou, network, cell, true, pCursor, pRectangle,
+        [&](GRID_CELL_LOCATION& inst, GRID_CELL_LOCATION& bottom, WORD newId) -> LONG
+        {
+            BYTE rows = 0;
+            BYTE columns = 0;
+            // Spacing from a box on the left whose outputs reach below this box.
+            if (inst.column > 0 && GraphicOf(m_Grid(bottom.row, inst.column - 1)) == BOX_POWER)
+            {
+                GRID_CELL_LOCATION leftMain;
+                GRID_CELL_LOCATION leftBottom;
+                if (GetInstCell(GridCell(bottom.row, inst.column - 1), leftMain) < 0 ||
+                    GetSpineBottom(leftMain, leftBottom) < 0)
+                    return SC_DW_GRID;
+                bool outputBelow = false;
+                for (int r = bottom.row + 1; r <= leftBottom.row; ++r)
+                    outputBelow = outputBelow || m_Grid(r, inst.column - 1)->GetTick_2(0) != 0;
+                if (outputBelow)
+                {
+                    GetNetworkDimensions(rows, columns);
+                    if (CanInsertColumns(inst.column, 1, rows, columns) < 0 ||
+                        InsertColumn(inst.column, 1, rows, columns) < 0)
+                        return SC_FBD_NO_ROOM_FOR_INPUT;
+                    ++inst.column;
+                    ++bottom.column;
+                }
+            }
+            // The row of the new input: the first row below the box where a signal ends
+            // on the left, else a free row, else a row made for it.
+            const int next = bottom.row + 1;
+            GetNetworkDimensions(rows, columns);
+            int leftLimit = -1;
+            for (int r = bottom.row; r < rows && leftLimit < 0; ++r)
+            {
+                for (int c = inst.column - 1; c >= 0; --c)
+                {
+                    if (!IsBox(GraphicOf(m_Grid(r, c))))
+                        continue;
+                    GRID_CELL_LOCATION otherMain;
+                    GRID_CELL_LOCATION otherBottom;
+                    if (GetInstCell(GridCell(r, c), otherMain) < 0 || GetSpineBottom(otherMain, otherBottom) < 0)
+                        return SC_DW_GRID;
+                    leftLimit = otherBottom.row + 1;
+                    break;
+                }
+            }
+            int target = -1;
+            int remembered = -1;
+            auto insertRow = [&](int at) -> LONG
+            {
+                GetNetworkDimensions(rows, columns);
+                if (CanInsertRows(at, 1, rows, columns) < 0)
+                    return SC_FBD_NO_ROOM_FOR_INPUT;
+                return InsertRow(at, 1, rows, columns) < 0 ? SC_FBD_NO_ROOM_FOR_INPUT : 0;
+            };
+            for (int r = next; r < rows && target < 0; ++r)
+            {
+                const LAD_ROW_STATUS rowStatus = GetRowStatus(B(r), inst.column);
+                if (rowStatus == LAD_ROW_FEEDS)
+                    target = r;
+                else if (rowStatus == LAD_ROW_FREE)
+                    remembered = remembered < 0 ? r : remembered;
+                else if (rowStatus == LAD_ROW_BLOCKED)
+                {
+                    int bBelow = 0, bLeft = 0, bRight = 0;
+                    GRID_TICK_TYPE tick2 = 0, tick1 = 0;
+                    GetAllBlocks(B(r), B(inst.column - 1), bBelow, bLeft, bRight, tick2, tick1);
+                    if (remembered < 0 && bBelow)
+                        target = r;
+                }
+                else
+                {
+                    if (remembered >= 0)
+                        target = remembered;
+                    else if (leftLimit >= 1 && leftLimit <= r)
+                    {
+                        DW_CHECK(insertRow(leftLimit));
+                        target = leftLimit;
+                    }
+                    else if (r == next)
+                    {
+                        DW_CHECK(insertRow(next));
+                        target = next;
+                    }
+                    else
+                        target = next;
+                    break;
+                }
+                GetNetworkDimensions(rows, columns);
+                if (target < 0 && r == rows - 1)
+                    remembered = r == GRID_MAX_ROWS - 1 ? next : (remembered < 0 ? r + 1 : remembered);
+            }
+            if (target < 0)
+                target = remembered >= 0 ? remembered : next;
+            if (target >= GRID_MAX_ROWS)
+                return SC_LAD_TOO_MANY_ROWS;
+            // A cell that the new rows would overwrite is no place for them.
+            for (int r = next; r <= target; ++r)
+            {
+                const GRID_GRAPHIC there = GraphicOf(m_Grid(r, inst.column));
+                if (IsBox(there) || there == HORIZONTAL || VerticalOf(m_Grid(r, inst.column)) != 0)
+                    return SC_FBD_NO_ROOM_FOR_INPUT;
+            }
+            PdGridMatrixElement* pBottom = m_Grid(bottom.row, bottom.column);
+            pBottom->SetBoxBottomPoint(0);
+            DW_CHECK(StoreGridCell(bottom.row, bottom.column));
+            for (int r = next; r < target; ++r)
+            {
+                PdGridMatrixElement filler(*m_pBoxBody);
+                filler.SetInstID(newId);
+                filler.SetSubID(0);
+                DW_CHECK(PutCell(filler, B(r), inst.column));
+            }
+            if (inst.column > 0 && GraphicOf(m_Grid(target, inst.column - 1)) == BOX_POWER)
+            {
+                GRID_CELL_LOCATION otherMain;
+                WORD number = 0;
+                GRID_ALIGN side = 0;
+                if (GetInstCell(GridCell(target, inst.column - 1), otherMain) >= 0 &&
+                    GetOperandNumber(GridOperand(B(target), inst.column, 0), otherMain, number, side) >= 0)
+                    DW_CHECK(m_pObjMgr->DeleteOperand(m_CurrentPou, m_nCurrentNetwork, otherMain.row, otherMain.column,
+                                                      number));
+            }
+            const WORD inputNumber = static_cast<WORD>(OutputNumber(newId) - 1);
+            PdGridMatrixElement pin(*m_pBoxPin);
+            pin.SetInstID(newId);
+            pin.SetSubID(0);
+            pin.SetBoxBottomPoint(3);
+            CComBSTR name;
+            CComPtr<ISigZelSignature> signature;
+            DW_CHECK(GetSignature(newId, 0, signature));
+            DW_CHECK(signature->GetParameterName(inputNumber, &name));
+            pin.SetTextString_1(0, TextOf(name), GRID_ALIGN_LEFT);
+            pin.SetTick_1(0, GRID_TICK_PIN);
+            DW_CHECK(PutCell(pin, B(target), inst.column));
+            DW_CHECK(ChangeInstructionId(inst, newId));
+            DW_CHECK(MoveOperand(inst, newId, inputNumber, OutputNumber(newId)));
+            FBD_PROVIDER_TYPE provider = 2;
+            FBD_CONSUMER_TYPE consumer = 1;
+            if (inst.column > 0)
+                DW_CHECK(GetCellPowerInfo(B(target), B(inst.column - 1), provider, consumer));
+            if (provider != 0 && provider != 1)
+            {
+                CComPtr<ISigZelParameter> parameter;
+                DW_CHECK(GetFormalParameterOfInstruction(newId, 0, inputNumber, &parameter));
+                COperand operand;
+                int bPowerFlow = 0;
+                DW_CHECK(CreateInitialOperand(parameter, operand, bPowerFlow));
+                operand.m_dwFlags |= 2;
+                DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, inst.row, inst.column, inputNumber,
+                                                 operand, 0));
+            }
+            if (inst.column > 0 && VerticalOf(m_Grid(target, inst.column - 1)) != 0)
+            {
+                GetNetworkDimensions(rows, columns);
+                if (CanInsertColumns(inst.column, 1, rows, columns) < 0 ||
+                    InsertColumn(inst.column, 1, rows, columns) < 0)
+                    return SC_FBD_NO_ROOM_FOR_INPUT;
+                ++inst.column;
+            }
+            BYTE tracked = inst.column;
+            if (ResolveBlocking(B(inst.column > 0 ? inst.column - 1 : 0), B(inst.column + 1), tracked) < 0)
+                return SC_LAD_TOO_MANY_COLUMNS;
+            inst.column = tracked;
+            bool wireRight = false;
+            for (int r = next; r <= target && inst.column + 1 < GRID_MAX_COLUMNS; ++r)
+                wireRight = wireRight || GraphicOf(m_Grid(r, inst.column + 1)) == HORIZONTAL;
+            if (wireRight)
+            {
+                GetNetworkDimensions(rows, columns);
+                if (CanInsertColumns(inst.column + 1, 1, rows, columns) < 0 ||
+                    InsertColumn(inst.column + 1, 1, rows, columns) < 0)
+                    return SC_FBD_NO_ROOM_FOR_INPUT;
+            }
+            return ExtendPowerFlow(GridCell(target, inst.column), 0);
+        });
+}
+
 LONG PdFbdDataMgr::RemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
                                         GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle)
 {
-    return Guarded(
-        [&]() -> LONG
+    return ChangeInputCount(
+        pou, network, cell, false, pCursor, pRectangle,
+        [&](GRID_CELL_LOCATION& inst, GRID_CELL_LOCATION& bottom, WORD newId) -> LONG
         {
-            if (pCursor == nullptr || pRectangle == nullptr)
-                return SC_DW_NULL;
-            if (m_bStatusOn)
-                return AbortFunction(SC_FBD_STATUS_ON, 0);
-            int bCanAdd = 0;
-            int bCanRemove = 0;
-            if (CanAddRemoveInputParameter(pou, network, cell, bCanAdd, bCanRemove) < 0 || !bCanRemove)
+            int bBelow = 0, bLeft = 0, bRight = 0;
+            GRID_TICK_TYPE tick2 = 0, tick1 = 0;
+            GetAllBlocks(bottom.row, bottom.column, bBelow, bLeft, bRight, tick2, tick1);
+            for (int r = bottom.row; r >= inst.row; --r)
             {
-                *pCursor = cell;
-                SizeCursor(pou, network, cell, pRectangle, 1);
-                return 0;
+                PdGridMatrixElement* pCell = m_Grid(r, inst.column);
+                if (pCell == nullptr)
+                    return SC_DW_GRID;
+                if (r == bottom.row || pCell->GetElementType() == BOX_NO_POWER)
+                {
+                    DW_CHECK(DeleteElementAndOperands(B(r), inst.column));
+                    continue;
+                }
+                if (pCell->GetElementType() != BOX_POWER)
+                    return SC_DW_GRID;
+                pCell->SetBoxBottomPoint(3);
+                DW_CHECK(StoreGridCell(B(r), inst.column));
+                break;
             }
-            LONG status = OpenEditable(pou, network);
-            if (status < 0)
-                return AbortFunction(status, 0);
-            GRID_CELL_LOCATION inst;
-            if (GetInstCell(cell, inst) < 0)
-                return AbortFunction(SC_FBD_RANGE, 0);
-            const PdGridMatrixElement* pInst = m_Grid(inst.row, inst.column);
-            if (pInst == nullptr)
-                return AbortFunction(SC_DW_GRID, 0);
-            int bCan = 0;
-            WORD newId = 0;
-            status = InstructionCanExpand(pInst->GetInstID(), 0, bCan, newId);
-            if (status < 0 || !bCan)
-                return AbortFunction(status < 0 ? status : SC_FBD_RANGE, 0);
-            GRID_CELL_LOCATION bottom;
-            status = GetSpineBottom(inst, bottom);
-            if (status < 0)
-                return AbortFunction(status, 0);
-            status = RecordOn(EditPath(inst.row, inst.column), EDT_SET_ELEM);
-            if (status < 0)
-                return AbortFunction(status, 0);
-            auto body = [&]() -> LONG
+            DW_CHECK(ChangeInstructionId(inst, newId));
+            DW_CHECK(
+                m_pObjMgr->RemoveOperand(m_CurrentPou, m_nCurrentNetwork, inst.row, inst.column, OutputNumber(newId)));
+            DW_CHECK(DeleteCoveredOperands(inst));
+            // The output of a box on the left that faced the removed row gets its operand
+            // back.
+            if (bLeft && tick2 != 0 && bottom.column > 0)
             {
-                int bBelow = 0, bLeft = 0, bRight = 0;
-                GRID_TICK_TYPE tick2 = 0, tick1 = 0;
-                GetAllBlocks(bottom.row, bottom.column, bBelow, bLeft, bRight, tick2, tick1);
-                for (int r = bottom.row; r >= inst.row; --r)
+                GRID_CELL_LOCATION leftMain;
+                WORD number = 0;
+                GRID_ALIGN side = 0;
+                if (GetInstCell(GridCell(bottom.row, bottom.column - 1), leftMain) >= 0 &&
+                    GetOperandNumber(GridOperand(bottom.row, bottom.column, 0), leftMain, number, side) >= 0)
                 {
-                    PdGridMatrixElement* pCell = m_Grid(r, inst.column);
-                    if (pCell == nullptr)
-                        return SC_DW_GRID;
-                    if (r == bottom.row || pCell->GetElementType() == BOX_NO_POWER)
-                    {
-                        DW_CHECK(DeleteElementAndOperands(B(r), inst.column));
-                        continue;
-                    }
-                    if (pCell->GetElementType() != BOX_POWER)
-                        return SC_DW_GRID;
-                    pCell->SetBoxBottomPoint(3);
-                    DW_CHECK(StoreGridCell(B(r), inst.column));
-                    break;
+                    const PdGridMatrixElement* pLeft = m_Grid(leftMain.row, leftMain.column);
+                    CComPtr<ISigZelParameter> parameter;
+                    DW_CHECK(
+                        GetFormalParameterOfInstruction(pLeft->GetInstID(), pLeft->GetSubID(), number, &parameter));
+                    COperand operand;
+                    int bPowerFlow = 0;
+                    DW_CHECK(CreateInitialOperand(parameter, operand, bPowerFlow));
+                    operand.m_dwFlags |= 2;
+                    DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, leftMain.row, leftMain.column,
+                                                     number, operand, 0));
                 }
-                DW_CHECK(ChangeInstructionId(inst, newId));
-                DW_CHECK(m_pObjMgr->RemoveOperand(m_CurrentPou, m_nCurrentNetwork, inst.row, inst.column,
-                                                  OutputNumber(newId)));
-                DW_CHECK(DeleteCoveredOperands(inst));
-                // The output of a box on the left that faced the removed row gets its operand
-                // back.
-                if (bLeft && tick2 != 0 && bottom.column > 0)
-                {
-                    GRID_CELL_LOCATION leftMain;
-                    WORD number = 0;
-                    GRID_ALIGN side = 0;
-                    if (GetInstCell(GridCell(bottom.row, bottom.column - 1), leftMain) >= 0 &&
-                        GetOperandNumber(GridOperand(bottom.row, bottom.column, 0), leftMain, number, side) >= 0)
-                    {
-                        const PdGridMatrixElement* pLeft = m_Grid(leftMain.row, leftMain.column);
-                        CComPtr<ISigZelParameter> parameter;
-                        DW_CHECK(GetFormalParameterOfInstruction(pLeft->GetInstID(), pLeft->GetSubID(), number,
-                                                                 &parameter));
-                        COperand operand;
-                        int bPowerFlow = 0;
-                        DW_CHECK(CreateInitialOperand(parameter, operand, bPowerFlow));
-                        operand.m_dwFlags |= 2;
-                        DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, leftMain.row,
-                                                         leftMain.column, number, operand, 0));
-                    }
-                }
-                DW_CHECK(SizeCursor(pou, network, inst, pRectangle, 0));
-                WidenRectangle(*pRectangle);
-                *pCursor = inst;
-                DW_CHECK(UpdatePowerFlow());
-                return RecordOff();
-            };
-            status = body();
-            return status < 0 ? AbortFunction(status, 1) : 0;
+            }
+            return 0;
         });
 }
 

@@ -914,7 +914,25 @@ LONG PdDialogMgr::RunDvPCInterface()
     // The interface setting is a window of the program: it may come to the front.
     if (g_pCommDialogs == nullptr)
         return eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED;
-    return g_pCommDialogs->RunDvPCInterface(CurrentLangId());
+    // The program's access point; after OK the devices close and the access point is set
+    // again, so that the next connection opens with the new settings.
+    sCOMMZel_AP_DATA access{};
+    LONG status = GetAccessPointData(access);
+    if (status < 0)
+        return status;
+    const std::string name(access.m_szName, strnlen(access.m_szName, sizeof access.m_szName));
+    if (name.empty())
+        return eCOMMZel_ERROR_AP_NOT_PREVIOUSLY_SET;
+    int connected = 0;
+    if (IsModemConnected(connected) >= 0 && connected)
+        return eCOMMZel_ERROR_MODEM_DISCONNECT_FIRST;
+    const HRESULT shown = g_pCommDialogs->RunDvPCInterface(CurrentLangId(), name);
+    if (shown != S_OK)
+        return FAILED(shown) ? shown : S_OK;
+    CloseAllDevices(TRUE);
+    status = SetAccessPointByName(CString(name.c_str()));
+    ClearDeviceIdentitiesCache();
+    return status;
 }
 
 LONG PdDialogMgr::ShowIPAddressBrowser(PdNetworkInfo& dest, DWORD helpContext)
@@ -923,7 +941,7 @@ LONG PdDialogMgr::ShowIPAddressBrowser(PdNetworkInfo& dest, DWORD helpContext)
     if (g_pCommDialogs == nullptr)
         return eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED;
     sCOMMZel_NETWORK_INFO chosen{};
-    const HRESULT hr = g_pCommDialogs->ShowIPAddressBrowser(chosen, CurrentLangId(), helpContext, FALSE);
+    const HRESULT hr = g_pCommDialogs->ShowIPAddressBrowser(g_pIComm, chosen, CurrentLangId(), helpContext, FALSE);
     if (FAILED(hr))
         return hr;
     dest.Initialize();

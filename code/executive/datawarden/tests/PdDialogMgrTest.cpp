@@ -549,7 +549,8 @@ TEST_F(DialogCommTest, ARemoteModemIsProgrammedInsideTheSemaphore)
 class ChoosingBrowser final : public IPdCommDialogs
 {
 public:
-    HRESULT ShowIPAddressBrowser(sCOMMZel_NETWORK_INFO& chosen, LONG, DWORD helpContext, BOOL bShowSAPs) override
+    HRESULT ShowIPAddressBrowser(ICommZel*, sCOMMZel_NETWORK_INFO& chosen, LONG, DWORD helpContext,
+                                 BOOL bShowSAPs) override
     {
         m_Help = helpContext;
         m_bSAPs = bShowSAPs;
@@ -562,7 +563,7 @@ public:
         chosen.m_sTCPIPInfo.m_bUseLifeListTimeout = 1;
         return S_OK;
     }
-    HRESULT RunDvPCInterface(LONG) override { return S_OK; }
+    HRESULT RunDvPCInterface(LONG, const std::string&) override { return S_OK; }
     HRESULT m_hr = S_OK;
     DWORD m_Help = 0;
     BOOL m_bSAPs = -1;

@@ -72,27 +72,11 @@ LONG IPdWizardGenerators::EncodeOriginalTDQ3(PdWizardConfiguration&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
-LONG IPdWizardGenerators::UpdateWizardComponents(WIZARD_CONFIG_TYPE, int, WIZARD_CONFIG_ACTIONS)
-{
-    return SC_DW_WIZARD_NOT_AVAILABLE;
-}
-LONG IPdWizardGenerators::DeleteWizardComponentsAndConfig(WIZARD_CONFIG_TYPE, int)
-{
-    return SC_DW_WIZARD_NOT_AVAILABLE;
-}
-LONG IPdWizardGenerators::DeleteTDQ3WizardComponentsAndConfig(const EXTDQ3ConfigReference&)
-{
-    return SC_DW_WIZARD_NOT_AVAILABLE;
-}
 LONG IPdWizardGenerators::AssignNET_SCRs(PdWizardConfiguration&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
 LONG IPdWizardGenerators::AssignPIDSampleTimer(PdWizardConfiguration&)
-{
-    return SC_DW_WIZARD_NOT_AVAILABLE;
-}
-LONG IPdWizardGenerators::FindTDConfigurations(EXTDQ3ConfigReferenceArray&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }

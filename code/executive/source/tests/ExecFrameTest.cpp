@@ -233,6 +233,16 @@ TEST(ExecAdapters, RealRowsReachTheServiceObjects)
     EXPECT_EQ(SYS_GetNumFormatTypes(nullptr), EXEC_NULL_ARGUMENT);
 }
 
+TEST(ExecAdapters, ConnectionServerOfTheModelIsRealRowAndNullWithoutServer)
+{
+    // No fake and no connection server in this process: the real row answers E_NOINTERFACE
+    // and hands out nothing; a missing out-pointer is refused before the row is reached.
+    ICommZel* server = reinterpret_cast<ICommZel*>(&server);
+    EXPECT_EQ(COM_GetConnectionServer(&server), E_NOINTERFACE);
+    EXPECT_EQ(server, nullptr);
+    EXPECT_EQ(COM_GetConnectionServer(nullptr), EXEC_NULL_RECORD);
+}
+
 TEST(ExecAdapters, VerbsTheServiceLayerLacksAnswerNotServed)
 {
     // The answer the adapter gives for a pending row, by the row's result type.

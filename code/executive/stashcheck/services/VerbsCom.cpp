@@ -356,6 +356,15 @@ long PdRetrieve::SRV_COM_GetAbortHandle(long processId, LONG_PTR& handle)
     return g_pIComm->GetAbortHandle(static_cast<LONG>(processId), &handle);
 }
 
+long PdRetrieve::SRV_COM_GetConnectionServer(ICommZel*& server)
+{
+    server = g_pIComm;
+    if (server == nullptr)
+        return E_NOINTERFACE;
+    server->AddRef();
+    return S_OK;
+}
+
 // ---- verbs with work of their own ----
 
 long PdStore::SRV_COM_ProgramEEPROM(int)

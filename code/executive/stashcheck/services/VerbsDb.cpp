@@ -8,6 +8,7 @@
 
 #include "PdStlText.h"
 #include "PdTextOperands.h"
+#include "PdTextVerbs.h"
 #include "SrvSettings.h"
 
 #include <Stashcheck/PdParser.h>
@@ -27,8 +28,6 @@ namespace
 {
 
 constexpr LONG kRegionText = 4;
-constexpr EDT_UNDO_EVENT kEventBlock = 16;
-constexpr int kTabWidth = 7;
 constexpr STATUSCODE SC_DB_NO_NEXT_ADDRESS = ZelResult(0xA0000AD8);
 constexpr STATUSCODE SC_DB_BAD_NAME = ZelResult(0xA000072E);
 constexpr STATUSCODE SC_DB_EMPTY_NAME = ZelResult(0xA000072F);
@@ -46,37 +45,6 @@ EDT_PATH DbPath(const Pd_ID& id, int column, int line)
     path.column = column;
     path.row = line;
     return path;
-}
-
-void LineEnds(const CString& text, int& pairs, int& rest)
-{
-    pairs = 0;
-    int last = -1;
-    for (int i = text.Find("\r\n"); i >= 0; i = text.Find("\r\n", i + 2))
-    {
-        ++pairs;
-        last = i + 2;
-    }
-    rest = last < 0 ? text.GetLength() : text.GetLength() - last;
-}
-
-CString ExpandTabs(const CString& text)
-{
-    std::string out;
-    int column = 0;
-    for (char ch : text.Str())
-    {
-        if (ch == '\t')
-        {
-            const int n = kTabWidth - column % kTabWidth;
-            out.append(static_cast<size_t>(n), ' ');
-            column += n;
-            continue;
-        }
-        out.push_back(ch);
-        column = ch == '\n' ? 0 : column + 1;
-    }
-    return CString(out);
 }
 
 WORD IdOfSize(LONG size, int operands)
@@ -587,59 +555,25 @@ long PdStore::DBGetLine(const Pd_ID& id, int line, PdClrString& text)
 
 long PdStore::DBGetLines(const Pd_ID& id, int first, int last, PdClrStringList& lines)
 {
-    lines.RemoveAll();
-    LONG status = 0;
-    for (int i = first; i <= last; ++i)
-    {
-        PdClrString line;
-        status = DBGetLine(id, i, line);
-        if (status < 0)
-            break;
-        lines.Add(&line);
-    }
-    return status;
+    return PdTextVerbs::Lines(first, last, lines, [&](int i, PdClrString& line) { return DBGetLine(id, i, line); });
 }
 
 long PdStore::DBGetBlock(const Pd_ID& id, int firstLine, int firstCol, int lastLine, int lastCol, CString& text)
 {
-    if (lastLine < firstLine)
-        lastLine = firstLine;
-    firstCol = std::max(firstCol, 0);
-    lastCol = std::max(lastCol, 0);
-    LONG status = 0;
-    for (int i = firstLine; i <= lastLine; ++i)
-    {
-        CString line;
-        status = DBGetLine(id, i, line);
-        if (status < 0)
-            break;
-        if (i == lastLine)
-            line = line.Left(lastCol);
-        if (i == firstLine)
-            line = line.Mid(std::min(firstCol, line.GetLength()));
-        text += line;
-    }
-    return status;
+    return PdTextVerbs::Block(firstLine, firstCol, lastLine, lastCol, text,
+                              [&](int i, CString& line) { return DBGetLine(id, i, line); });
 }
 
 long PdStore::DBGetBlock(const Pd_ID& id, int firstLine, int firstCol, int lastLine, int lastCol, PdClrString& text)
 {
-    text.Empty();
-    text.SetLineValid(1);
-    if (lastLine <= firstLine && lastCol < 1)
-        return DBGetLine(id, firstLine, text);
-    CString plain;
-    const LONG status = DBGetBlock(id, firstLine, firstCol, lastLine, lastCol, plain);
-    text = plain;
-    return status;
+    return PdTextVerbs::ColouredBlock(
+        firstLine, firstCol, lastLine, lastCol, text, [&](int i, PdClrString& line) { return DBGetLine(id, i, line); },
+        [&](int i, CString& line) { return DBGetLine(id, i, line); });
 }
 
 long PdStore::DBGetLineLen(const Pd_ID& id, int line, int& length)
 {
-    PdClrString text;
-    const LONG status = DBGetLine(id, line, text);
-    length = text.GetLength();
-    return status;
+    return PdTextVerbs::LineLength(line, length, [&](int i, PdClrString& text) { return DBGetLine(id, i, text); });
 }
 
 namespace
@@ -658,17 +592,7 @@ LONG DBInsBlock(const Pd_ID& id, int line, int col, int& endLine, int& endCol, i
         if (status < 0)
             return status;
     }
-    int pairs = 0;
-    int rest = 0;
-    LineEnds(old, pairs, rest);
-    endLine = line + pairs;
-    endCol = rest;
-    const int c = std::clamp(col, 0, old.GetLength());
-    const CString head = ExpandTabs(old.Left(c) + text);
-    LineEnds(head, pairs, rest);
-    insLine = line + pairs;
-    insCol = rest;
-    text = head + old.Mid(c);
+    text = PdTextVerbs::InsertIntoLine(old, line, col, text, endLine, endCol, insLine, insCol);
     return status;
 }
 
@@ -693,23 +617,13 @@ LONG DBRmvBlock(const Pd_ID& id, int a, int c, int b, int d, CString& out)
         return DBDelLine(id, a, 1);
     b = std::min(b, count - 1);
     CString joined;
-    for (int i = a; i <= b; ++i)
-    {
-        CString text;
-        status = g_Store.DBGetLine(id, i, text);
-        if (status < 0)
-            return status;
-        joined += text;
-        if (i == a && a == b)
-            out += text.Left(c) + text.Mid(std::min(d, text.GetLength()));
-        else if (i == a)
-            out += text.Left(c);
-        else if (i == b)
-            out += text.Mid(std::min(d, text.GetLength()));
-    }
+    status = PdTextVerbs::CutRange(a, c, b, d, joined, out,
+                                   [&](int i, CString& text) { return g_Store.DBGetLine(id, i, text); });
+    if (status < 0)
+        return status;
     int pairs = 0;
     int rest = 0;
-    LineEnds(joined, pairs, rest);
+    PdTextVerbs::LineEnds(joined, pairs, rest);
     const int n = std::max(pairs, 1);
     for (int i = 0; i < n && status >= 0; ++i)
         status = DBDelLine(id, a, 1);
@@ -729,22 +643,6 @@ LONG DBInsLine(const Pd_ID& id, int line, PdDBLine& data, const PdString& text, 
     }
     data.SetModify(1);
     return g_DBDataMgr.SetLine(id, static_cast<WORD>(line), data, text, comment);
-}
-
-EDT_UNDO_EVENT TypingEvent(const CString& text, const CString& oldText, const CString& newText)
-{
-    if (text.Find("\r\n") >= 0)
-        return kEventBlock;
-    const int n = std::min(oldText.GetLength(), newText.GetLength());
-    int i = 0;
-    while (i < n && oldText[i] == newText[i])
-        ++i;
-    char ch = 0;
-    if (oldText.GetLength() > newText.GetLength())
-        ch = i < oldText.GetLength() ? oldText[i] : 0;
-    else
-        ch = i < newText.GetLength() ? newText[i] : 0;
-    return ch == ' ' || ch == ',' || ch == ';' ? 14 : 13;
 }
 
 LONG DBSetBlockImpl(const Pd_ID& id, int line, int col, int& outLine, int& outCol, const CString& text, int bRecord)
@@ -769,9 +667,9 @@ LONG DBSetBlockImpl(const Pd_ID& id, int line, int col, int& outLine, int& outCo
     {
         // Typing within a line is one step with the line's further typing; a new line (Enter)
         // begins the step of the line it opens.
-        const EDT_UNDO_EVENT event = TypingEvent(text, oldText, newText);
+        const EDT_UNDO_EVENT event = PdTextVerbs::TypingEvent(text, oldText, newText);
         const bool bNewLine = text == CString("\r\n");
-        status = event != kEventBlock || bNewLine
+        status = event != PdTextVerbs::kEventBlock || bNewLine
                      ? g_DBDataMgr.RecordOnLine(path, event, 0, bNewLine ? line + 1 : line)
                      : g_DBDataMgr.RecordOn(path, event);
         if (status < 0)
@@ -849,8 +747,8 @@ LONG DBDelBlockImpl(const Pd_ID& id, int a, int c, int b, int d, int bRecord)
     if (bRecord)
     {
         // Deleting characters within a line is part of the line's typing.
-        status = a == b ? g_DBDataMgr.RecordOnLine(DbPath(id, c, a), kEventBlock, 0, a)
-                        : g_DBDataMgr.RecordOn(DbPath(id, c, a), kEventBlock);
+        status = a == b ? g_DBDataMgr.RecordOnLine(DbPath(id, c, a), PdTextVerbs::kEventBlock, 0, a)
+                        : g_DBDataMgr.RecordOn(DbPath(id, c, a), PdTextVerbs::kEventBlock);
         if (status < 0)
             return status;
         bOpened = true;
@@ -901,7 +799,7 @@ long PdStore::DBRepLine(const Pd_ID& id, int line, const CString& text)
     LONG status = DBGetLineLen(id, line, length);
     if (status < 0)
         return status;
-    status = g_DBDataMgr.RecordOn(DbPath(id, 0, line), kEventBlock);
+    status = g_DBDataMgr.RecordOn(DbPath(id, 0, line), PdTextVerbs::kEventBlock);
     if (status < 0)
         return status;
     status = DBDelBlockImpl(id, line, 0, line, length, 0);
@@ -925,7 +823,7 @@ long PdStore::DBRepBlock(const Pd_ID& id, int firstLine, int firstCol, int& last
     LONG status = 0;
     if (bRecord)
     {
-        status = g_DBDataMgr.RecordOn(DbPath(id, firstCol, firstLine), kEventBlock);
+        status = g_DBDataMgr.RecordOn(DbPath(id, firstCol, firstLine), PdTextVerbs::kEventBlock);
         if (status < 0)
             return status;
         bOpened = true;

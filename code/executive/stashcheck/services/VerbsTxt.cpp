@@ -7,6 +7,7 @@
 
 #include "PdStlText.h"
 #include "PdTextOperands.h"
+#include "PdTextVerbs.h"
 
 #include <Datawarden/online/PdStatusLoopMgr.h>
 #include <Stashcheck/CommonClipboard.h>
@@ -26,11 +27,7 @@ namespace
 
 // Posted to the main window when an edit produced more than one network.
 constexpr UINT kNetworksChanged = 0xA00E;
-constexpr int kTabWidth = 7;
 constexpr LONG kRegionText = 4;
-constexpr EDT_UNDO_EVENT kEventBlock = 16;
-constexpr EDT_UNDO_EVENT kEventSeparator = 14;
-constexpr EDT_UNDO_EVENT kEventTyping = 13;
 
 // The networks that an edit inserts or titles.
 PdPouObjMgr& PouMgr()
@@ -61,44 +58,6 @@ CString WithoutLineEnds(const CString& text)
     CString copy = text;
     copy.Replace("\r\n", "");
     return copy;
-}
-
-// The number of CR LF pairs and the characters behind the last one.
-void LineEnds(const CString& text, int& pairs, int& rest)
-{
-    pairs = 0;
-    int last = -1;
-    for (int i = text.Find("\r\n"); i >= 0; i = text.Find("\r\n", i + 2))
-    {
-        ++pairs;
-        last = i + 2;
-    }
-    rest = last < 0 ? text.GetLength() : text.GetLength() - last;
-}
-
-// Tabs become spaces up to the next multiple of the tab width, counted per line.
-CString ExpandTabs(const CString& text)
-{
-    std::string out;
-    int column = 0;
-    for (char ch : text.Str())
-    {
-        if (ch == '\t')
-        {
-            const int n = kTabWidth - column % kTabWidth;
-            out.append(static_cast<size_t>(n), ' ');
-            column += n;
-            continue;
-        }
-        out.push_back(ch);
-        column = ch == '\n' ? 0 : column + 1;
-    }
-    return CString(out);
-}
-
-bool ContainsLineEnd(const CString& text)
-{
-    return text.Find("\r\n") >= 0;
 }
 
 // Fetches the stored element of a line and its operand at the index.
@@ -556,24 +515,8 @@ long PdStore::TxtGetLines(const Pd_ID& id, WORD net, int first, int last, CStrin
 long PdStore::TxtGetBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol, int lastLine,
                           int lastCol, CString& text)
 {
-    if (lastLine < firstLine)
-        lastLine = firstLine;
-    firstCol = std::max(firstCol, 0);
-    lastCol = std::max(lastCol, 0);
-    LONG status = 0;
-    for (int i = firstLine; i <= lastLine; ++i)
-    {
-        CString line;
-        status = TxtGetLine(id, net, i, line, 0);
-        if (status < 0)
-            break;
-        if (i == lastLine)
-            line = line.Left(lastCol);
-        if (i == firstLine)
-            line = line.Mid(std::min(firstCol, line.GetLength()));
-        text += line;
-    }
-    return status;
+    return PdTextVerbs::Block(firstLine, firstCol, lastLine, lastCol, text,
+                              [&](int i, CString& line) { return TxtGetLine(id, net, i, line, 0); });
 }
 
 long PdStore::TxtGetLine(const Pd_ID& id, WORD net, int line, PdClrString& text)
@@ -596,39 +539,23 @@ long PdStore::TxtGetLine(const Pd_ID& id, WORD net, int line, PdClrString& text)
 
 long PdStore::TxtGetLines(const Pd_ID& id, WORD net, int first, int last, PdClrStringList& lines)
 {
-    lines.RemoveAll();
-    LONG status = 0;
-    for (int i = first; i <= last; ++i)
-    {
-        PdClrString line;
-        status = TxtGetLine(id, net, i, line);
-        if (status < 0)
-            break;
-        lines.Add(&line);
-    }
-    return status;
+    return PdTextVerbs::Lines(first, last, lines,
+                              [&](int i, PdClrString& line) { return TxtGetLine(id, net, i, line); });
 }
 
 long PdStore::TxtGetBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol, int lastLine,
                           int lastCol, PdClrString& text)
 {
-    text.Empty();
-    text.SetLineValid(1);
-    if ((lastLine <= firstLine) && lastCol < 1)
-        return TxtGetLine(id, net, firstLine, text);
-    CString plain;
-    const LONG status =
-        TxtGetBlock(id, net, firstLine, std::max(firstCol, 0), lastLine, std::max(lastCol, 0), plain);
-    text = plain;
-    return status;
+    return PdTextVerbs::ColouredBlock(
+        firstLine, firstCol, lastLine, lastCol, text,
+        [&](int i, PdClrString& line) { return TxtGetLine(id, net, i, line); },
+        [&](int i, CString& line) { return TxtGetLine(id, net, i, line, 0); });
 }
 
 long PdStore::TxtGetLineLen(const Pd_ID& id, WORD net, int line, int& length)
 {
-    PdClrString text;
-    const LONG status = TxtGetLine(id, net, line, text);
-    length = text.GetLength();
-    return status;
+    return PdTextVerbs::LineLength(line, length,
+                                   [&](int i, PdClrString& text) { return TxtGetLine(id, net, i, text); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -654,17 +581,7 @@ LONG TxtInsBlock(const Pd_ID& id, WORD net, int line, int& col, int& endLine, in
         if (status < 0)
             return status;
     }
-    int pairs = 0;
-    int rest = 0;
-    LineEnds(old, pairs, rest);
-    endLine = line + pairs;
-    endCol = rest;
-    const int c = std::clamp(col, 0, old.GetLength());
-    const CString head = ExpandTabs(old.Left(c) + text);
-    LineEnds(head, pairs, rest);
-    insLine = line + pairs;
-    insCol = rest;
-    text = head + old.Mid(c);
+    text = PdTextVerbs::InsertIntoLine(old, line, col, text, endLine, endCol, insLine, insCol);
     col = 0;
     return status;
 }
@@ -687,24 +604,14 @@ LONG TxtDelBlockText(const Pd_ID& id, WORD net, int a, int& c, int& b, int& d, C
     if (b < a)
         return 0;
     CString joined;
-    for (int i = a; i <= b; ++i)
-    {
-        CString text;
-        const LONG status = g_Store.TxtGetLine(id, net, i, text, 0);
-        if (status < 0)
-            return status;
-        joined += text;
-        if (i == a && a == b)
-            out += text.Left(c) + text.Mid(std::min(d, text.GetLength()));
-        else if (i == a)
-            out += text.Left(c);
-        else if (i == b)
-            out += text.Mid(std::min(d, text.GetLength()));
-    }
+    const LONG status = PdTextVerbs::CutRange(
+        a, c, b, d, joined, out, [&](int i, CString& text) { return g_Store.TxtGetLine(id, net, i, text, 0); });
+    if (status < 0)
+        return status;
     c = 0;
     int pairs = 0;
     int rest = 0;
-    LineEnds(joined, pairs, rest);
+    PdTextVerbs::LineEnds(joined, pairs, rest);
     b = a + pairs;
     d = rest;
     return 0;
@@ -806,22 +713,6 @@ void RestoreLines(const Pd_ID& id, WORD net, int first, const SavedLines& saved)
     }
 }
 
-EDT_UNDO_EVENT TypingEvent(const CString& text, const CString& oldText, const CString& newText)
-{
-    if (ContainsLineEnd(text))
-        return kEventBlock;
-    const int n = std::min(oldText.GetLength(), newText.GetLength());
-    int i = 0;
-    while (i < n && oldText[i] == newText[i])
-        ++i;
-    char ch = 0;
-    if (oldText.GetLength() > newText.GetLength())
-        ch = i < oldText.GetLength() ? oldText[i] : 0;
-    else
-        ch = i < newText.GetLength() ? newText[i] : 0;
-    return ch == ' ' || ch == ',' || ch == ';' ? kEventSeparator : kEventTyping;
-}
-
 // Inserts text at (line, col) and stores the parse of the changed lines; out: the position
 // behind the text. Without an own recording the caller's recording holds the edit.
 LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& outCol,
@@ -848,11 +739,11 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         return status;
     EDT_PATH path = TextPath(id, net, col, line);
     bool bOpened = false;
-    const EDT_UNDO_EVENT event = TypingEvent(text, oldText, newText);
+    const EDT_UNDO_EVENT event = PdTextVerbs::TypingEvent(text, oldText, newText);
     // Typing within a line is one step with the line's further typing; a new line (Enter)
     // begins the step of the line it opens.
     const bool bNewLine = text == CString("\r\n");
-    const bool bLineEdit = event != kEventBlock || bNewLine;
+    const bool bLineEdit = event != PdTextVerbs::kEventBlock || bNewLine;
     if (bRecord)
     {
         status = bLineEdit ? g_TxtDataMgr.RecordOnLine(path, event, net, bNewLine ? line + 1 : line)
@@ -1022,8 +913,8 @@ LONG DelBlock(const Pd_ID& id, WORD net, int a, int c, int b, int d, int bRecord
     {
         // Deleting characters within a line is part of the line's typing.
         const EDT_PATH path = TextPath(id, net, c, a);
-        status = a == b ? g_TxtDataMgr.RecordOnLine(path, kEventBlock, net, a)
-                        : g_TxtDataMgr.RecordOn(path, kEventBlock);
+        status = a == b ? g_TxtDataMgr.RecordOnLine(path, PdTextVerbs::kEventBlock, net, a)
+                        : g_TxtDataMgr.RecordOn(path, PdTextVerbs::kEventBlock);
         if (status < 0)
             return status;
         bOpened = true;
@@ -1064,7 +955,7 @@ long PdStore::TxtRepLine(const Pd_ID& id, WORD net, int line, const CString& tex
     LONG status = TxtGetLineLen(id, net, line, length);
     if (status < 0)
         return status;
-    status = g_TxtDataMgr.RecordOn(TextPath(id, net, 0, line), kEventBlock);
+    status = g_TxtDataMgr.RecordOn(TextPath(id, net, 0, line), PdTextVerbs::kEventBlock);
     if (status < 0)
         return status;
     status = DelBlock(id, net, line, 0, line, length, 0);
@@ -1088,7 +979,7 @@ long PdStore::TxtRepBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol
     LONG status = 0;
     if (bRecord)
     {
-        status = g_TxtDataMgr.RecordOn(TextPath(id, net, 0, firstLine), kEventBlock);
+        status = g_TxtDataMgr.RecordOn(TextPath(id, net, 0, firstLine), PdTextVerbs::kEventBlock);
         if (status < 0)
             return status;
         bOpened = true;

@@ -10,6 +10,7 @@
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>
 #include <com/LocalServer.h>
+#include <com/ServerLibraries.h>
 #include <com/ZelComObject.h>
 #include <com/ZelModule.h>
 #include <texts/Resbroker.h>
@@ -36,38 +37,6 @@ CComPtr<ISigZelServer> g_pISigServer;
 
 namespace
 {
-
-// Class names and the libraries that serve them, as the libraries are named in the build's
-// bin folder. Sysbase itself looks up only the signature server and the block builder.
-struct ServerRow
-{
-    const char* className;
-    const char* libraryFile;
-};
-
-const ServerRow kServerTable[] = {
-    {"CLSID_BlockZel", "libBlockwright.so"},
-    {"CLSID_CommZel", "libLinkeight.so"},
-    {"CLSID_CommZelL7", "libLinkseven.so"},
-    {"CLSID_DeviceZelFeatureServer", "libFeatserver.so"},
-    {"CLSID_DeviceZelFeatures", "libFeatserver.so"},
-    {"CLSID_SigZelServer", "libSignserver.so"},
-    {"CLSID_SigZelParameter", "libSignserver.so"},
-    {"CLSID_SigZelSignature", "libSignserver.so"},
-    {"CLSID_SigZelSignatureList", "libSignserver.so"},
-    {"CLSID_SigZelSignatureListMap", "libSignserver.so"},
-    {"CLSID_SigZelEditor", "libSignserver.so"},
-    {"CLSID_api", "libApilink.so"},
-    {"CLSID_radio", "libRadiolink.so"},
-    {"CLSID_qndos", "libDoslink.so"},
-    {"CLSID_serial", "libSeriallink.so"},
-    {"CLSID_tapi", "libTapilink.so"},
-    {"CLSID_tcpip", "libTcplink.so"},
-    {"CLSID_brightcord", "libCordlink.so"},
-    {"CLSID_brightusb", "libUsblink.so"},
-    {"CLSID_brightmodem", "libSmodemlink.so"},
-    {"CLSID_brightradio", "libSradiolink.so"},
-};
 
 template <class T> void ReleaseGlobal(T*& global)
 {
@@ -231,12 +200,8 @@ CString PdServerLibraryOf(const char* className)
 {
     if (className == nullptr)
         return CString();
-    for (const ServerRow& row : kServerTable)
-    {
-        if (std::string_view(row.className) == className)
-            return CString(row.libraryFile);
-    }
-    return CString(className);
+    const char* library = ZelServerLibraryOf(className);
+    return CString(library != nullptr ? library : className);
 }
 
 int GetModuleFolder(CString& folder)
@@ -270,7 +235,7 @@ void UseOwnServerLibraries(const CString& serverFolder)
     if (base.IsEmpty() && !GetModuleFolder(base))
         return;
     std::set<std::string> names;
-    for (const ServerRow& row : kServerTable)
+    for (const ZelServerLibrary& row : kZelServerLibraries)
         names.insert(row.libraryFile);
     HKEY classes = nullptr;
     if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID", 0, KEY_READ, &classes) != ERROR_SUCCESS)

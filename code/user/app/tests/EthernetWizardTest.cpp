@@ -64,7 +64,8 @@ using Transfers = CEMQ4WizPeerMessages;
 class BookBrowser final : public IPdCommDialogs
 {
 public:
-    HRESULT ShowIPAddressBrowser(sCOMMZel_NETWORK_INFO& chosen, LONG langId, DWORD helpContext, BOOL bShowSAPs) override
+    HRESULT ShowIPAddressBrowser(ICommZel*, sCOMMZel_NETWORK_INFO& chosen, LONG langId, DWORD helpContext,
+                                 BOOL bShowSAPs) override
     {
         std::memset(&chosen, 0, sizeof chosen);
         DWORD address = 0;
@@ -78,7 +79,7 @@ public:
         chosen.m_sTCPIPInfo.m_lIPAddress = static_cast<LONG>(address);
         return S_OK;
     }
-    HRESULT RunDvPCInterface(LONG) override { return E_NOTIMPL; }
+    HRESULT RunDvPCInterface(LONG, const std::string&) override { return E_NOTIMPL; }
     int calls = 0;
 };
 

@@ -5,7 +5,7 @@
 
 #include <CommZel/CommZelRemote.h>
 
-#include <Sysbase/project/PdComServers.h>
+#include <Execgate/ExecCom.h>
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>
 #include <ui/CWinApp.h>
@@ -48,12 +48,22 @@ namespace {
 
 // The connection server of the access point for the worker: the host's server for it, reached
 // in the worker's apartment; where the program runs its server in process (no host registered)
-// the program's own server, which serves every thread.
+// the program's own server, which serves every thread. That one is taken from the executive when
+// the link is made, on the user-interface thread.
 class HostSearchLink final : public IPdSearchLink
 {
 public:
-    HostSearchLink(const GUID& hostClass, const CString& accessPoint) : m_class(hostClass), m_name(accessPoint) {}
-    ~HostSearchLink() override { Close(); }
+    HostSearchLink(const GUID& hostClass, const CString& accessPoint) : m_class(hostClass), m_name(accessPoint)
+    {
+        if (COM_GetConnectionServer(&m_pOwnServer) < 0)
+            m_pOwnServer = nullptr;
+    }
+    ~HostSearchLink() override
+    {
+        Close();
+        if (m_pOwnServer)
+            m_pOwnServer->Release();
+    }
 
     HRESULT Open() override
     {
@@ -66,9 +76,9 @@ public:
             const std::u16string wide = ZelToUtf16(std::string_view(m_name.GetString(), m_name.GetLength()), CP_ACP);
             return CommZelConnectHost(wide.c_str(), std::string(), &m_pComm);
         }
-        if (g_pIComm == nullptr)
+        if (m_pOwnServer == nullptr)
             return E_NOINTERFACE;
-        m_pComm = g_pIComm;
+        m_pComm = m_pOwnServer;
         m_pComm->AddRef();
         return S_OK;
     }
@@ -104,6 +114,7 @@ private:
     GUID m_class;
     CString m_name;
     ICommZel* m_pComm = nullptr;
+    ICommZel* m_pOwnServer = nullptr; // the program's own server, with a reference of ours
     bool m_bInitialised = false;
 };
 

@@ -4,7 +4,7 @@
 #include <Sheets/PdOptionsData.h>
 #include <Sheets/PdSheetServices.h>
 
-#include <Controls/CRangeEdit.h>
+#include <ui/CRangeEdit.h>
 #include <Controls/PdColor.h>
 #include <Execgate/ExecCom.h>
 #include <Regbroker/Regbroker.h>

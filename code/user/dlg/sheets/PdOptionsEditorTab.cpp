@@ -5,7 +5,7 @@
 #include <Sheets/PdOptionsData.h>
 #include <Sheets/PdSheetServices.h>
 
-#include <Controls/CRangeEdit.h>
+#include <ui/CRangeEdit.h>
 #include <Controls/PdFont.h>
 #include <Execgate/ExecPrj.h>
 #include <Regbroker/Regbroker.h>

@@ -3,7 +3,7 @@
 
 #include <Sheets/PdSheetServices.h>
 
-#include <Controls/CRangeEdit.h>
+#include <ui/CRangeEdit.h>
 #include <Ifaceset/sysblock/EXSBData.h>
 #include <ui/CWinApp.h>
 

@@ -581,10 +581,10 @@ struct ICommZel : IUnknown
     // returns S_OK at once and leaves *psDestInfo as it is.
     virtual HRESULT ShowIPAddressBrowser(sCOMMZel_NETWORK_INFO* psDestInfo, LONG lLocaleID, LONG lHelpContext,
                                          LONG bShowSAPs) = 0;
-    // Stations found and transfer progress also go to windows and threads (CommZelWindows.h):
-    // each Advise adds the value (a window handle or a thread id; 0 is E_INVALIDARG) once
-    // more, each Unadvise removes one registration of it (0 is E_FAIL; a value not advised
-    // is S_OK).
+    // Transfer progress also goes to the advised threads (CommZelWindows.h), and while anything
+    // is advised the server hears the protocol server's station events: each Advise adds the
+    // value (a window handle or a thread id; 0 is E_INVALIDARG) once more, each Unadvise
+    // removes one registration of it (0 is E_FAIL; a value not advised is S_OK).
     virtual HRESULT Advise(LONG_PTR hWindowToAdvise) = 0;
     virtual HRESULT Unadvise(LONG_PTR hWindowToUnadvise) = 0;
 

@@ -11,7 +11,7 @@
 #include <CConnectionRecord.h>
 
 #include <CommZel/ICommZel.h>
-#include <Controls/CRangeEdit.h>
+#include <ui/CRangeEdit.h>
 #include <ui/CDialog.h>
 
 #include <memory>

@@ -9,7 +9,7 @@
 
 #include <CConnectionRecord.h>
 
-#include <Controls/CRangeEdit.h>
+#include <ui/CRangeEdit.h>
 
 #include <telephony/Telephony.h>
 #include <ui/CDialog.h>

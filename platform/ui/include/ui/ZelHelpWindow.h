@@ -2,6 +2,8 @@
 // with Back, Forward and Contents, so that help never depends on a desktop launcher.
 #pragma once
 
+#include <win/WinTypes.h>
+
 #include <QPointer>
 #include <QString>
 #include <QUrl>

@@ -3,14 +3,13 @@
 #pragma once
 
 #include "Hostbridge/HbRelations.h"
+#include "Hostbridge/NamedTableElement.h"
 
 #include <com/Bstr.h>
 
 #include <map>
 #include <memory>
 #include <string>
-
-class NamedTableElement;
 
 // The value that the tree gives the nodes it creates.
 inline constexpr DWORD kHbTypeNodeValue = 0x80000001;

@@ -173,12 +173,12 @@ public:
     LONG CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize, int commit,
                         int internalStore);
 
-    // Draws the network's instructions (or, with reportErrors, the list given at
+    // Draws the network's instructions (or, with useGivenList, the instruction list given at
     // construction) as a block diagram and, with commit, stores it; after a conversion the
     // network holds the instructions compiled from the new picture. All or nothing: a
     // picture that cannot be drawn, or a failure while it is stored, leaves the network as
     // it was, and the code is returned (a status colouring returns 0 and stores nothing).
-    LONG ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int reportErrors, int colouring,
+    LONG ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int useGivenList, int colouring,
                                int statusRequested, int statusCurrent);
 
     // One cell of the last picture that a reverse compile drew (tests).
@@ -403,7 +403,7 @@ private:
     std::vector<std::unique_ptr<FBD_NETWORK_LAYER>> m_aLayers;
     std::vector<PICTURE_CELL> m_aLastPicture;
     int m_bCommit = 0;
-    int m_bReportErrors = 0;
+    int m_bUseGivenList = 0;
     int m_bColouring = 0;
     int m_bStatusRequested = 0;
     int m_bStatusCurrent = 0;

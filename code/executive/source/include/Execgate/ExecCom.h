@@ -64,6 +64,10 @@ long COM_IsAutoTuneSupported(PdNetworkInfo& destination, int& supported);
 long COM_UnAdvise(HWND window);
 long COM_GetDownloadProgress(unsigned short* progress, unsigned short* finished);
 long COM_GetAbortHandle(unsigned long process, long* handle);
+// The connection server the project model holds (in process, or the host's for the program's
+// own thread), for a worker that has no host to ask; E_NOINTERFACE without one. The caller
+// releases the reference.
+long COM_GetConnectionServer(ICommZel** server);
 long COM_Advise(long window);
 long COM_GetDeviceIdentities(int autoBaud, int newList, sCOMMZel_DEVICE_LIFE_LIST** list, int* count);
 long COM_GetDeviceInformation(PdNetworkInfo& destination, sCOMMZel_DEVICE_INFORMATION** info,

@@ -38,7 +38,7 @@ long POU_DelNet(const Pd_ID& unit, unsigned short first, unsigned short count);
 long POU_CutNet(const Pd_ID& unit, unsigned short first, unsigned short count);
 long POU_CopyNet(const Pd_ID& unit, unsigned short first, unsigned short count);
 long POU_PasteNet(const Pd_ID& unit, unsigned short first, unsigned short count);
-long POU_CreateChart(const Pd_ID& unit, unsigned short first, unsigned short count, Pd_ID& chart);
+long POU_CreateChart(const Pd_ID& unit, unsigned short first, unsigned short last, Pd_ID& chart);
 long POU_GetSITRowCnt(const Pd_ID& unit, unsigned short network, unsigned short& count);
 long POU_GetSITRow(const Pd_ID& unit, unsigned short network, unsigned short row, SYM_ELEMENT& element);
 long POU_GetSITRowDataTypeMask(const Pd_ID& unit, unsigned short network, unsigned short row, DATA_TYPE_MASK& mask);

@@ -120,9 +120,8 @@ public:
 
     LONG Undo(EDT_PATH& path, EDT_UNDO_EVENT& event);
     LONG FindPouByName(const char* name, Pd_ID& id) const;
-    // A status chart of the operands of the networks; built by the status loop, which
-    // the data managers do not hold yet: E_NOTIMPL until it lands.
-    LONG CreateChart(const Pd_ID& id, WORD first, WORD count, Pd_ID& chart);
+    // A status chart of the operands of the networks first to last; the status loop builds it.
+    LONG CreateChart(const Pd_ID& id, WORD first, WORD last, Pd_ID& chart);
     bool TurnStatusOn();
     bool TurnStatusOff();
     bool IsStatusOn() const { return m_bStatus; }

@@ -9,6 +9,7 @@
 #include <Signserver/SigZelTypes.h>
 #include <Sysbase/code/PdOperandList.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -190,6 +191,11 @@ private:
     int IsExtendedTop(BYTE row, BYTE column);
     // The Boolean pins of a box: the box row of each and its side.
     LONG BooleanPins(GRID_CELL_LOCATION mainCell, std::vector<std::pair<GRID_CELL_LOCATION, GRID_ALIGN>>& pins);
+
+    // Adding and removing a box input: the frame both share, around the grid edit of each.
+    using InputChange = std::function<LONG(GRID_CELL_LOCATION& inst, GRID_CELL_LOCATION& bottom, WORD newId)>;
+    LONG ChangeInputCount(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, bool add,
+                          GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle, const InputChange& change);
 
     // Creation and layout.
     LONG CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WORD subId, int bJoin, int bPasted,

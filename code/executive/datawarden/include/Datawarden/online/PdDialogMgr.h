@@ -15,6 +15,7 @@
 #include <win/WinTypes.h>
 
 #include <cstddef>
+#include <string>
 
 enum DIALOG_ID : LONG
 {
@@ -80,15 +81,19 @@ struct COMPARE_RESULTS
 
 // The windows of the connection server that the user interface shows: the IP address
 // browser and the interface setting. The program installs its own; without one both answer
-// eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED.
+// eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED. The dialog manager does the model's part around
+// them, so that the windows need nothing of the model.
 class IPdCommDialogs
 {
 public:
     virtual ~IPdCommDialogs() = default;
-    // Fills the chosen station into the record (24 bytes) and returns a status.
-    virtual HRESULT ShowIPAddressBrowser(sCOMMZel_NETWORK_INFO& chosen, LONG langId, DWORD helpContext,
-                                         BOOL bShowSAPs) = 0;
-    virtual HRESULT RunDvPCInterface(LONG langId) = 0;
+    // Fills the chosen station into the record (24 bytes) and returns a status. pServer is the
+    // project model's connection server (null without one); it is not the callee's to release.
+    virtual HRESULT ShowIPAddressBrowser(ICommZel* pServer, sCOMMZel_NETWORK_INFO& chosen, LONG langId,
+                                         DWORD helpContext, BOOL bShowSAPs) = 0;
+    // Shows the interface setting of the named access point: S_OK when the user confirmed it,
+    // S_FALSE when the window was closed without, else the failure.
+    virtual HRESULT RunDvPCInterface(LONG langId, const std::string& accessPoint) = 0;
 };
 
 // The modem side of the connection server: configuration, the call and the programming of

@@ -57,7 +57,8 @@ struct PdV2xBlockPlace
 // What the wizard encoders and program generators do for the wizard manager. Every member
 // answers SC_DW_WIZARD_NOT_AVAILABLE unless an implementation overrides it, so that an
 // implementation gives only what it has. The configurations are the kinds' own classes,
-// passed through their common base.
+// passed through their common base. The regeneration and removal of what a configuration
+// generated, and the search for the text display configurations, are the manager's own.
 class IPdWizardGenerators
 {
 public:
@@ -80,17 +81,9 @@ public:
     // A text display configuration of the first generation, in that generation's own format.
     virtual LONG EncodeOriginalTDQ3(PdWizardConfiguration& config);
 
-    // Regenerates or removes what the configuration of the type and key generated.
-    virtual LONG UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key,
-                                        WIZARD_CONFIG_ACTIONS actions);
-    virtual LONG DeleteWizardComponentsAndConfig(WIZARD_CONFIG_TYPE type, int key);
-    virtual LONG DeleteTDQ3WizardComponentsAndConfig(const EXTDQ3ConfigReference& reference);
-
     virtual LONG AssignNET_SCRs(PdWizardConfiguration& config);
     virtual LONG AssignPIDSampleTimer(PdWizardConfiguration& config);
 
-    // Every text display configuration of the project, of both reference kinds.
-    virtual LONG FindTDConfigurations(EXTDQ3ConfigReferenceArray& references);
     // A text display configuration of the older format, read from its data page.
     virtual LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
                                                PdWizardConfiguration& config);

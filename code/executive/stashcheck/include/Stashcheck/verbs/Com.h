@@ -87,6 +87,8 @@ SRV_OWN(Retrieve, long, SRV_COM_GetPlcTimeStamps, (SYSTEMTIME& created, SYSTEMTI
 SRV_OWN(Retrieve, long, SRV_COM_Advise, (HWND window, long cookie), (window, cookie))
 SRV_OWN(Retrieve, long, SRV_COM_UnAdvise, (HWND window), (window))
 SRV_OWN(Retrieve, long, SRV_COM_GetAbortHandle, (long processId, LONG_PTR& handle), (processId, handle))
+// The project model's own connection server, with a reference the caller releases.
+SRV_OWN(Retrieve, long, SRV_COM_GetConnectionServer, (ICommZel*& server), (server))
 // Verbs with work of their own.
 SRV_OWN(Store, long, SRV_COM_ProgramEEPROM, (int which), (which))
 SRV_OWN(Store, long, SRV_COM_EraseEEPROM, (int unused), (unused))

@@ -46,8 +46,8 @@ SRV_FWD(Store, long, SRV_POU_SetTitle, (const Pd_ID& id, WORD network, const CSt
         (id, network, title), g_PouDataMgr.SetTitle(id, network, PdString(title)))
 SRV_FWD(Store, long, SRV_POU_SetComment, (const Pd_ID& id, WORD network, const CString& comment),
         (id, network, comment), g_PouDataMgr.SetComment(id, network, PdString(comment)))
-SRV_FWD(Store, long, SRV_POU_CreateChart, (const Pd_ID& id, WORD network, WORD count, Pd_ID& chart),
-        (id, network, count, chart), g_PouDataMgr.CreateChart(id, network, count, chart))
+SRV_FWD(Store, long, SRV_POU_CreateChart, (const Pd_ID& id, WORD first, WORD last, Pd_ID& chart),
+        (id, first, last, chart), g_PouDataMgr.CreateChart(id, first, last, chart))
 SRV_FWD(Store, long, SRV_POU_SetVarTblHeight, (const Pd_ID& id, int height), (id, height),
         g_PouDataMgr.SetVarHeight(id, height))
 SRV_OWN(Store, long, SRV_POU_SetBookmark, (const Pd_ID& id, const WORD& network, const int& on),

@@ -6,21 +6,9 @@
 #include <Ifaceset/codec/COperand.h>
 #include <Signserver/SigZelTypes.h>
 #include <CommZel/ICommZel.h>
+#include <Sysbase/project/BlockZelInterfaces.h>
 #include <Sysbase/status/PdStatusTypes.h>
 #include <win/WinTypes.h>
-
-// A block time stamp of the block builder's type library: eight 32-bit fields.
-struct sBLOCKZel_TIMESTAMP
-{
-    LONG nYear = 0;
-    LONG nMonth = 0;
-    LONG nDOW = 0;
-    LONG nDay = 0;
-    LONG nHour = 0;
-    LONG nMin = 0;
-    LONG nSec = 0;
-    LONG nMilliSec = 0;
-};
 
 // Bytes of an operand size: bit and byte 1, word 2, double word 4, anything else 0.
 int SysConvert(OPERAND_SIZE size);

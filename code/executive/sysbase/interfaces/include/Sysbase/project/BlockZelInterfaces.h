@@ -8,12 +8,24 @@
 #pragma once
 
 #include <Signserver/SigZelInterfaces.h>
-#include <Sysbase/code/PdTypeConvert.h>
 
 #include <com/Bstr.h>
 #include <com/ComApi.h>
 #include <com/Unknown.h>
 #include <win/WinTypes.h>
+
+// A block time stamp of the block builder's type library: eight 32-bit fields.
+struct sBLOCKZel_TIMESTAMP
+{
+    LONG nYear = 0;
+    LONG nMonth = 0;
+    LONG nDOW = 0;
+    LONG nDay = 0;
+    LONG nHour = 0;
+    LONG nMin = 0;
+    LONG nSec = 0;
+    LONG nMilliSec = 0;
+};
 
 // Errors of block access.
 enum eBLOCKZel_ERRORS : LONG

@@ -1,5 +1,5 @@
 // The range-checked edit and combo box.
-#include <Controls/CRangeEdit.h>
+#include <ui/CRangeEdit.h>
 
 #include <ui/CWinApp.h>
 

@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+# The layer check: every #include of a library's own code (tests, test peers, benchmarks and
+# fuzz targets aside) must name a header of its own library or of one below it, in the order
+# the root CMakeLists.txt adds them; the model, server and communication libraries include no
+# Qt and no window code; and the user interface reaches the model only through the executive
+# interface, the core classes, the registry and the event log (plus the few model types that
+# travel through the executive's functions, listed below): the main program's libraries are the
+# ones named Plindora*. Exits with 1 and one line per
+# offending include when one goes the wrong way.
+import os
+import re
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+
+# Each library: its name, its layer, its tier, the folders of its code and the folders from
+# which its headers are included. Tiers: "platform", "model" (model, servers and communication:
+# never Qt, never a window), "ui" (windows over Qt) and "tool". A layer may use its own and
+# every lower layer; libraries of one layer do not use each other.
+LIBRARIES = [
+    # Layer 1: the platform stand-ins. Their window layer (ui) is the only one with Qt.
+    ("Platform", 1, "platform", ["platform/win", "platform/afx", "platform/registry", "platform/texts",
+                                 "platform/com", "platform/serial", "platform/telephony", "platform/kernel"],
+     ["platform/win/include", "platform/afx/include", "platform/registry/include", "platform/texts/include",
+      "platform/com/include", "platform/serial/include", "platform/telephony/include",
+      "platform/kernel/include"]),
+    ("PlatformUi", 2, "ui", ["platform/ui"], ["platform/ui/include"]),
+    # Layer 2: registry declarations.
+    ("Regcommon", 2, "model", ["utils/registry"], ["utils/registry/include", "utils/registry/regbroker/include"]),
+    # Layer 3: the container templates, and the interface-only targets of the servers (their COM
+    # interfaces and records, header-only for the libraries that call them).
+    ("StashTemplates", 3, "model", ["code/executive/stashcheck/templates"],
+     ["code/executive/stashcheck/templates/include"]),
+    ("ServerInterfaces", 3, "model", [],
+     ["servers/signature/include", "servers/features/include", "comm/l7/include", "comm/l8/include",
+      "code/executive/sysbase/interfaces/include", "servers/blocks/include"]),
+    # Layer 4: the core object model.
+    ("Ifaceset", 4, "model", ["utils/Ifaceset"], ["utils/Ifaceset/include"]),
+    # Layer 5: the event log.
+    ("Eventkeep", 5, "model", ["utils/eventlog"], ["utils/eventlog/include"]),
+    # Layer 6: the servers the project model creates: signature and device feature servers, the
+    # block builder, the protocol server with its transports, the connection server and its host.
+    ("Signserver", 6, "model", ["servers/signature"], []),
+    ("Featserver", 6, "model", ["servers/features"], []),
+    ("Blockwright", 6, "model", ["servers/blocks"], []),
+    ("Linkseven", 6, "model", ["comm/l7"], ["comm/l7"]),
+    ("Transports", 7, "model", ["comm/l4"], []),
+    ("Linkeight", 7, "model", ["comm/l8"], ["comm/l8"]),
+    ("Linkeighthost", 8, "model", ["comm/l8host"], ["comm/l8host"]),
+    # Layers 9 to 15: the project model, object managers, compilers, data managers, service
+    # layer with the legacy readers, and the executive interface.
+    ("Sysbase", 9, "model", ["code/executive/sysbase"], ["code/executive/sysbase/include"]),
+    ("Objkeep", 10, "model", ["code/executive/objkeep"], ["code/executive/objkeep/include"]),
+    ("Netcompile", 11, "model", ["code/executive/netcompile"], ["code/executive/netcompile/include"]),
+    ("Datawarden", 12, "model", ["code/executive/datawarden"], ["code/executive/datawarden/include"]),
+    ("LegacyImport", 13, "model", ["code/executive/stashcheck/legacy"],
+     ["code/executive/stashcheck/legacy/include"]),
+    ("Stashcheck", 14, "model", ["code/executive/stashcheck"], ["code/executive/stashcheck/include"]),
+    ("Execgate", 15, "model", ["code/executive/source"], ["code/executive/source/include"]),
+    # Layer 16 on: the windows. The connection server's windows and the system data view know
+    # no main program; the main program's libraries follow in the order they link.
+    ("CommZelUi", 16, "ui", ["comm/l8ui"], ["comm/l8ui/include"]),
+    # The host program shows the connection server's windows where it has a desktop.
+    ("LinkeighthostProgram", 17, "ui", ["comm/l8host/LinkeighthostMain.cpp"], []),
+    ("SysdataView", 16, "ui", ["code/executive/sysbase/view"], ["code/executive/sysbase/view/include"]),
+    ("PlindoraControls", 16, "ui", ["code/user/dlg/controls"], ["code/user/dlg/controls/include"]),
+    ("PlindoraSheets", 17, "ui", ["code/user/dlg/sheets"], ["code/user/dlg/sheets/include"]),
+    ("PlindoraPrint", 17, "ui", ["code/user/dlg/print"], ["code/user/dlg/print/include"]),
+    ("PlindoraOnline", 18, "ui", ["code/user/dlg/online"], ["code/user/dlg/online/include"]),
+    ("PlindoraEditorFramework", 18, "ui", ["code/user/editors/framework"],
+     ["code/user/editors/framework/include"]),
+    ("PlindoraPanels", 19, "ui", ["code/user/dlg/panels"], ["code/user/dlg/panels/include"]),
+    ("PlindoraWizards", 19, "ui", ["code/user/dlg/wizards"], ["code/user/dlg/wizards/include"]),
+    ("PlindoraTableEditors", 19, "ui", ["code/user/editors/tables"], ["code/user/editors/tables/include"]),
+    ("PlindoraProgramEditor", 20, "ui", ["code/user/editors/program"], ["code/user/editors/program/include"]),
+    ("PlindoraDataBlockEditor", 21, "ui", ["code/user/editors/datablock"],
+     ["code/user/editors/datablock/include"]),
+    ("Plindora", 22, "ui", ["code/user/app"], ["code/user/app/include"]),
+    # The tools: the host-tool module reaches the project model only through its COM interfaces;
+    # the keypad editor's model knows no Qt.
+    ("Hostbridge", 23, "tool", ["tools/hostbridge"], ["tools/hostbridge/include"]),
+    ("HostbridgeUi", 24, "ui", ["tools/hostbridge/ui"], ["tools/hostbridge/ui/include"]),
+    ("PadwrightModel", 23, "model", ["tools/keypad/model"], ["tools/keypad/model/include"]),
+    ("Padwright", 24, "ui", ["tools/keypad"], []),
+]
+
+# What the main program's windows may include of the model beside the executive interface: the core
+# classes, the registry, the event log and the servers' interface records.
+UI_MODEL_ACCESS = {"Execgate", "Ifaceset", "Regcommon", "Eventkeep", "ServerInterfaces", "StashTemplates"}
+
+# The model's types that the executive's functions take and give, so that the windows name them:
+# the wizard configuration classes (until they join Ifaceset), and the records below.
+UI_MODEL_TYPES_PREFIXES = ("Sysbase/wizard/",)
+UI_MODEL_TYPES = {
+    "Datawarden/network/GridTypes.h", "Sysbase/project/PdNetworkInfo.h", "Sysbase/project/PdComServers.h",
+    "Sysbase/project/PdProject.h", "Stashcheck/FindReplaceOptions.h", "Objkeep/ObjkeepTypes.h",
+    "Sysbase/project/ZelWindowPoster.h", "Sysbase/symbols/PdGlobal.h", "Datawarden/online/PdDialogMgr.h",
+    "Sysbase/code/PdOperandList.h", "Datawarden/updown/PdUpDownState.h", "Datawarden/online/PdStatusLoopMgr.h",
+    "Datawarden/documents/PdPouDataMgr.h", "Datawarden/documents/PdDocClipboard.h",
+    "Sysbase/project/PdProjectList.h", "Sysbase/data/PdReference.h", "Sysbase/code/PdCellElement.h",
+    "Stashcheck/PdComVerbTypes.h", "Stashcheck/CommonClipboard.h", "Datawarden/updown/PdUpDownMgr.h",
+    "Datawarden/updown/PdFtpSession.h", "Datawarden/documents/PdClipboard.h",
+}
+
+SKIPPED_PARTS = {"tests", "testing", "bench", "fuzz", "build", "devos"}
+SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".cc")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+QT_HEADER = re.compile(r"^Q[A-Z]\w*$|^Qt\w*/")
+
+
+def owner_of(path):
+    """The library whose code the file is: the one with the longest folder that holds it."""
+    best = None
+    for lib in LIBRARIES:
+        for folder in lib[3]:
+            if (path == folder or path.startswith(folder + "/")) and (best is None or len(folder) > best[0]):
+                best = (len(folder), lib)
+    return best[1] if best else None
+
+
+def header_owner(included, quoted, including_dir):
+    """The library of the header an include names, or None for a system or outside header."""
+    if quoted:
+        beside = os.path.normpath(os.path.join(including_dir, included))
+        if os.path.isfile(os.path.join(ROOT, beside)):
+            return owner_of(beside)
+    # A header on an include folder belongs to the library that offers that folder.
+    for lib in LIBRARIES:
+        for root in lib[4]:
+            if os.path.isfile(os.path.join(ROOT, root, included)):
+                return lib
+    return None
+
+
+def source_files():
+    for folder_lib in LIBRARIES:
+        for folder in folder_lib[3]:
+            for dirpath, dirnames, filenames in os.walk(os.path.join(ROOT, folder)):
+                dirnames[:] = [d for d in dirnames if d not in SKIPPED_PARTS]
+                for name in filenames:
+                    if name.endswith(SOURCE_SUFFIXES):
+                        rel = os.path.relpath(os.path.join(dirpath, name), ROOT)
+                        if owner_of(rel) is folder_lib:
+                            yield rel, folder_lib
+
+
+def problems_of(rel, lib):
+    name, layer, tier = lib[0], lib[1], lib[2]
+    with open(os.path.join(ROOT, rel), encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            quoted, included = m.group(1) == '"', m.group(2)
+            closing = '"' if quoted else ">"
+            where = f"{rel}:{number}: #include {m.group(1)}{included}{closing}"
+            if tier in ("model", "platform", "tool") and QT_HEADER.match(included):
+                yield f"{where}: {name} is not a window library and includes Qt"
+                continue
+            target = header_owner(included, quoted, os.path.dirname(rel))
+            if target is None or target is lib:
+                continue
+            if target[1] > layer or (target[1] == layer and target[0] != name):
+                yield f"{where}: {name} (layer {layer}) includes {target[0]} (layer {target[1]}), which is not below it"
+            elif tier != "ui" and target[2] == "ui":
+                yield f"{where}: {name} is not a window library and includes the windows of {target[0]}"
+            elif (name.startswith("Plindora") and target[2] == "model" and target[0] not in UI_MODEL_ACCESS and
+                  not included.startswith(UI_MODEL_TYPES_PREFIXES) and included not in UI_MODEL_TYPES):
+                yield (f"{where}: the window library {name} reaches {target[0]} directly; it goes through "
+                       "the executive interface (Execgate)")
+
+
+def main():
+    found = [p for rel, lib in source_files() for p in problems_of(rel, lib)]
+    for problem in found:
+        print(problem)
+    if found:
+        print(f"check_layers: {len(found)} include(s) go the wrong way between libraries", file=sys.stderr)
+        return 1
+    print("check_layers: every include goes down the layers")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
