@@ -5,7 +5,7 @@
 
 #include <Sheets/PdSheetServices.h>
 
-#include <Controls/CRangeEdit.h>
+#include <ui/CRangeEdit.h>
 
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecWiz.h>
