@@ -187,6 +187,12 @@ void CMainFrame::CreateBars()
     m_pTree->InitTree();
     m_pGroupBar = std::make_unique<PdGroupBar>(this);
     m_pGroupBar->OnCreate();
+    // The docked tree and output window go down to a few lines, so that the main window fits a
+    // small screen (1024x768 at twice the scale leaves 512x384); they keep their sizes wherever
+    // there is room.
+    for (QDockWidget* bar : {m_pTree->GetDock(), m_pOutput->GetDock()})
+        if (bar && bar->widget())
+            bar->widget()->setMinimumHeight(36);
 }
 
 void CMainFrame::BuildMenus(BOOL bFull)

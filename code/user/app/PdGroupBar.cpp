@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -259,6 +260,10 @@ PdShortcutListCtrl* PdShortcutBar::AddGroup(const CString& text)
     auto* list = new PdShortcutListCtrl(PdShortcutListCtrl::kFirstId + GetGroupCount(), this);
     m_lists.push_back(list);
     addItem(list, ZelQString(text));
+    // The tool box shows the list in a scroll area of its own: that area goes down to about a
+    // row of items, so that the main window fits a small screen (1024x768 at twice the scale).
+    if (auto* area = qobject_cast<QScrollArea*>(list->parentWidget() ? list->parentWidget()->parentWidget() : nullptr))
+        area->setMinimumHeight(24);
     return list;
 }
 

@@ -53,8 +53,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <QLayout>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -534,10 +534,24 @@ BOOL PdPlindoraApp::RunStartup()
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     const QRect desk = screen ? screen->availableGeometry() : QRect();
     const bool maximize = !placed || m_nLayoutValid == 0 || placement.maximized;
+    // The window goes down to the screen's free area even where its bars and docks would ask
+    // for more (a small screen at a large scale); its frame is known once it is shown.
+    const auto fitMinimum = [window, desk](QSize frame) {
+        if (QLayout* layout = window->layout())
+            layout->activate();
+        const QSize wanted = window->minimumSize().expandedTo(window->minimumSizeHint());
+        const QSize room = (desk.size() - frame).expandedTo(QSize(0, 0));
+        if (desk.isValid() && (wanted.width() > room.width() || wanted.height() > room.height()))
+            window->setMinimumSize(wanted.boundedTo(room));
+    };
+    fitMinimum(QSize(0, 0));
     if (maximize)
         window->setGeometry(desk.isValid() ? desk : window->geometry());
-    else
-        window->setGeometry(PdFitIntoArea(QRect(placement.x, placement.y, placement.width, placement.height), desk));
+    else {
+        // Fitted at the size the window will take: no smaller than its minimum.
+        const QSize size = QSize(placement.width, placement.height).expandedTo(window->minimumSize());
+        window->setGeometry(PdFitIntoArea(QRect(QPoint(placement.x, placement.y), size), desk));
+    }
     if (maximize) {
         window->showMaximized();
     } else {
@@ -551,6 +565,7 @@ BOOL PdPlindoraApp::RunStartup()
             window->move(fitted.topLeft());
         }
     }
+    fitMinimum(window->frameGeometry().size() - window->size());
     window->raise();
     window->activateWindow();
     ShowSplash(m_pFrame.get(), m_cmdLine.m_nIntegrated == 0);

@@ -9,6 +9,7 @@
 #include <Plindora/PdShellCommandIds.h>
 #include <Plindora/PdWindowPlacement.h>
 
+#include <Controls/PdColor.h>
 #include <Regbroker/Regbroker.h>
 #include <ui/CWnd.h>
 
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -155,7 +157,9 @@ TEST_F(ScreenFit, AStoredPlacementComesBackOnlyAsFarAsItFits)
     window.x = -400;
     window.y = Desk().height() - 100;
     window.width = Desk().width() + 2000;
-    window.height = 500;
+    // A height that fits the screen (a small one at twice the scale too).
+    const int fitting = std::min(500, Desk().height() - 40);
+    window.height = fitting;
     ASSERT_EQ(PdWriteWindowPlacement(0, window), 0);
     PdWindowPlacement editor;
     editor.visible = 1;
@@ -169,7 +173,7 @@ TEST_F(ScreenFit, AStoredPlacementComesBackOnlyAsFarAsItFits)
     const QRect placed = Window()->frameGeometry();
     EXPECT_TRUE(Desk().contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
                                          << placed.height();
-    EXPECT_EQ(Window()->height(), 500) << "what fits is kept";
+    EXPECT_EQ(Window()->height(), fitting) << "what fits is kept";
     QMdiSubWindow* sub = SubWindowOfKind(1);
     ASSERT_NE(sub, nullptr);
     QWidget* viewport = Frame().GetMdiArea()->viewport();
@@ -328,6 +332,7 @@ QPalette DarkPalette()
     dark.setColor(QPalette::Shadow, QColor(10, 10, 10));
     dark.setColor(QPalette::Highlight, QColor(60, 110, 190));
     dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Link, QColor(110, 160, 255));
     return dark;
 }
 
@@ -388,6 +393,9 @@ TEST_F(ScreenFit, ADarkPaletteKeepsPicturesAndTheRulerReadable)
     shelltest::Screenshot(Window(), "dark_palette");
     // The Options sheet's labels stand out from the sheet too.
     QStringList faint;
+    const QColor link = QApplication::palette().color(QPalette::Link);
+    int linkPixels = 0;
+    int darkBlue = 0;
     m_dialogs.push_back([&](QWidget* dialog) {
         dialog->show();
         QApplication::processEvents();
@@ -398,12 +406,27 @@ TEST_F(ScreenFit, ADarkPaletteKeepsPicturesAndTheRulerReadable)
             if (std::abs(p.color(label->foregroundRole()).lightness() - p.color(label->backgroundRole()).lightness()) < 64)
                 faint << label->text();
         }
+        // The help link's letters are in (or near, at their edges) the palette's link colour,
+        // none in the dark blue of a light sheet.
+        if (QWidget* footer = ShownChild<QWidget>(dialog, 40177)) {
+            const QImage image = footer->grab().toImage();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    const int off = std::max({std::abs(c.red() - link.red()), std::abs(c.green() - link.green()),
+                                              std::abs(c.blue() - link.blue())});
+                    linkPixels += off <= 40 ? 1 : 0;
+                    darkBlue += c.blue() > 150 && c.red() < 60 && c.green() < 60 ? 1 : 0;
+                }
+        }
         shelltest::Screenshot(dialog, "dark_options");
         return IDCANCEL;
     });
     ChooseMenu(ID_PD_TOOLS_OPTIONS);
     EXPECT_TRUE(m_dialogs.empty());
     EXPECT_TRUE(faint.isEmpty()) << faint.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(linkPixels, 20) << "the help link takes the palette's link colour";
+    EXPECT_EQ(darkBlue, 0);
     Stop();
     QApplication::setPalette(previous);
 }
@@ -431,4 +454,131 @@ TEST(NavigationPictures, EveryNavigationItemHasItsOwnPicture)
     label.setPixmap(QPixmap::fromImage(sheet));
     label.resize(sheet.size());
     shelltest::Screenshot(&label, "navigation_pictures");
+}
+
+namespace {
+
+// The share of a picture's pixels other than the background that stand out from it (a
+// difference in lightness of at least 60); -1 where nothing but the background is painted.
+double ContrastingShare(const QImage& image, const QColor& background)
+{
+    int painted = 0;
+    int contrasting = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == background)
+                continue;
+            ++painted;
+            if (std::abs(c.lightness() - background.lightness()) >= 60)
+                ++contrasting;
+        }
+    return painted == 0 ? -1.0 : static_cast<double>(contrasting) / painted;
+}
+
+}  // namespace
+
+// A fixed colour of the defaults gives way to a light variant of itself only where it hardly
+// stands out from a dark background.
+TEST(DarkColours, AFixedColourHasALightVariantOnADarkBackground)
+{
+    struct Case
+    {
+        COLORREF fore;
+        COLORREF back;
+        bool kept;
+    };
+    const Case cases[] = {
+        {RGB(0, 128, 0), RGB(255, 255, 255), true},   // comments on a light window
+        {RGB(0, 128, 0), RGB(230, 230, 230), true},   // and on a light bar
+        {RGB(0, 128, 0), RGB(75, 75, 80), false},     // on a dark bar: lighter
+        {RGB(0, 0, 0), RGB(30, 30, 32), false},       // black on a dark window
+        {RGB(0, 0, 255), RGB(45, 45, 48), false},     // a link's blue on a dark sheet
+        {RGB(220, 220, 220), RGB(30, 30, 32), true},  // already light
+    };
+    for (const Case& c : cases) {
+        const COLORREF shown = PdColor::ReadableOn(c.fore, c.back);
+        const QColor fore = ZelQColor(c.fore);
+        const QColor result = ZelQColor(shown);
+        if (c.kept) {
+            EXPECT_EQ(shown, c.fore) << fore.name().toStdString();
+            continue;
+        }
+        EXPECT_GE(result.lightness() - ZelQColor(c.back).lightness(), 100) << fore.name().toStdString();
+        EXPECT_LE(result.lightness(), 235) << "short of white";
+        if (fore.hslSaturation() > 0) {
+            EXPECT_EQ(result.hslHue(), fore.hslHue()) << "the same hue";
+        }
+    }
+}
+
+// In a dark palette the program editor's painted bars (the main program's comments, the
+// network's title and comment) and the statement list's text stand out from their
+// backgrounds in the LAD, FBD and STL editors.
+TEST_F(ScreenFit, ADarkPaletteKeepsTheEditorsCommentBarsReadable)
+{
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(DarkPalette());
+    ForgetLayout();
+    Start();
+    QMdiSubWindow* editor = SubWindowOfKind(1);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(Eventually([&] { return editor->isVisible(); }));
+    struct View
+    {
+        UINT command;
+        const char* name;
+    };
+    for (const View view : {View{ID_PD_VIEW_LADDER, "dark_lad"}, View{ID_PD_VIEW_FBD, "dark_fbd"}, View{ID_PD_VIEW_STL, "dark_stl"}}) {
+        ChooseMenu(view.command);
+        QApplication::processEvents();
+        int bars = 0;
+        int texts = 0;
+        for (auto* edit : editor->findChildren<QPlainTextEdit*>()) {
+            if (!edit->isVisibleTo(editor) || edit->width() < 20 || edit->height() < 8)
+                continue;
+            ++bars;
+            const QPalette& p = edit->palette();
+            const QColor back = p.color(QPalette::Base);
+            EXPECT_GE(std::abs(p.color(QPalette::Text).lightness() - back.lightness()), 64)
+                << view.name << ": " << edit->toPlainText().left(30).toStdString();
+            if (edit->toPlainText().trimmed().isEmpty())
+                continue;
+            const double share = ContrastingShare(edit->viewport()->grab().toImage(), back);
+            if (share < 0)
+                continue;
+            ++texts;
+            EXPECT_GE(share, 0.3) << view.name << ": " << edit->toPlainText().left(30).toStdString();
+        }
+        EXPECT_GE(bars, 2) << view.name << ": the main program's and the network's comments";
+        EXPECT_GE(texts, 2) << view.name;
+        shelltest::Screenshot(Window(), view.name);
+    }
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    Stop();
+    QApplication::setPalette(previous);
+}
+
+// The main window and its program editor go down to the free area of a 1024x768 screen at
+// twice the scale (512x384), and the editor stays inside the main window there.
+TEST_F(ScreenFit, TheMainWindowFitsASmallScreenAtTwiceTheScale)
+{
+    ForgetLayout();
+    Start();
+    QWidget* main = Window();
+    const QSize small(512, 384);
+    EXPECT_LE(main->minimumWidth(), small.width());
+    EXPECT_LE(main->minimumHeight(), small.height() - 30) << "room for a title bar and a panel";
+    main->showNormal();
+    main->resize(small.width(), small.height() - 30);
+    ASSERT_TRUE(Eventually([&] { return main->size() == QSize(small.width(), small.height() - 30); }))
+        << main->width() << "x" << main->height();
+    QMdiSubWindow* editor = SubWindowOfKind(1);
+    ASSERT_NE(editor, nullptr);
+    QWidget* viewport = Frame().GetMdiArea()->viewport();
+    EXPECT_TRUE(Eventually([&] { return viewport->rect().contains(editor->geometry()); }))
+        << editor->x() << "," << editor->y() << " " << editor->width() << "x" << editor->height() << " in "
+        << viewport->width() << "x" << viewport->height();
+    EXPECT_GT(viewport->height(), 60) << "the editor keeps a useful height";
+    shelltest::Screenshot(main, "small_screen");
 }

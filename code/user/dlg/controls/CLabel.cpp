@@ -1,6 +1,7 @@
 // The label, picture and bitmap controls.
 #include <Controls/CLabel.h>
 
+#include <Controls/PdColor.h>
 #include <Controls/PdShellOpen.h>
 
 #include <QAbstractButton>
@@ -180,7 +181,9 @@ void CBitmapControl::OnPaint()
     if (caption.IsEmpty())
         return;
     dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(m_crCaption);
+    dc.SetTextColor(m_bCaptionIsLink ? PdColor::ReadableOn(ZelColorRef(w->palette().color(QPalette::Link)),
+                                                            ZelColorRef(w->palette().color(QPalette::Window)))
+                                     : m_crCaption);
     CFont* old = m_pCaptionFont ? dc.SelectObject(m_pCaptionFont.get()) : nullptr;
     CRect client;
     GetClientRect(&client);

@@ -3,6 +3,10 @@
 
 #include "PdSettingsStore.h"
 
+#include <QColor>
+
+#include <algorithm>
+
 COLORREF PdColor::s_edit[PD_COLOR_COUNT] = {};
 int PdColor::s_sysIndex[PD_COLOR_COUNT] = {};
 COLORREF PdColor::s_defaults[PD_COLOR_COUNT] = {};
@@ -90,6 +94,30 @@ COLORREF PdColor::GetColor(int nIndex)
 {
     EnsureLoaded();
     return Resolve(s_current, nIndex);
+}
+
+COLORREF PdColor::ReadableOn(COLORREF fore, COLORREF back)
+{
+    const QColor f = ZelQColor(fore);
+    const QColor b = ZelQColor(back);
+    // A light background is the palette the fixed colours were chosen for.
+    constexpr int kDarkBelow = 128;
+    constexpr int kReadableStep = 100;
+    if (b.lightness() >= kDarkBelow || f.lightness() - b.lightness() >= kReadableStep)
+        return fore;
+    // The same hue, lighter: well above the background, short of white.
+    const int lightness = std::clamp(b.lightness() + kReadableStep + 30, 180, 215);
+    QColor light = QColor::fromHsl(f.hslHue(), f.hslSaturation(), std::max(lightness, f.lightness()));
+    return ZelColorRef(light);
+}
+
+COLORREF PdColor::GetColorOn(int nIndex, int nBackIndex)
+{
+    EnsureLoaded();
+    const COLORREF fore = GetColor(nIndex);
+    if (!InRange(nIndex) || s_current[nIndex] == PD_SYSTEM_COLOR || s_current[nIndex] != s_defaults[nIndex])
+        return fore;
+    return ReadableOn(fore, GetColor(nBackIndex));
 }
 
 COLORREF PdColor::GetEditColor(int nIndex)

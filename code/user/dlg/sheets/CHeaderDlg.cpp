@@ -63,7 +63,7 @@ BOOL CHeaderDlg::OnInitDialog()
         m_footer.SetOwnerDraw(TRUE);
         m_footer.SetBitmap(IDB_HEADER_FOOTER);
         m_footer.SetFont(CString("Haettenschweiler"), 145);
-        m_footer.m_crCaption = RGB(0, 0, 255);
+        m_footer.m_bCaptionIsLink = TRUE;
         m_footer.SetWindowText(PdSheetText(IDS_HEADER_FOOTER));
     }
     Layout();

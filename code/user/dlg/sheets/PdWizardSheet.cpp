@@ -219,7 +219,7 @@ void PdWizardSheet::CreateFooterButton(int nBottomMargin)
     m_footer.Create(this, CRect(10, height - nBottomMargin - 30, 10 + 275, height - nBottomMargin), ID_PD_SHEET_HELP);
     m_footer.SetBitmap(IDB_PD_SHEET_HELP);
     m_footer.SetFont(CString("Haettenschweiler"), 145);
-    m_footer.m_crCaption = RGB(0, 0, 255);
+    m_footer.m_bCaptionIsLink = TRUE;
     m_footer.SetWindowText(PdSheetText(IDS_SHEET_HELP_BUTTON));
     if (QWidget* w = m_footer.GetWidget()) {
         // The button sits in the button row at the left, so layouts keep it in place.

@@ -136,7 +136,7 @@ void PECodeTextCtrl::ApplyColors()
     std::vector<ZelTextColor> table;
     for (int named : {kCtlDefaultText, kCtlInstructions, kCtlInitial, kCtlSymbols, kCtlAddresses, kCtlLiterals, kCtlComments, kCtlIllegalSyntax,
                       kCtlIllegalUse, kCtlUndefined})
-        table.push_back(ZelTextColor{PdColor::GetColor(named), back});
+        table.push_back(ZelTextColor{PdColor::GetColorOn(named, kCtlBackground), back});
     SetColorTable(std::move(table));
     SetSelectionColors(PdColor::GetColor(kCtlSelectionText), PdColor::GetColor(kCtlSelection));
     SetErrorMarkColors({PdColor::GetColor(kCtlDefaultText), PdColor::GetColor(kCtlIllegalSyntax), PdColor::GetColor(kCtlIllegalUse),

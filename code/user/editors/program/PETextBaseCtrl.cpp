@@ -296,7 +296,8 @@ void PETextBaseCtrl::Reload()
     m_bModified = FALSE;
     // Selected networks show their text in the selection colours.
     const QColor base = ZelQColor(PdColor::GetColor(IsSelected() ? 34 : GetBackColor()));
-    const QColor textColor = ZelQColor(PdColor::GetColor(IsSelected() ? 53 : 36));
+    // The comment colour reads on the bar in a dark palette too (a light variant of it).
+    const QColor textColor = ZelQColor(IsSelected() ? PdColor::GetColor(53) : PdColor::GetColorOn(36, GetBackColor()));
     QPalette palette = edit->palette();
     if (palette.color(QPalette::Base) != base || palette.color(QPalette::Text) != textColor) {
         palette.setColor(QPalette::Base, base);
@@ -527,7 +528,7 @@ void PETextBaseCtrl::Draw(CDC* pDC)
         return;
     CFont* font = PdFont::GetFont(GetFontId());
     CFont* oldFont = font ? pDC->SelectObject(font) : nullptr;
-    const COLORREF oldColor = pDC->SetTextColor(PdColor::GetColor(36));
+    const COLORREF oldColor = pDC->SetTextColor(PdColor::GetColorOn(36, GetBackColor()));
     CRect rect;
     GetClientRect(&rect);
     if (PEIsProgramUnit(m_pouId))

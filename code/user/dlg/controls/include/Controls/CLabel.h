@@ -60,6 +60,9 @@ public:
     COLORREF GetTransparentColor() const { return m_crTransparent; }
 
     COLORREF m_crCaption = RGB(0, 0, 0);
+    // A link's caption: painted in the palette's link colour (light on a dark window) instead
+    // of m_crCaption.
+    BOOL m_bCaptionIsLink = FALSE;
     CString m_strFallbackCaption;
 
     void OnPaint() override;

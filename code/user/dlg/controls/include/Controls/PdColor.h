@@ -22,6 +22,12 @@ public:
 
     static COLORREF GetColor(int nIndex);
     static COLORREF GetEditColor(int nIndex);
+    // Entry nIndex as text painted on entry nBackIndex: a fixed colour of the defaults that
+    // hardly stands out from a dark background (a dark desktop palette) gives way to a light
+    // variant of itself; a colour the user chose, and every colour on a light background, stay.
+    static COLORREF GetColorOn(int nIndex, int nBackIndex);
+    // The light variant of fore that reads on the dark colour back, or fore where it reads.
+    static COLORREF ReadableOn(COLORREF fore, COLORREF back);
     // The same two under the names the options' previews use.
     static COLORREF GetColorValue(int nIndex) { return GetColor(nIndex); }
     static COLORREF GetEditColorValue(int nIndex) { return GetEditColor(nIndex); }
