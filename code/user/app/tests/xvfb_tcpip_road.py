@@ -156,7 +156,7 @@ class TcpIpRoad(OnlineRoad):
             self.shot("chart-stop-box")
             raise RuntimeError("stopping chart status brought up a message")
         # The program editor in front again, where the upload shows what it brings.
-        x.click(*self.NAV_PROGRAM_BLOCK)
+        self.click_navigation(self.NAV_PROGRAM_BLOCK)
         time.sleep(2)
 
     def run(self):
