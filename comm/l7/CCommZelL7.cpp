@@ -404,6 +404,11 @@ HRESULT CCommZelL7::GetAllDevices(BOOL bAutoBaud, sCOMMZel_DEVICE** ppsDeviceLis
         if (bAutoBaud && !m_bMastersSeen && !IsAbortRequested())
         {
             const eCOMMZel_BAUDRATES first = record.m_eBaudRate;
+            // The trial rates are the search's, not the user's: whoever set the rate before
+            // is who set it after.
+            const std::string device(record.m_szDeviceName, strnlen(record.m_szDeviceName, sizeof(record.m_szDeviceName)));
+            std::string origin;
+            const bool hadOrigin = CDeviceConfig::GetValue(device, kBaudrateOriginValue, &origin);
             const eCOMMZel_BAUDRATES rates[] = {eCOMMZel_BAUDRATE_9_6K, eCOMMZel_BAUDRATE_19_2K, eCOMMZel_BAUDRATE_187_5K};
             const int count = record.m_eDeviceType == eCOMMZel_DEVICE_TYPE_Tarvic_CABLE ? 2 : 3;
             for (int i = 0; i < count && !IsAbortRequested(); ++i)
@@ -420,6 +425,10 @@ HRESULT CCommZelL7::GetAllDevices(BOOL bAutoBaud, sCOMMZel_DEVICE** ppsDeviceLis
             sCOMMZel_AP_DATA back = record;
             back.m_eBaudRate = first;
             hr = m_link.SetAccessPoint(&back, true);
+            if (hadOrigin)
+                CDeviceConfig::SetValue(device, kBaudrateOriginValue, origin);
+            else
+                LogDeviceDelValue(device, kBaudrateOriginValue);
         }
     }
     m_link.Config().MarkForReload(false);

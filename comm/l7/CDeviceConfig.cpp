@@ -217,7 +217,11 @@ HRESULT CDeviceConfig::SetAccessPoint(const sCOMMZel_AP_DATA& record, bool modem
         if (record.m_eBaudRate != eCOMMZel_BAUDRATE_NONE && m_effective.m_eDeviceType != eCOMMZel_DEVICE_TYPE_Sulvic_TELE)
             for (const BaudText& entry : kBaudTexts)
                 if (entry.value == record.m_eBaudRate)
+                {
+                    // The client's rate is the user's choice: the cable's learned rate does not replace it.
                     SetValue(m_effective.m_szDeviceName, "Baudrate", entry.text);
+                    SetValue(m_effective.m_szDeviceName, kBaudrateOriginValue, kBaudrateOriginUser);
+                }
     }
     CCommSettings::StoreTimeouts(record.m_sTimeouts);
     CCommSettings::StoreRetries(record.m_sRetries);
@@ -265,10 +269,25 @@ bool CDeviceConfig::DeviceBaudRate(LONG* baud) const
     return false;
 }
 
+void CDeviceConfig::TakeLearnedBaudRate()
+{
+    if (m_effective.m_eProtocol == eCOMMZel_PROTOCOL_H1 || m_effective.m_eDeviceType == eCOMMZel_DEVICE_TYPE_Sulvic_TELE)
+        return;
+    // Only a rate the cable recorded from the network is taken here; a rate the user changed is
+    // left to the next SetAccessPoint, whose comparison of the old and new records re-creates
+    // the transport.
+    std::string origin;
+    LONG baud = 0;
+    if (LogDeviceGetValue(m_effective.m_szDeviceName, kBaudrateOriginValue, &origin) && origin == kBaudrateOriginNetwork &&
+        DeviceBaudRate(&baud))
+        m_effective.m_eBaudRate = static_cast<eCOMMZel_BAUDRATES>(baud);
+}
+
 HRESULT CDeviceConfig::GetRecord(sCOMMZel_AP_DATA* record, bool modemOverride)
 {
     if (!m_bReload)
     {
+        TakeLearnedBaudRate();
         *record = m_effective;
         return S_OK;
     }

@@ -58,6 +58,9 @@ public:
 
 private:
     HRESULT DetectDevice();
+    // The rate the intelligent cable recorded from the network since the record was built
+    // (another protocol server's transport may have written it) becomes the effective rate.
+    void TakeLearnedBaudRate();
 
     sCOMMZel_AP_DATA m_requested{};
     sCOMMZel_AP_DATA m_effective{};

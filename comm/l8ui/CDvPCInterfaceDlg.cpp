@@ -194,9 +194,15 @@ bool DvPCCableSettings::Write(const std::string& device) const
     if (!IsKeyName(device))
         return false;
     const std::string path = DevicePath(device);
+    std::string storedBaud;
+    const bool baudChanged = !ReadText(path, "Baudrate", &storedBaud) || storedBaud != baudText;
     bool ok = WriteText(path, "TS_ADR", std::to_string(address));
     ok = WriteText(path, "HIGHEST_ADR", std::to_string(highestAddress)) && ok;
     ok = WriteText(path, "Baudrate", baudText) && ok;
+    // A rate the user chose here stands: the intelligent cable does not replace it with the
+    // network's rate (the protocol server reads the same value, "BaudrateOrigin").
+    if (baudChanged)
+        ok = WriteText(path, "BaudrateOrigin", "USER") && ok;
     ok = WriteText(path, "ComPort", std::to_string(comPort)) && ok;
     ok = WriteText(path, "Timeout", std::to_string(timeoutSeconds)) && ok;
     return ok;

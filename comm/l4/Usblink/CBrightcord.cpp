@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -34,6 +35,21 @@ const char* RateText(LONG code)
 constexpr const char* kDebugCommKey = "SOFTWARE\\Halvren\\Brunnel\\Common\\Debug\\Comm";
 // The logical device of the Tarvic cable, whose rate the cable reports from the network.
 constexpr const char* kCableDeviceKey = "SOFTWARE\\HALVREN\\VARNE\\LogDevices\\PC/Tarvic cable(Tarvic)";
+
+bool ReadText(const char* keyPath, const char* name, std::string* text)
+{
+    char buffer[64] = {};
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, size = sizeof(buffer) - 1;
+    const bool read = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS &&
+                      type == REG_SZ;
+    RegCloseKey(key);
+    if (read)
+        *text = std::string(buffer, strnlen(buffer, sizeof(buffer)));
+    return read;
+}
 
 void WriteText(const char* keyPath, const char* name, const char* text)
 {
@@ -84,8 +100,20 @@ void CBrightcord::RecordNetworkBaudRate(BYTE code)
         index = "1";
     else if (code == 4 && m_sAPData.m_eBaudRate != 4)
         index = "3";
-    if (index != nullptr)
-        WriteText(kCableDeviceKey, "Baudrate", index);
+    if (index == nullptr)
+        return;
+    // A rate the user chose stands: the network's rate is only traced (and shown in the
+    // station list), never written over the choice.
+    std::string origin;
+    if (ReadText(kCableDeviceKey, kBaudrateOriginValue, &origin) && origin == kBaudrateOriginUser)
+    {
+        char trace[96];
+        std::snprintf(trace, sizeof(trace), "Network baud rate index %s differs from the chosen rate; kept.\n", index);
+        TraceString(trace);
+        return;
+    }
+    WriteText(kCableDeviceKey, "Baudrate", index);
+    WriteText(kCableDeviceKey, kBaudrateOriginValue, kBaudrateOriginNetwork);
 }
 
 BYTE CBrightcord::NextFc()

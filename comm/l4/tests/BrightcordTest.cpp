@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 
@@ -102,6 +104,39 @@ std::string ReadText(const char* keyPath, const char* name)
 constexpr const char* kDebugComm = "SOFTWARE\\Halvren\\Brunnel\\Common\\Debug\\Comm";
 constexpr const char* kCableDevice = "SOFTWARE\\HALVREN\\VARNE\\LogDevices\\PC/Tarvic cable(Tarvic)";
 } // namespace
+
+// The network's rate replaces the installation's rate and marks it as learned; a rate the user
+// chose stays as it is at every later open.
+TEST_F(CableOnPty, TheNetworksRateNeverReplacesTheUsersChoice)
+{
+    const auto write = [](const char* name, const char* text) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kCableDevice, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(std::strlen(text) + 1));
+        RegCloseKey(key);
+    };
+    write("Baudrate", "0");
+    m_record.m_eBaudRate = eCOMMZel_BAUDRATE_9_6K;
+    ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK);
+    EXPECT_EQ(ReadText(kCableDevice, "Baudrate"), "1");
+    EXPECT_EQ(ReadText(kCableDevice, kBaudrateOriginValue), kBaudrateOriginNetwork);
+    EXPECT_EQ(m_cable->SCP_Close(), S_OK);
+
+    write("Baudrate", "0");
+    write(kBaudrateOriginValue, kBaudrateOriginUser);
+    for (int open = 0; open < 2; ++open) {
+        ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK) << open;
+        EXPECT_EQ(ReadText(kCableDevice, "Baudrate"), "0") << open;
+        EXPECT_EQ(ReadText(kCableDevice, kBaudrateOriginValue), kBaudrateOriginUser) << open;
+        EXPECT_EQ(m_cable->SCP_Close(), S_OK) << open;
+    }
+    // The store is shared by the tests of this program: the installation's state again.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kCableDevice, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    RegDeleteValueA(key, kBaudrateOriginValue);
+    RegCloseKey(key);
+}
 
 // The open keeps the rate the cable answered at and the network's rate the cable reports;
 // with the stored rate in use the next open goes straight to it, without the fallback.

@@ -129,4 +129,47 @@ TEST_F(DeviceConfig, CableFamilyIsDetectedFirstAsIntelligentThenAsPlainCable)
     EXPECT_EQ(config.GetRecord(&record, false), eCOMMZel_ERROR_NON_MULTI_MASTER_CABLE);
 }
 
+// The rate the cable learned from the network (written by another server's transport) is taken
+// by a record already built; a rate the user changed is not, so that the next SetAccessPoint
+// still sees the change and re-creates the transport. A client's rate is the user's choice.
+TEST_F(DeviceConfig, ALearnedRateIsTakenAtOnceAndAChosenRateAtTheNextSet)
+{
+    const std::string names = std::string(kLogNamesKey) + "\\Cable";
+    commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "CABLE2");
+    CDeviceConfig::SetValue("CABLE2", "DeviceID", "*QNMA040");
+    CDeviceConfig::SetValue("CABLE2", "CP_TYPE", "Tarvic");
+    CDeviceConfig::SetValue("CABLE2", "Baudrate", "0");
+    CDeviceConfig config;
+    sCOMMZel_AP_DATA record{};
+    std::strcpy(record.m_szName, "Cable");
+    record.m_eBaudRate = eCOMMZel_BAUDRATE_NONE;
+    ASSERT_EQ(config.SetAccessPoint(record, false), S_OK);
+    ASSERT_EQ(config.GetRecord(&record, false), S_OK);
+    ASSERT_EQ(record.m_eBaudRate, eCOMMZel_BAUDRATE_9_6K);
+    std::string origin;
+    EXPECT_FALSE(CDeviceConfig::GetValue("CABLE2", kBaudrateOriginValue, &origin));
+
+    CDeviceConfig::SetValue("CABLE2", "Baudrate", "1");
+    CDeviceConfig::SetValue("CABLE2", kBaudrateOriginValue, kBaudrateOriginNetwork);
+    ASSERT_EQ(config.GetRecord(&record, false), S_OK);
+    EXPECT_EQ(record.m_eBaudRate, eCOMMZel_BAUDRATE_19_2K);
+
+    CDeviceConfig::SetValue("CABLE2", "Baudrate", "0");
+    CDeviceConfig::SetValue("CABLE2", kBaudrateOriginValue, kBaudrateOriginUser);
+    ASSERT_EQ(config.GetRecord(&record, false), S_OK);
+    EXPECT_EQ(record.m_eBaudRate, eCOMMZel_BAUDRATE_19_2K) << "taken only when the access point is set again";
+    config.MarkForReload(true);
+    ASSERT_EQ(config.GetRecord(&record, false), S_OK);
+    EXPECT_EQ(record.m_eBaudRate, eCOMMZel_BAUDRATE_9_6K);
+
+    CDeviceConfig::SetValue("CABLE2", kBaudrateOriginValue, kBaudrateOriginNetwork);
+    record.m_eBaudRate = eCOMMZel_BAUDRATE_19_2K;
+    ASSERT_EQ(config.SetAccessPoint(record, false), S_OK);
+    std::string baud;
+    ASSERT_TRUE(CDeviceConfig::GetValue("CABLE2", "Baudrate", &baud));
+    EXPECT_EQ(baud, "1");
+    ASSERT_TRUE(CDeviceConfig::GetValue("CABLE2", kBaudrateOriginValue, &origin));
+    EXPECT_EQ(origin, kBaudrateOriginUser);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // connection dialog with a wrong password refused and retried, a callback; the settings
 // sheet's phone book; the password and callback prompts; the host's tray.
 #include <CommZelUi/CCommZelHostTray.h>
+#include <CommZelUi/CDvPCInterfaceDlg.h>
 #include <CommZelUi/CIPAddress.h>
 #include <CommZelUi/CModemConnectDlg.h>
 #include <CommZelUi/CModemDialogs.h>
@@ -510,4 +511,38 @@ TEST_F(ModemWindows, CellularModemGetsItsPinThenDials)
     EXPECT_NE(std::find(commands.begin(), commands.end(), "AT+CPIN=0815"), commands.end())
         << ::testing::PrintToString(commands);
     EXPECT_EQ(status.find("0815"), std::string::npos);
+}
+
+// The cable's properties mark a rate the user changed as chosen, so that the intelligent cable
+// keeps it; confirming the rate shown leaves whoever set it as it was.
+TEST(DvPCCableProperties, AChangedRateIsMarkedAsTheUsersChoice)
+{
+    const std::string device = "CABLECHOICE";
+    const std::string path = std::string("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\") + device;
+    const auto read = [&](const char* name) {
+        char text[32] = {};
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return std::string("<none>");
+        DWORD type = 0, size = sizeof(text) - 1;
+        const LONG found = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+        RegCloseKey(key);
+        return found == ERROR_SUCCESS ? std::string(text) : std::string("<none>");
+    };
+    DvPCCableSettings settings;
+    settings.baudText = "1";
+    ASSERT_TRUE(settings.Write(device));
+    EXPECT_EQ(read("BaudrateOrigin"), "USER");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    RegSetValueExA(key, "BaudrateOrigin", 0, REG_SZ, reinterpret_cast<const BYTE*>("NETWORK"), 8);
+    RegCloseKey(key);
+    settings.address = 3;
+    ASSERT_TRUE(settings.Write(device));
+    EXPECT_EQ(read("BaudrateOrigin"), "NETWORK");
+    EXPECT_EQ(read("Baudrate"), "1");
+    settings.baudText = "0";
+    ASSERT_TRUE(settings.Write(device));
+    EXPECT_EQ(read("BaudrateOrigin"), "USER");
+    EXPECT_EQ(read("Baudrate"), "0");
 }

@@ -205,6 +205,83 @@ TEST_F(FreshInstallSim, ADownloadFromTheFrameReachesTheController)
     EXPECT_FALSE(program.empty()) << Texts();
 }
 
+// The cable learns the network's rate (19.2 kbit/s on the simulated network) when the program
+// first reaches the controller: the Communications dialog, the status bar and the cable's
+// properties all show it. A rate the user then chooses in the properties (9.6 kbit/s) stays
+// when the cable opens again and after a download, and the three places show that one.
+TEST_F(FreshInstallSim, OneRateShowsEverywhereAndTheUsersChoiceStays)
+{
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    WriteProgram();
+    const auto download = [this] {
+        m_answers = {IDOK, IDOK, IDOK};
+        m_dialogs.push_back([](QWidget* dialog) {
+            if (auto* begin = Child<QAbstractButton>(dialog, 3970))
+                begin->click();
+            return IDOK;
+        });
+        ChooseMenu(ID_PD_DOWNLOAD);
+        EXPECT_TRUE(m_dialogs.empty());
+        m_boxes.clear();
+    };
+    // The rate each place shows: the dialog's baud-rate line, the status bar's pane and the
+    // rate chosen in the cable's properties (its text in the list).
+    struct Shown
+    {
+        std::string dialog, statusBar, properties;
+    };
+    const auto shown = [this](const char* chosenRate) {
+        Shown s;
+        RunCommunications([&](QWidget* dialog) {
+            s.dialog = Child<QLabel>(dialog, 1053)->text().toStdString();
+            shelltest::Screenshot(dialog, chosenRate != nullptr ? "rate_communications_learned" : "rate_communications_chosen");
+        });
+        Frame().ShowStatusPanes();
+        s.statusBar = Frame().GetPaneTextById(ID_PD_PANE_BAUD).GetString();
+        m_dialogs.push_back([&, chosenRate](QWidget* dialog) {
+            m_dialogs.push_back([&, chosenRate](QWidget* cable) {
+                auto* rate = Child<QComboBox>(cable, 1104);
+                s.properties = rate->currentText().toStdString();
+                if (chosenRate != nullptr)
+                    rate->setCurrentIndex(rate->findData(QString::fromLatin1(chosenRate)));
+                shelltest::Screenshot(cable, chosenRate != nullptr ? "rate_properties_choice" : "rate_properties");
+                Child<QAbstractButton>(cable, IDOK)->click();
+                return IDOK;
+            });
+            Child<QAbstractButton>(dialog, 1003)->click();
+            Child<QAbstractButton>(dialog, IDOK)->click();
+            return IDOK;
+        });
+        ClickNavigation(0, 7);
+        EXPECT_TRUE(m_dialogs.empty()) << "the interface setting did not open";
+        m_dialogs.clear();
+        return s;
+    };
+    const std::string fast = PdLoadText(10681).GetString();
+    const std::string slow = PdLoadText(10680).GetString();
+
+    unsigned short mode = 9;
+    ASSERT_EQ(COM_GetOpMode(&mode), 0);
+    const Shown learned = shown("0");
+    EXPECT_EQ(learned.dialog, fast);
+    EXPECT_EQ(learned.statusBar, fast);
+    EXPECT_NE(learned.properties.find("19.2"), std::string::npos) << learned.properties;
+
+    ASSERT_EQ(COM_GetOpMode(&mode), 0);
+    download();
+    const Shown chosen = shown(nullptr);
+    EXPECT_EQ(chosen.dialog, slow);
+    EXPECT_EQ(chosen.statusBar, slow);
+    EXPECT_NE(chosen.properties.find("9.6"), std::string::npos) << chosen.properties;
+    sCOMMZel_AP_DATA access{};
+    ASSERT_EQ(COM_GetAccessPointData(&access), 0);
+    EXPECT_EQ(access.m_eBaudRate, eCOMMZel_BAUDRATE_9_6K);
+    std::vector<BYTE> program;
+    m_station.Configure([&](CSimController& plc) { program = plc.Block('8', 1, 'A'); });
+    EXPECT_FALSE(program.empty()) << "the download at the chosen rate reached the controller";
+}
+
 // The data block a download takes along gives the controller's V memory its values.
 TEST_F(FreshInstallSim, ADownloadedDataBlockReachesVMemory)
 {

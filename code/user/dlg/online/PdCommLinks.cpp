@@ -751,7 +751,6 @@ void PdCommLinks::FillList(BOOL bSearch)
                     AddComboAddress(m_nComboAddress);
                     AddRefreshEntry();
                 }
-                online.GetAccessPointData(g_commAccessCopy);
             }
         }
         if (!searched) {
@@ -776,6 +775,15 @@ void PdCommLinks::FillList(BOOL bSearch)
                 AddErrorEntry(kCommNothingFound);
             else
                 AddRefreshEntry();
+        }
+        // The cable learns the network's rate when the search or the fill opens it: after a
+        // search, and whenever the rate changed, the parameters show the access point as it is now.
+        sCOMMZel_AP_DATA now{};
+        if (online.GetAccessPointData(now) >= 0 && (searched || now.m_eBaudRate != m_access.m_eBaudRate)) {
+            const sCOMMZel_MODEM_CONNECTION dialled = m_access.m_sModemConnection;
+            g_commAccessCopy = now;
+            ShowParameters();
+            m_access.m_sModemConnection = dialled;
         }
         if (m_bMastersFound) {
             AfxMessageBox(PdOnlineText(10679), MB_OK | MB_ICONINFORMATION, PdOnlineText(10650));

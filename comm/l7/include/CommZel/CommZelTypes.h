@@ -8,6 +8,13 @@
 #include <cerrno>
 #include <cstddef>
 
+// Who set a logical device's "Baudrate" last: the user (Set Dv/PC Interface, or a client that
+// gives a rate), or the intelligent cable from the network's rate. A missing value is the
+// installation's default, which the network's rate replaces.
+inline constexpr const char* kBaudrateOriginValue = "BaudrateOrigin";
+inline constexpr const char* kBaudrateOriginUser = "USER";
+inline constexpr const char* kBaudrateOriginNetwork = "NETWORK";
+
 // Status codes of the communication layers (eCOMMZel_ERRORS) ...
 inline constexpr HRESULT eCOMMZel_ERROR_INVALIDCONFIG = ZelResult(0xA0088001);
 inline constexpr HRESULT eCOMMZel_ERROR_PDU_TOO_LARGE = ZelResult(0xA0088002);

@@ -11,6 +11,7 @@
 #include <ui/UiTypes.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QPushButton>
@@ -170,6 +171,27 @@ TEST_F(StationSearchTest, StationsFoundAreListedAndOffered)
             EXPECT_GE(combo->findData(6), 0);
             EXPECT_EQ(dialog.GetEntries()[1].nIcon, 444);
             onlinetest::Screenshot(dialog, "communications-found");
+        });
+    EXPECT_TRUE(m_search.closed);
+}
+
+// The cable learns the network's rate while the search has it open: the dialog's baud-rate line
+// shows the rate the access point has after the search, not the one it had when it opened.
+TEST_F(StationSearchTest, TheRateTheSearchLearnedIsShownAfterIt)
+{
+    m_online.m_access.m_eDeviceType = static_cast<eCOMMZel_DEVICE_TYPES>(14);
+    m_online.m_access.m_eBaudRate = eCOMMZel_BAUDRATE_9_6K;
+    m_search.stations = {Station(2, "CPU M4X", 8)};
+    Search(
+        [this](CDialog& d) {
+            m_online.m_access.m_eBaudRate = eCOMMZel_BAUDRATE_19_2K;
+            EXPECT_TRUE(PumpUntilClosed(d));
+            return d.GetDialog()->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+        },
+        [](PdCommLinks& dialog) {
+            auto* rate = qobject_cast<QLabel*>(dialog.GetDlgItemWidget(1053));
+            ASSERT_NE(rate, nullptr);
+            EXPECT_EQ(rate->text().toStdString(), PdOnlineText(10681).GetString());
         });
     EXPECT_TRUE(m_search.closed);
 }
