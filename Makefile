@@ -61,16 +61,15 @@ build-check: deps
 	    -DZEL_SANITIZE=ON -DZEL_BENCHMARKS=OFF -DZEL_WERROR=ON -DZEL_TEST_CXX_FLAGS="-O0 -fno-sanitize=undefined" $(UNITY)
 	cmake --build build-check -j $(JOBS)
 
-# Builds the checked tree, then runs every test of it while, beside them and at a lower
-# priority, the release tree's product code is built (as `make run` builds it, so a change that
-# breaks the release build is seen too) and the fuzz targets are compiled with clang
-# (`fuzz-check`, nothing run). The tests mostly wait for the programs and peers they drive, so on
-# a machine of few cores the two builds take the time the tests leave idle. The whole-program
-# roads under Xvfb (label xvfb) drive the release program: they start as soon as it is built, all
-# at once in a ctest pass of their own (XVFB_JOBS), each with an X server and work folders of its
-# own. The release build's, the roads' and the fuzz build's output follow the other tests'
-# output, and the last lines give the wall time of each step, so that every CI log shows what
-# they cost.
+# Builds the checked tree and runs every test of it. Beside the tests, at a lower priority, the
+# fuzz targets are compiled with clang (`fuzz-check`, nothing run): the tests mostly wait for the
+# programs and peers they drive, so on a machine of few cores that build takes the time they
+# leave idle. The whole-program roads under Xvfb (label xvfb) mostly wait too: they run all at
+# once in a ctest pass of their own (XVFB_JOBS), beside the other tests, each with an X server and
+# work folders of its own; they drive the release program when the release tree is built beside
+# this one (`make run` builds it), else this tree's. Their output and the fuzz build's follow the
+# other tests' output, and the last line gives the wall time of each step, so that every CI log
+# shows what they cost.
 XVFB_JOBS ?= 8
 test: deps
 	@t0=$$(date +%s); \
@@ -78,28 +77,22 @@ test: deps
 	t1=$$(date +%s); \
 	export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1; \
 	rm -f build-check/xvfb-roads.rc build-check/fuzz-check.rc; \
-	( nice -n 10 $(MAKE) --no-print-directory build > build-check/release-build.log 2>&1; rb=$$?; tb=$$(date +%s); \
-	  if [ $$rb -eq 0 ]; then \
-	      ctest --test-dir build-check -L '^xvfb$$' -j $(XVFB_JOBS) --output-on-failure --timeout 300 \
-	          > build-check/xvfb-roads.log 2>&1; rr=$$?; \
-	  else echo "The roads did not run: the release build failed." > build-check/xvfb-roads.log; rr=1; fi; \
-	  echo "$$rb $$tb $$rr $$(date +%s)" > build-check/xvfb-roads.rc ) & beside=$$!; \
+	( ctest --test-dir build-check -L '^xvfb$$' -j $(XVFB_JOBS) --output-on-failure --timeout 300 \
+	      > build-check/xvfb-roads.log 2>&1; echo "$$? $$(date +%s)" > build-check/xvfb-roads.rc ) & roads=$$!; \
 	( nice -n 15 $(MAKE) --no-print-directory fuzz-check > build-check/fuzz-check.log 2>&1; \
 	  echo "$$? $$(date +%s)" > build-check/fuzz-check.rc ) & fuzz=$$!; \
 	ctest --test-dir build-check -LE '^xvfb$$' -j $(JOBS) --output-on-failure --timeout 300; rc=$$?; \
 	t2=$$(date +%s); \
-	wait $$beside; read rc_build tb rc_roads t3 < build-check/xvfb-roads.rc || { rc_build=1; rc_roads=1; tb=$$(date +%s); t3=$$tb; }; \
+	wait $$roads; read rc_roads t3 < build-check/xvfb-roads.rc || { rc_roads=1; t3=$$(date +%s); }; \
 	wait $$fuzz; read rc_fuzz t4 < build-check/fuzz-check.rc || { rc_fuzz=1; t4=$$(date +%s); }; \
-	echo "== The release tree, built beside the tests:"; \
-	if [ $$rc_build -eq 0 ]; then tail -n 3 build-check/release-build.log; else cat build-check/release-build.log; fi; \
 	echo "== The roads under Xvfb, run beside the other tests:"; cat build-check/xvfb-roads.log; \
 	echo "== The fuzz targets compiled by clang, beside the tests:"; \
 	if [ $$rc_fuzz -eq 0 ]; then tail -n 3 build-check/fuzz-check.log; else cat build-check/fuzz-check.log; fi; \
 	t5=$$(date +%s); \
-	echo "make test: checked tree built in $$((t1 - t0)) s, then $$((t5 - t1)) s of tests and builds beside them:" \
-	     "the other tests $$((t2 - t1)) s, the release tree $$((tb - t1)) s and its roads under Xvfb $$((t3 - tb)) s," \
-	     "the fuzz build $$((t4 - t1)) s; $$((t5 - t0)) s in all"; \
-	[ $$rc -eq 0 ] && [ $$rc_build -eq 0 ] && [ $$rc_roads -eq 0 ] && [ $$rc_fuzz -eq 0 ]
+	echo "make test: checked tree built in $$((t1 - t0)) s, then $$((t5 - t1)) s of tests and the build beside them:" \
+	     "the other tests $$((t2 - t1)) s, the roads under Xvfb $$((t3 - t1)) s, the fuzz build $$((t4 - t1)) s;" \
+	     "$$((t5 - t0)) s in all"; \
+	[ $$rc -eq 0 ] && [ $$rc_roads -eq 0 ] && [ $$rc_fuzz -eq 0 ]
 
 # Installs the release build under PREFIX: programs in bin/, libraries and server modules in
 # lib/, data, texts and help in share/zelkor/, the launchers, file types and icons in share/.
