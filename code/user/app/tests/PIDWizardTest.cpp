@@ -325,7 +325,16 @@ TEST_F(PIDWizard, LoopsShowInTheTreeOpenAndDeleteFromIt)
         EXPECT_TRUE(ran) << "no wizard opened";
         m_dialogs.clear();
     };
+    wizards()->setExpanded(true);
+    pid->setExpanded(true);
+    pid->child(1)->setExpanded(true);
+    view->scrollToItem(pid->child(1)->child(0));
+    QApplication::processEvents();
+    shelltest::Screenshot(Window(), "pid-loops-in-the-tree");
     openWith(pid->child(1), [&](QWidget* dialog) {
+        QApplication::processEvents();
+        shelltest::Screenshot(dialog, "pid-loop-opened-from-the-tree");
+        shelltest::Screenshot(Window(), "pid-loop-opened-from-the-tree-main");
         EXPECT_EQ(ActiveTemplate(dialog), 532u);
         EXPECT_EQ(Sheet(dialog).GetConfiguration().GetLoopNumber(), 1);
     });
@@ -405,6 +414,9 @@ TEST_F(PIDWizard, FinishingReplacesTheEditorsViewsWithTheirWindows)
     // the event loop has run the windows' deletion; then the deletion as the loop runs it.
     QMainWindow* window = Window();
     ASSERT_NE(window, nullptr);
+    for (const QPointer<QWidget>& w : replaced)
+        if (w)
+            w->resize(w->size() + QSize(8, 8));
     window->grab();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
