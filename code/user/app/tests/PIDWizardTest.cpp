@@ -331,13 +331,15 @@ TEST_F(PIDWizard, LoopsShowInTheTreeOpenAndDeleteFromIt)
     view->scrollToItem(pid->child(1)->child(0));
     QApplication::processEvents();
     shelltest::Screenshot(Window(), "pid-loops-in-the-tree");
-    openWith(pid->child(1), [&](QWidget* dialog) {
-        QApplication::processEvents();
-        shelltest::Screenshot(dialog, "pid-loop-opened-from-the-tree");
-        shelltest::Screenshot(Window(), "pid-loop-opened-from-the-tree-main");
-        EXPECT_EQ(ActiveTemplate(dialog), 532u);
-        EXPECT_EQ(Sheet(dialog).GetConfiguration().GetLoopNumber(), 1);
-    });
+    openWith(pid->child(1),
+             [&](QWidget* dialog)
+             {
+                 QApplication::processEvents();
+                 shelltest::Screenshot(dialog, "pid-loop-opened-from-the-tree");
+                 shelltest::Screenshot(Window(), "pid-loop-opened-from-the-tree-main");
+                 EXPECT_EQ(ActiveTemplate(dialog), 532u);
+                 EXPECT_EQ(Sheet(dialog).GetConfiguration().GetLoopNumber(), 1);
+             });
     // Its page node opens it on the memory page.
     openWith(itemOf(7005, 0)->child(0), [&](QWidget* dialog) {
         EXPECT_EQ(ActiveTemplate(dialog), 500u);
