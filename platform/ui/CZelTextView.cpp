@@ -274,7 +274,14 @@ public:
         viewport()->setCursor(Qt::IBeamCursor);
         setAttribute(Qt::WA_InputMethodEnabled, false);
         autoScroll.setInterval(CZelTextView::AutoScrollMs);
-        QObject::connect(&autoScroll, &QTimer::timeout, this, [this] { ZelGuard([this] { m_pView->AutoScrollTick(); }); });
+        QObject::connect(&autoScroll, &QTimer::timeout, this,
+                         [this] { ToView([this] { m_pView->AutoScrollTick(); }); });
+    }
+    // The view is going while the area stays until its deletion: from now on it calls nothing.
+    void ForgetView()
+    {
+        autoScroll.stop();
+        m_pView = nullptr;
     }
     int dragAction = Qt::IgnoreAction;
     QTimer autoScroll;
@@ -283,104 +290,119 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
     void paintEvent(QPaintEvent*) override
     {
-        ZelGuard([this] {
-            QPainter painter(viewport());
-            CDC dc(&painter);
-            m_pView->DrawTo(&dc, CRect(viewport()->rect()));
-        });
+        ToView(
+            [this]
+            {
+                QPainter painter(viewport());
+                CDC dc(&painter);
+                m_pView->DrawTo(&dc, CRect(viewport()->rect()));
+            });
     }
     void resizeEvent(QResizeEvent* event) override
     {
         QAbstractScrollArea::resizeEvent(event);
-        ZelGuard([this] { m_pView->UpdateScrollBars(); });
+        ToView([this] { m_pView->UpdateScrollBars(); });
     }
     void scrollContentsBy(int, int) override
     {
-        ZelGuard([this] { m_pView->Scrolled(); });
+        ToView([this] { m_pView->Scrolled(); });
     }
     void keyPressEvent(QKeyEvent* e) override
     {
-        ZelGuard([&] { m_pView->KeyPress(e->key(), e->modifiers(), e->text()); });
+        ToView([&] { m_pView->KeyPress(e->key(), e->modifiers(), e->text()); });
         e->accept();
     }
     void mousePressEvent(QMouseEvent* e) override
     {
-        ZelGuard([&] { m_pView->MouseDown(e->button(), e->modifiers(), CPoint(e->position().toPoint())); });
+        ToView([&] { m_pView->MouseDown(e->button(), e->modifiers(), CPoint(e->position().toPoint())); });
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        ZelGuard([&] { m_pView->MouseMove(e->buttons(), e->modifiers(), CPoint(e->position().toPoint())); });
+        ToView([&] { m_pView->MouseMove(e->buttons(), e->modifiers(), CPoint(e->position().toPoint())); });
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        ZelGuard([&] { m_pView->MouseUp(e->button(), e->modifiers(), CPoint(e->position().toPoint())); });
+        ToView([&] { m_pView->MouseUp(e->button(), e->modifiers(), CPoint(e->position().toPoint())); });
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
         if (e->button() != Qt::LeftButton)
             return;
-        ZelGuard([&] {
-            int line = 0;
-            int column = 0;
-            m_pView->PointToPosition(CPoint(e->position().toPoint()), line, column);
-            m_pView->SetCaret(line, column);
-            m_pView->SendEditCommand(ZTC_SELECT_WORD);
-        });
+        ToView(
+            [&]
+            {
+                int line = 0;
+                int column = 0;
+                m_pView->PointToPosition(CPoint(e->position().toPoint()), line, column);
+                m_pView->SetCaret(line, column);
+                m_pView->SendEditCommand(ZTC_SELECT_WORD);
+            });
     }
     void contextMenuEvent(QContextMenuEvent* e) override
     {
         const CPoint at = e->reason() == QContextMenuEvent::Keyboard ? CPoint(-1, -1) : CPoint(e->globalPos());
-        ZelGuard([&] {
-            if (CZelTextController* controller = m_pView->GetController())
-                controller->OnContextMenu(at);
-        });
+        ToView(
+            [&]
+            {
+                if (CZelTextController* controller = m_pView->GetController())
+                    controller->OnContextMenu(at);
+            });
         e->accept();
     }
     void wheelEvent(QWheelEvent* e) override
     {
-        if (m_pView->GetScrollMode() != CZelTextView::ScrollOwn) {
+        if (!m_pView || m_pView->GetScrollMode() != CZelTextView::ScrollOwn)
+        {
             e->ignore();
             return;
         }
         const int notches = e->angleDelta().y() / 120;
-        ZelGuard([&] { m_pView->ScrollBy(-3 * notches, 0); });
+        ToView([&] { m_pView->ScrollBy(-3 * notches, 0); });
         e->accept();
     }
     void dragEnterEvent(QDragEnterEvent* e) override { Over(e); }
     void dragMoveEvent(QDragMoveEvent* e) override { Over(e); }
     void dragLeaveEvent(QDragLeaveEvent* e) override
     {
-        ZelGuard([this] { m_pView->StopAutoScroll(); });
+        ToView([this] { m_pView->StopAutoScroll(); });
         QAbstractScrollArea::dragLeaveEvent(e);
     }
     void dropEvent(QDropEvent* e) override
     {
-        ZelGuard([this] { m_pView->StopAutoScroll(); });
+        ToView([this] { m_pView->StopAutoScroll(); });
         if (!e->mimeData()->hasText()) {
             e->ignore();
             return;
         }
         const bool fromHere = e->source() == this;
         const bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
-        ZelGuard([&] {
-            CZelTextController* controller = m_pView->GetController();
-            const BOOL move = controller ? controller->OnDragOver(fromHere, ctrl) : (fromHere && !ctrl);
-            int line = 0;
-            int column = 0;
-            m_pView->PointToPosition(CPoint(e->position().toPoint()), line, column);
-            const CString text = ZelCString(e->mimeData()->text());
-            if (controller)
-                controller->OnDrop(line, column, text, move && fromHere);
-            else
-                m_pView->DropText(line, column, text, move && fromHere);
-            // A move inside this view is done here; the source must not delete again.
-            dragAction = move && fromHere ? Qt::MoveAction : Qt::CopyAction;
-        });
+        ToView(
+            [&]
+            {
+                CZelTextController* controller = m_pView->GetController();
+                const BOOL move = controller ? controller->OnDragOver(fromHere, ctrl) : (fromHere && !ctrl);
+                int line = 0;
+                int column = 0;
+                m_pView->PointToPosition(CPoint(e->position().toPoint()), line, column);
+                const CString text = ZelCString(e->mimeData()->text());
+                if (controller)
+                    controller->OnDrop(line, column, text, move && fromHere);
+                else
+                    m_pView->DropText(line, column, text, move && fromHere);
+                // A move inside this view is done here; the source must not delete again.
+                dragAction = move && fromHere ? Qt::MoveAction : Qt::CopyAction;
+            });
         e->setDropAction(fromHere ? Qt::CopyAction : Qt::CopyAction);
         e->accept();
     }
 
 private:
+    // Runs a call of the view, guarded; nothing once the view has gone.
+    template <class Call> void ToView(Call&& call)
+    {
+        if (m_pView)
+            ZelGuard(std::forward<Call>(call));
+    }
     void Over(QDragMoveEvent* e)
     {
         if (!e->mimeData()->hasText()) {
@@ -390,13 +412,15 @@ private:
         const bool fromHere = e->source() == this;
         const bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
         BOOL move = FALSE;
-        ZelGuard([&] {
-            CZelTextController* controller = m_pView->GetController();
-            move = controller ? controller->OnDragOver(fromHere, ctrl) : (fromHere && !ctrl);
-        });
+        ToView(
+            [&]
+            {
+                CZelTextController* controller = m_pView->GetController();
+                move = controller ? controller->OnDragOver(fromHere, ctrl) : (fromHere && !ctrl);
+            });
         e->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
         e->accept();
-        ZelGuard([&] { m_pView->UpdateAutoScroll(CPoint(e->position().toPoint()), TRUE); });
+        ToView([&] { m_pView->UpdateAutoScroll(CPoint(e->position().toPoint()), TRUE); });
     }
     CZelTextView* m_pView;
 };
@@ -416,6 +440,19 @@ CZelTextView::~CZelTextView()
 {
     if (m_pModel)
         m_pModel->RemoveObserver(this);
+    // The area goes with its view. The view may be freed from one of the area's own handlers,
+    // so an area inside a parent is deleted from the event loop and meanwhile calls nothing;
+    // a top-level one is deleted by the window now.
+    CZelTextArea* area = Area();
+    if (!area)
+        return;
+    area->ForgetView();
+    if (area->parentWidget())
+    {
+        area->hide();
+        UnsubclassWindow();
+        area->deleteLater();
+    }
 }
 
 QWidget* CZelTextView::CreateWidget(QWidget* pParent) { return new CZelTextArea(this, pParent); }

@@ -11,10 +11,12 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <array>
 #include <string>
 #include <vector>
@@ -490,6 +492,29 @@ TEST(TextView, AutoscrollStepsByWhereTheMouseIs)
     // A view its host scrolls does not scroll itself.
     f.view.SetScrollMode(CZelTextView::ScrollByHost);
     EXPECT_FALSE(f.view.AutoScrollStep(CPoint(midX, -5), FALSE));
+}
+
+// A text view freed while its area lives in a parent window: the area hides, calls nothing on
+// the freed view (a resize, a paint, a key) and goes with the next turn of the
+// event loop.
+TEST(TextView, AnAreaOutlivingItsViewCallsNothingAndGoes)
+{
+    QWidget parent;
+    parent.resize(300, 200);
+    parent.show();
+    auto view = std::make_unique<CZelTextView>();
+    ASSERT_TRUE(view->Create(&parent, CRect(0, 0, 200, 100), 1));
+    QPointer<QWidget> area = view->GetWidget();
+    ASSERT_TRUE(area);
+    view.reset();
+    ASSERT_TRUE(area);
+    EXPECT_FALSE(area->isVisible());
+    area->resize(250, 150);
+    parent.grab();
+    QTest::keyClick(area.data(), Qt::Key_A);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(area.isNull());
 }
 
 TEST(TextView, PrintingWrapsLongLinesOntoIndentedRows)

@@ -8,6 +8,9 @@
 #include <Plindora/PdTreeCtrl.h>
 #include <Plindora/PdWizardLauncher.h>
 
+#include <EditorFramework/PdDocument.h>
+#include <EditorFramework/PdTabManager.h>
+
 #include <Wizards/CDialogInstructionWizard.h>
 #include <Wizards/PIDWizard.h>
 
@@ -22,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -320,10 +325,21 @@ TEST_F(PIDWizard, LoopsShowInTheTreeOpenAndDeleteFromIt)
         EXPECT_TRUE(ran) << "no wizard opened";
         m_dialogs.clear();
     };
-    openWith(pid->child(1), [&](QWidget* dialog) {
-        EXPECT_EQ(ActiveTemplate(dialog), 532u);
-        EXPECT_EQ(Sheet(dialog).GetConfiguration().GetLoopNumber(), 1);
-    });
+    wizards()->setExpanded(true);
+    pid->setExpanded(true);
+    pid->child(1)->setExpanded(true);
+    view->scrollToItem(pid->child(1)->child(0));
+    QApplication::processEvents();
+    shelltest::Screenshot(Window(), "pid-loops-in-the-tree");
+    openWith(pid->child(1),
+             [&](QWidget* dialog)
+             {
+                 QApplication::processEvents();
+                 shelltest::Screenshot(dialog, "pid-loop-opened-from-the-tree");
+                 shelltest::Screenshot(Window(), "pid-loop-opened-from-the-tree-main");
+                 EXPECT_EQ(ActiveTemplate(dialog), 532u);
+                 EXPECT_EQ(Sheet(dialog).GetConfiguration().GetLoopNumber(), 1);
+             });
     // Its page node opens it on the memory page.
     openWith(itemOf(7005, 0)->child(0), [&](QWidget* dialog) {
         EXPECT_EQ(ActiveTemplate(dialog), 500u);
@@ -367,6 +383,60 @@ TEST_F(PIDWizard, LoopsShowInTheTreeOpenAndDeleteFromIt)
     ASSERT_NE(itemOf(7005, 0xFFFF), nullptr);
     EXPECT_EQ(itemOf(7005, 0xFFFF)->childCount(), 1);
     EXPECT_NE(itemOf(7005, 1), nullptr);
+}
+
+// A finished wizard reloads the tabs of the program editor, the symbol table and the data
+// block: each replaced view takes its window with it, so that no window is left to call a
+// freed view when the program next lays out or grabs its windows.
+TEST_F(PIDWizard, FinishingReplacesTheEditorsViewsWithTheirWindows)
+{
+    Start();
+    const std::pair<UINT, int> editors[] = {
+        {ID_PD_VIEW_PROGRAM_EDITOR, 0}, {ID_PD_VIEW_SYMBOL_TABLE, 3}, {ID_PD_VIEW_DATA_BLOCK, 1}};
+    auto managerOf = [&](int kind) -> PdTabManager*
+    {
+        auto* doc = dynamic_cast<PdDocument*>(m_app->GetEditorDocument(kind));
+        return doc ? doc->GetTabManager() : nullptr;
+    };
+    std::vector<QPointer<QWidget>> replaced;
+    for (auto [command, kind] : editors)
+    {
+        ChooseMenu(command);
+        PdTabManager* manager = managerOf(kind);
+        ASSERT_NE(manager, nullptr) << command;
+        ASSERT_GT(manager->GetTabCount(), 0) << command;
+        for (int i = 0; i < manager->GetTabCount(); ++i)
+            replaced.emplace_back(manager->GetPane(i)->GetWidget());
+    }
+    // The data block in front, laid out, as the user leaves it to start the wizard.
+    ChooseMenu(ID_PD_VIEW_DATA_BLOCK);
+    QApplication::processEvents();
+    EXPECT_EQ(Run([this](QWidget* dialog) { WalkNewLoop(dialog); }), ID_WIZFINISH);
+    // The pending layout of every window and the picture a user's screenshot takes, before
+    // the event loop has run the windows' deletion; then the deletion as the loop runs it.
+    QMainWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    for (const QPointer<QWidget>& w : replaced)
+        if (w)
+            w->resize(w->size() + QSize(8, 8));
+    window->grab();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QPointer<QWidget>& w : replaced)
+        EXPECT_TRUE(w.isNull()) << "a replaced view's window is left";
+    // A new size, and the pictures again.
+    window->resize(window->size() + QSize(40, 30));
+    QApplication::processEvents();
+    Frame().GetTreeBar()->GetTreeCtrl().GetTreeWidget()->grab();
+    EXPECT_FALSE(window->grab().isNull());
+    for (auto [command, kind] : editors)
+    {
+        PdTabManager* manager = managerOf(kind);
+        ASSERT_NE(manager, nullptr) << command;
+        ASSERT_GT(manager->GetTabCount(), 0) << command;
+        for (int i = 0; i < manager->GetTabCount(); ++i)
+            EXPECT_NE(manager->GetPane(i)->GetWidget(), nullptr) << command << " tab " << i;
+    }
 }
 
 // The Tools menu's instruction wizard offers the three formulas with their descriptions;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -16,6 +17,35 @@ namespace {
 
 constexpr UINT kTabEditId = 23001;
 constexpr int kTabNameLimit = 23;
+
+// Keeps every event from a window whose view has gone, but its own deletion: its widgets
+// hold the view's address and would call it.
+class PdRetiredWindowFilter final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() != QEvent::DeferredDelete; }
+};
+
+// Takes a tab's window from its view before the view goes: hidden, deaf and deleted from the
+// event loop. A tab may be deleted from inside its view's own handlers (an undo in a table
+// that removes a table), so the window cannot be deleted at once.
+void RetireViewWindow(CView* pView)
+{
+    QWidget* w = pView->GetWidget();
+    if (!w)
+        return;
+    w->hide();
+    pView->UnsubclassWindow();
+    auto* filter = new PdRetiredWindowFilter(w);
+    w->installEventFilter(filter);
+    for (QObject* child : w->findChildren<QObject*>())
+        if (child != filter)
+            child->installEventFilter(filter);
+    w->deleteLater();
+}
 
 }  // namespace
 
@@ -311,7 +341,9 @@ PdTabManager::PdTabManager(std::function<std::unique_ptr<PdTabBeam>()> beamFacto
 
 PdTabManager::~PdTabManager()
 {
-    // The views go before the window that holds them.
+    // The views go before the window that holds them, each with its own window.
+    for (const auto& view : m_views)
+        RetireViewWindow(view.get());
     m_views.clear();
 }
 
@@ -395,8 +427,10 @@ void PdTabManager::DeleteTab(int nIndex)
         m_pFrame->SetActiveView(nullptr);
     RemoveTab(nIndex);
     auto it = std::find_if(m_views.begin(), m_views.end(), [pane](const auto& v) { return v.get() == pane; });
-    if (it != m_views.end())
-        m_views.erase(it);
+    if (it == m_views.end())
+        return;
+    RetireViewWindow(it->get());
+    m_views.erase(it);
 }
 
 void PdTabManager::ActivateTab(int nIndex)

@@ -5,12 +5,41 @@
 #include <EditorFramework/PdTabManager.h>
 #include <ui/CDocView.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// A view whose widget calls it on every resize, as the text and grid views' widgets do.
+class CallingView final : public CView
+{
+public:
+    int resizes = 0;
+
+protected:
+    QWidget* CreateWidget(QWidget* pParent) override;
+};
+
+class CallingWidget final : public QWidget
+{
+public:
+    CallingWidget(CallingView* pView, QWidget* pParent) : QWidget(pParent), m_pView(pView) {}
+
+protected:
+    void resizeEvent(QResizeEvent*) override { ++m_pView->resizes; }
+
+private:
+    CallingView* m_pView;
+};
+
+QWidget* CallingView::CreateWidget(QWidget* pParent)
+{
+    return new CallingWidget(this, pParent);
+}
 
 // A manager of the fake host's objects of kind 3003, one plain view per object; renames go to
 // the host and tabs take the name the host kept.
@@ -22,7 +51,8 @@ public:
     {
         if (failAt >= 0 && id.offset == failAt)
             return 0;
-        CView* view = CreateTabView(std::make_unique<CView>(), PdGetEditorHost().GetObjectName(id), nullptr,
+        std::unique_ptr<CView> made = calling ? std::make_unique<CallingView>() : std::make_unique<CView>();
+        CView* view = CreateTabView(std::move(made), PdGetEditorHost().GetObjectName(id), nullptr,
                                     PdGetEditorHost().GetObjectOffset(id, 3003));
         if (view && bActivate)
             ActivateTab(PdGetEditorHost().GetObjectOffset(id, 3003));
@@ -43,6 +73,7 @@ public:
     int CanRenameTab(int) override { return 1; }
     int renames = 0;
     int failAt = -1;
+    bool calling = false;
 };
 
 class TabManagerTest : public ::testing::Test
@@ -100,6 +131,25 @@ TEST_F(TabManagerTest, LoadTabsStopsAtTheFirstFailureAndKeepsTheOldFirstTab)
     EXPECT_EQ(manager.LoadTabs(0), 0);
     // The old first tab, then the new tab of object 0.
     ASSERT_EQ(manager.GetTabCount(), 2);
+}
+
+// A deleted tab's window outlives its view until the event loop deletes it; meanwhile it is
+// hidden and no event reaches its widgets, which would call the freed view.
+TEST_F(TabManagerTest, ADeletedTabsWindowHearsNothingAndGoesWithTheEventLoop)
+{
+    manager.calling = true;
+    ASSERT_EQ(manager.LoadTabs(0), 1);
+    ASSERT_NE(dynamic_cast<CallingView*>(manager.GetPane(1)), nullptr);
+    QPointer<QWidget> left = manager.GetPane(1)->GetWidget();
+    manager.DeleteTab(1);
+    ASSERT_TRUE(left);
+    EXPECT_FALSE(left->isVisible());
+    left->resize(left->size() + QSize(20, 10));
+    manager.GetWidget()->grab();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(left.isNull());
+    EXPECT_EQ(manager.GetTabCount(), 2);
 }
 
 TEST_F(TabManagerTest, RenameTypedAndEnteredRenamesTheObject)

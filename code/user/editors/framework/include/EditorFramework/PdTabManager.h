@@ -114,7 +114,8 @@ public:
     int GetActiveTab(int& nIndex) const;
     // Creates a view as a new tab at the position; the manager owns it. Null on failure.
     CView* CreateTabView(std::unique_ptr<CView> pView, const CString& label, CDocument* pDoc, int nPosition);
-    // Removes a tab and destroys its view.
+    // Removes a tab and destroys its view; the view's window is hidden, hears no more events and
+    // is deleted from the event loop.
     void DeleteTab(int nIndex);
     void NextTab();
     void PreviousTab();
