@@ -71,7 +71,27 @@ struct Transaction
         return m_bJoinable && m_nLineNetwork == network && m_nLine == line;
     }
 
-    bool Holds(PdUndoArea area, const Pd_ID& id) const { return HoldsWhole(m_Snapshots, area, id); }
+    // Whether a snapshot of the whole object is held. Snapshots are only added while the
+    // transaction is open, so the whole ones are indexed as they come: a paste of many lines
+    // asks once a line and would otherwise walk every line's record each time.
+    bool Holds(PdUndoArea area, const Pd_ID& id) const
+    {
+        if (m_nIndexed > m_Snapshots.size())
+        {
+            m_Whole.clear();
+            m_nIndexed = 0;
+        }
+        for (; m_nIndexed < m_Snapshots.size(); ++m_nIndexed)
+        {
+            const Snapshot& s = m_Snapshots[m_nIndexed];
+            if (s.m_pPart == nullptr || s.m_bCovers)
+                m_Whole.push_back(m_nIndexed);
+        }
+        return std::any_of(m_Whole.begin(), m_Whole.end(),
+                           [&](std::size_t i) { return m_Snapshots[i].IsWhole(area, id); });
+    }
+    mutable std::vector<std::size_t> m_Whole;
+    mutable std::size_t m_nIndexed = 0;
     bool SharedWith(const PdUndoMgr* pMgr) const
     {
         return std::find(m_Sharers.begin(), m_Sharers.end(), pMgr) != m_Sharers.end();
