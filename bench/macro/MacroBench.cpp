@@ -1,5 +1,5 @@
-// Expansion plus recognition of a program of 20,000 LAD instructions (a mix of every family,
-// timers, counters and contacts): the time of one whole pass.
+// Expansion plus recognition of a program of LAD instructions (a mix of every family, timers,
+// counters and contacts; 20,000 by default, the size argument): the time of one whole pass.
 #include "SigServerLoader.h"
 #include "Sysbase/code/PdAddressOperand.h"
 #include "Sysbase/code/PdLiteralOperand.h"
@@ -90,7 +90,7 @@ std::vector<Source> Program(int count)
     return program;
 }
 
-void BM_ExpandAndRecognise20000(benchmark::State& state)
+void BM_ExpandAndRecognise(benchmark::State& state)
 {
     zeltest::ScopedSigServer server;
     if (!server.Loaded())
@@ -98,7 +98,8 @@ void BM_ExpandAndRecognise20000(benchmark::State& state)
         state.SkipWithError("signature server not found");
         return;
     }
-    const std::vector<Source> program = Program(20000);
+    const int size = static_cast<int>(state.range(0));
+    const std::vector<Source> program = Program(size);
     for (auto _ : state)
     {
         int recognised = 0;
@@ -122,9 +123,9 @@ void BM_ExpandAndRecognise20000(benchmark::State& state)
         }
         benchmark::DoNotOptimize(recognised);
     }
-    state.SetItemsProcessed(state.iterations() * 20000);
+    state.SetItemsProcessed(state.iterations() * size);
 }
-BENCHMARK(BM_ExpandAndRecognise20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpandAndRecognise)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -71,7 +71,27 @@ struct Transaction
         return m_bJoinable && m_nLineNetwork == network && m_nLine == line;
     }
 
-    bool Holds(PdUndoArea area, const Pd_ID& id) const { return HoldsWhole(m_Snapshots, area, id); }
+    // Whether a snapshot of the whole object is held. Snapshots are only added while the
+    // transaction is open, so the whole ones are indexed as they come: a paste of many lines
+    // asks once a line and would otherwise walk every line's record each time.
+    bool Holds(PdUndoArea area, const Pd_ID& id) const
+    {
+        if (m_nIndexed > m_Snapshots.size())
+        {
+            m_Whole.clear();
+            m_nIndexed = 0;
+        }
+        for (; m_nIndexed < m_Snapshots.size(); ++m_nIndexed)
+        {
+            const Snapshot& s = m_Snapshots[m_nIndexed];
+            if (s.m_pPart == nullptr || s.m_bCovers)
+                m_Whole.push_back(m_nIndexed);
+        }
+        return std::any_of(m_Whole.begin(), m_Whole.end(),
+                           [&](std::size_t i) { return m_Snapshots[i].IsWhole(area, id); });
+    }
+    mutable std::vector<std::size_t> m_Whole;
+    mutable std::size_t m_nIndexed = 0;
     bool SharedWith(const PdUndoMgr* pMgr) const
     {
         return std::find(m_Sharers.begin(), m_Sharers.end(), pMgr) != m_Sharers.end();
@@ -111,6 +131,9 @@ struct UndoStore
     // compile files a transaction of its own) never pays for the compression.
     bool m_bLoose = false;
     DocKey m_LooseKey;
+    // The first snapshot of that transaction taken plain: a line's typing joins one step, whose
+    // earlier snapshots were compressed when the later keystrokes were filed.
+    std::size_t m_nLooseFrom = 0;
 };
 
 UndoStore& Store()
@@ -170,14 +193,16 @@ void CompressLoose(UndoStore& store)
     auto loose = store.m_Lists.find(store.m_LooseKey);
     if (loose == store.m_Lists.end() || loose->second.empty())
         return;
-    for (Snapshot& snap : loose->second.back().m_Snapshots)
-        Compress(snap);
+    std::vector<Snapshot>& snapshots = loose->second.back().m_Snapshots;
+    for (std::size_t i = std::min(store.m_nLooseFrom, snapshots.size()); i < snapshots.size(); ++i)
+        Compress(snapshots[i]);
 }
 
-void MarkLoose(UndoStore& store, const DocKey& key)
+void MarkLoose(UndoStore& store, const DocKey& key, std::size_t from)
 {
     store.m_bLoose = true;
     store.m_LooseKey = key;
+    store.m_nLooseFrom = from;
 }
 
 void PutBack(PdProject& project, const Snapshot& snap)
@@ -404,9 +429,10 @@ LONG PdUndoMgr::RecordOff()
         // (put back in reverse order, its records first), which keeps that edit's path.
         CompressLoose(store);
         Transaction& last = stack.back();
+        const std::size_t from = last.m_Snapshots.size();
         std::move(t.m_Snapshots.begin(), t.m_Snapshots.end(), std::back_inserter(last.m_Snapshots));
         store.m_Open.erase(open);
-        MarkLoose(store, key);
+        MarkLoose(store, key, from);
         return 0;
     }
     // An empty transaction is filed too: a caller that undoes after a failed edit must undo
@@ -418,7 +444,7 @@ LONG PdUndoMgr::RecordOff()
     store.m_Open.erase(open);
     while (static_cast<int>(stack.size()) > MaxDepth)
         stack.pop_front();
-    MarkLoose(store, key);
+    MarkLoose(store, key, 0);
     return 0;
 }
 

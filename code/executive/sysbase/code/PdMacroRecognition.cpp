@@ -11,6 +11,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -84,6 +85,218 @@ bool LiteralValueIs(const CBaseOperand* pOperand, DWORD value)
 std::unique_ptr<CBaseOperand> CopyOf(const CBaseOperand* pOperand)
 {
     return std::unique_ptr<CBaseOperand>(pOperand != nullptr ? pOperand->Copy() : nullptr);
+}
+
+// The native instructions that come back alone as an editor instruction, by how their
+// operands land in the editor's box.
+enum class SingleForm : std::uint8_t
+{
+    BitLogic,       // LAD only: the bit; the version is the place in its load, and, or triple
+    StackLogic,     // LAD only: no operand
+    Edge,           // the bit if any; FBD: two power-flow positions behind it
+    BitWithEn,      // the bit; FBD: EN behind it
+    CopyAll,        // the first operand; a Tessaly LAD box takes every operand in its place
+    BitAndValue,    // the bit and the value; FBD: EN between them
+    LadBit,         // LAD: the bit; FBD: nothing
+    Bit,            // the bit in both editors
+    Box,            // FBD: EN; the picked operands; FBD: the ENO placeholder
+    BoxWithoutEn,   // the picked operands; FBD: the ENO placeholder
+    Selector,       // the picked operands and the selector literal the id stands for
+    Compare,        // the two values; the version is the place in its triple
+    TessalyTimer,   // Tessaly mode only: the timer and its preset
+    MultiplyDivide, // the word inputs of a 32-bit product or quotient
+    Refused,        // a label or an end: no editor instruction
+    Frame,          // FBD: EN; no operand
+    VersionOnly,    // no operand
+    EnoFirst,       // the operand behind the FBD frame's EN and ENO
+};
+
+// A native operand (by index) that lands at a position of the editor's box.
+struct Pick
+{
+    std::int8_t position;
+    std::int8_t operand;
+};
+
+// The native ids first to last (inclusive) share a form, a version (-1: left as it is), an
+// ENO position (-1: no ENO handling) and, for the boxes, their picked operands.
+struct SingleRow
+{
+    WORD first;
+    WORD last;
+    SingleForm form;
+    std::int8_t version;
+    std::int8_t eno;
+    std::int8_t picks;
+    std::array<Pick, 4> pick;
+};
+
+// The native ids the forms name.
+constexpr WORD kBitLogicFirst = 510;
+constexpr WORD kBitLogicLast = 521;
+constexpr WORD kStackLogic = 522;
+constexpr WORD kEdgeFirst = 523;
+constexpr WORD kEdgeLast = 526;
+constexpr WORD kCompareFirst = 570;
+constexpr WORD kCompareLast = 647;
+constexpr WORD kTimerOnDelay = 700;
+constexpr WORD kTimerRetentive = 702;
+constexpr WORD kTimerPairFirst = 855;
+constexpr WORD kTimerPairLast = 857;
+constexpr WORD kMultiplyWords = 729;
+constexpr WORD kDivideWords = 732;
+constexpr WORD kSelectFirst = 842;
+constexpr WORD kSelectLast = 845;
+
+constexpr SingleRow Row(WORD first, WORD last, SingleForm form, int version = -1, int eno = -1)
+{
+    return {first, last, form, static_cast<std::int8_t>(version), static_cast<std::int8_t>(eno), 0, {}};
+}
+
+constexpr SingleRow Row(WORD id, SingleForm form, int version = -1, int eno = -1)
+{
+    return Row(id, id, form, version, eno);
+}
+
+// A box: FBD EN, the picks (position, native operand), the ENO position.
+constexpr SingleRow BoxRow(WORD first, WORD last, std::initializer_list<Pick> picks, int eno,
+                           SingleForm form = SingleForm::Box)
+{
+    SingleRow row = Row(first, last, form, -1, eno);
+    for (const Pick& pick : picks)
+        row.pick[static_cast<std::size_t>(row.picks++)] = pick;
+    return row;
+}
+
+constexpr SingleRow BoxRow(WORD id, std::initializer_list<Pick> picks, int eno, SingleForm form = SingleForm::Box)
+{
+    return BoxRow(id, id, picks, eno, form);
+}
+
+using F = SingleForm;
+// In1 at 1, In2 at 3: the operation on a value and OUT.
+constexpr std::initializer_list<Pick> kInOut = {{1, 0}, {3, 1}};
+constexpr std::initializer_list<Pick> kInPlace = {{1, 0}, {3, 0}};
+constexpr std::initializer_list<Pick> kInNOut = {{1, 0}, {2, 2}, {4, 1}};
+constexpr std::initializer_list<Pick> kIn1In2Out = {{1, 0}, {2, 1}, {4, 2}};
+constexpr std::initializer_list<Pick> kInOutOut = {{1, 0}, {2, 1}, {4, 1}};
+constexpr std::initializer_list<Pick> kOutInOut = {{1, 1}, {2, 0}, {4, 1}};
+constexpr std::initializer_list<Pick> kInOutIn = {{1, 0}, {2, 1}, {4, 0}};
+constexpr std::initializer_list<Pick> kThreeIn = {{1, 0}, {2, 1}, {3, 2}};
+
+constexpr SingleRow kSingleRows[] = {
+    Row(kBitLogicFirst, kBitLogicLast, F::BitLogic),
+    Row(kStackLogic, F::StackLogic, 1),
+    Row(kEdgeFirst, kEdgeLast, F::Edge, 1),
+    Row(532, 533, F::BitWithEn, 0),
+    Row(534, F::CopyAll, 0),
+    Row(535, F::BitAndValue, 0),
+    Row(536, F::CopyAll, 0),
+    Row(537, F::BitAndValue, 0),
+    Row(538, F::LadBit, 0),
+    BoxRow(550, 553, {{1, 0}}, 2),
+    BoxRow(560, 565, {{1, 0}, {2, 1}}, 3, F::BoxWithoutEn),
+    Row(kCompareFirst, kCompareLast, F::Compare),
+    BoxRow(670, 676, kInOut, 2),
+    BoxRow(677, 678, kInPlace, 2),
+    BoxRow(679, 681, kInNOut, 3),
+    BoxRow(682, 683, kInOut, 2),
+    BoxRow(684, 685, kInNOut, 3),
+    BoxRow(686, kInOut, 2),
+    BoxRow(687, 689, kInNOut, 3),
+    BoxRow(690, 692, kIn1In2Out, 3),
+    Row(kTimerOnDelay, kTimerRetentive, F::TessalyTimer),
+    BoxRow(703, {{1, 0}, {2, 1}}, 3, F::BoxWithoutEn),
+    BoxRow(704, 705, {{1, 0}}, 2),
+    BoxRow(706, {{1, 0}, {2, 1}}, 3, F::BoxWithoutEn),
+    BoxRow(710, kInOutOut, 3),
+    BoxRow(711, kOutInOut, 3),
+    BoxRow(712, kInOutOut, 3),
+    BoxRow(713, kOutInOut, 3),
+    BoxRow(714, kInOut, 2),
+    BoxRow(715, {{1, 0}, {2, 1}}, 3, F::BoxWithoutEn),
+    BoxRow(716, 720, kInOut, 2),
+    BoxRow(725, 726, kInOutOut, 3),
+    BoxRow(727, 728, kOutInOut, 3),
+    Row(kMultiplyWords, F::MultiplyDivide),
+    BoxRow(730, 731, kInOutOut, 3),
+    Row(kDivideWords, F::MultiplyDivide),
+    BoxRow(733, 734, kOutInOut, 3),
+    BoxRow(735, 740, kInPlace, 2),
+    Row(750, 751, F::Refused),
+    Row(752, F::Frame, 1),
+    Row(753, 754, F::Frame, 0),
+    BoxRow(755, {{1, 0}, {2, 1}}, 3, F::BoxWithoutEn),
+    BoxRow(756, 757, {{1, 0}}, 2),
+    BoxRow(760, 762, kInPlace, 2),
+    BoxRow(763, 771, kInOutOut, 3),
+    BoxRow(772, kIn1In2Out, 3),
+    BoxRow(773, kThreeIn, 4),
+    BoxRow(774, {{1, 0}, {2, 1}}, 3),
+    BoxRow(780, 783, kInOut, 2),
+    BoxRow(784, 786, kInNOut, 3),
+    BoxRow(787, {{1, 0}}, 2),
+    BoxRow(788, 789, kInOut, 2),
+    BoxRow(795, kThreeIn, 4),
+    Row(796, F::VersionOnly, 0),
+    Row(797, F::BitWithEn, 0),
+    Row(798, 799, F::Bit, 0),
+    Row(800, F::BitWithEn, 0),
+    Row(801, F::VersionOnly, 0),
+    Row(802, F::Refused),
+    Row(803, F::Frame, 1),
+    Row(804, F::Refused),
+    Row(805, F::Frame, 1),
+    Row(806, F::Refused),
+    Row(807, 808, F::Frame, 0),
+    Row(811, F::Frame, 1),
+    BoxRow(812, {{1, 0}}, 2),
+    BoxRow(820, 831, kInOutIn, 3),
+    BoxRow(832, kThreeIn, 4),
+    BoxRow(840, kInNOut, 3),
+    BoxRow(841, {{1, 0}, {2, 1}}, 3, F::BoxWithoutEn),
+    BoxRow(kSelectFirst, kSelectLast, kThreeIn, 5, F::Selector),
+    BoxRow(846, 847, kInOut, 2),
+    Row(kTimerPairFirst, kTimerPairLast, F::TessalyTimer),
+    Row(858, F::EnoFirst, -1, 1),
+    BoxRow(859, kInOut, 2),
+    BoxRow(915, 916, kInOut, 2),
+    BoxRow(917, {{1, 0}, {2, 1}, {3, 2}, {5, 3}}, 4),
+    BoxRow(918, kInOut, 2),
+    BoxRow(919, 920, kIn1In2Out, 3),
+};
+
+constexpr WORD kSingleIdLimit = 1024;
+
+// The row of every id below the limit (0: none, else the row's index plus one). Building it
+// in a constant expression refuses rows that overlap or run past the limit.
+constexpr std::array<std::uint8_t, kSingleIdLimit> SingleIndex()
+{
+    std::array<std::uint8_t, kSingleIdLimit> index{};
+    std::size_t r = 0;
+    for (const SingleRow& row : kSingleRows)
+    {
+        ++r;
+        if (row.first > row.last || row.last >= kSingleIdLimit)
+            throw "a row runs past the limit";
+        for (WORD id = row.first; id <= row.last; ++id)
+        {
+            if (index[id] != 0)
+                throw "two rows name one id";
+            index[id] = static_cast<std::uint8_t>(r);
+        }
+    }
+    return index;
+}
+
+constexpr std::array<std::uint8_t, kSingleIdLimit> kSingleIndex = SingleIndex();
+static_assert(std::size(kSingleRows) < 255);
+
+const SingleRow* SingleRowOf(WORD id)
+{
+    if (id >= kSingleIdLimit || kSingleIndex[id] == 0)
+        return nullptr;
+    return &kSingleRows[kSingleIndex[id] - 1];
 }
 
 // Whether the list starts with these instruction ids, in this order.
@@ -983,6 +1196,62 @@ LONG PdMacroRecognition::RecognizeCall(PdInstruction& instruction)
     return 0;
 }
 
+// The 16-bit multiply and divide alone: a pointer OUT is not an editor box (no id); the
+// second input is the accumulator itself or the low word of OUT in memory.
+LONG PdMacroRecognition::RecognizeSingleMultiplyDivide(const PdInstruction& native, int& eno,
+                                                       PdInstruction& instruction)
+{
+    const WORD n = native.GetID();
+    const bool fbd = Fbd();
+    const CBaseOperand* x0 = Op(0, 0);
+    const CBaseOperand* x1 = Op(0, 1);
+    ADDRESS_STRUCT out;
+    if (Resolve(x1, out) && out.m_eMode == ADDR_INDIRECT)
+    {
+        instruction.SetID(0);
+        return 0;
+    }
+    int lad = 0;
+    const HRESULT hr = m_pServer->GetLADVersion(n, &lad);
+    if (FAILED(hr))
+        return hr;
+    instruction.CopyExeStatus(native);
+    std::unique_ptr<PdAddressOperand> low;
+    if (Resolve(x1, out))
+    {
+        if ((out.m_eArea & AREA_AC) == 0)
+            out.m_ulOffset += 2;
+        out.m_eSize = OPSIZE_WORD;
+        low = std::make_unique<PdAddressOperand>(out);
+    }
+    instruction.SetID(static_cast<WORD>(lad));
+    if (n == kMultiplyWords)
+    {
+        Place(instruction, 1, x0);
+        Place(instruction, 2, low.get());
+    }
+    else
+    {
+        Place(instruction, 1, low.get());
+        Place(instruction, 2, x0);
+    }
+    Place(instruction, 4, x1);
+    if (fbd)
+    {
+        Place(instruction, 0, nullptr);
+        Place(instruction, 3, &Placeholder());
+    }
+    m_List.Consume();
+    eno = IsAENO(0);
+    if (eno != 0)
+    {
+        if (fbd)
+            Place(instruction, 3, nullptr);
+        m_List.Consume();
+    }
+    return 0;
+}
+
 LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& instruction,
                                                       INSTRUCTION_VERSION& version)
 {
@@ -1014,19 +1283,17 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
     };
     const CBaseOperand* x0 = operandAt(0);
     const CBaseOperand* x1 = operandAt(1);
-    const CBaseOperand* x2 = operandAt(2);
-    const CBaseOperand* x3 = operandAt(3);
     const bool hasOperands = operands > 0;
 
-    // What the group does: the version to set (-1 none), the operands by position (a layout
-    // entry of -1 leaves the position out), the ENO position (-1: no ENO handling).
+    // What the form does: the version to set (-1 none), the operands by position, the ENO
+    // position (-1: no ENO handling).
     struct Slot
     {
         int position;
         const CBaseOperand* pOperand;
     };
-    // A box has at most six slots; only the operand-by-operand copy of 534 and 536 may need
-    // more, which go to the vector.
+    // A box has at most six slots; only the operand-by-operand copy may need more, which go
+    // to the vector.
     struct Slots
     {
         void push_back(const Slot& slot)
@@ -1041,37 +1308,33 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
         int m_nInline = 0;
         std::vector<Slot> m_More;
     };
+    const SingleRow* pRow = SingleRowOf(n);
+    if (pRow == nullptr)
+        return 0;
+    const SingleRow& row = *pRow;
     Slots slots;
-    int setVersion = -1;
-    int enoPosition = -1;
-    bool handled = true;
+    int setVersion = row.version;
+    int enoPosition = row.eno;
     std::unique_ptr<PdLiteralOperand> selector;
-    const auto box = [&](std::initializer_list<Slot> operands, int enoAt) {
-        if (fbd)
-            slots.push_back({0, nullptr});
-        for (const Slot& slot : operands)
-            slots.push_back(slot);
-        if (fbd)
-            slots.push_back({enoAt, &Placeholder()});
-        enoPosition = enoAt;
+    const auto picked = [&]() {
+        for (int i = 0; i < row.picks; ++i)
+            slots.push_back({row.pick[static_cast<std::size_t>(i)].position,
+                             operandAt(row.pick[static_cast<std::size_t>(i)].operand)});
     };
 
-    if (In(n, 510, 521) && n != 522)
+    switch (row.form)
     {
+    case SingleForm::BitLogic:
         if (fbd)
             return 0; // the FBD compiler handles bit logic itself
-        setVersion = (n - 510) % 3;
+        setVersion = (n - row.first) % 3;
         slots.push_back({0, x0});
-    }
-    else if (n == 522)
-    {
+        break;
+    case SingleForm::StackLogic:
         if (fbd)
             return 0;
-        setVersion = 1;
-    }
-    else if (In(n, 523, 526))
-    {
-        setVersion = 1;
+        break;
+    case SingleForm::Edge:
         if (fbd)
         {
             int position = 0;
@@ -1084,17 +1347,13 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
         {
             slots.push_back({0, x0});
         }
-    }
-    else if (OneOf(n, 532, 533, 797, 800))
-    {
-        setVersion = 0;
+        break;
+    case SingleForm::BitWithEn:
         slots.push_back({0, x0});
         if (fbd)
             slots.push_back({1, nullptr});
-    }
-    else if (OneOf(n, 534, 536))
-    {
-        setVersion = 0;
+        break;
+    case SingleForm::CopyAll:
         if (fbd)
         {
             slots.push_back({0, x0});
@@ -1111,10 +1370,8 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
         {
             slots.push_back({0, x0});
         }
-    }
-    else if (OneOf(n, 535, 537))
-    {
-        setVersion = 0;
+        break;
+    case SingleForm::BitAndValue:
         slots.push_back({0, x0});
         if (fbd)
         {
@@ -1125,35 +1382,41 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
         {
             slots.push_back({1, x1});
         }
-    }
-    else if (n == 538)
-    {
-        setVersion = 0;
+        break;
+    case SingleForm::LadBit:
         if (!fbd)
             slots.push_back({0, x0});
-    }
-    else if (In(n, 550, 553) || OneOf(n, 704, 705, 756, 757, 787, 812))
-    {
-        box({{1, x0}}, 2);
-    }
-    else if (In(n, 560, 565) || OneOf(n, 703, 706, 715, 755, 841))
-    {
+        break;
+    case SingleForm::Bit:
+        slots.push_back({0, x0});
+        break;
+    case SingleForm::Box:
         if (fbd)
-        {
-            slots.push_back({1, x0});
-            slots.push_back({2, x1});
-            slots.push_back({3, &Placeholder()});
-        }
-        else
-        {
-            slots.push_back({1, x0});
-            slots.push_back({2, x1});
-        }
-        enoPosition = 3;
-    }
-    else if (In(n, 570, 647))
+            slots.push_back({0, nullptr});
+        picked();
+        if (fbd)
+            slots.push_back({row.eno, &Placeholder()});
+        break;
+    case SingleForm::BoxWithoutEn:
+        picked();
+        if (fbd)
+            slots.push_back({row.eno, &Placeholder()});
+        break;
+    case SingleForm::Selector:
     {
-        setVersion = (n - 570) % 3;
+        LITERAL_STRUCT literal;
+        literal.m_eType = LITERAL_UNSIGNED;
+        literal.m_eSize = OPSIZE_BYTE;
+        literal.m_Data.m_ulValue = static_cast<DWORD>(n - kSelectFirst + 1);
+        selector = std::make_unique<PdLiteralOperand>(literal);
+        picked();
+        slots.push_back({4, selector.get()});
+        if (fbd)
+            slots.push_back({row.eno, &Placeholder()});
+        break;
+    }
+    case SingleForm::Compare:
+        setVersion = (n - row.first) % 3;
         if (fbd)
         {
             slots.push_back({0, x0});
@@ -1170,31 +1433,13 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
             slots.push_back({1, x0});
             slots.push_back({2, x1});
         }
-    }
-    else if (In(n, 670, 676) || OneOf(n, 682, 683, 686, 714) || In(n, 716, 720) ||
-             In(n, 780, 783) || OneOf(n, 788, 789, 846, 847, 859, 915, 916, 918))
-    {
-        box({{1, x0}, {3, x1}}, 2);
-    }
-    else if (OneOf(n, 677, 678) || In(n, 735, 740) || In(n, 760, 762))
-    {
-        box({{1, x0}, {3, x0}}, 2);
-    }
-    else if (In(n, 679, 681) || OneOf(n, 684, 685) || In(n, 687, 689) || In(n, 784, 786) ||
-             n == 840)
-    {
-        box({{1, x0}, {2, x2}, {4, x1}}, 3);
-    }
-    else if (In(n, 690, 692) || OneOf(n, 772, 919, 920))
-    {
-        box({{1, x0}, {2, x1}, {4, x2}}, 3);
-    }
-    else if (OneOf(n, 700, 701, 702, 855, 856, 857))
+        break;
+    case SingleForm::TessalyTimer:
     {
         if (!tessaly)
             return SC_MACRO_BAD_OPERAND;
         slots.push_back({0, x0});
-        if (In(n, 855, 857))
+        if (In(n, kTimerPairFirst, kTimerPairLast))
         {
             if (fbd)
                 slots.push_back({1, nullptr});
@@ -1202,7 +1447,7 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
         }
         else
         {
-            const int pv = n == 702 ? 4 : 3;
+            const int pv = n == kTimerRetentive ? 4 : 3;
             if (fbd)
             {
                 for (int i = 1; i < pv; ++i)
@@ -1210,130 +1455,27 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
             }
             slots.push_back({pv, x1});
         }
+        break;
     }
-    else if (OneOf(n, 710, 712, 725, 726, 730, 731) || In(n, 763, 771))
-    {
-        box({{1, x0}, {2, x1}, {4, x1}}, 3);
-    }
-    else if (OneOf(n, 711, 713, 727, 728, 733, 734))
-    {
-        box({{1, x1}, {2, x0}, {4, x1}}, 3);
-    }
-    else if (OneOf(n, 729, 732))
-    {
-        ADDRESS_STRUCT out;
-        if (Resolve(x1, out) && out.m_eMode == ADDR_INDIRECT)
-        {
-            instruction.SetID(0);
-            return 0;
-        }
-        int lad = 0;
-        hr = m_pServer->GetLADVersion(n, &lad);
-        if (FAILED(hr))
-            return hr;
-        instruction.CopyExeStatus(native);
-        // The second input is the accumulator itself or the low word of OUT in memory.
-        std::unique_ptr<PdAddressOperand> low;
-        if (Resolve(x1, out))
-        {
-            if ((out.m_eArea & AREA_AC) == 0)
-                out.m_ulOffset += 2;
-            out.m_eSize = OPSIZE_WORD;
-            low = std::make_unique<PdAddressOperand>(out);
-        }
-        instruction.SetID(static_cast<WORD>(lad));
-        if (n == 729)
-        {
-            Place(instruction, 1, x0);
-            Place(instruction, 2, low.get());
-        }
-        else
-        {
-            Place(instruction, 1, low.get());
-            Place(instruction, 2, x0);
-        }
-        Place(instruction, 4, x1);
-        if (fbd)
-        {
-            Place(instruction, 0, nullptr);
-            Place(instruction, 3, &Placeholder());
-        }
-        m_List.Consume();
-        eno = IsAENO(0);
-        if (eno != 0)
-        {
-            if (fbd)
-                Place(instruction, 3, nullptr);
-            m_List.Consume();
-        }
-        return 0;
-    }
-    else if (OneOf(n, 750, 751, 802, 804, 806))
-    {
+    case SingleForm::MultiplyDivide:
+        return RecognizeSingleMultiplyDivide(native, eno, instruction);
+    case SingleForm::Refused:
         return SC_MACRO_BAD_OPERAND;
-    }
-    else if (OneOf(n, 752, 803, 805, 811) || OneOf(n, 753, 754, 807, 808))
-    {
-        setVersion = OneOf(n, 752, 803, 805, 811) ? 1 : 0;
+    case SingleForm::Frame:
         if (fbd)
             slots.push_back({0, nullptr});
-    }
-    else if (OneOf(n, 773, 795, 832))
-    {
-        box({{1, x0}, {2, x1}, {3, x2}}, 4);
-    }
-    else if (n == 774)
-    {
-        box({{1, x0}, {2, x1}}, 3);
-    }
-    else if (OneOf(n, 796, 801))
-    {
-        setVersion = 0;
-    }
-    else if (OneOf(n, 798, 799))
-    {
-        setVersion = 0;
-        slots.push_back({0, x0});
-    }
-    else if (In(n, 820, 831))
-    {
-        box({{1, x0}, {2, x1}, {4, x0}}, 3);
-    }
-    else if (In(n, 842, 845))
-    {
-        LITERAL_STRUCT literal;
-        literal.m_eType = LITERAL_UNSIGNED;
-        literal.m_eSize = OPSIZE_BYTE;
-        literal.m_Data.m_ulValue = static_cast<DWORD>(n - 841);
-        selector = std::make_unique<PdLiteralOperand>(literal);
-        slots.push_back({1, x0});
-        slots.push_back({2, x1});
-        slots.push_back({3, x2});
-        slots.push_back({4, selector.get()});
-        if (fbd)
-            slots.push_back({5, &Placeholder()});
-        enoPosition = 5;
-    }
-    else if (n == 858)
-    {
+        break;
+    case SingleForm::VersionOnly:
+        break;
+    case SingleForm::EnoFirst:
         if (fbd)
         {
             slots.push_back({0, nullptr});
             slots.push_back({1, &Placeholder()});
         }
         slots.push_back({2, x0});
-        enoPosition = 1;
+        break;
     }
-    else if (n == 917)
-    {
-        box({{1, x0}, {2, x1}, {3, x2}, {5, x3}}, 4);
-    }
-    else
-    {
-        handled = false;
-    }
-    if (!handled)
-        return 0;
 
     instruction.CopyExeStatus(native);
     WORD id = 0;

@@ -75,6 +75,7 @@ private:
     int Recognize_Mul_Div_Pointer(PdInstruction& instruction, int eno);
     LONG RecognizeSingleSTLInstruction(int& eno, PdInstruction& instruction,
                                        INSTRUCTION_VERSION& version);
+    LONG RecognizeSingleMultiplyDivide(const PdInstruction& native, int& eno, PdInstruction& instruction);
     LONG RecognizeCall(PdInstruction& instruction);
     LONG RecognizeSingleIEC(PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version);
 

@@ -1,0 +1,237 @@
+// Recognition of every native instruction id alone and behind its AENO, and the expansion and
+// recognition of a generated program of every LAD and FBD id: a digest of all that comes back,
+// pinned to what the recognition gave before its instruction forms moved into a table.
+#include "SigServerLoader.h"
+#include "Sysbase/code/PdAddressOperand.h"
+#include "Sysbase/code/PdLiteralOperand.h"
+#include "Sysbase/code/PdMacroOperand.h"
+#include "Sysbase/code/PdMacroRecognition.h"
+
+#include <Eventkeep/Eventkeep.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Its own room: the unity build puts this file beside the expansion tests.
+namespace table
+{
+using Op = std::shared_ptr<CBaseOperand>;
+
+Op Addr(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset, ADDRESSING_MODE mode = ADDR_DIRECT)
+{
+    ADDRESS_STRUCT a;
+    a.m_eMode = mode;
+    a.m_eArea = area;
+    a.m_eSize = size;
+    a.m_ulOffset = offset;
+    return std::make_shared<PdAddressOperand>(a);
+}
+
+Op Lit(LITERAL_TYPE type, OPERAND_SIZE size, DWORD value)
+{
+    LITERAL_STRUCT l;
+    l.m_eType = type;
+    l.m_eSize = size;
+    l.m_Data.m_ulValue = value;
+    return std::make_shared<PdLiteralOperand>(l);
+}
+
+// A readable trace of what came back; the digest is taken over it.
+class Trace
+{
+public:
+    void Add(long value) { m_Text += std::to_string(value) + ' '; }
+    void Operand(const CBaseOperand* pOperand)
+    {
+        ADDRESS_STRUCT address;
+        LITERAL_STRUCT literal;
+        if (pOperand == nullptr)
+            m_Text += "- ";
+        else if (PdMacroOperand::ResolveAddress(pOperand, address))
+            m_Text += "a" + std::to_string(address.m_eMode) + '.' + std::to_string(address.m_eArea) + '.' +
+                      std::to_string(address.m_eSize) + '.' + std::to_string(address.m_ulOffset) + ' ';
+        else if (PdMacroOperand::ResolveLiteral(pOperand, literal))
+            m_Text += "l" + std::to_string(literal.m_eType) + '.' + std::to_string(literal.m_eSize) + '.' +
+                      std::to_string(literal.m_Data.m_ulValue) + ' ';
+        else
+            m_Text += "o" + std::to_string(pOperand->GetOperandType()) + ' ';
+    }
+    void Instruction(const PdInstruction& instruction)
+    {
+        Add(instruction.GetID());
+        Add(instruction.GetValid());
+        Add(instruction.GetNumOperands());
+        for (int i = 0; i < instruction.GetNumOperands(); ++i)
+        {
+            const CBaseOperand* pOperand = nullptr;
+            instruction.GetOperandAt(static_cast<WORD>(i), pOperand);
+            Operand(pOperand);
+        }
+    }
+    void Line() { m_Text += '\n'; }
+    std::uint64_t Digest() const
+    {
+        std::uint64_t hash = 1469598103934665603ULL;
+        for (const char c : m_Text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        return hash;
+    }
+    const std::string& Text() const { return m_Text; }
+
+private:
+    std::string m_Text;
+};
+
+std::vector<std::vector<Op>> OperandSets()
+{
+    return {
+        {Addr(AREA_V, OPSIZE_WORD, 0), Addr(AREA_V, OPSIZE_WORD, 2), Addr(AREA_V, OPSIZE_WORD, 4),
+         Addr(AREA_V, OPSIZE_WORD, 6)},
+        {Addr(AREA_V, OPSIZE_DWORD, 0), Addr(AREA_V, OPSIZE_DWORD, 20, ADDR_INDIRECT),
+         Lit(LITERAL_SIGNED, OPSIZE_WORD, 7), Addr(AREA_AC, OPSIZE_DWORD, 1)},
+        {Addr(AREA_I, OPSIZE_BIT, 3), Lit(LITERAL_UNSIGNED, OPSIZE_BYTE, 3)},
+        {},
+    };
+}
+
+class PdMacroRecognitionTableTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_server.Loaded()) << "libSignserver.so and zelkor.sig beside the tests";
+        LOG_ClearEvents();
+    }
+
+    // Writes the trace beside the test when the digest differs, to compare by hand.
+    static void Keep(const Trace& trace, const char* name)
+    {
+        if (FILE* file = std::fopen(name, "w"))
+        {
+            std::fwrite(trace.Text().data(), 1, trace.Text().size(), file);
+            std::fclose(file);
+        }
+    }
+
+protected:
+    zeltest::ScopedSigServer m_server;
+};
+
+TEST_F(PdMacroRecognitionTableTest, EveryNativeIdAloneAndBehindItsAenoComesBackAsBefore)
+{
+    Trace trace;
+    const std::vector<std::vector<Op>> sets = OperandSets();
+    for (int mode = 0; mode <= 1; ++mode)
+        for (int language = 1; language <= 2; ++language)
+            for (int id = 500; id <= 930; ++id)
+                for (const std::vector<Op>& operands : sets)
+                    for (int withAeno = 0; withAeno <= 1; ++withAeno)
+                    {
+                        PdInstructionList list;
+                        PdInstruction native(nullptr, true);
+                        native.SetID(static_cast<WORD>(id));
+                        native.SetValid(1);
+                        for (const Op& op : operands)
+                            native.AddOperand(op.get());
+                        list.Add(native);
+                        if (withAeno != 0)
+                        {
+                            PdInstruction aeno(nullptr, true);
+                            aeno.SetID(865);
+                            list.Add(aeno);
+                        }
+                        PdInstruction target(nullptr, true);
+                        int eno = -1;
+                        INSTRUCTION_VERSION version = -1;
+                        int position = 0;
+                        const LONG status = PdMacroRecognition::Run(list, position, mode, language, target, eno,
+                                                                    version);
+                        trace.Add(mode);
+                        trace.Add(language);
+                        trace.Add(id);
+                        trace.Add(withAeno);
+                        trace.Add(status);
+                        trace.Add(position);
+                        trace.Add(eno);
+                        trace.Add(version);
+                        trace.Instruction(target);
+                        trace.Line();
+                    }
+    const std::uint64_t digest = trace.Digest();
+    if (digest != 0x70fbecdb565342ddULL)
+        Keep(trace, "recognition-single.txt");
+    EXPECT_EQ(digest, 0x70fbecdb565342ddULL);
+}
+
+TEST_F(PdMacroRecognitionTableTest, GeneratedProgramExpandsAndComesBackAsBefore)
+{
+    Trace trace;
+    const Op none;
+    const std::vector<std::vector<Op>> sets = {
+        {none, Addr(AREA_V, OPSIZE_WORD, 0), Addr(AREA_V, OPSIZE_WORD, 2), none, Addr(AREA_V, OPSIZE_WORD, 4)},
+        {none, Addr(AREA_V, OPSIZE_WORD, 0), Addr(AREA_V, OPSIZE_WORD, 4), none, Addr(AREA_V, OPSIZE_WORD, 4)},
+        {none, Addr(AREA_V, OPSIZE_DWORD, 0), Addr(AREA_V, OPSIZE_DWORD, 4), none, Addr(AREA_V, OPSIZE_DWORD, 8)},
+        {none, Addr(AREA_V, OPSIZE_WORD, 0), none, Addr(AREA_V, OPSIZE_WORD, 2)},
+        {Addr(AREA_T, OPSIZE_WORD, 37), none, Lit(LITERAL_SIGNED, OPSIZE_WORD, 100), Addr(AREA_M, OPSIZE_BIT, 0),
+         Addr(AREA_V, OPSIZE_WORD, 10)},
+        {Addr(AREA_I, OPSIZE_BIT, 9)},
+    };
+    for (int mode = 0; mode <= 1; ++mode)
+        for (int language = 1; language <= 2; ++language)
+            for (int eno = 0; eno <= 1; ++eno)
+                for (int id = 0; id <= 520; ++id)
+                    for (const std::vector<Op>& operands : sets)
+                    {
+                        PdInstruction source(nullptr, true);
+                        source.SetID(static_cast<WORD>(id));
+                        for (const Op& op : operands)
+                            source.AddOperand(op.get());
+                        PdInstructionList list;
+                        CWordArray errors;
+                        const LONG expanded =
+                            list.MacroExpansion(mode, language, eno, source, Pd_ID(), 0, 0, 0, errors, 1);
+                        trace.Add(mode);
+                        trace.Add(language);
+                        trace.Add(eno);
+                        trace.Add(id);
+                        trace.Add(expanded);
+                        trace.Add(errors.GetSize());
+                        trace.Add(list.GetSize());
+                        trace.Line();
+                        for (int i = 0; i < list.GetSize(); ++i)
+                        {
+                            trace.Instruction(list[i]);
+                            trace.Line();
+                        }
+                        int position = 0;
+                        while (position < list.GetSize())
+                        {
+                            PdInstruction target(nullptr, true);
+                            int back = 0;
+                            INSTRUCTION_VERSION version = 0;
+                            const int before = position;
+                            const LONG status = list.MacroRecognition(position, mode, language, target, back, version);
+                            trace.Add(status);
+                            trace.Add(position);
+                            trace.Add(back);
+                            trace.Add(version);
+                            trace.Instruction(target);
+                            trace.Line();
+                            if (position == before)
+                                break;
+                        }
+                    }
+    const std::uint64_t digest = trace.Digest();
+    if (digest != 0xe0b7db6af6515d53ULL)
+        Keep(trace, "recognition-program.txt");
+    EXPECT_EQ(digest, 0xe0b7db6af6515d53ULL);
+}
+} // namespace table
+} // namespace
