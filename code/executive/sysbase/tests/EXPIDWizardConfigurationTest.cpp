@@ -1,8 +1,8 @@
 // Tests of the PID loop configuration: defaults and derived values, the sample timer's
 // meanings, both stored forms with their older and legacy layouts, and the loop in the list.
-#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
-#include <Sysbase/wizard/EX_DescriptionCursor.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/EXPIDWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DescriptionCursor.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/EXString.h>
@@ -423,7 +423,7 @@ TEST(PidWizardConfigTest, ListNamesComponentsAndTree)
 
 } // namespace
 
-#include <Sysbase/wizard/EXTDQ3ConfigReference.h>
+#include <Ifaceset/wizard/EXTDQ3ConfigReference.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Tests of the AS-Interface master configuration: slave profiles, addresses and sizes, the
 // project stream in its current and older formats, the description block, and a save and
 // reopen through the configuration list.
-#include <Sysbase/wizard/EX_ASiWizardConfiguration.h>
-#include <Sysbase/wizard/EX_DescriptionCursor.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/EX_ASiWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DescriptionCursor.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 

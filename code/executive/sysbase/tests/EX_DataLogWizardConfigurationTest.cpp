@@ -1,10 +1,10 @@
 // Tests of the data log configuration: defaults, option word and entry sizes, the next free
 // log number, its project stream and description block, the entries read from a controller
 // and the comma-separated text written from them.
-#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
-#include <Sysbase/wizard/EX_DescriptionCursor.h>
-#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/EX_DataLogWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DescriptionCursor.h>
+#include <Ifaceset/wizard/EX_RecipeWizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/print/EXPrintData.h>

@@ -2,9 +2,9 @@
 // transfers, the configuration's defaults, counts, sizes and feature byte, both stored forms
 // with their older layouts, and the module's addresses.
 #include <afx/CDumpContext.h>
-#include <Sysbase/wizard/EX_DescriptionCursor.h>
-#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/EX_DescriptionCursor.h>
+#include <Ifaceset/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/EXString.h>

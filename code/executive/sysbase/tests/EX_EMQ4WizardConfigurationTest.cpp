@@ -2,10 +2,10 @@
 // texts, connection records and flag bytes, the configuration's sizes, flag word, local
 // access points, IP checks, both stored forms with their older layouts, the module's
 // addresses and the tree pages.
-#include <Sysbase/wizard/EX_DescriptionCursor.h>
-#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
-#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/EX_DescriptionCursor.h>
+#include <Ifaceset/wizard/EXPIDWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/EXString.h>

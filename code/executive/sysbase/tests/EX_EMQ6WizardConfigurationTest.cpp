@@ -1,9 +1,9 @@
 // Tests of the position module configuration: the defaults, the speed limits, the packed
 // bytes, and the round trips through the project stream, the description parameter and
 // the configuration list.
-#include <Sysbase/wizard/EX_DescriptionCursor.h>
-#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/EX_DescriptionCursor.h>
+#include <Ifaceset/wizard/EX_EMQ6WizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/PdNode.h>

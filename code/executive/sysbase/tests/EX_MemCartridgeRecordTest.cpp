@@ -1,7 +1,7 @@
 // Tests of the memory-cartridge record: field types and default values, the data-set
 // operations, the project stream, the definition data and the instance data with its check
 // bytes, and the bounded readers.
-#include <Sysbase/wizard/EX_MemCartridgeRecord.h>
+#include <Ifaceset/wizard/EX_MemCartridgeRecord.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/print/EXPrintData.h>

@@ -1,9 +1,9 @@
 // Tests of the pulse output configuration: defaults and identity, the round trips through
 // the project stream, the description parameter and the configuration list, and the
 // bounded readers.
-#include <Sysbase/wizard/EX_DescriptionCursor.h>
-#include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/EX_DescriptionCursor.h>
+#include <Ifaceset/wizard/EX_PTOWizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/StatusCode.h>

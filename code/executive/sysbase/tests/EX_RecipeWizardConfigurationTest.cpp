@@ -1,9 +1,9 @@
 // Tests of the recipe configuration: a new configuration, its sizes and component texts, the
 // next free recipe number, and its round trips through the project stream and the
 // description parameter together with the record's instance data.
-#include <Sysbase/wizard/EX_DescriptionCursor.h>
-#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/EX_DescriptionCursor.h>
+#include <Ifaceset/wizard/EX_RecipeWizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 

@@ -1,21 +1,21 @@
 // Every wizard kind's description reader keeps its contract on damaged input: it takes the
 // bytes, throws that they run short, or refuses them with the cursor where it stood. And the
 // kinds whose subroutines the wizard verbs name take those names by slot.
-#include <Sysbase/wizard/EXNETWizardConfiguration.h>
-#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
-#include <Sysbase/wizard/EX_ASiWizardConfiguration.h>
-#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
-#include <Sysbase/wizard/EX_DescriptionCursor.h>
-#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
-#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
-#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
-#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
-#include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
-#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
-#include <Sysbase/wizard/PdTextDisplayConfiguration.h>
-#include <Sysbase/wizard/PdTextDisplayKind.h>
+#include <Ifaceset/wizard/EXNETWizardConfiguration.h>
+#include <Ifaceset/wizard/EXPIDWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_ASiWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DataLogWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DescriptionCursor.h>
+#include <Ifaceset/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ6WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_InternetWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_PTOWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_RecipeWizardConfiguration.h>
+#include <Ifaceset/wizard/PdTextDisplayConfiguration.h>
+#include <Ifaceset/wizard/PdTextDisplayKind.h>
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
-#include <Sysbase/wizard/PdWizardKind.h>
+#include <Ifaceset/wizard/PdWizardKind.h>
 
 #include <Ifaceset/object/StatusCode.h>
 #include <afx/CArray.h>
