@@ -88,9 +88,7 @@ LIBRARIES = [
 # classes, the registry, the event log and the servers' interface records.
 UI_MODEL_ACCESS = {"Execgate", "Ifaceset", "Regcommon", "Eventkeep", "ServerInterfaces", "StashTemplates"}
 
-# The model's types that the executive's functions take and give, so that the windows name them:
-# the wizard configuration classes (until they join Ifaceset), and the records below.
-UI_MODEL_TYPES_PREFIXES = ("Sysbase/wizard/",)
+# The model's types that the executive's functions take and give, so that the windows name them.
 UI_MODEL_TYPES = {
     "Datawarden/network/GridTypes.h", "Sysbase/project/PdNetworkInfo.h", "Sysbase/project/PdComServers.h",
     "Sysbase/project/PdProject.h", "Stashcheck/FindReplaceOptions.h", "Objkeep/ObjkeepTypes.h",
@@ -165,7 +163,7 @@ def problems_of(rel, lib):
             elif tier != "ui" and target[2] == "ui":
                 yield f"{where}: {name} is not a window library and includes the windows of {target[0]}"
             elif (name.startswith("Plindora") and target[2] == "model" and target[0] not in UI_MODEL_ACCESS and
-                  not included.startswith(UI_MODEL_TYPES_PREFIXES) and included not in UI_MODEL_TYPES):
+                  included not in UI_MODEL_TYPES):
                 yield (f"{where}: the window library {name} reaches {target[0]} directly; it goes through "
                        "the executive interface (Execgate)")
 

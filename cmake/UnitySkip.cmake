@@ -71,16 +71,6 @@ zel_unity_skip(code/executive/stashcheck/legacy
     PlinDOSDecode.cpp
 )
 zel_unity_skip(code/executive/sysbase
-    wizard/EXNETWizardConfiguration.cpp
-    wizard/EX_EMQ4Connection.cpp
-    wizard/EX_EMQ4WizardConfiguration.cpp
-    wizard/EXPIDWizardConfiguration.cpp
-    wizard/EX_CPQ09ConfigFile.cpp
-    wizard/EX_InternetWizardConfiguration.cpp
-    wizard/EXPagingPhoneNumber.cpp
-    wizard/EX_EMQ2WizardConfiguration.cpp
-    wizard/EX_IMWizardConfiguration.cpp
-    wizard/PdWizardConfigList.cpp
     code/PdCellElementMap.cpp
     data/PdDBLine.cpp
     data/PdDataBlock.cpp
@@ -139,6 +129,16 @@ zel_unity_skip(servers/signature
     tests/ShippedCodecSweepTest.cpp
 )
 zel_unity_skip(utils/Ifaceset
+    wizard/EXNETWizardConfiguration.cpp
+    wizard/EX_EMQ4Connection.cpp
+    wizard/EX_EMQ4WizardConfiguration.cpp
+    wizard/EXPIDWizardConfiguration.cpp
+    wizard/EX_CPQ09ConfigFile.cpp
+    wizard/EX_InternetWizardConfiguration.cpp
+    wizard/EXPagingPhoneNumber.cpp
+    wizard/EX_EMQ2WizardConfiguration.cpp
+    wizard/EX_IMWizardConfiguration.cpp
+    wizard/PdWizardConfigList.cpp
     image/IMG_DESCRIPTOR.cpp
     image/IMG_Dither.cpp
     codec/CLiteralOperand.cpp

@@ -4,11 +4,11 @@
 // any other value an AS-Interface master's project stream. A reader either takes the
 // bytes or refuses them; it never reads past them, and what it took writes back and reads
 // again the same.
-#include <Sysbase/wizard/EX_ASiWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_ASiWizardConfiguration.h>
 #include <DescriptionRoundTrip.h>
-#include <Sysbase/wizard/EX_DescriptionCursor.h>
-#include <Sysbase/wizard/EX_MemCartridgeRecord.h>
-#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DescriptionCursor.h>
+#include <Ifaceset/wizard/EX_MemCartridgeRecord.h>
+#include <Ifaceset/wizard/EX_RecipeWizardConfiguration.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/StatusCode.h>

@@ -1,9 +1,9 @@
 // Writes the seed corpus of the memory-cartridge fuzz target: a record's project stream,
 // its definition and instance data, and a recipe's description parameter, each behind its
 // selector byte.
-#include <Sysbase/wizard/EX_ASiWizardConfiguration.h>
-#include <Sysbase/wizard/EX_MemCartridgeRecord.h>
-#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_ASiWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_MemCartridgeRecord.h>
+#include <Ifaceset/wizard/EX_RecipeWizardConfiguration.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 

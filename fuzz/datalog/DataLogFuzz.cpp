@@ -3,9 +3,9 @@
 // the log entries of a log with two fields and both stamps. A reader either takes the bytes
 // or refuses them; it never reads past them, and what it took writes back and reads again
 // the same.
-#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DataLogWizardConfiguration.h>
 #include <DescriptionRoundTrip.h>
-#include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Ifaceset/wizard/EX_DescriptionCursor.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/StatusCode.h>

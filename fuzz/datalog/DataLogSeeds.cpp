@@ -1,6 +1,6 @@
 // Writes the seed corpus of the data log fuzz target: a data log's description block, its
 // project stream and two log entries, each behind its selector byte.
-#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DataLogWizardConfiguration.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 

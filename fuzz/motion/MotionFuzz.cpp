@@ -4,8 +4,8 @@
 // a status; what it took writes back and reads again the same, and its profiles' segment
 // tables are computed without fault.
 #include <DescriptionRoundTrip.h>
-#include <Sysbase/wizard/EX_DescriptionCursor.h>
-#include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DescriptionCursor.h>
+#include <Ifaceset/wizard/EX_PTOWizardConfiguration.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 

@@ -1,7 +1,7 @@
 // Writes the seed corpus of the motion fuzz target: a stepped profile, position-control
 // settings with profiles, and a pulse output configuration as parameter and as stream, each
 // behind its selector byte.
-#include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_PTOWizardConfiguration.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 

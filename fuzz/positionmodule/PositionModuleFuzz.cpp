@@ -4,8 +4,8 @@
 // into the records' pieces by the bytes themselves. A reader takes the bytes or refuses them;
 // it never reads past them, and what it took writes back and reads again the same.
 #include <DescriptionRoundTrip.h>
-#include <Sysbase/wizard/EX_DescriptionCursor.h>
-#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DescriptionCursor.h>
+#include <Ifaceset/wizard/EX_EMQ6WizardConfiguration.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/StatusCode.h>

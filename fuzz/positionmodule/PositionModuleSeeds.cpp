@@ -1,6 +1,6 @@
 // Writes the seed corpus of the position module fuzz target: a configuration's description
 // parameter, its project stream and the blocks a module answers, each behind its selector.
-#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ6WizardConfiguration.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 

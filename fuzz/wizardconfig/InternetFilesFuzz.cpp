@@ -1,7 +1,7 @@
 // Arbitrary bytes as the Internet module's configuration files, which come from the module
 // over FTP at an upload. The first byte chooses the file (e-mail, FTP client, users). A file
 // either reads or is refused with a status; what read is written and reads again the same.
-#include <Sysbase/wizard/EX_CPQ09ConfigFile.h>
+#include <Ifaceset/wizard/EX_CPQ09ConfigFile.h>
 
 #include <afx/CFile.h>
 

@@ -1,6 +1,6 @@
 // Writes the seed corpus of the Internet module file fuzz target: an e-mail, an FTP client
 // and a user file with records in them, each behind its selector byte.
-#include <Sysbase/wizard/EX_CPQ09ConfigFile.h>
+#include <Ifaceset/wizard/EX_CPQ09ConfigFile.h>
 
 #include <afx/CFile.h>
 

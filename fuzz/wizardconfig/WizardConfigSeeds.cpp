@@ -1,14 +1,14 @@
 // Writes the seed corpus of the wizard configuration fuzz target: a list stream holding a
 // configuration of every kind, and the description parameter of each
 // kind, each behind its selector byte.
-#include <Sysbase/wizard/EXNETWizardConfiguration.h>
-#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
-#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
-#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
-#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
-#include <Sysbase/wizard/EX_IMWizardConfiguration.h>
-#include <Sysbase/wizard/EX_UnknownWizardConfiguration.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/EXNETWizardConfiguration.h>
+#include <Ifaceset/wizard/EXPIDWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_InternetWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_IMWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_UnknownWizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 

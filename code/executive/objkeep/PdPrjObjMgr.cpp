@@ -6,7 +6,7 @@
 #include <Objkeep/PdUndoMgr.h>
 #include <Ifaceset/object/EXInstuctionLibProperties.h>
 #include <Ifaceset/object/EXLibPOUIdentifier.h>
-#include <Sysbase/wizard/EX_IMWizardInfoArray.h>
+#include <Ifaceset/wizard/EX_IMWizardInfoArray.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/symbols/PdGlbTable.h>
 #include <Sysbase/symbols/PdGlbTableMap.h>
@@ -16,7 +16,7 @@
 #include <Sysbase/project/PdProjectDataZel.h>
 #include <Sysbase/project/PdProjectFileHeader.h>
 #include <Sysbase/project/PdProjectList.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 #include <com/ComApi.h>
 #include <texts/Resbroker.h>
 

@@ -4,7 +4,7 @@
 #include "ExecPatterns.h"
 
 #include <Sysbase/project/PdProjectList.h>
-#include <Sysbase/wizard/PdWizardKind.h>
+#include <Ifaceset/wizard/PdWizardKind.h>
 
 #include <memory>
 

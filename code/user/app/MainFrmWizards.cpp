@@ -16,7 +16,7 @@
 #include <Sheets/PdWizardSheet.h>
 
 #include <Execgate/ExecWiz.h>
-#include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfiguration.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 #include <ui/ZelWaitCursor.h>

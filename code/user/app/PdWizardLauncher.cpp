@@ -3,7 +3,7 @@
 #include <Plindora/PdWizardLauncher.h>
 
 #include <Execgate/ExecWiz.h>
-#include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfiguration.h>
 
 #include <map>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <Ifaceset/object/StatusCode.h>
-#include <Sysbase/wizard/EX_DescriptionCursor.h>
+#include <Ifaceset/wizard/EX_DescriptionCursor.h>
 #include <afx/CArray.h>
 
 #include <cstddef>

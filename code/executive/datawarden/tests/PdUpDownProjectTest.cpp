@@ -27,7 +27,7 @@
 #include <Sysbase/project/PdProject.h>
 #include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/project/PdProjectDataZel.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include <com/ClassRegistry.h>
 #include <win/Time.h>
@@ -457,8 +457,8 @@ TEST_F(UpDownProject, AuthorizePouAcceptsTheUnitsOwnPasswordOnly)
 
 } // namespace
 
-#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/EX_InternetWizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 namespace
 {

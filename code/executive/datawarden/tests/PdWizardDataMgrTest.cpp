@@ -6,7 +6,7 @@
 #include <Datawarden/documents/PdTxtDataMgr.h>
 #include <Datawarden/wizard/PdWizardDataMgr.h>
 #include <Objkeep/PdUndoMgr.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include "FakeWizardGenerators.h"
 #include "ObjkeepFixture.h"

@@ -15,8 +15,8 @@
 #include <Sysbase/data/PdCrossRefElementList.h>
 #include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/data/PdReference.h>
-#include <Sysbase/wizard/PdTextDisplayKind.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdTextDisplayKind.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
 

@@ -4,7 +4,7 @@
 #include <Datawarden/wizard/PdWizardStlEmitter.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdTxtObjMgr.h>
-#include <Sysbase/wizard/EXHSCWizardConfiguration.h>
+#include <Ifaceset/wizard/EXHSCWizardConfiguration.h>
 #include <Datawarden/documents/PdDbDataMgr.h>
 #include <Datawarden/documents/PdSymDataMgr.h>
 #include <Sysbase/code/PdBaseOperand.h>

@@ -10,9 +10,9 @@
 #include <Datawarden/documents/PdXrefDataMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdUndoMgr.h>
-#include <Sysbase/wizard/EX_IMWizardInfoArray.h>
-#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/EX_IMWizardInfoArray.h>
+#include <Ifaceset/wizard/EX_InternetWizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 #include <Sysbase/data/PdDataBlock.h>
 #include <Sysbase/data/PdDataBlockMap.h>
 #include <Sysbase/code/PdNetwork.h>
@@ -26,7 +26,7 @@
 #include <Sysbase/project/PdProjectDataZel.h>
 #include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/code/PdTypeConvert.h>
-#include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfiguration.h>
 
 #include <Ifaceset/codec/CEdgeTable.h>
 #include <Ifaceset/sysblock/EXSBData.h>

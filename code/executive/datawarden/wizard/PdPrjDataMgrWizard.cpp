@@ -8,9 +8,9 @@
 #include <Signserver/SigZelInterfaces.h>
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 #include <Sysbase/project/PdProjectList.h>
-#include <Sysbase/wizard/PdTextDisplayKind.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
-#include <Sysbase/wizard/PdWizardKind.h>
+#include <Ifaceset/wizard/PdTextDisplayKind.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdWizardKind.h>
 
 namespace
 {

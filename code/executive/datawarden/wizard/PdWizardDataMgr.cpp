@@ -1,9 +1,9 @@
 // PdWizardDataMgr: the wizard manager and the generators it hands its work to.
 #include <Datawarden/wizard/PdWizardDataMgr.h>
 
-#include <Sysbase/wizard/EXHSCWizardConfiguration.h>
+#include <Ifaceset/wizard/EXHSCWizardConfiguration.h>
 #include <Sysbase/project/PdProjectList.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <Datawarden/wizard/PdWizardStlEmitter.h>
 #include <Featserver/IDeviceZelFeatures.h>
 #include <Sysbase/project/PdProjectList.h>
-#include <Sysbase/wizard/EXHSCWizardConfiguration.h>
+#include <Ifaceset/wizard/EXHSCWizardConfiguration.h>
 #include <Sysbase/project/PdString.h>
 
 #include <set>

@@ -7,7 +7,7 @@
 #include "WizEncodeRows.h"
 
 #include <Regbroker/Regbroker.h>
-#include <Sysbase/wizard/PdTextDisplayKind.h>
+#include <Ifaceset/wizard/PdTextDisplayKind.h>
 
 namespace
 {

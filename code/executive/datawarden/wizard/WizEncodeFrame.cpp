@@ -14,7 +14,7 @@
 #include <Sysbase/data/PdDBLine.h>
 #include <Sysbase/symbols/PdGlobal.h>
 #include <Sysbase/project/PdProjectList.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include <map>
 #include <memory>

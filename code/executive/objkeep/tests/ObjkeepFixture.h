@@ -9,7 +9,7 @@
 #include <Objkeep/PdUndoMgr.h>
 #include <Sysbase/symbols/PdGlobal.h>
 #include <Sysbase/project/PdProjectList.h>
-#include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfiguration.h>
 
 #include <gtest/gtest.h>
 

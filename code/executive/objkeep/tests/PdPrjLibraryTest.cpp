@@ -9,7 +9,7 @@
 #include <Ifaceset/object/EXInstuctionLibProperties.h>
 #include <Ifaceset/object/EXLibPOUIdentifier.h>
 #include <Signserver/SigZelInterfaces.h>
-#include <Sysbase/wizard/EX_IMWizardInfoArray.h>
+#include <Ifaceset/wizard/EX_IMWizardInfoArray.h>
 #include <Sysbase/code/PdCellElement.h>
 #include <Sysbase/symbols/PdGlbTable.h>
 #include <Sysbase/symbols/PdGlbTableMap.h>

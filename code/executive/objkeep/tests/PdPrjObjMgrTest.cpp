@@ -2,7 +2,7 @@
 #include <Objkeep/PdPrjObjMgr.h>
 
 #include <Sysbase/project/PdComServers.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include "FakeCommZel.h"
 #include "ObjkeepFixture.h"

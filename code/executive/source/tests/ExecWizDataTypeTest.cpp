@@ -1,7 +1,7 @@
 // A wizard window includes the executive's wizard functions beside the recipe configuration:
 // both speak of one field data type.
 #include <Execgate/ExecWiz.h>
-#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_RecipeWizardConfiguration.h>
 
 #include <gtest/gtest.h>
 

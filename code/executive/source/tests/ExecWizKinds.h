@@ -10,21 +10,21 @@
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 #include <Sysbase/project/PdProject.h>
 #include <Sysbase/project/PdProjectList.h>
-#include <Sysbase/wizard/EXNETWizardConfiguration.h>
-#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
-#include <Sysbase/wizard/EXTDQ3ConfigReference.h>
-#include <Sysbase/wizard/EX_ASiWizardConfiguration.h>
-#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
-#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
-#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
-#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
-#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
-#include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
-#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
-#include <Sysbase/wizard/PdTextDisplayConfiguration.h>
-#include <Sysbase/wizard/PdTextDisplayKind.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
-#include <Sysbase/wizard/PdWizardKind.h>
+#include <Ifaceset/wizard/EXNETWizardConfiguration.h>
+#include <Ifaceset/wizard/EXPIDWizardConfiguration.h>
+#include <Ifaceset/wizard/EXTDQ3ConfigReference.h>
+#include <Ifaceset/wizard/EX_ASiWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DataLogWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ6WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_InternetWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_PTOWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_RecipeWizardConfiguration.h>
+#include <Ifaceset/wizard/PdTextDisplayConfiguration.h>
+#include <Ifaceset/wizard/PdTextDisplayKind.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdWizardKind.h>
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/code/PdAddressOperand.h>
 #include <Sysbase/code/PdLiteralOperand.h>
-#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
+#include <Ifaceset/wizard/EXPIDWizardConfiguration.h>
 
 #include <Execgate/ExecSys.h>
 #include <Sysbase/project/PdComServers.h>

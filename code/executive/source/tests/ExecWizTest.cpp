@@ -5,7 +5,7 @@
 #include <Execgate/ExecWiz.h>
 
 #include <Execgate/ExecVerbsFake.h>
-#include <Sysbase/wizard/PdWizardKind.h>
+#include <Ifaceset/wizard/PdWizardKind.h>
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include <Sysbase/code/PdPouMap.h>
 #include <Sysbase/data/PdDBLine.h>
 #include <Sysbase/symbols/PdGlobal.h>
-#include <Sysbase/wizard/PdTextDisplayKind.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdTextDisplayKind.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 
 #include <algorithm>

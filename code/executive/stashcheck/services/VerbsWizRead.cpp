@@ -9,9 +9,9 @@
 #include <Datawarden/wizard/PdWizardDataMgr.h>
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 #include <Sysbase/project/PdComServers.h>
-#include <Sysbase/wizard/PdTextDisplayKind.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
-#include <Sysbase/wizard/PdWizardKind.h>
+#include <Ifaceset/wizard/PdTextDisplayKind.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdWizardKind.h>
 #include <texts/Resbroker.h>
 
 #include <com/ComApi.h>

@@ -7,7 +7,7 @@
 #include <Regbroker/Regbroker.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include <unistd.h>
 

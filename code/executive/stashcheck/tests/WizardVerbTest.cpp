@@ -11,9 +11,9 @@
 #include <Stashcheck/PdStore.h>
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 #include <Sysbase/project/PdComServers.h>
-#include <Sysbase/wizard/PdTextDisplayKind.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
-#include <Sysbase/wizard/PdWizardKind.h>
+#include <Ifaceset/wizard/PdTextDisplayKind.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdWizardKind.h>
 #include <com/ClassRegistry.h>
 #include <texts/Resbroker.h>
 
@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
-#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_InternetWizardConfiguration.h>
 
 namespace
 {

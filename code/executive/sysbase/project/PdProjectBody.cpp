@@ -8,7 +8,7 @@
 #include "Sysbase/project/PdProjectFileHeader.h"
 #include "Sysbase/project/PdProjectList.h"
 #include "Sysbase/data/PdStatusChartMap.h"
-#include "Sysbase/wizard/PdWizardConfigList.h"
+#include "Ifaceset/wizard/PdWizardConfigList.h"
 
 #include <Ifaceset/object/CCompMemFile.h>
 

@@ -18,8 +18,8 @@
 #include "Sysbase/project/PdProjectList.h"
 #include "Sysbase/data/PdStatusChart.h"
 #include "Sysbase/data/PdStatusChartMap.h"
-#include "Sysbase/wizard/EX_InternetWizardConfiguration.h"
-#include "Sysbase/wizard/PdWizardConfigList.h"
+#include "Ifaceset/wizard/EX_InternetWizardConfiguration.h"
+#include "Ifaceset/wizard/PdWizardConfigList.h"
 
 #include <Ifaceset/codec/CAddressOperand.h>
 #include <Ifaceset/object/StatusCode.h>

@@ -20,10 +20,10 @@
 #include <Sysbase/symbols/PdLocal.h>
 #include <Sysbase/code/PdTypeConvert.h>
 #include <Sysbase/project/PdPasswordScrambler.h>
-#include <Sysbase/wizard/EX_DescriptionCursor.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
-#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
-#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DescriptionCursor.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/EX_DataLogWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_RecipeWizardConfiguration.h>
 
 #include <Eventkeep/Eventkeep.h>
 #include <Regbroker/Regbroker.h>

@@ -4,7 +4,7 @@
 
 #include "Sysbase/project/PdProjectFileHeader.h"
 #include "Sysbase/project/PdProjectList.h"
-#include "Sysbase/wizard/PdWizardConfigList.h"
+#include "Ifaceset/wizard/PdWizardConfigList.h"
 
 #include <Ifaceset/object/CCompMemFile.h>
 

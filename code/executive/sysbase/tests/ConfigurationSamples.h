@@ -3,21 +3,21 @@
 // connection that accepts anyone, a slave profile that is not printed, ...).
 #pragma once
 
-#include <Sysbase/wizard/EXHSCWizardConfiguration.h>
-#include <Sysbase/wizard/EXNETWizardConfiguration.h>
-#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
-#include <Sysbase/wizard/EXPagingPhoneNumber.h>
-#include <Sysbase/wizard/EX_ASiWizardConfiguration.h>
-#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
-#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
-#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
-#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
-#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
-#include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
-#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
-#include <Sysbase/wizard/EX_UnknownWizardConfiguration.h>
-#include <Sysbase/wizard/PdTextDisplayKind.h>
-#include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Ifaceset/wizard/EXHSCWizardConfiguration.h>
+#include <Ifaceset/wizard/EXNETWizardConfiguration.h>
+#include <Ifaceset/wizard/EXPIDWizardConfiguration.h>
+#include <Ifaceset/wizard/EXPagingPhoneNumber.h>
+#include <Ifaceset/wizard/EX_ASiWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DataLogWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ6WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_InternetWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_PTOWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_RecipeWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_UnknownWizardConfiguration.h>
+#include <Ifaceset/wizard/PdTextDisplayKind.h>
+#include <Ifaceset/wizard/PdWizardConfiguration.h>
 
 #include <Ifaceset/print/EXPrintData.h>
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>

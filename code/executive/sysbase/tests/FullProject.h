@@ -8,7 +8,7 @@
 #include <Sysbase/code/PdPouMap.h>
 #include <Sysbase/project/PdProject.h>
 #include <Sysbase/data/PdStatusChartMap.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 

@@ -10,7 +10,7 @@
 #include <Sysbase/project/PdProject.h>
 #include <Sysbase/data/PdStatusChartMap.h>
 #include <Sysbase/project/PdString.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/EXCompilerProperties.h>

@@ -38,7 +38,7 @@
 
 #include "fakes/BlockZelStubs.h"
 #include "ConfigurationSamples.h"
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 namespace
 {

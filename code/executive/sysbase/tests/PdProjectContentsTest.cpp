@@ -18,7 +18,7 @@
 #include <Sysbase/project/PdProject.h>
 #include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/data/PdStatusChart.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include <Ifaceset/object/StatusCode.h>
 #include <Regbroker/Regbroker.h>

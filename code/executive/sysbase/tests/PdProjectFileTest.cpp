@@ -12,7 +12,7 @@
 #include <Sysbase/project/PdProjectFileHeader.h>
 #include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/data/PdStatusChartMap.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include "FullProject.h"
 #include "OlderProjectBodies.h"

@@ -1,18 +1,18 @@
 // Tests of the wizard configuration model: the base part's two stored forms and their
 // bounded readers, names and memory checks, the unknown configuration kept to the byte, and
 // the configuration list's store, delete, move and queries through its stream.
-#include <Sysbase/wizard/EX_ASiWizardConfiguration.h>
-#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
-#include <Sysbase/wizard/EX_DescriptionCursor.h>
-#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
-#include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
-#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
-#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
-#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
-#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
-#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
-#include <Sysbase/wizard/EX_UnknownWizardConfiguration.h>
-#include <Sysbase/wizard/PdWizardConfigList.h>
+#include <Ifaceset/wizard/EX_ASiWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DataLogWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DescriptionCursor.h>
+#include <Ifaceset/wizard/EX_EMQ6WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_PTOWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_RecipeWizardConfiguration.h>
+#include <Ifaceset/wizard/EXPIDWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_InternetWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_UnknownWizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 
@@ -544,7 +544,7 @@ TEST(WizardConfigListModelTest, IdentifiersModulesAndBlocks)
 
 } // namespace
 
-#include <Sysbase/wizard/IPAddress.h>
+#include <Ifaceset/wizard/IPAddress.h>
 
 namespace {
 
@@ -602,7 +602,7 @@ TEST(IPAddressTest, TextClassesAndRoles)
 
 } // namespace
 
-#include <Sysbase/wizard/EX_IMWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_IMWizardConfiguration.h>
 
 namespace {
 
@@ -678,7 +678,7 @@ TEST(IMWizardConfigTest, AddressesStreamsAndMoves)
 
 } // namespace
 
-#include <Sysbase/wizard/EXNETWizardConfiguration.h>
+#include <Ifaceset/wizard/EXNETWizardConfiguration.h>
 
 namespace {
 
@@ -924,7 +924,7 @@ TEST(WizardConfigRoundTripTest, EveryKindThroughSaveAndReopen)
 } // namespace
 
 #include <Ifaceset/object/EXString.h>
-#include <Sysbase/wizard/EXHSCWizardConfiguration.h>
+#include <Ifaceset/wizard/EXHSCWizardConfiguration.h>
 
 namespace {
 
@@ -975,7 +975,7 @@ TEST(HscWizardConfigTest, ModesComponentsAndAssignment)
 
 } // namespace
 
-#include <Sysbase/wizard/EX_CRCByteArray.h>
+#include <Ifaceset/wizard/EX_CRCByteArray.h>
 
 namespace {
 
@@ -1010,7 +1010,7 @@ TEST(CRCByteArrayTest, LiteralsAndTheArcCheck)
 
 } // namespace
 
-#include <Sysbase/wizard/EX_PasswordScrambler.h>
+#include <Ifaceset/wizard/EX_PasswordScrambler.h>
 
 #include <random>
 
@@ -1063,7 +1063,7 @@ TEST(PasswordScramblerTest, RoundTripsBoundsAndRefusals)
 #include "ConfigurationSamples.h"
 
 #include <Sysbase/project/PdProject.h>
-#include <Sysbase/wizard/PdTextDisplayConfiguration.h>
+#include <Ifaceset/wizard/PdTextDisplayConfiguration.h>
 #include <Sysbase/wizard/TagWizZelInterfaces.h>
 
 namespace

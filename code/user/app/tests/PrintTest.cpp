@@ -18,7 +18,7 @@
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <Execgate/ExecWiz.h>
-#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
+#include <Ifaceset/wizard/EXPIDWizardConfiguration.h>
 
 #include <QFile>
 #include <QImage>

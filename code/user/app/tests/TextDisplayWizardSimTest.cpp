@@ -9,7 +9,7 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecWiz.h>
 #include <Ifaceset/object/CCompMemFile.h>
-#include <Sysbase/wizard/PdTextDisplayKind.h>
+#include <Ifaceset/wizard/PdTextDisplayKind.h>
 
 #include <QDialog>
 #include <QLineEdit>

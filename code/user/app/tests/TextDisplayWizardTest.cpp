@@ -19,7 +19,7 @@
 #include <Execgate/ExecSym.h>
 #include <Execgate/ExecWiz.h>
 #include <Regbroker/Regbroker.h>
-#include <Sysbase/wizard/PdTextDisplayKind.h>
+#include <Ifaceset/wizard/PdTextDisplayKind.h>
 #include <ui/ZelFileDialog.h>
 
 #include <QComboBox>

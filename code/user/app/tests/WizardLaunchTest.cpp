@@ -8,7 +8,7 @@
 #include <Sheets/PdWizardSheet.h>
 
 #include <Execgate/ExecWiz.h>
-#include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfiguration.h>
 #include <ui/UiTypes.h>
 
 #include <QAction>

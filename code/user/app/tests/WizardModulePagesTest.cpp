@@ -7,7 +7,7 @@
 
 #include <CommZel/ICommZel.h>
 #include <Sheets/PdWizardSheet.h>
-#include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfiguration.h>
 
 #include <QAbstractButton>
 #include <QDialog>

@@ -2,7 +2,7 @@
 #include <Panels/CPIDTuneThread.h>
 
 #include <Online/PdOnlineUi.h>
-#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
+#include <Ifaceset/wizard/EXPIDWizardConfiguration.h>
 
 #include <com/ComApi.h>
 #include <win/TaskMem.h>

@@ -10,9 +10,9 @@
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecWiz.h>
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
-#include <Sysbase/wizard/EXTDQ3ConfigReference.h>
-#include <Sysbase/wizard/PdTextDisplayKind.h>
-#include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Ifaceset/wizard/EXTDQ3ConfigReference.h>
+#include <Ifaceset/wizard/PdTextDisplayKind.h>
+#include <Ifaceset/wizard/PdWizardConfiguration.h>
 #include <Regcommon/Regcommon.h>
 
 #include <cstring>

@@ -9,7 +9,7 @@
 #include <Objkeep/PdSymObjMgr.h>
 #include <Sysbase/project/PdNetworkInfo.h>
 #include <Sysbase/project/PdProject.h>
-#include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfiguration.h>
 
 #include <memory>
 

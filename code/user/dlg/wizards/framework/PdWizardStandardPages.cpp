@@ -8,8 +8,8 @@
 
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecWiz.h>
-#include <Sysbase/wizard/EX_EMQ4Connection.h>
-#include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ4Connection.h>
+#include <Ifaceset/wizard/PdWizardConfiguration.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 #include <ui/ZelWaitCursor.h>

@@ -11,8 +11,8 @@
 #include <Sheets/PdSheetServices.h>
 
 #include <Execgate/ExecWiz.h>
-#include <Sysbase/wizard/PdTextDisplayKind.h>
-#include <Sysbase/wizard/PdWizardKind.h>
+#include <Ifaceset/wizard/PdTextDisplayKind.h>
+#include <Ifaceset/wizard/PdWizardKind.h>
 #include <ui/CGdiObject.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>

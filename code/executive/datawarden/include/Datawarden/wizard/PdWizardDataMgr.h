@@ -12,9 +12,9 @@
 #include <Objkeep/PdDbObjMgr.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdTxtObjMgr.h>
-#include <Sysbase/wizard/EXTDQ3ConfigReference.h>
+#include <Ifaceset/wizard/EXTDQ3ConfigReference.h>
 #include <Sysbase/project/PdProject.h>
-#include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfiguration.h>
 
 #include <afx/CArray.h>
 

@@ -13,14 +13,14 @@
 #include <Datawarden/wizard/PdWizardNetworkTable.h>
 #include <Datawarden/wizard/PdWizardStlEmitter.h>
 
-#include <Sysbase/wizard/EX_ASiWizardConfiguration.h>
-#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
-#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
-#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
-#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
-#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
-#include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
-#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_ASiWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DataLogWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ6WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_InternetWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_PTOWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_RecipeWizardConfiguration.h>
 
 #include <functional>
 #include <set>

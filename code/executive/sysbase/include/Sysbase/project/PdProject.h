@@ -12,7 +12,7 @@
 #include <CommZel/ICommZel.h>
 #include <Sysbase/project/PdDeviceProfile.h>
 #include <Sysbase/project/PdString.h>
-#include <Sysbase/wizard/PdWizardConfiguration.h>
+#include <Ifaceset/wizard/PdWizardConfiguration.h>
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-// Small types shared by the model operands and the symbol tables: version tags, scopes, unit
+// Small types shared by the model operands and the symbol tables: scopes, unit
 // symbol addresses, and the hooks through which operands reach their
 // symbol tables and their network's symbol-use list.
 #pragma once
@@ -6,6 +6,7 @@
 #include <Ifaceset/codec/CBuildOperand.h>
 #include <Ifaceset/codec/COperand.h>
 #include <Ifaceset/object/Pd_ID.h>
+#include <Ifaceset/object/VersionTag.h>
 #include <Sysbase/status/PdStatusTypes.h>
 #include <win/WinTypes.h>
 
@@ -13,16 +14,6 @@ class CBaseOperand;
 class PdGlbTableMap;
 class PdLocTable;
 class PdObject;
-
-// Two version bytes (major, minor) of a symbol table or unit.
-struct VERSION_TAG
-{
-    BYTE m_byMajor = 0;
-    BYTE m_byMinor = 0;
-
-    bool operator==(const VERSION_TAG& other) const = default;
-};
-
 
 // Scope of a variable operand: 0 not yet known, 1 global, 2 local.
 inline constexpr WORD PD_SCOPE_UNKNOWN = 0;

@@ -8,7 +8,7 @@
 #include <Panels/CModulePages.h>
 
 #include <Sheets/PdWizardSheet.h>
-#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ6WizardConfiguration.h>
 
 #include <array>
 #include <memory>

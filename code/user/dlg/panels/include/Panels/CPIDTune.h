@@ -7,7 +7,7 @@
 #include <Panels/CChart.h>
 #include <Panels/CPIDTuneThread.h>
 
-#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
+#include <Ifaceset/wizard/EXPIDWizardConfiguration.h>
 
 #include <Sheets/CHeaderDlg.h>
 

@@ -9,7 +9,7 @@
 #include <Sheets/PdWizardSheet.h>
 #include <Wizards/PdWizardStandardPages.h>
 
-#include <Sysbase/wizard/EX_ASiWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_ASiWizardConfiguration.h>
 
 #include <map>
 #include <vector>

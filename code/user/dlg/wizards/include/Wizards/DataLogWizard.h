@@ -8,7 +8,7 @@
 #include <Wizards/PdGridWizardData.h>
 #include <Wizards/PdWizardStandardPages.h>
 
-#include <Sysbase/wizard/EX_DataLogWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_DataLogWizardConfiguration.h>
 
 #include <memory>
 

@@ -8,7 +8,7 @@
 #include <Sheets/PdWizardSheet.h>
 #include <Wizards/PdWizardStandardPages.h>
 
-#include <Sysbase/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ4WizardConfiguration.h>
 
 #include <ui/CDialog.h>
 

@@ -7,7 +7,7 @@
 #include <Sheets/PdWizardSheet.h>
 #include <Wizards/PdWizardStandardPages.h>
 
-#include <Sysbase/wizard/EXHSCWizardConfiguration.h>
+#include <Ifaceset/wizard/EXHSCWizardConfiguration.h>
 
 class CWizardHSCPropertySheet;
 

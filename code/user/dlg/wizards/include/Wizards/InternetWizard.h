@@ -9,7 +9,7 @@
 #include <Sheets/CWizardSheetBase.h>
 #include <Wizards/PdWizardStandardPages.h>
 
-#include <Sysbase/wizard/EX_InternetWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_InternetWizardConfiguration.h>
 
 class CInternetWizardSheet;
 

@@ -10,7 +10,7 @@
 #include <Wizards/CInsertData.h>
 #include <Wizards/PdWizardStandardPages.h>
 
-#include <Sysbase/wizard/EX_EMQ2WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ2WizardConfiguration.h>
 #include <Ifaceset/sysblock/EXRemoteModemConfig.h>
 
 #include <ui/CDialog.h>

@@ -7,8 +7,8 @@
 #include <Sheets/PdWizardSheet.h>
 #include <Wizards/PdWizardStandardPages.h>
 
-#include <Sysbase/wizard/EX_EMQ6WizardConfiguration.h>
-#include <Sysbase/wizard/EX_PTOWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_EMQ6WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_PTOWizardConfiguration.h>
 
 #include <ui/CDialog.h>
 

@@ -8,7 +8,7 @@
 #include <Sheets/PdWizardSheet.h>
 #include <Wizards/PdWizardStandardPages.h>
 
-#include <Sysbase/wizard/EXNETWizardConfiguration.h>
+#include <Ifaceset/wizard/EXNETWizardConfiguration.h>
 
 #include <memory>
 

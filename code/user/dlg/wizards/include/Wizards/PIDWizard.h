@@ -6,7 +6,7 @@
 #include <Sheets/PdWizardSheet.h>
 #include <Wizards/PdWizardStandardPages.h>
 
-#include <Sysbase/wizard/EXPIDWizardConfiguration.h>
+#include <Ifaceset/wizard/EXPIDWizardConfiguration.h>
 
 class CWizardPIDPropertySheet;
 

@@ -9,7 +9,7 @@
 #include <Wizards/PdGridWizardData.h>
 #include <Wizards/PdWizardStandardPages.h>
 
-#include <Sysbase/wizard/EX_RecipeWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_RecipeWizardConfiguration.h>
 
 #include <memory>
 

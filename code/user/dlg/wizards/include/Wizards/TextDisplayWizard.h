@@ -12,8 +12,8 @@
 #include <Controls/PdGridControl.h>
 
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
-#include <Sysbase/wizard/EXTDQ3ConfigReference.h>
-#include <Sysbase/wizard/PdTextDisplayConfiguration.h>
+#include <Ifaceset/wizard/EXTDQ3ConfigReference.h>
+#include <Ifaceset/wizard/PdTextDisplayConfiguration.h>
 
 #include <QLineEdit>
 
